@@ -18,7 +18,7 @@
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/WorkClock.h"
-#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"

@@ -35,9 +35,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/collectibles/LevelPickup.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Physics2DModule.h"
-#include "Scripts/Game/GameBootTesting.h"
-#include "Scripts/Game/SceneTesting.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>

@@ -1,7 +1,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Content/Manifest/Config.h"
 #include "Scripts/Game/GameScripts.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 
 #include <gtest/gtest.h>
 

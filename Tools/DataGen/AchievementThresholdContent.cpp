@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
-#include "Scripts/Game/level/AchievementThresholdTable.h"
+#include "Scripts/Game/achievements/AchievementThresholdTable.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
-#include "Scripts/Game/level/AdRewardPanel.h"
+#include "Scripts/Game/ads/AdRewardPanel.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"

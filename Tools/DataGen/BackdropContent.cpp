@@ -15,7 +15,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Texture.h"
-#include "Scripts/Game/level/TextureSetManager.h"
+#include "Scripts/Game/content/TextureSetManager.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Tools/DataGen/SpriteArt.h"

@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelLoader.h"
-#include "Scripts/Game/level/PlankBridge.h"
+#include "Scripts/Game/scene/PlankBridge.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/LevelArt.h"

@@ -15,7 +15,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/CarrierCreature.h"
+#include "Scripts/Game/creatures/CarrierCreature.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/Dessert.h"
+#include "Scripts/Game/collectibles/Dessert.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Tools/DataGen/GameLevelContent.h"

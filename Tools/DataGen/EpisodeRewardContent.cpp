@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 

@@ -13,7 +13,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/PickupEffect.h"
+#include "Scripts/Game/collectibles/PickupEffect.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/SpriteArt.h"

@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
-#include "Scripts/Game/level/AnimatedCharacters.h"
+#include "Scripts/Game/creatures/AnimatedCharacters.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"

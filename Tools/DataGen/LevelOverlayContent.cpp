@@ -20,7 +20,7 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/level/LevelLoader.h"
-#include "Scripts/Game/level/ProgressCounterPanel.h"
+#include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Scripts/Game/level/LevelManager.h"

@@ -26,7 +26,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelResultPanel.h"
+#include "Scripts/Game/results/LevelResultPanel.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/CountInfoDialog.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/rewards/AdOffers.h"
+#include "Scripts/Game/ads/AdOffers.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 #include "Scripts/Game/rewards/RewardItemView.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/PartCollectible.h"
+#include "Scripts/Game/collectibles/PartCollectible.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 

@@ -34,7 +34,7 @@
 #include "Scripts/Game/parts/DetacherPart.h"
 #include "Scripts/Game/parts/LauncherPart.h"
 #include "Scripts/Game/parts/PartVariants.h"
-#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"

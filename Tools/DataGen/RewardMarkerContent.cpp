@@ -9,7 +9,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelItemTable.h"
+#include "Scripts/Game/collectibles/LevelItemTable.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"

@@ -14,7 +14,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/shop/ShopPanel.h"
-#include "Scripts/Game/rewards/RewardedAdDialog.h"
+#include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/Dialog.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/ExtraTimeOffer.h"
+#include "Scripts/Game/ads/ExtraTimeOffer.h"
 #include "Scripts/Game/level/LevelTimerLabel.h"
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 #include "Scripts/Game/ui/TouchWidgets.h"

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/UnlockHintPopup.h"
+#include "Scripts/Game/results/UnlockHintPopup.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 

@@ -9,7 +9,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Material.h"
-#include "Scripts/Game/level/ViewModeController.h"
+#include "Scripts/Game/camera/ViewModeController.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <string>

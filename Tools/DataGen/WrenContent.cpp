@@ -19,7 +19,7 @@
 #include "Scripts/Game/creatures/Wren.h"
 #include "Scripts/Game/creatures/WrenIndicator.h"
 #include "Scripts/Game/creatures/WrenLauncher.h"
-#include "Scripts/Game/level/EyeController.h"
+#include "Scripts/Game/creatures/EyeController.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"

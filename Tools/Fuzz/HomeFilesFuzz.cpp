@@ -11,8 +11,8 @@
 #include "Scripts/Game/common/DataCipher.h"
 #include "Scripts/Game/common/ProtectedTextFile.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
-#include "Scripts/Game/level/AchievementFile.h"
-#include "Scripts/Game/level/KeyValueStore.h"
+#include "Scripts/Game/achievements/AchievementFile.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <cstdlib>

@@ -6,8 +6,8 @@
 #include "Scripts/Game/GameScripts.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/daily/DailyLayoutTable.h"
-#include "Scripts/Game/level/GameConfig.h"
-#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/content/GameDataTable.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <cstdlib>

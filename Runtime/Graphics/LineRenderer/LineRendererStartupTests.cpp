@@ -28,7 +28,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <gtest/gtest.h>

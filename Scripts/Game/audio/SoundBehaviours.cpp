@@ -8,7 +8,7 @@
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 namespace Cobblecart

@@ -4,7 +4,7 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 namespace Cobblecart

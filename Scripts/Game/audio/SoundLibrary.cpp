@@ -2,8 +2,8 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AssetRef.h"
-#include "Scripts/Game/level/AssetBundleCache.h"
+#include "Scripts/Game/content/AssetRef.h"
+#include "Scripts/Game/content/AssetBundleCache.h"
 
 #include <iterator>
 

@@ -1,11 +1,16 @@
 #pragma once
 
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class Animation;
+class Camera;
+class Collider;
+class Renderer;
+class Rigidbody;
+}
 
 // The common base of the game's scene behaviours: per-object caches of the behaviour's own
 // animation, collider, renderer and rigid body, and class-wide caches of the scene-wide objects

@@ -7,7 +7,7 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/SectionLoader.h"
-#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Tessel/io/PathName.h"
 #include "mln/session/IdentitySessionParameters.h"

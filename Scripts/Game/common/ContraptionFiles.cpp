@@ -17,7 +17,7 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/DataCipher.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/KeyValueStore.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
 
 namespace Cobblecart
 {

@@ -3,8 +3,8 @@
 #include "Content/Manifest/CrashReport.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameConfig.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 DO2RUR_DEFINE(Cobblecart::CrashReporter, "Cobblecart.dll", "Cobblecart", "CrashReporter")
 DO2RUR_DEFINE(Cobblecart::CrashReportSetup, "Cobblecart.dll", "Cobblecart", "CrashReportSetup")

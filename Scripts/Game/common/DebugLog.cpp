@@ -2,7 +2,7 @@
 
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 namespace Cobblecart
 {

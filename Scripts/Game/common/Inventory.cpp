@@ -1,7 +1,7 @@
 #include "Scripts/Game/common/Inventory.h"
 
 #include "Content/Manifest/ItemButtons.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/ItemKind.h"
 #include "Scripts/Game/shop/PanelHost.h"
 

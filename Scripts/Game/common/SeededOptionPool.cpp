@@ -1,7 +1,7 @@
 #include "Scripts/Game/common/SeededOptionPool.h"
 
 #include "Scripts/Engine/Random.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 namespace Cobblecart
 {

@@ -3,7 +3,7 @@
 #include "Scripts/Game/common/ConditionalVisibility.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 namespace Cobblecart
 {

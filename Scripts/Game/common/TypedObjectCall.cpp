@@ -9,7 +9,7 @@ namespace Cobblecart
 {
 namespace
 {
-using ArgumentList = System::Collections::Generic::List<CallArgument*>;
+using CallArgumentList = System::Collections::Generic::List<CallArgument*>;
 
 // No managed pointers: names, descriptions and functions only.
 std::vector<std::unique_ptr<TypedCallTypes::Entry>>& CallTypes()
@@ -100,7 +100,7 @@ void TypedObjectCall::Ctor()
     type = plat::do2rur::New<TypeNameReference>();
 }
 
-void TypedObjectCall::SetType(System::String* name, ArgumentList* arguments_)
+void TypedObjectCall::SetType(System::String* name, CallArgumentList* arguments_)
 {
     if (type == nullptr)
         type = plat::do2rur::New<TypeNameReference>();
@@ -108,9 +108,9 @@ void TypedObjectCall::SetType(System::String* name, ArgumentList* arguments_)
     arguments = arguments_;
 }
 
-ArgumentList* TypedObjectCall::RefreshArguments()
+CallArgumentList* TypedObjectCall::RefreshArguments()
 {
-    auto* fresh = plat::do2rur::New<ArgumentList>();
+    auto* fresh = plat::do2rur::New<CallArgumentList>();
     const TypedCallTypes::Entry* entry = Resolve();
     if (entry == nullptr)
         return fresh;

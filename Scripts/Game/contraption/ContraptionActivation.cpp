@@ -28,7 +28,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"

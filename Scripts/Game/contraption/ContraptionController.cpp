@@ -1,5 +1,6 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/ContraptionState.h"
 
 #include "Scripts/Engine/Mathf.h"
@@ -25,7 +26,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -251,7 +252,7 @@ bool ContraptionController::CanShift(std::int32_t dx, std::int32_t dy)
     if (m_State == nullptr || level == nullptr)
         return false;
     RefreshLiveness(m_State->grid);
-    return m_State->grid.CanShift(dx, dy, level->GetBuildArea());
+    return m_State->grid.CanShift(dx, dy, LevelBuildGrid(*level).GetBuildArea());
 }
 
 void ContraptionController::ShiftParts(std::int32_t dx, std::int32_t dy)
@@ -260,7 +261,7 @@ void ContraptionController::ShiftParts(std::int32_t dx, std::int32_t dy)
     if (m_State == nullptr || level == nullptr)
         return;
     RefreshLiveness(m_State->grid);
-    m_State->grid.ShiftParts(dx, dy, level->GetBuildArea());
+    m_State->grid.ShiftParts(dx, dy, LevelBuildGrid(*level).GetBuildArea());
     for (GridPart* record : m_State->grid.GetParts())
         if (BasePart* placed = OwnerOf(record))
             SyncPartTransform(placed);
@@ -554,7 +555,7 @@ void ContraptionController::HandleTaps()
     {
         if (contact.overGui)
             continue;
-        const ZizavEngine::Vector3 point = level->ScreenToWorld(contact);
+        const ZizavEngine::Vector3 point = LevelBuildGrid(*level).ScreenToWorld(contact);
         for (std::int32_t i = 0; i < GetPartCount(); ++i)
         {
             BasePart* part = GetPart(i);

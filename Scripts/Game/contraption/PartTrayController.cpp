@@ -1,5 +1,6 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/RunButton.h"
@@ -18,9 +19,9 @@
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
-#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -475,7 +476,7 @@ void PartTrayController::PlaceSideWidgets()
             runButtonVisual->SetActive(true);
     }
     // Beside the buildable cells, which may lie anywhere on the grid.
-    const BuildArea area = level->GetBuildArea();
+    const BuildArea area = LevelBuildGrid(*level).GetBuildArea();
     const float middle = static_cast<float>(area.height - 1) * 0.5f;
     const struct
     {
@@ -541,7 +542,7 @@ void PartTrayController::RefreshArrowsAfter(std::int32_t x, std::int32_t y)
         RefreshArrow(1, 0);
         return;
     }
-    const BuildArea area = level->GetBuildArea();
+    const BuildArea area = LevelBuildGrid(*level).GetBuildArea();
     if (x == area.firstColumn)
         RefreshArrow(-1, 0);
     if (x == area.lastColumn)
@@ -725,7 +726,7 @@ void PartTrayController::CellUnder(Vector3 screen, std::int32_t& x, std::int32_t
 {
     PointerRecord pointer = TrayPointerInput();
     pointer.position = screen;
-    const Vector3 world = level->ScreenToWorld(pointer);
+    const Vector3 world = LevelBuildGrid(*level).ScreenToWorld(pointer);
     const Vector3 own = get_transform()->get_position();
     // Rounding as the engine's RoundToInt does: halves go to the even neighbour.
     x = static_cast<std::int32_t>(std::nearbyint(world.x - own.x));
@@ -734,7 +735,7 @@ void PartTrayController::CellUnder(Vector3 screen, std::int32_t& x, std::int32_t
 
 Vector3 PartTrayController::DragPoint()
 {
-    return level->ScreenToWorld(TrayPointerInput()) + dragOffset;
+    return LevelBuildGrid(*level).ScreenToWorld(TrayPointerInput()) + dragOffset;
 }
 
 BasePart* PartTrayController::PartAtCell(std::int32_t x, std::int32_t y)
@@ -799,7 +800,7 @@ void PartTrayController::HandlePointer()
     TrackSwipe();
     CheckIdleHint();
     const PointerRecord& pointer = TrayPointerInput();
-    const Vector3 world = level->ScreenToWorld(pointer);
+    const Vector3 world = LevelBuildGrid(*level).ScreenToWorld(pointer);
     if (pointer.pressed && !pointer.overGui && draggedIndex == -1 && HandlePress(pointer, world))
         return;
     TurnTappedPart(pointer);

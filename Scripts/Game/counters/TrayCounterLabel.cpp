@@ -13,7 +13,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 
 namespace Cobblecart::Tray
 {

@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 
 namespace Cobblecart

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Api.h"
-#include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/collectibles/Collectible.h"
 
 // The collectible of a daily challenge in its level: the machine's touch takes it once; it
 // asks its manager for the experience first, then tells it the challenge is done.

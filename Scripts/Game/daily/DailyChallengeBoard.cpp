@@ -11,10 +11,10 @@
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/ui/Localization.h"
 

@@ -1,6 +1,6 @@
 #include "Scripts/Game/daily/DailyChallengeData.h"
 
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 
 #include <cstdlib>
 

@@ -12,7 +12,7 @@
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/contraption/MenuObjectHolder.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/PresenterHost.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"

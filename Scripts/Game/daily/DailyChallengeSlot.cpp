@@ -10,8 +10,8 @@
 #include "Scripts/Game/daily/ChallengePicture.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
-#include "Scripts/Game/level/AdPlacements.h"
-#include "Scripts/Game/rewards/AdPlacement.h"
+#include "Scripts/Game/ads/AdPlacements.h"
+#include "Scripts/Game/ads/AdPlacement.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/Localization.h"
 

@@ -1,7 +1,7 @@
 #include "Scripts/Game/daily/DailyLayoutTable.h"
 
 #include "Scripts/Game/daily/DailyChallengeData.h"
-#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/content/GameDataTable.h"
 
 #include "Platform/Core/Json.h"
 

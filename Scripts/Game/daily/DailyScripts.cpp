@@ -1,11 +1,12 @@
 #include "Scripts/Game/daily/DailyScripts.h"
 
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/rewards/AdPlacement.h"
+#include "Scripts/Game/ads/AdPlacement.h"
 #include "Scripts/Game/daily/ChallengeCollectible.h"
 #include "Scripts/Game/daily/ChallengePicture.h"
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
@@ -14,6 +15,7 @@
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
 #include "Scripts/Game/daily/DailyLayoutTable.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 
 DO2RUR_DEFINE(Cobblecart::LevelPlacements, "Cobblecart.dll", "Cobblecart", "LevelPlacements", .serializable())
 DO2RUR_DEFINE(Cobblecart::LevelPlacementTable, "Cobblecart.dll", "Cobblecart", "LevelPlacementTable")

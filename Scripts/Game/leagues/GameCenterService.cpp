@@ -5,9 +5,9 @@
 #include "Scripts/Engine/GameCenterModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AchievementStore.h"
-#include "Scripts/Game/level/GameClock.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/achievements/AchievementStore.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 
 namespace Cobblecart

@@ -9,7 +9,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Game/level/AchievementStore.h"
+#include "Scripts/Game/achievements/AchievementStore.h"
 
 // The game's front to the engine's social platform (Game Center): it signs the player in once
 // the first menu is up, reports achievement progress one report at a time and scores, keeps the

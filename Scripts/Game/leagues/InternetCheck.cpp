@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/clocks/GameClock.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

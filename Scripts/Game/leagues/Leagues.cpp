@@ -12,11 +12,11 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 

@@ -6,8 +6,8 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AnalyticsReporter.h"
-#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/ui/Dialog.h"
 
 namespace Cobblecart

@@ -2,7 +2,7 @@
 
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/collectibles/LevelPickup.h"
 
 namespace Cobblecart
 {

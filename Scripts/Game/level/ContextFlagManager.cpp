@@ -4,7 +4,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 namespace Cobblecart

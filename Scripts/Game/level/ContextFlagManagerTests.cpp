@@ -3,7 +3,7 @@
 #include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <gtest/gtest.h>

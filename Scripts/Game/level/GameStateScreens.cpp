@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -14,8 +15,8 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameClock.h"
-#include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -81,7 +82,7 @@ void OverlayButton::Update()
         return;
     LevelManager* level = LevelManager::Current();
     const PointerRecord& pointer = GetPointerInput();
-    if (level == nullptr || !pointer.pressed || !Contains(level->ScreenToWorld(pointer)))
+    if (level == nullptr || !pointer.pressed || !Contains(LevelBuildGrid(*level).ScreenToWorld(pointer)))
         return;
     ++pressCount;
     TypedEvent<GameCommandEvent>::Send(GameCommandEvent {command});
@@ -178,7 +179,7 @@ void PauseScreen::Update()
     const PointerRecord& pointer = GetPointerInput();
     if (opening || !pointer.pressed || level == nullptr)
         return;
-    const std::int32_t pressed = ButtonAt(level->ScreenToWorld(pointer));
+    const std::int32_t pressed = ButtonAt(LevelBuildGrid(*level).ScreenToWorld(pointer));
     if (pressed < 0)
         return;
     lastCommand = (*buttonCommands)[pressed];

@@ -10,6 +10,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -107,12 +108,6 @@ void PlayClip(GameObject* object, const char* clip)
 }
 }
 
-Vector3 LevelManager::CellToWorld(float x, float y)
-{
-    const Vector3 origin = IsAlive(contraption) ? contraption->get_transform()->get_position() : gridOrigin;
-    return Vector3 {origin.x + x, origin.y + y, origin.z};
-}
-
 void LevelManager::MovePilotPartLast(std::vector<ContraptionDatasetUnit>& units)
 {
     for (size_t i = 0; i < units.size(); ++i)
@@ -152,18 +147,6 @@ BasePart* LevelManager::PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* 
     return part;
 }
 
-bool LevelManager::IsHeldByLevelPart(std::int32_t x, std::int32_t y, std::int32_t partType)
-{
-    BasePart* occupant = IsAlive(contraption) ? contraption->FindPartAt(x, y) : nullptr;
-    if (occupant == nullptr)
-        return false;
-    if (BasePart* carried = OwnerOf(occupant->Grid().pairedPart))
-        occupant = carried;
-    if (!occupant->Grid().locked)
-        return false;
-    return occupant->partType == partType || !contraption->CanPlaceAt(x, y, PrefabFor(partType));
-}
-
 bool LevelManager::StartLayoutAssembly(System::String* layout)
 {
     ContraptionDataset dataset;
@@ -201,7 +184,7 @@ void LevelManager::UpdateLayoutAssembly()
     const float flight = useCustomTimings ? customFlightTime : kFlightTime;
     const float rig = useCustomTimings ? customRigTime : kRigTime;
     const auto moveRig = [&](bool in) {
-        const Vector3 target = CellToWorld(static_cast<float>(gridWidth) + 0.5f, -0.5f);
+        const Vector3 target = LevelBuildGrid(*this).CellToWorld(static_cast<float>(gridWidth) + 0.5f, -0.5f);
         const Vector3 outside {RightEdge() + 2.5f, target.y, target.z};
         const float k = EaseInOutQuad(assemblyTime, 0.0f, 1.0f, rig);
         GameObject* rigObject = GameObject::Find(System::String::New(Manifest::Level::kAssemblyRig));
@@ -244,7 +227,7 @@ void LevelManager::UpdateLayoutAssembly()
             const std::int32_t type = (*assemblyLayout)[assemblyIndex * kUnitFields + 2];
             const std::int32_t entry = IsAlive(buildScreen) ? buildScreen->FindEntry(type) : -1;
             const std::int32_t* next = &(*assemblyLayout)[assemblyIndex * kUnitFields];
-            if (entry < 0 || IsHeldByLevelPart(next[0], next[1], type))
+            if (entry < 0 || LevelBuildGrid(*this).IsHeldByLevelPart(next[0], next[1], type))
             {
                 // A part the level does not offer cannot be assembled; a cell the level's own
                 // part holds keeps it, and the tray gives nothing for it.
@@ -264,7 +247,7 @@ void LevelManager::UpdateLayoutAssembly()
                 if (BasePart* look = PartOf(flyingObject))
                     look->set_enabled(false);
                 flyingObject->SetActive(true);
-                const float cell = ZizavEngine::Magnitude(Vector3 {CellToWorld(1.0f, 0.0f).x - CellToWorld(0.0f, 0.0f).x, 0.0f, 0.0f});
+                const float cell = ZizavEngine::Magnitude(Vector3 {LevelBuildGrid(*this).CellToWorld(1.0f, 0.0f).x - LevelBuildGrid(*this).CellToWorld(0.0f, 0.0f).x, 0.0f, 0.0f});
                 flyingObject->get_transform()->set_localScale(Vector3 {cell, cell, cell});
             }
             break;
@@ -274,7 +257,7 @@ void LevelManager::UpdateLayoutAssembly()
         {
             const std::int32_t entry = buildScreen->FindEntry(unit[2]);
             const Vector3 start = buildScreen->GetSlotPosition(entry);
-            const Vector3 end = CellToWorld(static_cast<float>(unit[0]), static_cast<float>(unit[1]));
+            const Vector3 end = LevelBuildGrid(*this).CellToWorld(static_cast<float>(unit[0]), static_cast<float>(unit[1]));
             const float z0 = CameraPoint(1.0f).z;
             const Vector3 points[3] = {Vector3 {start.x, start.y, z0}, Vector3 {0.6f * end.x + 0.4f * start.x, 0.8f * end.y + 0.2f * start.y, z0}, Vector3 {end.x, end.y, z0}};
             // The easing runs over the built-in flight time, also with custom timings.
@@ -295,7 +278,7 @@ void LevelManager::UpdateLayoutAssembly()
         placed.flipped = unit[5] != 0;
         if (PlaceDatasetPart(&placed, currentPartCounter->part) != nullptr)
         {
-            const Vector3 at = CellToWorld(static_cast<float>(placed.x), static_cast<float>(placed.y));
+            const Vector3 at = LevelBuildGrid(*this).CellToWorld(static_cast<float>(placed.x), static_cast<float>(placed.y));
             PlayEffect(placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, false);
         }
         currentPartCounter = nullptr;
@@ -330,7 +313,7 @@ void LevelManager::SetDeliveries(plat::do2rur::Array<std::int32_t>* typesAndCoun
 void LevelManager::UpdatePartDelivery()
 {
     ZizavEngine::Camera* camera = TaggedCamera();
-    const float cell = CellToWorld(1.0f, 0.0f).x - CellToWorld(0.0f, 0.0f).x;
+    const float cell = LevelBuildGrid(*this).CellToWorld(1.0f, 0.0f).x - LevelBuildGrid(*this).CellToWorld(0.0f, 0.0f).x;
     if (!IsAlive(deliveryBox))
     {
         deliveryBox = plat::do2rur::New<GameObject>(System::String::New(Manifest::Level::kDeliveryBox));

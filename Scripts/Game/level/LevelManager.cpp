@@ -1,8 +1,12 @@
 #include "Scripts/Game/level/LevelManager.h"
 
+#include "Scripts/Game/ads/LevelInterstitial.h"
+#include "Scripts/Game/audio/LevelMusic.h"
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
+
 #include "Scripts/Game/level/GameStateScreens.h"
 
-#include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/common/PointerInput.h"
 
@@ -26,22 +30,22 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/ButtonScrollPanel.h"
 #include "Scripts/Game/ui/PartToolbox.h"
-#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/StartMarker.h"
-#include "Scripts/Game/level/GameProgress.h"
-#include "Scripts/Game/level/AdPlacements.h"
-#include "Scripts/Game/level/GameClock.h"
-#include "Scripts/Game/level/GameConfig.h"
-#include "Scripts/Game/level/UnlockHintPopup.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/ads/AdPlacements.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/results/UnlockHintPopup.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
-#include "Scripts/Game/level/ViewModeController.h"
+#include "Scripts/Game/camera/ViewModeController.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
@@ -70,40 +74,6 @@ GameObject* MakeObject(const char* name, Vector3 position, std::int32_t layer)
     object->get_transform()->set_position(position);
     object->set_layer(layer);
     return object;
-}
-
-// The configuration's switches of the lock rules; a player without a configuration has them off.
-bool ConfigSwitch(bool GameConfigData::*flag)
-{
-    const GameConfigData* settings = GameConfig::TryGetSettings();
-    return settings != nullptr && settings->*flag;
-}
-
-// The fourth: the unlock flag opens what the lock rule leaves open.
-bool UnlockFlagSwitch()
-{
-    return ConfigSwitch(&GameConfigData::Flag4);
-}
-
-// The eighth: the counted lock rule.
-bool CountedLockRule()
-{
-    return ConfigSwitch(&GameConfigData::Flag8);
-}
-
-// The eleventh: the stored unlock-all flag counts.
-bool StoredUnlockSwitch()
-{
-    return ConfigSwitch(&GameConfigData::Flag11);
-}
-
-// A group's first level bought through the level select's gate offer.
-bool IsBoughtGroupStart(std::int32_t e, std::int32_t i)
-{
-    if (LevelManager::IsBonusLevel(i) || i % 5 != 0)
-        return false;
-    System::String* name = LevelManager::GetLevelNameOf(e, i);
-    return name != nullptr && name->get_Length() > 0 && GameProgress::GetSuffixFlagB(name->ToUtf8());
 }
 
 bool IsPausedState(std::int32_t state)
@@ -172,9 +142,9 @@ void LevelManager::Start()
     // The resettable objects wait hidden as templates; each return to building copies them.
     HideResettableObjects();
     SetGameState(kStateIntro);
-    ShowInterstitial();
+    LevelInterstitial::ShowFor(*this);
     TypedEvent<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
-    StartMusic();
+    LevelMusic::Start(*this);
     if (adPausePending)
         GameTime::SetPaused(true);
     if (hasLevelExtension)
@@ -187,51 +157,14 @@ void LevelManager::Start()
     TypedEvent<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
 }
 
-double LevelManager::get_NextInterstitialTime()
-{
-    return InterstitialCooldown::get_NextAllowedTime();
-}
-
 void LevelManager::ScheduleNextInterstitial()
 {
-    InterstitialCooldown::Restart();
+    LevelInterstitial::ScheduleNext();
 }
 
 const char* LevelManager::InterstitialPlacementName()
 {
-    // The full-screen placement between two levels.
-    return AdPlacements::kP1;
-}
-
-void LevelManager::ShowInterstitial()
-{
-    GameConfigData* config = GameConfig::TryGetSettings();
-    if (config == nullptr || !config->Flag2 || AdPlacements::get_Service() == nullptr)
-        return;
-    const double now = ZizavEngine::Time::get_realtimeSinceStartup();
-    const double next = get_NextInterstitialTime();
-    if (next >= now)
-        return;
-    if (next < 0.0)
-    {
-        InterstitialCooldown::set_NextAllowedTime(now);
-        return;
-    }
-    if (AdPlacements::Show(InterstitialPlacementName()))
-    {
-        adPausePending = true;
-        TypedEvent<AdStateChangedEvent>::AddListener(this, &LevelManager::OnAdStateChanged);
-    }
-}
-
-void LevelManager::OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event)
-{
-    auto* level = static_cast<LevelManager*>(target);
-    if (!IsAlive(level) || event.name == nullptr || *event.name != InterstitialPlacementName() || !level->adPausePending || event.state != 0)
-        return;
-    GameTime::SetPaused(false);
-    level->adPausePending = false;
-    TypedEvent<AdStateChangedEvent>::RemoveListener(level, &LevelManager::OnAdStateChanged);
+    return LevelInterstitial::PlacementName();
 }
 
 GameMode* LevelManager::CreateGameMode()
@@ -257,33 +190,9 @@ GameMode* LevelManager::CreateGameMode()
     return plat::do2rur::New<StandardGameMode>(this);
 }
 
-void LevelManager::StartMusic()
-{
-    namespace Names = Manifest::Level;
-    std::int32_t entry = 0;
-    for (std::size_t i = 0; i < std::size(Names::kMusicMarkers) && entry == 0; ++i)
-    {
-        // The extension's levels take the third entry once the first two markers are absent.
-        if (i == 2 && hasLevelExtension)
-            entry = Names::kMusicMarkerEntries[i];
-        else if (IsAlive(GameObject::Find(System::String::New(Names::kMusicMarkers[i]))))
-            entry = Names::kMusicMarkerEntries[i];
-    }
-    LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
-    plat::do2rur::Array<ZizavEngine::AudioSource*>* music = catalog != nullptr ? catalog->levelMusic : nullptr;
-    if (entry == 0 || music == nullptr || entry > music->Length())
-        return;
-    ZizavEngine::AudioSource* track = (*music)[entry - 1];
-    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
-    if (IsAlive(track) && sounds != nullptr)
-        musicSource = sounds->PlayLoopingSound(track, get_transform());
-}
-
 void LevelManager::StopMusic()
 {
-    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
-    if (IsAlive(musicSource) && sounds != nullptr)
-        sounds->StopLoopingSound(GetComponentOf<ZizavEngine::AudioSource>(musicSource));
+    LevelMusic::Stop(*this);
 }
 
 ZizavEngine::Transform* LevelManager::FindGoalTransform()
@@ -337,40 +246,7 @@ void LevelManager::ShowLevelUi()
 
 void LevelManager::PlaceOnGround()
 {
-    ContraptionController* first = GetGameModeValueA();
-    ContraptionController* second = GetGameModeValueB();
-    BasePart* building = first != nullptr ? first->FindPartOfType10() : nullptr;
-    BasePart* running = second != nullptr ? second->FindPartOfType10() : nullptr;
-    // Without both parts there is nothing to line the grid up with.
-    if (!IsAlive(building) || !IsAlive(running))
-        return;
-    const Vector3 p = running->get_transform()->get_position();
-    const float dx = p.x - building->get_transform()->get_localPosition().x;
-    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::Level::kPlaceOnGroundLayer));
-    float y = p.y;
-    ZizavEngine::RaycastHit hit {};
-    if (layer >= 0 && ZizavEngine::Physics::Raycast(p, Vector3 {0.0f, -1.0f, 0.0f}, &hit, 100.0f, 1 << layer))
-        y = p.y - hit.get_distance() + 1.1f;
-    std::int32_t best = 0;
-    std::int32_t bestFree = -1;
-    for (std::int32_t i = gridMinColumn; i <= gridMaxColumn; ++i)
-    {
-        std::int32_t free = i == 0 ? 1 : 0;
-        for (std::int32_t j = 0; j < gridRows; ++j)
-            for (std::int32_t k = gridMinColumn - 1; k <= gridMaxColumn + 1; ++k)
-                if (!ZizavEngine::Physics::CheckSphere(Vector3 {dx + i + k, y + j, p.z}, 0.55f, -1))
-                    ++free;
-        if (free > bestFree)
-        {
-            best = i;
-            bestFree = free;
-        }
-    }
-    const Vector3 place {dx + best, y, 0.0f};
-    if (IsAlive(contraption))
-        contraption->get_transform()->set_position(place);
-    if (IsAlive(first) && first != contraption)
-        first->get_transform()->set_position(place);
+    LevelBuildGrid(*this).PlaceOnGround();
 }
 
 void LevelManager::OnAppPause(bool paused)
@@ -413,7 +289,7 @@ void LevelManager::ClearPlacements()
 void LevelManager::OnDestroy()
 {
     TypedEvent<KeyPressedEvent>::RemoveListener(this, &LevelManager::OnKeyEvent);
-    TypedEvent<AdStateChangedEvent>::RemoveListener(this, &LevelManager::OnAdStateChanged);
+    LevelInterstitial::Release(*this);
     if (gameMode != nullptr)
         gameMode->Shutdown();
 }
@@ -843,47 +719,7 @@ std::int32_t LevelManager::GetVariantIndex(std::int32_t partType, System::String
 
 bool LevelManager::IsCellBuildable(std::int32_t column, std::int32_t row)
 {
-    if (column < gridMinColumn || row < 0 || column > gridMaxColumn || row >= gridRows)
-        return false;
-    plat::do2rur::Array<std::int32_t>* masks = gameMode != nullptr ? gameMode->referenceA : nullptr;
-    // The masks list the rows top first.
-    const std::int32_t index = gridRows - row - 1;
-    const std::int32_t bit = column - gridMinColumn;
-    if (masks == nullptr || index >= masks->Length() || bit > 30)
-        return false;
-    return ((static_cast<std::uint32_t>((*masks)[index]) >> bit) & 1u) != 0;
-}
-
-BuildArea LevelManager::GetBuildArea()
-{
-    BuildArea area;
-    area.masked = true;
-    area.maskColumn = gridMinColumn;
-    bool any = false;
-    for (std::int32_t row = 0; row < gridRows && row < BuildArea::kMaxMaskedRows; ++row)
-        for (std::int32_t column = gridMinColumn; column <= gridMaxColumn; ++column)
-        {
-            if (!IsCellBuildable(column, row))
-                continue;
-            area.firstColumn = any ? std::min(area.firstColumn, column) : column;
-            area.lastColumn = any ? std::max(area.lastColumn, column) : column;
-            any = true;
-            area.height = row + 1;
-            area.rowBits[row] |= 1u << (column - gridMinColumn);
-        }
-    return area;
-}
-
-Vector3 LevelManager::ScreenToWorld(const PointerRecord& pointer)
-{
-    // The level's camera shows the world where it stands now; without one, the building view.
-    if (LevelCamera* camera = LevelCamera::Current())
-        return camera->ScreenToWorld(pointer.position, pointer.screenWidth, pointer.screenHeight);
-    if (pointer.screenHeight <= 0.0f)
-        return Vector3 {viewCenter.x, viewCenter.y, 0.0f};
-    const float unitsPerPixel = 2.0f * viewHalfHeight / pointer.screenHeight;
-    return Vector3 {viewCenter.x + (pointer.position.x - pointer.screenWidth * 0.5f) * unitsPerPixel,
-        viewCenter.y + (pointer.position.y - pointer.screenHeight * 0.5f) * unitsPerPixel, 0.0f};
+    return LevelBuildGrid(*this).IsCellBuildable(column, row);
 }
 
 ZizavEngine::AudioSource* LevelManager::get_PopSound()
@@ -1075,225 +911,6 @@ bool LevelManager::HasCollectedPartType(std::int32_t partType)
         if ((*types)[i] == partType)
             return true;
     return false;
-}
-
-namespace
-{
-LevelCatalog* CatalogOfFlow()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    return flow != nullptr ? flow->get_LevelData() : nullptr;
-}
-
-std::string NameText(System::String* name)
-{
-    return name != nullptr ? name->ToUtf8() : std::string();
-}
-}
-
-bool LevelManager::IsValidEpisode(std::int32_t e)
-{
-    LevelCatalog* catalog = CatalogOfFlow();
-    return catalog != nullptr && e >= 0 && e < catalog->get_EpisodeCount();
-}
-
-bool LevelManager::IsValidLevel(std::int32_t e, std::int32_t i)
-{
-    EpisodeData* episode = IsValidEpisode(e) ? CatalogOfFlow()->GetEpisode(e) : nullptr;
-    return episode != nullptr && i >= 0 && i < episode->get_LevelCount();
-}
-
-System::String* LevelManager::GetLevelNameOf(std::int32_t e, std::int32_t i)
-{
-    return IsValidLevel(e, i) ? CatalogOfFlow()->GetEpisode(e)->GetLevel(i)->name : nullptr;
-}
-
-std::vector<std::string> LevelManager::GetLevelNames(std::int32_t e)
-{
-    std::vector<std::string> names;
-    EpisodeData* episode = IsValidEpisode(e) ? CatalogOfFlow()->GetEpisode(e) : nullptr;
-    for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
-        if (LevelRecord* record = episode->GetLevel(i); record != nullptr && record->name != nullptr)
-            names.push_back(record->name->ToUtf8());
-    return names;
-}
-
-std::int32_t LevelManager::GetLevelStars(std::int32_t e, std::int32_t i)
-{
-    System::String* name = GetLevelNameOf(e, i);
-    return name != nullptr ? GameProgress::GetStars(name->ToUtf8()) : 0;
-}
-
-bool LevelManager::IsLevelCompleted(std::int32_t e, std::int32_t i)
-{
-    System::String* name = GetLevelNameOf(e, i);
-    return name != nullptr && GameProgress::GetPrefixedInt(name->ToUtf8());
-}
-
-std::int32_t LevelManager::GetStarRequirement(std::int32_t e, std::int32_t i)
-{
-    EpisodeData* episode = IsValidEpisode(e) ? CatalogOfFlow()->GetEpisode(e) : nullptr;
-    if (episode == nullptr || episode->starRequirements == nullptr || i / 5 >= episode->starRequirements->Length())
-        return 0;
-    return (*episode->starRequirements)[i / 5];
-}
-
-bool LevelManager::GetBonusStars(std::int32_t e, std::int32_t i, std::int32_t& sum, std::int32_t& required)
-{
-    sum = 0;
-    for (std::int32_t k = 1; k <= 4; ++k)
-        sum += GetLevelStars(e, i - k);
-    required = GetStarRequirement(e, i);
-    return sum >= required;
-}
-
-bool LevelManager::IsLevelLocked(std::int32_t e, std::int32_t i)
-{
-    const bool flagA = GameProgress::GetFlagA();
-    bool open = flagA || (e == 0 && i < 15) || (e == -1 && i < 4) || (e > 0 && i < 5);
-    if (e < 0 || !CountedLockRule())
-        return !open;
-    // The counted rule: three stars on the highest open regular level open the next one.
-    const std::int32_t ordinal = (i + 1) - (i + 1) / 5;
-    if (!IsBonusLevel(i) && ordinal + 1 == GameProgress::GetOpenLevelCount(e) && GetLevelStars(e, i) == 3)
-        GameProgress::SetOpenLevelCount(e, GameProgress::GetOpenLevelCount(e) + 1);
-    open = ordinal < GameProgress::GetOpenLevelCount(e) || IsBonusLevel(i);
-    return !open;
-}
-
-bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
-{
-    if (i == 0 || GameProgress::GetFlagD())
-        return true;
-    if (UnlockFlagSwitch() && GameProgress::GetFlagE() && !IsLevelLocked(e, i))
-        return true;
-    if (IsBoughtGroupStart(e, i))
-        return true;
-    if (IsBonusLevel(i))
-    {
-        std::int32_t sum = 0;
-        std::int32_t required = 0;
-        return GetBonusStars(e, i, sum, required);
-    }
-    if (CountedLockRule())
-        return true;
-    // The stored lock rule holds a group's first level until the group is bought, however far
-    // the player got: finishing the level before it leads to the gate offer, not into the group.
-    // A level already finished stays open.
-    if (i % 5 == 0 && IsLevelLocked(e, i) && !IsLevelCompleted(e, i))
-        return false;
-    return IsLevelCompleted(e, GetPreviousLevelIndex(i));
-}
-
-bool LevelManager::AreRegularLevelsCompleted()
-{
-    LevelCatalog* catalog = CatalogOfFlow();
-    for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
-        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
-            if (!IsBonusLevel(i) && !(StoredUnlockSwitch() && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
-                return false;
-    return true;
-}
-
-void LevelManager::OpenPanel()
-{
-    if (!GameConfig::get_Flag8())
-    {
-        TypedEvent<GameCommand>::Send(GameCommand {kCommandUnlockPanel});
-        return;
-    }
-    if (UnlockHintPopup* hint = UnlockHintPopup::Show(); IsAlive(hint))
-        hint->get_gameObject()->SetActive(true);
-}
-
-bool LevelManager::IsGroupFinished()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    const std::int32_t e = flow != nullptr ? flow->get_CurrentEpisodeIndex() : -1;
-    if (!IsValidEpisode(e))
-        return false;
-    for (std::int32_t i = 0; i < CatalogOfFlow()->GetEpisode(e)->get_LevelCount(); ++i)
-        if (!IsBonusLevel(i) && !IsLevelCompleted(e, i))
-            return false;
-    return true;
-}
-
-bool LevelManager::AreAllLevelsCompleted()
-{
-    LevelCatalog* catalog = CatalogOfFlow();
-    for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
-        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
-            if (!IsLevelCompleted(e, i))
-                return false;
-    for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
-        if (GameProgress::GetStars(NameText((*catalog->customLevels)[c]->name)) <= 0)
-            return false;
-    return true;
-}
-
-bool LevelManager::AreAvailableLevelsCompleted()
-{
-    LevelCatalog* catalog = CatalogOfFlow();
-    for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
-        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
-            if (!(StoredUnlockSwitch() && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
-                return false;
-    for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
-    {
-        const std::string name = NameText((*catalog->customLevels)[c]->name);
-        if (name != Manifest::Level::kExcusedCustomLevel && GameProgress::GetStars(name) <= 0)
-            return false;
-    }
-    return true;
-}
-
-bool LevelManager::CheckLevelUnlock(std::int32_t e, std::int32_t i)
-{
-    if (!StoredUnlockSwitch())
-        return false;
-    if (IsBonusLevel(i))
-    {
-        std::int32_t sum = 0;
-        std::int32_t required = 0;
-        GetBonusStars(e, i, sum, required);
-        return false;
-    }
-    if (i == 0)
-        return true;
-    // The sequence levels are named by their records' base names and have no bonus places: their
-    // index counts one further into the fives, so the level before one is always the one before it.
-    std::vector<std::string> sequence;
-    LevelCatalog* catalog = e == -1 ? CatalogOfFlow() : nullptr;
-    for (std::int32_t k = 0; catalog != nullptr && catalog->sequenceLevels != nullptr && k < catalog->sequenceLevels->Length(); ++k)
-        sequence.push_back((*catalog->sequenceLevels)[k] != nullptr ? NameText((*catalog->sequenceLevels)[k]->get_BaseName()) : std::string());
-    const auto completed = [e, &sequence](std::int32_t k) {
-        if (e != -1)
-            return IsLevelCompleted(e, k);
-        return k >= 0 && k < static_cast<std::int32_t>(sequence.size()) && !sequence[k].empty() && GameProgress::GetPrefixedInt(sequence[k]);
-    };
-    const bool listed = e == -1 ? i < static_cast<std::int32_t>(sequence.size()) : IsValidLevel(e, i);
-    const std::int32_t previous = e == -1 ? GetPreviousLevelIndex(i + 1) - 1 : GetPreviousLevelIndex(i);
-    if (!completed(previous) || !listed || completed(i))
-        return false;
-    // Held by the lock rule and not yet bought: the level waits for its unlock.
-    return IsLevelLocked(e, i) && !IsBoughtGroupStart(e, i);
-}
-
-bool LevelManager::CheckNextLevelUnlock(LevelManager* level)
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    if (flow == nullptr)
-        return false;
-    if (!IsAlive(level) || !level->isSequenceLevel)
-        return CheckLevelUnlock(flow->get_CurrentEpisodeIndex(), flow->GetNextLevelIndex());
-    LevelCatalog* catalog = flow->get_LevelData();
-    plat::do2rur::Array<LevelRecord*>* sequence = catalog != nullptr ? catalog->sequenceLevels : nullptr;
-    System::String* next = flow->GetNextSequenceKey();
-    std::int32_t index = -1;
-    for (std::int32_t i = 0; sequence != nullptr && next != nullptr && i < sequence->Length() && index < 0; ++i)
-        if (LevelRecord* record = (*sequence)[i]; record != nullptr && record->name != nullptr && record->name->Equals(next))
-            index = i;
-    return CheckLevelUnlock(-1, index >= 0 ? index : flow->GetNextLevelIndex());
 }
 
 ZizavEngine::Transform* LevelManager::GetGoalTransform()

@@ -2,22 +2,22 @@
 
 #include <cstdint>
 #include <string>
-
 #include <vector>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/PointerInput.h"
-#include "Scripts/Game/contraption/ContraptionGrid.h"
-#include "Scripts/Game/level/VariantSet.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+}
 
 namespace ZizavEngine
 {
+class AudioSource;
+class Collider;
 class ParticleSystem;
 class Texture;
 }
@@ -39,12 +39,12 @@ class HiddenItem;
 class GameMode;
 class LevelCompleteScreen;
 class LevelRecord;
-struct AdStateChangedEvent;
 struct KeyPressedEvent;
 class PartTrayController;
 class PartCounter;
 struct ContraptionDatasetUnit;
 class SoundLibrary;
+class VariantSet;
 class ViewModeController;
 
 // The level's game states; the numbers are the ones its game modes and screens exchange.
@@ -476,11 +476,10 @@ public:
     static std::int32_t get_GameModeSelector() { return s_GameModeSelector; }
     static void set_GameModeSelector(std::int32_t selector) { s_GameModeSelector = selector; }
 
-    // An interstitial between two levels, shown as a level starts: the level waits paused until
-    // it closes. Not on the first level since start-up, nor before the cool-down has passed.
+    // An interstitial between two levels (LevelInterstitial), shown as a level starts: the level
+    // waits paused until it closes.
     bool get_AdPausePending() { return adPausePending; }
     ViewModeController* get_LevelExtension() { return levelExtension; }
-    static double get_NextInterstitialTime();
     static void ScheduleNextInterstitial();
     static const char* InterstitialPlacementName();
 
@@ -727,19 +726,17 @@ public:
     void ForwardToGameMode1(std::int32_t value);
     void ForwardToGameMode2();
     void ForwardToGameMode3();
-    // The level music: the looping sound the level start found for its scene, and its stop.
+    // The level music (LevelMusic): the looping sound the level start found for its scene, and
+    // its stop.
     ZizavEngine::GameObject* get_MusicSource() { return musicSource; }
     void StopMusic();
     // The goal object's transform by its tag; null when the scene has none.
     static ZizavEngine::Transform* FindGoalTransform();
     // Moves the building grid along the terrain to the shift with the most free cells, set down
-    // on the ground below the running machine's part of type 10.
+    // on the ground below the running machine's part of type 10 (LevelBuildGrid).
     void PlaceOnGround();
     // The part prefabs in tray order: those of the tray's types in its order, then the others.
     plat::do2rur::Array<ZizavEngine::GameObject*>* GetTrayPrefabs();
-    // Whether the cell holds the level's own part that a layout's part of the type would not
-    // join (the same part, or one that carries nothing of that type).
-    bool IsHeldByLevelPart(std::int32_t x, std::int32_t y, std::int32_t partType);
     // A live copy of the type's prefab, not yet on the grid.
     BasePart* SpawnPartObject(std::int32_t partType);
     // A part of the type's variant (its custom part index); the prefab's own part for index 0 or
@@ -760,11 +757,6 @@ public:
     ZizavEngine::Vector3 get_GridOrigin() { return gridOrigin; }
     // Whether the game mode's row mask marks the cell buildable; false outside the grid.
     bool IsCellBuildable(std::int32_t column, std::int32_t row);
-    // The buildable cells: the box around them, and each row's cells.
-    BuildArea GetBuildArea();
-    ZizavEngine::Vector3 ScreenToWorld(const PointerRecord& pointer);
-    // The world position of a cell of the machine's grid.
-    ZizavEngine::Vector3 CellToWorld(float x, float y);
     // The flow's catalogue's pop sound (of its shared content) and pop effect; null without them.
     static ZizavEngine::AudioSource* get_PopSound();
     static ZizavEngine::GameObject* get_PopEffectPrefab();
@@ -783,9 +775,11 @@ public:
     DO2RUR_END
 
 private:
+    // The parts that keep the level's interstitial and its music.
+    friend class LevelInterstitial;
+    friend class LevelMusic;
     // The ad reward screen of the level UI, whose state the reward panel flag keeps.
     static constexpr std::int32_t kRewardPanelScreen = 6;
-    void StartMusic();
     void ShowLevelUi();
     void ReportWithStoredParameters(std::int32_t which);
     void ReportCounter(std::int32_t letter);
@@ -795,8 +789,6 @@ private:
     bool SkipIntroTapped();
     void UpdateRunning();
     static void OnKeyEvent(System::Object* target, const KeyPressedEvent& event);
-    void ShowInterstitial();
-    static void OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event);
     void BuildLevel();
     // The build screen with its tray and cell markers.
     void BuildScreen();

@@ -3,8 +3,8 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/level/LevelLoader.h"
-#include "Scripts/Game/level/LevelResultPanel.h"
-#include "Scripts/Game/level/ProgressCounterPanel.h"
+#include "Scripts/Game/results/LevelResultPanel.h"
+#include "Scripts/Game/progress/ProgressCounterPanel.h"
 
 DO2RUR_DEFINE(Cobblecart::BuildScreen, "Cobblecart.dll", "Cobblecart", "BuildScreen")
 DO2RUR_DEFINE(Cobblecart::OverlayScreen, "Cobblecart.dll", "Cobblecart", "OverlayScreen")

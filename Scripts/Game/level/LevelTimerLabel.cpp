@@ -12,7 +12,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TransformSearch.h"
-#include "Scripts/Game/level/ExtraTimeOffer.h"
+#include "Scripts/Game/ads/ExtraTimeOffer.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <cstdio>

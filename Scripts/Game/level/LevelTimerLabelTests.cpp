@@ -1,4 +1,4 @@
-#include "Scripts/Game/level/ExtraTimeOffer.h"
+#include "Scripts/Game/ads/ExtraTimeOffer.h"
 #include "Scripts/Game/level/LevelTimerLabel.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameClock.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
 

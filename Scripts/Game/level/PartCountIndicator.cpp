@@ -12,7 +12,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/MeshSprite.h"

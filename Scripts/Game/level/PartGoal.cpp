@@ -6,7 +6,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 namespace Cobblecart

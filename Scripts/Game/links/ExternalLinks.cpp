@@ -8,9 +8,9 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AnalyticsReporter.h"
-#include "Scripts/Game/level/GameConfig.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/Notice.h"
 
 namespace Cobblecart

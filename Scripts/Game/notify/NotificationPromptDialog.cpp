@@ -2,8 +2,8 @@
 
 #include "Content/Manifest/Notifications.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AnalyticsReporter.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/KeyValueStore.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
 
 #include <openssl/evp.h>
 

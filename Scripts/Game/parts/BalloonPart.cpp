@@ -11,7 +11,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
-#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BalloonAnchor.h"

@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/effects/CurveEffect.h"
 
 namespace Cobblecart
 {

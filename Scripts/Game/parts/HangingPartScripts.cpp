@@ -1,9 +1,11 @@
 #include "Scripts/Game/parts/HangingPartScripts.h"
 
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
 #include "Scripts/Game/parts/LiftForce.h"
 #include "Scripts/Game/parts/RocketPart.h"

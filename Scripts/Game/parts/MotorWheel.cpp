@@ -3,7 +3,7 @@
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/MotorWheels.h"
 #include "Scripts/Engine/Mathf.h"
-#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <cmath>

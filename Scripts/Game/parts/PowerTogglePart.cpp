@@ -4,7 +4,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <algorithm>

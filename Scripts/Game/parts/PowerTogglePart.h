@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 // The switch: a tap flips it, and while it is on it powers its connected component.

@@ -14,7 +14,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
-#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/zones/EffectPool.h"

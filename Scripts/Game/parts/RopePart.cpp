@@ -8,7 +8,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
-#include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Game/camera/CameraPath.h"
 
 #include <algorithm>
 #include <cmath>

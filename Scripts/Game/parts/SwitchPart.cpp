@@ -3,8 +3,8 @@
 #include "Content/Manifest/UtilityTypes.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AchievementReporter.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 namespace Cobblecart

@@ -7,7 +7,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
-#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/effects/CurveEffect.h"
 
 #include <algorithm>
 #include <cmath>

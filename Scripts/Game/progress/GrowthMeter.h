@@ -7,7 +7,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 // The growth meter of the menus: the player feeds a skeletal creature points from the
 // notified counter; it grows through three levels at the data table's thresholds, shows its

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 
 namespace Cobblecart

@@ -2,9 +2,9 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/common/SectionLoader.h"
-#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/meshes/ChildMeshMerger.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"
 #include "Scripts/Engine/Mesh.h"

@@ -4,7 +4,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 
 #include <charconv>

@@ -2,8 +2,8 @@
 
 #include "Content/Manifest/Settings.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Game/level/GameProgress.h"
-#include "Scripts/Game/level/KeyValueStore.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
 
 namespace Cobblecart
 {

@@ -1,6 +1,6 @@
 #include "Scripts/Game/progress/SaveSettings.h"
 
-#include "Scripts/Game/level/KeyValueStore.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 

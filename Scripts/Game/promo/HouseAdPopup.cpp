@@ -20,7 +20,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/level/LevelFlowManager.h"

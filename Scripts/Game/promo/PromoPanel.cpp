@@ -17,8 +17,8 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
-#include "Scripts/Game/level/AdPlacements.h"
-#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/ads/AdPlacements.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 
 #include "Platform/Core/Json.h"

@@ -9,7 +9,7 @@
 #include "Platform/Core/Json.h"
 
 #include "Content/Manifest/CakeRace.h"
-#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/content/GameDataTable.h"
 
 namespace Cobblecart
 {

@@ -1,7 +1,7 @@
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
 #include "Content/Manifest/CakeRace.h"
-#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/content/GameDataTable.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/RaceHelpers.h"

@@ -5,7 +5,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/collectibles/Collectible.h"
 
 // The cake of a cake race: numbered in the order cakes are made, taken by a part of the machine
 // while the level runs, when it shows its effect, sounds, hides and tells its listeners.

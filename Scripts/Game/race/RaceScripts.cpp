@@ -1,5 +1,8 @@
 #include "Scripts/Game/race/RaceScripts.h"
 
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceHud.h"

@@ -7,8 +7,8 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameDataTable.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 

@@ -3,7 +3,7 @@
 
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/clocks/ServerClock.h"
 
 #include <chrono>
 

@@ -6,8 +6,8 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
-#include "Scripts/Game/level/GameConfig.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
 #include "Scripts/Game/rewards/RewardReveal.h"

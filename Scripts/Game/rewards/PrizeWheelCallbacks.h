@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/Object.h"
 
 // The small objects the prize wheel hands to delayed calls, animations and the reveal: each
 // captures the wheel and a few values and runs one step of the wheel's flow when invoked.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Content/Manifest/Rewards.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -14,14 +15,14 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AnalyticsReporter.h"
-#include "Scripts/Game/level/GameConfig.h"
-#include "Scripts/Game/level/GameDataTable.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardBoxTable.h"
 #include "Scripts/Game/rewards/RewardItemView.h"

@@ -10,7 +10,7 @@
 
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Random.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 namespace Cobblecart
 {

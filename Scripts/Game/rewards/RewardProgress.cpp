@@ -4,8 +4,8 @@
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/level/AnalyticsEvents.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/analytics/AnalyticsEvents.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/clocks/GameClock.h"
 
 #include <algorithm>
 #include <cmath>

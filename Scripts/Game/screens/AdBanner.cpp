@@ -9,8 +9,8 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AdContentSlot.h"
-#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/ads/AdContentSlot.h"
+#include "Scripts/Game/ads/AdPlacements.h"
 
 namespace Cobblecart
 {

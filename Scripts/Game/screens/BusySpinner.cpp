@@ -6,7 +6,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/clocks/GameClock.h"
 
 namespace Cobblecart
 {

@@ -1,5 +1,6 @@
 #include "Scripts/Game/screens/CollisionFeedback.h"
 
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Time.h"

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // Turns impacts on its object into feedback at the contact point: pooled effects, a particle

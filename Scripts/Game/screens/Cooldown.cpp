@@ -11,10 +11,10 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AdPlacements.h"
-#include "Scripts/Game/level/GameDataTable.h"
-#include "Scripts/Game/level/GameProgress.h"
-#include "Scripts/Game/rewards/AdPlacement.h"
+#include "Scripts/Game/ads/AdPlacements.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/ads/AdPlacement.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
 
 namespace Cobblecart

@@ -9,7 +9,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Game/rewards/AdPlacement.h"
+#include "Scripts/Game/ads/AdPlacement.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
 
 // The rewarded video of the timed boost: one manager kept across scenes owns the video's

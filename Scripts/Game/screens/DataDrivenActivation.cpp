@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/content/GameDataTable.h"
 
 namespace Cobblecart
 {

@@ -7,7 +7,7 @@
 #include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/ProgressCounterPanel.h"
+#include "Scripts/Game/progress/ProgressCounterPanel.h"
 
 namespace Cobblecart
 {

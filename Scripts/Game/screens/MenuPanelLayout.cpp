@@ -4,7 +4,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/ui/Localization.h"
 

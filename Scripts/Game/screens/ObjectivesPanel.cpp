@@ -11,7 +11,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/GameMode.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/screens/GoalIcon.h"

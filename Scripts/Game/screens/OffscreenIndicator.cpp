@@ -7,8 +7,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/IndicatorTarget.h"
-#include "Scripts/Game/level/RewardVisuals.h"
+#include "Scripts/Game/scene/IndicatorTarget.h"
+#include "Scripts/Game/rewards/RewardVisuals.h"
 #include "Scripts/Game/screens/TargetMarkers.h"
 
 namespace Cobblecart

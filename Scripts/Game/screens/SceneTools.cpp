@@ -12,8 +12,8 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/AnalyticsReporter.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 

@@ -12,7 +12,7 @@
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/ui/GuiManager.h"

@@ -1,5 +1,7 @@
 #include "Scripts/Game/screens/SlotPanel.h"
 
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Content/Manifest/SlotPanel.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/screens/SmallUtilities.h"
 
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Graphics.h"

@@ -11,8 +11,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/Collectible.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/collectibles/Collectible.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 
 namespace Cobblecart

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/collectibles/Collectible.h"
 
 // A hidden object of a scene collected by tapping it a few times: each tap plays its animation,
 // the last saves the collection, marks its collectible, bursts a few particles and hides it.

@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/collectibles/LevelPickup.h"
 
 namespace Cobblecart
 {

@@ -1,5 +1,6 @@
 #include "Scripts/Game/screens/TriggerZone.h"
 
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Content/Manifest/TriggerZones.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"

@@ -5,6 +5,11 @@
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
+namespace ZizavEngine
+{
+class Material;
+}
+
 // The shop's content object: its product buttons and a small stage of animated characters.
 // It is shown as a modal dialog, closes on the escape key, announces its opening and closing
 // with the shop's codes 47 and 48, and every 2 s of its open time plays the idle animation of

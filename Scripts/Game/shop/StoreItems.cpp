@@ -1,7 +1,7 @@
 #include "Scripts/Game/shop/StoreItems.h"
 
 #include "Content/Manifest/Shop.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
 
 namespace Cobblecart

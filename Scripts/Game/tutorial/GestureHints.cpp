@@ -11,7 +11,7 @@
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/level/CameraLetterbox.h"
+#include "Scripts/Game/camera/CameraLetterbox.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/HintSequence.h"

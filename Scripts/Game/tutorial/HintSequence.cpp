@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Game/camera/CameraPath.h"
 
 namespace Cobblecart
 {

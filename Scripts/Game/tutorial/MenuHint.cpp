@@ -3,7 +3,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 
 namespace Cobblecart

@@ -5,7 +5,7 @@
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TransformSearch.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/SelectionState.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 

@@ -8,8 +8,8 @@
 #include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameConfig.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/Localization.h"
 
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 #include <cmath>
 #include <iterator>

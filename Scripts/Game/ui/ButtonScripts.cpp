@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/ButtonScripts.h"
 
+#include "Scripts/Engine/AnimationModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"

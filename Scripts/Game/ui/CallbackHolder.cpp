@@ -5,7 +5,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 

@@ -8,8 +8,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
-#include "Scripts/Game/level/AnalyticsReporter.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Game/promo/PromoHost.h"
 

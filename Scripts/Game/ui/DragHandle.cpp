@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/DragHandle.h"
 
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/MatrixMath.h"
@@ -22,7 +23,7 @@ ZizavEngine::Vector3 DragHandle::ScreenToWorld(ZizavEngine::Vector3 screenPositi
             record.screenWidth = static_cast<float>(ZizavEngine::Screen::get_width());
             record.screenHeight = static_cast<float>(ZizavEngine::Screen::get_height());
         }
-        return level->ScreenToWorld(record);
+        return LevelBuildGrid(*level).ScreenToWorld(record);
     }
     ZizavEngine::Camera* camera = CachedBehaviour::get_taggedCamera();
     if (!IsAlive(camera))

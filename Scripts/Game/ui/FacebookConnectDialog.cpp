@@ -8,7 +8,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
-#include "Scripts/Game/level/TextureSetManager.h"
+#include "Scripts/Game/content/TextureSetManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 

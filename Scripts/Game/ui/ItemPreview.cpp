@@ -9,7 +9,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/ui/Localization.h"

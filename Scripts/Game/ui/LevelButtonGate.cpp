@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"

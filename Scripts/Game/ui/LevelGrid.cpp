@@ -15,7 +15,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PageDot.h"

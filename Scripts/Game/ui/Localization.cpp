@@ -11,7 +11,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 #include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/content/GameDataTable.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -13,7 +13,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/ui/GuiManager.h"

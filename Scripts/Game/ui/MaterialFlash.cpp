@@ -6,8 +6,8 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameClock.h"
-#include "Scripts/Game/level/TextureSetManager.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/content/TextureSetManager.h"
 
 namespace Cobblecart
 {

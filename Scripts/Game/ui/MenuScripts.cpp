@@ -1,5 +1,10 @@
 #include "Scripts/Game/ui/MenuScripts.h"
 
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/boot/UpdateNotice.h"

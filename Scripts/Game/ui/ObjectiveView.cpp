@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/Challenge.h"
-#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/results/LevelCompleteScreen.h"
 
 #include <algorithm>
 #include <cmath>

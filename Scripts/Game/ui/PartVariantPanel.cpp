@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
@@ -21,11 +22,11 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameStateScreens.h"
-#include "Scripts/Game/level/HintTarget.h"
-#include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/tutorial/HintTarget.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -1158,7 +1159,7 @@ void PartVariantPanel::HandlePointer()
         // Another dialog over the build screen takes the pointer first.
         if (!pointer.pressed || GuiManager::get_OpenDialogCount() > 0)
             return;
-        if (!PanelHit(LevelManager::Current()->ScreenToWorld(pointer), openButton))
+        if (!PanelHit(LevelBuildGrid(*LevelManager::Current()).ScreenToWorld(pointer), openButton))
             return;
         // The build screen's host opens the panel for the machine's parts.
         if (VariantPanelHost* host = GetComponentOf<VariantPanelHost>(openButton); host != nullptr)
@@ -1167,7 +1168,7 @@ void PartVariantPanel::HandlePointer()
             Open();
         return;
     }
-    const Vector3 world = LevelManager::Current()->ScreenToWorld(pointer);
+    const Vector3 world = LevelBuildGrid(*LevelManager::Current()).ScreenToWorld(pointer);
     // Only a touch that went down on the open panel ends in a tap: the release of the touch
     // that opened it does not choose the slot that came up under it.
     const bool pressedHere = tapArmed || pointer.pressed;

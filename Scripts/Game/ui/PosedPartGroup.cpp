@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/MethodInvocation.h"

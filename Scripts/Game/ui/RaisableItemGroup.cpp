@@ -13,7 +13,7 @@
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/GameMode.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 

@@ -4,8 +4,8 @@
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
-#include "Scripts/Game/level/GameConfig.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
 
 namespace Cobblecart

@@ -8,7 +8,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/widgets/WidgetScripts.h"
 
+#include "Scripts/Engine/AnimationModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Mesh.h"

@@ -1,4 +1,5 @@
 #include "Scripts/Game/zones/ForceZone.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Game/zones/ProximityFreeze.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
+
 namespace ZizavEngine
 {
 class Collider;

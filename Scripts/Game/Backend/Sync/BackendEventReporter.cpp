@@ -1,7 +1,7 @@
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
 
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 namespace Cobblecart
 {

@@ -13,8 +13,8 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
-#include "Scripts/Game/level/GameClock.h"
-#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 #include <vector>
 

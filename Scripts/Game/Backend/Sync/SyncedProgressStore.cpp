@@ -12,8 +12,8 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
-#include "Scripts/Game/level/GameProgress.h"
-#include "Scripts/Game/level/KeyValueStore.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 
 namespace Cobblecart

@@ -1,0 +1,440 @@
+// The game backend client on the player and the default data set, against the local backend
+// (cobble-backend, one for the program): sign-in, the device report and identify call, typed
+// calls, and their failures (4xx, 5xx, envelope refusals, malformed answers, time-outs, the
+// backend's faults) over each of the three connections, with the client-wide events. Runs in a
+// process of its own (the engine starts once).
+#include "Content/Manifest/Backend.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Game/Backend/Api/BackendClientApi.h"
+#include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
+#include "Scripts/Game/Backend/Client/BackendLog.h"
+#include "Scripts/Game/Backend/Client/BackendUtil.h"
+#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
+#include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Game/Backend/Json/JsonCodec.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Core/Json.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Cobblecart;
+using Json = nlohmann::json;
+using plat::testing::BackendProcess;
+using plat::testing::LocalHttpServer;
+
+System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
+
+// A fault of the backend for the next display-name call.
+backend::Fault NameFault(backend::Fault::Kind kind, int status = 500, const std::string& body = "", int milliseconds = 0)
+{
+    backend::Fault fault;
+    fault.kind = kind;
+    fault.method = "POST";
+    fault.path = BackendClientApi::PathOf(127);
+    fault.count = 1;
+    fault.status = status;
+    fault.body = body;
+    fault.milliseconds = milliseconds;
+    return fault;
+}
+
+// What the callbacks saw, as plain values.
+struct Seen
+{
+    int results = 0;
+    int errors = 0;
+    std::string resultClass;
+    bool sameRequest = false;
+    std::string callerText;
+    std::string displayName;
+    int status = 0;
+    int code = 0;
+    std::string message;
+    std::string details;
+    std::vector<std::string> events; // "0 path", "1 path", "failed"
+};
+Seen s_Seen;
+const void* s_Request = nullptr;
+
+void OnResult(BackendResultBase* result)
+{
+    ++s_Seen.results;
+    s_Seen.resultClass = result->do2rurClass->name;
+    s_Seen.sameRequest = result->request == s_Request;
+    s_Seen.callerText = result->callerData != nullptr ? result->callerData->ToString()->ToUtf8() : "";
+    if (auto* named = plat::do2rur::As<DisplayNameResult>(result))
+        s_Seen.displayName = named->displayName != nullptr ? named->displayName->ToUtf8() : "";
+}
+void OnError(BackendError* error)
+{
+    ++s_Seen.errors;
+    s_Seen.status = error->status;
+    s_Seen.code = error->code;
+    s_Seen.message = error->message != nullptr ? error->message->ToUtf8() : "";
+    s_Seen.details = error->details != nullptr ? error->details->ToUtf8() : "";
+}
+void OnEvent(BackendRequestEventArgs* args) { s_Seen.events.push_back(std::to_string(args->kind) + " " + args->path->ToUtf8()); }
+void OnFailed(BackendRequestBase*, BackendError*) { s_Seen.events.push_back("failed"); }
+std::vector<std::string> s_LogLines;
+void OnLog(System::String* message, System::String*, std::int32_t) { s_LogLines.push_back(message != nullptr ? message->ToUtf8() : ""); }
+bool Announced(const std::string& event) { return std::find(s_Seen.events.begin(), s_Seen.events.end(), event) != s_Seen.events.end(); }
+
+class GameBackendClientStartup : public ::testing::TestWithParam<int>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-backend-client-XXXXXX");
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BackendProcess::Shared().Running());
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+        BackendProcess::StopShared();
+    }
+
+    void SetUp() override
+    {
+        s_Seen = Seen {};
+        ASSERT_TRUE(s_Harness->Step([this] {
+            // A fresh connection of the mode under test, and fresh settings.
+            BackendHttpTransport::connectionObject = nullptr;
+            BackendHttpTransport::ClearEvents();
+            auto* settings = static_cast<BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(TypeOfClass<BackendClientSettings>()));
+            settings->applicationId = S(Manifest::Backend::kApplicationId);
+            settings->serverUrl = S(BackendProcess::Shared().Url());
+            settings->connectionMode = GetParam();
+            settings->timeoutMs = 5000;
+            settings->logLevels = 15;
+            BackendClientSettings::cachedAsset = settings;
+            BackendClientSettings::deviceIdKind = nullptr;
+            BackendClientSettings::deviceIdValue = nullptr;
+            BackendHttpTransport::add_RequestEvent(BackendRequestEventHandler::Bind<&OnEvent>());
+            BackendHttpTransport::add_RequestFailed(BackendRequestFailedHandler::Bind<&OnFailed>());
+        }));
+    }
+
+    // Frames until the condition holds (at most a bound of frames, each a real exchange step).
+    template<class F>
+    static bool FramesUntil(F done)
+    {
+        for (int frame = 0; frame < 3000; ++frame)
+        {
+            if (done())
+                return true;
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        return done();
+    }
+
+    static bool SignIn(const char* device)
+    {
+        return s_Harness->Step([device] {
+            auto* request = plat::do2rur::New<DeviceSignInRequest>();
+            request->deviceId = S(device);
+            s_Request = request;
+            BackendClientApi::SignInWithDevice(request, BackendResultCallback::Bind<&OnResult>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
+        }) && FramesUntil([] { return s_Seen.results + s_Seen.errors > 0; }) &&
+               // The device report the answer asks for has ended too, so that it cannot mix into
+               // what the test observes next.
+               FramesUntil([] { return Announced(std::string("1 ") + BackendClientApi::PathOf(99)) || Announced("failed"); });
+    }
+
+    static bool SetName(const char* name)
+    {
+        const int before = s_Seen.results + s_Seen.errors;
+        return s_Harness->Step([name] {
+            auto* request = plat::do2rur::New<DisplayNameRequest>();
+            request->displayName = S(name);
+            s_Request = request;
+            BackendClientApi::SetDisplayName(request, BackendResultCallback::Bind<&OnResult>(), BackendErrorCallback::Bind<&OnError>(), nullptr, nullptr);
+        }) && FramesUntil([before] { return s_Seen.results + s_Seen.errors > before; });
+    }
+
+    static std::vector<LocalHttpServer::Request> RequestsTo(const char* path)
+    {
+        std::vector<LocalHttpServer::Request> found;
+        for (const LocalHttpServer::Request& request : BackendProcess::Shared().Requests())
+            if (request.path == path)
+                found.push_back(request);
+        return found;
+    }
+
+    inline static std::filesystem::path* s_Bundle = nullptr;
+    inline static plat::testing::LifecycleHarness* s_Harness = nullptr;
+};
+
+TEST_P(GameBackendClientStartup, TheDataSetsSettingsAssetLoadsAndComposesRequestUrls)
+{
+    if (GetParam() != 0)
+        GTEST_SKIP() << "the asset is the same for every connection";
+    ASSERT_TRUE(s_Harness->Step([] {
+        BackendClientSettings* loaded = BackendClientSettings::LoadFreshAsset();
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_EQ(Manifest::Backend::kApplicationId, loaded->applicationId->ToUtf8());
+        EXPECT_EQ(Manifest::Backend::kTimeoutMs, loaded->timeoutMs);
+        EXPECT_EQ(Manifest::Backend::kLogLevels, loaded->logLevels);
+        // The asset as the client reads it: no stored address gives the default one, after the
+        // leading text and the application identifier.
+        BackendClientSettings::cachedAsset = loaded;
+        EXPECT_EQ(BackendClientSettings::kDefaultServerUrl, BackendClientSettings::get_ServerUrl()->ToUtf8());
+        EXPECT_EQ(std::string(BackendClientSettings::kLeadingUrlText) + Manifest::Backend::kApplicationId + BackendClientSettings::kDefaultServerUrl + "/Client/X",
+            BackendClientSettings::BuildUrl(S("/Client/X"))->ToUtf8());
+        // An address that is a whole URL prefix is used as it is.
+        BackendClientSettings::set_ServerUrl(S("http://127.0.0.1:9"));
+        EXPECT_EQ("http://127.0.0.1:9/Client/X", BackendClientSettings::BuildUrl(S("/Client/X"))->ToUtf8());
+    }));
+}
+
+TEST_P(GameBackendClientStartup, LogLinesFollowTheSettingsLevelBitsAndStartWithTheLocalTime)
+{
+    if (GetParam() != 0)
+        GTEST_SKIP() << "the log is the same for every connection";
+    auto lines = [](std::int32_t levels) {
+        s_LogLines.clear();
+        EXPECT_TRUE(s_Harness->Step([levels] {
+            auto* callback = ZizavEngine::Application::LogCallback::Bind<&OnLog>();
+            ZizavEngine::Application::add_logMessageReceived(callback);
+            BackendClientSettings::set_LogLevels(levels);
+            auto* none = plat::do2rur::NewArray<System::Object*>(0);
+            auto* one = plat::do2rur::NewArray<System::Object*>(1);
+            std::int32_t seven = 7;
+            (*one)[0] = plat::do2rur::Box(plat::do2rur::ClassOf<std::int32_t>(), &seven);
+            BackendLog::LogDebug(S("debug {0}"), one);
+            BackendLog::LogInfo(S("info {braces} kept"), none);
+            BackendLog::LogWarning(S("warning {0}"), one);
+            BackendLog::LogError(S("error"), none);
+            ZizavEngine::Application::remove_logMessageReceived(callback);
+        }));
+        std::vector<std::string> ours;
+        for (const std::string& line : s_LogLines)
+            if (line.find(" [") != std::string::npos)
+                ours.push_back(line);
+        return ours;
+    };
+    EXPECT_TRUE(lines(0).empty());
+    const std::vector<std::string> warnings = lines(4);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ(" [warning] warning 7", warnings[0].substr(23));
+    const std::vector<std::string> all = lines(15);
+    ASSERT_EQ(4u, all.size());
+    EXPECT_EQ(" [debug] debug 7", all[0].substr(23));
+    EXPECT_EQ(" [info] info {braces} kept", all[1].substr(23));
+    EXPECT_EQ(" [error] error", all[3].substr(23));
+    // The time stamp: the local time in the log format of the date table.
+    System::DateTime stamp {};
+    const char* const logFormat[] = {BackendUtil::DateFormats[9]};
+    EXPECT_TRUE(BackendUtil::ParseDateExact(S(all[0].substr(0, 23)), logFormat, 1, 0, stamp)) << all[0];
+}
+
+TEST_P(GameBackendClientStartup, ASignInHoldsTheSessionReportsTheDeviceAndAnnouncesTheCall)
+{
+    const std::size_t reportsBefore = RequestsTo(BackendClientApi::PathOf(99)).size();
+    ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
+    ASSERT_TRUE(SignIn("device-7"));
+    ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
+    EXPECT_EQ("BackendSignInResult", s_Seen.resultClass);
+    EXPECT_TRUE(s_Seen.sameRequest);
+    EXPECT_EQ("mine", s_Seen.callerText);
+    std::string token;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(BackendClientApi::IsSessionActive());
+        token = BackendHttpTransport::Connection()->get_SessionToken()->ToUtf8();
+        EXPECT_EQ('G', BackendHttpTransport::Connection()->get_UserId()->ToUtf8().at(0));
+    }));
+    EXPECT_FALSE(token.empty());
+    // The sign-in carried the settings' application identifier and no session header.
+    const auto signIns = RequestsTo(BackendClientApi::PathOf(76));
+    ASSERT_FALSE(signIns.empty());
+    EXPECT_EQ(Manifest::Backend::kApplicationId, Json::parse(signIns.back().body).value("applicationId", ""));
+    EXPECT_FALSE(signIns.back().HasHeader(BackendHttpTransport::kSessionHeader));
+    EXPECT_EQ(BackendHttpTransport::kClientValue, signIns.back().Header(BackendHttpTransport::kClientHeader));
+    // The answer asked for the device report: it goes out with the session token.
+    ASSERT_TRUE(FramesUntil([&] { return RequestsTo(BackendClientApi::PathOf(99)).size() > reportsBefore; }));
+    const auto reports = RequestsTo(BackendClientApi::PathOf(99));
+    EXPECT_EQ(token, reports.back().Header(BackendHttpTransport::kSessionHeader));
+    const Json info = Json::parse(reports.back().body)["deviceInfo"];
+    EXPECT_TRUE(info.contains("operatingSystem"));
+    EXPECT_TRUE(info.contains("deviceUniqueIdentifier"));
+    // The events: before sending, then with the result.
+    ASSERT_GE(s_Seen.events.size(), 2u);
+    EXPECT_EQ(std::string("0 ") + BackendClientApi::PathOf(76), s_Seen.events[0]);
+    EXPECT_TRUE(Announced(std::string("1 ") + BackendClientApi::PathOf(76)));
+}
+
+TEST_P(GameBackendClientStartup, TheIdentifyCallCarriesTheKnownIdentifierOnce)
+{
+    const std::size_t before = RequestsTo(BackendClientApi::PathOf(9)).size();
+    ASSERT_TRUE(s_Harness->Step([] {
+        BackendClientSettings::deviceIdKind = S(BackendDeviceReport::kPrimaryKind);
+        BackendClientSettings::deviceIdValue = S("primary-1");
+        BackendClientSettings::adTrackingLimited = false;
+    }));
+    ASSERT_TRUE(SignIn("device-8"));
+    ASSERT_TRUE(FramesUntil([&] { return RequestsTo(BackendClientApi::PathOf(9)).size() > before; }));
+    const Json identify = Json::parse(RequestsTo(BackendClientApi::PathOf(9)).back().body);
+    EXPECT_EQ("primary-1", identify.value("primaryDeviceId", ""));
+    EXPECT_TRUE(identify["advertisingDeviceId"].is_null());
+    // Once identified, the kind carries the suffix and names neither kind any more.
+    ASSERT_TRUE(FramesUntil([] { return BackendClientSettings::deviceIdKind->ToUtf8() != BackendDeviceReport::kPrimaryKind; }));
+    EXPECT_EQ(std::string(BackendDeviceReport::kPrimaryKind) + BackendDeviceReport::kIdentifiedSuffix, BackendClientSettings::deviceIdKind->ToUtf8());
+}
+
+TEST_P(GameBackendClientStartup, ATypedSessionCallDeliversItsResultAndIsRefusedWithoutASession)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* request = plat::do2rur::New<DisplayNameRequest>();
+        try
+        {
+            BackendClientApi::SetDisplayName(request, nullptr, nullptr, nullptr, nullptr);
+            ADD_FAILURE() << "no session error";
+        }
+        catch (const plat::do2rur::ManagedException& error)
+        {
+            auto* backend = error.As<BackendException>();
+            ASSERT_NE(nullptr, backend);
+            EXPECT_EQ(2, backend->code);
+        }
+    }));
+    EXPECT_TRUE(s_Seen.events.empty());
+    ASSERT_TRUE(SignIn("device-9"));
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Pat"));
+    ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
+    EXPECT_EQ("DisplayNameResult", s_Seen.resultClass);
+    EXPECT_EQ("Pat", s_Seen.displayName);
+    EXPECT_TRUE(s_Seen.sameRequest);
+    EXPECT_FALSE(RequestsTo(BackendClientApi::PathOf(127)).back().Header(BackendHttpTransport::kSessionHeader).empty());
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientApi::ClearSession(); }));
+    ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
+}
+
+TEST_P(GameBackendClientStartup, AnEmptyApplicationIdentifierRefusesEveryCall)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        BackendClientSettings::cachedAsset->applicationId = S("");
+        try
+        {
+            BackendClientApi::SignInWithDevice(plat::do2rur::New<DeviceSignInRequest>(), nullptr, nullptr, nullptr, nullptr);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const plat::do2rur::ManagedException& error)
+        {
+            ASSERT_NE(nullptr, error.As<BackendException>());
+            EXPECT_EQ(3, error.As<BackendException>()->code);
+        }
+        EXPECT_EQ(nullptr, BackendHttpTransport::connectionObject);
+    }));
+    EXPECT_TRUE(s_Seen.events.empty());
+}
+
+TEST_P(GameBackendClientStartup, FailedCallsGiveTheErrorRecordAndTheFailureEvent)
+{
+    using Kind = backend::Fault::Kind;
+    ASSERT_TRUE(SignIn("device-10"));
+    // A refusal in an answered envelope: the record comes from the error body.
+    BackendProcess::Shared().AddFault(NameFault(Kind::Status, 200,
+        Json {{"code", 1000}, {"status", 400}, {"message", "The name is refused"}, {"details", "displayName: refused"}, {"error", {{"kind", "InvalidParams"}}}}.dump()));
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Refused"));
+    ASSERT_EQ(1, s_Seen.errors);
+    EXPECT_EQ(400, s_Seen.status);
+    EXPECT_EQ(1000, s_Seen.code);
+    EXPECT_EQ("The name is refused", s_Seen.message);
+    EXPECT_EQ("displayName: refused", s_Seen.details);
+    EXPECT_EQ("failed", s_Seen.events.back());
+    // The backend's own 4xx, a 404 and a 5xx: the engine connections read only the error text,
+    // the worker reads the server's body.
+    struct Case
+    {
+        const char* name;
+        std::optional<backend::Fault> fault;
+        int workerStatus;
+        int workerCode;
+    };
+    const Case cases[] = {
+        {"x", std::nullopt, 400, 1000},
+        {"Missing", NameFault(Kind::Status, 404, "not here"), BackendHttpTransport::kDefaultStatus, BackendHttpTransport::kDefaultCode},
+        {"Broken", NameFault(Kind::Status, 500, Json {{"code", 1001}, {"status", 500}, {"message", "Server fault"}}.dump()), 500, 1001},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.fault)
+            BackendProcess::Shared().AddFault(*c.fault);
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName(c.name));
+        ASSERT_EQ(1, s_Seen.errors);
+        EXPECT_EQ(0, s_Seen.results);
+        EXPECT_FALSE(s_Seen.details.empty());
+        EXPECT_EQ(GetParam() == 1 ? c.workerStatus : BackendHttpTransport::kDefaultStatus, s_Seen.status);
+        EXPECT_EQ(GetParam() == 1 ? c.workerCode : BackendHttpTransport::kDefaultCode, s_Seen.code);
+    }
+    // A malformed answer is a failure with the default record, never a silent end.
+    BackendProcess::Shared().AddFault(NameFault(Kind::Malformed));
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Garbled"));
+    ASSERT_EQ(1, s_Seen.errors);
+    EXPECT_EQ(BackendHttpTransport::kDefaultStatus, s_Seen.status);
+    EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
+    // A dropped answer too.
+    BackendProcess::Shared().AddFault(NameFault(Kind::Drop));
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Dropped"));
+    ASSERT_EQ(1, s_Seen.errors);
+    EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
+}
+
+TEST_P(GameBackendClientStartup, TheWorkerConnectionEndsACallAtItsTimeOut)
+{
+    if (GetParam() != 1)
+        GTEST_SKIP() << "only the worker-thread connection sets a time-out of its own";
+    ASSERT_TRUE(SignIn("device-11"));
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::cachedAsset->timeoutMs = 300; }));
+    BackendProcess::Shared().AddFault(NameFault(backend::Fault::Kind::Slow, 200, "", 3000));
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Slowly"));
+    ASSERT_EQ(1, s_Seen.errors);
+    EXPECT_EQ(0, s_Seen.results);
+    EXPECT_EQ(BackendHttpTransport::kDefaultStatus, s_Seen.status);
+    EXPECT_NE(std::string::npos, s_Seen.details.find("127.0.0.1"));
+}
+
+TEST_P(GameBackendClientStartup, ASignInKeepsItsOwnApplicationIdentifierAndNeedsNoCallbacks)
+{
+    const std::size_t before = RequestsTo(BackendClientApi::PathOf(76)).size();
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* request = plat::do2rur::New<DeviceSignInRequest>();
+        request->deviceId = S("device-12");
+        request->applicationId = S("");
+        BackendClientApi::SignInWithDevice(request, nullptr, nullptr, nullptr, nullptr);
+    }));
+    // Sent without callbacks, announced before sending; the empty identifier went out as it was.
+    ASSERT_TRUE(FramesUntil([&] { return RequestsTo(BackendClientApi::PathOf(76)).size() > before; }));
+    EXPECT_TRUE(Announced("0 " + std::string(BackendClientApi::PathOf(76))));
+    EXPECT_EQ("", Json::parse(RequestsTo(BackendClientApi::PathOf(76)).back().body).value("applicationId", "?"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachConnection, GameBackendClientStartup, ::testing::Values(0, 1, 2), [](const ::testing::TestParamInfo<int>& info) {
+    return info.param == 1 ? std::string("WorkerThread") : info.param == 2 ? std::string("WebRequest")
+                                                                           : std::string("Www");
+});
+}

@@ -1,0 +1,470 @@
+// The game's use of its backend on the player and the default data set, against the local
+// backend (cobble-backend, one for the program): the login manager signs in with the device
+// identifier and sets the display name, the value upload queue stores values in calls of ten
+// after its pause and waits ten seconds after a failed call, change calls come back with the
+// backend's resulting value, and the event reporter's calls reach the backend. Runs in a process
+// of its own (the engine starts once).
+#include "Content/Manifest/Backend.h"
+#include "Content/Manifest/Progress.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Game/Backend/Api/BackendClientApi.h"
+#include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
+#include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
+#include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
+#include "Scripts/Game/Backend/Sync/SyncedEntries.h"
+#include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/progress/GameProgress.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "Platform/Core/Json.h"
+#include "Tools/Backend/Database.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace Cobblecart;
+using Json = nlohmann::json;
+using plat::testing::BackendProcess;
+using plat::testing::LocalHttpServer;
+
+System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
+
+std::vector<int> s_HubValues;
+void HeardHub(System::Object*, const NotificationCodeEvent& event) { s_HubValues.push_back(event.code); }
+
+std::vector<std::pair<std::string, std::string>> s_Values;
+std::vector<std::pair<std::string, int>> s_Rejected;
+void OnValue(System::String* key, System::String* value) { s_Values.emplace_back(key->ToUtf8(), value->ToUtf8()); }
+void OnRejected(System::String* key, std::int32_t code) { s_Rejected.emplace_back(key->ToUtf8(), code); }
+int s_Reported = 0;
+int s_ReportFailed = 0;
+void OnReported(BackendResultBase*) { ++s_Reported; }
+void OnReportFailed(BackendError*) { ++s_ReportFailed; }
+
+BackendClient s_Account;
+
+class GameBackendSyncStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-backend-sync-XXXXXX");
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BackendProcess::Shared().Running());
+        ASSERT_TRUE(s_Harness->Step([] {
+            BackendHttpTransport::connectionObject = nullptr;
+            auto* settings = static_cast<BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(TypeOfClass<BackendClientSettings>()));
+            settings->applicationId = S(Manifest::Backend::kApplicationId);
+            settings->serverUrl = S(BackendProcess::Shared().Url());
+            settings->timeoutMs = 5000;
+            BackendClientSettings::cachedAsset = settings;
+            s_Account = BackendClient();
+            s_Account.set_DeviceId("sync-device-1");
+            s_Account.set_PlayerTag("ABCDEFGH");
+            GameServices::set_BackendClient(&s_Account);
+            ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("BackendLogin"));
+            AddComponentTo<BackendEventReporter>(holder);
+            s_Manager = AddComponentTo<BackendLoginManager>(holder);
+            TypedEvent<NotificationCodeEvent>::AddListener(nullptr, &HeardHub);
+        }));
+        ASSERT_NE(nullptr, s_Manager);
+        ASSERT_TRUE(s_Harness->Step([] { s_Manager->SignIn(&s_Account); }));
+        ASSERT_TRUE(FramesUntil([] { return s_Manager->get_IsSignedIn(); }));
+    }
+    static void TearDownTestSuite()
+    {
+        TypedEvent<NotificationCodeEvent>::RemoveListener(nullptr, &HeardHub);
+        GameServices::set_BackendClient(nullptr);
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+        BackendProcess::StopShared();
+    }
+    void SetUp() override
+    {
+        s_HubValues.clear();
+        s_Values.clear();
+        s_Rejected.clear();
+    }
+
+    template<class F>
+    static bool FramesUntil(F done, int frames = 3000, double seconds = 1.0 / 60.0)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            if (done())
+                return true;
+            try
+            {
+                if (!s_Harness->Frames(1, seconds))
+                    return false;
+            }
+            catch (const plat::do2rur::ManagedException& e)
+            {
+                ADD_FAILURE() << "raised: " << do2rur_class_get_name(e.Get()->do2rurClass) << ": " << e.Get()->get_Message()->ToUtf8();
+                return false;
+            }
+        }
+        return done();
+    }
+
+    static std::vector<Json> BodiesTo(const char* path)
+    {
+        std::vector<Json> found;
+        for (const LocalHttpServer::Request& request : BackendProcess::Shared().Requests())
+            if (request.path == path)
+                found.push_back(Json::parse(request.body, nullptr, false));
+        return found;
+    }
+
+    // The player's stored value under the key in the backend's database, or "".
+    static std::string StoredValue(const std::string& key)
+    {
+        std::unique_ptr<backend::Database> database = BackendProcess::Shared().OpenDatabase();
+        backend::Database::Transaction reading(*database, false);
+        const auto stored = database->Get("gameValues", s_Manager->get_PlayerId()->ToUtf8(), key);
+        return stored ? stored->value("value", "") : "";
+    }
+
+    static ValueTextMap* Values(const std::vector<std::pair<std::string, std::string>>& pairs)
+    {
+        auto* values = plat::do2rur::New<ValueTextMap>();
+        for (const auto& [key, value] : pairs)
+            values->set_Item(S(key), S(value));
+        return values;
+    }
+
+    inline static std::filesystem::path* s_Bundle = nullptr;
+    inline static plat::testing::LifecycleHarness* s_Harness = nullptr;
+    inline static BackendLoginManager* s_Manager = nullptr;
+};
+
+TEST_F(GameBackendSyncStartup, TheSignInSetsTheDisplayNameBuiltFromTheDefaultsAndTheTag)
+{
+    ASSERT_NE(nullptr, s_Manager->get_PlayerId());
+    EXPECT_FALSE(s_Manager->get_PlayerId()->ToUtf8().empty());
+    // No social user: the default name and initial, the tag's first six characters, cut to
+    // 24 - 8 characters before the tag.
+    ASSERT_TRUE(FramesUntil([] { return !s_Account.get_DisplayName().empty(); }));
+    EXPECT_EQ("Tinkerer T.ABCDE#ABCDEFGH", s_Account.get_DisplayName());
+    const std::vector<Json> names = BodiesTo("/Client/SetDisplayName");
+    ASSERT_EQ(1u, names.size());
+    // The same name again is not sent.
+    ASSERT_TRUE(s_Harness->Step([] { s_Manager->BuildDisplayName("", ""); }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(1u, BodiesTo("/Client/SetDisplayName").size());
+}
+
+TEST_F(GameBackendSyncStartup, QueuedValuesAreStoredInCallsOfTenOnceTheQueuePauses)
+{
+    const size_t before = BodiesTo("/Client/StoreValues").size();
+    std::vector<std::pair<std::string, std::string>> first;
+    for (int i = 0; i < 20; ++i)
+        first.emplace_back("value" + std::to_string(100 + i), std::to_string(i));
+    ASSERT_TRUE(s_Harness->Step([&] { s_Manager->QueueValues(Values(first), 0); }));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_TRUE(s_Manager->get_FlushTimerActive());
+    // A later queue within the pause restarts it and replaces a pending text.
+    ASSERT_TRUE(s_Harness->Step([&] { s_Manager->QueueValues(Values({{"value100", "changed"}, {"value200", "a"}, {"value201", "b"}, {"value202", "c"}, {"value203", "d"}, {"value204", "e"}}), 0); }));
+    EXPECT_NEAR(2.0f, s_Manager->get_FlushDelay(), 1e-5f);
+    EXPECT_EQ(25, s_Manager->get_PendingValues()->Count());
+    ASSERT_TRUE(s_Harness->Frames(100));
+    EXPECT_TRUE(s_HubValues.empty());
+    ASSERT_TRUE(FramesUntil([] { return s_HubValues.size() == 2; }));
+    EXPECT_EQ((std::vector<int> {1, 2}), s_HubValues);
+    // The flush ends once the last call is out; its answer ends the sending.
+    ASSERT_TRUE(FramesUntil([] { return !s_Manager->get_IsSending(); }));
+    const std::vector<Json> stored = BodiesTo("/Client/StoreValues");
+    ASSERT_EQ(before + 3, stored.size());
+    EXPECT_EQ(10u, stored[before]["data"].size());
+    EXPECT_EQ(10u, stored[before + 1]["data"].size());
+    EXPECT_EQ(5u, stored[before + 2]["data"].size());
+    for (size_t i = before; i < stored.size(); ++i)
+        EXPECT_EQ(0, stored[i]["batch"]);
+    EXPECT_EQ("changed", StoredValue("value100"));
+    EXPECT_EQ("19", StoredValue("value119"));
+    EXPECT_EQ("e", StoredValue("value204"));
+    EXPECT_EQ(0, s_Manager->get_PendingValues()->Count());
+    EXPECT_GT(BackendLoginManager::get_LastStoredVersion(), 0);
+}
+
+TEST_F(GameBackendSyncStartup, AFailedStoreCallPutsItsValuesBackAndPausesTenSeconds)
+{
+    backend::Fault fault;
+    fault.kind = backend::Fault::Kind::Status;
+    fault.method = "POST";
+    fault.path = "/Client/StoreValues";
+    fault.count = 1;
+    fault.status = 500;
+    BackendProcess::Shared().AddFault(fault);
+    ASSERT_FALSE(s_Manager->get_IsSending());
+    ASSERT_TRUE(s_Harness->Step([&] { s_Manager->QueueValues(Values({{"retried", "1"}}), 0); }));
+    ASSERT_TRUE(FramesUntil([] { return s_HubValues.size() == 2; }));
+    // The failure put the value back; the pause keeps the queue sending.
+    ASSERT_TRUE(FramesUntil([] { return s_Manager->get_PendingValues()->ContainsKey(S("retried")); }));
+    EXPECT_TRUE(s_Manager->get_IsSending());
+    ASSERT_TRUE(s_Harness->Frames(16, 0.5));
+    EXPECT_TRUE(s_Manager->get_IsSending());
+    // A queue run within the pause only merges its values.
+    ASSERT_TRUE(s_Harness->Step([&] { s_Manager->QueueValues(Values({{"retried", "2"}}), 0); }));
+    ASSERT_TRUE(s_Harness->Frames(6, 0.5));
+    EXPECT_FALSE(s_Manager->get_IsSending());
+    EXPECT_EQ(2u, s_HubValues.size());
+    EXPECT_EQ("", StoredValue("retried"));
+    // The next queue after the pause sends it.
+    ASSERT_TRUE(s_Harness->Step([&] { s_Manager->QueueValues(Values({{"other", "x"}}), 0); }));
+    ASSERT_TRUE(FramesUntil([] { return s_HubValues.size() == 4 && !s_Manager->get_IsSending(); }));
+    EXPECT_EQ("2", StoredValue("retried"));
+    EXPECT_EQ("x", StoredValue("other"));
+}
+
+TEST_F(GameBackendSyncStartup, ChangeCallsBringTheBackendsResultingValueBackOrAskForTheWholeValue)
+{
+    ASSERT_TRUE(s_Harness->Step([&] { s_Manager->QueueValues(Values({{"counters", "1,2,3,4,5"}}), 0); }));
+    ASSERT_TRUE(FramesUntil([] { return s_HubValues.size() == 2 && !s_Manager->get_IsSending(); }));
+    ASSERT_EQ("1,2,3,4,5", StoredValue("counters"));
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* changes = plat::do2rur::New<PendingChangeMap>();
+        auto* difference = plat::do2rur::New<PendingChange>();
+        difference->Ctor(S("1,0,0,0,-5"), 1);
+        changes->set_Item(S("counters"), difference);
+        auto* unknown = plat::do2rur::New<PendingChange>();
+        unknown->Ctor(S("1,0,0"), 1);
+        changes->set_Item(S("experienceOfNobody"), unknown);
+        s_Manager->SendChanges(changes, BackendTextPairCallback::Bind<&OnValue>(), BackendKeyCodeCallback::Bind<&OnRejected>());
+    }));
+    EXPECT_EQ((std::vector<int> {3, 3}), s_HubValues);
+    ASSERT_TRUE(FramesUntil([] { return s_HubValues.size() == 4; }));
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>> {{"counters", "2,2,3,4,0"}}), s_Values);
+    EXPECT_EQ((std::vector<std::pair<std::string, int>> {{"experienceOfNobody", 1}}), s_Rejected);
+    EXPECT_EQ("2,2,3,4,0", StoredValue("counters"));
+    // The two calls may arrive in either order.
+    const std::vector<Json> sent = BodiesTo("/Client/ApplyValueChange");
+    ASSERT_GE(sent.size(), 2u);
+    const Json& a = sent[sent.size() - 2]["functionParameter"];
+    const Json& b = sent[sent.size() - 1]["functionParameter"];
+    EXPECT_EQ((Json {{"key", "counters"}, {"change", "1,0,0,0,-5"}, {"kind", "Difference"}}), a["key"] == "counters" ? a : b);
+}
+
+TEST_F(GameBackendSyncStartup, TheEventReporterNamesItsEventsByKindAndModeAndReachesTheBackend)
+{
+    BackendEventReporter* reporter = s_Manager->get_EventReporter();
+    ASSERT_NE(nullptr, reporter);
+    const struct
+    {
+        BackendEventKind kind;
+        bool alternate;
+        int mode;
+        const char* name;
+    } names[] = {
+        {BackendEventKind::LevelFailed, true, 0, "LevelFailedAlt"},
+        {BackendEventKind::LevelFailed, false, 0, "LevelFailed"},
+        {BackendEventKind::LevelFailed, true, 1, "LevelFailed"},
+        {BackendEventKind::LevelFailed, false, 3, "LevelFailedAlt"},
+        {BackendEventKind::Started, true, 0, "Started"},
+        {BackendEventKind::Purchase, true, 0, "Purchase"},
+        {BackendEventKind::HintUsed, false, 1, "HintUsedAlt"},
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const auto& c : names)
+        {
+            SCOPED_TRACE(c.name);
+            GameProgress::SetInt(BackendEventReporter::kModeFlagKey, c.mode);
+            EXPECT_EQ(c.name, BackendEventReporter::GetEventName(c.kind, c.alternate)->ToUtf8());
+        }
+        GameProgress::SetInt(BackendEventReporter::kModeFlagKey, 1);
+        auto done = BackendResultCallback::Bind<&OnReported>();
+        auto failed = BackendErrorCallback::Bind<&OnReportFailed>();
+        reporter->ReportValue(BackendEventKind::LevelCompleted, S("level-3"), done, failed);
+        reporter->ReportValueQuietly(BackendEventKind::Shared, S("quiet"));
+        reporter->ReportNameList(BackendEventKind::LevelStarted, done, failed);
+        reporter->ReportWithData(BackendEventKind::MachineRun, done, failed, true, S("data"), 7);
+        reporter->ReportWithNumber(BackendEventKind::PartPlaced, done, failed, false, 9);
+        GameProgress::DeleteKey(BackendEventReporter::kModeFlagKey);
+    }));
+    ASSERT_TRUE(FramesUntil([] { return s_Reported + s_ReportFailed == 4; }));
+    EXPECT_EQ(0, s_ReportFailed);
+    // With the mode flag set, the plain request gives the alternate name (the calls may arrive
+    // in either order).
+    std::vector<std::string> items;
+    for (const Json& body : BodiesTo("/Client/ReportNamedValues"))
+        items.push_back(body["items"].dump());
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ((std::vector<std::string> {R"([{"name":"LevelCompletedAlt","value":"level-3"}])", R"([{"name":"Shared","value":"quiet"}])"}), items);
+    EXPECT_EQ((Json {"LevelStarted"}), BodiesTo("/Client/ReportNames")[0]["names"]);
+    EXPECT_EQ((Json {{"value", 7}, {"data", "data"}, {"name", "MachineRun"}}), BodiesTo("/Client/WriteStatisticValue")[0]);
+    EXPECT_EQ((Json {{"value", 9}, {"name", "PartPlacedAlt"}}), BodiesTo("/Client/WriteStatisticCount")[0]);
+}
+
+TEST_F(GameBackendSyncStartup, WhileSignedOutNothingIsQueuedOrSent)
+{
+    const size_t stores = BodiesTo("/Client/StoreValues").size();
+    const size_t changes = BodiesTo("/Client/ApplyValueChange").size();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Manager->ResetState();
+        s_Manager->QueueValues(Values({{"dropped", "1"}}), 0);
+        auto* map = plat::do2rur::New<PendingChangeMap>();
+        auto* change = plat::do2rur::New<PendingChange>();
+        change->Ctor(S("1"), 1);
+        map->set_Item(S("dropped"), change);
+        s_Manager->SendChanges(map, nullptr, nullptr);
+        s_Manager->SetDisplayName(S("Another Name"));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(200));
+    EXPECT_TRUE(s_HubValues.empty());
+    EXPECT_EQ(stores, BodiesTo("/Client/StoreValues").size());
+    EXPECT_EQ(changes, BodiesTo("/Client/ApplyValueChange").size());
+    // Signing in again (the device is known) comes back as the same player.
+    const std::string player = s_Manager->get_PlayerId()->ToUtf8();
+    ASSERT_TRUE(s_Harness->Step([] { s_Manager->ResetAndSignIn(); }));
+    ASSERT_TRUE(FramesUntil([] { return s_Manager->get_IsSignedIn(); }));
+    EXPECT_EQ(player, s_Manager->get_PlayerId()->ToUtf8());
+}
+}
+
+namespace
+{
+// The word of a level slot in a level words text.
+std::uint32_t WordOf(const std::string& text, std::size_t slot)
+{
+    const std::vector<std::uint8_t> bytes = SyncedEntryText::FromBase64(text);
+    return slot * 4 + 3 < bytes.size() ? bytes[slot * 4] | bytes[slot * 4 + 1] << 8 | bytes[slot * 4 + 2] << 16 | static_cast<std::uint32_t>(bytes[slot * 4 + 3]) << 24 : 0;
+}
+
+std::string LevelName(std::int32_t index)
+{
+    LevelCatalog* catalog = GameProgress::get_Instance()->levelCatalog;
+    return (*(*catalog->episodes)[0]->levels)[index]->name->ToUtf8();
+}
+
+SyncedProgressStore* NewStore()
+{
+    ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("SyncedProgress"));
+    return AddComponentTo<SyncedProgressStore>(holder);
+}
+
+// Another home of the same player: its change call straight to the backend.
+Json ChangeFromElsewhere(const std::string& key, const std::string& value)
+{
+    httplib::Client client(BackendProcess::Shared().Url());
+    const std::string session = BackendHttpTransport::Connection()->get_SessionToken()->ToUtf8();
+    const Json body = {{"functionName", "applyValueChange"}, {"functionParameter", {{"key", key}, {"change", value}, {"kind", "Replace"}}}};
+    const httplib::Result answer = client.Post("/Client/ApplyValueChange", {{"X-Cobble-Session", session}}, body.dump(), "application/json");
+    return answer ? Json::parse(answer->body, nullptr, false) : Json();
+}
+}
+
+TEST_F(GameBackendSyncStartup, ProgressIsUploadedChangedAppliedFromElsewhereAndSurvivesARestartOfTheStore)
+{
+    const std::string key = LevelWordsEntry(0, 1).Key();
+    SyncedProgressStore* store = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Account.set_NetworkUserId(s_Manager->get_PlayerId()->ToUtf8());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        for (int i = 0; i < 4; ++i)
+            GameProgress::DeleteKey(LevelName(i) + Manifest::Progress::kCompletedSuffix);
+        store = NewStore();
+    }));
+    ASSERT_NE(nullptr, store);
+    // First run here: the file is made, the snapshot taken, and the backend, which holds none of
+    // the keys, gets every value.
+    ASSERT_TRUE(FramesUntil([&] { return !StoredValue(key).empty() && !s_Manager->get_IsSending(); }));
+    EXPECT_TRUE(SyncedProgressStore::UserFileExists(s_Account.get_NetworkUserId()));
+    EXPECT_EQ(SyncedProgressStore::StoredText(key), StoredValue(key));
+    EXPECT_EQ(0u, WordOf(StoredValue(key), 0) & 1);
+
+    // A level completed and saved: the change goes out as a mask and the backend applies it.
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameProgress::SetSuffixFlagA(LevelName(0));
+        GameProgress::Save();
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return (WordOf(StoredValue(key), 0) & 1) != 0; }));
+    const std::vector<Json> changes = BodiesTo("/Client/ApplyValueChange");
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ("Mask", changes.back()["functionParameter"]["kind"]);
+    EXPECT_EQ(key, changes.back()["functionParameter"]["key"]);
+
+    // Another home completes the second level; the download brings it into local progress and
+    // keeps the first.
+    const std::string elsewhere = [&] {
+        LevelWordsEntry words(0, static_cast<std::int32_t>(SyncedProgressStore::Entry(key) != nullptr ? dynamic_cast<const LevelWordsEntry*>(SyncedProgressStore::Entry(key))->words.size() : 0));
+        words.OrWord(0, 1);
+        words.OrWord(1, 1);
+        return words.ValueText();
+    }();
+    ASSERT_EQ(0, ChangeFromElsewhere(key, elsewhere)["data"]["functionResult"].value("code", -1));
+    ASSERT_TRUE(s_Harness->Step([&] { store->RequestDownload(); }));
+    ASSERT_TRUE(FramesUntil([] { return !SyncedProgressStore::get_DownloadInFlight(); }));
+    EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(0)));
+    EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(1)));
+    EXPECT_FALSE(GameProgress::GetPrefixedInt(LevelName(2)));
+
+    // Hostile values never reach local progress: a text of part words, no Base64, numbers too
+    // large for their counters.
+    const std::string counters = FiveCountersEntry(0, 0, 0, 0, 0).Key();
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameProgress::SetCounter(0, 7);
+        GameProgress::Save();
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return StoredValue(counters).rfind("7,", 0) == 0; }));
+    for (const std::string& hostile : {std::string("AQIDBAU="), std::string("@@not base64@@")})
+    {
+        SCOPED_TRACE(hostile);
+        ASSERT_EQ(0, ChangeFromElsewhere(key, hostile)["data"]["functionResult"].value("code", -1));
+        ASSERT_EQ(0, ChangeFromElsewhere(counters, "99999999999,x,{},-,1e9")["data"]["functionResult"].value("code", -1));
+        ASSERT_TRUE(s_Harness->Step([&] { store->RequestDownload(); }));
+        ASSERT_TRUE(FramesUntil([] { return !SyncedProgressStore::get_DownloadInFlight() && !s_Manager->get_IsSending(); }));
+        EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(0)));
+        EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(1)));
+        EXPECT_FALSE(GameProgress::GetPrefixedInt(LevelName(2)));
+        EXPECT_EQ(7, GameProgress::GetCounter(0));
+    }
+
+    ASSERT_EQ(0, ChangeFromElsewhere(key, elsewhere)["data"]["functionResult"].value("code", -1));
+
+    // A change whose call never gets through (the game is stopped before its upload): after the
+    // store starts again from its file, the change reaches the backend's database.
+    backend::Fault fault;
+    fault.kind = backend::Fault::Kind::Status;
+    fault.method = "POST";
+    fault.path = "/Client/ApplyValueChange";
+    fault.count = 1;
+    fault.status = 500;
+    BackendProcess::Shared().AddFault(fault);
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameProgress::SetSuffixFlagA(LevelName(3));
+        GameProgress::Save();
+    }));
+    ASSERT_TRUE(FramesUntil([] { return std::count(s_HubValues.begin(), s_HubValues.end(), 4) >= 1; }));
+    EXPECT_EQ(0u, WordOf(StoredValue(key), 3) & 1);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        store->CloseStore();
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+        store = NewStore();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(store->get_NeedsApply());
+    ASSERT_TRUE(s_Harness->Step([&] { store->ApplyPendingAndDownload(); }));
+    ASSERT_TRUE(FramesUntil([&] { return (WordOf(StoredValue(key), 3) & 1) != 0; }));
+    EXPECT_NE(0u, WordOf(StoredValue(key), 0) & 1);
+    EXPECT_NE(0u, WordOf(StoredValue(key), 1) & 1);
+    EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(3)));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(store->get_gameObject()); }));
+}

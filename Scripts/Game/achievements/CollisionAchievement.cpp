@@ -1,0 +1,25 @@
+#include "Scripts/Game/achievements/CollisionAchievement.h"
+
+#include "Content/Manifest/Achievements.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+namespace Cobblecart
+{
+bool CollisionAchievement::Check(ZizavEngine::Collision* collision)
+{
+    if (s_Reported)
+        return true;
+    if (!GenericSingleton<LevelFlowManager>::IsInstantiated() || collision == nullptr || !IsAlive(collision->get_collider()))
+        return false;
+    if (!IsAlive(GetComponentOf<BasePart>(collision->get_collider()->get_gameObject())))
+        return false;
+    s_Reported = true;
+    AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance();
+    return IsAlive(reporter) && reporter->ReportProgress(System::String::New(Manifest::Achievements::kBump), 100.0);
+}
+}

@@ -1,0 +1,126 @@
+#include "Scripts/Game/ads/LevelAdPlacement.h"
+
+#include <string>
+
+#include "Content/Manifest/LevelAds.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/ads/AdPlacements.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+namespace Cobblecart
+{
+bool LevelAdPlacement::ServiceReady()
+{
+    return AdPlacements::get_Service() != nullptr && AdPlacements::IsInitialized();
+}
+
+// Straight to the service: the framed placement is laid out by the game, not tracked among the
+// placements whose states the game keeps.
+void LevelAdPlacement::ShowAd()
+{
+    if (AdsService* service = AdPlacements::get_Service())
+        service->show(AdPlacements::kFramed);
+}
+
+void LevelAdPlacement::HideAd()
+{
+    if (AdsService* service = AdPlacements::get_Service())
+        service->hide(AdPlacements::kFramed);
+}
+
+bool LevelAdPlacement::CanShowAd()
+{
+    if (GuiManager::get_OpenDialogCount() > 0)
+        return false;
+    if (!ServiceReady())
+        return false;
+    if (!GameConfig::get_Flag1())
+        return false;
+    LevelManager* level = CachedBehaviour::get_sceneRef3();
+    if (!IsAlive(level))
+        return true;
+    const std::int32_t state = level->get_GameState();
+    return state == kStatePausedMenu || state == kStatePaused;
+}
+
+void LevelAdPlacement::Initialize()
+{
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &LevelAdPlacement::OnRetryEvent);
+    TypedEvent<AdStateChangedEvent>::AddListener(this, &LevelAdPlacement::OnAdEvent);
+    ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::LevelAds::kLevelNameChild));
+    levelNameLabel = IsAlive(child) ? GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject()) : nullptr;
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (IsAlive(levelNameLabel) && IsAlive(flow))
+        levelNameLabel->set_text(flow->GetCurrentLevelName());
+    showPending = false;
+    if (!CanShowAd())
+        showPending = true;
+    else
+        ShowAd();
+}
+
+void LevelAdPlacement::OnRetryEvent(System::Object* target, const GameStateChangedEvent&)
+{
+    auto* self = plat::do2rur::As<LevelAdPlacement>(target);
+    if (self == nullptr || !self->showPending || !CanShowAd())
+        return;
+    self->showPending = false;
+    ShowAd();
+}
+
+void LevelAdPlacement::OnAdEvent(System::Object*, const AdStateChangedEvent& event)
+{
+    if (event.name != nullptr && *event.name == AdPlacements::kFramed && event.state == kAdReady && CanShowAd())
+        ShowAd();
+}
+
+void LevelAdPlacement::ShowIfActive()
+{
+    if (ServiceReady() && GameConfig::get_Flag1() && get_gameObject()->get_activeSelf())
+        ShowAd();
+}
+
+void LevelAdPlacement::Shutdown()
+{
+    // The handlers go whatever the service's state: a gone screen must not be called again.
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &LevelAdPlacement::OnRetryEvent);
+    TypedEvent<AdStateChangedEvent>::RemoveListener(this, &LevelAdPlacement::OnAdEvent);
+    if (ServiceReady() && GameConfig::get_Flag1())
+        HideAd();
+}
+
+plat::do2rur::Iterator LevelAdPlacement::SetVisibleLater(bool visible)
+{
+    if (visible)
+    {
+        co_yield nullptr;
+        ShowAd();
+    }
+    else
+    {
+        HideAd();
+        co_yield nullptr;
+    }
+}
+
+void LevelAdPlacement::LogEvent(System::String* eventName, System::String* value)
+{
+    if (!GameConfig::get_AnalyticsEnabled())
+        return;
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set(System::String::New(Manifest::LevelAds::kAdValueParam), value);
+    reporter->LogEvent(eventName, values);
+}
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Cobblecart
+{
+class LevelManager;
+
+// The level's looping music: the track of the first music marker the scene holds, started as
+// the level starts, and its stop.
+class LevelMusic
+{
+public:
+    static void Start(LevelManager& level);
+    static void Stop(LevelManager& level);
+};
+}

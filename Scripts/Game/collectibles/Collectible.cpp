@@ -1,0 +1,380 @@
+#include "Scripts/Game/collectibles/Collectible.h"
+
+#include "Content/Manifest/PartCollectibles.h"
+#include "Content/Manifest/Screens.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/PartCollectible.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/screens/Cooldown.h"
+
+namespace Cobblecart
+{
+namespace Screens = Manifest::Screens;
+
+namespace
+{
+std::string CollectibleKey(const char* format, const std::string& first, const std::string& second = std::string())
+{
+    std::string key = format;
+    for (const auto& [marker, value] : {std::pair<std::string, std::string> {"{0}", first}, {"{1}", second}})
+        if (const std::size_t at = key.find(marker); at != std::string::npos)
+            key.replace(at, marker.size(), value);
+    return key;
+}
+}
+
+void IntermediateBehaviour::SpawnCollectEffect()
+{
+    if (!IsAlive(collectEffectPrefab))
+        return;
+    auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(
+        ZizavEngine::Object::Instantiate(collectEffectPrefab, get_transform()->get_position(), get_transform()->get_rotation()));
+    if (!IsAlive(effect))
+        return;
+    // The data set's effects wait switched off; a shown one goes again after its moment.
+    effect->SetActive(true);
+    ZizavEngine::Object::Destroy(effect, kCollectEffectSeconds);
+}
+
+void IntermediateBehaviour::SetVisible(bool visible)
+{
+    if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()))
+        renderer->set_enabled(visible);
+    if (auto* collider = GetComponentOf<ZizavEngine::Collider>(get_gameObject()))
+        collider->set_enabled(visible);
+}
+
+namespace
+{
+void HideChildren(ZizavEngine::Transform* parent, bool hide)
+{
+    const std::int32_t count = parent->get_childCount();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        ZizavEngine::Transform* child = parent->GetChild(i);
+        if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(child->get_gameObject()))
+            renderer->set_enabled(!hide);
+        child->get_gameObject()->SetActive(!hide);
+        HideChildren(child, hide);
+    }
+}
+}
+
+void IntermediateBehaviour::SetHidden(bool state)
+{
+    HideChildren(get_transform(), state);
+    inactive = state;
+    hidden = state;
+    SetVisible(!state);
+}
+
+std::string IntermediateBehaviour::Id()
+{
+    if (id == nullptr || id->get_Length() == 0)
+        id = System::String::New(GetDefaultId().c_str());
+    return id->ToUtf8();
+}
+
+void IntermediateBehaviour::Collect()
+{
+    CollectWithSound(SoundLibrary::kPickupSound);
+}
+
+void IntermediateBehaviour::CollectWithSound(std::int32_t sound)
+{
+    if (inactive)
+        return;
+    if (IsAlive(collectEffectPrefab))
+        ZizavEngine::Object::Instantiate(collectEffectPrefab, get_transform()->get_position(), get_transform()->get_rotation());
+    // The level's sound table: outside a level the collect is silent.
+    LevelManager* level = get_sceneRef3();
+    SoundLibrary* sounds = IsAlive(level) ? level->soundLibrary : nullptr;
+    ZizavEngine::AudioSource* clip = sounds != nullptr ? sounds->GetSound(sound) : nullptr;
+    GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
+    if (IsAlive(clip) && IsAlive(manager))
+        manager->PlaySoundEffect(clip);
+    inactive = true;
+    SetHidden(true);
+    TypedEvent<CollectedEvent>::Send(CollectedEvent {0});
+    OnCollected();
+}
+
+void Collectible::Register(Collectible* collectible)
+{
+    if (s_Count < kCapacity)
+        s_All[s_Count++] = collectible;
+}
+
+void Collectible::Unregister(Collectible* collectible)
+{
+    for (std::int32_t i = 0; i < s_Count; ++i)
+        if (s_All[i] == collectible)
+        {
+            for (std::int32_t j = i + 1; j < s_Count; ++j)
+                s_All[j - 1] = s_All[j];
+            s_All[--s_Count] = nullptr;
+            return;
+        }
+}
+
+void Collectible::Awake()
+{
+    Register(this);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &Collectible::OnGameStateChanged);
+}
+
+void Collectible::OnDestroy()
+{
+    Unregister(this);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &Collectible::OnGameStateChanged);
+}
+
+std::string Collectible::SceneName()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    System::String* name = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
+    return name != nullptr ? name->ToUtf8() : std::string();
+}
+
+std::int32_t Collectible::GetState(const std::string& scene, const std::string& id)
+{
+    return GameProgress::GetInt(CollectibleKey(Screens::kCollectibleStateFormat, scene, id), 0);
+}
+
+void Collectible::SetState(const std::string& scene, const std::string& id, std::int32_t state)
+{
+    const std::int32_t before = GetState(scene, id);
+    GameProgress::SetInt(CollectibleKey(Screens::kCollectibleStateFormat, scene, id), state);
+    const std::string countKey = CollectibleKey(Screens::kCollectedCountFormat, scene);
+    if (before < 1 && state >= 1)
+        GameProgress::SetInt(countKey, GameProgress::GetInt(countKey, 0) + 1);
+    else if (before >= 1 && state < 1)
+        GameProgress::SetInt(countKey, std::max(0, GameProgress::GetInt(countKey, 0) - 1));
+}
+
+std::int32_t Collectible::GetSceneCollectedCount(const std::string& scene)
+{
+    return GameProgress::GetInt(CollectibleKey(Screens::kCollectedCountFormat, scene), 0);
+}
+
+std::optional<std::string> CollectibleIdFromParent(ZizavEngine::Component& item)
+{
+    ZizavEngine::Transform* parent = item.get_transform()->get_parent();
+    if (IsAlive(parent))
+    {
+        const std::string parentName = parent->get_gameObject()->get_name()->ToUtf8();
+        if (parentName.find(Screens::kCollectibleIdMarker) != std::string::npos)
+            return parentName;
+        if (parentName == Screens::kCollectibleGroup)
+            return item.get_gameObject()->get_name()->ToUtf8();
+    }
+    return std::nullopt;
+}
+
+std::string Collectible::GetId()
+{
+    if (std::optional<std::string> id = CollectibleIdFromParent(*this))
+        return *id;
+    SetVisible(true);
+    return std::string();
+}
+
+void Collectible::OnTriggerEnter(ZizavEngine::Collider* other)
+{
+    if (inactive || !IsAlive(other))
+        return;
+    // Only a part of the machine takes it.
+    if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
+        return;
+    Collect();
+}
+
+void Collectible::Collect()
+{
+    const std::string scene = SceneName();
+    const std::string id = GetId();
+    const std::int32_t state = GetState(scene, id);
+    if (state <= 1)
+    {
+        const std::int32_t reward = GameDataTable::GetValueAs<std::int32_t>(Screens::kCollectibleRewardTable, Screens::kCollectibleRewardKey);
+        if (reward > 0 && !GameConfig::get_Text2IsFixedValue())
+        {
+            SetState(scene, id, 1);
+            const std::int32_t amount = Cooldown::get_IsActive() ? reward * 2 : reward;
+            GameProgress::AddToCounterF(amount);
+            ExperienceMeter::get_Instance()->AddExperience(ExperienceSource::CollectibleTaken);
+            SetHidden(true);
+            OnCollected();
+            AnalyticsReporter::LogSceneEvent(Screens::kCollectibleRewardEvent, std::to_string(amount));
+            // One coin a unit, a unit towards the viewer; each waits its index in seconds.
+            const ZizavEngine::Vector3 here = get_transform()->get_position();
+            const ZizavEngine::Vector3 forward = get_transform()->get_rotation() * ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f};
+            const ZizavEngine::Vector3 from {here.x - forward.x, here.y - forward.y, here.z - forward.z};
+            for (std::int32_t i = 0; i < amount; ++i)
+                RewardEffects::Spawn(from, static_cast<float>(i));
+        }
+        else if (state < 1)
+            SetState(scene, id, 0);
+    }
+    TypedEvent<CollectibleCollectedEvent>::Send(CollectibleCollectedEvent {this});
+    if (collected != nullptr)
+        collected->Invoke();
+}
+
+void Collectible::ResetItem()
+{
+    SetHidden(false);
+}
+
+void Collectible::OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event)
+{
+    // A level completed with the item taken: it pays no more.
+    auto* collectible = static_cast<Collectible*>(target);
+    if (event.newState != kStateLevelEnd || !IsAlive(collectible) || !collectible->get_Inactive())
+        return;
+    const std::string scene = SceneName();
+    const std::string id = collectible->GetId();
+    if (GetState(scene, id) == 1)
+        SetState(scene, id, 2);
+}
+
+ZizavEngine::TextMesh* CollectedCounter::ChildText(const char* name, float size)
+{
+    ZizavEngine::Transform* child = get_transform()->Find(System::String::New(name));
+    if (!IsAlive(child))
+        return nullptr;
+    auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject());
+    if (mesh == nullptr && (mesh = AddComponentTo<ZizavEngine::TextMesh>(child->get_gameObject())) != nullptr)
+    {
+        // In the built-in font, left-aligned from the child's place.
+        mesh->set_anchor(3);
+        mesh->set_characterSize(size);
+        if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(child->get_gameObject()))
+            if (ZizavEngine::Font* font = mesh->get_font(); IsAlive(font))
+                renderer->set_sharedMaterial(font->get_material());
+    }
+    return mesh;
+}
+
+void CollectedCounter::Start()
+{
+    TypedEvent<CollectibleCollectedEvent>::AddListener(this, &CollectedCounter::OnCollected);
+    mainText = ChildText(Screens::kCounterMainText, 0.12f);
+    shadowText = ChildText(Screens::kCounterShadowText, 0.12f);
+    if (shadowText != nullptr)
+        shadowText->set_color(ZizavEngine::Color {0.1f, 0.1f, 0.15f, 0.8f});
+    Refresh();
+    ShowIfEnabled();
+}
+
+std::int32_t CollectedCounter::LevelTotal()
+{
+    std::int32_t total = 0;
+    for (std::int32_t i = 0; i < Collectible::get_Count(); ++i)
+        total += IsAlive(Collectible::Get(i)) && Collectible::Get(i)->get_gameObject()->get_activeInHierarchy() ? 1 : 0;
+    return total;
+}
+
+void CollectedCounter::ShowIfEnabled()
+{
+    get_gameObject()->SetActive(LevelTotal() > 0);
+}
+
+void CollectedCounter::OnDestroy()
+{
+    TypedEvent<CollectibleCollectedEvent>::RemoveListener(this, &CollectedCounter::OnCollected);
+}
+
+std::string CollectedCounter::Format(std::int32_t taken, const std::string& total)
+{
+    return (taken < 10 ? std::string(Screens::kCounterPrefix) : std::string()) + std::to_string(taken) + Screens::kCounterSeparator + total;
+}
+
+void CollectedCounter::Refresh()
+{
+    // The level's total: its collectibles.
+    const std::int32_t total = LevelTotal();
+    totalText = System::String::New(total > 0 ? std::to_string(total).c_str() : Screens::kCounterDefaultTotal);
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    System::String* scene = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
+    const std::int32_t taken = Collectible::GetSceneCollectedCount(scene != nullptr ? scene->ToUtf8() : std::string());
+    System::String* text = System::String::New(Format(taken, totalText != nullptr ? totalText->ToUtf8() : std::string(Screens::kCounterDefaultTotal)).c_str());
+    if (IsAlive(mainText))
+        mainText->set_text(text);
+    if (IsAlive(shadowText) && IsAlive(mainText))
+        shadowText->set_text(mainText->get_text());
+}
+
+void CollectedCounter::OnCollected(System::Object* target, const CollectibleCollectedEvent&)
+{
+    auto* counter = static_cast<CollectedCounter*>(target);
+    if (IsAlive(counter))
+    {
+        counter->Refresh();
+        counter->ShowIfEnabled();
+    }
+}
+}
+
+namespace Cobblecart
+{
+namespace Parts = Manifest::PartCollectibles;
+
+std::int32_t GameProgress::GetCollectibleState(const std::string& scene, const std::string& id)
+{
+    return Collectible::GetState(scene, id);
+}
+
+void GameProgress::SetCollectibleState(const std::string& scene, const std::string& id, bool rewarded)
+{
+    const std::int32_t state = Collectible::GetState(scene, id);
+    if (state == 0)
+        Collectible::SetState(scene, id, rewarded ? 2 : 1);
+    else if (state == 1 && rewarded)
+        Collectible::SetState(scene, id, 2);
+}
+
+std::string GameProgress::CollectedKey(const char* prefix, const std::string& scene, const std::string& id)
+{
+    return std::string(prefix) + scene + Parts::kKeySeparator + id;
+}
+
+void GameProgress::MarkCollected(const std::string& scene, const std::string& id)
+{
+    SetBool(CollectedKey(Parts::kCollectedKeyNew, scene, id), true);
+}
+
+bool GameProgress::IsMarkedCollected(const std::string& scene, const std::string& id)
+{
+    return GetBool(CollectedKey(Parts::kCollectedKeyNew, scene, id), false);
+}
+
+void GameProgress::RecordPartValue(const std::string& scene, std::int32_t partType, std::int32_t value, bool overwrite)
+{
+    const std::string key = CollectedKey(Parts::kPartValueKeyPrefix, scene, std::to_string(partType));
+    if (overwrite || !HasKey(key))
+        SetInt(key, value);
+}
+
+std::int32_t GameProgress::GetPartValue(const std::string& scene, std::int32_t partType)
+{
+    return GetInt(CollectedKey(Parts::kPartValueKeyPrefix, scene, std::to_string(partType)), 0);
+}
+}

@@ -1,0 +1,310 @@
+// The dessert, the pickup that bursts at a tap and the level counter display on the player, in
+// the first level of the default data set: the data set's dessert shows its cupcake, the
+// machine collects it once with its sound and its two announcements; the data set's pickup
+// ties itself to an anchor and bursts into the catalogue's crumbs at a tap on it; the display
+// shows the level's counter and pulses at each dessert.
+#include "Scripts/Game/testing/MachineTesting.h"
+
+#include "Content/Manifest/Desserts.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/scene/AnchoredMotion.h"
+#include "Scripts/Game/collectibles/Dessert.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+#include <string>
+
+using namespace MachineTesting;
+
+namespace
+{
+namespace Names = Manifest::Desserts;
+using Cobblecart::AddComponentTo;
+using Cobblecart::GetComponentOf;
+using Cobblecart::IsAlive;
+
+int s_DessertEvents = 0;
+int s_CollectedEvents = 0;
+Cobblecart::Dessert* s_LastDessert = nullptr;
+
+void HeardDessert(System::Object*, const Cobblecart::DessertCollectedEvent& event)
+{
+    ++s_DessertEvents;
+    s_LastDessert = event.dessert;
+}
+
+void HeardCollected(System::Object*, const Cobblecart::CollectedEvent& event)
+{
+    EXPECT_EQ(0, event.value);
+    ++s_CollectedEvents;
+}
+
+ZizavEngine::GameObject* Copy(ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 at)
+{
+    auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, at, ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f}));
+    copy->SetActive(true);
+    return copy;
+}
+
+ZizavEngine::GameObject* Child(ZizavEngine::GameObject* parent, const char* name)
+{
+    auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    child->get_transform()->SetParent(parent->get_transform(), false);
+    return child;
+}
+
+class GameDessertStartup : public MachineStartup
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            s_DessertEvents = s_CollectedEvents = 0;
+            s_LastDessert = nullptr;
+            Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::AddListener(nullptr, &HeardDessert);
+            Cobblecart::TypedEvent<Cobblecart::CollectedEvent>::AddListener(nullptr, &HeardCollected);
+        }));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(s_Harness->Step([&] {
+            Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::RemoveListener(nullptr, &HeardDessert);
+            Cobblecart::TypedEvent<Cobblecart::CollectedEvent>::RemoveListener(nullptr, &HeardCollected);
+            PublishTouchesForTests(nullptr, 0);
+        }));
+    }
+    // Plain sounds, or those placed somewhere.
+    int Sounds(bool placed = false)
+    {
+        int count = 0;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+            count = placed ? sounds->GetPositionedCount() : sounds->GetSoundCount();
+        }));
+        return count;
+    }
+    // A began touch at the world point as the main camera shows it.
+    static ::Touch TouchAt(ZizavEngine::Vector3 world, int finger)
+    {
+        const ZizavEngine::Vector3 screen = Cobblecart::CachedBehaviour::get_mainCamera()->WorldToScreenPoint(world);
+        ::Touch touch;
+        touch.fingerId = finger;
+        touch.position = Vector2f(screen.x, screen.y);
+        touch.phase = ::Touch::kBegan;
+        return touch;
+    }
+    // A point the main camera shows, in front of the level.
+    ZizavEngine::Vector3 InView(float dx)
+    {
+        ZizavEngine::Vector3 at {};
+        EXPECT_TRUE(s_Harness->Step([&] {
+            const ZizavEngine::Vector3 eye = Cobblecart::CachedBehaviour::get_mainCamera()->get_transform()->get_position();
+            at = ZizavEngine::Vector3 {eye.x + dx, eye.y, 0.0f};
+        }));
+        return at;
+    }
+};
+}
+
+TEST_F(GameDessertStartup, TheMachineCollectsADessertOnceWithItsSoundAndBothAnnouncements)
+{
+    ASSERT_NE(nullptr, m_Level->dessertPrefab);
+    ASSERT_NE(nullptr, m_Level->soundLibrary);
+    Cobblecart::BasePart* part = m_Level->get_Contraption()->GetPart(0);
+    ASSERT_NE(nullptr, part);
+    Cobblecart::Dessert* dessert = nullptr;
+    Cobblecart::Dessert* placed = nullptr;
+    const ZizavEngine::Vector3 aside = InView(40.0f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_NE(nullptr, m_Level->soundLibrary->GetSound(Cobblecart::SoundLibrary::kDessertSound)) << "the data set's dessert sound";
+        dessert = GetComponentOf<Cobblecart::Dessert>(Copy(m_Level->dessertPrefab, part->get_transform()->get_position()));
+        // A dessert whose visual the scene already placed.
+        ZizavEngine::GameObject* other = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->dessertPrefab));
+        Child(other, "PlacedVisual");
+        other->get_transform()->set_position(aside);
+        other->SetActive(true);
+        placed = GetComponentOf<Cobblecart::Dessert>(other);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(1, dessert->get_transform()->get_childCount());
+    ZizavEngine::Transform* visual = dessert->get_transform()->GetChild(0);
+    EXPECT_EQ(std::string(Names::kDessertVisual) + "(Clone)", visual->get_gameObject()->get_name()->ToUtf8());
+    EXPECT_TRUE(visual->get_gameObject()->get_activeInHierarchy());
+    EXPECT_NE(nullptr, GetComponentOf<ZizavEngine::SpriteRenderer>(visual->get_gameObject())) << "the cupcake is drawn";
+    EXPECT_FLOAT_EQ(-0.2f, visual->get_position().z - dessert->get_transform()->get_position().z);
+    EXPECT_EQ(1, placed->get_transform()->get_childCount()) << "no second visual";
+    EXPECT_EQ(0, s_DessertEvents) << "nothing collects it in the build";
+
+    const int before = Sounds();
+    ASSERT_TRUE(Run());
+    for (int frame = 0; frame < 120 && s_DessertEvents == 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, s_DessertEvents);
+    EXPECT_EQ(1, s_CollectedEvents);
+    EXPECT_EQ(dessert, s_LastDessert);
+    EXPECT_TRUE(dessert->inactive);
+    EXPECT_TRUE(dessert->IsHidden());
+    EXPECT_FALSE(visual->get_gameObject()->get_activeSelf()) << "its cupcake goes with it";
+    EXPECT_EQ(before + 1, Sounds());
+    EXPECT_EQ("", dessert->Id());
+
+    // Touched or asked again, it stays collected and silent.
+    ASSERT_TRUE(s_Harness->Step([&] { dessert->Collect(); }));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    EXPECT_EQ(1, s_DessertEvents);
+    EXPECT_EQ(1, s_CollectedEvents);
+    EXPECT_EQ(before + 1, Sounds());
+    EXPECT_FALSE(placed->inactive) << "the machine never reached the other";
+}
+
+TEST_F(GameDessertStartup, ThePickupTiesItselfToAnAnchorAndBurstsIntoCrumbsOnlyAtATapOnIt)
+{
+    ASSERT_NE(nullptr, m_Level->tapBurstPickupPrefab);
+    Cobblecart::LevelCatalog* catalog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { catalog = Cobblecart::CachedBehaviour::get_sceneRef4(); }));
+    ASSERT_NE(nullptr, catalog);
+    ASSERT_NE(nullptr, catalog->burstEffectPrefab);
+    const ZizavEngine::Vector3 at = InView(0.0f);
+    Cobblecart::TapBurstPickup* pickup = nullptr;
+    Cobblecart::TapBurstPickup* anchored = nullptr;
+    ZizavEngine::Transform* sceneAnchor = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pickup = GetComponentOf<Cobblecart::TapBurstPickup>(Copy(m_Level->tapBurstPickupPrefab, at));
+        // One given its anchor by the scene, off to the side.
+        ZizavEngine::GameObject* other = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->tapBurstPickupPrefab));
+        other->get_transform()->set_position(ZizavEngine::Vector3 {at.x + 4.0f, at.y, at.z});
+        sceneAnchor = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAnchor"))->get_transform();
+        sceneAnchor->set_position(ZizavEngine::Vector3 {at.x + 7.0f, at.y + 1.0f, at.z - 2.0f});
+        anchored = GetComponentOf<Cobblecart::TapBurstPickup>(other);
+        anchored->anchor = sceneAnchor;
+        other->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AnchoredMotion* motion = pickup->get_Motion();
+        ASSERT_NE(nullptr, motion);
+        EXPECT_EQ(motion, GetComponentOf<Cobblecart::AnchoredMotion>(pickup->get_gameObject()));
+        EXPECT_FLOAT_EQ(1.0f, motion->value);
+        EXPECT_FLOAT_EQ(-0.5f, motion->offset.y);
+        EXPECT_FLOAT_EQ(1.1f, motion->offset.z);
+        ASSERT_NE(nullptr, motion->anchor);
+        EXPECT_EQ(Names::kAnchorChildName, motion->anchor->get_gameObject()->get_name()->ToUtf8());
+        EXPECT_EQ(pickup->get_transform(), motion->anchor->get_parent());
+        EXPECT_FLOAT_EQ(-2.5f, motion->anchor->get_localPosition().y);
+        EXPECT_NEAR(0.0f, motion->anchorPoint.y, 1e-4f);
+        Cobblecart::AnchoredMotion* other = anchored->get_Motion();
+        EXPECT_EQ(sceneAnchor, other->anchor);
+        EXPECT_NEAR(-3.0f, other->anchorPoint.x, 1e-4f);
+        EXPECT_NEAR(0.0f, other->anchorPoint.y, 1e-4f) << "its height in the anchor's space is dropped";
+        EXPECT_NEAR(2.0f, other->anchorPoint.z, 1e-4f);
+    }));
+
+    // Two touches begin together: only the later one, off the pickup, is tried.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ::Touch touches[2] = {TouchAt(at, 1), TouchAt(ZizavEngine::Vector3 {at.x - 6.0f, at.y, at.z}, 2)};
+        PublishTouchesForTests(touches, 2);
+        pickup->CheckTap();
+        PublishTouchesForTests(nullptr, 0);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(IsAlive(pickup));
+    const int before = Sounds(true);
+    ZizavEngine::GameObject* crumbs = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ::Touch touch = TouchAt(at, 3);
+        PublishTouchesForTests(&touch, 1);
+        pickup->CheckTap();
+        anchored->CheckTap();
+        PublishTouchesForTests(nullptr, 0);
+        crumbs = ZizavEngine::GameObject::Find(System::String::New((std::string(Names::kBurstEffect) + "(Clone)").c_str()));
+    }));
+    ASSERT_NE(nullptr, crumbs) << "the catalogue's crumbs are left";
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(pickup)) << "the tapped pickup is gone";
+    EXPECT_TRUE(IsAlive(anchored)) << "the tap was not on the other";
+    EXPECT_EQ(before + 1, Sounds(true)) << "the burst sounds at the tagged camera";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Vector3 place = crumbs->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(at.x, place.x);
+        EXPECT_FLOAT_EQ(at.y, place.y);
+        auto* particles = plat::do2rur::As<ZizavEngine::ParticleSystem>(crumbs->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>()));
+        ASSERT_NE(nullptr, particles);
+        EXPECT_TRUE(particles->get_isPlaying());
+        EXPECT_EQ(anchored->get_gameObject()->get_layer(), particles->get_gameObject()->get_layer());
+        ZizavEngine::Object::Destroy(crumbs);
+        ZizavEngine::Object::Destroy(anchored->get_gameObject());
+        ZizavEngine::Object::Destroy(sceneAnchor->get_gameObject());
+    }));
+}
+
+TEST_F(GameDessertStartup, TheCounterDisplayShowsTheLevelsCounterFromTheFirstFrameAndPulsesAtEachDessert)
+{
+    struct Case
+    {
+        bool enabled;
+        bool chosen;
+        bool shown;
+    };
+    for (const Case& c : {Case {true, true, true}, Case {true, false, false}, Case {false, true, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.enabled) + "/" + std::to_string(c.chosen));
+        Cobblecart::LevelCounterDisplay* display = nullptr;
+        ZizavEngine::TextMesh* labels[2] = {};
+        ZizavEngine::ParticleSystem* sparks = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            m_Level->counterDisplayEnabled = c.enabled;
+            m_Level->levelCounter = 7;
+            Cobblecart::GameProgress::SetBool(Names::kCounterVisibleKey, c.chosen, Cobblecart::kStorageLocal);
+            auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCounter"));
+            for (int i = 0; i < 2; ++i)
+                labels[i] = AddComponentTo<ZizavEngine::TextMesh>(Child(root, Names::kCounterLabelNames[i]));
+            AddComponentTo<ZizavEngine::Animation>(Child(root, Names::kCounterEffectNames[0]));
+            sparks = AddComponentTo<ZizavEngine::ParticleSystem>(Child(root, Names::kCounterEffectNames[1]));
+            sparks->Stop(true, 1);
+            display = AddComponentTo<Cobblecart::LevelCounterDisplay>(root);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(IsAlive(display));
+        EXPECT_EQ(c.shown, display->get_gameObject()->get_activeSelf());
+        if (!c.shown)
+        {
+            ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(display->get_gameObject()); }));
+            continue;
+        }
+        for (ZizavEngine::TextMesh* label : labels)
+            EXPECT_EQ("7", label->get_text()->ToUtf8()) << "without any event";
+        EXPECT_FALSE(sparks->get_isPlaying());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            m_Level->levelCounter = 12;
+            Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::Send(Cobblecart::DessertCollectedEvent {nullptr});
+            EXPECT_TRUE(display->get_TextPending());
+            EXPECT_TRUE(display->get_EffectPending());
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        for (ZizavEngine::TextMesh* label : labels)
+            EXPECT_EQ("12", label->get_text()->ToUtf8());
+        EXPECT_TRUE(sparks->get_isPlaying());
+        EXPECT_FALSE(display->get_EffectPending());
+        // Gone, it hears no more.
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(display->get_gameObject()); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::Send(Cobblecart::DessertCollectedEvent {nullptr}); }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Names::kCounterVisibleKey); }));
+}

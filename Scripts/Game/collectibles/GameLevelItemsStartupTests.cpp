@@ -1,0 +1,145 @@
+// A level's hidden collectible on the player and the default data set: a copy of the level's
+// acorn token, collected, shows its burst, grants experience (with the bonus once the kind's
+// count has reached its total), pops and is gone; the level remembers it, so a later copy in the
+// same scene starts consumed; a notice badge appears in front of the camera half a second later.
+#include "Scripts/Game/testing/MachineTesting.h"
+
+#include "Content/Manifest/LevelItems.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/collectibles/LevelCollectible.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+
+using namespace MachineTesting;
+
+namespace
+{
+using Cobblecart::GameProgress;
+using Cobblecart::IsAlive;
+using Cobblecart::LevelCollectible;
+
+class GameLevelItemsStartup : public MachineStartup
+{
+protected:
+    LevelCollectible* Place(ZizavEngine::Vector3 at)
+    {
+        LevelCollectible* item = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->collectiblePrefab, at, ZizavEngine::Quaternion {0, 0, 0, 1}));
+            copy->SetActive(true);
+            item = Cobblecart::GetComponentOf<LevelCollectible>(copy);
+        }));
+        // Its start runs with the next frame.
+        EXPECT_TRUE(s_Harness->Frames(1));
+        return item;
+    }
+    static bool RendererOn(LevelCollectible* item)
+    {
+        auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(item->get_gameObject());
+        return renderer != nullptr && renderer->get_enabled();
+    }
+};
+
+TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGoneInTheLevel)
+{
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}));
+    ASSERT_TRUE(IsAlive(m_Level->collectiblePrefab));
+    Cobblecart::ExperienceMeter* meter = nullptr;
+    std::string key;
+    int counter = 0;
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "LevelCollectibleTaken", "9");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "LevelCollectiblesAll", "10");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kThresholdTable, "2", "1000");
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter = Cobblecart::ExperienceMeter::get_Instance();
+        meter->SetProgress(1, 0, -1);
+        counter = GameProgress::GetCounterG();
+        // One short of the kind's total.
+        GameProgress::AddToCounterG(GameProgress::get_CounterTotal() - 1 - counter);
+    }));
+    ASSERT_NE(nullptr, meter);
+
+    const ZizavEngine::Vector3 at {m_Level->gridOrigin.x + 3.0f, m_Level->gridOrigin.y + 2.0f, 0.0f};
+    LevelCollectible* item = Place(at);
+    ASSERT_NE(nullptr, item);
+    key = item->ProgressKey();
+    ASSERT_TRUE(s_Harness->Step([&] { GameProgress::DeleteKey(key); }));
+    EXPECT_FALSE(item->get_Inactive());
+    EXPECT_TRUE(RendererOn(item));
+    // Something that is not a part of the machine does not collect it.
+    ASSERT_TRUE(s_Harness->Step([&] { item->OnTriggerEnter(Cobblecart::GetComponentOf<ZizavEngine::Collider>(item->get_gameObject())); }));
+    EXPECT_FALSE(item->get_Inactive());
+
+    // Collected with the count at 44: 9 points, no bonus; the count and the level's flag are
+    // written; the burst stands where it was.
+    const auto bursts = [] {
+        int count = 0;
+        plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::GameObject>());
+        for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        {
+            auto* object = plat::do2rur::As<ZizavEngine::GameObject>((*all)[i]);
+            if (object->get_activeInHierarchy() && object->get_name()->ToUtf8().rfind(Manifest::LevelItems::kEffect, 0) == 0)
+                ++count;
+        }
+        return count;
+    };
+    const int burstsBefore = bursts();
+    ASSERT_TRUE(s_Harness->Step([&] { item->Collect(); }));
+    EXPECT_EQ(9, meter->get_Points());
+    EXPECT_EQ(GameProgress::get_CounterTotal(), GameProgress::GetCounterG());
+    EXPECT_TRUE(GameProgress::GetBool(key, false));
+    EXPECT_TRUE(item->get_Inactive());
+    EXPECT_TRUE(item->get_Popping());
+    EXPECT_EQ(burstsBefore + 1, bursts());
+    // Collecting again does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { item->Collect(); }));
+    EXPECT_EQ(9, meter->get_Points());
+
+    // It grows, then shrinks, then hides; the notice appears 50 units before the camera.
+    const float startScale = item->get_transform()->get_localScale().x;
+    float largest = startScale;
+    for (int frame = 0; frame < 600 && item->get_Popping(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        largest = std::max(largest, item->get_transform()->get_localScale().x);
+    }
+    EXPECT_FALSE(item->get_Popping());
+    EXPECT_GT(largest, startScale + 0.1f);
+    EXPECT_LT(item->get_transform()->get_localScale().x, startScale);
+    EXPECT_FALSE(RendererOn(item));
+    ASSERT_TRUE(IsAlive(item->get_Notice()));
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_NEAR(camera->get_transform()->get_position().z + 50.0f, item->get_Notice()->get_transform()->get_position().z, 1e-3f);
+
+    // A later copy in the scene starts consumed and grants nothing.
+    LevelCollectible* again = Place(at);
+    ASSERT_NE(nullptr, again);
+    EXPECT_TRUE(again->get_Inactive());
+    EXPECT_FALSE(RendererOn(again));
+    ASSERT_TRUE(s_Harness->Step([&] { again->Collect(); }));
+    EXPECT_EQ(9, meter->get_Points());
+
+    // With the count at the total, a collection adds the bonus.
+    ASSERT_TRUE(s_Harness->Step([&] { GameProgress::DeleteKey(key); }));
+    LevelCollectible* last = Place(at);
+    ASSERT_NE(nullptr, last);
+    EXPECT_FALSE(last->get_Inactive());
+    ASSERT_TRUE(s_Harness->Step([&] { last->Collect(); }));
+    EXPECT_EQ(9 + 9 + 10, meter->get_Points());
+    EXPECT_EQ(GameProgress::get_CounterTotal() + 1, GameProgress::GetCounterG());
+
+    ASSERT_TRUE(s_Harness->Frames(90));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameProgress::DeleteKey(key);
+        GameProgress::AddToCounterG(counter - GameProgress::GetCounterG());
+        meter->SetProgress(1, 0, -1);
+    }));
+    Cobblecart::GameDataTable::Clear();
+}
+}

@@ -1,0 +1,81 @@
+#include "Scripts/Game/collectibles/LevelPickup.h"
+
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelManager.h"
+
+namespace Cobblecart
+{
+void LevelPickup::Awake()
+{
+    ZizavEngine::Transform* own = get_transform();
+    startPosition = own->get_position();
+    ownRenderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject());
+    ownCollider = GetComponentOf<ZizavEngine::Collider>(get_gameObject());
+    const std::int32_t children = own->get_childCount();
+    childRenderers = plat::do2rur::NewArray<ZizavEngine::Renderer*>(children);
+    childColliders = plat::do2rur::NewArray<ZizavEngine::Collider*>(children);
+    for (std::int32_t i = 0; i < children; ++i)
+    {
+        ZizavEngine::GameObject* child = own->GetChild(i)->get_gameObject();
+        (*childRenderers)[i] = GetComponentOf<ZizavEngine::Renderer>(child);
+        (*childColliders)[i] = GetComponentOf<ZizavEngine::Collider>(child);
+    }
+}
+
+void LevelPickup::SetHidden(bool value)
+{
+    if (IsAlive(ownRenderer))
+        ownRenderer->set_enabled(!value);
+    if (IsAlive(ownCollider))
+        ownCollider->set_enabled(!value);
+    hidden = value;
+    // Every child is expected to carry both; a missing one stops here.
+    for (std::int32_t i = 0; childRenderers != nullptr && i < childRenderers->Length(); ++i)
+    {
+        if ((*childRenderers)[i] == nullptr)
+            plat::do2rur::RaiseNullReference();
+        (*childRenderers)[i]->set_enabled(!value);
+    }
+    for (std::int32_t i = 0; childColliders != nullptr && i < childColliders->Length(); ++i)
+    {
+        if ((*childColliders)[i] == nullptr)
+            plat::do2rur::RaiseNullReference();
+        (*childColliders)[i]->set_enabled(!value);
+    }
+    if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()))
+        body->set_isKinematic(value);
+}
+
+void LevelPickup::OnTriggerEnter(ZizavEngine::Collider*)
+{
+    if (collected)
+        return;
+    LevelManager* level = LevelManager::Current();
+    if (level == nullptr || level->get_GameState() == kStateLevelEnd)
+        return;
+    const ZizavEngine::Vector3 at = get_transform()->get_position();
+    if (IsAlive(effectPrefab))
+    {
+        const ZizavEngine::Quaternion turn = effectPrefab->get_transform()->get_rotation();
+        if (auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab, at, turn)))
+            effect->SetActive(true);
+    }
+    if (IsAlive(level->soundLibrary))
+        level->PlayLevelSoundAt(level->soundLibrary->get_PickupSound(), at);
+    collected = true;
+    level->AddPickup();
+    TypedEvent<PickupCollectedEvent>::Send(PickupCollectedEvent {});
+    SetHidden(true);
+}
+
+void LevelPickup::ResetPickup()
+{
+    collected = false;
+    get_transform()->set_position(startPosition);
+    SetHidden(false);
+}
+}

@@ -1,0 +1,308 @@
+#include "Scripts/Game/collectibles/PartCollectible.h"
+
+#include "Content/Manifest/PartCollectibles.h"
+#include "Content/Manifest/Screens.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/collectibles/Collectible.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/level/CoroutineRunner.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/screens/Cooldown.h"
+
+namespace Cobblecart
+{
+namespace Parts = Manifest::PartCollectibles;
+namespace Screens = Manifest::Screens;
+
+void CollectedHandlers::Add(System::Object* target, PartCollectedHandler handler)
+{
+    targets = Append(targets, count, target);
+    --count;
+    handlers = AppendValue(handlers, count, reinterpret_cast<std::intptr_t>(handler));
+}
+
+void CollectedHandlers::Remove(System::Object* target, PartCollectedHandler handler)
+{
+    for (std::int32_t i = count - 1; i >= 0; --i)
+        if ((*targets)[i] == target && (*handlers)[i] == reinterpret_cast<std::intptr_t>(handler))
+        {
+            for (std::int32_t j = i + 1; j < count; ++j)
+            {
+                (*targets)[j - 1] = (*targets)[j];
+                (*handlers)[j - 1] = (*handlers)[j];
+            }
+            (*targets)[--count] = nullptr;
+            return;
+        }
+}
+
+void CollectedHandlers::Raise(PartCollectible* collectible)
+{
+    // A handler may change the list while it runs.
+    const std::int32_t n = count;
+    auto* copiedTargets = plat::do2rur::NewArray<System::Object*>(n);
+    auto* copiedHandlers = plat::do2rur::NewArray<std::intptr_t>(n);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        (*copiedTargets)[i] = (*targets)[i];
+        (*copiedHandlers)[i] = (*handlers)[i];
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        reinterpret_cast<PartCollectedHandler>((*copiedHandlers)[i])((*copiedTargets)[i], collectible);
+}
+
+void PartCollectible::add_Collected(System::Object* target, PartCollectedHandler handler)
+{
+    if (collected == nullptr)
+        collected = plat::do2rur::New<CollectedHandlers>();
+    collected->Add(target, handler);
+}
+
+void PartCollectible::remove_Collected(System::Object* target, PartCollectedHandler handler)
+{
+    if (collected != nullptr)
+        collected->Remove(target, handler);
+}
+
+void PartCollectible::add_AnyCollected(System::Object* target, PartCollectedHandler handler)
+{
+    if (s_AnyCollected == nullptr)
+        s_AnyCollected = plat::do2rur::New<CollectedHandlers>();
+    s_AnyCollected->Add(target, handler);
+}
+
+void PartCollectible::remove_AnyCollected(System::Object* target, PartCollectedHandler handler)
+{
+    if (s_AnyCollected != nullptr)
+        s_AnyCollected->Remove(target, handler);
+}
+
+std::string PartCollectible::get_UnlockKey()
+{
+    return Parts::kUnlockKeyPrefix + std::to_string(partType);
+}
+
+std::string PartCollectible::SceneName()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    System::String* name = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
+    return name != nullptr ? name->ToUtf8() : std::string();
+}
+
+void PartCollectible::OnEnable()
+{
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &PartCollectible::OnStateEvent);
+}
+
+void PartCollectible::OnDisable()
+{
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &PartCollectible::OnStateEvent);
+}
+
+void PartCollectible::OnStateEvent(System::Object* target, const GameStateChangedEvent& event)
+{
+    if (auto* collectible = plat::do2rur::As<PartCollectible>(target); IsAlive(collectible))
+        collectible->OnGameStateChanged(event.newState);
+}
+
+void PartCollectible::Start()
+{
+    PrepareDisplay();
+    // The cached state of the tracked collectibles comes from the saved progress.
+    collectedCache = GameProgress::IsMarkedCollected(SceneName(), GetDefaultId());
+}
+
+void PartCollectible::PrepareDisplay()
+{
+    LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
+    plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = IsAlive(catalogue) ? catalogue->partPrefabs : nullptr;
+    // A catalogue without part prefabs: the level's own list stands in.
+    if (prefabs == nullptr || prefabs->Length() == 0)
+        if (LevelManager* level = LevelManager::Current(); IsAlive(level))
+            prefabs = level->partPrefabs;
+    for (std::int32_t i = 0; prefabs != nullptr && i < prefabs->Length(); ++i)
+    {
+        ZizavEngine::GameObject* prefab = (*prefabs)[i];
+        BasePart* part = IsAlive(prefab) ? GetComponentOf<BasePart>(prefab) : nullptr;
+        if (!IsAlive(part) || part->partType != partType)
+            continue;
+        if (!IsAlive(displayHolder))
+            displayHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New((Parts::kDisplayHolderName + std::to_string(partType)).c_str()));
+        // The copy carries the part's picture only: a clone of the whole prefab would wake the
+        // part's scripts and bodies in the level.
+        auto* look = GetComponentOf<ZizavEngine::SpriteRenderer>(part->get_gameObject());
+        auto* copy = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Parts::kDisplayCopyName));
+        copy->set_layer(get_gameObject()->get_layer());
+        displayTransform = copy->get_transform();
+        displayTransform->SetParent(displayHolder->get_transform(), false);
+        displayTransform->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+        displayTransform->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
+        displayTransform->set_localScale(part->get_transform()->get_localScale());
+        auto* drawn = AddComponentTo<ZizavEngine::SpriteRenderer>(copy);
+        if (IsAlive(look))
+        {
+            drawn->set_sprite(look->get_sprite());
+            drawn->set_sharedMaterial(look->get_sharedMaterial());
+        }
+        drawn->set_enabled(false);
+        if (IsAlive(displayClip))
+        {
+            auto* animation = AddComponentTo<ZizavEngine::Animation>(copy);
+            animation->set_playAutomatically(false);
+            animation->AddClip(displayClip, displayClip->get_name());
+        }
+    }
+    // An earlier release's mark counts as the taking it recorded.
+    const std::string scene = SceneName();
+    const std::string id = GetDefaultId();
+    if (GameProgress::HasKey(GameProgress::CollectedKey(Parts::kCollectedKeyOld, scene, id)) && !GameProgress::HasKey(GameProgress::CollectedKey(Parts::kCollectedKeyNew, scene, id)))
+    {
+        GameProgress::MarkCollected(scene, id);
+        GameProgress::RecordPartValue(scene, partType, partValue, true);
+    }
+}
+
+void PartCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
+{
+    if (inactive || !IsAlive(other))
+        return;
+    // Only a part of the machine takes it.
+    if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
+        return;
+    Collect();
+}
+
+void PartCollectible::Collect()
+{
+    if (inactive)
+        return;
+    inactive = true;
+    SetHidden(true);
+    OnCollected();
+}
+
+void PartCollectible::SpawnEffect()
+{
+    RewardEffects::Spawn(get_transform()->get_position(), 0.0f);
+}
+
+void PartCollectible::OnCollected()
+{
+    const std::string scene = SceneName();
+    const std::string id = GetDefaultId();
+    const std::int32_t state = GameProgress::GetCollectibleState(scene, id);
+    const ZizavEngine::Vector3 here = get_transform()->get_position();
+    const ZizavEngine::Vector3 forward = get_transform()->get_rotation() * ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f};
+    if (state < 2)
+    {
+        std::int32_t amount = GameDataTable::GetValueAs<std::int32_t>(Parts::kRewardTableKey, Parts::kRewardEntryKey);
+        if (amount > 0 && !GameConfig::get_Text2IsFixedValue())
+        {
+            GameProgress::SetCollectibleState(scene, id, true);
+            if (Cooldown::get_IsActive())
+                amount <<= 1;
+            GameProgress::AddToCounterF(amount);
+            ExperienceMeter::get_Instance()->AddExperience(static_cast<ExperienceSource>(Parts::kExperienceSource));
+            SpawnEffect();
+            AnalyticsReporter::LogSceneEvent(Parts::kRewardAnalyticsEvent, std::to_string(amount));
+            const ZizavEngine::Vector3 from {here.x - forward.x, here.y - forward.y, here.z - forward.z};
+            for (std::int32_t i = 0; i < amount; ++i)
+                RewardEffects::Spawn(from, static_cast<float>(i));
+        }
+        else if (state < 1)
+            GameProgress::SetCollectibleState(scene, id, false);
+    }
+    if (!collectedCache)
+    {
+        GameProgress::MarkCollected(scene, id);
+        GameProgress::RecordPartValue(scene, partType, partValue, true);
+        collectedCache = true;
+        if (IsAlive(displayTransform))
+        {
+            displayHolder->get_transform()->set_position(ZizavEngine::Vector3 {here.x - 2.0f * forward.x, here.y - 2.0f * forward.y, here.z - 2.0f * forward.z});
+            if (auto* drawn = GetComponentOf<ZizavEngine::Renderer>(displayTransform->get_gameObject()))
+                drawn->set_enabled(true);
+            auto* animation = GetComponentOf<ZizavEngine::Animation>(displayTransform->get_gameObject());
+            if (IsAlive(animation) && IsAlive(displayClip))
+                animation->Play(displayClip->get_name());
+        }
+        if (IsAlive(unlockPresentation))
+            showUnlockPending = !GameProgress::GetBool(get_UnlockKey(), false);
+    }
+    if (s_AnyCollected != nullptr && s_AnyCollected->HasHandlers())
+        s_AnyCollected->Raise(this);
+    if (collected != nullptr && collected->HasHandlers())
+        collected->Raise(this);
+}
+
+void PartCollectible::OnGameStateChanged(std::int32_t state)
+{
+    if (state != kStateBuilding || !showUnlockPending)
+        return;
+    if (LevelManager* level = CachedBehaviour::get_sceneRef3(); IsAlive(level))
+        level->pendingUnlock = unlockPresentation;
+    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {Parts::kUnlockAnnouncementCode});
+    GameProgress::SetBool(get_UnlockKey(), true);
+    showUnlockPending = false;
+}
+
+std::string PartCollectible::GetDefaultId()
+{
+    if (std::optional<std::string> id = CollectibleIdFromParent(*this))
+        return *id;
+    SetHidden(true);
+    return std::string();
+}
+
+void RewardEffects::Spawn(ZizavEngine::Vector3 position, float delay)
+{
+    if (delay <= 0.01f)
+    {
+        SpawnNow(position);
+        return;
+    }
+    auto* pending = plat::do2rur::New<PendingRewardEffect>();
+    pending->x = position.x;
+    pending->y = position.y;
+    pending->z = position.z;
+    CoroutineRunner::get_Instance()->StartDelayedCall(pending, &RewardEffects::SpawnPending, delay, false);
+}
+
+void RewardEffects::SpawnPending(System::Object* target)
+{
+    if (auto* pending = plat::do2rur::As<PendingRewardEffect>(target))
+        SpawnNow(ZizavEngine::Vector3 {pending->x, pending->y, pending->z});
+}
+
+void RewardEffects::SpawnNow(ZizavEngine::Vector3 position)
+{
+    auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Parts::kRewardEffectResource), TypeOfClass<ZizavEngine::GameObject>()));
+    if (!IsAlive(prefab))
+        return;
+    auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, position, ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f}));
+    if (!IsAlive(effect))
+        return;
+    effect->set_name(prefab->get_name());
+    effect->SetActive(true);
+    ++s_SpawnCount;
+    ZizavEngine::Object::Destroy(effect, Parts::kRewardEffectLifetime);
+}
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Game/collectibles/Collectible.h"
+
+// A collectible standing for one part type. Its first taking in a scene pays the tuned coins
+// (doubled under the boost) with experience and reward effects while the reward is still owed,
+// records the taking, shows a small copy of the part where it lay and remembers whether the
+// part's first unlock is still to be announced, which the level does when it next builds.
+namespace ZizavEngine
+{
+class AnimationClip;
+class Collider;
+class GameObject;
+class Transform;
+}
+
+namespace Cobblecart
+{
+class PartCollectible;
+struct GameStateChangedEvent;
+
+using PartCollectedHandler = void (*)(System::Object* target, PartCollectible* collectible);
+
+// Handlers with their targets, in the collected heap.
+class CollectedHandlers : public System::Object
+{
+    DO2RUR_CLASS(CollectedHandlers, System::Object)
+public:
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, targets)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, handlers)
+    DO2RUR_FIELD(Private, std::int32_t, count)
+    void Add(System::Object* target, PartCollectedHandler handler);
+    void Remove(System::Object* target, PartCollectedHandler handler);
+    bool HasHandlers() { return count > 0; }
+    void Raise(PartCollectible* collectible);
+    DO2RUR_END
+};
+
+class PartCollectible : public IntermediateBehaviour
+{
+    DO2RUR_CLASS(PartCollectible, IntermediateBehaviour)
+public:
+    DO2RUR_FIELD(Public, bool, collectedCache)
+    DO2RUR_FIELD(Public, std::int32_t, partType)
+    DO2RUR_FIELD(Public, std::int32_t, partValue)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, unlockPresentation)
+    DO2RUR_FIELD(Public, ZizavEngine::AnimationClip*, displayClip)
+    DO2RUR_FIELD(Private, CollectedHandlers*, collected)
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, displayTransform)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, displayHolder)
+    DO2RUR_FIELD(Public, bool, showUnlockPending)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    void OnTriggerEnter(ZizavEngine::Collider* other);
+    DO2RUR_METHOD(OnTriggerEnter)
+
+    void add_Collected(System::Object* target, PartCollectedHandler handler);
+    void remove_Collected(System::Object* target, PartCollectedHandler handler);
+    static void add_AnyCollected(System::Object* target, PartCollectedHandler handler);
+    static void remove_AnyCollected(System::Object* target, PartCollectedHandler handler);
+
+    std::string get_UnlockKey();
+    std::string get_Id() { return GetDefaultId(); }
+    // The display copy of the part, from the scene's part catalogue; then an earlier release's
+    // collected mark carried over.
+    void PrepareDisplay();
+    // The machine's touch: once per attempt.
+    void Collect() override;
+    void OnCollected() override;
+    void OnGameStateChanged(std::int32_t state);
+    std::string GetDefaultId() override;
+    void SetHidden(bool state) override { SetVisible(!state); }
+    void SpawnEffect();
+    bool AnswersFalse() { return false; }
+    DO2RUR_END
+
+private:
+    static void OnStateEvent(System::Object* target, const GameStateChangedEvent& event);
+    static std::string SceneName();
+    // Static data is a root of the collector.
+    static inline CollectedHandlers* s_AnyCollected = nullptr;
+};
+
+// The reward effect of the resources, spawned where a reward was earned.
+class PendingRewardEffect : public System::Object
+{
+    DO2RUR_CLASS(PendingRewardEffect, System::Object)
+public:
+    DO2RUR_FIELD(Public, float, x)
+    DO2RUR_FIELD(Public, float, y)
+    DO2RUR_FIELD(Public, float, z)
+    DO2RUR_END
+};
+
+class RewardEffects
+{
+public:
+    // At once for a delay of 0.01 s or less, else after the delay (frame time).
+    static void Spawn(ZizavEngine::Vector3 position, float delay);
+    static std::int32_t get_SpawnCount() { return s_SpawnCount; }
+
+private:
+    static void SpawnNow(ZizavEngine::Vector3 position);
+    static void SpawnPending(System::Object* target);
+    static inline std::int32_t s_SpawnCount = 0;
+};
+}

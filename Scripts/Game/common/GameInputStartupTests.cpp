@@ -1,0 +1,289 @@
+// The game's shared start-up pieces on the player and the default data set: the build
+// configuration read from its text asset, the settings store and the tuned tables opened by the
+// boot scene, and the GUI manager's pointer slots filled by real fingers through the shell on
+// the main menu.
+#include "Content/Manifest/Config.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Settings.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextAsset.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
+#include "Scripts/Game/progress/SaveSettings.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/testing/GameTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Menus = Manifest::Menus;
+using Cobblecart::GuiManager;
+using Cobblecart::PointerInput;
+
+class GameInputStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-input-XXXXXX");
+        // The engine's own input: fingers come through the shell.
+        Cobblecart::SetPointerProvider(nullptr);
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    // The view point of a world point under the GUI camera (the view's y runs down).
+    static plat::ui::Point ViewPointOf(float x, float y)
+    {
+        ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent();
+        const ZizavEngine::Vector3 screen = camera->WorldToScreenPoint(ZizavEngine::Vector3 {x, y, 0.0f});
+        const plat::ui::View* view = shell::GameView();
+        const double width = view->Bounds().size.width;
+        const double height = view->Bounds().size.height;
+        return plat::ui::Point {screen.x / ZizavEngine::Screen::get_width() * width, (1.0 - screen.y / ZizavEngine::Screen::get_height()) * height};
+    }
+
+    // A button on the GUI camera's layer in front of the menu, counting its clicks.
+    static Cobblecart::MenuButton* MakeButton(const char* name, float x, float y)
+    {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        object->set_layer(GuiManager::FindTaggedComponent()->get_gameObject()->get_layer());
+        object->get_transform()->set_position(ZizavEngine::Vector3 {x, y, -5.0f});
+        auto* box = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object);
+        box->set_size(ZizavEngine::Vector3 {1.5f, 1.5f, 1.0f});
+        return Cobblecart::AddComponentTo<Cobblecart::MenuButton>(object);
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameInputStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameInputStartup::s_Harness = nullptr;
+
+TEST_F(GameInputStartup, TheBuildConfigurationIsReadFromItsTextAssetWhenTheBootSceneWakes)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::GameConfig* config = Cobblecart::GenericSingleton<Cobblecart::GameConfig>::GetStoredInstance();
+    ASSERT_NE(nullptr, config);
+    // The boot scene's object, kept through the scene loads since.
+    EXPECT_EQ(Manifest::Config::kObject, Text(config->get_gameObject()->get_name()));
+    ASSERT_NE(nullptr, config->Settings);
+    EXPECT_EQ(config->Settings, Cobblecart::GameConfig::get_Settings());
+    auto* asset = plat::do2rur::As<ZizavEngine::TextAsset>(
+        ZizavEngine::Resources::Load(System::String::New(Manifest::Config::kResourcePath), Cobblecart::TypeOfClass<ZizavEngine::TextAsset>()));
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(Manifest::Config::kAssetText, Text(asset->get_text()));
+    EXPECT_TRUE(Cobblecart::GameConfig::get_AnalyticsEnabled());
+    EXPECT_FALSE(Cobblecart::GameConfig::get_Flag7());
+    EXPECT_EQ("cobblecart-local", Text(Cobblecart::GameConfig::get_BuildId()));
+    EXPECT_EQ("1.0.0", Text(Cobblecart::GameConfig::get_ClientVersion()));
+    EXPECT_EQ("test", Text(Cobblecart::GameConfig::get_ServerEnvironment()));
+    EXPECT_EQ("default", Text(Cobblecart::GameConfig::get_Text2()));
+    EXPECT_FALSE(Cobblecart::GameConfig::get_Text2IsFixedValue());
+    // Turned off for the rest of the run; the asset keeps its text.
+    config->Settings->Flag2 = true;
+    Cobblecart::GameConfig::ClearFlag2();
+    EXPECT_FALSE(Cobblecart::GameConfig::get_Flag2());
+    EXPECT_EQ(Manifest::Config::kAssetText, Text(asset->get_text()));
+}
+
+TEST_F(GameInputStartup, TheSettingsStoreOpensAtStartAndEveryWriteIsOnDiskWhenItReturns)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    ASSERT_TRUE(Cobblecart::SaveSettings::get_IsOpen());
+    const std::string path = Cobblecart::SaveSettings::GetFilePath();
+    EXPECT_EQ(Cobblecart::GamePlatform::get_PersistentDataPath() + "/" + Manifest::Settings::kFile, path);
+    EXPECT_EQ(5, Cobblecart::SaveSettings::GetInt("cobblecart.test.volume", 5));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::SaveSettings::SetIntAndSave("cobblecart.test.volume", 8); }));
+    Cobblecart::KeyValueStore file(path, false, "");
+    ASSERT_EQ(Cobblecart::KeyValueStore::Source::kMain, file.Load());
+    EXPECT_EQ(8, file.GetInt("cobblecart.test.volume", 0));
+}
+
+TEST_F(GameInputStartup, FourFingersFillFourSlotsAndOnlyTheFirstReachesTheButtons)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::MenuButton* first = nullptr;
+    Cobblecart::MenuButton* second = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        first = MakeButton("TestFirstButton", -5.0f, -4.2f);
+        second = MakeButton("TestSecondButton", 5.0f, -4.2f);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const plat::ui::Point onFirst = ViewPointOf(-5.0f, -4.2f);
+    const plat::ui::Point onSecond = ViewPointOf(5.0f, -4.2f);
+    const plat::ui::Point elsewhere[] = {ViewPointOf(-5.0f, 4.0f), ViewPointOf(0.0f, 4.2f), ViewPointOf(5.0f, 4.0f)};
+    ASSERT_TRUE(s_Harness->Touches({{1, plat::ui::kTouchPhaseBegan, onFirst}, {2, plat::ui::kTouchPhaseBegan, onSecond}}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    PointerInput* slot0 = GuiManager::GetPointerInputAt(0);
+    PointerInput* slot1 = GuiManager::GetPointerInputAt(1);
+    EXPECT_EQ(2, GuiManager::get_ActivePointerCount());
+    EXPECT_TRUE(slot0->active && slot0->held);
+    EXPECT_EQ(first, slot0->target);
+    EXPECT_TRUE(slot0->pressedOnTarget);
+    // The second finger is over a button that takes no second pointer.
+    EXPECT_TRUE(slot1->active && slot1->held);
+    EXPECT_FALSE(slot1->overTarget);
+    EXPECT_NE(slot0->fingerId, slot1->fingerId);
+    const int firstFinger = slot0->fingerId;
+    const int secondFinger = slot1->fingerId;
+
+    // Three more fingers: four slots hold four of them, each a different finger.
+    ASSERT_TRUE(s_Harness->Touches({{3, plat::ui::kTouchPhaseBegan, elsewhere[0]}, {4, plat::ui::kTouchPhaseBegan, elsewhere[1]},
+        {5, plat::ui::kTouchPhaseBegan, elsewhere[2]}}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(4, GuiManager::get_ActivePointerCount());
+    std::set<int> fingers;
+    for (int slot = 0; slot < GuiManager::get_PointerInputCount(); ++slot)
+    {
+        EXPECT_TRUE(GuiManager::GetPointerInputAt(slot)->active) << slot;
+        fingers.insert(GuiManager::GetPointerInputAt(slot)->fingerId);
+    }
+    EXPECT_EQ(4u, fingers.size());
+    EXPECT_EQ(firstFinger, slot0->fingerId);
+    EXPECT_EQ(secondFinger, slot1->fingerId);
+
+    // The first finger lifts over its button: a click there and nowhere else.
+    ASSERT_TRUE(s_Harness->Touches({{1, plat::ui::kTouchPhaseEnded, onFirst}}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, first->clickCount);
+    EXPECT_EQ(0, second->clickCount);
+    // The first slot lets its finger go the frame after, then takes the finger that had none; no
+    // finger fills two slots.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(3, GuiManager::get_ActivePointerCount());
+    EXPECT_FALSE(slot0->active);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(4, GuiManager::get_ActivePointerCount());
+    fingers.clear();
+    for (int slot = 0; slot < GuiManager::get_PointerInputCount(); ++slot)
+        fingers.insert(GuiManager::GetPointerInputAt(slot)->fingerId);
+    EXPECT_EQ(4u, fingers.size());
+    EXPECT_EQ(0u, fingers.count(firstFinger));
+    EXPECT_EQ(secondFinger, slot1->fingerId);
+
+    // With a dialog open gameplay reads an empty pointer while the fingers stay down.
+    GuiManager* manager = GuiManager::get_Instance();
+    auto* dialog = plat::do2rur::New<System::Object>();
+    manager->RegisterDialog(dialog);
+    EXPECT_FALSE(GuiManager::GetPointerInput()->held);
+    EXPECT_FALSE(GuiManager::GetPointerInput()->active);
+    manager->UnregisterDialog(dialog);
+    EXPECT_TRUE(GuiManager::GetPointerInput()->held);
+
+    // Every finger lifts: the finger slots empty, the mouse has the first one again (nothing
+    // pressed) and nothing more is clicked.
+    ASSERT_TRUE(s_Harness->Touches({{2, plat::ui::kTouchPhaseEnded, onSecond}, {3, plat::ui::kTouchPhaseEnded, elsewhere[0]},
+        {4, plat::ui::kTouchPhaseEnded, elsewhere[1]}, {5, plat::ui::kTouchPhaseEnded, elsewhere[2]}}));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(0, GuiManager::get_ActivePointerCount());
+    EXPECT_FALSE(slot0->held);
+    EXPECT_FALSE(slot0->down);
+    for (int slot = 1; slot < GuiManager::get_PointerInputCount(); ++slot)
+    {
+        EXPECT_FALSE(GuiManager::GetPointerInputAt(slot)->active) << slot;
+        EXPECT_EQ(-1, GuiManager::GetPointerInputAt(slot)->fingerId) << slot;
+    }
+    EXPECT_EQ(1, first->clickCount);
+    EXPECT_EQ(0, second->clickCount);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(first->get_gameObject());
+        ZizavEngine::Object::Destroy(second->get_gameObject());
+    }));
+}
+
+// A tap: a finger down for one frame and up the next; true when its release was a double tap.
+bool Tap(plat::testing::LifecycleHarness& harness, plat::ui::Point at, bool& doubleTap)
+{
+    if (!harness.Touches({{9, plat::ui::kTouchPhaseBegan, at}}) || !harness.Frames(1) || !harness.Touches({{9, plat::ui::kTouchPhaseEnded, at}}) ||
+        !harness.Frames(1))
+        return false;
+    doubleTap = GuiManager::GetPointerInputAt(0)->doubleTap;
+    return true;
+}
+
+TEST_F(GameInputStartup, TwoTapsCloseInTimeAndPlaceMakeADoubleTapAndALateOneStartsAnew)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    const plat::ui::Point at = ViewPointOf(-5.0f, 4.0f);
+    ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent();
+    // About 50 screen pixels to the side.
+    const float unit = camera->WorldToScreenPoint(ZizavEngine::Vector3 {1.0f, 0.0f, 0.0f}).x - camera->WorldToScreenPoint(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}).x;
+    ASSERT_GT(unit, 0.0f);
+    const plat::ui::Point near = ViewPointOf(-5.0f + 50.0f / unit, 4.0f);
+    const plat::ui::Point far = ViewPointOf(-5.0f + 150.0f / unit, 4.0f);
+    bool doubled = true;
+    const auto wait = [&](double seconds) { return s_Harness->Frames(static_cast<int>(seconds * 60.0 + 0.5)); };
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ASSERT_TRUE(Tap(*s_Harness, at, doubled));
+    EXPECT_FALSE(doubled);
+    ASSERT_TRUE(wait(0.25));
+    ASSERT_TRUE(Tap(*s_Harness, near, doubled));
+    EXPECT_TRUE(doubled) << "0.3 s and 50 pixels apart";
+    // The flag lasts one frame.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(GuiManager::GetPointerInputAt(0)->doubleTap);
+
+    ASSERT_TRUE(wait(1.0));
+    ASSERT_TRUE(Tap(*s_Harness, at, doubled));
+    EXPECT_FALSE(doubled);
+    ASSERT_TRUE(wait(0.45));
+    ASSERT_TRUE(Tap(*s_Harness, at, doubled));
+    EXPECT_FALSE(doubled) << "0.5 s apart";
+    // That late tap is the new first one.
+    ASSERT_TRUE(wait(0.25));
+    ASSERT_TRUE(Tap(*s_Harness, near, doubled));
+    EXPECT_TRUE(doubled);
+
+    ASSERT_TRUE(wait(1.0));
+    ASSERT_TRUE(Tap(*s_Harness, at, doubled));
+    ASSERT_TRUE(wait(0.25));
+    ASSERT_TRUE(Tap(*s_Harness, far, doubled));
+    EXPECT_FALSE(doubled) << "150 pixels apart";
+}
+
+TEST_F(GameInputStartup, TheTunedTablesFillFromTheirSectionOnceTheServicesDeliverIt)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::GameDataTable* tables = Cobblecart::GenericSingleton<Cobblecart::GameDataTable>::GetStoredInstance();
+    ASSERT_NE(nullptr, tables);
+    EXPECT_EQ(Manifest::Config::kTablesObject, Text(tables->get_gameObject()->get_name()));
+    EXPECT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
+    EXPECT_FALSE(Cobblecart::GameDataTable::HasValue("testTable", "a"));
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameServices::ReportLogin(System::String::New(R"({"tables": {"testTable": {"a": "7", "b": "true"}}})"));
+    }));
+    EXPECT_TRUE(Cobblecart::GameDataTable::get_IsLoaded());
+    EXPECT_EQ(7, Cobblecart::GameDataTable::GetValueAs<std::int32_t>("testTable", "a"));
+    EXPECT_TRUE(Cobblecart::GameDataTable::GetValueAs<bool>("testTable", "b"));
+    EXPECT_FALSE(Cobblecart::GameDataTable::HasValue("testTable", "c"));
+}
+}

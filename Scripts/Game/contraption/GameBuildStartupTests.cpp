@@ -1,0 +1,1312 @@
+// Building the machine on the player and the default data set: the arrow keys and arrows that
+// shift it, the part tray's counters, and parts picked up and dragged by the pointer. Runs in a
+// process of its own (the engine starts once).
+#include "Classes/Zizav/DisplayManager.h"
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/testing/MachineTesting.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/content/AssetRef.h"
+#include "Scripts/Game/parts/ConnectorDisplay.h"
+#include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/ObjectAttractor.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/RopeComponent.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/camera/CameraPath.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/CaptureZone.h"
+#include "Scripts/Game/contraption/BuildScreenEvents.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/TrayLabel.h"
+#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/ui/ButtonScrollPanel.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Content/Manifest/Variants.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/tutorial/HintSequence.h"
+#include "Scripts/Game/tutorial/TutorialPointer.h"
+#include "Scripts/Engine/Input.h"
+#include "Runtime/Input/InputManager.h"
+#include "Content/Manifest/Tutorial.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+using namespace MachineTesting;
+
+namespace
+{
+class GameBuildStartup : public MachineStartup
+{
+};
+
+float Gap(const ZizavEngine::Vector3& a, const ZizavEngine::Vector3& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
+TEST_F(GameBuildStartup, TheTutorialHandDragsAPartToItsCellThenTapsTheRunButtonAndStopsWhenThePlayerActs)
+{
+    namespace Tutorial = Manifest::Tutorial;
+    using Cobblecart::TutorialPointer;
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    auto* prefab = ScriptOn<TutorialPointer>(Tutorial::kPointerObject);
+    ASSERT_NE(nullptr, prefab);
+    EXPECT_FALSE(prefab->get_gameObject()->get_activeSelf());
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    // The tap was shown before: the empty machine gets the drag of the tray's connector.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        prefab->skipTap = true;
+        prefab->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(prefab->get_Initialized());
+    EXPECT_EQ(TutorialPointer::kDragA, prefab->get_State());
+    Cobblecart::TutorialHand* pair = prefab->get_Pair();
+    ASSERT_NE(nullptr, pair);
+    ZizavEngine::GameObject* hand = pair->hand;
+    ASSERT_TRUE(Cobblecart::IsAlive(hand));
+    EXPECT_TRUE(hand->get_activeSelf());
+    auto* drawn = plat::do2rur::As<ZizavEngine::Renderer>(hand->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true));
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_EQ(TutorialPointer::kSortingOrder, drawn->get_sortingOrder());
+    const ZizavEngine::Vector3 slot = tray->GetSlotPosition(tray->FindEntry(PartTypes::kConnector));
+    const ZizavEngine::Vector3 cell = tray->GridToWorld(static_cast<float>(Tutorial::kPointerCellA[0]), static_cast<float>(Tutorial::kPointerCellA[1]));
+    EXPECT_LT(Gap(hand->get_transform()->get_position(), ZizavEngine::Vector3 {slot.x - 1.0f, slot.y - 3.0f, slot.z}), 1.0f);
+    // The hand comes up to the slot, presses, and carries the part to its cell.
+    float nearestCell = 1e9f;
+    bool pressed = false;
+    for (int frame = 0; frame < 600 && nearestCell > 0.05f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        pressed = pressed || (Cobblecart::IsAlive(pair->tapMarker) && pair->tapMarker->get_activeSelf());
+        nearestCell = std::min(nearestCell, Gap(hand->get_transform()->get_position(), cell));
+    }
+    EXPECT_TRUE(pressed);
+    EXPECT_LT(nearestCell, 0.05f);
+
+    // Held by the pause code, the hand stands still; the resume code lets it go on.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(TutorialPointer::kPauseCode); }));
+    EXPECT_TRUE(prefab->get_Paused());
+    const std::int32_t heldStep = prefab->get_Current()->current;
+    ASSERT_TRUE(s_Harness->Frames(120));
+    EXPECT_EQ(heldStep, prefab->get_Current()->current);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(TutorialPointer::kResumeCode); }));
+    EXPECT_FALSE(prefab->get_Paused());
+    for (int frame = 0; frame < 240 && prefab->get_Current()->current == heldStep; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NE(heldStep, prefab->get_Current()->current);
+
+    // The core on the grid: the hand shows the run button next.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(0, 1, m_Level->SpawnPartObject(PartTypes::kCore), false); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(TutorialPointer::kButton, prefab->get_State());
+    const ZizavEngine::GameObject* target = ZizavEngine::GameObject::Find(System::String::New(Tutorial::kRunTarget));
+    ASSERT_NE(nullptr, target);
+    const ZizavEngine::Vector3 run = const_cast<ZizavEngine::GameObject*>(target)->get_transform()->get_position();
+    float nearestRun = 1e9f;
+    for (int frame = 0; frame < 600 && nearestRun > 0.05f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        nearestRun = std::min(nearestRun, Gap(hand->get_transform()->get_position(), run));
+    }
+    EXPECT_LT(nearestRun, 0.05f);
+
+    // The core taken away again: the demonstration stops and the hand hides; the empty machine
+    // brings the drag back.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->DestroyAllParts(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(TutorialPointer::kNone, prefab->get_State());
+    EXPECT_FALSE(hand->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(TutorialPointer::kDragA, prefab->get_State());
+    // A tray entry the player selects ends the drag at once.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->SelectEntry(0); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NE(-1, tray->get_SelectedIndex());
+    EXPECT_EQ(TutorialPointer::kNone, prefab->get_State());
+    EXPECT_FALSE(prefab->get_Active());
+    EXPECT_FALSE(hand->get_activeSelf());
+}
+
+TEST(TutorialPointerPath, TwoPointsMeetHalfwayAndOnePointIsEverywhere)
+{
+    auto* two = plat::do2rur::NewArray<ZizavEngine::Vector3>(2);
+    (*two)[0] = ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f};
+    (*two)[1] = ZizavEngine::Vector3 {4.0f, 2.0f, 0.0f};
+    const ZizavEngine::Vector3 half = Cobblecart::TutorialPointer::SamplePath(two, 0.5f);
+    EXPECT_NEAR(2.0f, half.x, 1e-5f);
+    EXPECT_NEAR(1.0f, half.y, 1e-5f);
+    auto* one = plat::do2rur::NewArray<ZizavEngine::Vector3>(1);
+    (*one)[0] = ZizavEngine::Vector3 {3.0f, -1.0f, 0.5f};
+    for (float t : {0.0f, 0.3f, 1.0f})
+    {
+        const ZizavEngine::Vector3 at = Cobblecart::TutorialPointer::SamplePath(one, t);
+        EXPECT_FLOAT_EQ(3.0f, at.x);
+        EXPECT_FLOAT_EQ(-1.0f, at.y);
+    }
+}
+
+TEST_F(GameBuildStartup, TheArrowKeysShiftTheMachineBeingBuiltAndNotTheRunningOne)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, box);
+    using ZizavEngine::KeyCode;
+    const struct
+    {
+        KeyCode key;
+        int x, y;
+    } steps[] = {{KeyCode::RightArrow, 2, 1}, {KeyCode::UpArrow, 2, 2}, {KeyCode::LeftArrow, 1, 2}, {KeyCode::DownArrow, 1, 1}};
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(PressKey(static_cast<int>(step.key)));
+        EXPECT_EQ(box, machine->FindPartAt(step.x, step.y)) << static_cast<int>(step.key);
+    }
+    // The arrow buttons stand beside the machine being built and leave the running scene.
+    ZizavEngine::GameObject* arrows = m_Level->GetBuildScreen()->GetArrow(1, 0)->get_transform()->get_parent()->get_gameObject();
+    EXPECT_TRUE(arrows->get_activeInHierarchy());
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(PressKey(static_cast<int>(KeyCode::RightArrow)));
+    EXPECT_EQ(box, machine->FindPartAt(1, 1));
+    EXPECT_EQ(nullptr, machine->FindPartAt(2, 1));
+    EXPECT_FALSE(arrows->get_activeInHierarchy());
+}
+
+bool ArrowShown(Cobblecart::PartTrayController* tray, int dx, int dy)
+{
+    ZizavEngine::GameObject* arrow = tray->GetArrow(dx, dy);
+    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(arrow);
+    auto* trigger = Cobblecart::GetComponentOf<ZizavEngine::Collider>(arrow);
+    EXPECT_EQ(drawn->get_enabled(), trigger->get_enabled());
+    return drawn->get_enabled();
+}
+
+TEST_F(GameBuildStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfterEachEdit)
+{
+    // Two boxes in the corner of the build area, placed past the build screen.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    const int directions[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    for (size_t i = 0; i < std::size(directions); ++i)
+    {
+        ZizavEngine::GameObject* arrow = tray->GetArrow(directions[i][0], directions[i][1]);
+        ASSERT_NE(nullptr, arrow) << i;
+        EXPECT_EQ(std::string(Level::kArrowNames[i]), arrow->get_name()->ToUtf8());
+        EXPECT_TRUE(ArrowShown(tray, directions[i][0], directions[i][1])) << i;
+    }
+    EXPECT_EQ(nullptr, tray->GetArrow(1, 1));
+
+    // A cell in the first column of the bottom row refreshes the left and the down arrows only.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RefreshArrowsAfter(0, 0); }));
+    EXPECT_FALSE(ArrowShown(tray, -1, 0));
+    EXPECT_FALSE(ArrowShown(tray, 0, -1));
+    EXPECT_TRUE(ArrowShown(tray, 1, 0));
+    EXPECT_TRUE(ArrowShown(tray, 0, 1));
+
+    // Shifting right shows the left arrow again; up, the down arrow. Each shift is an action.
+    const int actions = tray->get_ActionCount();
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand});
+    }));
+    ASSERT_NE(nullptr, machine->FindPartAt(2, 1));
+    EXPECT_EQ(nullptr, machine->FindPartAt(0, 0));
+    EXPECT_EQ(actions + 2, tray->get_ActionCount());
+    for (const auto& direction : directions)
+        EXPECT_TRUE(ArrowShown(tray, direction[0], direction[1])) << direction[0] << "," << direction[1];
+
+    // Up against the top and the last column those arrows hide; a further shift that way is
+    // refused and keeps every part on its cell.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand});
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+    }));
+    ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1));
+    EXPECT_FALSE(ArrowShown(tray, 1, 0));
+    EXPECT_FALSE(ArrowShown(tray, 0, 1));
+    EXPECT_TRUE(ArrowShown(tray, -1, 0));
+    EXPECT_TRUE(ArrowShown(tray, 0, -1));
+    const int before = tray->get_ActionCount();
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand}); }));
+    EXPECT_EQ(before, tray->get_ActionCount());
+    EXPECT_EQ(2, machine->GetPartCount());
+    ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1));
+    ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn - 1, Level::kBuildHeight - 1));
+
+    // A removal through the build screen refreshes the arrows; with at most one part left, only
+    // the right one.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RemovePartAt(Level::kBuildLastColumn - 1, Level::kBuildHeight - 1); }));
+    EXPECT_EQ(1, machine->GetPartCount());
+    EXPECT_FALSE(ArrowShown(tray, 1, 0));
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RemovePartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1); }));
+    EXPECT_EQ(0, machine->GetPartCount());
+    // An empty machine cannot shift.
+    EXPECT_FALSE(ArrowShown(tray, 1, 0));
+    EXPECT_FALSE(ArrowShown(tray, 0, 1));
+    EXPECT_TRUE(ArrowShown(tray, -1, 0));
+}
+
+plat::do2rur::Array<std::int32_t>* MasksOf(std::initializer_list<std::int32_t> rows)
+{
+    auto* masks = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(rows.size()));
+    std::int32_t i = 0;
+    for (std::int32_t row : rows)
+        (*masks)[i++] = row;
+    return masks;
+}
+
+TEST_F(GameBuildStartup, TheLevelsRowMasksMakeAGridCentredOnColumnZeroWhoseBuildableCellsAreTheWrittenOnes)
+{
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::GameMode* mode = m_Level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    EXPECT_EQ(m_Level->gridRowMasks, mode->referenceA);
+    EXPECT_EQ(Level::kGridWidth, m_Level->get_GridParameter());
+    EXPECT_EQ(Level::kBuildHeight, m_Level->get_GridRows());
+    EXPECT_EQ(-4, m_Level->get_GridMinColumn());
+    EXPECT_EQ(4, m_Level->get_GridMaxColumn());
+    // The mode's grid set-up made the machine at the grid's origin.
+    const ZizavEngine::Vector3 at = machine->get_transform()->get_position();
+    const ZizavEngine::Vector3 origin = m_Level->get_GridOrigin();
+    EXPECT_FLOAT_EQ(origin.x, at.x);
+    EXPECT_FLOAT_EQ(origin.y, at.y);
+    // Every cell of the grid and around it: buildable, with its marker, exactly where the level
+    // was written to be built on.
+    for (int y = -1; y <= Level::kBuildHeight; ++y)
+        for (int x = -5; x <= 5; ++x)
+        {
+            const bool written = x >= Level::kBuildFirstColumn && x <= Level::kBuildLastColumn && y >= 0 && y < Level::kBuildHeight;
+            EXPECT_EQ(written, m_Level->IsCellBuildable(x, y)) << x << "," << y;
+            EXPECT_EQ(written, tray->GetCellMarker(x, y) != nullptr) << x << "," << y;
+        }
+    const Cobblecart::BuildArea area = Cobblecart::LevelBuildGrid(*m_Level).GetBuildArea();
+    EXPECT_EQ(Level::kBuildFirstColumn, area.firstColumn);
+    EXPECT_EQ(Level::kBuildLastColumn, area.lastColumn);
+    EXPECT_EQ(Level::kBuildHeight, area.height);
+}
+
+TEST_F(GameBuildStartup, TheGridIsAsWideAsTheHighestBuildableColumnAndAsHighAsTheLastRowWithACell)
+{
+    ASSERT_NE(nullptr, Build({}));
+    const struct
+    {
+        std::initializer_list<std::int32_t> masks;
+        int width, rows, minColumn, maxColumn;
+    } cases[] = {
+        {{}, 1, 1, 0, 0},
+        {{0, 0}, 1, 1, 0, 0},
+        {{5}, 3, 1, -1, 1},
+        {{0, 8, 0}, 4, 2, -1, 2},
+        {{16, 1}, 5, 2, -2, 2},
+        {{1 << 30}, 31, 1, -15, 15},
+        // Bit 31 is not looked at.
+        {{static_cast<std::int32_t>(0x80000000u)}, 1, 1, 0, 0},
+    };
+    auto* mode = plat::do2rur::As<Cobblecart::PlayGameMode>(m_Level->get_GameMode());
+    ASSERT_NE(nullptr, mode);
+    for (const auto& c : cases)
+    {
+        int width = 0, rows = 0, minColumn = 0, maxColumn = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            m_Level->gridRowMasks = MasksOf(c.masks);
+            mode->SetUpGrid();
+            width = m_Level->get_GridParameter();
+            rows = m_Level->get_GridRows();
+            minColumn = m_Level->get_GridMinColumn();
+            maxColumn = m_Level->get_GridMaxColumn();
+        }));
+        EXPECT_EQ(c.width, width) << c.width;
+        EXPECT_EQ(c.rows, rows) << c.width;
+        EXPECT_EQ(c.minColumn, minColumn) << c.width;
+        EXPECT_EQ(c.maxColumn, maxColumn) << c.width;
+    }
+}
+
+TEST_F(GameBuildStartup, ACellIsBuildableWhenItsBitOfItsRowsMaskIsSetCountedFromTheFirstColumnAndTheTopRow)
+{
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::GameMode* mode = m_Level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    // Mask 5 (bits 0 and 2) from column 2; a second grid set-up keeps the level's machine.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        mode->referenceA = MasksOf({5});
+        m_Level->SetUpGrid(3, 1, 2, 4, m_Level->get_GridOrigin());
+    }));
+    EXPECT_EQ(machine, m_Level->get_Contraption());
+    const struct
+    {
+        int column, row;
+        bool buildable;
+    } cells[] = {{2, 0, true}, {3, 0, false}, {4, 0, true}, {1, 0, false}, {5, 0, false}, {2, 1, false}, {2, -1, false}};
+    for (const auto& cell : cells)
+        EXPECT_EQ(cell.buildable, m_Level->IsCellBuildable(cell.column, cell.row)) << cell.column << "," << cell.row;
+    // Two rows, the top one first: only the lower row's mask reaches row 0.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        mode->referenceA = MasksOf({1, 2});
+        m_Level->SetUpGrid(2, 2, 0, 1, m_Level->get_GridOrigin());
+    }));
+    EXPECT_FALSE(m_Level->IsCellBuildable(0, 0));
+    EXPECT_TRUE(m_Level->IsCellBuildable(1, 0));
+    EXPECT_TRUE(m_Level->IsCellBuildable(0, 1));
+    EXPECT_FALSE(m_Level->IsCellBuildable(1, 1));
+    // Rows the mode has no mask for are not buildable.
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetUpGrid(2, 3, 0, 1, m_Level->get_GridOrigin()); }));
+    EXPECT_FALSE(m_Level->IsCellBuildable(1, 0));
+    EXPECT_TRUE(m_Level->IsCellBuildable(1, 1));
+}
+
+TEST_F(GameBuildStartup, AShiftOfTheMachineStopsAtACellItsRowsMaskLeavesOutAndTheSideWidgetsStandBesideTheBuildableCells)
+{
+    Cobblecart::ContraptionController* machine = Build({{4, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(4, 1);
+    ASSERT_NE(nullptr, box);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    EXPECT_TRUE(machine->CanShift(0, 1));
+    // The top row loses its last column (bit 8 of a grid from column -4).
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->get_GameMode()->referenceA = MasksOf({Level::kGridRowMask & ~(1 << 8), Level::kGridRowMask, Level::kGridRowMask}); }));
+    EXPECT_FALSE(m_Level->IsCellBuildable(4, 2));
+    EXPECT_TRUE(m_Level->IsCellBuildable(3, 2));
+    const Cobblecart::BuildArea area = Cobblecart::LevelBuildGrid(*m_Level).GetBuildArea();
+    EXPECT_EQ(Level::kBuildFirstColumn, area.firstColumn);
+    EXPECT_EQ(Level::kBuildLastColumn, area.lastColumn);
+    EXPECT_EQ(Level::kBuildHeight, area.height);
+    EXPECT_FALSE(area.Contains(4, 2));
+    EXPECT_FALSE(machine->CanShift(0, 1));
+    EXPECT_TRUE(machine->CanShift(-1, 1));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand}); }));
+    EXPECT_EQ(box, machine->FindPartAt(4, 1));
+    // The side widgets stay one cell and their offset outside the buildable columns.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const ZizavEngine::Vector3 origin = machine->get_transform()->get_position();
+    EXPECT_NEAR(origin.x + Level::kBuildFirstColumn - 1 - Cobblecart::PartTrayController::kSideWidgetOffset, tray->GetSideWidget(-1)->get_transform()->get_position().x, 1e-4f);
+    EXPECT_NEAR(origin.x + Level::kBuildLastColumn + 1 + Cobblecart::PartTrayController::kSideWidgetOffset, tray->GetSideWidget(1)->get_transform()->get_position().x, 1e-4f);
+}
+
+namespace
+{
+struct CountRecorder
+{
+    static void OnCount(System::Object*, const Cobblecart::IntPairEvent& event)
+    {
+        s_Type = event.first;
+        s_Remaining = event.second;
+        ++s_Heard;
+    }
+    static inline int s_Type = -1, s_Remaining = -1, s_Heard = 0;
+};
+}
+
+TEST_F(GameBuildStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCountAgainOnRequest)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    CountRecorder::s_Heard = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::AddListener(nullptr, &CountRecorder::OnCount);
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            Cobblecart::BasePart* part = m_Level->SpawnPartObject(tray->GetEntryType(i));
+            ASSERT_NE(nullptr, part);
+            EXPECT_EQ(tray->FindEntry(part->partType), tray->IndexOfType(part)) << i;
+            EXPECT_LE(tray->IndexOfType(part), i);
+            ZizavEngine::Object::Destroy(part->get_gameObject());
+        }
+        // A type the tray does not offer, and no part at all.
+        Cobblecart::BasePart* balloon = m_Level->SpawnPartObject(PartTypes::kBalloon);
+        ASSERT_NE(nullptr, balloon);
+        EXPECT_EQ(-1, tray->IndexOfType(balloon));
+        EXPECT_EQ(-1, tray->IndexOfType(nullptr));
+        ZizavEngine::Object::Destroy(balloon->get_gameObject());
+
+        const int entry = tray->FindEntry(PartTypes::kMotorWheel);
+        ASSERT_GE(entry, 0);
+        tray->RefreshCount(PartTypes::kMotorWheel);
+        EXPECT_EQ(1, CountRecorder::s_Heard);
+        EXPECT_EQ(PartTypes::kMotorWheel, CountRecorder::s_Type);
+        EXPECT_EQ(tray->GetRemaining(entry), CountRecorder::s_Remaining);
+        tray->RefreshCount(PartTypes::kBalloon);
+        EXPECT_EQ(1, CountRecorder::s_Heard);
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
+    }));
+}
+
+namespace
+{
+struct CountLog
+{
+    static void OnCount(System::Object*, const Cobblecart::IntPairEvent& event) { s_Heard.emplace_back(event.first, event.second); }
+    static inline std::vector<std::pair<int, int>> s_Heard;
+};
+}
+
+TEST_F(GameBuildStartup, TheModeAnnouncesEveryTrayEntrysTypeAndRemainingCountOnceTheLevelsTrayIsThere)
+{
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    ASSERT_GT(tray->GetEntryCount(), 1);
+    CountLog::s_Heard.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::AddListener(nullptr, &CountLog::OnCount);
+        m_Level->get_GameMode()->OnLevelUiReady();
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountLog::OnCount);
+    }));
+    ASSERT_EQ(static_cast<size_t>(tray->GetEntryCount()), CountLog::s_Heard.size());
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+    {
+        EXPECT_EQ(tray->GetEntryType(i), CountLog::s_Heard[i].first) << i;
+        EXPECT_EQ(tray->GetRemaining(i), CountLog::s_Heard[i].second) << i;
+    }
+}
+
+namespace
+{
+int s_Rebuilt = 0;
+void CountRebuilt()
+{
+    ++s_Rebuilt;
+}
+}
+
+TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildCountsPlacedPartsAndTakesTheSavedBonus)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::PartToolbox* view = tray->GetToolbox();
+    ASSERT_NE(nullptr, view);
+    const auto indexOf = [](int type) {
+        return static_cast<int>(std::find(std::begin(Level::kTrayTypes), std::end(Level::kTrayTypes), type) - std::begin(Level::kTrayTypes));
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The tray's types in order, each counting its allowance, none in use.
+        ASSERT_EQ(static_cast<int>(std::size(Level::kTrayTypes)), tray->GetEntryCount());
+        int allowed = 0;
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            Cobblecart::PartCounter* entry = tray->GetEntry(i);
+            EXPECT_EQ(Level::kTrayTypes[i], entry->PartType()) << i;
+            EXPECT_EQ(Level::kTrayCounts[i], entry->count) << i;
+            EXPECT_EQ(0, entry->used) << i;
+            EXPECT_EQ(i, entry->column) << i;
+            EXPECT_EQ(0, entry->row) << i;
+            EXPECT_NE(nullptr, entry->icon) << i;
+            // The entry's part is a copy that waits inactive under the screen.
+            EXPECT_FALSE(entry->part->get_gameObject()->get_activeSelf()) << i;
+            EXPECT_EQ(tray->get_transform(), entry->part->get_transform()->get_parent()) << i;
+            EXPECT_EQ(Level::kTrayCounts[i], view->GetLabel(i)->GetValue()) << i;
+            allowed += Level::kTrayCounts[i];
+        }
+        EXPECT_EQ(allowed, m_Level->totalPartCount);
+        EXPECT_EQ(0, tray->GetBonusEntryCount());
+
+        // New allowances: five boxes and no connectors; balloons are always shown; a saved
+        // bonus of three boxes and one of a wheel in this scene; two entries a row.
+        (*m_Level->trayCounts)[indexOf(PartTypes::kFrameBox)] = 5;
+        (*m_Level->trayCounts)[indexOf(PartTypes::kConnector)] = 0;
+        tray->AddAlwaysShownPart(m_Level->PrefabFor(PartTypes::kBalloon)->get_transform());
+        m_Level->bonusFlag = true;
+        System::String* scene = System::String::New(Level::kSceneName);
+        System::String* boxName = m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
+        System::String* wheelName = m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
+        Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
+        Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
+        tray->columnsPerRow = 2;
+        s_Rebuilt = 0;
+        tray->set_TrayRebuilt(ZizavEngine::Events::ZizavAction<>::Bind<&CountRebuilt>());
+        tray->RebuildTray();
+    }));
+    EXPECT_EQ(1, s_Rebuilt);
+    const struct
+    {
+        int type, count, used, column, row;
+    } expected[] = {{PartTypes::kFrameBox, 2, 1, 0, 0}, {PartTypes::kMotorWheel, 2, 0, 1, 0}, {PartTypes::kWheel, 1, 0, 0, 1}, {PartTypes::kBalloon, 0, 0, 1, 1}};
+    ASSERT_EQ(static_cast<int>(std::size(expected)), tray->GetEntryCount());
+    ASSERT_EQ(tray->GetEntryCount(), view->GetSlotCount());
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+    {
+        Cobblecart::PartCounter* entry = tray->GetEntry(i);
+        EXPECT_EQ(expected[i].type, entry->PartType()) << i;
+        EXPECT_EQ(expected[i].count, entry->count) << i;
+        EXPECT_EQ(expected[i].used, entry->used) << i;
+        EXPECT_EQ(expected[i].column, entry->column) << i;
+        EXPECT_EQ(expected[i].row, entry->row) << i;
+        EXPECT_EQ(expected[i].count - expected[i].used, view->GetLabel(i)->GetValue()) << i;
+        const ZizavEngine::Vector3 slot = tray->GetSlotPosition(i);
+        EXPECT_FLOAT_EQ(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(expected[i].column), slot.x) << i;
+        EXPECT_FLOAT_EQ(Level::kTrayOrigin[1] - Level::kTraySpacing * static_cast<float>(expected[i].row), slot.y) << i;
+    }
+    // The bonuses became entries of their own and were taken from the saved counters; only
+    // they were added to the total.
+    ASSERT_EQ(2, tray->GetBonusEntryCount());
+    EXPECT_EQ(PartTypes::kFrameBox, tray->GetBonusEntry(0)->PartType());
+    EXPECT_EQ(3, tray->GetBonusEntry(0)->count);
+    EXPECT_EQ(PartTypes::kWheel, tray->GetBonusEntry(1)->PartType());
+    EXPECT_EQ(1, tray->GetBonusEntry(1)->count);
+    int allowed = 0;
+    for (int count : Level::kTrayCounts)
+        allowed += count;
+    EXPECT_EQ(allowed + 4, m_Level->totalPartCount);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* scene = System::String::New(Level::kSceneName);
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name()));
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name()));
+        // A placement is counted on the rebuilt entry and shown on its label.
+        ASSERT_TRUE(tray->TryPlaceFromTray(2, 1, 0));
+    }));
+    EXPECT_EQ(2, tray->GetEntryUsed(0));
+    EXPECT_EQ(0, view->GetLabel(0)->GetValue());
+}
+
+TEST_F(GameBuildStartup, AChallengesBuildScreenLeavesTheGlobalBonusSavedAndTakesTheScenesOne)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* scene = System::String::New(Level::kSceneName);
+        System::String* boxName = m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
+        System::String* wheelName = m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
+        m_Level->bonusFlag = true;
+        Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
+        Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
+        // A build screen set up in each mode, on an object of its own.
+        const auto setUpScreen = [&](Cobblecart::GameMode* mode) {
+            m_Level->set_GameMode(mode);
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Screen"));
+            Cobblecart::PartTrayController* screen = Cobblecart::AddComponentTo<Cobblecart::PartTrayController>(object);
+            screen->SetUp(m_Level, m_Level->get_Contraption());
+            return screen;
+        };
+        Cobblecart::PartTrayController* challenge = setUpScreen(plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
+        ASSERT_EQ(1, challenge->GetBonusEntryCount());
+        EXPECT_EQ(PartTypes::kWheel, challenge->GetBonusEntry(0)->PartType());
+        EXPECT_EQ(Level::kTrayCounts[0], challenge->GetEntry(challenge->FindEntry(PartTypes::kFrameBox))->count);
+        Cobblecart::PartTrayController* standard = setUpScreen(plat::do2rur::New<Cobblecart::PlayGameMode>(m_Level));
+        ASSERT_EQ(1, standard->GetBonusEntryCount());
+        EXPECT_EQ(PartTypes::kFrameBox, standard->GetBonusEntry(0)->PartType());
+        EXPECT_EQ(3, standard->GetBonusEntry(0)->count);
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, boxName));
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, wheelName));
+        ZizavEngine::Object::Destroy(challenge->get_gameObject());
+        ZizavEngine::Object::Destroy(standard->get_gameObject());
+        m_Level->bonusFlag = false;
+    }));
+}
+
+namespace
+{
+constexpr float kTrayScreenWidth = 1024.0f;
+constexpr float kTrayScreenHeight = 768.0f;
+Cobblecart::PointerRecord s_TrayPointer;
+
+Cobblecart::PointerRecord TrayPointer()
+{
+    Cobblecart::PointerRecord record = s_TrayPointer;
+    record.screenWidth = kTrayScreenWidth;
+    record.screenHeight = kTrayScreenHeight;
+    s_TrayPointer.pressed = false;
+    s_TrayPointer.released = false;
+    return record;
+}
+
+ZizavEngine::Vector3 TrayScreenOfCell(float x, float y)
+{
+    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / kTrayScreenHeight;
+    return ZizavEngine::Vector3 {kTrayScreenWidth * 0.5f + (Level::kContraptionOrigin[0] + x - Level::kViewCenter[0]) / unitsPerPixel,
+        kTrayScreenHeight * 0.5f + (Level::kContraptionOrigin[1] + y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
+}
+
+struct PlacedRecorder
+{
+    static void OnPlaced(System::Object*, const Cobblecart::PartCellEvent& event)
+    {
+        s_Type = event.partType;
+        s_Value = event.partValue;
+        s_Position = event.position;
+        ++s_Heard;
+    }
+    static inline int s_Type = -1, s_Value = -1, s_Heard = 0;
+    static inline ZizavEngine::Vector3 s_Position {};
+};
+}
+
+TEST_F(GameBuildStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAnyOtherReplyOnlyEndsTheWait)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    const int box = tray->FindEntry(PartTypes::kFrameBox);
+    ASSERT_GE(box, 0);
+    // The tray counts the box already on the machine.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    ASSERT_EQ(1, tray->GetEntryUsed(box));
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    PlacedRecorder::s_Heard = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::PartCellEvent>::AddListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    // A press on the box and a move past the pick-up distance take it off its cell.
+    const auto pickUp = [&] {
+        s_TrayPointer = Cobblecart::PointerRecord {};
+        s_TrayPointer.position = TrayScreenOfCell(1, 1);
+        s_TrayPointer.pressed = true;
+        s_TrayPointer.held = true;
+        s_TrayPointer.touchCount = 1;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.position.x += 30.0f;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_TRUE(tray->get_PendingPlace());
+        ASSERT_EQ(nullptr, machine->FindPartAt(1, 1));
+    };
+    // The drop lands far off the buildable cells: it is refused and the drag ends.
+    const auto dropOutside = [&] {
+        s_TrayPointer.position = TrayScreenOfCell(static_cast<float>(Level::kBuildLastColumn + 4), 1);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.released = true;
+        s_TrayPointer.held = false;
+        s_TrayPointer.touchCount = 0;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_FALSE(tray->IsDragging());
+    };
+
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox}); }));
+    EXPECT_FALSE(tray->get_PendingPlace());
+    ASSERT_NE(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(PartTypes::kFrameBox, machine->FindPartAt(1, 1)->partType);
+    EXPECT_EQ(1, PlacedRecorder::s_Heard);
+    EXPECT_EQ(PartTypes::kFrameBox, PlacedRecorder::s_Type);
+    // The record carries the placed part's variant index and its world position.
+    EXPECT_EQ(machine->FindPartAt(1, 1)->customPartIndex, PlacedRecorder::s_Value);
+    const ZizavEngine::Vector3 placedAt = machine->FindPartAt(1, 1)->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(placedAt.x, PlacedRecorder::s_Position.x);
+    EXPECT_FLOAT_EQ(placedAt.y, PlacedRecorder::s_Position.y);
+    EXPECT_FLOAT_EQ(placedAt.z, PlacedRecorder::s_Position.z);
+    dropOutside();
+    EXPECT_EQ(1, machine->GetPartCount());
+    EXPECT_EQ(1, tray->GetEntryUsed(box));
+
+    // A wait cleared on its own takes no reply; the part dropped back on its cell (the drag
+    // floats it three quarters of a cell above the finger) is placed again.
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        tray->ClearPending();
+        Cobblecart::TypedEvent<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
+    }));
+    EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(1, PlacedRecorder::s_Heard);
+    s_TrayPointer.position = TrayScreenOfCell(1.0f, 0.25f);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_TrayPointer.released = true;
+    s_TrayPointer.held = false;
+    s_TrayPointer.touchCount = 0;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_FALSE(tray->IsDragging());
+    ASSERT_NE(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(2, PlacedRecorder::s_Heard);
+    EXPECT_EQ(1, tray->GetEntryUsed(box));
+
+    // A reply for another type only ends the wait: a later right one finds nothing waiting.
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kWheel});
+        EXPECT_FALSE(tray->get_PendingPlace());
+        Cobblecart::TypedEvent<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
+    }));
+    EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(2, PlacedRecorder::s_Heard);
+    dropOutside();
+    EXPECT_EQ(0, machine->GetPartCount());
+    EXPECT_EQ(0, tray->GetEntryUsed(box));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::PartCellEvent>::RemoveListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    Cobblecart::SetPointerProvider(nullptr);
+}
+
+// A part dragged by a finger floats above it (three quarters of a cell for a placed part) so
+// the finger does not hide it; one dragged by the mouse stays under the pointer.
+TEST_F(GameBuildStartup, APartDraggedByTheMouseLandsUnderThePointerAndOneDraggedByAFingerAboveIt)
+{
+    const struct
+    {
+        int touchCount;
+        int landingY;
+    } cases[] = {{0, 1}, {1, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.touchCount);
+        Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+        ASSERT_NE(nullptr, machine);
+        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        ASSERT_NE(nullptr, tray);
+        Cobblecart::SetPointerProvider(&TrayPointer);
+        s_TrayPointer = Cobblecart::PointerRecord {};
+        s_TrayPointer.position = TrayScreenOfCell(1, 1);
+        s_TrayPointer.pressed = true;
+        s_TrayPointer.held = true;
+        s_TrayPointer.touchCount = c.touchCount;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.position.x += 30.0f;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_TRUE(s_Harness->Step([&] { tray->ClearPending(); }));
+        s_TrayPointer.position = TrayScreenOfCell(3, 1);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.released = true;
+        s_TrayPointer.held = false;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.touchCount = 0;
+        ASSERT_FALSE(tray->IsDragging());
+        Cobblecart::BasePart* landed = machine->FindPartAt(3, c.landingY);
+        ASSERT_NE(nullptr, landed);
+        EXPECT_EQ(PartTypes::kFrameBox, landed->partType);
+        EXPECT_EQ(1, machine->GetPartCount());
+        Cobblecart::SetPointerProvider(nullptr);
+    }
+}
+
+TEST_F(GameBuildStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesItsPartBack)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::PartToolbox* view = tray->GetToolbox();
+    ASSERT_NE(nullptr, view);
+    const int box = tray->FindEntry(PartTypes::kFrameBox);
+    const int wheel = tray->FindEntry(PartTypes::kMotorWheel);
+    ASSERT_GE(box, 0);
+    ASSERT_GE(wheel, 0);
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    ASSERT_EQ(2, tray->GetEntryUsed(box));
+    ASSERT_EQ(0, tray->GetEntryUsed(wheel));
+    // A drag of a wheel from the tray, with the view showing the box's entry.
+    const auto dragWheel = [&] {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            view->ShowEntry(PartTypes::kFrameBox);
+            tray->TakeFromTray(wheel);
+        }));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_EQ(1, tray->GetEntryUsed(wheel));
+    };
+
+    // The pause breaks the drag off; leaving the pause does nothing more.
+    dragWheel();
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStatePaused); }));
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(wheel, view->get_ShownIndex());
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+
+    // A second finger ends a drag from the tray without placing anything.
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    dragWheel();
+    s_TrayPointer.position = TrayScreenOfCell(2, 0);
+    s_TrayPointer.held = true;
+    s_TrayPointer.touchCount = 2;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(nullptr, machine->FindPartAt(2, 0));
+    EXPECT_EQ(3, machine->GetPartCount());
+
+    // A second finger during a drag from the grid puts the part back on its own cell.
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    s_TrayPointer.position = TrayScreenOfCell(0, 0);
+    s_TrayPointer.pressed = true;
+    s_TrayPointer.held = true;
+    s_TrayPointer.touchCount = 1;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_TrayPointer.position.x += 30.0f;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(tray->IsDragging());
+    ASSERT_EQ(nullptr, machine->FindPartAt(0, 0));
+    s_TrayPointer.touchCount = 2;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(tray->IsDragging());
+    ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
+    EXPECT_EQ(PartTypes::kFrameBox, machine->FindPartAt(0, 0)->partType);
+    EXPECT_EQ(2, tray->GetEntryUsed(box));
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SetPointerProvider(nullptr);
+
+    // Only a starting run breaks a drag off; then the run's start does.
+    dragWheel();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::RunStartingEvent>::Send(Cobblecart::RunStartingEvent {false}); }));
+    EXPECT_TRUE(tray->IsDragging());
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->get_IsPhysicsActive());
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(wheel, view->get_ShownIndex());
+}
+
+// The toolbox orders its entries by the data set's display order, and a part the level requires
+// more progress for goes after the others, locked, with the progress still missing on its button.
+// A touch on it opens the unlock dialog at the price of the missing points; a player short of
+// coins keeps them and the lock (and is sent to the shop when there is one, the dialog coming
+// back after it), one who can pay buys the points as bonus progress and the part becomes
+// available, wearing the new badge the first time only.
+// The longer tests' phases, each a check of its own.
+struct GameBuildStartupPhases : GameBuildStartup
+{
+    // Paid: the bonus grows by the three missing points and the frame box is offered, badged.
+    static void CheckAPaymentGrowsTheBonusAndOffersTheFrameBoxBadged(Cobblecart::Dialog* dialog, Cobblecart::PartTrayController* tray, Cobblecart::PartToolbox* toolbox, int last)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            // Exactly the cost: the last coins pay for it.
+            Cobblecart::GameProgress::SetCurrencyB(150);
+            dialog->RaiseConfirm();
+        }));
+        EXPECT_FALSE(dialog->get_IsOpen());
+        EXPECT_EQ(0, Cobblecart::GameProgress::GetCurrencyB());
+        EXPECT_EQ(12, Cobblecart::PartToolbox::ProgressTotal());
+        ASSERT_EQ(PartTypes::kFrameBox, tray->GetEntryType(last));
+        EXPECT_FALSE(tray->GetEntry(last)->locked);
+        ZizavEngine::GameObject* slot = toolbox->GetSlot(last);
+        ASSERT_TRUE(Cobblecart::IsAlive(slot));
+        EXPECT_EQ(std::string(Level::kTraySlot), Text(slot->get_name()));
+        EXPECT_NE(nullptr, slot->get_transform()->Find(System::String::New(Level::kToolboxNewMarker)));
+        EXPECT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(tray->TryPlaceFromTray(1, 1, last)); }));
+        ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+        EXPECT_EQ(nullptr, toolbox->GetSlot(last)->get_transform()->Find(System::String::New(Level::kToolboxNewMarker)));
+    }
+};
+
+TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMissingProgressForCoins)
+{
+    namespace Progress = Manifest::Variants;
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
+    ASSERT_NE(nullptr, toolbox);
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelCatalog* catalogue = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalogue);
+    // Line i of the order text names the part type whose order is i.
+    ASSERT_NE(nullptr, catalogue->displayOrderText);
+    const std::string order = catalogue->displayOrderText->get_text()->ToUtf8();
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+    {
+        const std::string name = Progress::PartTypeName(tray->GetEntryType(i));
+        std::int32_t line = 0;
+        for (std::size_t at = 0, next = 0; (next = order.find('\n', at)) != std::string::npos && order.substr(at, next - at) != name; at = next + 1)
+            ++line;
+        EXPECT_EQ(line, tray->GetEntry(i)->order) << name;
+    }
+
+    plat::do2rur::Array<Cobblecart::LevelExtraRecord*>* kept = catalogue->extraRecords;
+    Cobblecart::KeyedEntries* prices = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The level requires 12 for the frame box; the player holds 9; a point costs 50 coins.
+        auto* record = plat::do2rur::New<Cobblecart::LevelExtraRecord>();
+        record->name = flow->GetCurrentLevelName();
+        record->requiredProgress = plat::do2rur::NewArray<std::int32_t>(1);
+        (*record->requiredProgress)[0] = 12;
+        record->requiredPartTypes = plat::do2rur::NewArray<std::int32_t>(1);
+        (*record->requiredPartTypes)[0] = PartTypes::kFrameBox;
+        const std::int32_t count = kept != nullptr ? kept->Length() : 0;
+        catalogue->extraRecords = plat::do2rur::NewArray<Cobblecart::LevelExtraRecord*>(count + 1);
+        for (std::int32_t i = 0; i < count; ++i)
+            (*catalogue->extraRecords)[i + 1] = (*kept)[i];
+        (*catalogue->extraRecords)[0] = record;
+        Cobblecart::GameProgress::SetInt(Progress::kBonusProgressKey, 9 - Cobblecart::GameProgress::GetProgressTotal());
+        Cobblecart::GameProgress::SetPrefixedBool(std::string(Level::kToolboxNewFlagPrefix) + Text(record->name) + "." + Progress::PartTypeName(PartTypes::kFrameBox), false);
+        if (auto* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetInstance())
+            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+        prices = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Prices")));
+        prices->OnSection(System::String::New((std::string(R"({"entries": [{"name": ")") + Level::kToolboxUnlockPriceKey + R"(", "number": "50"}]})").c_str()));
+        tray->RebuildTray();
+    }));
+    const int last = tray->GetEntryCount() - 1;
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(PartTypes::kFrameBox, tray->GetEntryType(last));
+    Cobblecart::PartCounter* box = tray->GetEntry(last);
+    EXPECT_TRUE(box->locked);
+    EXPECT_EQ(3, box->missing);
+    EXPECT_EQ(last, box->column);
+    for (int i = 0; i < last; ++i)
+        EXPECT_FALSE(tray->GetEntry(i)->locked) << i;
+    ZizavEngine::GameObject* lockedSlot = toolbox->GetSlot(last);
+    ASSERT_TRUE(Cobblecart::IsAlive(lockedSlot));
+    EXPECT_EQ(std::string(Level::kToolboxLockedSlot), Text(lockedSlot->get_name()));
+    ZizavEngine::Transform* count = lockedSlot->get_transform()->Find(System::String::New(Level::kToolboxLockedCountLabel));
+    ASSERT_NE(nullptr, count);
+    auto* countText = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(count->get_gameObject());
+    ASSERT_NE(nullptr, countText);
+    EXPECT_EQ("3", Text(countText->get_text()));
+
+    // A touch on the locked button opens the dialog instead of a drag; the machine holds still.
+    const auto touchLocked = [&] {
+        Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+        const ZizavEngine::Vector3 at = tray->GetSlotPosition(last);
+        PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+        PointerTesting::s_Pointer.position = PointerTesting::ScreenOf(at.x, at.y);
+        PointerTesting::s_Pointer.pressed = true;
+        PointerTesting::s_Pointer.held = true;
+        PointerTesting::s_Pointer.touchCount = 1;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        PointerTesting::s_Pointer.released = true;
+        PointerTesting::s_Pointer.held = false;
+        PointerTesting::s_Pointer.touchCount = 0;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Cobblecart::SetPointerProvider(nullptr);
+    };
+    touchLocked();
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, box->used);
+    Cobblecart::Dialog* dialog = toolbox->get_UnlockDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(dialog->get_IsOpen());
+    EXPECT_EQ(150, toolbox->get_UnlockCost());
+    EXPECT_EQ("Unlock for 150", Text(dialog->get_Text()));
+    EXPECT_TRUE(machine->get_IsInteractionBlocked());
+
+    // One coin short: the coins and the lock stay, the dialog closes.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCurrencyB(149);
+        dialog->RaiseConfirm();
+    }));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(machine->get_IsInteractionBlocked());
+    EXPECT_EQ(149, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(9, Cobblecart::PartToolbox::ProgressTotal());
+    EXPECT_TRUE(tray->GetEntry(last)->locked);
+
+    // With a shop to go to, the short player is sent there; its closing brings the dialog back.
+    // The purchase manager may be there already, persistent: it lends its panel for the test.
+    Cobblecart::ShopPanel* shop = nullptr;
+    Cobblecart::PanelHost* purchases = Cobblecart::PanelHost::get_Instance();
+    const bool madeHost = purchases == nullptr;
+    ZizavEngine::GameObject* hostPanel = madeHost ? nullptr : purchases->panelObject;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* shopObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shop"));
+        shopObject->SetActive(false);
+        shop = Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(shopObject);
+        if (madeHost)
+            purchases = Cobblecart::AddComponentTo<Cobblecart::PanelHost>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Purchases")));
+        purchases->panelObject = shopObject;
+    }));
+    ASSERT_NE(nullptr, shop);
+    ASSERT_EQ(purchases, Cobblecart::PanelHost::get_Instance());
+    touchLocked();
+    ASSERT_TRUE(dialog->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->RaiseConfirm(); }));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(149, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    EXPECT_TRUE(dialog->get_IsOpen());
+
+    ASSERT_NO_FATAL_FAILURE(GameBuildStartupPhases::CheckAPaymentGrowsTheBonusAndOffersTheFrameBoxBadged(dialog, tray, toolbox, last));
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalogue->extraRecords = kept;
+        Cobblecart::GameProgress::DeleteKey(Progress::kBonusProgressKey);
+        Cobblecart::GameProgress::SetCurrencyB(0);
+        ZizavEngine::Object::DestroyImmediate(prices->get_gameObject());
+        purchases->panelObject = hostPanel;
+        if (madeHost)
+            ZizavEngine::Object::DestroyImmediate(purchases->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(shop->get_gameObject());
+        tray->RebuildTray();
+    }));
+}
+}
+
+TEST_F(GameBuildStartup, OutsideALevelTheToolboxPreviewsEachPartWithACountBelowTwentyInTheDisplayOrder)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));
+    ASSERT_FALSE(Cobblecart::GenericSingleton<Cobblecart::LevelManager>::IsInstantiated());
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_NE(nullptr, catalogue->partPrefabs);
+    int parts = 0;
+    for (int i = 0; i < catalogue->partPrefabs->Length(); ++i)
+        parts += Cobblecart::PartOf((*catalogue->partPrefabs)[i]) != nullptr ? 1 : 0;
+    ASSERT_GT(parts, 1);
+    ZizavEngine::GameObject* holder = nullptr;
+    Cobblecart::PartToolbox* toolbox = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ToolboxPreview"));
+        toolbox = Cobblecart::AddComponentTo<Cobblecart::PartToolbox>(holder);
+        toolbox->partPrefabs = catalogue->partPrefabs;
+        toolbox->SetLayout(ZizavEngine::Vector3 {-8.0f, 0.0f, 0.0f}, 1.5f);
+    }));
+    ASSERT_NE(nullptr, toolbox);
+    // Its start shows the preview.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(parts, toolbox->GetEntryCount());
+    ASSERT_EQ(parts, toolbox->GetSlotCount());
+    for (int i = 0; i < parts; ++i)
+    {
+        Cobblecart::PartCounter* entry = toolbox->GetEntry(i);
+        const std::string name = Manifest::Variants::PartTypeName(entry->PartType());
+        EXPECT_GE(entry->count, 0) << name;
+        EXPECT_LT(entry->count, 20) << name;
+        EXPECT_FALSE(entry->locked) << name;
+        EXPECT_EQ(toolbox->GetDisplayOrder(entry->PartType()), entry->order) << name;
+        if (i > 0)
+        {
+            EXPECT_LE(toolbox->GetEntry(i - 1)->order, entry->order) << name;
+        }
+        // One row, a slot per entry showing its count.
+        EXPECT_EQ(i, entry->column) << name;
+        EXPECT_EQ(0, entry->row) << name;
+        ZizavEngine::GameObject* slot = toolbox->GetSlot(i);
+        ASSERT_TRUE(Cobblecart::IsAlive(slot)) << name;
+        EXPECT_NEAR(-8.0f + 1.5f * static_cast<float>(i), slot->get_transform()->get_position().x, 1e-4f) << name;
+        ASSERT_NE(nullptr, toolbox->GetLabel(i)) << name;
+        EXPECT_EQ(entry->count, toolbox->GetLabel(i)->GetValue()) << name;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+namespace
+{
+// The configuration's flag 10 as a test sets it, put back at the end.
+class Flag10Scope
+{
+public:
+    explicit Flag10Scope(Cobblecart::GameConfigData* config)
+        : m_Config(config), m_Kept(config->Flag10) {}
+    ~Flag10Scope() { m_Config->Flag10 = m_Kept; }
+
+private:
+    Cobblecart::GameConfigData* m_Config;
+    bool m_Kept;
+};
+}
+
+TEST_F(GameBuildStartup, TheToolboxTakesItsPanelAndWithFlag10AsksItForState2OrElseDrawsItLargerAndStandsHalfAUnitHigher)
+{
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::TryGetSettings();
+    ASSERT_NE(nullptr, config);
+    Flag10Scope restore(config);
+    for (const bool flag : {false, true})
+    {
+        SCOPED_TRACE(flag ? "flag 10" : "no flag 10");
+        config->Flag10 = flag;
+        ASSERT_NE(nullptr, Build({}));
+        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        ASSERT_NE(nullptr, tray);
+        Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
+        ASSERT_NE(nullptr, toolbox);
+        Cobblecart::ButtonScrollPanel* panel = toolbox->get_Panel();
+        ASSERT_NE(nullptr, panel);
+        EXPECT_EQ(std::string(Level::kToolboxPanel), Text(panel->get_gameObject()->get_name()));
+        EXPECT_EQ(toolbox->get_transform(), panel->get_transform()->get_parent());
+        EXPECT_EQ(static_cast<System::Object*>(toolbox), panel->get_Owner());
+        const ZizavEngine::Vector3 screen = tray->get_transform()->get_position();
+        const ZizavEngine::Vector3 view = toolbox->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(screen.x, view.x);
+        EXPECT_FLOAT_EQ(screen.y + (flag ? 0.0f : 0.5f), view.y);
+        EXPECT_FLOAT_EQ(screen.z, view.z);
+        const float scale = flag ? 1.0f : 1.5f;
+        EXPECT_FLOAT_EQ(scale, panel->get_ScaleFactor());
+        EXPECT_FLOAT_EQ(scale, panel->get_transform()->get_localScale().x);
+        EXPECT_FLOAT_EQ(scale, panel->get_transform()->get_localScale().y);
+        EXPECT_EQ(flag ? 2 : 0, toolbox->get_PanelState());
+        // The slots are the panel's buttons and stay where the tray takes their taps.
+        ASSERT_GT(toolbox->GetSlotCount(), 0);
+        ASSERT_EQ(toolbox->GetSlotCount(), panel->GetButtonCount());
+        for (int i = 0; i < toolbox->GetSlotCount(); ++i)
+        {
+            ZizavEngine::GameObject* slot = toolbox->GetSlot(i);
+            ASSERT_TRUE(Cobblecart::IsAlive(slot)) << i;
+            EXPECT_EQ(slot, panel->GetButton(i)) << i;
+            const ZizavEngine::Vector3 at = slot->get_transform()->get_position();
+            const ZizavEngine::Vector3 taken = tray->GetSlotPosition(i);
+            EXPECT_NEAR(taken.x, at.x, 1e-4f) << i;
+            EXPECT_NEAR(taken.y, at.y, 1e-4f) << i;
+        }
+        // A state asked of the panel is its state from the panel's next frame.
+        ASSERT_TRUE(s_Harness->Step([&] { toolbox->set_PanelState(5); }));
+        EXPECT_EQ(flag ? 2 : 0, toolbox->get_PanelState());
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(5, toolbox->get_PanelState());
+    }
+}
+
+TEST_F(GameBuildStartup, EachFrameTheToolboxRaisesAnIndicatorBelowItsLimitObjectOfThePanelToItsHeight)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::PartToolbox* toolbox = m_Level->GetBuildScreen()->GetToolbox();
+    ASSERT_NE(nullptr, toolbox);
+    Cobblecart::ButtonScrollPanel* panel = toolbox->get_Panel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Cobblecart::IsAlive(panel->limitA));
+    ASSERT_TRUE(Cobblecart::IsAlive(panel->limitB));
+    EXPECT_EQ(std::string(Level::kToolboxPanelLimits[0]), Text(panel->limitA->get_gameObject()->get_name()));
+    EXPECT_EQ(std::string(Level::kToolboxPanelLimits[1]), Text(panel->limitB->get_gameObject()->get_name()));
+    ZizavEngine::Transform* a = nullptr;
+    ZizavEngine::Transform* b = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        a = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("IndicatorA"))->get_transform();
+        b = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("IndicatorB"))->get_transform();
+        toolbox->indicatorA = a;
+        toolbox->indicatorB = b;
+    }));
+    const struct
+    {
+        float limitA, limitB, startA, startB, endA, endB;
+    } cases[] = {
+        {1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 2.0f},    // both below: each raised to its own limit
+        {1.0f, 2.0f, 3.0f, 5.0f, 3.0f, 5.0f},    // both above: left alone
+        {1.0f, 2.0f, 1.0f, 1.5f, 1.0f, 2.0f},    // at its limit A stays, B is raised
+        {-2.0f, 4.0f, -3.0f, 4.5f, -2.0f, 4.5f}, // A raised, B above
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            panel->limitA->set_position(ZizavEngine::Vector3 {-6.0f, c.limitA, 0.0f});
+            panel->limitB->set_position(ZizavEngine::Vector3 {6.0f, c.limitB, 0.0f});
+            a->set_position(ZizavEngine::Vector3 {-3.0f, c.startA, -1.0f});
+            b->set_position(ZizavEngine::Vector3 {3.0f, c.startB, -2.0f});
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Vector3 atA = a->get_position(), atB = b->get_position();
+        EXPECT_FLOAT_EQ(c.endA, atA.y) << c.startA;
+        EXPECT_FLOAT_EQ(c.endB, atB.y) << c.startB;
+        EXPECT_FLOAT_EQ(-3.0f, atA.x);
+        EXPECT_FLOAT_EQ(-1.0f, atA.z);
+        EXPECT_FLOAT_EQ(3.0f, atB.x);
+        EXPECT_FLOAT_EQ(-2.0f, atB.z);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        toolbox->indicatorA = nullptr;
+        toolbox->indicatorB = nullptr;
+        ZizavEngine::Object::Destroy(a->get_gameObject());
+        ZizavEngine::Object::Destroy(b->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameBuildStartup, TheToolboxPassesObjectsToItsPanelKeepsThemWhileABlueprintAssemblesAndClearsThePanelWithItsButtons)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
+    ASSERT_NE(nullptr, toolbox);
+    Cobblecart::ButtonScrollPanel* panel = toolbox->get_Panel();
+    ASSERT_NE(nullptr, panel);
+    const ZizavEngine::Vector3 placed {2.0f, 3.0f, -1.0f};
+    ZizavEngine::GameObject* shown = nullptr;
+    const auto expectAt = [&](const char* what) {
+        const ZizavEngine::Vector3 at = shown->get_transform()->get_position();
+        EXPECT_NEAR(placed.x, at.x, 1e-4f) << what;
+        EXPECT_NEAR(placed.y, at.y, 1e-4f) << what;
+        EXPECT_NEAR(placed.z, at.z, 1e-4f) << what;
+    };
+    // An object given to the panel moves with it, standing where it stood; given twice it is held once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shown = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shown"));
+        shown->get_transform()->set_position(placed);
+        toolbox->AddPanelObject(shown);
+        toolbox->AddPanelObject(shown);
+    }));
+    ASSERT_EQ(1, panel->GetObjectCount());
+    EXPECT_EQ(shown, panel->GetObject(0));
+    EXPECT_EQ(panel->get_transform(), shown->get_transform()->get_parent());
+    expectAt("added");
+
+    // While a blueprint assembles, removal is skipped.
+    bool assembling = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->SetGameState(Cobblecart::kStateBlueprintAssembly);
+        assembling = m_Level->get_GameState() == Cobblecart::kStateBlueprintAssembly;
+        toolbox->RemovePanelObject(shown);
+        m_Level->SetGameState(Cobblecart::kStateBuilding);
+    }));
+    ASSERT_TRUE(assembling);
+    ASSERT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_EQ(1, panel->GetObjectCount());
+    EXPECT_EQ(panel->get_transform(), shown->get_transform()->get_parent());
+
+    // Otherwise the object leaves the panel and stays where it stands.
+    ASSERT_TRUE(s_Harness->Step([&] { toolbox->RemovePanelObject(shown); }));
+    EXPECT_EQ(0, panel->GetObjectCount());
+    EXPECT_EQ(toolbox->get_transform(), shown->get_transform()->get_parent());
+    expectAt("removed");
+
+    // A rebuilt tray's new slots replace the old ones as the panel's buttons.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_GT(toolbox->GetSlotCount(), 0);
+    ASSERT_EQ(toolbox->GetSlotCount(), panel->GetButtonCount());
+    for (int i = 0; i < toolbox->GetSlotCount(); ++i)
+        EXPECT_EQ(toolbox->GetSlot(i), panel->GetButton(i)) << i;
+
+    // Clearing the panel destroys what it holds: the object and every button.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        toolbox->AddPanelObject(shown);
+        toolbox->ClearPanel();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(shown));
+    for (int i = 0; i < toolbox->GetSlotCount(); ++i)
+        EXPECT_FALSE(Cobblecart::IsAlive(toolbox->GetSlot(i))) << i;
+    EXPECT_EQ(0, panel->GetObjectCount());
+    EXPECT_EQ(0, panel->GetButtonCount());
+}

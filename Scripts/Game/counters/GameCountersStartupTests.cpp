@@ -1,0 +1,204 @@
+// The main menu's coin counter on the player and the default data set: a spawner's burst of
+// coins leaves one by one at its rate, each coin is steered into the counter, which pops, chimes
+// and counts up as it lands, and the batch ends on the saved balance. Runs in a process of its
+// own.
+#include "Content/Manifest/Counters.h"
+#include "Content/Manifest/Menus.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/AudioTesting.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/counters/CoinCounterLabel.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/FlyToCounterSpawner.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Counters = Manifest::Counters;
+using Cobblecart::IsAlive;
+
+int FlyingCoins()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::GameObject>());
+    int count = 0;
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+    {
+        auto* object = plat::do2rur::As<ZizavEngine::GameObject>((*found)[i]);
+        if (IsAlive(object) && object->get_activeInHierarchy() && object->get_name()->ToUtf8() == std::string(Counters::kFlyingCoin) + "(Clone)")
+            ++count;
+    }
+    return count;
+}
+
+class CountersStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-counters-XXXXXX");
+        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    // The menu's coin counter, once the menu is up with it.
+    static Cobblecart::CoinCounterLabel* WaitForCounter()
+    {
+        if (WaitForMenu(*s_Harness, {.also = [] { return Cobblecart::CoinCounterLabel::get_Instance() != nullptr; }}) == nullptr)
+            return nullptr;
+        return Cobblecart::CoinCounterLabel::get_Instance();
+    }
+    static std::string NumberOf(Cobblecart::CoinCounterLabel* label)
+    {
+        ZizavEngine::Transform* child = label->get_transform()->Find(System::String::New(Counters::kCoinNumber));
+        ZizavEngine::TextMesh* mesh = child != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject()) : nullptr;
+        return mesh != nullptr ? mesh->get_text()->ToUtf8() : std::string("<no label>");
+    }
+
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline std::filesystem::path* s_Bundle = nullptr;
+};
+
+TEST_F(CountersStartup, ABurstOfCoinsFliesIntoTheCounterOneByOneWhichPopsChimesAndCountsThemIn)
+{
+    Cobblecart::CoinCounterLabel* label = WaitForCounter();
+    ASSERT_NE(nullptr, label);
+    Cobblecart::FlyToCounter* counter = label->get_FlyToCounter();
+    ASSERT_NE(nullptr, counter);
+    ASSERT_NE(nullptr, counter->itemPrefab);
+    ASSERT_NE(nullptr, counter->target);
+    // The counter shows the saved balance.
+    const std::int32_t balance = Cobblecart::GameProgress::GetCurrencyB();
+    EXPECT_EQ(std::to_string(balance), NumberOf(label));
+    const ZizavEngine::Vector3 rest = counter->target->get_localScale();
+
+    // Three coins are earned; a spawner beside the buttons sends them at half a coin a second,
+    // which the spawner raises to one a second.
+    ZizavEngine::GameObject* source = nullptr;
+    Cobblecart::FlyToCounterSpawner* spawner = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterF(3);
+        source = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CoinSource"));
+        source->get_transform()->set_position(ZizavEngine::Vector3 {4.0f, -3.0f, 0.0f});
+        spawner = Cobblecart::AddComponentTo<Cobblecart::FlyToCounterSpawner>(source);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(IsAlive(source));
+    ASSERT_TRUE(s_Harness->Step([&] { spawner->ConfigureBurst(3, 0.5f, true); }));
+    EXPECT_FLOAT_EQ(1.0f, spawner->rate);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // The spawner goes once the burst is sent; the first coin is on its way at once.
+    EXPECT_FALSE(IsAlive(source));
+    EXPECT_EQ(1, FlyingCoins());
+    EXPECT_TRUE(counter->get_IsFlying());
+
+    // The coins leave a second apart and each lands: the counter counts one up, pops to 1.3
+    // times its size and chimes; the launches chime too.
+    std::vector<int> launchedAt;
+    std::vector<int> landedAt;
+    std::vector<std::string> shown;
+    int launches = 1;
+    int landed = 0;
+    bool popped = false;
+    bool chimed = false;
+    bool launchChimed = false;
+    const std::string before = NumberOf(label);
+    for (int frame = 1; frame < 60 * 8 && landed < 3; ++frame)
+    {
+        const std::string numberBefore = NumberOf(label);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        launchChimed = launchChimed || PlayingCopiesOfClip("CoinLaunch") > 0;
+        if (NumberOf(label) != numberBefore)
+        {
+            ++landed;
+            landedAt.push_back(frame);
+            shown.push_back(NumberOf(label));
+            popped = popped || counter->target->get_localScale().x > rest.x * 1.2f;
+            chimed = chimed || PlayingCopiesOfClip("CoinArrival") > 0;
+        }
+        // Every coin sent is in the air or has landed.
+        if (FlyingCoins() + landed > launches)
+        {
+            launches = FlyingCoins() + landed;
+            launchedAt.push_back(frame);
+        }
+    }
+    EXPECT_FALSE(counter->get_IsFlying());
+    EXPECT_EQ(0, FlyingCoins());
+    EXPECT_EQ(3, launches) << ::testing::PrintToString(launchedAt) << ::testing::PrintToString(landedAt);
+    ASSERT_EQ(2u, launchedAt.size());
+    // One a second of real time: the second coin after sixty frames, the third after 120.
+    EXPECT_NEAR(60, launchedAt[0], 2);
+    EXPECT_NEAR(120, launchedAt[1], 2);
+    EXPECT_EQ(3, landed);
+    // Each lands after it left, so each batch of one ends before the next coin goes.
+    ASSERT_EQ(3u, landedAt.size());
+    EXPECT_GT(landedAt[1], launchedAt[0]);
+    EXPECT_GT(landedAt[2], launchedAt[1]);
+    EXPECT_EQ((std::vector<std::string> {std::to_string(balance + 1), std::to_string(balance + 2), std::to_string(balance + 3)}), shown);
+    EXPECT_EQ(std::to_string(balance), before);
+    EXPECT_TRUE(popped);
+    EXPECT_TRUE(chimed);
+    EXPECT_TRUE(launchChimed);
+    // The pop relaxes back to the counter's own size.
+    ASSERT_TRUE(s_Harness->Frames(90));
+    EXPECT_NEAR(rest.x, counter->target->get_localScale().x, 0.01f);
+}
+
+TEST_F(CountersStartup, CancellingAFlightEndsTheBatchOnTheBalanceAndDestroyingItTellsNobody)
+{
+    Cobblecart::CoinCounterLabel* label = WaitForCounter();
+    ASSERT_NE(nullptr, label);
+    Cobblecart::FlyToCounter* counter = label->get_FlyToCounter();
+    const std::int32_t balance = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterF(2);
+        // Far from the counter and at rest, so that the coins are still in the air a frame on.
+        counter->Launch(ZizavEngine::Vector3 {6.0f, -5.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, 0.0f);
+        counter->Launch(ZizavEngine::Vector3 {-6.0f, -5.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, 0.0f);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, FlyingCoins());
+    EXPECT_EQ(std::to_string(balance), NumberOf(label));
+    ASSERT_TRUE(s_Harness->Step([&] { counter->CancelFlights(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, FlyingCoins());
+    EXPECT_FALSE(counter->get_IsFlying());
+    EXPECT_EQ(std::to_string(balance + 2), NumberOf(label));
+
+    // Destroyed flights leave the number where it was.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterF(1);
+        counter->Launch(ZizavEngine::Vector3 {6.0f, -5.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, 0.0f);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { counter->DestroyFlights(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, FlyingCoins());
+    EXPECT_EQ(std::to_string(balance + 2), NumberOf(label));
+}
+}

@@ -1,0 +1,1297 @@
+// The daily challenges on the player and the default data set: the manager on the boot scene's
+// flow waits for the synced clock, draws the day's three challenges with the kinds of the
+// layout table's date, shows them on the main menu's daily board once the online services
+// answer, places a challenge's collectible in its level, stores its completion and rewards it
+// once, and draws the next day's set when the game clock passes midnight; the board opens the
+// challenge popup, whose slots reveal a challenge by a watched video and whose pictures come
+// from the asset service. The reachability check resolves and probes the local address only.
+// The items button opens the feeding screen, and the items screen shows the selected item on its
+// panel and, larger, in its details dialog.
+// Runs in a process of its own.
+#include "Scripts/Game/testing/GameDailyTesting.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Game/testing/NotificationTesting.h"
+#include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/level/PresenterHost.h"
+#include "Scripts/Game/screens/OverlayPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace daily_testing;
+
+int s_Refreshes = 0;
+void OnDailyRefreshed(System::Object*)
+{
+    ++s_Refreshes;
+}
+
+// The cloud asset service of the tests: the challenges' pictures are the data set's files, each
+// answered at once on the main thread; a name it was told to lose answers a path with no file.
+class DailyPictureService : public Cobblecart::Assets
+{
+public:
+    void Load(Names* names, System::Object* target, FilesLoaded loaded, AssetsFailed, AssetsProgress) override
+    {
+        auto* paths = plat::do2rur::NewArray<System::String*>(names->Length());
+        for (std::int32_t i = 0; i < names->Length(); ++i)
+        {
+            const std::string name = Text((*names)[i]);
+            requested.push_back(name);
+            const std::filesystem::path file = folder / (name + Manifest::Daily::kPictureSuffix);
+            (*paths)[i] = System::String::New((name == lost ? folder / "missing.png" : file).string().c_str());
+        }
+        loaded(target, names, paths);
+    }
+    std::filesystem::path folder;
+    std::string lost;
+    std::vector<std::string> requested;
+};
+
+struct DailyAds
+{
+    Cobblecart::LocalAdsService service;
+    DailyAds() { Cobblecart::AdPlacements::set_Service(&service); }
+    ~DailyAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
+    void Ready() { service.ReportState(Cobblecart::AdPlacements::kP3, 3); }
+    void Watched() { service.ReportReward(Cobblecart::AdPlacements::kP3, Cobblecart::AdPlacement::kRewardCompleted, ""); }
+};
+
+std::vector<Cobblecart::DailyChallengeSlot*> PopupSlots(Cobblecart::DailyChallengePopup* popup)
+{
+    std::vector<Cobblecart::DailyChallengeSlot*> slots(3, nullptr);
+    plat::do2rur::Array<ZizavEngine::Component*>* found = popup->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::DailyChallengeSlot>(), true);
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        if (auto* slot = plat::do2rur::As<Cobblecart::DailyChallengeSlot>((*found)[i]); slot != nullptr && slot->slotIndex >= 0 && slot->slotIndex < 3)
+            slots[static_cast<std::size_t>(slot->slotIndex)] = slot;
+    return slots;
+}
+
+// The longer tests' phases, each a check of its own.
+struct DailyStartupPhases : DailyStartup
+{
+    static void CheckTheDaysChallengesAreValidDistinctSavedAndDrawnAgainAlike(DailyChallengeManager* manager, const std::vector<ChallengeEntry>& day)
+    {
+        EXPECT_EQ("Meadow", day[0].levelName);
+        EXPECT_EQ(0, day[0].level);
+        // Only once: the other slots draw other levels, not the first level at its other place.
+        EXPECT_FALSE(day[1].episode == 0 && day[1].level == 0) << day[1].ToString();
+        EXPECT_FALSE(day[2].episode == 0 && day[2].level == 0) << day[2].ToString();
+        for (const ChallengeEntry& entry : day)
+        {
+            EXPECT_EQ(0, entry.episode) << entry.ToString();
+            EXPECT_TRUE(Cobblecart::LevelManager::IsValidLevel(entry.episode, entry.level)) << entry.ToString();
+            EXPECT_TRUE(entry.placement == 0 || entry.placement == 1) << entry.ToString();
+            EXPECT_FALSE(entry.completed);
+        }
+        // No two are the same challenge.
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b)
+                EXPECT_FALSE(day[static_cast<std::size_t>(a)].Equals(day[static_cast<std::size_t>(b)])) << a << ", " << b;
+        // They are saved, and the same day with the same draws gives the same challenges.
+        const std::vector<ChallengeEntry> saved = DailyChallengeManager::LoadAll();
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            EXPECT_TRUE(saved[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
+            EXPECT_EQ(day[static_cast<std::size_t>(slot)].levelName, saved[static_cast<std::size_t>(slot)].levelName);
+        }
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Random::InitState(7);
+            manager->Generate();
+        }));
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_TRUE(manager->get_Entries()[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
+    }
+
+    // The data set's placement table: two places in each level of the episode; a second
+    // record of a level is refused.
+    static void CheckThePlacementTableHoldsTwoPlacesPerLevelAndRefusesASecondRecord(DailyChallengeManager* manager)
+    {
+        Cobblecart::LevelPlacementTable* placements = manager->placementTable;
+        ASSERT_NE(nullptr, placements);
+        EXPECT_EQ(25, placements->get_Count());
+        Cobblecart::LevelPlacements* meadow = placements->Find("0-0");
+        ASSERT_NE(nullptr, meadow);
+        EXPECT_EQ(2, meadow->get_Count());
+        ASSERT_TRUE(s_Harness->Step([&] { placements->Add(plat::do2rur::New<Cobblecart::LevelPlacements>(0, 0)); }));
+        EXPECT_EQ(25, placements->get_Count());
+        EXPECT_EQ(meadow, placements->Find("0-0"));
+        EXPECT_EQ(nullptr, placements->Find("1-0"));
+    }
+
+    // Past midnight by the game clock, once the server confirms it, the next day's set comes:
+    // new, open challenges of the next day's kinds (the weekday table's Saturday), saved, and
+    // the board shows them.
+    static void CheckTheNextDaysSetComesPastMidnightOnceTheServerConfirms(DailyChallengeManager* manager, Cobblecart::DailyChallengeBoard* board, Cobblecart::MainMenu* menu)
+    {
+        DailyChallengeManager::Refreshed().Add(nullptr, &OnDailyRefreshed);
+        s_Refreshes = 0;
+        const std::int64_t left = manager->GetTimeUntilRefresh();
+        ASSERT_GT(left, 0);
+        ASSERT_LE(left, 90);
+        ASSERT_TRUE(Seconds(static_cast<int>(left) - 1));
+        EXPECT_EQ(0, s_Refreshes);
+        ASSERT_TRUE(Seconds(3));
+        ASSERT_TRUE(s_Harness->Step([] { EXPECT_TRUE(s_Time.Answer(kDay + 86400 + 5)); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        DailyChallengeManager::Refreshed().Remove(nullptr, &OnDailyRefreshed);
+        EXPECT_EQ(1, s_Refreshes);
+        EXPECT_EQ(kDay + 86400, DailyChallengeManager::Today());
+        const std::vector<int> saturday = {1, 5, 6};
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            EXPECT_EQ(saturday[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
+            EXPECT_FALSE(manager->IsCompleted(slot)) << slot;
+            EXPECT_FALSE(DailyChallengeManager::LoadEntry(slot).completed) << slot;
+        }
+        EXPECT_EQ(3, board->get_PendingCount());
+        EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
+        EXPECT_GT(manager->GetTimeUntilRefresh(), 86000);
+        // The scenery moved on to the day after (Sunday's kinds).
+        EXPECT_EQ((std::vector<std::string> {"DecorationBase6(Clone)", "DecorationBase5(Clone)", "DecorationBase4(Clone)"}), Decorations(menu));
+    }
+
+    // Every text of the popup, and of the slots' dialogs, draws over the plate and the pictures
+    // it sits on.
+    static void CheckEveryTextOfThePopupAndItsDialogsDrawsOverItsPictures(Cobblecart::DailyChallengePopup* popup, Cobblecart::DailyChallengeSlot* first)
+    {
+        const auto textOrders = [](ZizavEngine::GameObject* root) {
+            std::pair<std::int32_t, std::int32_t> lowestTextHighestPicture {INT32_MAX, INT32_MIN};
+            plat::do2rur::Array<ZizavEngine::Component*>* renderers = root->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
+            for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+            {
+                auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]);
+                const std::int32_t order = renderer->get_sortingOrder();
+                if (Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(renderer->get_gameObject()) != nullptr)
+                    lowestTextHighestPicture.first = std::min(lowestTextHighestPicture.first, order);
+                else
+                    lowestTextHighestPicture.second = std::max(lowestTextHighestPicture.second, order);
+            }
+            return lowestTextHighestPicture;
+        };
+        for (ZizavEngine::GameObject* root : {popup->get_gameObject(), first->noVideoDialogPrefab, first->failureDialogPrefab})
+        {
+            ASSERT_NE(nullptr, root);
+            const auto [lowestText, highestPicture] = textOrders(root);
+            EXPECT_NE(INT32_MAX, lowestText) << Text(root->get_name());
+            EXPECT_GT(lowestText, highestPicture) << Text(root->get_name());
+        }
+    }
+
+    // The pictures came from the asset service by the challenges' names and show the level:
+    // sky at the top, ground at the bottom, never a black or empty texture.
+    static void CheckThePicturesCameByTheChallengesNamesAndShowTheLevel(DailyChallengeManager* manager, DailyPictureService& pictures)
+    {
+        ASSERT_EQ(3u, pictures.requested.size());
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            Cobblecart::ChallengePicture* picture = Cobblecart::ChallengePicture::PictureOf(slot);
+            ASSERT_NE(nullptr, picture);
+            EXPECT_EQ(Cobblecart::ChallengePicture::kShown, picture->get_State()) << slot;
+            const std::string name = manager->get_Entries()[static_cast<std::size_t>(slot)].GetLongDescription();
+            EXPECT_EQ(name, Text(picture->get_AssetName()));
+            EXPECT_NE(pictures.requested.end(), std::find(pictures.requested.begin(), pictures.requested.end(), name)) << name;
+            auto* texture = plat::do2rur::As<ZizavEngine::Texture2D>(Cobblecart::ChallengePicture::MaterialOf(slot)->get_mainTexture());
+            ASSERT_NE(nullptr, texture);
+            EXPECT_EQ(Manifest::Daily::kPictureWidth, texture->get_width());
+            EXPECT_EQ(Manifest::Daily::kPictureHeight, texture->get_height());
+            const ZizavEngine::Color sky = texture->GetPixelBilinear(0.5f, 0.97f);
+            // The ground runs along the bottom, under the challenge's gift or beside it.
+            ZizavEngine::Color ground {};
+            for (float u = 0.0f; u <= 1.0f; u += 0.05f)
+                if (const ZizavEngine::Color pixel = texture->GetPixelBilinear(u, 0.03f); pixel.r > pixel.b)
+                    ground = pixel;
+            EXPECT_GT(sky.b, 0.8f) << slot;
+            EXPECT_GT(sky.b, sky.r) << slot;
+            EXPECT_GT(ground.r, ground.b) << slot;
+            EXPECT_GT(ground.r + ground.g + ground.b, 0.3f) << slot;
+            // An open challenge shows its collectible's look over the picture, not the done mark.
+            EXPECT_NE(nullptr, picture->get_Overlay()) << slot;
+            EXPECT_FALSE(picture->completedMark->get_activeSelf()) << slot;
+        }
+    }
+
+    // Open again, the revealed challenge's play button goes to its level: into it when it is
+    // open, else to the episode's level select.
+    static void CheckTheRevealedChallengesPlayButtonGoesToItsLevel(DailyChallengeManager* manager, Cobblecart::DailyChallengePopup* popup, Cobblecart::DailyChallengeSlot* revealed)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { popup->Show(); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const ChallengeEntry chosen = manager->get_Entries()[1];
+        const bool open = !Cobblecart::LevelManager::IsLevelLocked(chosen.episode, chosen.level);
+        ASSERT_TRUE(TapObject(revealed->challengeObject));
+        if (open)
+        {
+            Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+            ASSERT_NE(nullptr, level);
+            EXPECT_EQ(chosen.level, Flow()->get_CurrentLevelIndex());
+        }
+        else
+        {
+            for (int frame = 0; frame < 600 && ActiveScene() != Menus::kLevelSelectScene; ++frame)
+                ASSERT_TRUE(s_Harness->Frames(1));
+            EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
+            ASSERT_TRUE(s_Harness->Frames(2));
+        }
+    }
+};
+
+TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompletionOnceAndRenewsAtMidnight)
+{
+    const HeldReachability held;
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_FALSE(manager->get_IsInitialized());
+    EXPECT_EQ(0, manager->get_Count());
+
+    // Until the clock is synced the board shows its loading text, a step every 0.6 s.
+    Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    EXPECT_TRUE(board->get_ShowsLoading());
+    ASSERT_TRUE(Seconds(1));
+    ZizavEngine::GameObject* loading = ChildOf(board->get_gameObject(), Daily::kLoading);
+    EXPECT_TRUE(loading->get_activeSelf());
+    EXPECT_EQ("Loading.", TextOf(ChildOf(loading, Cobblecart::DailyChallengeBoard::kLoadingTextChild)));
+    EXPECT_EQ(0, board->get_MarkerCount());
+    // The board's character idles meanwhile.
+    ASSERT_NE(nullptr, board->character);
+    EXPECT_EQ(Daily::kCharacterIdle, Text(board->character->get_Current()));
+    EXPECT_TRUE(board->character->get_CurrentLoop());
+    // The services answer: the loading text goes, and the board waits for the challenges.
+    EXPECT_TRUE(board->get_Checking());
+    EXPECT_TRUE(std::any_of(s_HeldChecks.begin(), s_HeldChecks.end(), [&](const HeldCheck& check) { return check.target == board; }));
+    ASSERT_TRUE(WaitForCheck(board));
+    EXPECT_FALSE(board->get_Unavailable());
+    EXPECT_FALSE(loading->get_activeSelf());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kUnavailable)->get_activeSelf());
+    EXPECT_EQ(0, board->get_MarkerCount());
+    {
+        // Its unavailable look carries the nudge a press plays while the board is offline.
+        auto* nudge = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ChildOf(board->get_gameObject(), Daily::kUnavailable));
+        ASSERT_NE(nullptr, nudge);
+        ASSERT_NE(nullptr, nudge->get_clip());
+        EXPECT_EQ(Daily::kUnavailableClip, Text(nudge->get_clip()->get_name()));
+    }
+
+    // The clock syncs on the fixed day: the day's three challenges are drawn with its kinds.
+    ZizavEngine::Random::InitState(7);
+    for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
+        ASSERT_TRUE(Seconds(1));
+    // The player has turned the reminders off for now.
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(false); }));
+    ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(manager->get_IsInitialized());
+    ASSERT_EQ(3, manager->get_Count());
+    // The two reminders of the next set wait for the setting: then one comes eleven hours after
+    // the refresh at midnight, the other a day later.
+    const auto fireTime = [&](int kind) {
+        std::int64_t at = -1;
+        EXPECT_TRUE(s_Harness->Step([&] { at = NotificationTesting::ScheduledFireTime(kind); }));
+        return at;
+    };
+    for (const int kind : DailyChallengeManager::kNotificationKinds)
+        EXPECT_EQ(-1, fireTime(kind)) << kind;
+    ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const std::int64_t first = fireTime(DailyChallengeManager::kNotificationKinds[0]);
+    // The system counts whole seconds from its own clock.
+    EXPECT_NEAR(static_cast<double>(kDay + 86400 + 11 * 3600), static_cast<double>(first), 1.0);
+    EXPECT_NEAR(static_cast<double>(first + 86400), static_cast<double>(fireTime(DailyChallengeManager::kNotificationKinds[1])), 1.0);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->SetEnabled(false);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+    }));
+    EXPECT_EQ(kDay, DailyChallengeManager::Today());
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(kDayKinds[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
+    // A first-time player's first challenge is the first level; every challenge names a level
+    // of the episode and one of its placements.
+    const std::vector<ChallengeEntry> day = manager->get_Entries();
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheDaysChallengesAreValidDistinctSavedAndDrawnAgainAlike(manager, day));
+
+    // The board shows the three challenges, each still open, and how long the day lasts.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(board->get_ShowsLoading());
+    EXPECT_FALSE(loading->get_activeSelf());
+    EXPECT_EQ(3, board->get_MarkerCount());
+    EXPECT_EQ(3, board->get_PendingCount());
+    EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
+    EXPECT_EQ("1-1", BoardDescriptions(board)[0]);
+    EXPECT_EQ("New challenges in 0:10", TextOf(ChildOf(board->get_gameObject(), Cobblecart::DailyChallengeBoard::kTimeLabelChild)));
+    // Open challenges call the character to attention.
+    EXPECT_EQ(Daily::kCharacterAttention, Text(board->character->get_Current()));
+    EXPECT_TRUE(board->character->get_CurrentLoop());
+    ASSERT_TRUE(TapObject(ChildOf(menu->dailyPanel, Menus::kCloseButton)));
+    // The main panel's scenery shows tomorrow's kinds (Saturday's).
+    EXPECT_EQ((std::vector<std::string> {"DecorationBase1(Clone)", "DecorationBase5(Clone)", "DecorationBase6(Clone)"}), Decorations(menu));
+
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckThePlacementTableHoldsTwoPlacesPerLevelAndRefusesASecondRecord(manager));
+
+    // In the first level the challenge's collectible waits at its placement.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Flow()->EnterEpisode(0);
+        Flow()->LoadLevel(0);
+    }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    std::vector<Cobblecart::ChallengeCollectible*> spawned = AllOf<Cobblecart::ChallengeCollectible>();
+    ASSERT_EQ(1u, spawned.size());
+    Cobblecart::ChallengeCollectible* gift = spawned[0];
+    EXPECT_EQ(0, gift->slot);
+    ZizavEngine::Vector3 expected {};
+    ASSERT_TRUE(manager->placementTable->Find(day[0].GetPlacementKey())->TryGetPosition(day[0].placement, expected));
+    const ZizavEngine::Vector3 at = gift->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(expected.x, at.x);
+    EXPECT_FLOAT_EQ(expected.y, at.y);
+
+    // Taking it completes the challenge, saves it and grants its experience once.
+    std::int32_t pointsBefore = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { pointsBefore = Cobblecart::ExperienceMeter::get_Instance()->get_Points(); }));
+    EXPECT_FALSE(DailyChallengeManager::GetFirstCompletionFlag());
+    ASSERT_TRUE(s_Harness->Step([&] { gift->Collect(); }));
+    EXPECT_EQ(10, gift->granted);
+    EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
+    EXPECT_TRUE(manager->IsCompleted(0));
+    EXPECT_TRUE(DailyChallengeManager::LoadEntry(0).completed);
+    EXPECT_TRUE(DailyChallengeManager::GetFirstCompletionFlag());
+    EXPECT_EQ(2, manager->get_RemainingCount());
+    ASSERT_TRUE(s_Harness->Step([&] { gift->Collect(); }));
+    EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
+    // The level again: a completed challenge places nothing.
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->ReloadLevel(); }));
+    ASSERT_NE(nullptr, WaitForBuilding(level));
+    EXPECT_TRUE(AllOf<Cobblecart::ChallengeCollectible>().empty());
+    EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
+
+    // Back on the board the done challenge keeps its marker and loses its pending mark.
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+    menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    board = OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(WaitForCheck(board));
+    EXPECT_EQ(3, board->get_MarkerCount());
+    EXPECT_EQ(2, board->get_PendingCount());
+
+    // The level's copy of the progress started the clock over: it syncs again, ninety seconds
+    // before midnight, and the refresh timer comes back from the store.
+    for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
+        ASSERT_TRUE(Seconds(1));
+    ASSERT_TRUE(AnswerSyncAtSecondStart(kDay + 86400 - 90));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(manager->get_IsInitialized());
+
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheNextDaysSetComesPastMidnightOnceTheServerConfirms(manager, board, menu));
+}
+
+TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVideoAndShowItsDownloadedPicture)
+{
+    DailyAds ads;
+    DailyPictureService pictures;
+    pictures.folder = *s_Bundle / "Data" / Manifest::Daily::kPictureFolder;
+    struct LoaderScope
+    {
+        explicit LoaderScope(Cobblecart::Assets* loader) { Cobblecart::GameServices::set_ContentLoader(loader); }
+        ~LoaderScope() { Cobblecart::GameServices::set_ContentLoader(nullptr); }
+    } loaderScope(&pictures);
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    // The new day's challenges are not seen yet.
+    for (int slot = 0; slot < 3; ++slot)
+        ASSERT_FALSE(manager->IsSeen(slot)) << slot;
+
+    // The board is still open from the day's test.
+    Cobblecart::DailyChallengeBoard* board = menu->dailyPanel->get_activeSelf()
+                                                 ? Cobblecart::GetComponentOf<Cobblecart::DailyChallengeBoard>(ChildOf(menu->dailyPanel, Daily::kBoard))
+                                                 : OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(WaitForCheck(board));
+    Cobblecart::DailyChallengePopup* popup = board->get_Popup();
+    ASSERT_NE(nullptr, popup);
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+
+    // The first press on the board shows its introduction in front of it and holds the popup
+    // back; the introduction's button ends it and opens the popup in front of the menu's camera,
+    // as a dialog. The notification prompt gets its chance, unforced: a player who has a setting
+    // is not asked.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+    }));
+    const std::int32_t dialogs = Cobblecart::GuiManager::get_OpenDialogCount();
+    EXPECT_FALSE(Cobblecart::DailyChallengeBoard::GetIntroShown());
+    ZizavEngine::GameObject* intro = ChildOf(board->get_gameObject(), Daily::kIntro);
+    ASSERT_NE(nullptr, intro);
+    EXPECT_FALSE(intro->get_activeSelf());
+    ASSERT_TRUE(TapObject(ChildOf(board->get_gameObject(), Daily::kAnchor)));
+    EXPECT_TRUE(intro->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(Cobblecart::DailyChallengeBoard::GetOpenPending());
+    EXPECT_EQ(0, Cobblecart::NotificationService::PromptCount());
+    ASSERT_TRUE(TapObject(ChildOf(intro, Daily::kIntroContinue)));
+    EXPECT_FALSE(intro->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::DailyChallengeBoard::GetIntroShown());
+    EXPECT_FALSE(Cobblecart::DailyChallengeBoard::GetOpenPending());
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(dialogs + 1, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_EQ(1, Cobblecart::NotificationService::PromptCount());
+    const ZizavEngine::Vector3 eye = Cobblecart::GuiManager::FindTaggedComponent()->get_transform()->get_position();
+    const ZizavEngine::Vector3 at = popup->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(eye.z + 10.0f, at.z);
+    EXPECT_FLOAT_EQ(eye.x, at.x);
+
+    // The slots check the services, then offer a video for each unseen challenge; the time
+    // label shows the hours and minutes left.
+    std::vector<Cobblecart::DailyChallengeSlot*> slots = PopupSlots(popup);
+    for (Cobblecart::DailyChallengeSlot* slot : slots)
+        ASSERT_NE(nullptr, slot);
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckEveryTextOfThePopupAndItsDialogsDrawsOverItsPictures(popup, slots[0]));
+    auto picturesShown = [] {
+        for (int slot = 0; slot < 3; ++slot)
+            if (Cobblecart::ChallengePicture::PictureOf(slot) == nullptr || Cobblecart::ChallengePicture::PictureOf(slot)->get_State() != Cobblecart::ChallengePicture::kShown)
+                return false;
+        return true;
+    };
+    for (int frame = 0; frame < 120 && !(slots[2]->get_Subscribed() && picturesShown()); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    for (Cobblecart::DailyChallengeSlot* slot : slots)
+    {
+        EXPECT_TRUE(slot->get_Subscribed()) << slot->slotIndex;
+        EXPECT_FALSE(slot->watchButton->get_activeSelf()) << slot->slotIndex;
+        EXPECT_FALSE(slot->challengeObject->get_activeSelf()) << slot->slotIndex;
+        EXPECT_EQ(manager->get_Entries()[static_cast<std::size_t>(slot->slotIndex)].GetDescription(), Text(slot->descriptionLabel->get_text()));
+    }
+    EXPECT_EQ(Cobblecart::DailyChallengePopup::GetTimeLeftText(), TextOf(ChildOf(popup->get_gameObject(), Cobblecart::DailyChallengePopup::TimeLabelChildName)));
+    const std::int32_t writes = popup->get_TimeLabelWrites();
+    ASSERT_TRUE(s_Harness->Frames(3, 0.25));
+    EXPECT_EQ(writes, popup->get_TimeLabelWrites());
+
+    // A video gets ready: every slot offers it. Watching it in the middle slot reveals that
+    // challenge only, saved; the other slots ask for a new video.
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Ready(); }));
+    for (Cobblecart::DailyChallengeSlot* slot : slots)
+        EXPECT_TRUE(slot->watchButton->get_activeSelf()) << slot->slotIndex;
+    EXPECT_EQ(Cobblecart::ChallengePicture::PictureOf(1), slots[1]->playSource);
+    ASSERT_TRUE(TapObject(slots[1]->watchButton));
+    EXPECT_EQ((std::vector<std::string> {Cobblecart::AdPlacements::kP3}), ads.service.shown);
+    ASSERT_TRUE(s_Harness->Step([&] { ads.Watched(); }));
+    EXPECT_TRUE(manager->IsSeen(1));
+    EXPECT_TRUE(DailyChallengeManager::LoadEntry(1).seen);
+    EXPECT_TRUE(DailyChallengeManager::LoadEntry(1).revealed);
+    EXPECT_FALSE(manager->IsSeen(0));
+    EXPECT_FALSE(manager->IsSeen(2));
+    EXPECT_TRUE(slots[1]->get_AdOffer()->get_IsDisposed());
+    EXPECT_FALSE(slots[0]->get_AdOffer()->get_IsDisposed());
+    EXPECT_FALSE(slots[1]->watchButton->get_activeSelf());
+
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckThePicturesCameByTheChallengesNamesAndShowTheLevel(manager, pictures));
+    // The revealed challenge's play button shows once its picture does.
+    EXPECT_TRUE(slots[1]->challengeObject->get_activeSelf());
+    EXPECT_FALSE(slots[0]->challengeObject->get_activeSelf());
+
+    // A downloaded file that is missing on disk ends in the error look, not in an exception.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::ChallengePicture* picture = Cobblecart::ChallengePicture::PictureOf(0);
+        pictures.lost = Text(picture->get_AssetName());
+        picture->SetState(Cobblecart::ChallengePicture::kIdle);
+        picture->Load();
+    }));
+    EXPECT_EQ(Cobblecart::ChallengePicture::kFailed, Cobblecart::ChallengePicture::PictureOf(0)->get_State());
+    EXPECT_TRUE(Cobblecart::ChallengePicture::PictureOf(0)->errorObject->get_activeSelf());
+
+    // Escape closes the popup.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_EQ(dialogs, Cobblecart::GuiManager::get_OpenDialogCount());
+
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheRevealedChallengesPlayButtonGoesToItsLevel(manager, popup, slots[1]));
+    // The popup survived the scene change, hidden, in front of the new scene's camera.
+    EXPECT_EQ(popup, Cobblecart::DailyChallengePopup::get_StoredInstance());
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    // The setting kept every opening of the popup from prompting; later tests start without it.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+    }));
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+}
+
+std::vector<int> LevelsOf(const std::vector<ChallengeEntry>& list)
+{
+    std::vector<int> levels;
+    for (const ChallengeEntry& entry : list)
+        levels.push_back(entry.episode * 100 + entry.level);
+    return levels;
+}
+
+// The draw on the data set, where every level of the episode is open: the candidates are its
+// ordinary levels and its special ones, in level order; each weight draws from its own list,
+// and weights that no roll can pass give the empty challenge.
+TEST_F(DailyStartup, EachWeightDrawsFromItsListOfLevelsWithAPlacementAndNoWeightDrawsNothing)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    const Cobblecart::ChallengeConfigs kept = manager->get_Configs();
+    ASSERT_TRUE(DailyChallengeManager::GetFirstCompletionFlag());
+    Cobblecart::ChallengeConfigs configs;
+    configs.nextLockedCount = {2, 2, 2};
+    configs.scanLimit = {5, 5, 5};
+    std::array<std::vector<ChallengeEntry>, 5> lists;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->set_Configs(configs);
+        lists = manager->BuildCandidateLists(3);
+    }));
+    const std::vector<int> ordinary = {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 20, 21, 22, 23};
+    EXPECT_EQ(ordinary, LevelsOf(lists[0]));
+    EXPECT_TRUE(lists[1].empty());
+    EXPECT_TRUE(lists[2].empty());
+    EXPECT_EQ((std::vector<int> {4, 9, 14, 19, 24}), LevelsOf(lists[3]));
+    EXPECT_TRUE(lists[4].empty());
+    for (const ChallengeEntry& candidate : lists[0])
+    {
+        EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(candidate.episode, candidate.level)), candidate.levelName);
+        EXPECT_EQ(0, candidate.placement);
+    }
+
+    // Column 0 (kind 3) carries the weights; the other columns stay empty.
+    const struct
+    {
+        const char* what;
+        std::array<float, 5> weights;
+        std::vector<int> from;
+    } cases[] = {
+        {"unlocked ordinary", {100, 0, 0, 0, 0}, ordinary},
+        {"unlocked special", {0, 0, 0, 100, 0}, {4, 9, 14, 19, 24}},
+        // Later locked levels fall back to the next locked ones, then to the open ones.
+        {"later locked", {0, 0, 100, 0, 0}, ordinary},
+        // Locked special levels fall back to the open special ones.
+        {"locked special", {0, 0, 0, 0, 100}, {4, 9, 14, 19, 24}},
+        {"nothing", {0, 0, 0, 0, 0}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        configs.unlockedLevelChance[0] = c.weights[0];
+        configs.nextLockedChance[0] = c.weights[1];
+        configs.laterLockedChance[0] = c.weights[2];
+        configs.unlockedSpecialChance[0] = c.weights[3];
+        configs.lockedSpecialChance[0] = c.weights[4];
+        for (int draw = 0; draw < 8; ++draw)
+        {
+            ChallengeEntry picked;
+            ASSERT_TRUE(s_Harness->Step([&] {
+                manager->set_Configs(configs);
+                picked = manager->PickChallenge(3, 0);
+            }));
+            if (c.from.empty())
+            {
+                EXPECT_TRUE(picked.levelName.empty()) << c.what;
+                EXPECT_EQ(0, picked.episode) << c.what;
+                EXPECT_EQ(0, picked.level) << c.what;
+                EXPECT_EQ(0, picked.placement) << c.what;
+                continue;
+            }
+            EXPECT_NE(c.from.end(), std::find(c.from.begin(), c.from.end(), picked.episode * 100 + picked.level)) << c.what << ": " << picked.ToString();
+            // A placement of the level's record, never one that repeats a held challenge.
+            Cobblecart::LevelPlacements* record = manager->placementTable->Find(picked.GetPlacementKey());
+            ASSERT_NE(nullptr, record) << picked.ToString();
+            EXPECT_TRUE(record->IsValidIndex(picked.placement)) << picked.ToString();
+            EXPECT_FALSE(manager->ContainsEntry(picked)) << c.what << ": " << picked.ToString();
+        }
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { manager->set_Configs(kept); }));
+}
+
+int s_Answers = 0;
+bool s_LastAnswer = false;
+void OnAnswer(System::Object*, bool online)
+{
+    ++s_Answers;
+    s_LastAnswer = online;
+}
+int s_Changes = 0;
+void OnChanged(System::Object*, bool)
+{
+    ++s_Changes;
+}
+
+TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheServerNameDoesNotResolve)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    Cobblecart::InternetCheck* check = Cobblecart::InternetCheck::get_Instance();
+    ASSERT_NE(nullptr, check);
+    EXPECT_EQ("127.0.0.1", check->get_HostName());
+    // A fresh check: queued, answered once when the probe (or its fallback lookup) ends; the
+    // answer stays true, so the change listener hears nothing.
+    s_Answers = 0;
+    s_Changes = 0;
+    // Any check still under way ends first, and its answer grows stale.
+    for (int frame = 0; frame < 160 && (check->get_PingRunning() || check->get_RequestPending()); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    ASSERT_TRUE(s_Harness->Frames(50, 0.25));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        check->AddChangedListener(nullptr, &OnChanged);
+        check->RequestCheck(nullptr, &OnAnswer);
+        check->RequestCheck(nullptr, &OnAnswer);
+        // A callback never added is no harm to cancel.
+        check->CancelCheck(nullptr, &OnChanged);
+    }));
+    EXPECT_EQ(0, s_Answers);
+    EXPECT_TRUE(check->get_PingRunning());
+    for (int frame = 0; frame < 120 && s_Answers < 2; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_EQ(2, s_Answers);
+    EXPECT_TRUE(s_LastAnswer);
+    EXPECT_TRUE(check->get_IsReachable());
+    EXPECT_FALSE(check->get_RequestPending());
+    EXPECT_EQ(0, s_Changes);
+    // A cancelled request is never answered.
+    ASSERT_TRUE(s_Harness->Frames(44, 0.25));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        check->RequestCheck(nullptr, &OnAnswer);
+        check->CancelCheck(nullptr, &OnAnswer);
+    }));
+    for (int frame = 0; frame < 120 && check->get_PingRunning(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_EQ(2, s_Answers);
+    EXPECT_FALSE(check->get_PingRunning());
+    ASSERT_TRUE(s_Harness->Step([&] { check->RemoveChangedListener(nullptr, &OnChanged); }));
+
+    // A checker whose server name cannot resolve: both requests wait on one lookup, then hear
+    // false on a later frame, and nothing stays pending.
+    Cobblecart::InternetCheck* broken = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CloudApplication::set_ServerProduction("https:///");
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BrokenCheck"));
+        broken = Cobblecart::AddComponentTo<Cobblecart::InternetCheck>(holder);
+        Cobblecart::CloudApplication::set_ServerProduction(kLocalServer);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_Answers = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        broken->RequestCheck(nullptr, &OnAnswer);
+        // The failing lookup ends on its thread long before this; the second request of the
+        // same frame still waits on it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        broken->RequestCheck(nullptr, &OnAnswer);
+    }));
+    EXPECT_EQ(1, broken->get_LookupsStarted());
+    for (int frame = 0; frame < 200 && s_Answers < 2; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, s_Answers);
+    EXPECT_FALSE(s_LastAnswer);
+    EXPECT_FALSE(broken->get_RequestPending());
+    EXPECT_FALSE(broken->get_HasResolvedAddress());
+    // The game's own checker takes its place back.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(broken->get_gameObject());
+        Cobblecart::GenericSingleton<Cobblecart::InternetCheck>::SetPersistentInstance(check);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(check, Cobblecart::InternetCheck::get_Instance());
+}
+
+int s_DelayedCalls = 0;
+void CountDelayedCall()
+{
+    ++s_DelayedCalls;
+}
+
+TEST_F(DailyStartup, TheProbesDelayedCallRunsItsActionOnceAfterItsSecondsOfGameTime)
+{
+    ZizavEngine::GameObject* runner = nullptr;
+    float started = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_DelayedCalls = 0;
+        runner = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DelayedCallRunner"));
+        auto* behaviour = Cobblecart::AddComponentTo<Cobblecart::RealTimeSpinner>(runner);
+        started = ZizavEngine::Time::get_time();
+        behaviour->StartCoroutine(Cobblecart::ConnectivityProbe::DelayedCall(0.3f, ZizavEngine::Events::ZizavAction<>::Bind<&CountDelayedCall>()));
+        // A routine without an action only waits.
+        behaviour->StartCoroutine(Cobblecart::ConnectivityProbe::DelayedCall(0.1f, nullptr));
+    }));
+    float calledAt = -1.0f;
+    for (int frame = 0; frame < 600 && ZizavEngine::Time::get_time() - started < 0.6f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (calledAt < 0.0f && s_DelayedCalls > 0)
+            calledAt = ZizavEngine::Time::get_time() - started;
+    }
+    EXPECT_EQ(1, s_DelayedCalls);
+    EXPECT_GE(calledAt, 0.3f - 1e-4f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(runner); }));
+}
+
+TEST_F(DailyStartup, TheItemsButtonAppearsWithTheFirstItemsAndATapOpensTheFeedingScreen)
+{
+    namespace Extras = Manifest::MenuExtras;
+    namespace Items = Manifest::Items;
+    const std::string item = Manifest::Rewards::kCollectibleNames[0];
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* key : {Items::kFirstItemsKey, Items::kVisitedKey, Items::kHeldTotalKey})
+            Cobblecart::GameProgress::DeleteKey(key);
+        for (const char* name : Manifest::Rewards::kCollectibleNames)
+            Cobblecart::GameProgress::SetItemCount(name, 0);
+    }));
+    Cobblecart::MainMenu* menu = ReloadMenu(WaitForMenu(*s_Harness, kMenuWait));
+    ASSERT_NE(nullptr, menu);
+    ZizavEngine::GameObject* button = ChildOf(menu->mainPanel, Extras::kItemsButton);
+    ASSERT_TRUE(IsAlive(button));
+    EXPECT_FALSE(button->get_activeSelf());
+    // Nothing granted raises nothing; the first grant raises the flag and counts what is held.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::AddItems(item, 0); }));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Items::kFirstItemsKey, false));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetItemsHeldTotal());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::AddItems(item, 2); }));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Items::kFirstItemsKey, false));
+    EXPECT_EQ(2, Cobblecart::GameProgress::GetItemCount(item));
+    EXPECT_EQ(2, Cobblecart::GameProgress::GetItemsHeldTotal());
+
+    // Back on the menu the button shows, with its badge, and takes the player to the feeding game.
+    menu = ReloadMenu(menu);
+    ASSERT_NE(nullptr, menu);
+    button = ChildOf(menu->mainPanel, Extras::kItemsButton);
+    ASSERT_TRUE(IsAlive(button));
+    ASSERT_TRUE(button->get_activeSelf());
+    auto* items = Cobblecart::GetComponentOf<Cobblecart::ItemsMenuButton>(button);
+    ASSERT_TRUE(IsAlive(items));
+    EXPECT_TRUE(items->get_BadgeShown());
+    ASSERT_TRUE(TapObject(button));
+    bool fed = false;
+    for (int frame = 0; frame < 1500 && !fed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            fed = ActiveScene() == Items::kItemsScene &&
+                  ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::CreatureFeedingGame>()) != nullptr;
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_TRUE(fed);
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Items::kVisitedKey, false));
+    // Its Back button leaves it for the menu it came from, as the back key does, the seen total recorded.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ZizavEngine::GameObject* back = ZizavEngine::GameObject::Find(System::String::New(Menus::kBackButton));
+    ASSERT_TRUE(IsAlive(back));
+    ASSERT_TRUE(TapObject(back));
+    bool left = false;
+    for (int frame = 0; frame < 1500 && !left; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { left = ActiveScene() == Menus::kMainMenuScene; }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_TRUE(left);
+    EXPECT_EQ(Cobblecart::ItemsMenuButton::GetItemTotal(), Cobblecart::ItemsMenuButton::GetSeenTotal());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+}
+
+TEST_F(DailyStartup, ItemsUsedNeverTakeACountBelowZeroAndTheHeldTotalFollows)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    const std::string item = Manifest::Rewards::kCollectibleNames[1];
+    struct Case
+    {
+        int have;
+        int consume;
+        int left;
+        int used;
+    };
+    // Three held and five asked: the three go, and only they count as used.
+    for (const Case& c : {Case {3, 5, 0, 3}, Case {4, 1, 3, 1}, Case {2, 0, 2, 0}, Case {0, 2, 0, 0}})
+    {
+        SCOPED_TRACE(std::to_string(c.have) + "-" + std::to_string(c.consume));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetItemCount(item, 0);
+            Cobblecart::GameProgress::DeleteKey(Manifest::Items::kHeldTotalKey);
+            Cobblecart::GameProgress::SetItemsUsedTotal(10);
+            Cobblecart::GameProgress::AddItems(item, c.have);
+            Cobblecart::GameProgress::ConsumeItems(item, c.consume);
+        }));
+        EXPECT_EQ(c.left, Cobblecart::GameProgress::GetItemCount(item));
+        EXPECT_EQ(10 + c.used, Cobblecart::GameProgress::GetItemsUsedTotal());
+        EXPECT_EQ(10 + c.used, Cobblecart::GameProgress::GetFedCount());
+        EXPECT_EQ(c.have - c.used, Cobblecart::GameProgress::GetItemsHeldTotal());
+    }
+    // The held total never goes below zero.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::RecordItemsUsed(50); }));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetItemsHeldTotal());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetItemCount(item, 0); }));
+}
+
+TEST(ItemDetailsPercent, TheTunedFactorReadsAsThePercentAboveOne)
+{
+    const struct
+    {
+        float value;
+        std::int32_t percent;
+    } cases[] = {{1.0f, 0}, {0.0f, 0}, {1.25f, 25}, {2.0f, 100}, {0.5f, -50}, {1.004f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.percent, Cobblecart::ItemDetailsDialog::PercentOf(c.value)) << c.value;
+}
+
+TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogShowsItLargerWithTheTunedPercent)
+{
+    namespace Extras = Manifest::MenuExtras;
+    namespace Preview = Manifest::ItemPreview;
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "1.25");
+        Cobblecart::GameProgress::AddItems(Manifest::Rewards::kCollectibleNames[0], 1);
+    }));
+    Cobblecart::MainMenu* menu = ReloadMenu(WaitForMenu(*s_Harness, kMenuWait));
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Extras::kItemsButton)));
+    Cobblecart::ItemPreviewPanel* panel = nullptr;
+    for (int frame = 0; frame < 1500 && panel == nullptr; ++frame)
+    {
+        if (ActiveScene() == Manifest::Items::kItemsScene)
+            if (std::vector<Cobblecart::ItemPreviewPanel*> found = AllOf<Cobblecart::ItemPreviewPanel>(); !found.empty())
+                panel = found[0];
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto* host = Cobblecart::GenericSingleton<Cobblecart::SelectedItemHost>::GetInstance();
+    ASSERT_NE(nullptr, host);
+    ASSERT_NE(nullptr, host->get_Current());
+
+    // The first item on its backdrop: the model in front, the backdrop at half size; the
+    // character plays its reaction once.
+    ZizavEngine::Transform* root = panel->previewRoot;
+    const auto expectPreview = [&](int index, const char* item) {
+        ASSERT_EQ(2, root->get_childCount());
+        ZizavEngine::Transform* model = root->GetChild(0);
+        ZizavEngine::Transform* backdrop = root->GetChild(1);
+        EXPECT_EQ(std::string(item) + "Model(Clone)", Text(model->get_gameObject()->get_name()));
+        EXPECT_TRUE(model->get_gameObject()->get_activeSelf());
+        EXPECT_FLOAT_EQ(-0.5f, model->get_localPosition().z);
+        EXPECT_EQ(std::string(Preview::kBackdropPrefix) + std::to_string(index) + "(Clone)", Text(backdrop->get_gameObject()->get_name()));
+        EXPECT_FLOAT_EQ(0.5f, backdrop->get_localScale().x);
+        EXPECT_FLOAT_EQ(0.0f, backdrop->get_localPosition().z);
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(backdrop->get_gameObject()));
+    };
+    expectPreview(0, Manifest::Rewards::kCollectibleNames[0]);
+    EXPECT_EQ(1, panel->get_RefreshCount());
+    ASSERT_NE(nullptr, panel->reactionCharacter);
+    EXPECT_TRUE(panel->reactionCharacter->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Preview::kReactionAnimation, Text(panel->reactionCharacter->get_Current()));
+    EXPECT_FALSE(panel->reactionCharacter->get_CurrentLoop());
+
+    // Each change of the selection rebuilds the preview once, with the new item's backdrop.
+    ZizavEngine::Transform* models = panel->get_transform()->Find(System::String::New("Models"));
+    ASSERT_NE(nullptr, models);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->HideReaction();
+        auto* next = plat::do2rur::New<Cobblecart::SelectedItem>();
+        next->itemIndex = 2;
+        next->model = models->GetChild(2)->get_gameObject();
+        host->SetCurrent(next);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, panel->get_RefreshCount());
+    expectPreview(2, Manifest::Rewards::kCollectibleNames[2]);
+    EXPECT_TRUE(panel->reactionCharacter->get_gameObject()->get_activeSelf());
+
+    // The button opens the details in front of the camera: the item larger on its backdrop, on
+    // the dialog's layer, and the tuned 1.25 quoted as 25 percent.
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Preview::kDetailsButton)));
+    Cobblecart::ItemDetailsDialog* dialog = panel->get_DetailsDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(dialog->get_IsOpen());
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_FLOAT_EQ(camera->get_transform()->get_position().z + 5.0f, dialog->get_transform()->get_position().z);
+    ZizavEngine::GameObject* shown = dialog->get_PreviewInstance();
+    ASSERT_TRUE(IsAlive(shown));
+    EXPECT_EQ(std::string(Preview::kBackdropPrefix) + "2(Clone)", Text(shown->get_name()));
+    EXPECT_FLOAT_EQ(0.7f, shown->get_transform()->get_localScale().x);
+    ASSERT_EQ(1, shown->get_transform()->get_childCount());
+    ZizavEngine::Transform* big = shown->get_transform()->GetChild(0);
+    EXPECT_FLOAT_EQ(-0.1f, big->get_localPosition().z);
+    EXPECT_FLOAT_EQ(1.0f, big->get_localScale().x);
+    EXPECT_EQ(dialog->get_gameObject()->get_layer(), big->get_gameObject()->get_layer());
+    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(big->get_gameObject());
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_EQ(Preview::kSortingLayer, Text(drawn->get_sortingLayerName()));
+    ZizavEngine::GameObject* line = ChildOf(dialog->textRoot->get_gameObject(), Preview::kFactorLine);
+    EXPECT_EQ("Each feed fills 25% more", TextOf(line));
+
+    // Reopened, the dialog replaces its preview instead of stacking a second one.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { panel->OpenDetails(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(dialog, panel->get_DetailsDialog());
+    EXPECT_FALSE(IsAlive(shown));
+    EXPECT_EQ(1, dialog->previewAnchor->get_childCount());
+    EXPECT_EQ("Each feed fills 25% more", TextOf(line));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+
+    // With nothing selected the panel keeps what it shows and the dialog closes again at once,
+    // its old preview gone and no new one made.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->SetCurrent(nullptr);
+        panel->OpenDetails();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, panel->get_RefreshCount());
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(nullptr, dialog->get_PreviewInstance());
+    EXPECT_EQ(0, dialog->previewAnchor->get_childCount());
+    Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "");
+    ASSERT_NE(nullptr, ReloadMenu(nullptr));
+}
+
+// A board in a level: before the introduction was read it removes itself; after, a press hides
+// the level's HUD while the popup is open, and closing the popup shows it again. The popup's
+// challenge of the level being played only closes the popup and resumes the level.
+TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThePopupIsOpen)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    const ChallengeEntry first = manager->get_Entries()[0];
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelLocked(first.episode, first.level)) << first.ToString();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Flow()->EnterEpisode(first.episode);
+        Flow()->LoadLevel(first.level);
+    }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameStateScreens* hud = level->get_Hud();
+    ASSERT_NE(nullptr, hud);
+    ASSERT_TRUE(hud->get_gameObject()->get_activeSelf());
+    auto addBoard = [] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LevelBoard"));
+        return plat::do2rur::As<Cobblecart::DailyChallengeBoard>(holder->AddComponent(Cobblecart::TypeOfClass<Cobblecart::DailyChallengeBoard>()));
+    };
+    Cobblecart::DailyChallengeBoard* early = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::DailyChallengeBoard::SetIntroShown(false);
+        early = addBoard();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(early));
+
+    Cobblecart::DailyChallengeBoard* board = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::DailyChallengeBoard::SetIntroShown(true);
+        board = addBoard();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(IsAlive(board));
+    ASSERT_TRUE(WaitForCheck(board));
+    ASSERT_FALSE(board->get_Unavailable());
+    ASSERT_TRUE(s_Harness->Step([&] { board->OnPressed(); }));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Show(); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->GoToChallenge(0); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    // The resume request leaves a level being built as it is; the level is not loaded again.
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_TRUE(IsAlive(level));
+    EXPECT_EQ(level, Cobblecart::LevelManager::Current());
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+}
+
+// A board starting while its introduction still holds the popup back (the player left the
+// introduction before its end) opens the popup at once and counts the introduction as read.
+TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([] {
+        if (Cobblecart::DailyChallengePopup* popup = Cobblecart::DailyChallengePopup::get_StoredInstance(); IsAlive(popup))
+            popup->Close();
+        Cobblecart::DailyChallengeBoard::SetIntroShown(false);
+        Cobblecart::DailyChallengeBoard::SetOpenPending(true);
+    }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    menu = ReloadMenu(menu);
+    ASSERT_NE(nullptr, menu);
+    Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kIntro)->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::DailyChallengeBoard::GetIntroShown());
+    EXPECT_FALSE(Cobblecart::DailyChallengeBoard::GetOpenPending());
+    // Read once: once the services answer, the next press opens the popup without it.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
+    ASSERT_TRUE(WaitForCheck(board));
+    ASSERT_FALSE(board->get_Unavailable());
+    ASSERT_TRUE(TapObject(ChildOf(board->get_gameObject(), Daily::kAnchor)));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kIntro)->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
+}
+
+// The remote configuration arriving after the manager woke replaces the layout tables it read
+// at first: the day's kinds come from the arrived date table. Last in the suite: the arrived
+// table stays with the manager for the rest of the run.
+TEST_F(DailyStartup, TheLayoutTablesArrivingLateReplaceTheOnesReadAtFirst)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    ASSERT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
+    const std::int64_t today = DailyChallengeManager::Today();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
+            "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(today)) + "\":[2,0,4]}");
+    }));
+    // Not yet read: the tables read at first still answer.
+    const std::vector<int> arrived = {2, 0, 4};
+    std::vector<int> before;
+    for (int slot = 0; slot < 3; ++slot)
+        before.push_back(manager->GetKind(slot));
+    EXPECT_NE(arrived, before);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::MarkLoaded(); }));
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(arrived[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
+    Cobblecart::GameDataTable::MarkUnloaded();
+}
+}
+
+namespace
+{
+// A challenge on a locked level of the second page: the popup sends the player to the level
+// select, paged to the level, and hides.
+TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnItsSecondPage)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    // The stored unlock rule locks the episode from its sixteenth level on.
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    auto& entries = const_cast<std::vector<ChallengeEntry>&>(manager->get_Entries());
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        std::vector<ChallengeEntry>& entries;
+        std::vector<ChallengeEntry> kept;
+        ~Restore()
+        {
+            config->Flag11 = flag;
+            entries = kept;
+        }
+    } restore {config, config->Flag11, entries, entries};
+    config->Flag11 = true;
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
+    ASSERT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, 17));
+    entries[0] = ChallengeEntry(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 17)), 0, 17);
+
+    // A player with a notification setting is not prompted over the popup.
+    struct ForgetSetting
+    {
+        ~ForgetSetting()
+        {
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        }
+    } forget;
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Show();
+    }));
+    ASSERT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { popup->GoToChallenge(0); }));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kLevelSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Menus::kLevelSelectScene, ActiveScene());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    Cobblecart::EpisodeSelectionScreen* pages = Cobblecart::CachedBehaviour::get_sceneRef6();
+    ASSERT_NE(nullptr, pages);
+    ASSERT_GE(pages->get_PageCount(), 2);
+    // The screen counts its pages from zero: the second page, where the level's button is, and
+    // the grid has eased there.
+    EXPECT_EQ(1, pages->get_CurrentPage());
+    for (int frame = 0; frame < 240 && pages->GetPageFromPosition() != 2; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, pages->GetPageFromPosition());
+
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+}
+}
+
+namespace
+{
+// The popup's promotion button, with the seventh switch on, puts the promotion overlay in place
+// of the popup and the menu; the overlay's close button brings both back. With the switch off
+// the button does nothing.
+TEST_F(DailyStartup, ThePromotionButtonPresentsItsOverlayInPlaceOfThePopupAndTheMenuUntilItIsClosed)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(ChallengesDrawn(DailyChallengeManager::get_Instance()));
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        ~Restore() { config->Flag7 = flag; }
+    } restore {config, config->Flag7};
+    Cobblecart::OverlayPresenter* presenter = Cobblecart::PresenterHost::get_Presenter();
+    ASSERT_NE(nullptr, presenter);
+    EXPECT_EQ(presenter, Cobblecart::PresenterHost::get_Presenter());
+    // A player with a notification setting is not prompted over the popup.
+    struct ForgetSetting
+    {
+        ~ForgetSetting()
+        {
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        }
+    } forget;
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Show();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* button = ChildOf(popup->get_gameObject(), Daily::kPopupPromo);
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ("Extras", TextOf(ChildOf(button, "Label")));
+
+    config->Flag7 = false;
+    ASSERT_TRUE(TapObject(button));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+
+    config->Flag7 = true;
+    ASSERT_TRUE(TapObject(button));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(menu->get_gameObject()->get_activeSelf());
+    ZizavEngine::GameObject* overlay = presenter->get_Shown();
+    ASSERT_NE(nullptr, overlay);
+    EXPECT_EQ(Daily::kPromoOverlay, Text(overlay->get_name()));
+    EXPECT_TRUE(overlay->get_activeInHierarchy());
+    EXPECT_EQ(Daily::kPromoTitle, TextOf(ChildOf(overlay, "Title")));
+    // In front of the menu's camera, as the popup was.
+    const ZizavEngine::Vector3 at = overlay->get_transform()->get_position();
+    const ZizavEngine::Vector3 eye = Cobblecart::CachedBehaviour::get_taggedCamera()->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(eye.x, at.x);
+    EXPECT_FLOAT_EQ(eye.y, at.y);
+    EXPECT_FLOAT_EQ(eye.z + Cobblecart::OverlayPresenter::kDistance, at.z);
+
+    ASSERT_TRUE(TapObject(ChildOf(overlay, "DailyPromoClose")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(overlay));
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(menu->get_gameObject()->get_activeSelf());
+
+    // An overlay the presenter does not have shows nothing and hands the caller back at once.
+    int handedBack = 0;
+    static int* s_HandedBack = nullptr;
+    s_HandedBack = &handedBack;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(presenter->Present(
+            nullptr, [](System::Object*) { ++*s_HandedBack; }, System::String::New("NoSuchOverlay"), 0));
+    }));
+    EXPECT_EQ(1, handedBack);
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+}
+
+// While the promotion overlay is up it takes the keys: escape closes the overlay and brings the
+// popup and the menu back, and the hidden menu never hears it (its quit question stays shut).
+TEST_F(DailyStartup, EscapeWithThePromotionOverlayUpClosesTheOverlayAndLeavesTheMenuAlone)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        ~Restore() { config->Flag7 = flag; }
+    } restore {config, config->Flag7};
+    struct ForgetSetting
+    {
+        ~ForgetSetting()
+        {
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        }
+    } forget;
+    Cobblecart::OverlayPresenter* presenter = Cobblecart::PresenterHost::get_Presenter();
+    ASSERT_NE(nullptr, presenter);
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Show();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* button = ChildOf(popup->get_gameObject(), Daily::kPopupPromo);
+    ASSERT_NE(nullptr, button);
+    config->Flag7 = true;
+    ASSERT_TRUE(TapObject(button));
+    ZizavEngine::GameObject* overlay = presenter->get_Shown();
+    ASSERT_NE(nullptr, overlay);
+    ASSERT_FALSE(menu->get_gameObject()->get_activeSelf());
+    ASSERT_NE(nullptr, menu->quitConfirm);
+    EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(presenter));
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(overlay));
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(presenter));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(menu->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+
+    // The popup is the top again: the next escape is its own.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+}
+}

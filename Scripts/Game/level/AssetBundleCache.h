@@ -1,4 +1,0 @@
-#pragma once
-
-// The asset-bundle cache is the content bundle manager's catalog.
-#include "Scripts/Game/level/ContentBundleManager.h"

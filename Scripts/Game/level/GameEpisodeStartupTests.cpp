@@ -1,0 +1,1018 @@
+// The first episode's levels on hills of path terrain, on the player and the default data set:
+// a level's hills are built by the level loader with their fill (drawn where the hill is and
+// nowhere above it), their edge styles from the lookup and a collider on the path; each level's
+// stored solution drives to the goal, where a crate in the way explodes, a rope tows its
+// trailer, a weight hangs under its support and a rocket burns for its burn time; a timed level
+// shows its remaining time and a watched video buys seconds that count down. Runs in a process
+// of its own.
+#include "Classes/ShellMain.h"
+#include "Classes/ZizavAppController.h"
+#include "Content/Manifest/Crates.h"
+#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/TerrainLevels.h"
+#include "Content/Manifest/WindZones.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/testing/EpisodeSuiteTesting.h"
+#include "Scripts/Game/testing/SolutionTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Platform/GameKit/GameCenterFake.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/ads/AdPlacements.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/ads/ExtraTimeOffer.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/level/LevelTimerLabel.h"
+#include "Scripts/Game/ads/AdPlacement.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/ui/RaisableItemGroup.h"
+#include "Scripts/Game/ui/TouchWidgets.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/leagues/SocialBackend.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Game/terrain/PathTerrain.h"
+#include "Scripts/Game/terrain/PathTerrainEdge.h"
+#include "Scripts/Game/terrain/TerrainMath.h"
+#include "Scripts/Game/zones/ExplosiveCrate.h"
+#include "Scripts/Game/zones/ForceZone.h"
+#include "Scripts/Game/zones/ProximityFreeze.h"
+#include "Content/Manifest/TimeLimit.h"
+#include "Content/Manifest/ItemGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace PartTypes = Manifest::PartTypes;
+using Cobblecart::GetComponentOf;
+using Cobblecart::IsAlive;
+using solutiontesting::ReadSolution;
+using solutiontesting::Solution;
+using ZizavEngine::Vector3;
+
+// The levels of the terrain group, by their place in the episode.
+constexpr int kDunes = 10;
+constexpr int kLaunch = 11;
+constexpr int kTow = 12;
+constexpr int kQuarry = 13;
+
+std::string EpisodeText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+template<class T>
+std::vector<T*> SceneObjectsOf()
+{
+    std::vector<T*> found;
+    plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        if (T* object = plat::do2rur::As<T>((*all)[i]); IsAlive(object))
+            found.push_back(object);
+    return found;
+}
+
+// The path's height at x (in the terrain's own frame); NAN off the path.
+float PathHeight(Cobblecart::PathTerrain* terrain, float x)
+{
+    const std::vector<Cobblecart::TerrainPoint> path = terrain->Positions();
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+        if (x >= path[i].x && x <= path[i + 1].x)
+            return path[i].y + (path[i + 1].y - path[i].y) * (x - path[i].x) / (path[i + 1].x - path[i].x);
+    return NAN;
+}
+
+class GameEpisodeStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-episode-XXXXXX");
+        // The hills are read back from the frame.
+        SetPresentReadbackGLES(true);
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    static Cobblecart::LevelFlowManager* Flow() { return episodesuite::Flow(); }
+    static Cobblecart::LevelManager* WaitForBuilding(Cobblecart::LevelManager* previous) { return episodesuite::WaitForBuilding(*s_Harness, previous); }
+
+    static Cobblecart::LevelManager* LoadLevel(int index) { return episodesuite::LoadLevel(*s_Harness, index); }
+
+    // The level's stored solution placed from the tray.
+    static ::testing::AssertionResult PlaceStoredSolution(Cobblecart::LevelManager* level, Solution& solution)
+    {
+        return episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution);
+    }
+
+    // The run with the solution's parts switched on; `watch` sees every frame until the goal.
+    static ::testing::AssertionResult RunSolution(Cobblecart::LevelManager* level, const Solution& solution, const std::function<void()>& watch)
+    {
+        return solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, watch);
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameEpisodeStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameEpisodeStartup::s_Harness = nullptr;
+
+TEST_F(GameEpisodeStartup, ATerrainLevelsHillIsFilledDrawnStyledAndSolidAlongItsPath)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ("Dunes", EpisodeText(level->GetLevelName()));
+    Cobblecart::PathTerrain* hill = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::vector<Cobblecart::PathTerrain*> hills = SceneObjectsOf<Cobblecart::PathTerrain>();
+        ASSERT_EQ(1u, hills.size());
+        hill = hills[0];
+    }));
+    ASSERT_NE(nullptr, hill);
+    float left = 0, peakY = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(Level::kGroundLayer, hill->get_gameObject()->get_layer());
+        left = hill->get_transform()->get_position().x;
+        const std::vector<Cobblecart::TerrainPoint> path = hill->Positions();
+        ASSERT_GT(path.size(), 8u);
+        for (const Cobblecart::TerrainPoint& p : path)
+            peakY = std::max(peakY, p.y);
+        ASSERT_GT(peakY, 0.3f);
+
+        // The fill covers the hill under its path, and nothing above it.
+        ZizavEngine::Mesh* mesh = GetComponentOf<ZizavEngine::MeshFilter>(hill->get_Fill()->GetGameObject())->get_sharedMesh();
+        ASSERT_TRUE(IsAlive(mesh));
+        auto* vertices = mesh->get_vertices();
+        auto* triangles = mesh->get_triangles();
+        const auto covered = [&](float x, float y) {
+            for (std::int32_t i = 0; i + 2 < triangles->Length(); i += 3)
+            {
+                const Vector3 a = (*vertices)[(*triangles)[i]], b = (*vertices)[(*triangles)[i + 1]], c = (*vertices)[(*triangles)[i + 2]];
+                if (Cobblecart::PolygonTriangulator::InsideTriangle({a.x, a.y}, {c.x, c.y}, {b.x, b.y}, {x, y}))
+                    return true;
+            }
+            return false;
+        };
+        for (float share : {0.25f, 0.5f, 0.75f})
+        {
+            const float x = path.back().x * share;
+            EXPECT_TRUE(covered(x, PathHeight(hill, x) * 0.5f)) << x;
+            EXPECT_FALSE(covered(x, PathHeight(hill, x) + 0.1f)) << x;
+        }
+        // Drawn with the soil texture.
+        ZizavEngine::Material* look = hill->get_Fill()->GetRenderer()->get_sharedMaterial();
+        ASSERT_TRUE(IsAlive(look));
+        EXPECT_EQ(Manifest::TerrainLevels::kSoilTexture, EpisodeText(look->get_mainTexture()->get_name()));
+
+        // Gentle stretches wear grass, steep ones stones, as the lookup texels say.
+        ASSERT_EQ(2, hill->styles->Count());
+        Cobblecart::PathTerrainEdge* edge = hill->get_Edge();
+        ASSERT_EQ(1, edge->lookupTextures->Count());
+        ZizavEngine::Texture2D* lookup = (*edge->lookupTextures)[0];
+        int stones = 0, compared = 0;
+        for (std::int32_t i = 0; i < hill->points->Count(); ++i)
+        {
+            const std::int32_t style = (*hill->points)[i]->styleIndex;
+            stones += style == 1;
+            // The lookup is read filtered: compare inside runs of one style only.
+            const bool run = i > 0 && i + 1 < hill->points->Count() && (*hill->points)[i - 1]->styleIndex == style && (*hill->points)[i + 1]->styleIndex == style;
+            if (!run)
+                continue;
+            const ZizavEngine::Color texel = lookup->GetPixelBilinear((float(i) + 0.5f) / float(lookup->get_width()), 0.5f);
+            const ZizavEngine::Color want = Cobblecart::PathTerrainEdge::LookupTexel(style, 0);
+            EXPECT_NEAR(want.r, texel.r, 0.01f) << i;
+            EXPECT_NEAR(want.g, texel.g, 0.01f) << i;
+            ++compared;
+        }
+        EXPECT_GT(compared, 4);
+        EXPECT_GT(stones, 0);
+        EXPECT_LT(stones, hill->points->Count());
+
+        // Rays from above meet the collider on the path.
+        for (float share : {0.2f, 0.5f, 0.8f})
+        {
+            const float x = path.back().x * share;
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(Vector3 {left + x, 20.0f, 0.0f}, Vector3 {0, -1, 0}, &hit, 40.0f, 1 << Level::kGroundLayer)) << x;
+            EXPECT_NEAR(PathHeight(hill, x), hit.get_point().y, 0.03f) << x;
+            EXPECT_EQ(hill->get_Collider()->GetGameObject(), hit.get_collider()->get_gameObject()) << x;
+        }
+    }));
+
+    // On screen: soil inside the hill, the sky above it, at the highest point the building view
+    // shows.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    GameObject* eye = scene != nullptr ? scene->FindRoot(Level::kCamera) : nullptr;
+    ASSERT_NE(nullptr, eye);
+    const Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    const auto screenOf = [&](float x, float y) { return camera->WorldToScreenPoint(Vector3f(x, y, Manifest::TerrainLevels::kHillDepth)); };
+    const auto pixelAt = [&](float x, float y) {
+        const Vector3f at = screenOf(x, y);
+        return frame.Pixel(uint32_t(std::floor(at.x)), uint32_t(int(frame.height) - 1 - int(std::floor(at.y))));
+    };
+    float probeX = NAN, probeY = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const Cobblecart::TerrainPoint& p : hill->Positions())
+        {
+            const Vector3f at = screenOf(left + p.x, p.y);
+            if (at.x > frame.width * 0.1f && at.x < frame.width * 0.9f && p.y > probeY)
+                probeX = p.x, probeY = p.y;
+        }
+    }));
+    ASSERT_FALSE(std::isnan(probeX));
+    ASSERT_GT(probeY, 0.3f);
+    if (const char* shot = std::getenv("COBBLE_EPISODE_SHOT"))
+        plat::WritePNG(shot, frame);
+    const std::uint32_t soil = pixelAt(left + probeX, probeY * 0.4f);
+    const std::uint32_t sky = pixelAt(left + probeX, probeY + 1.5f);
+    // Soil is brown (red well over blue), the sky blue.
+    EXPECT_GT(int(soil >> 24), int((soil >> 8) & 0xFF) + 30) << std::hex << soil;
+    EXPECT_GT(int((sky >> 8) & 0xFF), int(sky >> 24)) << std::hex << sky;
+}
+
+TEST_F(GameEpisodeStartup, TheHillsEdgeStripShowsEachPointsStyleGrassOnGentleStretchesStoneOnSteepOnes)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::PathTerrain* hill = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::vector<Cobblecart::PathTerrain*> hills = SceneObjectsOf<Cobblecart::PathTerrain>();
+        ASSERT_EQ(1u, hills.size());
+        hill = hills[0];
+        // One page of styles: one material, of the edge shader, with the lookup of the points.
+        ZizavEngine::Renderer* strip = hill->get_Edge()->GetRenderer();
+        ASSERT_TRUE(IsAlive(strip));
+        ASSERT_EQ(1, strip->get_sharedMaterials()->Length());
+        ZizavEngine::Material* look = strip->get_sharedMaterial();
+        EXPECT_EQ(Manifest::Shaders::kTerrainEdge, EpisodeText(look->get_shader()->get_name()));
+        EXPECT_EQ((*hill->get_Edge()->lookupTextures)[0], look->GetTexture(System::String::New("_LookupTex")));
+    }));
+    ASSERT_NE(nullptr, hill);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    GameObject* eye = scene != nullptr ? scene->FindRoot(Level::kCamera) : nullptr;
+    ASSERT_NE(nullptr, eye);
+    const Camera* camera = eye->QueryComponent<Camera>();
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    if (const char* shot = std::getenv("COBBLE_EDGE_SHOT"))
+        plat::WritePNG(shot, frame);
+    // On segments whose two points share a style, halfway along and halfway across the strip
+    // between the path and its outer edge.
+    int grass = 0, stone = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 origin = hill->get_transform()->get_position();
+        auto* outer = hill->get_Edge()->offsets;
+        ASSERT_NE(nullptr, outer);
+        for (std::int32_t i = 0; i + 1 < hill->points->Count() && i + 1 < outer->Length(); ++i)
+        {
+            const std::int32_t style = (*hill->points)[i]->styleIndex;
+            if ((*hill->points)[i + 1]->styleIndex != style)
+                continue;
+            const Cobblecart::PathPoint* p = (*hill->points)[i];
+            const Cobblecart::PathPoint* q = (*hill->points)[i + 1];
+            const Vector3 o = (*outer)[i], n = (*outer)[i + 1];
+            const float x = (p->x + q->x + o.x + n.x) * 0.25f, y = (p->y + q->y + o.y + n.y) * 0.25f;
+            const Vector3f at = camera->WorldToScreenPoint(Vector3f(origin.x + x, origin.y + y, Manifest::TerrainLevels::kHillDepth));
+            if (at.x < frame.width * 0.05f || at.x > frame.width * 0.95f || at.y < frame.height * 0.05f || at.y > frame.height * 0.95f)
+                continue;
+            const std::uint32_t pixel = frame.Pixel(uint32_t(std::floor(at.x)), uint32_t(int(frame.height) - 1 - int(std::floor(at.y))));
+            const int r = int(pixel >> 24), g = int((pixel >> 16) & 0xFF);
+            if (style == 0)
+            {
+                EXPECT_GT(g, r + 40) << "grass on segment " << i << std::hex << " " << pixel;
+                ++grass;
+            }
+            else
+            {
+                EXPECT_LT(std::abs(g - r), 20) << "stone on segment " << i << std::hex << " " << pixel;
+                ++stone;
+            }
+        }
+    }));
+    EXPECT_GT(grass, 0);
+    EXPECT_GT(stone, 0);
+}
+
+TEST_F(GameEpisodeStartup, ACrateInTheWayExplodesWhenTheMachineRunsIntoIt)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    std::vector<Cobblecart::ExplosiveCrate*> crates;
+    ASSERT_TRUE(s_Harness->Step([&] { crates = SceneObjectsOf<Cobblecart::ExplosiveCrate>(); }));
+    ASSERT_EQ(1u, crates.size());
+    const std::int32_t before = Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    ASSERT_TRUE(RunSolution(level, solution, nullptr));
+    EXPECT_FALSE(IsAlive(crates[0]));
+    EXPECT_EQ(before + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
+}
+
+TEST_F(GameEpisodeStartup, TheRocketBurnsForItsBurnTimeAndCarriesTheMachineOverTheHill)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kLaunch);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::RocketPart* rocket = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { rocket = plat::do2rur::As<Cobblecart::RocketPart>(level->get_Contraption()->FindPartOfType(PartTypes::kRocket)); }));
+    ASSERT_NE(nullptr, rocket);
+    int burning = 0, pushedForward = 0;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        if (!IsAlive(rocket) || !rocket->IsBurning())
+            return;
+        ++burning;
+        // Turned on its side, it pushes the machine towards the goal.
+        const Vector3 d = rocket->get_transform()->get_rotation() * rocket->thrustDirection;
+        pushedForward += d.x > 0.9f && rocket->get_LastThrust() > 0.0f;
+    }));
+    ASSERT_TRUE(IsAlive(rocket));
+    EXPECT_TRUE(rocket->fired);
+    // Burning from the end of its fuse through its burn time and fade, sixty frames a second.
+    const float seconds = float(burning) / 60.0f;
+    EXPECT_GT(seconds, rocket->burnTime * 0.8f) << burning;
+    EXPECT_LT(seconds, rocket->fuseTime + rocket->burnTime + rocket->fadeTime + 0.2f) << burning;
+    EXPECT_GT(pushedForward, burning / 2);
+}
+
+TEST_F(GameEpisodeStartup, TheRopeTowsItsTrailerOverTheHillWithoutBreaking)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kTow);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::RopePart* rope = nullptr;
+    Cobblecart::BasePart* trailer = nullptr;
+    float trailerStart = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rope = plat::do2rur::As<Cobblecart::RopePart>(level->get_Contraption()->FindPartOfType(PartTypes::kRope));
+        trailer = level->get_Contraption()->FindPartAt(0, 1);
+        ASSERT_NE(nullptr, trailer);
+        trailerStart = trailer->Position().x;
+    }));
+    ASSERT_NE(nullptr, rope);
+    float longest = 0;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        if (IsAlive(rope) && rope->NodeCount() > 0)
+            longest = std::max(longest, level->get_Contraption()->FindPartOfType10()->Position().x - trailer->Position().x);
+    }));
+    EXPECT_EQ(Cobblecart::RopePart::kNodeCount, rope->NodeCount());
+    EXPECT_FALSE(rope->get_IsCut());
+    // The trailer came along, never farther behind than the stretched rope reaches.
+    EXPECT_GT(trailer->Position().x - trailerStart, 15.0f);
+    EXPECT_LT(longest, 8.0f);
+}
+
+TEST_F(GameEpisodeStartup, TheWeightHangsUnderItsSupportAllTheWayToTheGoal)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kQuarry);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::HangingWeightPart* weight = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(level->get_Contraption()->FindPartOfType(PartTypes::kHangingWeight)); }));
+    ASSERT_NE(nullptr, weight);
+    int frames = 0;
+    float farthest = 0;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        if (!IsAlive(weight) || !IsAlive(weight->support))
+            return;
+        ++frames;
+        const Vector3 a = weight->Position(), b = weight->support->Position();
+        farthest = std::max(farthest, std::hypot(a.x - b.x, a.y - b.y));
+    }));
+    EXPECT_TRUE(weight->IsAttached());
+    EXPECT_TRUE(IsAlive(weight->GetSpring()));
+    EXPECT_GT(frames, 60);
+    // Held on its spring the whole way: never farther from its support than a cell and the
+    // spring's stretched reach.
+    EXPECT_LT(farthest, 1.5f + 2.0f * Cobblecart::HangingWeightPart::MaxDistanceFor(weight->size)) << farthest;
+}
+
+// The gale's wind zone takes the machine's parts while they are in its box and lets them go when
+// they leave it; the machine climbs the hill under it and sets off the crate on the far side.
+TEST_F(GameEpisodeStartup, TheGalesWindZoneTakesTheMachinesPartsUpItsHillAndLetsThemGoBeyondIt)
+{
+    int gale = -1;
+    for (int index = 0; index < Flow()->get_LevelCount() && gale < 0; ++index)
+        if (EpisodeText(Cobblecart::LevelManager::GetLevelNameOf(0, index)) == Manifest::WindZones::kLevelName)
+            gale = index;
+    ASSERT_GE(gale, 0);
+    Cobblecart::LevelManager* level = LoadLevel(gale);
+    ASSERT_NE(nullptr, level);
+    std::vector<Cobblecart::ForceZone*> zones;
+    std::vector<Cobblecart::ExplosiveCrate*> crates;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zones = SceneObjectsOf<Cobblecart::ForceZone>();
+        crates = SceneObjectsOf<Cobblecart::ExplosiveCrate>();
+    }));
+    ASSERT_EQ(1u, zones.size());
+    ASSERT_EQ(1u, crates.size());
+    Cobblecart::ForceZone* zone = zones[0];
+    EXPECT_EQ(Cobblecart::ForceZone::kModePush, zone->mode);
+    EXPECT_EQ(Manifest::WindZones::kStrength, zone->strength);
+    EXPECT_EQ(Manifest::WindZones::kAngle, zone->angle);
+    // The level's scale makes the unit box the zone's size.
+    Vector3 size {};
+    ASSERT_TRUE(s_Harness->Step([&] { size = GetComponentOf<ZizavEngine::BoxCollider>(zone->get_gameObject())->get_bounds().m_Extents * 2.0f; }));
+    EXPECT_NEAR(9.0f, size.x, 1e-3f);
+    EXPECT_NEAR(5.0f, size.y, 1e-3f);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    int most = 0, framesInside = 0, strangers = 0;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        const std::int32_t count = zone->inside != nullptr ? zone->inside->Count() : 0;
+        most = std::max(most, static_cast<int>(count));
+        framesInside += count > 0;
+        for (std::int32_t i = 0; i < count; ++i)
+            strangers += !IsAlive(GetComponentOf<Cobblecart::BasePart>((*zone->inside)[i]));
+    }));
+    // Every part of the machine was in the wind at once at some point, and only parts.
+    EXPECT_GE(most, static_cast<int>(solution.layout.GetUnits().size()));
+    EXPECT_GT(framesInside, 30);
+    EXPECT_EQ(0, strangers);
+    // At the goal, past the zone, none is left in it.
+    EXPECT_EQ(0, zone->inside->Count());
+    EXPECT_FALSE(IsAlive(crates[0]));
+}
+
+// Bodies far along the level wait frozen and asleep from the intro's state until the machine's
+// core comes within range, and freeze again when it leaves unless told to stay awake.
+TEST_F(GameEpisodeStartup, AProximityFreezeHoldsItsBodiesUntilTheCoreComesNear)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ProximityFreeze* freeze = nullptr;
+    ZizavEngine::Rigidbody* bodies[2] = {};
+    Vector3 core {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        core = level->get_Contraption()->FindPartOfType10()->get_transform()->get_position();
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("FrozenPile"));
+        holder->get_transform()->set_position(Vector3 {core.x + 40.0f, core.y + 30.0f, core.z});
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* box = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Box"));
+            box->get_transform()->SetParent(holder->get_transform(), false);
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(box);
+            bodies[i] = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(box);
+            bodies[i]->set_useGravity(false);
+            bodies[i]->set_constraints(8 * (i + 1));
+        }
+        freeze = Cobblecart::AddComponentTo<Cobblecart::ProximityFreeze>(holder);
+        freeze->wakeRangeSquared = 25.0f;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_EQ(2, freeze->bodies->Length());
+        // Nothing frozen and no target sought before the freezing state.
+        EXPECT_FALSE(freeze->frozen);
+        freeze->OnGameStateChanged(Cobblecart::kStateRunning);
+        EXPECT_FALSE(freeze->frozen);
+        EXPECT_EQ(nullptr, freeze->target);
+        freeze->OnGameStateChanged(Cobblecart::ProximityFreeze::kFreezeState);
+        EXPECT_TRUE(freeze->frozen);
+        for (auto* body : bodies)
+            EXPECT_EQ(Cobblecart::ProximityFreeze::kAllFrozen, body->get_constraints());
+        // The running machine comes with the run: the frozen bodies find its core then.
+        EXPECT_EQ(nullptr, freeze->target);
+        EXPECT_TRUE(level->StartRun());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_NE(nullptr, freeze->target);
+        EXPECT_EQ(level->GetGameModeValueB()->FindPartOfType10()->get_transform(), freeze->target);
+        EXPECT_TRUE(freeze->frozen);
+        // Exactly at the range is still out of it.
+        freeze->get_transform()->set_position(Vector3 {freeze->target->get_position().x + 5.0f, freeze->target->get_position().y, freeze->target->get_position().z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(freeze->frozen);
+        const Vector3 at = freeze->target->get_position();
+        freeze->get_transform()->set_position(Vector3 {at.x + 3.0f, at.y, at.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(freeze->frozen);
+        EXPECT_EQ(8, bodies[0]->get_constraints());
+        EXPECT_EQ(16, bodies[1]->get_constraints());
+        // Away again: frozen again, a destroyed body skipped.
+        ZizavEngine::Object::DestroyImmediate(bodies[0]->get_gameObject());
+        freeze->get_transform()->set_position(Vector3 {core.x + 40.0f, core.y + 30.0f, core.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(freeze->frozen);
+        EXPECT_EQ(Cobblecart::ProximityFreeze::kAllFrozen, bodies[1]->get_constraints());
+        // Told to stay awake, the first wake lasts.
+        freeze->stayAwake = true;
+        const Vector3 at = freeze->target->get_position();
+        freeze->get_transform()->set_position(Vector3 {at.x + 1.0f, at.y, at.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { freeze->get_transform()->set_position(Vector3 {core.x + 40.0f, core.y + 30.0f, core.z}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(freeze->frozen);
+        EXPECT_EQ(16, bodies[1]->get_constraints());
+        ZizavEngine::Object::Destroy(freeze->get_gameObject());
+    }));
+}
+
+// A rotation lock puts back, frame by frame, the rotation components its body's constraints
+// freeze, at their values at start; the free components and w keep what the body turned to. A
+// body without the lock keeps any turn.
+TEST_F(GameEpisodeStartup, ARotationLockHoldsTheFrozenRotationComponentsAtTheirStartValues)
+{
+    using ZizavEngine::Quaternion;
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    // Every mix of the two below is a unit rotation of its own, so what the transform holds is
+    // exactly the mix.
+    const Quaternion start {0.5f, -0.5f, 0.5f, 0.5f};
+    const Quaternion turned {0.5f, 0.5f, -0.5f, 0.5f};
+    const struct
+    {
+        std::int32_t constraints;
+        bool locked;
+        Quaternion held;
+    } cases[] = {
+        {Cobblecart::RotationLock::kFreezeRotationZ, true, {turned.x, turned.y, start.z, turned.w}},
+        {Cobblecart::RotationLock::kFreezeRotationX | Cobblecart::RotationLock::kFreezeRotationY, true, {start.x, start.y, turned.z, turned.w}},
+        {0, true, turned},
+        {Cobblecart::RotationLock::kFreezeRotationZ, false, turned},
+    };
+    std::vector<ZizavEngine::Transform*> boxes;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 core = level->get_Contraption()->FindPartOfType10()->get_transform()->get_position();
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+        {
+            auto* box = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LockedBox"));
+            box->get_transform()->set_position(Vector3 {core.x + 40.0f + 3.0f * static_cast<float>(i), core.y + 30.0f, core.z});
+            box->get_transform()->set_localRotation(start);
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(box);
+            auto* body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(box);
+            body->set_useGravity(false);
+            body->set_constraints(cases[i].constraints);
+            if (cases[i].locked)
+                Cobblecart::AddComponentTo<Cobblecart::RotationLock>(box);
+            boxes.push_back(box->get_transform());
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::Transform* box : boxes)
+            box->set_localRotation(turned);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+        {
+            const Quaternion& h = cases[i].held;
+            const Quaternion now = boxes[i]->get_localRotation();
+            EXPECT_NEAR(h.x, now.x, 1e-5f) << i;
+            EXPECT_NEAR(h.y, now.y, 1e-5f) << i;
+            EXPECT_NEAR(h.z, now.z, 1e-5f) << i;
+            EXPECT_NEAR(h.w, now.w, 1e-5f) << i;
+        }
+        for (ZizavEngine::Transform* box : boxes)
+            ZizavEngine::Object::Destroy(box->get_gameObject());
+    }));
+}
+
+// Every social-services call goes through the reporter to its one backend: by default progress
+// reaches the game services; with the stub backend set, the reporter still keeps the progress
+// but nothing leaves, and the stub answers its two queries with true and false.
+TEST_F(GameEpisodeStartup, TheAchievementReporterForwardsToTheBackendItWasGiven)
+{
+    using plat::gamekit::GameCenterFake;
+    Cobblecart::AchievementReporter* reporter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance(); }));
+    ASSERT_NE(nullptr, reporter);
+    GameCenterFake::WaitForCompletions();
+    const std::size_t before = GameCenterFake::Reported().size();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SocialStub"));
+        Cobblecart::AchievementReporter::SetPlatform(Cobblecart::AddComponentTo<Cobblecart::NullSocialBackend>(holder));
+        EXPECT_TRUE(reporter->Operation0());
+        EXPECT_FALSE(reporter->Operation12());
+        EXPECT_TRUE(reporter->ReportProgress(System::String::New("cobblecart.episode.stubbed"), 30.0));
+        EXPECT_EQ(30.0, reporter->GetProgress(System::String::New("cobblecart.episode.stubbed")));
+    }));
+    GameCenterFake::WaitForCompletions();
+    ASSERT_TRUE(s_Harness->Frames(2));
+    GameCenterFake::WaitForCompletions();
+    EXPECT_EQ(before, GameCenterFake::Reported().size());
+    // The game-services backend again for what follows.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::AchievementReporter::SetPlatform(plat::do2rur::New<Cobblecart::GameServicesBackend>()); }));
+}
+
+// The timed level's pieces under the level camera, found in the loaded scene.
+struct TimedPieces
+{
+    Cobblecart::LevelTimerLabel* label = nullptr;
+    Cobblecart::ExtraTimeOffer* offer = nullptr;
+    Cobblecart::ExtraTimeCountdown* countdown = nullptr;
+};
+
+TimedPieces FindTimedPieces()
+{
+    TimedPieces pieces;
+    for (auto* label : SceneObjectsOf<Cobblecart::LevelTimerLabel>())
+        pieces.label = label;
+    ZizavEngine::Transform* camera = IsAlive(pieces.label) ? pieces.label->get_transform()->get_parent() : nullptr;
+    if (camera == nullptr)
+        return pieces;
+    // The offer and the countdown may be hidden, where a search of the scene misses them.
+    if (ZizavEngine::Transform* offer = camera->Find(System::String::New(Manifest::TimeLimit::kOfferObject)))
+        pieces.offer = GetComponentOf<Cobblecart::ExtraTimeOffer>(offer->get_gameObject());
+    if (ZizavEngine::Transform* countdown = camera->Find(System::String::New(Manifest::TimeLimit::kCountdownObject)))
+        pieces.countdown = GetComponentOf<Cobblecart::ExtraTimeCountdown>(countdown->get_gameObject());
+    return pieces;
+}
+
+// Drawn where the level camera sees it: its renderer on, its text set, inside the view.
+void ExpectShownText(ZizavEngine::TextMesh* text, const std::string& expected)
+{
+    ASSERT_TRUE(IsAlive(text));
+    EXPECT_TRUE(text->get_gameObject()->get_activeInHierarchy());
+    auto* renderer = GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject());
+    ASSERT_TRUE(IsAlive(renderer));
+    EXPECT_TRUE(renderer->get_enabled());
+    EXPECT_EQ(expected, EpisodeText(text->get_text()));
+    auto* camera = GetComponentOf<ZizavEngine::Camera>(text->get_transform()->get_root()->get_gameObject());
+    ASSERT_TRUE(IsAlive(camera));
+    const Vector3 at = camera->WorldToViewportPoint(text->get_transform()->get_position());
+    EXPECT_GT(at.x, 0.5f);
+    EXPECT_LT(at.x, 1.0f);
+    EXPECT_GT(at.y, 0.5f);
+    EXPECT_LT(at.y, 1.0f);
+}
+
+// The seconds a timer text shows.
+float ShownSeconds(ZizavEngine::TextMesh* text)
+{
+    return std::stof(EpisodeText(text->get_text()));
+}
+
+ZizavEngine::Color MainColour(ZizavEngine::TextMesh* text)
+{
+    return GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject())->get_material()->get_color();
+}
+
+// The ads service of a timed-level test, and the offer's state put back after it.
+struct TimedLevelAds
+{
+    Cobblecart::LocalAdsService service;
+    TimedLevelAds() { Cobblecart::AdPlacements::set_Service(&service); }
+    ~TimedLevelAds()
+    {
+        Cobblecart::AdPlacements::set_Service(nullptr);
+        Cobblecart::ExtraTimeOffer::ResetStatics();
+        Cobblecart::GameTime::SetPaused(false);
+    }
+};
+
+std::vector<int> s_CarriedCodes;
+void OnCarriedCode(System::Object*, const Cobblecart::NotificationCodeEvent& event)
+{
+    s_CarriedCodes.push_back(event.code);
+}
+
+TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysSecondsThatCountDown)
+{
+    namespace Limit = Manifest::TimeLimit;
+    TimedLevelAds timedAds;
+    Cobblecart::LocalAdsService& ads = timedAds.service;
+    const std::string placement = Cobblecart::ExtraTimeOffer::Placement();
+
+    // An untimed level keeps the remaining time hidden and makes no offer.
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    TimedPieces pieces = FindTimedPieces();
+    ASSERT_TRUE(IsAlive(pieces.label));
+    ASSERT_TRUE(IsAlive(pieces.offer));
+    ASSERT_TRUE(IsAlive(pieces.countdown));
+    EXPECT_EQ(0.0f, level->get_TimeLimit());
+    EXPECT_FALSE(pieces.label->timerRoot->get_activeSelf());
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 4); }));
+
+    // The timed level shows its whole limit while it builds.
+    level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(Limit::kTimedLevel, EpisodeText(level->GetLevelName()));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    pieces = FindTimedPieces();
+    ASSERT_TRUE(IsAlive(pieces.label));
+    EXPECT_EQ(Limit::kTimedLevelLimit, level->get_TimeLimit());
+    EXPECT_TRUE(pieces.label->timerRoot->get_activeSelf());
+    ExpectShownText(pieces.label->mainText, "20.00");
+    ExpectShownText(pieces.label->shadowText, "20.00");
+    // No video yet: no offer. One gets ready: the badge shows its seconds.
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    auto* offerLabel = GetComponentOf<ZizavEngine::TextMesh>(pieces.offer->get_transform()->Find(System::String::New(Limit::kOfferLabel))->get_gameObject());
+    ExpectShownText(offerLabel, "+2s");
+    {
+        // On screen: the badge's gold rim beside its clock face, where the sky was before.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        const Vector3 centre = pieces.offer->get_transform()->get_position();
+        ZizavEngine::Transform* badge = pieces.offer->get_transform();
+        const float rim = Limit::kOfferSize * 0.38f * badge->get_localScale().x * badge->get_parent()->get_localScale().x;
+        const Vector3 at = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(Vector3 {centre.x - rim, centre.y, centre.z});
+        const std::uint32_t pixel = frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        const int r = int(pixel >> 24), b = int((pixel >> 8) & 0xff);
+        EXPECT_GT(r, 150) << std::hex << pixel;
+        EXPECT_LT(b, 120) << std::hex << pixel;
+    }
+
+    // The run: the label counts the limit down from the time run so far.
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(7.5f); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_NEAR(20.0f - level->get_IntField452(), ShownSeconds(pieces.label->mainText), 0.1f);
+    EXPECT_LT(ShownSeconds(pieces.label->mainText), 12.6f);
+    EXPECT_EQ(1.0f, MainColour(pieces.label->mainText).g);
+
+    // A press plays the video with the game paused; watched, it adds its seconds and the
+    // countdown pops in while the label waits.
+    ASSERT_TRUE(IsAlive(GetComponentOf<Cobblecart::TouchButton>(pieces.offer->get_gameObject())));
+    {
+        // A tap on the badge, as a player gives it.
+        const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+        Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+        const Vector3 at = pieces.offer->get_transform()->get_position();
+        PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+        // In the scripted pointer's pixels of the reference screen.
+        const Vector3 screen = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(at);
+        PointerTesting::s_Pointer.position = Vector3 {screen.x * PointerTesting::kScreenWidth / float(ZizavEngine::Screen::get_width()),
+            screen.y * PointerTesting::kScreenHeight / float(ZizavEngine::Screen::get_height()), 0.0f};
+        PointerTesting::s_Pointer.pressed = true;
+        PointerTesting::s_Pointer.held = true;
+        PointerTesting::s_Pointer.touchCount = 1;
+        const bool pressed = s_Harness->Frames(1);
+        PointerTesting::s_Pointer.held = false;
+        PointerTesting::s_Pointer.released = true;
+        PointerTesting::s_Pointer.touchCount = 0;
+        const bool released = s_Harness->Frames(1);
+        PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+        Cobblecart::SetPointerProvider(before);
+        ASSERT_TRUE(pressed && released);
+    }
+    ASSERT_EQ((std::vector<std::string> {placement}), ads.shown);
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportReward(placement, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_Granted());
+    EXPECT_EQ(22.0f, level->get_TimeLimit());
+    ASSERT_TRUE(pieces.countdown->IsShown());
+    const std::string frozen = EpisodeText(pieces.label->mainText->get_text());
+    // A second offer in the level is refused.
+    EXPECT_FALSE(Cobblecart::ExtraTimeOffer::CanOffer());
+    // From the first tick on, its seconds go down each frame.
+    std::vector<float> remaining;
+    bool ticking = false;
+    for (int frame = 0; frame < 400 && pieces.countdown->IsShown(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ticking = ticking || !pieces.countdown->restartPending;
+        if (ticking)
+            remaining.push_back(pieces.countdown->remainingSeconds);
+        EXPECT_EQ(frozen, EpisodeText(pieces.label->mainText->get_text()));
+    }
+    ASSERT_GT(remaining.size(), 20u);
+    EXPECT_FALSE(pieces.countdown->IsShown());
+    // Counted down from the two seconds, hundredths on the way, red at zero.
+    EXPECT_GT(remaining.front(), 1.9f);
+    EXPECT_TRUE(std::is_sorted(remaining.rbegin(), remaining.rend()));
+    EXPECT_EQ(0.0f, remaining.back());
+    ExpectShownText(pieces.countdown->mainText, "+00.00");
+    EXPECT_NEAR(0.4f, MainColour(pieces.countdown->mainText).g, 1e-4f);
+    // Grown in to its full size, the plate dropped into its place.
+    EXPECT_NEAR(-0.88f, pieces.countdown->panelObject->get_transform()->get_localPosition().y, 0.1f);
+
+    // The label takes over again from the longer limit; past it, the time goes red below zero.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_NEAR(22.0f - level->get_IntField452(), ShownSeconds(pieces.label->mainText), 0.1f);
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(23.25f); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    const std::string past = EpisodeText(pieces.label->mainText->get_text());
+    EXPECT_EQ('-', past.front()) << past;
+    EXPECT_NEAR(0.4f, MainColour(pieces.label->mainText).g, 1e-4f);
+    ExpectShownText(pieces.label->shadowText, past);
+
+    // Back to building: a new attempt offers no second grant in the level.
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(GameEpisodeStartup, AVideoWatchedAfterTheGoalGivesItsSecondsToTheNextAttempt)
+{
+    namespace Limit = Manifest::TimeLimit;
+    TimedLevelAds timedAds;
+    Cobblecart::LocalAdsService& ads = timedAds.service;
+    const std::string placement = Cobblecart::ExtraTimeOffer::Placement();
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    TimedPieces pieces = FindTimedPieces();
+    ASSERT_TRUE(IsAlive(pieces.offer));
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    ASSERT_TRUE(RunSolution(level, solution, nullptr));
+    ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    // The goal reached, the video cannot be shown any more: the reward is granted as if it had
+    // been watched, and kept for the next attempt.
+    s_CarriedCodes.clear();
+    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnCarriedCode);
+    const float limit = level->get_TimeLimit();
+    ASSERT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ads.ReportState(placement, 4);
+        pieces.offer->OnButtonPressed();
+    }));
+    EXPECT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
+    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnCarriedCode);
+    EXPECT_EQ((std::vector<int> {Cobblecart::ExtraTimeOffer::kCarriedOverCode}), s_CarriedCodes);
+    EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_CarryOver());
+    EXPECT_EQ(limit, level->get_TimeLimit());
+    // The next attempt starts with the seconds added and the countdown ready.
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_FALSE(Cobblecart::ExtraTimeOffer::get_CarryOver());
+    EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_Granted());
+    EXPECT_EQ(limit + 2.0f, level->get_TimeLimit());
+    EXPECT_TRUE(pieces.countdown->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(2));
+}
+}
+
+TEST_F(GameEpisodeStartup, AnItemGroupRaisesAndLowersItsCratesAndLightsItsSavedMarker)
+{
+    namespace Groups = Manifest::ItemGroups;
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const std::vector<Cobblecart::RaisableItemGroup*> groups = SceneObjectsOf<Cobblecart::RaisableItemGroup>();
+    ASSERT_EQ(1u, groups.size());
+    Cobblecart::RaisableItemGroup* group = groups[0];
+    ASSERT_EQ(3, group->items->Count());
+    ASSERT_EQ(3, group->get_MarkerFound());
+    const auto drawn = [](ZizavEngine::Transform* at) {
+        auto* renderer = GetComponentOf<ZizavEngine::Renderer>(at->get_gameObject());
+        return IsAlive(renderer) && renderer->get_enabled();
+    };
+    const auto light = [&](int m) {
+        return group->get_transform()->Find(System::String::New((Groups::kMarkerPrefix + std::to_string(m)).c_str()))->Find(System::String::New(Groups::kMarkerLight));
+    };
+    ZizavEngine::Transform* crate = (*group->items)[1]->get_transform();
+    ZizavEngine::Transform* plank = group->get_transform()->Find(System::String::New(Groups::kPlatform));
+    ZizavEngine::Transform* handle = group->linkedAnimator->get_transform()->Find(System::String::New(Groups::kLinkedResetChild));
+    // Down and hidden until its first toggle; the level's marker starts at the first.
+    const float restY = crate->get_position().y;
+    EXPECT_FALSE(group->get_Raised());
+    EXPECT_FALSE(drawn(crate));
+    EXPECT_FALSE(drawn(plank));
+    const std::string key = Cobblecart::RaisableItemGroup::GetProgressKey();
+    EXPECT_NE(std::string::npos, key.find(EpisodeText(Flow()->GetCurrentSceneName())));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetInt(key, -1));
+
+    // Only the three marker codes choose a marker; 41 is the second.
+    const auto send = [&](std::int32_t code) {
+        return s_Harness->Step([code] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::Send(Cobblecart::NotificationCodeEvent {code}); });
+    };
+    ASSERT_TRUE(send(39));
+    ASSERT_TRUE(send(43));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetInt(key, -1));
+    ASSERT_TRUE(send(41));
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(key, -1));
+    EXPECT_FALSE(drawn(light(1)));
+    EXPECT_TRUE(drawn(light(2)));
+    EXPECT_FALSE(drawn(light(3)));
+    // With the level's groups off, codes are ignored.
+    ASSERT_TRUE(s_Harness->Step([&] { level->itemGroupsEnabled = false; }));
+    ASSERT_TRUE(send(42));
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(key, -1));
+    ASSERT_TRUE(s_Harness->Step([&] { level->itemGroupsEnabled = true; }));
+
+    // A toggle shows the group, plays its rise and the lever's pull, and lifts the crates; a
+    // second toggle while they move is ignored.
+    ASSERT_TRUE(s_Harness->Step([&] { group->RequestToggle(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(group->get_Raised());
+    EXPECT_TRUE(group->get_Moving());
+    EXPECT_TRUE(drawn(crate));
+    EXPECT_TRUE(drawn(plank));
+    EXPECT_TRUE(drawn(light(2)));
+    EXPECT_FALSE(drawn(light(1)));
+    ASSERT_TRUE(s_Harness->Step([&] { group->Toggle(); }));
+    EXPECT_TRUE(group->get_Raised());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    const float halfway = crate->get_position().y;
+    EXPECT_GT(halfway, restY + 1.0f);
+    EXPECT_LT(halfway, restY + Groups::kRaiseHeight - 1.0f);
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(group->get_Moving());
+    EXPECT_FLOAT_EQ(restY + Groups::kRaiseHeight, crate->get_position().y);
+    EXPECT_NEAR(Groups::kRaiseHeight, plank->get_localPosition().y, 0.05f);
+    EXPECT_GT(std::fabs(handle->get_localRotation().z), 0.3f);
+    {
+        // On screen: the raised crate's wood and the lit second lamp beside the dark first.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        const auto pixelAt = [&](Vector3 world) {
+            const Vector3 at = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(world);
+            return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        };
+        const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+        const Vector3 c = crate->get_position();
+        const std::uint32_t wood = pixelAt(Vector3 {c.x + 0.25f, c.y + 0.05f, c.z});
+        EXPECT_GT(channel(wood, 24), 150) << std::hex << wood;
+        EXPECT_GT(channel(wood, 24), channel(wood, 8) + 60) << std::hex << wood;
+        const std::uint32_t lit = pixelAt(light(2)->get_position());
+        const std::uint32_t dark = pixelAt(light(1)->get_position());
+        EXPECT_GT(channel(lit, 24), 200) << std::hex << lit;
+        EXPECT_GT(channel(lit, 16), 150) << std::hex << lit;
+        EXPECT_LT(channel(dark, 24), 150) << std::hex << dark;
+    }
+
+    // Back down: the rise plays backwards and the crates return to their rest.
+    ASSERT_TRUE(s_Harness->Step([&] { group->RequestToggle(); }));
+    ASSERT_TRUE(s_Harness->Frames(90));
+    EXPECT_FALSE(group->get_Raised());
+    EXPECT_FALSE(group->get_Moving());
+    EXPECT_FLOAT_EQ(restY, crate->get_position().y);
+    EXPECT_NEAR(0.0f, plank->get_localPosition().y, 0.05f);
+    EXPECT_TRUE((*group->items)[1]->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(key, 0); }));
+}

@@ -1,0 +1,366 @@
+// The level's conditions and small level objects on the player and the default data set: the
+// first level's stored solution driven to the goal, after which the time-limit condition tests
+// the recorded result to hundredths and the required-part condition the run's machine; the
+// level's progress tests; a hinged flap opened and closed by its keyed signals on its hinge; the
+// set-up components writing into the level object; the label spawner's button putting up one
+// label. Runs in a process of its own.
+#include "Content/Manifest/LevelConditions.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/EpisodeSuiteTesting.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/SolutionTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/collectibles/HiddenItem.h"
+#include "Scripts/Game/scene/HingedFlap.h"
+#include "Scripts/Game/level/LevelConditions.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/widgets/SpeechBubble.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace PartTypes = Manifest::PartTypes;
+using Cobblecart::IsAlive;
+using ZizavEngine::Vector3;
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+class GameLevelConditionsStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-conditions-XXXXXX");
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    // A flap high above the level: its child with a body free of gravity on a
+    // hinge about z to the world.
+    static Cobblecart::HingedFlap* MakeFlap(float x, float openAngle, bool startsOpen, std::int32_t channel)
+    {
+        auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestFlap"));
+        root->get_transform()->set_position(Vector3 {x, 200.0f, 40.0f});
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::LevelConditions::kFlapChild));
+        child->get_transform()->set_parent(root->get_transform());
+        child->get_transform()->set_localPosition(Vector3 {});
+        Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(child);
+        auto* body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(child);
+        body->set_useGravity(false);
+        // Heavy and damped, so that it turns under a degree a step and each snap holds.
+        body->set_mass(2000.0f);
+        body->set_angularDrag(50.0f);
+        auto* hinge = Cobblecart::AddComponentTo<ZizavEngine::HingeJoint>(child);
+        hinge->set_axis(Vector3 {0.0f, 0.0f, 1.0f});
+        // The flap's stops are the limits it sets.
+        hinge->set_useLimits(true);
+        // Inactive until set, so that its start-up sees the configured values.
+        root->SetActive(false);
+        auto* flap = Cobblecart::AddComponentTo<Cobblecart::HingedFlap>(root);
+        flap->openAngle = openAngle;
+        flap->startsOpen = startsOpen;
+        flap->channel = channel;
+        root->SetActive(true);
+        return flap;
+    }
+
+    // Frames until the flap comes to rest, at most `frames`.
+    static bool RunUntilAtRest(Cobblecart::HingedFlap* flap, int frames)
+    {
+        for (int frame = 0; frame < frames && flap->motion != Cobblecart::HingedFlap::kAtRest; ++frame)
+            if (!s_Harness->Frames(1))
+                return false;
+        return flap->motion == Cobblecart::HingedFlap::kAtRest;
+    }
+
+    static float AngleBetween(ZizavEngine::Quaternion a, ZizavEngine::Quaternion b)
+    {
+        const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+        return 2.0f * std::acos(std::min(1.0f, dot)) * ZizavEngine::Mathf::Rad2Deg;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameLevelConditionsStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameLevelConditionsStartup::s_Harness = nullptr;
+
+TEST_F(GameLevelConditionsStartup, AFinishedRunMeetsTheTimeLimitToHundredthsAndTheRequiredPartsOfItsMachine)
+{
+    Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+    ASSERT_NE(nullptr, level);
+    solutiontesting::Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 3000));
+    const float result = level->get_GoalRunTime();
+    ASSERT_GT(result, 0.0f);
+
+    Cobblecart::TimeLimitCondition* time = nullptr;
+    Cobblecart::RequiredPartCondition* part = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestConditions"));
+        time = Cobblecart::AddComponentTo<Cobblecart::TimeLimitCondition>(object);
+        part = Cobblecart::AddComponentTo<Cobblecart::RequiredPartCondition>(object);
+    }));
+    EXPECT_EQ(1, time->GetQueryValue());
+    EXPECT_EQ(3, part->GetQueryValue());
+
+    // The run's own result: a limit of it cut to hundredths holds, a hundredth less does not.
+    const float cut = std::floor(result * 100.0f) / 100.0f;
+    struct TimeCase
+    {
+        float recorded;
+        float limit;
+        bool met;
+    };
+    const TimeCase times[] = {{result, cut, true}, {result, cut - 0.01f, false}, {12.509f, 12.5f, true}, {12.51f, 12.5f, false}, {12.0f, 12.5f, true}};
+    for (const TimeCase& c : times)
+    {
+        bool met = !c.met;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            level->set_GoalRunTime(c.recorded);
+            time->timeLimit = c.limit;
+            met = time->GetQueryFlag();
+        }));
+        EXPECT_EQ(c.met, met) << "recorded " << c.recorded << ", limit " << c.limit;
+        EXPECT_FLOAT_EQ(c.limit, time->GetTargetValue());
+    }
+
+    // Every type of the solution's layout is on the run's machine; a type it lacks is not.
+    std::vector<int> used;
+    for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
+        used.push_back(unit.partType);
+    ASSERT_NE(used.end(), std::find(used.begin(), used.end(), PartTypes::kCore));
+    int missing = -1;
+    for (int type : PartTypes::kKnown)
+        if (std::find(used.begin(), used.end(), type) == used.end())
+        {
+            missing = type;
+            break;
+        }
+    ASSERT_GE(missing, 0);
+    used.push_back(missing);
+    for (int type : used)
+    {
+        bool met = false;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            part->partType = type;
+            met = part->GetQueryFlag();
+        }));
+        EXPECT_EQ(type != missing, met) << "part type " << type;
+    }
+}
+
+TEST_F(GameLevelConditionsStartup, TheLevelsProgressTestsCompareItsRunTimeAndFoundItems)
+{
+    Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+    ASSERT_NE(nullptr, level);
+    struct Case
+    {
+        float runTime;
+        float timeLimit;
+        int hidden;
+        int found; // found so far, at least the case before's
+        bool kind0, kind1, kind2;
+    };
+    const Case cases[] = {
+        {3.0f, 5.0f, 5, 1, true, true, false},   // 0.2: below a quarter
+        {5.0f, 5.0f, 5, 2, false, false, false}, // 0.4: neither
+        {6.0f, 5.0f, 5, 3, false, false, true},  // 0.6: above a half
+    };
+    int found = 0;
+    for (const Case& c : cases)
+    {
+        bool results[4] = {};
+        ASSERT_TRUE(s_Harness->Step([&] {
+            level->set_RunTime(c.runTime);
+            level->timeLimit = c.timeLimit;
+            level->hiddenItemCount = c.hidden;
+            for (; found < c.found; ++found)
+            {
+                auto* item = Cobblecart::AddComponentTo<Cobblecart::HiddenItem>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestItem")));
+                item->itemKey = System::String::New("test_item");
+                level->RecordFoundItem(item);
+            }
+            for (int kind = 0; kind < 3; ++kind)
+                results[kind] = Cobblecart::LevelConditionCheck::Test(kind);
+            results[3] = Cobblecart::LevelConditionCheck::Test(7);
+        }));
+        EXPECT_EQ(c.kind0, results[0]) << "run time " << c.runTime;
+        EXPECT_EQ(c.kind1, results[1]) << c.found << " of " << c.hidden;
+        EXPECT_EQ(c.kind2, results[2]) << c.found << " of " << c.hidden;
+        EXPECT_FALSE(results[3]);
+    }
+}
+
+TEST_F(GameLevelConditionsStartup, AHingedFlapTurnsOnItsHingeToItsAngleOnItsKeyAndSnapsShutOnTheOther)
+{
+    Cobblecart::HingedFlap* flap = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { flap = MakeFlap(0.0f, 90.0f, false, 3); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(IsAlive(flap->get_Flap()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* hinge = Cobblecart::GetComponentOf<ZizavEngine::HingeJoint>(flap->get_Flap()->get_gameObject());
+        EXPECT_FLOAT_EQ(0.0f, hinge->get_limits().m_Min);
+        EXPECT_FLOAT_EQ(90.0f, hinge->get_limits().m_Max);
+    }));
+    // Closed from the start: at rest and, a step later, held still.
+    EXPECT_EQ(Cobblecart::HingedFlap::kAtRest, flap->motion);
+    for (int frame = 0; frame < 5 && !flap->get_FlapBody()->get_isKinematic(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(flap->get_FlapBody()->get_isKinematic());
+
+    // Another key changes nothing.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlapOpenSignal>::Send({4}); }));
+    EXPECT_EQ(Cobblecart::HingedFlap::kAtRest, flap->motion);
+
+    // Its key opens it: the body is driven until the hinge is within a degree of 90.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlapOpenSignal>::Send({3}); }));
+    EXPECT_EQ(Cobblecart::HingedFlap::kOpening, flap->motion);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(Cobblecart::HingedFlap::kOpening, flap->motion);
+    EXPECT_FALSE(flap->get_FlapBody()->get_isKinematic());
+    EXPECT_GT(flap->get_FlapBody()->get_angularVelocity().z, 0.0f);
+    ASSERT_TRUE(RunUntilAtRest(flap, 300));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(flap->get_FlapBody()->get_isKinematic());
+    EXPECT_LT(AngleBetween(flap->get_OpenRotation(), flap->get_Flap()->get_localRotation()), 1.0f);
+
+    // The close signal turns it back and snaps it shut.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlapCloseSignal>::Send({3}); }));
+    EXPECT_EQ(Cobblecart::HingedFlap::kClosing, flap->motion);
+    ASSERT_TRUE(RunUntilAtRest(flap, 300));
+    EXPECT_LT(AngleBetween(flap->get_ClosedRotation(), flap->get_Flap()->get_localRotation()), 1.0f);
+
+    // A flap that starts open opens by itself and closes on the open signal; destroyed, it
+    // hears no more signals.
+    Cobblecart::HingedFlap* swapped = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { swapped = MakeFlap(10.0f, -60.0f, true, 5); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Cobblecart::HingedFlap::kOpening, swapped->motion);
+    ASSERT_TRUE(RunUntilAtRest(swapped, 300));
+    EXPECT_LT(AngleBetween(swapped->get_OpenRotation(), swapped->get_Flap()->get_localRotation()), 1.0f);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlapOpenSignal>::Send({5}); }));
+    EXPECT_EQ(Cobblecart::HingedFlap::kClosing, swapped->motion);
+    const int listeners = Cobblecart::TypedEvent<Cobblecart::FlapOpenSignal>::ListenerCount();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(flap->get_gameObject());
+        ZizavEngine::Object::Destroy(swapped->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(listeners - 2, Cobblecart::TypedEvent<Cobblecart::FlapOpenSignal>::ListenerCount());
+    EXPECT_EQ(0, Cobblecart::TypedEvent<Cobblecart::FlapCloseSignal>::ListenerCount());
+}
+
+TEST_F(GameLevelConditionsStartup, SetUpComponentsWriteTheirValuesIntoTheLevelObject)
+{
+    Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::GameObject* page = nullptr;
+    ZizavEngine::Texture* texture = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestInjectors"));
+        object->SetActive(false);
+        page = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPage"));
+        texture = plat::do2rur::New<ZizavEngine::Texture2D>(4, 4);
+        auto* a = Cobblecart::AddComponentTo<Cobblecart::SceneValueInjectorA>(object);
+        a->value = 17;
+        a->reference = texture;
+        auto* b = Cobblecart::AddComponentTo<Cobblecart::SceneValueInjectorB>(object);
+        b->source = page->get_transform();
+        object->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(17, level->get_ValueA());
+    EXPECT_EQ(texture, level->overlayTexture);
+    EXPECT_EQ(page, level->openAtPage);
+}
+
+TEST_F(GameLevelConditionsStartup, AnArmedLabelSpawnersButtonPutsUpOneLabelAtItsAnchor)
+{
+    Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::CallbackHolder* button = nullptr;
+    Cobblecart::CallbackHolder* idleButton = nullptr;
+    Cobblecart::LabelSpawner* spawner = nullptr;
+    Cobblecart::LabelSpawner* idle = nullptr;
+    ZizavEngine::Transform* anchor = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLabel"));
+        prefab->get_transform()->set_position(Vector3 {0.0f, -300.0f, 0.0f});
+        Cobblecart::AddComponentTo<Cobblecart::SpeechBubble>(prefab);
+        level->labelPrefab = prefab;
+        anchor = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAnchor"))->get_transform();
+
+        // The button on the parent; the spawner on its child, set before its start-up.
+        auto* parent = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLabelButton"));
+        button = Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(parent);
+        button->set_enabled(false);
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLabelSpawner"));
+        child->get_transform()->set_parent(parent->get_transform());
+        child->get_transform()->set_position(Vector3 {2.0f, 3.0f, 0.0f});
+        child->SetActive(false);
+        spawner = Cobblecart::AddComponentTo<Cobblecart::LabelSpawner>(child);
+        spawner->armed = true;
+        spawner->anchor = anchor;
+        child->SetActive(true);
+
+        auto* other = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestIdleSpawner"));
+        idleButton = Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(other);
+        idleButton->set_enabled(false);
+        idle = Cobblecart::AddComponentTo<Cobblecart::LabelSpawner>(other);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Manifest::LevelConditions::kDefaultLabel, Text(spawner->label));
+    // Armed, its start-up switched the button on and bound it; unarmed, nothing changed.
+    EXPECT_TRUE(button->get_enabled());
+    ASSERT_NE(nullptr, button->get_Invocation());
+    EXPECT_EQ(Manifest::LevelConditions::kSpawnMethod, Text(button->get_Invocation()->methodName));
+    EXPECT_FALSE(idleButton->get_enabled());
+    EXPECT_EQ(nullptr, idleButton->get_Invocation());
+
+    // Two activations of the button: one label, at the spawner, on the anchor, with its text.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        button->get_Invocation()->Invoke();
+        button->get_Invocation()->Invoke();
+    }));
+    Cobblecart::SpeechBubble* label = spawner->get_Spawned();
+    ASSERT_TRUE(IsAlive(label));
+    EXPECT_NE(level->labelPrefab, label->get_gameObject());
+    EXPECT_EQ(anchor, label->target);
+    EXPECT_EQ(Manifest::LevelConditions::kDefaultLabel, Text(label->text));
+    const Vector3 at = label->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(2.0f, at.x);
+    EXPECT_FLOAT_EQ(3.0f, at.y);
+    int copies = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* bubbles = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::SpeechBubble>());
+        for (int i = 0; bubbles != nullptr && i < bubbles->Length(); ++i)
+            copies += plat::do2rur::As<Cobblecart::SpeechBubble>((*bubbles)[i])->get_gameObject() != level->labelPrefab ? 1 : 0;
+    }));
+    EXPECT_EQ(1, copies);
+}
+}

@@ -1,0 +1,436 @@
+// Object texts applied on the player: a level of the default data set whose bump takes its shape
+// from its level data's text, a text that fails reported while the level builds on, members of
+// every kind written by name onto components (added when missing), engine properties held as
+// structures, lists trimmed and filled, child objects, and the errors that stop a text. Runs in
+// a process of its own.
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Content/Manifest/ObjectText.h"
+#include "Scripts/Game/testing/EpisodeSuiteTesting.h"
+#include "Scripts/Game/testing/MachineTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/effects/CurveEffect.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/ObjectTextApplier.h"
+#include "Scripts/Game/level/ObjectTextReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ObjectList = System::Collections::Generic::List<ZizavEngine::Object*>;
+
+class LevelDataItem : public System::Object
+{
+    DO2RUR_CLASS(LevelDataItem, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, weight)
+    DO2RUR_END
+};
+
+// Keeps its points behind a property, as holders of element arrays do.
+class LevelDataPoints : public System::Object
+{
+    DO2RUR_CLASS(LevelDataPoints, System::Object)
+public:
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, points)
+    plat::do2rur::Array<ZizavEngine::Vector3>* get_Items() { return points; }
+    DO2RUR_METHOD(get_Items)
+    void set_Items(plat::do2rur::Array<ZizavEngine::Vector3>* value) { points = value; }
+    DO2RUR_METHOD(set_Items)
+    DO2RUR_END
+};
+
+class LevelDataProbe : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelDataProbe, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_FIELD(Private, float, speed)
+    DO2RUR_FIELD(Public, System::String*, label)
+    DO2RUR_FIELD(Public, bool, flag)
+    DO2RUR_FIELD(Public, ZizavEngine::Bounds, area)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, target)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, offset)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<std::int32_t>*, numbers)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<ZizavEngine::Vector3>*, points)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<ZizavEngine::GameObject*>*, things)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<LevelDataItem*>*, items)
+    DO2RUR_FIELD(Public, LevelDataPoints*, path)
+    DO2RUR_FIELD(Public, float, level)
+    void set_Level(float value) { level = value * 2.0f; }
+    DO2RUR_METHOD(set_Level)
+    DO2RUR_END
+};
+
+class LevelDataMarker : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelDataMarker, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, tone)
+    DO2RUR_FIELD(Public, std::int32_t, applied)
+    void OnObjectTextApplied() { ++applied; }
+    DO2RUR_METHOD(OnObjectTextApplied)
+    DO2RUR_END
+};
+}
+
+DO2RUR_DEFINE(LevelDataItem, "CobblecartTests.dll", "", "LevelDataItem")
+DO2RUR_DEFINE(LevelDataPoints, "CobblecartTests.dll", "", "LevelDataPoints")
+DO2RUR_DEFINE(LevelDataProbe, "CobblecartTests.dll", "", "LevelDataProbe")
+DO2RUR_DEFINE(LevelDataMarker, "CobblecartTests.dll", "", "LevelDataMarker")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterLevelDataTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<LevelDataItem>().Reg<LevelDataPoints>().Reg<LevelDataProbe>().Reg<LevelDataMarker>();
+}
+
+using Cobblecart::ObjectTextApplier;
+using Cobblecart::ObjectTextReader;
+using Cobblecart::ObjectTextStream;
+
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string("<null>");
+}
+
+class GameLevelDataStartup : public MachineTesting::MachineStartup
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BootSuite(&RegisterLevelDataTestScripts);
+        ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    }
+
+    static ZizavEngine::GameObject* MakeObject(const char* name)
+    {
+        return plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    }
+    static ObjectList* Table(std::initializer_list<ZizavEngine::Object*> objects)
+    {
+        auto* table = plat::do2rur::New<ObjectList>();
+        for (ZizavEngine::Object* object : objects)
+            table->Add(object);
+        return table;
+    }
+    static void Apply(ZizavEngine::GameObject* target, const std::string& text, ObjectList* table = nullptr)
+    {
+        auto* reader = plat::do2rur::New<ObjectTextReader>(plat::do2rur::New<ObjectTextStream>(System::String::New(text.c_str())), table);
+        ObjectTextApplier::Apply(target, reader);
+    }
+    // The exception's class and message, empty when the text applies without one.
+    static std::string Raised(ZizavEngine::GameObject* target, const std::string& text, ObjectList* table = nullptr)
+    {
+        try
+        {
+            Apply(target, text, table);
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + Utf8(e.Get()->get_Message());
+        }
+        return "";
+    }
+};
+
+TEST_F(GameLevelDataStartup, ALevelsDataTextShapesItsBumpWhenTheLevelIsBuilt)
+{
+    namespace Text = Manifest::ObjectText;
+    std::int32_t index = -1;
+    std::vector<Cobblecart::LevelNode> nodes;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelCatalog* catalog = episodesuite::Flow()->get_LevelData();
+        index = catalog->IndexOfLevel(System::String::New(Text::kShapedLevelName));
+        ASSERT_GE(index, 0);
+        Cobblecart::LevelRecord* record = catalog->FindLevel(System::String::New(Text::kShapedLevelName));
+        ASSERT_NE(nullptr, record);
+        plat::do2rur::Array<std::uint8_t>* data = record->levelData;
+        ASSERT_NE(nullptr, data);
+        std::string error;
+        ASSERT_TRUE(Cobblecart::ReadLevelData(data->Data(), static_cast<std::size_t>(data->Length()), nodes, &error)) << error;
+    }));
+    // The level data places a unit block and gives it an object text.
+    const Cobblecart::LevelNode* bumpNode = nullptr;
+    for (const Cobblecart::LevelNode& node : nodes)
+        for (const Cobblecart::LevelNode& child : node.children)
+            if (child.name == Text::kShapedObjectName)
+                bumpNode = &child;
+    ASSERT_NE(nullptr, bumpNode);
+    EXPECT_EQ(Cobblecart::LevelLoader::kObjectTextData, bumpNode->dataKind);
+    EXPECT_EQ(1.0f, bumpNode->scale[1]);
+    EXPECT_EQ(1.0f, bumpNode->scale[2]);
+
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, index);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* bump = ZizavEngine::GameObject::Find(System::String::New(Text::kShapedObjectName));
+        ASSERT_TRUE(Cobblecart::IsAlive(bump));
+        // Flat and deep as the text says, where the level data put it.
+        EXPECT_EQ((ZizavEngine::Vector3 {1.0f, 0.2f, Text::kShapedObjectDepth}), bump->get_transform()->get_localScale());
+        EXPECT_NEAR(8.0f, bump->get_transform()->get_position().x, 1e-4f);
+        EXPECT_NEAR(0.1f, bump->get_transform()->get_position().y, 1e-4f);
+    }));
+}
+
+TEST_F(GameLevelDataStartup, AnObjectTextThatFailsIsReportedAndTheLevelBuildsOn)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* prefab = MakeObject("Block");
+        Cobblecart::AddComponentTo<LevelDataMarker>(prefab);
+        ZizavEngine::GameObject* holder = MakeObject("Loader");
+        auto* loader = Cobblecart::AddComponentTo<Cobblecart::LevelLoader>(holder);
+        loader->prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+        (*loader->prefabs)[0] = prefab;
+        std::vector<Cobblecart::LevelNode> nodes(3);
+        const char* texts[] = {"GameObject Good\n\tComponent LevelDataMarker\n\t\tint tone = 3\n", "GameObject Bad\n\tComponent LevelDataMarker\n\t\tint tone = loud\n\t\tint applied = 9\n",
+            "GameObject Last\n\tComponent LevelDataMarker\n\t\tint tone = 5\n"};
+        const char* names[] = {"Good", "Bad", "Last"};
+        for (int i = 0; i < 3; ++i)
+        {
+            nodes[i].name = names[i];
+            nodes[i].prefabIndex = 0;
+            nodes[i].dataKind = Cobblecart::LevelLoader::kObjectTextData;
+            nodes[i].text = texts[i];
+        }
+        const std::vector<std::uint8_t> bytes = Cobblecart::WriteLevelData(nodes);
+        auto* data = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), data->Data());
+        ZizavEngine::GameObject* parent = MakeObject("Built");
+        EXPECT_EQ(3, loader->Build(data, parent));
+        auto marker = [&](const char* name) {
+            ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+            return child != nullptr ? Cobblecart::GetComponentOf<LevelDataMarker>(child->get_gameObject()) : nullptr;
+        };
+        ASSERT_NE(nullptr, marker("Good"));
+        EXPECT_EQ(3, marker("Good")->tone);
+        EXPECT_EQ(1, marker("Good")->applied); // the applied message reached it
+        // The bad text stops at its bad number: neither its later line nor the message.
+        ASSERT_NE(nullptr, marker("Bad"));
+        EXPECT_EQ(0, marker("Bad")->tone);
+        EXPECT_EQ(0, marker("Bad")->applied);
+        ASSERT_NE(nullptr, marker("Last"));
+        EXPECT_EQ(5, marker("Last")->tone);
+    }));
+}
+
+TEST_F(GameLevelDataStartup, MembersOfEveryKindAreWrittenByName)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* crate = MakeObject("Crate");
+        ZizavEngine::GameObject* first = MakeObject("First");
+        ZizavEngine::GameObject* second = MakeObject("Second");
+        ZizavEngine::GameObject* gone = MakeObject("Gone");
+        auto* probe = Cobblecart::AddComponentTo<LevelDataProbe>(crate);
+        probe->target = first;
+        probe->numbers = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+        for (int n : {9, 8, 7, 6})
+            probe->numbers->Add(n);
+        ObjectList* table = Table({first, second, gone});
+        ZizavEngine::Object::DestroyImmediate(gone);
+
+        const std::string text = "GameObject Crate\n"
+                                 "\tComponent Tests.Probe.LevelDataProbe\n"
+                                 "\t\tint count = 12\n"
+                                 "\t\tfloat speed = 2.5\n"
+                                 "\t\tstring label = \"Heavy\"\n"
+                                 "\t\tbool flag = True\n"
+                                 "\t\tBounds area\n"
+                                 "\t\t\tVector3 m_Center\n"
+                                 "\t\t\t\tfloat x = 1\n"
+                                 "\t\t\t\tfloat y = 2\n"
+                                 "\t\t\t\tfloat z = 3\n"
+                                 "\t\t\tVector3 m_Extent\n"
+                                 "\t\t\t\tfloat x = 4\n"
+                                 "\t\t\t\tfloat z = 6\n"
+                                 "\t\tPPtr target = 2\n"
+                                 "\t\t\tint m_FileID = 0\n"
+                                 "\t\t\tint m_PathID = 7\n"
+                                 "\t\tVector3 offset\n"
+                                 "\t\t\tfloat y = -1.5\n"
+                                 "\t\tfloat Level = 3\n"
+                                 "\t\tList numbers\n"
+                                 "\t\t\tint size = 2\n"
+                                 "\t\t\tElement 1\n"
+                                 "\t\t\t\tint data = 40\n"
+                                 "\t\t\tElement 2\n"
+                                 "\t\t\t\tint data = 50\n"
+                                 "\t\tList points\n"
+                                 "\t\t\tint size = 0\n"
+                                 "\t\t\tElement 0\n"
+                                 "\t\t\t\tVector3 data\n"
+                                 "\t\t\t\t\tfloat x = 5\n"
+                                 "\t\t\tElement 1\n"
+                                 "\t\t\t\tVector3 data\n"
+                                 "\t\t\t\t\tfloat z = 8\n"
+                                 "\t\tList things\n"
+                                 "\t\t\tint size = 0\n"
+                                 "\t\t\tElement 0\n"
+                                 "\t\t\t\tPPtr data = 1\n"
+                                 "\t\tList items\n"
+                                 "\t\t\tint size = 0\n"
+                                 "\t\t\tElement 0\n"
+                                 "\t\t\t\tStruct data\n"
+                                 "\t\t\t\tint weight = 30\n"
+                                 "\t\tArray path\n"
+                                 "\t\t\tArray Items\n"
+                                 "\t\t\t\tint size = 2\n"
+                                 "\t\t\t\tElement 1\n"
+                                 "\t\t\t\t\tVector3 data\n"
+                                 "\t\t\t\t\t\tfloat x = 7\n";
+        EXPECT_EQ("", Raised(crate, text, table));
+
+        EXPECT_EQ(12, probe->count);
+        EXPECT_FLOAT_EQ(2.5f, probe->speed); // private fields too
+        EXPECT_EQ("Heavy", Utf8(probe->label));
+        EXPECT_TRUE(probe->flag);
+        EXPECT_EQ((ZizavEngine::Vector3 {1, 2, 3}), probe->area.m_Center);
+        EXPECT_EQ((ZizavEngine::Vector3 {4, 0, 6}), probe->area.m_Extents);
+        EXPECT_EQ(nullptr, probe->target); // the destroyed object is stored as null
+        EXPECT_EQ((ZizavEngine::Vector3 {0, -1.5f, 0}), probe->offset);
+        EXPECT_FLOAT_EQ(6.0f, probe->level); // through the property's setter
+        // Trimmed to 2 from the end, then element 1 replaced and element 2 appended.
+        ASSERT_EQ(3, probe->numbers->Count());
+        EXPECT_EQ(9, (*probe->numbers)[0]);
+        EXPECT_EQ(40, (*probe->numbers)[1]);
+        EXPECT_EQ(50, (*probe->numbers)[2]);
+        // Missing lists are made; structure elements are filled field by field.
+        ASSERT_NE(nullptr, probe->points);
+        ASSERT_EQ(2, probe->points->Count());
+        EXPECT_EQ((ZizavEngine::Vector3 {5, 0, 0}), (*probe->points)[0]);
+        EXPECT_EQ((ZizavEngine::Vector3 {0, 0, 8}), (*probe->points)[1]);
+        ASSERT_NE(nullptr, probe->things);
+        ASSERT_EQ(1, probe->things->Count());
+        EXPECT_EQ(second, (*probe->things)[0]);
+        ASSERT_NE(nullptr, probe->items);
+        ASSERT_EQ(1, probe->items->Count());
+        EXPECT_EQ(30, (*probe->items)[0]->weight);
+        ASSERT_NE(nullptr, probe->path);
+        ASSERT_NE(nullptr, probe->path->get_Items());
+        ASSERT_EQ(2, probe->path->get_Items()->Length());
+        EXPECT_EQ((ZizavEngine::Vector3 {7, 0, 0}), (*probe->path->get_Items())[1]);
+    }));
+}
+
+TEST_F(GameLevelDataStartup, EngineComponentsChildrenAndAddedComponentsAreAdjusted)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* root = MakeObject("Gate");
+        ZizavEngine::GameObject* arm = MakeObject("Arm");
+        arm->get_transform()->set_parent(root->get_transform());
+        auto* camera = Cobblecart::AddComponentTo<ZizavEngine::Camera>(root);
+        auto* box = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(arm);
+        auto* body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(arm);
+        auto* particles = Cobblecart::AddComponentTo<ZizavEngine::ParticleSystem>(arm);
+        auto* effect = Cobblecart::AddComponentTo<Cobblecart::CurveEffect>(arm);
+        arm->get_transform()->set_localScale(ZizavEngine::Vector3 {2, 2, 2});
+
+        const std::string text = "GameObject Gate\n"
+                                 "\tComponent ZizavEngine.Camera\n"
+                                 "\t\tfloat m_OrthographicSize = 7.5\n"
+                                 "\t\tRect m_NormalizedViewPortRect\n"
+                                 "\t\t\tfloat m_Width = 0.5\n"
+                                 "\t\t\tfloat m_Height = 1\n"
+                                 "\t\tbool m_Enabled = False\n"
+                                 "\tGameObject Arm\n"
+                                 "\t\tComponent Transform\n"
+                                 "\t\t\tVector3 m_LocalPosition\n"
+                                 "\t\t\t\tfloat x = 3\n"
+                                 "\t\t\tVector3 m_LocalScale\n"
+                                 "\t\t\t\tfloat y = 5\n"
+                                 "\t\tComponent BoxCollider\n"
+                                 "\t\t\tVector3 m_Size\n"
+                                 "\t\t\t\tfloat x = 4\n"
+                                 "\t\t\t\tfloat y = 4\n"
+                                 "\t\t\t\tfloat z = 1\n"
+                                 "\t\tComponent Rigidbody\n"
+                                 "\t\t\tfloat m_Mass = 3.5\n"
+                                 "\t\tComponent ParticleSystem\n"
+                                 "\t\t\tStruct InitialModule\n"
+                                 "\t\t\t\tStruct startLifetime\n"
+                                 "\t\t\t\t\tfloat scalar = 1.25\n"
+                                 "\t\t\tStruct ShapeModule\n"
+                                 "\t\t\t\tStruct radius\n"
+                                 "\t\t\t\t\tfloat scalar = 9\n"
+                                 "\t\tComponent CurveEffect\n"
+                                 "\t\t\tfloat m_Range = 6\n"
+                                 "\t\t\tfloat m_Angle = 45\n"
+                                 "\t\t\tbool m_Active = True\n"
+                                 "\t\tComponent Tests.LevelDataMarker\n"
+                                 "\t\t\tint tone = 4\n";
+        EXPECT_EQ("", Raised(root, text));
+
+        EXPECT_FLOAT_EQ(7.5f, camera->get_orthographicSize());
+        const ZizavEngine::Rect rect = camera->get_rect();
+        EXPECT_FLOAT_EQ(0.0f, rect.m_XMin); // the rectangle starts from zeros
+        EXPECT_FLOAT_EQ(0.5f, rect.m_Width);
+        EXPECT_FLOAT_EQ(1.0f, rect.m_Height);
+        EXPECT_FALSE(camera->get_enabled());
+        EXPECT_EQ((ZizavEngine::Vector3 {3, 0, 0}), arm->get_transform()->get_localPosition());
+        EXPECT_EQ((ZizavEngine::Vector3 {2, 5, 2}), arm->get_transform()->get_localScale()); // from its current value
+        EXPECT_EQ((ZizavEngine::Vector3 {4, 4, 1}), box->get_size());
+        EXPECT_FLOAT_EQ(3.5f, body->get_mass());
+        EXPECT_FLOAT_EQ(1.25f, particles->get_startLifetime());
+        EXPECT_FLOAT_EQ(6.0f, effect->range);
+        EXPECT_FLOAT_EQ(45.0f, effect->angle);
+        EXPECT_TRUE(effect->active);
+        // The component the text names but the object lacked was added.
+        auto* marker = Cobblecart::GetComponentOf<LevelDataMarker>(arm);
+        ASSERT_NE(nullptr, marker);
+        EXPECT_EQ(4, marker->tone);
+    }));
+}
+
+TEST_F(GameLevelDataStartup, ATextStopsAtItsFirstFaultAndNamesIt)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* crate = MakeObject("Crate");
+        auto* probe = Cobblecart::AddComponentTo<LevelDataProbe>(crate);
+        const std::string head = "GameObject Crate\n\tComponent LevelDataProbe\n";
+        struct Case
+        {
+            std::string body;
+            const char* error; // the start of the error, empty for none
+        };
+        const Case cases[] = {
+            {"\t\tint count : 5\n", "FormatException: Object text line 3 is not an entry."},
+            {"\t\tint count = 5x\n", "FormatException: '5x' is not an integer."},
+            {"\t\tfloat speed = fast\n", "FormatException: 'fast' is not a number."},
+            {"\t\tint weight = 5\n", "MissingMemberException: No member 'weight' of 'LevelDataProbe'."},
+            {"\t\tVector3 nothing\n\t\t\tfloat x = 1\n", "MissingMemberException: No structure member 'nothing' of 'LevelDataProbe'."},
+            {"\t\tstring count = \"five\"\n", "ArgumentException: A value of type 'System.String' cannot be stored in 'count' of type 'System.Int32'."},
+            {"\t\tPPtr target = 3\n", "ArgumentOutOfRangeException: Object reference 3 is outside"},
+            {"\t\tstring label = x\n", "ArgumentOutOfRangeException"},
+            {"\tComponent NoSuchBehaviour\n", "ArgumentException: No component type named 'NoSuchBehaviour'"},
+            {"\tGameObject Lid\n", "ArgumentException: 'Crate' has no child named 'Lid'."},
+            // A line deeper than its block ends the text without an error.
+            {"\t\t\t\tint count = 5\n", ""},
+        };
+        for (const Case& c : cases)
+        {
+            probe->count = 1;
+            const std::string raised = Raised(crate, head + c.body + "\t\tint count = 2\n", Table({crate}));
+            EXPECT_EQ(c.error, raised.substr(0, std::string(c.error).size())) << c.body;
+            EXPECT_EQ(1, probe->count) << c.body << ": the rest of the text is not applied";
+        }
+        // A header that names another object applies nothing.
+        Apply(crate, "GameObject Barrel\n\tComponent LevelDataProbe\n\t\tint count = 5\n");
+        EXPECT_EQ(1, probe->count);
+    }));
+}
+}

@@ -1,0 +1,905 @@
+// Small menu and level extras on the player and the default data set: the menu's hidden trigger
+// placed in front of the menu camera and bound to the main menu; a panel's close button; a
+// purchased item's particle burst; riders blown off a machine that moves too fast; and the
+// markers at the screen's edge for tracked objects out of view.
+#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Indicators.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelAds.h"
+#include "Content/Manifest/MenuSpawns.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Riders.h"
+#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/TiledPanels.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/ads/AdContentSlot.h"
+#include "Scripts/Game/ads/AdPlacements.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/scene/IndicatorTarget.h"
+#include "Scripts/Game/ads/LevelAdPlacement.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/rewards/RewardVisuals.h"
+#include "Scripts/Game/screens/AdBanner.h"
+#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/screens/FlyOffRider.h"
+#include "Scripts/Game/screens/InputParticleBurst.h"
+#include "Scripts/Game/screens/OffscreenIndicator.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/ClosePanelButton.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/MenuPrefabSpawner.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/ui/TiledSpriteMesh.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+using ZizavEngine::Vector3;
+
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+System::String* S(const char* text)
+{
+    return System::String::New(text);
+}
+
+ZizavEngine::GameObject* NewObject(const char* name, Vector3 at, ZizavEngine::Transform* parent = nullptr)
+{
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(S(name));
+    if (parent != nullptr)
+        object->get_transform()->set_parent(parent);
+    object->get_transform()->set_position(at);
+    return object;
+}
+
+// A PNG of the size in one colour.
+std::string PngOfSize(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3)
+    {
+        pixels[i] = 240;
+        pixels[i + 1] = 128;
+        pixels[i + 2] = 32;
+    }
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        return std::string();
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr))
+        return std::string();
+    bytes.resize(size);
+    return bytes;
+}
+
+// The managed exception the body raised, as the class asked for; null when it raised none.
+template<class E, class F>
+E* Raised(F&& body)
+{
+    try
+    {
+        body();
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        return e.As<E>();
+    }
+    return nullptr;
+}
+
+class GameLevelExtrasStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-extras-XXXXXX");
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    static Cobblecart::MainMenu* Menu()
+    {
+        return plat::do2rur::As<Cobblecart::MainMenu>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::MainMenu>()));
+    }
+
+    // The data set's level, opened by itself as a player's first level, past its intro.
+    static Cobblecart::LevelManager* EnterLevel()
+    {
+        if (s_Level != nullptr && IsAlive(s_Level))
+            return s_Level;
+        s_Level = PointerTesting::OpenLevelPastIntro(*s_Harness);
+        if (s_Level == nullptr)
+            return nullptr;
+        for (int frame = 0; frame < 600 && s_Level->get_GameState() != Cobblecart::kStateBuilding; ++frame)
+            EXPECT_TRUE(s_Harness->Frames(1));
+        return s_Level;
+    }
+
+    // The level back to building, then in its run with its clock going.
+    static bool StartRun(Cobblecart::LevelManager* level)
+    {
+        if (!s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }) || !s_Harness->Frames(2))
+            return false;
+        if (!s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }))
+            return false;
+        for (int frame = 0; frame < 30 && level->get_ElapsedTime() <= 0.0f; ++frame)
+            if (!s_Harness->Frames(1))
+                return false;
+        // The clock starts once the machine's core leaves its start; a machine that stands still
+        // in a later run is given the first frame's time.
+        if (level->get_ElapsedTime() <= 0.0f && !s_Harness->Step([&] { level->set_RunTime(1.0f / 60.0f); }))
+            return false;
+        return level->get_GameState() == Cobblecart::kStateRunning && level->get_ElapsedTime() > 0.0f;
+    }
+
+    // Frames in which the object moves along x at the speed, each by the frame's own step.
+    static bool MoveFor(ZizavEngine::GameObject* object, float speed, int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            if (!s_Harness->Step([&] {
+                    if (!IsAlive(object))
+                        return;
+                    ZizavEngine::Transform* at = object->get_transform();
+                    at->set_position(at->get_position() + Vector3 {speed / 60.0f, 0.0f, 0.0f});
+                }) ||
+                !s_Harness->Frames(1))
+                return false;
+        }
+        return true;
+    }
+
+    // A rider prefab: a holder with the upright body as its child and a clip on the holder.
+    static ZizavEngine::GameObject* MakeRiderPrefab(const char* name, Vector3 at)
+    {
+        ZizavEngine::GameObject* prefab = NewObject(name, at);
+        ZizavEngine::GameObject* body = NewObject(Manifest::Riders::kRiderInnerName, at, prefab->get_transform());
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(body);
+        Cobblecart::AddComponentTo<ZizavEngine::Animation>(prefab);
+        return prefab;
+    }
+
+    static System::Collections::Generic::List<ZizavEngine::GameObject*>* ListOf(ZizavEngine::GameObject* prefab)
+    {
+        auto* list = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
+        if (prefab != nullptr)
+            list->Add(prefab);
+        return list;
+    }
+
+    inline static std::filesystem::path* s_Bundle = nullptr;
+    inline static plat::testing::LifecycleHarness* s_Harness = nullptr;
+    inline static Cobblecart::LevelManager* s_Level = nullptr;
+};
+
+TEST_F(GameLevelExtrasStartup, TheHiddenTriggerStandsInFrontOfTheMenuCameraUndrawnAndItsPressOpensTheCredits)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    ZizavEngine::GameObject* trigger = nullptr;
+    ZizavEngine::GameObject* plain = nullptr;
+    ZizavEngine::GameObject* eye = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        eye = ZizavEngine::GameObject::Find(S(Manifest::MenuSpawns::kSpawnParentName));
+        Cobblecart::MenuPrefabSpawner::SpawnHiddenTrigger();
+        ZizavEngine::Transform* found = eye->get_transform()->Find(S(Manifest::MenuSpawns::kHiddenTriggerPrefabName));
+        trigger = found != nullptr ? found->get_gameObject() : nullptr;
+        // Without a method name nothing is bound.
+        plain = Cobblecart::MenuPrefabSpawner::Spawn(S(Manifest::MenuSpawns::kHiddenTriggerPrefabName), S(""));
+    }));
+    ASSERT_NE(nullptr, eye);
+    ASSERT_NE(nullptr, trigger);
+    EXPECT_EQ(Manifest::MenuSpawns::kHiddenTriggerPrefabName, Utf8(trigger->get_name()));
+    const Vector3 camera = eye->get_transform()->get_position();
+    const Vector3 at = trigger->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(camera.x, at.x);
+    EXPECT_FLOAT_EQ(camera.y, at.y);
+    EXPECT_FLOAT_EQ(camera.z + 0.5f, at.z);
+    auto* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(trigger);
+    ASSERT_NE(nullptr, look);
+    EXPECT_NE(nullptr, look->get_sprite()) << "the trigger is a drawn star";
+    EXPECT_FALSE(look->get_enabled());
+    auto* area = Cobblecart::GetComponentOf<ZizavEngine::Collider>(trigger);
+    ASSERT_NE(nullptr, area);
+    EXPECT_FALSE(area->get_enabled());
+    auto* holder = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(trigger);
+    ASSERT_NE(nullptr, holder);
+    ASSERT_NE(nullptr, holder->get_Invocation());
+    EXPECT_EQ(Manifest::MenuSpawns::kHiddenTriggerCallback, Utf8(holder->get_Invocation()->methodName));
+    EXPECT_EQ(Menu()->get_gameObject(), holder->get_Invocation()->gameObject);
+    EXPECT_TRUE(holder->get_Invocation()->get_IsResolved());
+
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(eye->get_transform(), plain->get_transform()->get_parent());
+    auto* plainHolder = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(plain);
+    ASSERT_NE(nullptr, plainHolder);
+    EXPECT_TRUE(plainHolder->get_Invocation() == nullptr || !plainHolder->get_Invocation()->get_IsResolved());
+    EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(plain)->get_enabled()) << "only the hidden trigger is undrawn";
+
+    // Its press calls the menu's method: the credits roll opens.
+    ASSERT_TRUE(s_Harness->Step([&] { holder->Activate(); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    auto* roll = plat::do2rur::As<Cobblecart::CreditsRoll>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::CreditsRoll>()));
+    ASSERT_NE(nullptr, roll);
+    EXPECT_TRUE(roll->get_gameObject()->get_activeInHierarchy());
+
+    // Without its parent object the spawn fails at the parenting with a null reference.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        eye->set_name(S("TestRenamedCamera"));
+        EXPECT_NE(nullptr, Raised<System::NullReferenceException>([] { Cobblecart::MenuPrefabSpawner::Spawn(S(Manifest::MenuSpawns::kHiddenTriggerPrefabName), S("")); }));
+        eye->set_name(S(Manifest::MenuSpawns::kSpawnParentName));
+        ZizavEngine::Object::Destroy(trigger);
+        ZizavEngine::Object::Destroy(plain);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNextChanceThenHidesWithTheScreen)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    // Installed for this test only, whatever its outcome.
+    struct InstalledAds
+    {
+        Cobblecart::LocalAdsService service;
+        bool flag = false;
+        ~InstalledAds()
+        {
+            Cobblecart::AdPlacements::set_Service(nullptr);
+            Cobblecart::GameConfig::get_Settings()->Flag1 = flag;
+        }
+    } installed;
+    Cobblecart::LocalAdsService& service = installed.service;
+    bool& flag = installed.flag;
+    Cobblecart::Dialog* dialog = nullptr;
+    Cobblecart::LevelAdPlacement* ad = nullptr;
+    ZizavEngine::TextMesh* label = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        flag = Cobblecart::GameConfig::get_Settings()->Flag1;
+        Cobblecart::GameConfig::get_Settings()->Flag1 = true;
+        dialog = Cobblecart::AddComponentTo<Cobblecart::Dialog>(NewObject("TestOpenDialog", Vector3 {0.0f, -300.0f, 0.0f}));
+        dialog->Open();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(Cobblecart::LevelAdPlacement::CanShowAd()) << "a dialog is open";
+        ZizavEngine::GameObject* screen = NewObject("TestAdScreen", Vector3 {0.0f, -300.0f, 0.0f});
+        ZizavEngine::GameObject* name = NewObject(Manifest::LevelAds::kLevelNameChild, Vector3 {0.0f, -300.0f, 0.0f}, screen->get_transform());
+        label = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(name);
+        ad = Cobblecart::AddComponentTo<Cobblecart::LevelAdPlacement>(screen);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(ad->showPending);
+    EXPECT_EQ(label, ad->levelNameLabel);
+    EXPECT_EQ(Utf8(Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentLevelName()), Utf8(label->get_text()));
+    // Available while the dialog is open: still nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::LevelAdPlacement::kAdReady); }));
+    EXPECT_TRUE(service.shown.empty());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(Cobblecart::LevelAdPlacement::CanShowAd()) << "outside a level, with no dialog open";
+        // Another placement's ad becoming available changes nothing.
+        service.ReportState(Cobblecart::AdPlacements::kP1, Cobblecart::LevelAdPlacement::kAdReady);
+        EXPECT_TRUE(service.shown.empty());
+        EXPECT_TRUE(ad->showPending);
+        // The next game state change shows it.
+        Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {1, 0});
+    }));
+    EXPECT_FALSE(ad->showPending);
+    ASSERT_EQ(1u, service.shown.size());
+    EXPECT_EQ(Cobblecart::AdPlacements::kFramed, service.shown[0]);
+    // Gone, the screen hides its ad and hears no later report.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(ad->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(4, service.Find(Cobblecart::AdPlacements::kFramed)->state);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::LevelAdPlacement::kAdReady);
+        EXPECT_EQ(1u, service.shown.size());
+        Cobblecart::LevelAdPlacement::SetPlacementRect(0.1f, 0.2f, 0.3f, 0.4f);
+        EXPECT_FLOAT_EQ(0.3f, Cobblecart::LevelAdPlacement::get_PlacementRect().width);
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+        // A screen gone while the service was down leaves no handler behind either.
+        Cobblecart::AdPlacements::set_Service(nullptr);
+        ad = Cobblecart::AddComponentTo<Cobblecart::LevelAdPlacement>(NewObject("TestAdScreenOffline", Vector3 {0.0f, -300.0f, 0.0f}));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(ad->showPending);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(ad->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::LevelAdPlacement::kAdReady);
+        Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {1, 0});
+        EXPECT_EQ(1u, service.shown.size());
+    }));
+}
+
+TEST_F(GameLevelExtrasStartup, AnAdBannerWaitsHiddenForItsSlotsPictureThenShowsItAtItsAspectWithOneImpression)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    struct InstalledAds
+    {
+        Cobblecart::LocalAdsService service;
+        ~InstalledAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
+    } installed;
+    Cobblecart::LocalAdsService& service = installed.service;
+    Cobblecart::AdBanner* first = nullptr;
+    Cobblecart::AdBanner* quiet = nullptr;
+    Cobblecart::AdBanner* stray = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        auto* atlas = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(S(Manifest::TiledPanels::kAtlasPrefabPath), Cobblecart::TypeOfClass<ZizavEngine::GameObject>()));
+        ZizavEngine::Material* shared = Cobblecart::GetComponentOf<Cobblecart::LocalizedTextTable>(atlas)->material;
+        const auto banner = [&](const char* name, std::int32_t slot, bool track) {
+            ZizavEngine::GameObject* object = NewObject(name, Vector3 {0.0f, -700.0f, 0.0f});
+            auto* look = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
+            auto* material = plat::do2rur::New<ZizavEngine::Material>(shared->get_shader());
+            material->CopyPropertiesFromMaterial(shared);
+            look->set_sharedMaterial(material);
+            auto* made = Cobblecart::AddComponentTo<Cobblecart::AdBanner>(object);
+            made->slot = slot;
+            made->display = look;
+            made->trackImpression = track;
+            return made;
+        };
+        first = banner("TestBannerFirst", 0, true);
+        quiet = banner("TestBannerQuiet", 1, false);
+        stray = banner("TestBannerStray", 2, true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(first->get_gameObject()->get_activeSelf()) << "hidden until its picture loads";
+    EXPECT_FALSE(quiet->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(stray->get_gameObject()->get_activeSelf()) << "no such slot";
+    EXPECT_TRUE(Cobblecart::AdPlacements::GetContentSlot(0)->HasLoadedHandlers());
+    EXPECT_EQ(nullptr, Cobblecart::AdPlacements::GetContentSlot(2));
+
+    const std::string picture = PngOfSize(200, 100);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            const Cobblecart::LocalAdsService::Placement* placement = service.Find(Cobblecart::AdPlacements::kContent[slot]);
+            ASSERT_NE(nullptr, placement);
+            EXPECT_TRUE(placement->onContent(Cobblecart::AdPlacements::kContent[slot], "image/png", picture));
+        }
+    }));
+    EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(first->impressionSent);
+    const Vector3 scale = first->get_transform()->get_localScale();
+    EXPECT_FLOAT_EQ(2.0f, scale.x);
+    EXPECT_FLOAT_EQ(1.0f, scale.y);
+    EXPECT_FLOAT_EQ(0.0f, scale.z);
+    auto* shownMaterial = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(first->get_gameObject())->get_sharedMaterial();
+    EXPECT_EQ(Cobblecart::AdPlacements::Content(0), shownMaterial->get_mainTexture());
+    ASSERT_EQ(1u, service.events.size());
+    EXPECT_EQ(Cobblecart::AdPlacements::kContent[0], service.events[0].first);
+    EXPECT_EQ(0, service.events[0].second);
+    EXPECT_FALSE(quiet->get_gameObject()->get_activeSelf()) << "a banner that reports no impression stays hidden";
+
+    // A second picture: no second impression.
+    ASSERT_TRUE(s_Harness->Step([&] { service.Find(Cobblecart::AdPlacements::kContent[0])->onContent(Cobblecart::AdPlacements::kContent[0], "image/png", picture); }));
+    EXPECT_EQ(1u, service.events.size());
+    // A tap on the shown banner reports a click; the hidden one's does not.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        first->HandleBannerClick();
+        quiet->HandleBannerClick();
+    }));
+    ASSERT_EQ(1u, service.clicks.size());
+    EXPECT_EQ(Cobblecart::AdPlacements::kContent[0], service.clicks[0]);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::AdBanner* banner : {first, quiet, stray})
+            ZizavEngine::Object::Destroy(banner->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::AdPlacements::GetContentSlot(0)->HasLoadedHandlers()) << "gone, it is unsubscribed";
+}
+
+TEST_F(GameLevelExtrasStartup, AClosePanelButtonClosesItsPanelAtOnce)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::Dialog* panel = nullptr;
+    Cobblecart::ClosePanelButton* button = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = NewObject("TestPanel", Vector3 {0.0f, -300.0f, 0.0f});
+        panel = Cobblecart::AddComponentTo<Cobblecart::Dialog>(object);
+        button = Cobblecart::AddComponentTo<Cobblecart::ClosePanelButton>(NewObject("TestCloseButton", Vector3 {0.0f, -300.0f, 0.0f}));
+        button->panel = panel;
+        panel->Open();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(panel->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { button->OnPressed(); }));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    // Without a panel the press is a null reference.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        button->panel = nullptr;
+        EXPECT_NE(nullptr, Raised<System::NullReferenceException>([&] { button->OnPressed(); }));
+        ZizavEngine::Object::Destroy(button->get_gameObject());
+        ZizavEngine::Object::Destroy(panel->get_gameObject());
+    }));
+}
+
+TEST_F(GameLevelExtrasStartup, APurchasedItemOfATriggerCodeBurstsWhereTheComponentStandsWithItsSound)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, level->soundLibrary);
+    Cobblecart::InputParticleBurst* burst = nullptr;
+    Cobblecart::InputParticleBurst* silent = nullptr;
+    Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_NE(nullptr, level->soundLibrary->GetSound(Cobblecart::SoundLibrary::kBurstSound)) << "the data set's burst sound";
+        ZizavEngine::GameObject* effect = NewObject("TestBurstEffect", Vector3 {0.0f, -400.0f, 0.0f});
+        Cobblecart::AddComponentTo<ZizavEngine::ParticleSystem>(effect);
+        burst = Cobblecart::AddComponentTo<Cobblecart::InputParticleBurst>(NewObject("TestBurst", Vector3 {3.0f, 4.0f, 1.0f}));
+        burst->effectPrefab = effect;
+        // A code listed twice bursts once per delivery.
+        burst->triggerCodes = plat::do2rur::NewArray<std::int32_t>(3);
+        (*burst->triggerCodes)[0] = 7;
+        (*burst->triggerCodes)[1] = 7;
+        (*burst->triggerCodes)[2] = 9;
+        silent = Cobblecart::AddComponentTo<Cobblecart::InputParticleBurst>(NewObject("TestSilentBurst", Vector3 {-3.0f, 4.0f, 1.0f}));
+        silent->effectPrefab = effect;
+        silent->triggerCodes = plat::do2rur::NewArray<std::int32_t>(0);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, burst->effect);
+    ASSERT_NE(nullptr, silent->effect);
+    EXPECT_NE(burst->effect->get_gameObject(), burst->effectPrefab) << "the effect is a copy made at start";
+    EXPECT_FALSE(burst->effect->get_isPlaying());
+
+    int before = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        before = sounds->GetSoundCount();
+        Cobblecart::ScreenInput::Send(5);
+    }));
+    EXPECT_FALSE(burst->effect->get_isPlaying()) << "a code that is not listed";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(before, sounds->GetSoundCount());
+        Cobblecart::ScreenInput::Send(7);
+        EXPECT_EQ(before + 1, sounds->GetSoundCount()) << "one sound for a code listed twice";
+    }));
+    EXPECT_TRUE(burst->effect->get_isPlaying());
+    EXPECT_FALSE(silent->effect->get_isPlaying()) << "no trigger codes never burst";
+    const Vector3 at = burst->effect->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(3.0f, at.x);
+    EXPECT_FLOAT_EQ(4.0f, at.y);
+    EXPECT_FLOAT_EQ(1.0f, at.z);
+
+    // Destroyed, it hears no later delivery.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        burst->effect->Stop(true, 0);
+        ZizavEngine::Object::Destroy(burst->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::ParticleSystem* effect = burst->effect;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        before = sounds->GetSoundCount();
+        Cobblecart::ScreenInput::Send(9);
+        EXPECT_EQ(before, sounds->GetSoundCount());
+    }));
+    EXPECT_FALSE(effect->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(silent->get_gameObject()); }));
+}
+
+TEST_F(GameLevelExtrasStartup, ARiderStaysOnAMachineAtNinetenthsOfItsLimitAndIsBlownOffAboveIt)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+    ASSERT_NE(nullptr, flow);
+    ASSERT_EQ(Cobblecart::kFlowPlaying, flow->get_State());
+    ASSERT_EQ(std::string(Manifest::Riders::kRiderPlaceA), Utf8(flow->GetEpisodeName())) << "the level plays in the rider's group";
+
+    ZizavEngine::GameObject* prefab = nullptr;
+    ZizavEngine::GameObject* machine = nullptr;
+    Cobblecart::FlyOffRider* rider = nullptr;
+    Cobblecart::FlyOffRider* empty = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        prefab = MakeRiderPrefab("TestRiderPrefab", Vector3 {0.25f, 0.5f, 0.0f});
+        prefab->SetActive(false);
+        machine = NewObject("TestMachine", Vector3 {0.0f, -200.0f, 0.0f});
+        // At the machine's own point: turning the machine does not move it.
+        ZizavEngine::GameObject* mount = NewObject("TestMount", Vector3 {0.0f, -200.0f, 0.0f}, machine->get_transform());
+        rider = Cobblecart::AddComponentTo<Cobblecart::FlyOffRider>(mount);
+        rider->riderPrefabs = ListOf(prefab);
+        // Without prefabs a rider's holder removes itself.
+        empty = Cobblecart::AddComponentTo<Cobblecart::FlyOffRider>(NewObject("TestEmptyMount", Vector3 {0.0f, -200.0f, 0.0f}, machine->get_transform()));
+        empty->riderPrefabs = ListOf(nullptr);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(empty));
+    ASSERT_TRUE(IsAlive(rider));
+    ASSERT_NE(nullptr, rider->rider);
+    EXPECT_EQ(rider->get_transform(), rider->rider->get_transform()->get_parent());
+    const Vector3 local = rider->rider->get_transform()->get_localPosition();
+    EXPECT_FLOAT_EQ(0.25f, local.x) << "at the prefab's own position";
+    EXPECT_FLOAT_EQ(0.5f, local.y);
+    EXPECT_EQ(Cobblecart::FlyOffRider::kPhaseWaiting, rider->get_Phase());
+
+    // Building, nothing is measured.
+    ASSERT_TRUE(MoveFor(machine, 5.0f, 5));
+    EXPECT_EQ(Cobblecart::FlyOffRider::kPhaseWaiting, rider->get_Phase());
+    ASSERT_TRUE(StartRun(level));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Cobblecart::FlyOffRider::kPhaseMeasuring, rider->get_Phase());
+
+    ASSERT_TRUE(MoveFor(machine, 0.9f, 30));
+    EXPECT_TRUE(rider->get_HasPhase());
+    EXPECT_EQ(Cobblecart::FlyOffRider::kPhaseMeasuring, rider->get_Phase());
+    EXPECT_EQ(machine->get_transform(), rider->get_transform()->get_parent());
+
+    // Turned on the machine, the rider's body keeps its world turn once blown off.
+    ZizavEngine::Quaternion bodyTurn {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->get_transform()->set_rotation(ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, 30.0f));
+        bodyTurn = rider->rider->get_transform()->Find(S(Manifest::Riders::kRiderInnerName))->get_rotation();
+    }));
+    ASSERT_TRUE(MoveFor(machine, 1.1f, 2));
+    EXPECT_FALSE(rider->get_HasPhase()) << "blown off";
+    EXPECT_EQ(nullptr, rider->get_transform()->get_parent());
+    EXPECT_TRUE(ZizavEngine::QuaternionMath::Equal(ZizavEngine::QuaternionMath::Identity(), rider->get_transform()->get_localRotation()));
+    EXPECT_TRUE(ZizavEngine::QuaternionMath::Equal(bodyTurn, rider->rider->get_transform()->Find(S(Manifest::Riders::kRiderInnerName))->get_rotation()));
+
+    // Hidden and shown, every renderer of the rider follows.
+    auto* body = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(rider->rider->get_transform()->GetChild(0)->get_gameObject());
+    ASSERT_TRUE(s_Harness->Step([&] { rider->SetRiderVisible(false); }));
+    EXPECT_FALSE(body->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { rider->SetRiderVisible(true); }));
+    EXPECT_TRUE(body->get_enabled());
+
+    // Gone 1.2 s later, not before.
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_TRUE(IsAlive(rider));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_FALSE(IsAlive(rider));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(machine);
+        ZizavEngine::Object::Destroy(prefab);
+    }));
+}
+
+TEST_F(GameLevelExtrasStartup, TheTimedRiderMeasuresOnlyWhenMadeInTheRunAndKeepsAPlacedRiderInAnyPlace)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::GameObject* prefab = nullptr;
+    ZizavEngine::GameObject* machine = nullptr;
+    Cobblecart::FlyOffRiderTimed* early = nullptr;
+    Cobblecart::FlyOffRiderTimed* elsewhere = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        prefab = MakeRiderPrefab("TestTimedRiderPrefab", Vector3 {0.0f, 0.0f, 0.0f});
+        prefab->SetActive(false);
+        machine = NewObject("TestTimedMachine", Vector3 {0.0f, -200.0f, 0.0f});
+        // Made while building: its coroutine never starts.
+        early = Cobblecart::AddComponentTo<Cobblecart::FlyOffRiderTimed>(NewObject("TestEarlyMount", Vector3 {0.0f, -200.0f, 0.0f}, machine->get_transform()));
+        MakeRiderPrefab("TestPlacedRider", Vector3 {0.0f, -200.0f, 0.0f})->get_transform()->set_parent(early->get_transform());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, early->rider);
+    ASSERT_TRUE(StartRun(level));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Made in the run in the other group's place: its prefab is not used, the rider placed as
+        // its child is.
+        elsewhere = Cobblecart::AddComponentTo<Cobblecart::FlyOffRiderTimed>(NewObject("TestLateMount", Vector3 {0.0f, -200.0f, 0.0f}, machine->get_transform()));
+        MakeRiderPrefab("TestPlacedRider", Vector3 {0.0f, -200.0f, 0.0f})->get_transform()->set_parent(elsewhere->get_transform());
+        elsewhere->riderPrefabs = ListOf(prefab);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, elsewhere->rider);
+    EXPECT_EQ("TestPlacedRider", Utf8(elsewhere->rider->get_name()));
+    EXPECT_EQ(1, elsewhere->get_transform()->get_childCount());
+    ASSERT_TRUE(s_Harness->Frames(8));
+    EXPECT_TRUE(elsewhere->get_Measuring());
+    EXPECT_FALSE(early->get_Measuring());
+
+    ASSERT_TRUE(MoveFor(machine, 0.9f, 30));
+    EXPECT_EQ(machine->get_transform(), elsewhere->get_transform()->get_parent());
+    // Within two intervals one measures at the new speed alone.
+    ASSERT_TRUE(MoveFor(machine, 1.1f, 14));
+    EXPECT_EQ(nullptr, elsewhere->get_transform()->get_parent()) << "blown off at its next measurement";
+    EXPECT_EQ(machine->get_transform(), early->get_transform()->get_parent()) << "the early rider never measures";
+    ASSERT_TRUE(s_Harness->Frames(80));
+    EXPECT_FALSE(IsAlive(elsewhere));
+    EXPECT_TRUE(IsAlive(early));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(machine);
+        ZizavEngine::Object::Destroy(prefab);
+    }));
+}
+
+TEST_F(GameLevelExtrasStartup, EachTrackedObjectOutOfViewGetsAnIndicatorAtTheFrameEdgeWithItsPictureArrowAndRing)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::Camera* camera = nullptr;
+    Cobblecart::OffscreenIndicatorManager* manager = nullptr;
+    Cobblecart::IndicatorTarget* above = nullptr;
+    Cobblecart::IndicatorTarget* far = nullptr;
+    Cobblecart::IndicatorTarget* inView = nullptr;
+    ZizavEngine::GameObject* prefabRoot = nullptr;
+    ZizavEngine::GameObject* visuals = nullptr;
+    float size = 0.0f;
+    Vector3 eye {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        camera = ZizavEngine::Camera::get_main();
+        eye = camera->get_transform()->get_position();
+        size = camera->get_orthographicSize();
+        // The level's pictures of the kinds: kind 2 is a drawn sprite.
+        visuals = NewObject("TestVisuals", Vector3 {0.0f, -500.0f, 0.0f});
+        visuals->SetActive(false);
+        ZizavEngine::GameObject* picture = NewObject("TestKindPicture", Vector3 {0.0f, -500.0f, 0.0f}, visuals->get_transform());
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(picture);
+        auto* registry = Cobblecart::AddComponentTo<Cobblecart::RewardVisuals>(NewObject("TestRegistry", Vector3 {0.0f, -500.0f, 0.0f}));
+        registry->prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(Cobblecart::RewardVisuals::kKindCount);
+        (*registry->prefabs)[2] = picture;
+        // The indicator prefab: an arrow first, the ring, and the icon's parent.
+        prefabRoot = NewObject("TestIndicator", Vector3 {0.0f, -500.0f, 0.0f});
+        prefabRoot->SetActive(false);
+        NewObject("Arrow", Vector3 {0.0f, -500.0f, 0.0f}, prefabRoot->get_transform());
+        ZizavEngine::GameObject* ring = NewObject(Manifest::Indicators::kRingChildName, Vector3 {0.0f, -500.0f, 0.0f}, prefabRoot->get_transform());
+        Cobblecart::AddComponentTo<ZizavEngine::LineRenderer>(ring);
+        ZizavEngine::GameObject* iconHolder = NewObject("IconHolder", Vector3 {0.0f, -500.0f, 0.0f}, prefabRoot->get_transform());
+        auto* indicator = Cobblecart::AddComponentTo<Cobblecart::OffscreenIndicator>(prefabRoot);
+        indicator->margin = 0.5f;
+        indicator->iconParent = iconHolder->get_transform();
+        const auto target = [](const char* name, Vector3 at, std::int32_t kind) {
+            auto* made = Cobblecart::AddComponentTo<Cobblecart::IndicatorTarget>(NewObject(name, at));
+            made->kind = kind;
+            return made;
+        };
+        // Just past the view's top edge.
+        above = target("TestAbove", Vector3 {eye.x, eye.y + size * 1.001f, 0.0f}, 2);
+        far = target("TestFar", Vector3 {eye.x + 200.0f, eye.y + 200.0f, 0.0f}, 9);
+        inView = target("TestInView", Vector3 {eye.x, eye.y + size * 0.99f, 0.0f}, 2);
+        manager = Cobblecart::AddComponentTo<Cobblecart::OffscreenIndicatorManager>(NewObject("TestIndicators", Vector3 {0.0f, 0.0f, 0.0f}));
+        // A leftover child goes when the manager starts.
+        NewObject("TestLeftover", Vector3 {0.0f, 0.0f, 0.0f}, manager->get_transform());
+        manager->indicatorPrefab = indicator;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, manager->indicators);
+    ASSERT_EQ(3, manager->indicators->Length());
+    EXPECT_EQ(3, manager->get_transform()->get_childCount());
+    const auto indicatorOf = [&](Cobblecart::IndicatorTarget* target) -> Cobblecart::OffscreenIndicator* {
+        for (std::int32_t i = 0; i < manager->indicators->Length(); ++i)
+            if ((*manager->indicators)[i]->target == target)
+                return (*manager->indicators)[i];
+        return nullptr;
+    };
+    Cobblecart::OffscreenIndicator* up = indicatorOf(above);
+    Cobblecart::OffscreenIndicator* away = indicatorOf(far);
+    Cobblecart::OffscreenIndicator* seen = indicatorOf(inView);
+    ASSERT_NE(nullptr, up);
+    ASSERT_NE(nullptr, away);
+    ASSERT_NE(nullptr, seen);
+
+    // The target in view has none shown; the others stand at the frame's edge towards theirs.
+    EXPECT_FALSE(seen->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(up->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(away->get_gameObject()->get_activeSelf());
+    const float aspect = static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+    EXPECT_NEAR(10.0f * aspect, up->frameHalfWidth, 1e-4f);
+    EXPECT_NEAR(10.0f, up->frameHalfHeight, 1e-4f);
+    ZizavEngine::Camera* tagged = Cobblecart::CachedBehaviour::get_taggedCamera();
+    const Vector3 anchor = IsAlive(tagged) ? tagged->get_transform()->get_position() : Vector3 {0.0f, 0.0f, 0.0f};
+    const Vector3 upAt = up->get_transform()->get_position();
+    EXPECT_NEAR(anchor.x, upAt.x, 1e-3f);
+    EXPECT_NEAR(anchor.y + up->frameHalfHeight + 0.5f, upAt.y, 1e-3f) << "straight above: the frame's half height and the margin";
+    ASSERT_NE(nullptr, up->icon) << "a picture of its kind";
+    EXPECT_EQ(up->iconParent, up->icon->get_transform()->get_parent());
+    EXPECT_EQ(up->get_gameObject()->get_layer(), up->icon->get_layer());
+    EXPECT_EQ(nullptr, away->icon) << "no picture for a kind outside 0 to 6";
+    // The arrow turns its up axis towards the target.
+    const Vector3 arrowUp = ZizavEngine::QuaternionMath::Rotate(up->get_transform()->GetChild(0)->get_rotation(), Vector3 {0.0f, 1.0f, 0.0f});
+    EXPECT_NEAR(1.0f, arrowUp.y, 1e-3f);
+
+    // The ring: one point just past the edge; far away, the distances past the view's edges, each
+    // counted up to 50 units from the camera, over 50.
+    const auto ringPoints = [](Cobblecart::OffscreenIndicator* indicator) {
+        return static_cast<::LineRenderer*>(indicator->ring->GetCachedPtr())->GetPositionsCount();
+    };
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, up->ring);
+    EXPECT_NEAR(0.0f, up->distanceFraction, 1e-3f);
+    EXPECT_EQ(1, ringPoints(up));
+    const float halfWidth = size * aspect;
+    const float farFraction = std::fmin(1.0f, std::hypot(50.0f - halfWidth, 50.0f - size) / 50.0f);
+    EXPECT_NEAR(farFraction, away->distanceFraction, 1e-4f);
+    EXPECT_EQ(static_cast<int>(2.0f * farFraction * 3.14159265f / 0.08726647f) + 1, ringPoints(away));
+    // A full ring: 73 points from the top, clockwise, radius 0.9.
+    ASSERT_TRUE(s_Harness->Step([&] { away->DrawDistanceRing(1.0f); }));
+    EXPECT_EQ(73, ringPoints(away));
+    const auto* line = static_cast<::LineRenderer*>(away->ring->GetCachedPtr());
+    EXPECT_NEAR(0.0f, line->GetPosition(0).x, 1e-4f);
+    EXPECT_NEAR(0.9f, line->GetPosition(0).y, 1e-4f);
+    EXPECT_NEAR(0.9f, line->GetPosition(18).x, 1e-4f) << "a quarter turn on, to the right";
+    EXPECT_NEAR(0.0f, line->GetPosition(18).y, 1e-4f);
+
+    // Into view, the indicator hides; out again, it shows.
+    ASSERT_TRUE(s_Harness->Step([&] { above->get_transform()->set_position(Vector3 {eye.x, eye.y + size * 0.5f, 0.0f}); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(up->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(up->get_Finished());
+    ASSERT_TRUE(s_Harness->Step([&] { above->get_transform()->set_position(Vector3 {eye.x, eye.y + size, 0.0f}); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(up->get_gameObject()->get_activeSelf()) << "at the view's edge it is out of view";
+
+    // Fallen below -20, gone, or destroyed: finished for good.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        above->get_transform()->set_position(Vector3 {eye.x, -25.0f, 0.0f});
+        far->gone = true;
+        ZizavEngine::Object::Destroy(inView->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(up->get_Finished());
+    EXPECT_FALSE(up->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(away->get_Finished());
+    EXPECT_TRUE(seen->get_Finished()) << "a destroyed target finishes its indicator";
+    ASSERT_TRUE(s_Harness->Step([&] { above->get_transform()->set_position(Vector3 {eye.x, eye.y + size * 2.0f, 0.0f}); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(up->get_gameObject()->get_activeSelf()) << "finished indicators stay hidden";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(manager->get_gameObject());
+        ZizavEngine::Object::Destroy(above->get_gameObject());
+        ZizavEngine::Object::Destroy(far->get_gameObject());
+        ZizavEngine::Object::Destroy(prefabRoot);
+        ZizavEngine::Object::Destroy(visuals);
+    }));
+}
+
+TEST_F(GameLevelExtrasStartup, ATiledPanelStretchesAnAtlasSpriteOverItsCellsWithTheSpritesThirdsAtItsBorders)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    const char* entry = Manifest::TiledPanels::kWoodPanel;
+    Cobblecart::TiledSpriteMesh* tiles = nullptr;
+    ZizavEngine::MeshFilter* filter = nullptr;
+    Cobblecart::SpriteSheetRecord* record = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* atlas = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(S(Manifest::TiledPanels::kAtlasPrefabPath), Cobblecart::TypeOfClass<ZizavEngine::GameObject>()));
+        Cobblecart::LocalizedTextTable* table = Cobblecart::GetComponentOf<Cobblecart::LocalizedTextTable>(atlas);
+        record = table != nullptr ? table->Find(S(entry)) : nullptr;
+        if (table == nullptr)
+            return;
+        ZizavEngine::GameObject* panel = NewObject("TestTiledPanel", Vector3 {0.0f, -600.0f, 0.0f});
+        filter = Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(panel);
+        auto* look = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(panel);
+        look->set_sharedMaterial(table->material);
+        auto* sprite = Cobblecart::AddComponentTo<Cobblecart::MeshSprite>(panel);
+        // The grid is the object's mesh: the sprite only names the atlas's entry.
+        sprite->set_enabled(false);
+        sprite->spriteName = S(entry);
+        tiles = Cobblecart::AddComponentTo<Cobblecart::TiledSpriteMesh>(panel);
+    }));
+    ASSERT_NE(nullptr, record);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const int pixelWidth = static_cast<int>(record->get_PixelWidth());
+    const int pixelHeight = static_cast<int>(record->get_PixelHeight());
+    const int cw = pixelWidth / 3, ch = pixelHeight / 3;
+    ASSERT_EQ(record, tiles->spriteRecord) << "the entry of the atlas prefab";
+    EXPECT_EQ(192, static_cast<int>(record->get_PixelWidth())) << "the drawn wooden panel";
+    ZizavEngine::Mesh* mesh = filter->get_sharedMesh();
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(5 * cw, tiles->builtWidth);
+    EXPECT_EQ(3 * ch, tiles->builtHeight);
+    EXPECT_EQ(60, mesh->get_vertexCount());
+    EXPECT_EQ(90, mesh->get_triangles()->Length());
+    EXPECT_EQ("TiledSprite " + std::to_string(5 * cw) + " x " + std::to_string(3 * ch), Utf8(mesh->get_name()));
+    // Centred on the object: the first cell's corner at minus half the grid.
+    const float w = Cobblecart::TiledSpriteMesh::PixelToWorld(static_cast<float>(cw));
+    const float h = Cobblecart::TiledSpriteMesh::PixelToWorld(static_cast<float>(ch));
+    auto* vertices = mesh->get_vertices();
+    EXPECT_NEAR(-2.5f * w, (*vertices)[0].x, 1e-5f);
+    EXPECT_NEAR(-1.5f * h, (*vertices)[0].y, 1e-5f);
+    EXPECT_NEAR(2.5f * w, (*vertices)[59].x, 1e-5f);
+    EXPECT_NEAR(1.5f * h, (*vertices)[58].y, 1e-5f);
+    // Corner, border and inner cells take the sprite's matching thirds.
+    const ZizavEngine::Rect uv = record->get_UvRect();
+    const float tw = uv.m_Width / 3.0f, th = uv.m_Height / 3.0f;
+    auto* uvs = mesh->get_uv();
+    const auto cellCorner = [&](int col, int row) { return (*uvs)[4 * (row * 5 + col)]; };
+    const struct
+    {
+        int col, row;
+        float thirdX, thirdY;
+    } cells[] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {3, 1, 1, 1}, {4, 0, 2, 0}, {0, 2, 0, 2}, {4, 2, 2, 2}, {2, 2, 1, 2}};
+    for (const auto& cell : cells)
+    {
+        SCOPED_TRACE(std::to_string(cell.col) + "," + std::to_string(cell.row));
+        EXPECT_NEAR(uv.m_XMin + cell.thirdX * tw, cellCorner(cell.col, cell.row).x, 1e-6f);
+        EXPECT_NEAR(uv.m_YMin + cell.thirdY * th, cellCorner(cell.col, cell.row).y, 1e-6f);
+    }
+
+    // The same record and counts again: the mesh is current and kept.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        tiles->Rebuild(record);
+        EXPECT_EQ(mesh, filter->get_sharedMesh());
+        tiles->set_Columns(0);
+        tiles->set_Columns(5);
+        EXPECT_EQ(mesh, filter->get_sharedMesh());
+        EXPECT_EQ(5, tiles->get_Columns());
+        // One column takes the sprite's right third.
+        tiles->set_Columns(1);
+    }));
+    ZizavEngine::Mesh* narrow = filter->get_sharedMesh();
+    ASSERT_NE(mesh, narrow);
+    EXPECT_EQ(12, narrow->get_vertexCount());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NEAR(uv.m_XMin + 2.0f * tw, (*narrow->get_uv())[4 * row].x, 1e-6f);
+    // One row takes the top third.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        tiles->rows = 1;
+        tiles->set_Columns(2);
+    }));
+    ZizavEngine::Mesh* flat = filter->get_sharedMesh();
+    EXPECT_EQ(8, flat->get_vertexCount());
+    EXPECT_NEAR(uv.m_YMin + 2.0f * th, (*flat->get_uv())[0].y, 1e-6f);
+    EXPECT_NEAR(uv.m_YMin + 2.0f * th, (*flat->get_uv())[4].y, 1e-6f);
+    // Without a record the rebuild is a null reference and the mesh stays.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_NE(nullptr, Raised<System::NullReferenceException>([&] { tiles->Rebuild(nullptr); }));
+        EXPECT_EQ(flat, filter->get_sharedMesh());
+        ZizavEngine::Object::Destroy(tiles->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(flat)) << "the mesh goes with the panel";
+}
+}

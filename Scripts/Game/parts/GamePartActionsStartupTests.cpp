@@ -1,0 +1,752 @@
+// Parts that act in the run on the player and the default data set: clones, freezing,
+// explosives, gearbox switches, taps on parts, rockets, ropes and hanging weights. Runs in a
+// process of its own (the engine starts once).
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest/Crates.h"
+#include "Content/Manifest/Explosives.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Scripts/Game/testing/MachineTesting.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/achievements/AchievementThresholdTable.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/parts/ConnectorDisplay.h"
+#include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/ForcePulsePart.h"
+#include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/effects/CurveEffect.h"
+#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/common/ContraptionFiles.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/SpringPusherPart.h"
+#include "Scripts/Game/camera/CameraPath.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/CaptureZone.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Game/common/DebugCheck.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace MachineTesting;
+
+namespace
+{
+class GamePartActionsStartup : public MachineStartup
+{
+};
+
+TEST_F(GamePartActionsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsSavedUnderADigestOfItsName)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::ContraptionController* copy = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->FindPartAt(1, 0)->get_gameObject()->SetActive(false);
+        copy = machine->CloneMachine();
+    }));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(machine, copy);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Transform* from = machine->get_transform();
+        ZizavEngine::Transform* to = copy->get_transform();
+        ASSERT_EQ(from->get_childCount(), to->get_childCount());
+        int inactive = 0;
+        for (int i = 0; i < from->get_childCount(); ++i)
+        {
+            EXPECT_EQ(from->GetChild(i)->get_gameObject()->get_activeSelf(), to->GetChild(i)->get_gameObject()->get_activeSelf()) << i;
+            inactive += to->GetChild(i)->get_gameObject()->get_activeSelf() ? 0 : 1;
+        }
+        EXPECT_EQ(1, inactive);
+        // Switched off, the whole copy goes; switched on again, every object comes back.
+        copy->SetMachineActive(false);
+        EXPECT_FALSE(copy->get_gameObject()->get_activeSelf());
+        copy->SetMachineActive(true);
+        for (int i = 0; i < to->get_childCount(); ++i)
+            EXPECT_TRUE(to->GetChild(i)->get_gameObject()->get_activeSelf()) << i;
+        ZizavEngine::Object::Destroy(copy->get_gameObject());
+        machine->FindPartAt(1, 0)->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(Run());
+
+    const std::string folder = Cobblecart::ContraptionFiles::GetFolder();
+    const struct
+    {
+        const char* key;
+        const char* name;
+        bool saved;
+    } cases[] = {{"cobblecart.test.saved", "machine", true}, {"cobblecart.test.up", "../escaped", true}, {"cobblecart.test.empty", "", true},
+        {"", "nokey", false}, {"cobblecart.test.taken", "taken", false}};
+    // A folder where the file should go: the write fails, and the key stays unmarked.
+    std::filesystem::create_directories(Cobblecart::ContraptionFiles::GetPathForKey("taken") + "/inner");
+    for (const auto& c : cases)
+    {
+        bool result = false;
+        int mark = -1;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            result = machine->SaveLayout(System::String::New(c.key), System::String::New(c.name));
+            mark = Cobblecart::GameProgress::GetInt(c.key, 0);
+        }));
+        EXPECT_EQ(c.saved, result) << c.name;
+        EXPECT_EQ(c.saved ? 1 : 0, mark) << c.name;
+    }
+    // Every name becomes a digest inside the machines' folder.
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder).parent_path()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("escaped"));
+    for (const char* name : {"machine", "../escaped", ""})
+    {
+        Cobblecart::ContraptionDataset saved;
+        ASSERT_EQ(Cobblecart::ContraptionFiles::LoadResult::kLoaded, Cobblecart::ContraptionFiles::LoadDataset(name, saved)) << name;
+        EXPECT_EQ(machine->GetRecordedLayout()->GetUnits(), saved.GetUnits());
+        EXPECT_EQ(3u, saved.GetUnits().size());
+        std::filesystem::remove(Cobblecart::ContraptionFiles::GetPathForKey(name));
+    }
+    std::filesystem::remove_all(Cobblecart::ContraptionFiles::GetPathForKey("taken"));
+}
+
+TEST_F(GamePartActionsStartup, AFrozenMachineHoldsStillAndResumesWithTheVelocitiesItHad)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 2, PartTypes::kFrameBox}, {1, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 2);
+    ZizavEngine::Rigidbody* body = box->GetBody();
+    ASSERT_TRUE(Cobblecart::IsAlive(body));
+    ZizavEngine::Vector3 falling {};
+    ZizavEngine::Vector3 held {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        falling = body->get_velocity();
+        machine->FreezePhysics();
+        // The body's own pose: the drawn one is interpolated between steps.
+        held = body->get_position();
+    }));
+    ASSERT_LT(falling.y, -0.5f);
+    EXPECT_FALSE(machine->get_IsPhysicsActive());
+    EXPECT_TRUE(body->get_isKinematic());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_NEAR(held.y, body->get_position().y, 1e-4f);
+    EXPECT_NEAR(held.y, box->Position().y, 1e-4f);
+    ZizavEngine::Vector3 resumed {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->ResumePhysics();
+        resumed = body->get_velocity();
+    }));
+    EXPECT_TRUE(machine->get_IsPhysicsActive());
+    EXPECT_FALSE(body->get_isKinematic());
+    EXPECT_NEAR(falling.x, resumed.x, 1e-4f);
+    EXPECT_NEAR(falling.y, resumed.y, 1e-4f);
+}
+
+struct ExplosiveEventCounts
+{
+    static inline int exploded = 0;
+    static inline int outOfLevel = 0;
+    static void OnExploded(System::Object*, const Cobblecart::ExplodedEvent&) { ++exploded; }
+    static void OnOutOfLevel(System::Object*, const Cobblecart::OutOfLevelEvent&) { ++outOfLevel; }
+};
+
+TEST_F(GamePartActionsStartup, AnExplosivesVisualTurnsAndMirrorsInPlaceOfThePartAndItsCountGoesWithTheBlast)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kExplosive}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    auto* bomb = plat::do2rur::As<Cobblecart::ExplosivePart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, bomb);
+    ASSERT_TRUE(Cobblecart::IsAlive(bomb->GetVisual()));
+    ZizavEngine::Transform* visual = bomb->GetVisual()->get_transform();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        bomb->SetRotation(1);
+        EXPECT_EQ(1, bomb->rotation);
+        EXPECT_LT(visual->get_localScale().x, 0.0f);
+        EXPECT_NEAR(std::sin(0.25f * 3.14159265f), visual->get_localRotation().z, 1e-4f);
+        EXPECT_NEAR(0.0f, bomb->get_transform()->get_localRotation().z, 1e-6f); // the part itself stays
+        bomb->SetRotation(2);
+        EXPECT_GT(visual->get_localScale().x, 0.0f);
+        bomb->SetRotation(0);
+
+        // Mirroring sets the signs of x and y and leaves z alone.
+        const struct
+        {
+            ZizavEngine::Vector3 scale;
+            bool mirrorX, mirrorY;
+            ZizavEngine::Vector3 expected;
+        } cases[] = {{{-2, 3, 1}, true, false, {-2, 3, 1}}, {{2, 3, 1}, true, false, {-2, 3, 1}}, {{-2, -3, -1}, false, false, {2, 3, -1}},
+            {{2, 3, 1}, false, true, {2, -3, 1}}};
+        for (const auto& c : cases)
+        {
+            visual->set_localScale(c.scale);
+            Cobblecart::ExplosivePart::SetMirrored(visual, c.mirrorX, c.mirrorY);
+            const ZizavEngine::Vector3 got = visual->get_localScale();
+            EXPECT_EQ(c.expected.x, got.x);
+            EXPECT_EQ(c.expected.y, got.y);
+            EXPECT_EQ(c.expected.z, got.z);
+        }
+        Cobblecart::TypedEvent<Cobblecart::ExplodedEvent>::AddListener(nullptr, &ExplosiveEventCounts::OnExploded);
+        Cobblecart::TypedEvent<Cobblecart::OutOfLevelEvent>::AddListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
+    }));
+    ExplosiveEventCounts::exploded = 0;
+    ExplosiveEventCounts::outOfLevel = 0;
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->HasCount(PartTypes::kExplosive, 0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        bomb->CheckOutOfLevel();
+        EXPECT_EQ(0, ExplosiveEventCounts::outOfLevel);
+        const ZizavEngine::Vector3 at = bomb->Position();
+        bomb->get_transform()->set_position(ZizavEngine::Vector3 {200.0f, at.y, at.z});
+        bomb->CheckOutOfLevel();
+        EXPECT_EQ(1, ExplosiveEventCounts::outOfLevel);
+        bomb->get_transform()->set_position(at);
+        EXPECT_EQ(0, ActivePooledEffects(Level::kExplosionEffect));
+        Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand});
+    }));
+    EXPECT_TRUE(bomb->HasExploded());
+    EXPECT_FALSE(machine->HasCount(PartTypes::kExplosive, 0));
+    EXPECT_EQ(1, ExplosiveEventCounts::exploded);
+    EXPECT_EQ(1, ActivePooledEffects(Level::kExplosionEffect));
+    EXPECT_EQ(0, ActivePooledEffects(Level::kExplosionSmoke));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::ExplodedEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnExploded);
+        Cobblecart::TypedEvent<Cobblecart::OutOfLevelEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
+    }));
+}
+
+TEST_F(GamePartActionsStartup, AnExplodedPartWithoutACurveEffectGoesAtOnceAndOneWithAnEffectWhenTheEffectHasHidden)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kExplosive}, {6, 0, PartTypes::kExplosive}});
+    ASSERT_NE(nullptr, machine);
+    auto* plain = plat::do2rur::As<Cobblecart::ExplosivePart>(machine->FindPartAt(0, 0));
+    auto* shown = plat::do2rur::As<Cobblecart::ExplosivePart>(machine->FindPartAt(6, 0));
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, shown);
+    ASSERT_TRUE(Run());
+    Cobblecart::CurveEffect* effect = nullptr;
+    ZizavEngine::Renderer* body = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plain->radius = 0.1f;
+        shown->radius = 0.1f;
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BlastEffect"));
+        holder->get_transform()->SetParent(shown->get_transform(), false);
+        auto* ring = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BlastRing"));
+        ring->get_transform()->SetParent(holder->get_transform(), false);
+        effect = Cobblecart::AddComponentTo<Cobblecart::CurveEffect>(holder);
+        effect->visual = ring->get_transform();
+        body = plat::do2rur::As<ZizavEngine::Renderer>(shown->get_gameObject()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>()));
+        plain->Explode();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(plain));
+    ASSERT_TRUE(Cobblecart::IsAlive(body));
+    EXPECT_TRUE(body->get_enabled());
+
+    ASSERT_TRUE(s_Harness->Step([&] { shown->Explode(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::IsAlive(shown));
+    EXPECT_FALSE(body->get_enabled());
+    EXPECT_TRUE(effect->active);
+    // Shown for the curve's 0.3 s, then hidden over 0.3 s more; the part goes with the hide.
+    const float exploded = ZizavEngine::Time::get_time();
+    for (int frame = 0; frame < 180 && Cobblecart::IsAlive(shown); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(shown));
+    EXPECT_LE(0.55f, ZizavEngine::Time::get_time() - exploded);
+}
+
+TEST_F(GamePartActionsStartup, AnImpactExplosiveGoesOffOnAHardKnockOrATapWithItsSecondEffect)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 2, PartTypes::kImpactExplosive}, {6, 0, PartTypes::kImpactExplosive}});
+    ASSERT_NE(nullptr, machine);
+    auto* dropped = plat::do2rur::As<Cobblecart::ImpactExplosivePart>(machine->FindPartAt(0, 2));
+    auto* tapped = plat::do2rur::As<Cobblecart::ImpactExplosivePart>(machine->FindPartAt(6, 0));
+    ASSERT_NE(nullptr, dropped);
+    ASSERT_NE(nullptr, tapped);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Dropped from its row, it lands at about 5 units a second.
+        dropped->triggerSpeed = 3.0f;
+        tapped->triggerSpeed = 1000.0f;
+    }));
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->HasCount(PartTypes::kImpactExplosive, 0));
+    for (int frame = 0; frame < 120 && !dropped->HasExploded(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(dropped->HasExploded());
+    EXPECT_FALSE(tapped->HasExploded()); // out of the blast's radius
+    EXPECT_EQ(1, ActivePooledEffects(Level::kExplosionEffect));
+    EXPECT_EQ(1, ActivePooledEffects(Level::kExplosionSmoke));
+    ASSERT_TRUE(s_Harness->Step([&] { tapped->Activate(); }));
+    EXPECT_TRUE(tapped->HasExploded());
+    EXPECT_FALSE(machine->HasCount(PartTypes::kImpactExplosive, 0));
+    EXPECT_EQ(2, ActivePooledEffects(Level::kExplosionSmoke));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(Cobblecart::IsAlive(dropped));
+}
+
+// Counted only while the flow plays a level; of the achievements the count earns, only the
+// first is reported.
+TEST_F(GamePartActionsStartup, ImpactExplosionsCountWhileTheFlowPlaysAndReportTheFirstAchievementTheyEarn)
+{
+    ASSERT_NE(nullptr, Build({}));
+    using Manifest::Explosives::kImpactExplosionAchievements;
+    using Manifest::Explosives::kImpactExplosionCountKey;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+        auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+        auto* table = Cobblecart::GenericSingleton<Cobblecart::AchievementThresholdTable>::GetInstance();
+        ASSERT_TRUE(Cobblecart::IsAlive(flow) && Cobblecart::IsAlive(reporter) && Cobblecart::IsAlive(table));
+        System::String* first = System::String::New(kImpactExplosionAchievements[0].id);
+        System::String* second = System::String::New(kImpactExplosionAchievements[1].id);
+        ASSERT_LT(0, table->GetThreshold(second));
+        const std::int32_t state = flow->state;
+        const std::int32_t saved = Cobblecart::GameProgress::GetInt(kImpactExplosionCountKey, 0);
+        flow->state = Cobblecart::kFlowPlaying + 1;
+        Cobblecart::GameProgress::SetInt(kImpactExplosionCountKey, 0);
+        Cobblecart::ImpactExplosivePart::RecordExplosion();
+        EXPECT_EQ(0, Cobblecart::GameProgress::GetInt(kImpactExplosionCountKey, 0));
+        EXPECT_EQ(0.0, reporter->GetProgress(first));
+
+        flow->state = Cobblecart::kFlowPlaying;
+        // The count reaches the second's threshold too, but the first report ends the round.
+        Cobblecart::GameProgress::SetInt(kImpactExplosionCountKey, table->GetThreshold(second) - 1);
+        Cobblecart::ImpactExplosivePart::RecordExplosion();
+        EXPECT_EQ(table->GetThreshold(second), Cobblecart::GameProgress::GetInt(kImpactExplosionCountKey, 0));
+        EXPECT_EQ(100.0, reporter->GetProgress(first));
+        EXPECT_EQ(0.0, reporter->GetProgress(second));
+        flow->state = state;
+        Cobblecart::GameProgress::SetInt(kImpactExplosionCountKey, saved);
+    }));
+}
+
+TEST_F(GamePartActionsStartup, ASwitchedOnGearboxReversesTheMotorWheelsOfItsComponent)
+{
+    float moved[2] = {0, 0};
+    for (int reversed = 0; reversed < 2; ++reversed)
+    {
+        Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}, {2, 1, PartTypes::kFrameBox},
+            {0, 0, PartTypes::kMotorWheel}, {2, 0, PartTypes::kMotorWheel}, {1, 2, PartTypes::kGearbox}});
+        ASSERT_NE(nullptr, machine);
+        Cobblecart::BasePart* core = machine->FindPartAt(1, 1);
+        Cobblecart::BasePart* gearbox = machine->FindPartAt(1, 2);
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(gearbox, machine->GetPartComponentGearbox(machine->FindPartAt(0, 0)));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (const Cell& wheel : {Cell {0, 0, 0}, Cell {2, 0, 0}})
+                machine->FindPartAt(wheel.x, wheel.y)->SetPowered(true);
+            if (reversed == 1)
+                gearbox->Activate();
+        }));
+        EXPECT_EQ(reversed == 1, gearbox->IsPowerEnabled());
+        const float start = core->Position().x;
+        ASSERT_TRUE(s_Harness->Frames(60));
+        moved[reversed] = core->Position().x - start;
+    }
+    EXPECT_GT(std::fabs(moved[0]), 0.3f);
+    EXPECT_GT(std::fabs(moved[1]), 0.3f);
+    EXPECT_LT(moved[0] * moved[1], 0.0f) << moved[0] << " " << moved[1];
+}
+
+struct TapRecord
+{
+    static inline Cobblecart::PointerRecord pointer {};
+    static inline int tapped = 0;
+    static Cobblecart::PointerRecord Provide() { return pointer; }
+    static void OnTapped(System::Object*, const Cobblecart::MachineTappedEvent&) { ++tapped; }
+};
+
+TEST_F(GamePartActionsStartup, ATapActivatesThePartUnderItUnlessItsOnTheNoTapLayerAndAnnouncesIt)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kSwitch}, {2, 0, PartTypes::kFrameBox}, {3, 0, PartTypes::kSwitch}});
+    ASSERT_NE(nullptr, machine);
+    auto* open = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(1, 0));
+    auto* shielded = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(3, 0));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shielded->get_gameObject()->set_layer(Level::kNoTapLayer);
+        Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::AddListener(nullptr, &TapRecord::OnTapped);
+        Cobblecart::SetPointerProvider(&TapRecord::Provide);
+    }));
+    TapRecord::tapped = 0;
+    // A press this frame at the part's place on a 600-pixel screen through the level's view.
+    const auto tapAt = [&](Cobblecart::BasePart* part) {
+        const ZizavEngine::Vector3 at = part->Position();
+        const float pixelsPerUnit = 600.0f / (2.0f * m_Level->viewHalfHeight);
+        TapRecord::pointer = Cobblecart::PointerRecord {};
+        TapRecord::pointer.pressed = true;
+        TapRecord::pointer.held = true;
+        TapRecord::pointer.touchCount = 1;
+        TapRecord::pointer.screenWidth = 600.0f;
+        TapRecord::pointer.screenHeight = 600.0f;
+        TapRecord::pointer.position = ZizavEngine::Vector3 {300.0f + (at.x - m_Level->viewCenter.x) * pixelsPerUnit, 300.0f + (at.y - m_Level->viewCenter.y) * pixelsPerUnit, 0.0f};
+        EXPECT_TRUE(s_Harness->Frames(1));
+        TapRecord::pointer = Cobblecart::PointerRecord {};
+        EXPECT_TRUE(s_Harness->Frames(1));
+    };
+    tapAt(open);
+    EXPECT_TRUE(open->IsPowerEnabled());
+    EXPECT_EQ(1, TapRecord::tapped);
+    tapAt(shielded);
+    EXPECT_FALSE(shielded->IsPowerEnabled());
+    EXPECT_EQ(1, TapRecord::tapped);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SetPointerProvider(nullptr);
+        Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::RemoveListener(nullptr, &TapRecord::OnTapped);
+    }));
+}
+
+// Two fingers coming down in one frame on two parts work each of them, one tap apiece.
+TEST_F(GamePartActionsStartup, TwoFingersDownInOneFrameOnTwoPartsActivateOneEach)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kSwitch}, {2, 0, PartTypes::kFrameBox}, {3, 0, PartTypes::kSwitch}});
+    ASSERT_NE(nullptr, machine);
+    auto* left = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(1, 0));
+    auto* right = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(3, 0));
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    ASSERT_TRUE(Run());
+    std::vector<plat::ui::Point> points;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The engine's own input: the fingers come from the screen.
+        Cobblecart::SetPointerProvider(nullptr);
+        Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::AddListener(nullptr, &TapRecord::OnTapped);
+        // The level maps a screen pixel to the world linearly: two probes give the way back.
+        const float w = static_cast<float>(ZizavEngine::Screen::get_width()), h = static_cast<float>(ZizavEngine::Screen::get_height());
+        Cobblecart::PointerRecord probe;
+        probe.screenWidth = w;
+        probe.screenHeight = h;
+        const ZizavEngine::Vector3 origin = Cobblecart::LevelBuildGrid(*m_Level).ScreenToWorld(probe);
+        probe.position = ZizavEngine::Vector3 {100.0f, 100.0f, 0.0f};
+        const ZizavEngine::Vector3 step = Cobblecart::LevelBuildGrid(*m_Level).ScreenToWorld(probe);
+        const plat::ui::View* view = shell::GameView();
+        for (Cobblecart::BasePart* part : {static_cast<Cobblecart::BasePart*>(left), static_cast<Cobblecart::BasePart*>(right)})
+        {
+            const ZizavEngine::Vector3 at = part->Position();
+            const float x = (at.x - origin.x) * 100.0f / (step.x - origin.x), y = (at.y - origin.y) * 100.0f / (step.y - origin.y);
+            // The view's points run from the top left.
+            points.push_back(plat::ui::Point {x / w * view->Bounds().size.width, (h - y) / h * view->Bounds().size.height});
+        }
+    }));
+    TapRecord::tapped = 0;
+    ASSERT_EQ(2u, points.size());
+    ASSERT_TRUE(s_Harness->Touches({{3, plat::ui::kTouchPhaseBegan, points[0]}, {4, plat::ui::kTouchPhaseBegan, points[1]}}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Touches({{3, plat::ui::kTouchPhaseEnded, points[0]}, {4, plat::ui::kTouchPhaseEnded, points[1]}}));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(left->IsPowerEnabled());
+    EXPECT_TRUE(right->IsPowerEnabled());
+    EXPECT_EQ(2, TapRecord::tapped);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::RemoveListener(nullptr, &TapRecord::OnTapped); }));
+}
+
+TEST_F(GamePartActionsStartup, AnImpactExplosiveShowsAnIndicatorOnEachSideThatJoinsANeighbour)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kImpactExplosive}, {2, 0, PartTypes::kWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* bomb = plat::do2rur::As<Cobblecart::ImpactExplosivePart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, bomb);
+    const auto shown = [&] {
+        std::vector<bool> sides;
+        for (int i = 0; i < 4; ++i)
+            sides.push_back(Cobblecart::IsAlive(bomb->GetIndicator(i)) && bomb->GetIndicator(i)->get_activeSelf());
+        return sides;
+    };
+    // Left the frame joins; the wheel on the right joins only on its top.
+    EXPECT_EQ(std::vector<bool>({true, false, false, false}), shown());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(1, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false); }));
+    EXPECT_EQ(std::vector<bool>({true, false, true, false}), shown());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->RemovePartAtCell(0, 0); }));
+    EXPECT_EQ(std::vector<bool>({false, false, true, false}), shown());
+}
+
+TEST_F(GamePartActionsStartup, ARocketFusesBurnsWithItsThrustThenFadesAndFiresOnce)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kRocket}});
+    ASSERT_NE(nullptr, machine);
+    auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(machine->FindPartAt(0, 1));
+    ASSERT_NE(nullptr, rocket);
+    // A lone rocket shows its down marker; on the box it shows the down side it joins.
+    EXPECT_TRUE(Cobblecart::IsAlive(rocket->sideMarkerDown) && rocket->sideMarkerDown->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::IsAlive(rocket->sideMarkerUp) && rocket->sideMarkerUp->get_activeSelf());
+    ASSERT_TRUE(Run());
+    const std::int32_t key = Cobblecart::TypeGroup(PartTypes::kRocket);
+    EXPECT_EQ(1, machine->GetSlotCount(key, rocket->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    const float rest = rocket->Position().y;
+    float ignited = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rocket->Activate();
+        ignited = rocket->ignitionTime;
+    }));
+    EXPECT_TRUE(rocket->fired);
+    EXPECT_TRUE(rocket->thrusting);
+    EXPECT_EQ(0, machine->GetSlotCount(key, rocket->GetCounterSlot()));
+    // The fuse: no thrust while the body shakes.
+    float maxFuseThrust = 0.0f;
+    while (ZizavEngine::Time::get_time() - ignited < rocket->fuseTime - 0.05f)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        maxFuseThrust = std::max(maxFuseThrust, rocket->get_LastThrust());
+    }
+    EXPECT_EQ(0.0f, maxFuseThrust);
+    EXPECT_NEAR(rest, rocket->Position().y, 0.1f);
+    // The burn: full thrust, less once the machine climbs faster than the limit; it lifts off.
+    float maxBurnThrust = 0.0f;
+    while (ZizavEngine::Time::get_time() - ignited < rocket->fuseTime + rocket->burnTime - 0.05f)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        maxBurnThrust = std::max(maxBurnThrust, rocket->get_LastThrust());
+    }
+    EXPECT_FLOAT_EQ(rocket->thrustForce, maxBurnThrust);
+    EXPECT_GT(rocket->Position().y, rest + 1.0f);
+    EXPECT_TRUE(rocket->IsBurning());
+    // The fade, then the end: no more thrust and no second ignition.
+    float fadeThrust = rocket->thrustForce;
+    while (ZizavEngine::Time::get_time() - ignited < rocket->fuseTime + rocket->burnTime + rocket->fadeTime - 0.05f)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        fadeThrust = rocket->get_LastThrust();
+    }
+    EXPECT_LT(fadeThrust, rocket->thrustForce * 0.3f);
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FALSE(rocket->thrusting);
+    EXPECT_FALSE(rocket->IsBurning());
+    EXPECT_EQ(0.0f, rocket->get_LastThrust());
+    ASSERT_TRUE(s_Harness->Step([&] { rocket->Activate(); }));
+    EXPECT_EQ(ignited, rocket->ignitionTime);
+    EXPECT_FALSE(rocket->thrusting);
+    EXPECT_EQ(0, machine->GetSlotCount(key, rocket->GetCounterSlot()));
+}
+
+TEST_F(GamePartActionsStartup, ARocketThatExplodesAtItsEndPushesItsNeighbourAwayAndGoes)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kRocket}});
+    ASSERT_NE(nullptr, machine);
+    auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(machine->FindPartAt(0, 1));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, rocket);
+    auto* flash = Cobblecart::GetComponentOf<Cobblecart::CurveEffect>(rocket->get_gameObject());
+    ASSERT_TRUE(Cobblecart::IsAlive(flash));
+    ASSERT_TRUE(Run());
+    std::int32_t before = 0;
+    float ignited = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rocket->explodeAtEnd = true;
+        rocket->burnTime = 0.2f;
+        rocket->fadeTime = 0.1f;
+        rocket->explosionForce = 20.0f;
+        before = Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0);
+        rocket->Activate();
+        ignited = ZizavEngine::Time::get_time();
+    }));
+    // The area stays off through the fuse and flashes on with the burn.
+    bool offInFuse = true, onInBurn = false;
+    while (Cobblecart::IsAlive(rocket) && rocket->thrusting)
+    {
+        const float t = ZizavEngine::Time::get_time() - ignited;
+        if (t < rocket->fuseTime - 0.05f)
+            offInFuse = offInFuse && !flash->IsActive();
+        else if (t > rocket->fuseTime + 0.05f)
+            onInBurn = onInBurn || flash->IsActive();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    const ZizavEngine::Vector3 thrown = box->GetBody()->get_velocity();
+    EXPECT_TRUE(offInFuse);
+    EXPECT_TRUE(onInBurn);
+    EXPECT_EQ(flash, rocket->get_CurveEffect());
+    // Exploded, it stays for its blast: hidden, its area grown to the blast's radius, then goes.
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket));
+    EXPECT_FLOAT_EQ(Cobblecart::RocketPart::kBlastRadius, flash->range);
+    EXPECT_TRUE(flash->IsActive());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(rocket->get_gameObject())->get_enabled());
+    // The burn's end, due in the same frames, does not cut the blast short.
+    ASSERT_TRUE(s_Harness->Frames(5));
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket));
+    EXPECT_TRUE(flash->IsActive());
+    for (int frame = 0; frame < 120 && Cobblecart::IsAlive(rocket); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(rocket));
+    // Its blast plays from the level's effect pool.
+    EXPECT_EQ(1, ActivePooledEffects(Level::kExplosionEffect));
+    // The box below was thrown down and away from the blast.
+    EXPECT_LT(thrown.y, -1.0f);
+    EXPECT_EQ(before + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
+}
+
+TEST_F(GamePartActionsStartup, ARopeHangsAWeightOnItsEightNodesDrawsOneLineAndBreaksUnderTooMuchLoad)
+{
+    // A box held still on the left, a rope, and a box on the right that drops and swings.
+    Cobblecart::ContraptionController* machine = Build({{0, 9, PartTypes::kFrameBox}, {1, 9, PartTypes::kRope}, {2, 9, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    auto* rope = plat::do2rur::As<Cobblecart::RopePart>(machine->FindPartAt(1, 9));
+    Cobblecart::BasePart* holder = machine->FindPartAt(0, 9);
+    Cobblecart::BasePart* load = machine->FindPartAt(2, 9);
+    ASSERT_NE(nullptr, rope);
+    ASSERT_TRUE(Cobblecart::IsAlive(rope->buildMarker) && rope->buildMarker->get_activeSelf());
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { holder->GetBody()->set_isKinematic(true); }));
+    ASSERT_EQ(Cobblecart::RopePart::kNodeCount, rope->NodeCount());
+    EXPECT_EQ(holder, rope->get_StartNeighbour());
+    EXPECT_EQ(load, rope->get_EndNeighbour());
+    EXPECT_FALSE(rope->buildMarker->get_activeSelf());
+    const float cellX = rope->Position().x;
+    EXPECT_NEAR(cellX - 0.5f, rope->NodeBody(0)->get_position().x, 1e-3f);
+    EXPECT_NEAR(cellX + 0.5f, rope->NodeBody(Cobblecart::RopePart::kNodeCount - 1)->get_position().x, 1e-3f);
+    // Both ends hang on unbreakable hinges on the parts.
+    for (Cobblecart::BasePart* end : {holder, load})
+    {
+        auto* hinge = Cobblecart::GetComponentOf<ZizavEngine::HingeJoint>(end->get_gameObject());
+        ASSERT_NE(nullptr, hinge);
+        EXPECT_TRUE(std::isinf(hinge->get_breakForce()));
+        EXPECT_NE(nullptr, hinge->get_connectedBody());
+    }
+    const float top = holder->Position().y;
+    float lowest = top;
+    float leftMost = load->Position().x;
+    for (int frame = 0; frame < 180; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        lowest = std::min(lowest, load->Position().y);
+        leftMost = std::min(leftMost, load->Position().x);
+    }
+    // It fell, held by the rope, and swung in under the holder.
+    EXPECT_LT(lowest, top - 1.5f);
+    EXPECT_GT(lowest, top - 6.0f);
+    EXPECT_LT(leftMost, holder->Position().x + 2.5f);
+    EXPECT_FALSE(rope->get_IsCut());
+    // The line: twenty points from the holder's end to the load's.
+    EXPECT_EQ(nullptr, rope->lineB);
+    // A load far beyond the rope's strength stretches a link past its limit and cuts the rope.
+    const std::int32_t key = Cobblecart::TypeGroup(PartTypes::kRope);
+    EXPECT_EQ(1, machine->GetSlotCount(key, rope->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Step([&] { load->GetBody()->set_mass(400.0f); }));
+    for (int frame = 0; frame < 120 && !rope->get_IsCut(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(rope->get_IsCut());
+    EXPECT_NE(nullptr, rope->lineB);
+    EXPECT_EQ(0, machine->GetSlotCount(key, rope->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_LT(load->Position().y, top - 8.0f);
+}
+
+TEST_F(GamePartActionsStartup, ATappedRopeIsCutAtItsNearestNodeAndChainedRopesDrawAsOne)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 4, PartTypes::kFrameBox}, {1, 4, PartTypes::kRope}, {2, 4, PartTypes::kRope}, {3, 4, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    auto* first = plat::do2rur::As<Cobblecart::RopePart>(machine->FindPartAt(1, 4));
+    auto* second = plat::do2rur::As<Cobblecart::RopePart>(machine->FindPartAt(2, 4));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::BasePart* end : {machine->FindPartAt(0, 4), machine->FindPartAt(3, 4)})
+            end->GetBody()->set_isKinematic(true);
+    }));
+    EXPECT_EQ(second, first->get_EndNeighbour());
+    EXPECT_EQ(first, second->get_StartNeighbour());
+    // The first rope's last node is joined to the second rope's first, in the same place.
+    auto* link = Cobblecart::GetComponentOf<ZizavEngine::HingeJoint>(first->LastNode());
+    ASSERT_NE(nullptr, link);
+    EXPECT_EQ(second->NodeBody(0), link->get_connectedBody());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_LT(ZizavEngine::Vector3Math::Distance(first->NodeBody(7)->get_position(), second->NodeBody(0)->get_position()), 0.3f);
+    // A point far from every node is not near the rope, and a point-less cut cuts at node 4.
+    ZizavEngine::Vector3 far {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        far = first->Position() + ZizavEngine::Vector3 {0, 10, 0};
+        EXPECT_FALSE(first->IsNearRope(far));
+        const ZizavEngine::Vector3 firstNode = first->NodeBody(0)->get_position();
+        // The end node is found but clamped to 2.
+        EXPECT_EQ(2, first->FindNearestNode(ZizavEngine::Vector3 {firstNode.x, firstNode.y, 0}));
+        second->Activate();
+    }));
+    EXPECT_TRUE(second->get_IsCut());
+    EXPECT_EQ(4, second->cutIndex);
+    EXPECT_FALSE(first->get_IsCut());
+    const std::int32_t before = second->cutIndex;
+    ASSERT_TRUE(s_Harness->Step([&] { second->Cut(true, far); }));
+    EXPECT_EQ(before, second->cutIndex);
+    ASSERT_TRUE(s_Harness->Frames(60));
+    // The end piece falls away from the start piece.
+    EXPECT_GT(ZizavEngine::Vector3Math::Distance(second->NodeBody(3)->get_position(), second->NodeBody(4)->get_position()), 1.0f);
+}
+
+TEST_F(GamePartActionsStartup, AWeightHangsOnASpringUnderItsSupportAndDropsWhenTapped)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 4, PartTypes::kFrameBox}, {0, 3, PartTypes::kHangingWeight}, {3, 3, PartTypes::kHangingWeight}});
+    ASSERT_NE(nullptr, machine);
+    auto* weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(machine->FindPartAt(0, 3));
+    auto* loose = plat::do2rur::As<Cobblecart::HangingWeightPart>(machine->FindPartAt(3, 3));
+    Cobblecart::BasePart* support = machine->FindPartAt(0, 4);
+    ASSERT_NE(nullptr, weight);
+    ASSERT_NE(nullptr, loose);
+    ASSERT_TRUE(Cobblecart::IsAlive(weight->builderVisual) && weight->builderVisual->get_activeSelf());
+    const float looseStartY = loose->Position().y;
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { support->GetBody()->set_isKinematic(true); }));
+    EXPECT_TRUE(weight->simulationVisual->get_activeSelf());
+    EXPECT_EQ(support, weight->support);
+    EXPECT_TRUE(weight->IsAttached());
+    ASSERT_NE(nullptr, weight->GetSpring());
+    EXPECT_FLOAT_EQ(0.5f, weight->GetSpring()->get_maxDistance());
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::LineRenderer>(weight->get_gameObject()));
+    // Nothing holds the second weight: it hangs from nothing, moved by its size's offset.
+    EXPECT_FALSE(loose->IsAttached());
+    EXPECT_EQ(nullptr, loose->GetSpring());
+    EXPECT_NEAR(looseStartY - 0.15f, loose->Position().y, 0.05f);
+    const std::int32_t key = Cobblecart::TypeGroup(PartTypes::kHangingWeight);
+    EXPECT_EQ(1, machine->GetSlotCount(key, weight->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Frames(90));
+    // It hangs close under the support.
+    EXPECT_LT(weight->Position().y, support->Position().y);
+    EXPECT_GT(weight->Position().y, support->Position().y - 1.5f);
+    ASSERT_TRUE(s_Harness->Step([&] { weight->Activate(); }));
+    EXPECT_FALSE(weight->IsAttached());
+    EXPECT_EQ(0, machine->GetSlotCount(key, weight->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Step([&] { weight->Activate(); }));
+    EXPECT_EQ(0, machine->GetSlotCount(key, weight->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_EQ(nullptr, weight->GetSpring());
+    EXPECT_LT(weight->Position().y, support->Position().y - 3.0f);
+}
+}

@@ -1,0 +1,1331 @@
+// Part variants on the player and the default data set, by touches: a variant unlocked as a
+// reward is marked new; the build screen's variant panel shows the frame box's looks with the
+// locked one under a lock; a tap on the unlocked one chooses it, and the tray's frame box and
+// the next frame box dragged onto the grid are that variant, in its prefab and sprite. On a
+// second start on the same home the unlock, the cleared mark and the choice are still there.
+// The two phases run as processes of their own on one home (COBBLE_VARIANTS_HOME).
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Scripts/Game/testing/VariantTesting.h"
+
+namespace
+{
+using namespace VariantTesting;
+
+TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrameBoxThatTouchesPlaceNext)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr && ObjectNameFlags::IsSetByName(Variants::kFrameBoxVariants[0]))
+        GTEST_SKIP() << "the home's variant was unlocked before";
+    Cobblecart::ContraptionController* machine = Open();
+    ASSERT_NE(nullptr, machine);
+    ASSERT_NE(nullptr, m_Level->GetVariantSet(PartTypes::kFrameBox));
+    Cobblecart::BasePart* steel = Variant(0);
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_NE(nullptr, steel);
+    ASSERT_NE(nullptr, gold);
+    EXPECT_EQ(1, steel->customPartIndex);
+    EXPECT_EQ(2, gold->customPartIndex);
+    EXPECT_FALSE(steel->IsMarked());
+
+    // A reward unlocks the steel frame once: it is new, and a second unlock changes nothing.
+    const int newBefore = ObjectNameFlags::GetNewObjectCount();
+    s_Collected = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::ObjectCollectedEvent>::AddListener(nullptr, &HeardCollected);
+        ObjectNameFlags::Set(steel, "test");
+        ObjectNameFlags::Set(steel, "test");
+        Cobblecart::TypedEvent<Cobblecart::ObjectCollectedEvent>::RemoveListener(nullptr, &HeardCollected);
+    }));
+    EXPECT_EQ(1, s_Collected);
+    EXPECT_TRUE(ObjectNameFlags::IsSet(steel));
+    EXPECT_TRUE(ObjectNameFlags::IsMarkedNew(steel));
+    EXPECT_EQ(newBefore + 1, ObjectNameFlags::GetNewObjectCount());
+    EXPECT_TRUE(ObjectNameFlags::HasNewObjects());
+    EXPECT_FALSE(ObjectNameFlags::IsRewardMarked(steel));
+    EXPECT_EQ(1, ObjectNameFlags::CountCollected(true, 1));
+    EXPECT_EQ(0, ObjectNameFlags::CountCollected(true, 2));
+    EXPECT_TRUE(ObjectNameFlags::MatchesState(gold, 1));
+    EXPECT_FALSE(ObjectNameFlags::MatchesState(steel, 1));
+
+    // The button opens the panel: the frame box's own look, the steel with its badge, the gold
+    // under its lock.
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
+    ZizavEngine::GameObject* steelView = panel->GetView(PartTypes::kFrameBox, 1);
+    ZizavEngine::GameObject* goldView = panel->GetView(PartTypes::kFrameBox, 2);
+    ASSERT_TRUE(IsAlive(own));
+    ASSERT_TRUE(IsAlive(steelView));
+    ASSERT_TRUE(IsAlive(goldView));
+    EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), Text(steelView->get_name()));
+    EXPECT_NE(nullptr, Cobblecart::PartVariantPanel::FindMarker(steelView, Variants::kNewBadgePrefab));
+    EXPECT_FALSE(IsAlive(steelView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
+    EXPECT_TRUE(IsAlive(goldView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
+    // While it is open the build screen hears no pointer.
+    EXPECT_GT(Cobblecart::GuiManager::get_OpenDialogCount(), 0);
+    // Every slot, the filter button and the close button stand inside the board's inner area,
+    // clear of its rim.
+    std::vector<ZizavEngine::GameObject*> drawn {panel->filterBar, panel->closeButton};
+    for (int i = 0; i < panel->get_EntryCount(); ++i)
+        for (int v = 0; v < panel->GetEntry(i)->count; ++v)
+            if (ZizavEngine::GameObject* view = panel->GetView(panel->GetEntry(i)->partType, v); IsAlive(view))
+                drawn.push_back(view);
+    ASSERT_GE(drawn.size(), 4u);
+    const ZizavEngine::Vector3 board = panel->board->get_transform()->get_position();
+    for (ZizavEngine::GameObject* object : drawn)
+    {
+        ASSERT_TRUE(IsAlive(object) && object->get_activeInHierarchy());
+        auto* picture = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object);
+        ASSERT_TRUE(IsAlive(picture)) << Text(object->get_name());
+        const ZizavEngine::Bounds bounds = picture->get_bounds();
+        EXPECT_GT(bounds.m_Extents.x, 0.4f) << Text(object->get_name());
+        EXPECT_GE(bounds.m_Center.x - bounds.m_Extents.x, board.x - Variants::kBoardInnerSize[0] * 0.5f) << Text(object->get_name());
+        EXPECT_LE(bounds.m_Center.x + bounds.m_Extents.x, board.x + Variants::kBoardInnerSize[0] * 0.5f) << Text(object->get_name());
+        EXPECT_GE(bounds.m_Center.y - bounds.m_Extents.y, board.y - Variants::kBoardInnerSize[1] * 0.5f) << Text(object->get_name());
+        EXPECT_LE(bounds.m_Center.y + bounds.m_Extents.y, board.y + Variants::kBoardInnerSize[1] * 0.5f) << Text(object->get_name());
+    }
+
+    // The locked gold is refused; the steel is chosen, saved and announced to the tray.
+    ASSERT_TRUE(Tap(ScreenOfObject(goldView)));
+    EXPECT_EQ(0, ObjectNameFlags::GetKindCount(PartTypes::kFrameBox));
+    ASSERT_TRUE(Tap(ScreenOfObject(steelView)));
+    EXPECT_EQ(1, ObjectNameFlags::GetKindCount(PartTypes::kFrameBox));
+    EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(steel));
+    EXPECT_EQ(newBefore, ObjectNameFlags::GetNewObjectCount());
+    int slot = -1;
+    Cobblecart::PartCounter* entry = FrameEntry(slot);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(1, entry->variantIndex);
+    ASSERT_TRUE(IsAlive(entry->icon));
+    EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), Text(entry->icon->get_name()));
+
+    // Closed, the build screen has the pointer back; a frame box dragged from the tray is steel.
+    ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(0, Cobblecart::GuiManager::get_OpenDialogCount());
+    ASSERT_TRUE(DragToCell(slot, 0, 0));
+    Cobblecart::BasePart* placed = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, placed);
+    EXPECT_EQ(PartTypes::kFrameBox, placed->partType);
+    EXPECT_EQ(1, placed->customPartIndex);
+    EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), SpriteOf(placed->get_gameObject()));
+}
+
+// With every group shown the row is wider than the view: only the slots whose middle lies in the
+// view are drawn, all inside the board's inner area and clear of the filter and close buttons;
+// the others, and the chosen slot's frame with them, are not drawn and take no tap until the row
+// brings them in.
+TEST_F(GameVariantStartup, OnlyTheSlotsInTheViewAreDrawnAndTheyStayClearOfTheRimAndTheButtons)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_GT(panel->get_ContentWidth(), 2.0f * panel->GetHalfViewWidth());
+    const ZizavEngine::Vector3 board = panel->board->get_transform()->get_position();
+    auto boundsOf = [](ZizavEngine::GameObject* object) { return Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object)->get_bounds(); };
+    auto apart = [](const ZizavEngine::Bounds& a, const ZizavEngine::Bounds& b) {
+        return std::fabs(a.m_Center.x - b.m_Center.x) >= a.m_Extents.x + b.m_Extents.x || std::fabs(a.m_Center.y - b.m_Center.y) >= a.m_Extents.y + b.m_Extents.y;
+    };
+    const ZizavEngine::Bounds close = boundsOf(panel->closeButton);
+    const ZizavEngine::Bounds filter = boundsOf(panel->filterBar);
+    // The slots drawn, and those not, at the row's start and at its end.
+    auto check = [&](const char* where, int& shown, int& hidden, ZizavEngine::GameObject*& lastHidden) {
+        shown = hidden = 0;
+        lastHidden = nullptr;
+        const float hw = panel->GetHalfViewWidth();
+        for (int i = 0; i < panel->get_EntryCount(); ++i)
+            for (int v = 0; v < panel->GetEntry(i)->count; ++v)
+            {
+                ZizavEngine::GameObject* view = (*panel->GetEntry(i)->views)[v];
+                if (!IsAlive(view))
+                    continue;
+                const float x = panel->get_ContentX() + view->get_transform()->get_localPosition().x;
+                const bool inView = x >= -hw - 1e-3f && x <= hw + 1e-3f;
+                EXPECT_EQ(inView, Cobblecart::PartVariantPanel::IsSlotDrawn(view)) << where << " " << Text(view->get_name()) << " at " << x;
+                if (!Cobblecart::PartVariantPanel::IsSlotDrawn(view))
+                {
+                    ++hidden;
+                    // The last group's own look out of the view, which a tap would always choose.
+                    if (v == 0)
+                        lastHidden = view;
+                    // Its badge and lock go with it.
+                    ZizavEngine::Transform* lock = view->get_transform()->Find(System::String::New(Variants::kLockPrefab));
+                    EXPECT_TRUE(!IsAlive(lock) || !Cobblecart::PartVariantPanel::IsSlotDrawn(lock->get_gameObject())) << where;
+                    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(view, Variants::kNewBadgePrefab);
+                    EXPECT_TRUE(badge == nullptr || !Cobblecart::PartVariantPanel::IsSlotDrawn(badge)) << where;
+                    continue;
+                }
+                ++shown;
+                const ZizavEngine::Bounds bounds = boundsOf(view);
+                EXPECT_GE(bounds.m_Center.x - bounds.m_Extents.x, board.x - Variants::kBoardInnerSize[0] * 0.5f) << where << " " << Text(view->get_name());
+                EXPECT_LE(bounds.m_Center.x + bounds.m_Extents.x, board.x + Variants::kBoardInnerSize[0] * 0.5f) << where << " " << Text(view->get_name());
+                EXPECT_TRUE(apart(bounds, close)) << where << " " << Text(view->get_name());
+                EXPECT_TRUE(apart(bounds, filter)) << where << " " << Text(view->get_name());
+            }
+    };
+    int shown = 0;
+    int hidden = 0;
+    ZizavEngine::GameObject* beyond = nullptr;
+    check("at the start", shown, hidden, beyond);
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0);
+    ASSERT_TRUE(IsAlive(beyond));
+    // A tap where a slot past the end stands chooses nothing.
+    const ZizavEngine::Vector3 at = beyond->get_transform()->get_position();
+    s_Chosen = 0;
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    EXPECT_EQ(0, s_Chosen);
+    ASSERT_TRUE(panel->get_IsOpen());
+    s_Pointer = Cobblecart::PointerRecord {};
+    // At the row's end its last slots are drawn and the first ones are not.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->ScrollToFraction(1.0f); }));
+    ASSERT_TRUE(Settle(panel));
+    ZizavEngine::GameObject* first = panel->GetView((*panel->get_PartOrder())[0], 0);
+    ASSERT_TRUE(IsAlive(first));
+    check("at the end", shown, hidden, beyond);
+    EXPECT_GT(shown, 0);
+    EXPECT_FALSE(Cobblecart::PartVariantPanel::IsSlotDrawn(first));
+}
+
+TEST_F(GameVariantStartup, ChoosingTheOwnLookAgainPlacesThePlainFrameBox)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "the restart phases keep their choice";
+    Cobblecart::ContraptionController* machine = Open();
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* steel = Variant(0);
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(steel, "test"); }));
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, 1));
+        EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, 0));
+        // A locked variant and a type without variants are refused.
+        EXPECT_FALSE(panel->SelectVariant(PartTypes::kFrameBox, 2));
+        EXPECT_FALSE(panel->SelectVariant(PartTypes::kMotorWheel, 1));
+    }));
+    EXPECT_EQ(0, ObjectNameFlags::GetKindCount(PartTypes::kFrameBox));
+    int slot = -1;
+    Cobblecart::PartCounter* entry = FrameEntry(slot);
+    ASSERT_NE(nullptr, entry);
+    ASSERT_TRUE(DragToCell(slot, 0, 0));
+    Cobblecart::BasePart* placed = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, placed);
+    EXPECT_EQ(0, placed->customPartIndex);
+    EXPECT_EQ(std::string(Level::kPrefabNames[0]), SpriteOf(placed->get_gameObject()));
+}
+
+// A drag moves the row with the finger; let go, it glides on, each frame a tenth slower, and
+// then settles with a column at the view's left edge. Dragged past its end it stops and comes
+// back inside its bounds.
+TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    // No drag below ends in a tap: nothing is chosen.
+    s_Chosen = 0;
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    // The view is the screen's half width at the camera's half height, less the margin.
+    const float hw = panel->GetHalfViewWidth();
+    EXPECT_FLOAT_EQ(6.0f * ZizavEngine::Screen::get_width() / ZizavEngine::Screen::get_height() - Variants::kViewMargin, hw);
+    ASSERT_GE(panel->get_ColumnCount(), 10);
+    ASSERT_GT(panel->get_ContentWidth(), 2.0f * hw);
+    const float lo = panel->GetScrollMinX();
+    const float hi = panel->GetScrollMaxX();
+    EXPECT_FLOAT_EQ(-hw, hi);
+    EXPECT_FLOAT_EQ(-(panel->get_ContentWidth() - hw), lo);
+    ASSERT_LT(lo, hi);
+    EXPECT_FLOAT_EQ(hi, panel->get_ContentX());
+    EXPECT_FLOAT_EQ(0.0f, panel->GetScrollFraction(panel->get_ContentX()));
+    EXPECT_FLOAT_EQ(1.0f, panel->GetScrollFraction(lo));
+    // The bar's knob stands at the track's left end.
+    EXPECT_FLOAT_EQ(-Variants::kTrackLength * 0.5f, KnobX(panel));
+
+    // The row follows the finger one for one, in world units.
+    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / PointerTesting::kScreenHeight;
+    // The drag starts on the frame box's own slot, which a tap would choose.
+    ASSERT_TRUE(Press(ScreenOfRow(Variants::kBoardAt[0] + Variants::kSlotsAt[0] + hi)));
+    EXPECT_TRUE(panel->get_IsDragging());
+    ASSERT_TRUE(MoveBy(-0.3f / unitsPerPixel, 4));
+    EXPECT_NEAR(hi - 1.2f, panel->get_ContentX(), 1e-3f);
+    EXPECT_NEAR(1.2f, panel->get_DragDistance(), 1e-3f);
+    EXPECT_NEAR(-0.3f, panel->get_Velocity(), 1e-4f);
+    // A held finger that stops holds the row: nothing glides while it is down.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_NEAR(hi - 1.2f, panel->get_ContentX(), 1e-3f);
+    EXPECT_FLOAT_EQ(0.0f, panel->get_Velocity());
+
+    // Let go at speed: 0.5, then 0.45, 0.405, ... a frame, until the speed is 0.1 or less.
+    ASSERT_TRUE(MoveBy(-0.5f / unitsPerPixel, 1));
+    float x = panel->get_ContentX();
+    Lift();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(panel->get_IsDragging());
+    EXPECT_FLOAT_EQ(0.0f, panel->get_DragDistance());
+    float v = -0.5f;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        EXPECT_NEAR(x + v, panel->get_ContentX(), 1e-3f) << frame;
+        x += v;
+        v -= v / static_cast<float>(Variants::kInertiaDivisor);
+        EXPECT_NEAR(v, panel->get_Velocity(), 1e-4f) << frame;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    // Then it settles where the nearest column stands at the view's left edge.
+    ASSERT_TRUE(Settle(panel));
+    const float settled = panel->get_ContentX();
+    EXPECT_GE(settled, lo - 1e-4f);
+    EXPECT_LE(settled, hi + 1e-4f);
+    bool onColumn = std::fabs(settled - lo) < 1e-3f;
+    for (int i = 0; i < panel->get_ColumnCount(); ++i)
+        onColumn = onColumn || std::fabs(settled + hw + panel->GetColumnPosition(i)) < 1e-3f;
+    EXPECT_TRUE(onColumn) << settled;
+    EXPECT_NEAR(panel->GetScrollFraction(settled), (KnobX(panel) / Variants::kTrackLength) + 0.5f, 1e-4f);
+
+    // Dragged far past the row's end, it stops a little beyond it and loses its speed; let go,
+    // it comes back to its end.
+    ASSERT_TRUE(Press(ScreenOfRow(6.0f)));
+    ASSERT_TRUE(MoveBy(-1.0f / unitsPerPixel, 12));
+    EXPECT_GE(panel->get_ContentX(), lo - Variants::kOverscroll - 1.0f - 1e-3f);
+    EXPECT_LT(panel->get_ContentX(), lo - Variants::kOverscroll);
+    Lift();
+    ASSERT_TRUE(Settle(panel));
+    EXPECT_NEAR(lo, panel->get_ContentX(), 1e-3f);
+    EXPECT_NEAR(Variants::kTrackLength * 0.5f, KnobX(panel), 1e-3f);
+
+    // A drag that starts above the panel's height does not move the row.
+    ASSERT_TRUE(Press(ScreenOf(6.0f, 6.5f + 0.2f)));
+    EXPECT_FALSE(panel->get_IsDragging());
+    ASSERT_TRUE(MoveBy(0.5f / unitsPerPixel, 3));
+    EXPECT_NEAR(lo, panel->get_ContentX(), 1e-3f);
+    Lift();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    EXPECT_EQ(0, s_Chosen);
+}
+
+// The bar's knob dragged along its track scrolls the row to the same fraction; let go, it waits
+// for the row to come to rest before it follows the row again. A finger that leaves the screen
+// without a release ends the knob's drag in the next frame.
+TEST_F(GameVariantStartup, TheScrollBarsKnobScrollsTheRowAndThenFollowsIt)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::ScrollThumb* thumb = panel->edgeIndicators;
+    ASSERT_TRUE(IsAlive(thumb));
+    Cobblecart::DragHandle* knob = thumb->handle;
+    ASSERT_TRUE(IsAlive(knob));
+    const float lo = panel->GetScrollMinX();
+    const float barY = Variants::kBoardAt[1] + Variants::kScrollBarAt[1];
+    const float barX = Variants::kBoardAt[0] + Variants::kScrollBarAt[0];
+    const float half = Variants::kTrackLength * 0.5f;
+    // At rest the knob stands a unit in front of its anchor.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NEAR(thumb->knob->get_position().z - 1.0f, knob->get_transform()->get_position().z, 1e-4f);
+    EXPECT_NEAR(thumb->knob->get_position().x, knob->get_transform()->get_position().x, 1e-4f);
+
+    // Held and pulled past the track's right end: the knob stops at the end, the row goes to its
+    // far end, and the knob's own picture follows the finger.
+    ASSERT_TRUE(Press(ScreenOf(barX - half, barY)));
+    EXPECT_TRUE(thumb->isHeld);
+    EXPECT_FALSE(panel->get_IsDragging());
+    ASSERT_TRUE(Press(ScreenOf(barX + half + 2.0f, barY)));
+    EXPECT_NEAR(half, KnobX(panel), 1e-3f);
+    EXPECT_NEAR(half + 2.0f, knob->get_transform()->get_localPosition().x, 1e-3f);
+    EXPECT_NEAR(panel->GetSnapTarget(lo), panel->get_SnapTargetX(), 1e-4f);
+    // Back to a quarter of the track: the row heads for a quarter of its way, at a column.
+    ASSERT_TRUE(Press(ScreenOf(barX - half * 0.5f, barY)));
+    EXPECT_NEAR(-half * 0.5f, KnobX(panel), 1e-3f);
+    const float hw = panel->GetHalfViewWidth();
+    EXPECT_NEAR(panel->GetSnapTarget(-hw - std::fabs(lo + hw) * 0.25f), panel->get_SnapTargetX(), 1e-4f);
+    Lift();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(thumb->isHeld);
+    EXPECT_TRUE(thumb->isSettling);
+    // While the row moves the knob stays; once it stands still the knob follows it again.
+    const float knobAtRelease = KnobX(panel);
+    ASSERT_TRUE(Settle(panel));
+    EXPECT_NEAR(knobAtRelease, KnobX(panel), 1e-4f);
+    for (int i = 0; i < 600 && thumb->isSettling; ++i)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(thumb->isSettling);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NEAR(panel->GetScrollFraction(panel->get_ContentX()), KnobX(panel) / Variants::kTrackLength + 0.5f, 1e-4f);
+    // The knob's picture is back in front of its anchor.
+    EXPECT_NEAR(thumb->knob->get_position().x, knob->get_transform()->get_position().x, 1e-4f);
+    ASSERT_TRUE(Press(ScreenOfRow(6.0f)));
+    ASSERT_TRUE(MoveBy(40.0f, 2));
+    EXPECT_NEAR(panel->GetScrollFraction(panel->get_ContentX()), KnobX(panel) / Variants::kTrackLength + 0.5f, 1e-4f);
+    Lift();
+    ASSERT_TRUE(Settle(panel));
+
+    // A drag whose finger vanishes: no release reaches the knob, and the next frame ends it.
+    int events = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(knob->HandlePointerEvent(Cobblecart::kPointerDrag, ScreenOf(barX, barY)));
+        events = knob->isDragging ? 1 : 0;
+    }));
+    EXPECT_EQ(1, events);
+    EXPECT_TRUE(thumb->isHeld);
+    // The event belongs to the frame that follows; the frame after it hears nothing.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(knob->isDragging);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(knob->isDragging);
+    EXPECT_FALSE(thumb->isHeld);
+    EXPECT_TRUE(thumb->isSettling);
+}
+
+// A new variant's slot has a marker on the scroll bar, where the row shows that slot; a tap on
+// the marker scrolls there, and choosing the variant takes its badge and its marker away.
+TEST_F(GameVariantStartup, ANewVariantsMarkerOnTheBarScrollsToItsSlot)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* blue = m_Level->GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
+    ASSERT_NE(nullptr, blue);
+    EXPECT_EQ(std::string(Variants::kMoreVariants[5]), Text(blue->get_gameObject()->get_name()));
+    // An earlier test may have marked and cleared it: the mark is given the first time only.
+    std::string newKey = Variants::kNewMarkFormat;
+    newKey.replace(newKey.find("{0}"), 3, Text(blue->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(newKey);
+        ObjectNameFlags::Set(blue, "test");
+    }));
+    ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(blue));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    ZizavEngine::GameObject* slot = panel->GetView(PartTypes::kPropeller, 2);
+    ASSERT_TRUE(IsAlive(slot));
+    EXPECT_EQ(1, panel->get_BadgeCount());
+    ZizavEngine::GameObject* marker = panel->GetIndicator(slot);
+    ASSERT_TRUE(IsAlive(marker));
+    EXPECT_EQ(1, panel->edgeIndicators->get_MarkerCount());
+    const float hw = panel->GetHalfViewWidth();
+    const float fraction = panel->GetScrollFraction(-hw - slot->get_transform()->get_localPosition().x);
+    EXPECT_NEAR((fraction - 0.5f) * Variants::kTrackLength, marker->get_transform()->get_localPosition().x, 1e-4f);
+    // The slot, last in the row, is off the screen until the marker is tapped.
+    const float screenRight = Level::kViewCenter[0] + hw + Variants::kViewMargin;
+    EXPECT_GT(slot->get_transform()->get_position().x, screenRight);
+    const ZizavEngine::Vector3 at = marker->get_transform()->get_position();
+    ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
+    EXPECT_NEAR(panel->GetSnapTarget(-hw - std::fabs(panel->GetScrollMinX() + hw) * fraction), panel->get_SnapTargetX(), 1e-4f);
+    ASSERT_TRUE(Settle(panel));
+    EXPECT_LT(slot->get_transform()->get_position().x, screenRight - Variants::kColumnSpacing * 0.5f);
+
+    // Chosen, the variant loses its badge and the bar its marker.
+    ASSERT_TRUE(Tap(ScreenOfObject(slot)));
+    EXPECT_EQ(2, ObjectNameFlags::GetKindCount(PartTypes::kPropeller));
+    EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(blue));
+    EXPECT_EQ(0, panel->get_BadgeCount());
+    EXPECT_EQ(nullptr, panel->GetIndicator(slot));
+    EXPECT_EQ(0, panel->edgeIndicators->get_MarkerCount());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kPropeller, 0)); }));
+}
+
+// Escape closes the open panel, and the callback it was opened with runs once; the focus part
+// type is taken only from the filter.
+TEST_F(GameVariantStartup, EscapeClosesThePanelAndItsCallbackRunsOnce)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    s_Closed = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(panel->SetFocusPartType(PartTypes::kWing));
+        auto* only = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+        only->Add(PartTypes::kFrameBox);
+        only->Add(PartTypes::kWing);
+        panel->SetFilter(only);
+        EXPECT_FALSE(panel->SetFocusPartType(PartTypes::kPropeller));
+        EXPECT_TRUE(panel->SetFocusPartType(PartTypes::kWing));
+        panel->Open(ZizavEngine::Events::ZizavAction<>::Bind<&CountClosed>());
+    }));
+    ASSERT_TRUE(panel->get_IsOpen());
+    // The build view dims behind the board: a drawn veil just behind it, over the screen.
+    ZizavEngine::GameObject* veil = Cobblecart::ModalBackdrop::get_Backdrop();
+    ASSERT_TRUE(IsAlive(veil));
+    EXPECT_EQ(panel, Cobblecart::ModalBackdrop::get_Owner());
+    EXPECT_EQ(panel->board->get_transform(), veil->get_transform()->get_parent());
+    EXPECT_EQ(std::string(Variants::kBackdrop), SpriteOf(veil));
+    const ZizavEngine::Vector3 veilAt = veil->get_transform()->get_position();
+    EXPECT_NEAR(Variants::kBoardAt[2] + 0.1f, veilAt.z, 1e-4f);
+    EXPECT_LT(veilAt.z, Level::kTrayOrigin[2]);
+    const ZizavEngine::Vector3 veilSize = veil->get_transform()->get_localScale();
+    const ZizavEngine::Vector3 boardSize = panel->board->get_transform()->get_localScale();
+    EXPECT_NEAR(Variants::kBackdropSize[0], veilSize.x * boardSize.x, 1e-3f);
+    EXPECT_NEAR(Variants::kBackdropSize[1], veilSize.y * boardSize.y, 1e-3f);
+    // Only the filtered groups are shown, and the wing's group stands at the view's left edge.
+    EXPECT_EQ(nullptr, panel->GetView(PartTypes::kPropeller, 0));
+    ZizavEngine::GameObject* wing = panel->GetView(PartTypes::kWing, 0);
+    ASSERT_TRUE(IsAlive(wing));
+    EXPECT_NEAR(panel->GetSnapTarget(-wing->get_transform()->get_localPosition().x), panel->get_ContentX(), 1e-4f);
+    // The two groups fit the view: the row stands at its start, half way on the bar, and every
+    // snap target is its start.
+    const float hw = panel->GetHalfViewWidth();
+    ASSERT_LT(panel->get_ContentWidth(), 2.0f * hw);
+    EXPECT_FLOAT_EQ(-hw, panel->GetScrollMinX());
+    EXPECT_FLOAT_EQ(-hw, panel->GetScrollMaxX());
+    EXPECT_FLOAT_EQ(-hw, panel->get_ContentX());
+    for (float x : {-20.0f, -hw, 0.0f, 5.0f})
+    {
+        EXPECT_FLOAT_EQ(0.5f, panel->GetScrollFraction(x)) << x;
+        EXPECT_FLOAT_EQ(-hw, panel->GetSnapTarget(x)) << x;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(1, s_Closed);
+    EXPECT_FALSE(Cobblecart::ModalBackdrop::get_IsShown());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->Close();
+        EXPECT_TRUE(panel->SetFocusPartType(0));
+        panel->Show();
+    }));
+    EXPECT_EQ(1, s_Closed);
+    EXPECT_TRUE(IsAlive(panel->GetView(PartTypes::kPropeller, 0)));
+    EXPECT_FLOAT_EQ(panel->GetScrollMaxX(), panel->get_ContentX());
+}
+
+// The second start on the first start's home.
+TEST_F(GameVariantStartup, SecondStartKeepsTheUnlockTheClearedMarkAndTheChoice)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") == nullptr)
+        GTEST_SKIP() << "runs as the second phase on the first start's home (ScriptsGameVariantRestart)";
+    Cobblecart::ContraptionController* machine = Open();
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* steel = Variant(0);
+    ASSERT_NE(nullptr, steel);
+    EXPECT_TRUE(ObjectNameFlags::IsSet(steel));
+    EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(steel));
+    EXPECT_FALSE(ObjectNameFlags::IsSet(Variant(1)));
+    EXPECT_EQ(1, ObjectNameFlags::GetKindCount(PartTypes::kFrameBox));
+    int slot = -1;
+    Cobblecart::PartCounter* entry = FrameEntry(slot);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(1, entry->variantIndex);
+    EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), Text(entry->icon->get_name()));
+    ASSERT_TRUE(DragToCell(slot, 0, 0));
+    Cobblecart::BasePart* placed = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, placed);
+    EXPECT_EQ(1, placed->customPartIndex);
+    EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), SpriteOf(placed->get_gameObject()));
+}
+
+// The rotation reads its groups once the tables are loaded; the first offer comes from the first
+// group and leaves the rotation as it was; a later offer uses up its group, also for a reload.
+TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpTheirGroup)
+{
+    using Cobblecart::CollectibleGroupRotation;
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* steel = Variant(0);
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_NE(nullptr, gold);
+    const std::string frameBox = Manifest::Variants::PartTypeName(PartTypes::kFrameBox);
+    const std::string wheel = Manifest::Variants::PartTypeName(PartTypes::kWheel);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kFirstGroupTable, CollectibleGroupRotation::kFirstGroupEntry, frameBox);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, CollectibleGroupRotation::kGroupCountEntry, "2");
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, std::string(CollectibleGroupRotation::kGroupEntryPrefix) + "0", wheel);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, std::string(CollectibleGroupRotation::kGroupEntryPrefix) + "1", frameBox);
+    CollectibleGroupRotation::SetFirstOfferDone(false);
+    CollectibleGroupRotation::SetUsedGroupCount(0);
+    CollectibleGroupRotation* rotation = CollectibleGroupRotation::GetOrCreate();
+    ASSERT_TRUE(IsAlive(rotation));
+    rotation->MarkGroupUsed(PartTypes::kFrameBox, false);
+    rotation->MarkGroupUsed(PartTypes::kWheel, false);
+    Cobblecart::GameDataTable::MarkLoaded();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(rotation, CollectibleGroupRotation::GetOrCreate());
+    ASSERT_TRUE(rotation->get_IsReady());
+    ASSERT_EQ(2, rotation->get_CandidateCount());
+    EXPECT_EQ(PartTypes::kWheel, rotation->GetCandidate(0));
+    EXPECT_EQ(PartTypes::kFrameBox, rotation->get_FirstGroup());
+
+    // Variants offered, but none available: nothing is picked, and nothing is used up.
+    const bool steelFlag = steel->flagA;
+    const bool goldFlag = gold->flagA;
+    steel->flagA = false;
+    gold->flagA = false;
+    Cobblecart::BasePart* picked = gold;
+    EXPECT_FALSE(rotation->TryPickObject(gold->variantCategory, picked));
+    EXPECT_EQ(nullptr, picked);
+    EXPECT_FALSE(CollectibleGroupRotation::IsFirstOfferDone());
+
+    gold->flagA = true;
+    ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
+    EXPECT_TRUE(rotation->TryPickObject(gold->variantCategory, picked));
+    EXPECT_EQ(gold, picked);
+    EXPECT_TRUE(CollectibleGroupRotation::IsFirstOfferDone());
+    EXPECT_EQ(2, rotation->get_CandidateCount());
+    EXPECT_EQ(0, CollectibleGroupRotation::GetUsedGroupCount());
+
+    // The wheel has no variants of the category, so the frame box's group is the one used up.
+    EXPECT_TRUE(rotation->TryPickObject(gold->variantCategory, picked));
+    EXPECT_EQ(gold, picked);
+    ASSERT_EQ(1, rotation->get_CandidateCount());
+    EXPECT_EQ(PartTypes::kWheel, rotation->GetCandidate(0));
+    EXPECT_EQ(1, CollectibleGroupRotation::GetUsedGroupCount());
+    EXPECT_TRUE(CollectibleGroupRotation::IsGroupUsed(PartTypes::kFrameBox));
+    EXPECT_FALSE(rotation->AllGroupsUsed());
+    EXPECT_FALSE(rotation->TryPickObject(gold->variantCategory, picked));
+
+    rotation->LoadGroups();
+    ASSERT_EQ(1, rotation->get_CandidateCount());
+    EXPECT_EQ(PartTypes::kWheel, rotation->GetCandidate(0));
+
+    // A malformed group name stops the loading with the groups read before it.
+    rotation->MarkGroupUsed(PartTypes::kFrameBox, false);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, std::string(CollectibleGroupRotation::kGroupEntryPrefix) + "1", "NoSuchPart");
+    auto* other = Cobblecart::AddComponentTo<CollectibleGroupRotation>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("OtherRotation")));
+    ASSERT_TRUE(IsAlive(other));
+    other->LoadGroups();
+    EXPECT_FALSE(other->get_IsReady());
+    EXPECT_EQ(1, other->get_CandidateCount());
+    ZizavEngine::Object::DestroyImmediate(other->get_gameObject());
+
+    steel->flagA = steelFlag;
+    gold->flagA = goldFlag;
+    CollectibleGroupRotation::SetFirstOfferDone(false);
+    CollectibleGroupRotation::SetUsedGroupCount(0);
+    rotation->MarkGroupUsed(PartTypes::kWheel, false);
+}
+}
+
+// The open button's host opens the panel for the level's tray: building waits in game state 20
+// until the panel closes; its binder gives each slot a call back by name, and a tap on an
+// unlocked variant chooses it once (its reward the first time only), saved and announced once.
+// A locked variant takes no tap. The host's badge shows while a tray part has a new variant.
+TEST_F(GameVariantStartup, TheButtonsHostHoldsBuildingWhileItsBinderChoosesATappedVariant)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
+    ASSERT_NE(nullptr, host);
+    ASSERT_TRUE(IsAlive(host->newMarker));
+    ASSERT_NE(nullptr, Cobblecart::ExperienceMeter::get_Instance());
+    Cobblecart::BasePart* steel = Variant(0);
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(steel, "test");
+        ObjectNameFlags::SetNewMark(steel, false);
+        EXPECT_FALSE(host->HasNewVariant());
+        host->RefreshNewMarker();
+    }));
+    EXPECT_FALSE(host->newMarker->get_activeSelf());
+    // The filter is the tray's part types, in its order.
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, host->partTypes);
+    ASSERT_GE(host->partTypes->Count(), tray->GetEntryCount());
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+        EXPECT_EQ(tray->GetEntryType(i), (*host->partTypes)[i]) << i;
+
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    EXPECT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+    Cobblecart::VariantSlotBinder* binder = host->binder;
+    ASSERT_TRUE(IsAlive(binder));
+    EXPECT_EQ(host->get_gameObject(), binder->get_gameObject());
+    EXPECT_EQ(host, binder->owner);
+    // Only the tray's part types have groups.
+    EXPECT_EQ(nullptr, panel->GetView(PartTypes::kPropeller, 0));
+    // The frame box's own look is its category 0; its variants are of theirs, each slot calling
+    // the binder with the part type and the variant index.
+    auto* own = panel->GetViews(PartTypes::kFrameBox, 0);
+    ASSERT_NE(nullptr, own);
+    ASSERT_EQ(1, own->Count());
+    EXPECT_EQ(panel->GetView(PartTypes::kFrameBox, 0), (*own)[0]);
+    EXPECT_EQ(nullptr, panel->GetViews(PartTypes::kFrameBox, 4));
+    ZizavEngine::GameObject* steelView = panel->GetView(PartTypes::kFrameBox, 1);
+    ZizavEngine::GameObject* goldView = panel->GetView(PartTypes::kFrameBox, 2);
+    ASSERT_TRUE(IsAlive(steelView));
+    ASSERT_TRUE(IsAlive(goldView));
+    auto* looks = panel->GetViews(PartTypes::kFrameBox, steel->variantCategory);
+    ASSERT_NE(nullptr, looks);
+    EXPECT_EQ(steelView, (*looks)[0]);
+    auto* goldLooks = panel->GetViews(PartTypes::kFrameBox, gold->variantCategory);
+    ASSERT_NE(nullptr, goldLooks);
+    EXPECT_EQ(goldView, (*goldLooks)[goldLooks->Count() - 1]);
+    auto* call = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(steelView)->get_Invocation();
+    ASSERT_NE(nullptr, call);
+    EXPECT_EQ(binder->get_gameObject(), call->gameObject);
+    EXPECT_EQ(std::string(Cobblecart::VariantSlotBinder::kTapMethodName), Text(call->methodName));
+    EXPECT_TRUE(call->get_IsResolved());
+
+    s_Chosen = 0;
+    s_Experience = 0;
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    Cobblecart::TypedEvent<Cobblecart::ExperienceChangedEvent>::AddListener(nullptr, &HeardExperience);
+    const bool rewardedBefore = ObjectNameFlags::IsRewardMarked(steel);
+    // The locked gold is refused.
+    ASSERT_TRUE(Tap(ScreenOfObject(goldView)));
+    EXPECT_EQ(0, s_Chosen);
+    // The steel is chosen once, its reward granted the first time only.
+    ASSERT_TRUE(Tap(ScreenOfObject(steelView)));
+    EXPECT_EQ(1, s_Chosen);
+    EXPECT_EQ(1, ObjectNameFlags::GetKindCount(PartTypes::kFrameBox));
+    EXPECT_TRUE(ObjectNameFlags::IsRewardMarked(steel));
+    EXPECT_EQ(rewardedBefore ? 0 : 1, s_Experience);
+    s_Experience = 0;
+    ASSERT_TRUE(Tap(ScreenOfObject(steelView)));
+    EXPECT_EQ(2, s_Chosen);
+    EXPECT_EQ(0, s_Experience);
+    // The tray places the chosen look next.
+    int slot = -1;
+    Cobblecart::PartCounter* entry = FrameEntry(slot);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(1, entry->variantIndex);
+
+    // Closed, building goes on. An unlock of the gold shows the host's badge at once.
+    ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_FALSE(host->newMarker->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(gold, "test"); }));
+    EXPECT_TRUE(host->newMarker->get_activeSelf());
+
+    // Opened again: one binder, the new slots call it too, and the unlocked gold is chosen with
+    // its new mark cleared; the badge goes as the panel closes.
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    EXPECT_EQ(binder, host->binder);
+    EXPECT_EQ(1, static_cast<int>(host->get_gameObject()->GetComponents(Cobblecart::TypeOfClass<Cobblecart::VariantSlotBinder>())->Length()));
+    ZizavEngine::GameObject* again = panel->GetView(PartTypes::kFrameBox, 2);
+    ASSERT_TRUE(IsAlive(again));
+    EXPECT_NE(goldView, again);
+    EXPECT_EQ(binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(again)->get_Invocation()->gameObject);
+    ASSERT_TRUE(Tap(ScreenOfObject(again)));
+    EXPECT_EQ(3, s_Chosen);
+    EXPECT_EQ(2, ObjectNameFlags::GetKindCount(PartTypes::kFrameBox));
+    EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(gold));
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    Cobblecart::TypedEvent<Cobblecart::ExperienceChangedEvent>::RemoveListener(nullptr, &HeardExperience);
+    // A state set while it is open closes it; the close brings the state found at opening back.
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateOverviewWhileBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_FALSE(host->newMarker->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, 0));
+        EXPECT_TRUE(host->IsProgressEnough(12345));
+    }));
+}
+
+// The panel's link leaves for the shop's page through the panel host; where the host has no shop
+// panel to show, the panel comes straight back with the level's screens, its slots wired again
+// and the close callback it was opened with, so that closing it still ends the held building.
+TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
+    ASSERT_NE(nullptr, host);
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    ASSERT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+    Cobblecart::GameStateScreens* hud = m_Level->get_Hud();
+    ASSERT_NE(nullptr, hud);
+    Cobblecart::PanelHost* shop = Cobblecart::PanelHost::get_Instance();
+    ASSERT_TRUE(shop == nullptr || !shop->HasPanel());
+    const int generation = panel->get_ViewGeneration();
+    ASSERT_TRUE(s_Harness->Step([&] { panel->OpenLinkedPanel(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(panel->get_IsOpen());
+    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+    EXPECT_GT(panel->get_ViewGeneration(), generation);
+    ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
+    ASSERT_TRUE(IsAlive(own));
+    EXPECT_EQ(host->binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation()->gameObject);
+    // The screens hide and show on the level's HUD.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelOverlay::Hide(m_Level);
+        EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
+        Cobblecart::LevelOverlay::Show(m_Level);
+    }));
+    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+}
+
+// The groups stand left to right in the order of the catalogue's order text: its lines that
+// name a part type, in text order; each listed type with variants has its group there.
+TEST_F(GameVariantStartup, TheGroupsStandInTheOrderOfTheCataloguesOrderText)
+{
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_NE(nullptr, catalogue->displayOrderText);
+    std::vector<std::int32_t> named;
+    const std::string text = catalogue->displayOrderText->get_text()->ToUtf8();
+    for (std::size_t at = 0, next = 0; at < text.size(); at = next + 1)
+    {
+        next = std::min(text.find('\n', at), text.size());
+        for (int type : Manifest::Level::kPrefabTypes)
+            if (text.substr(at, next - at) == Manifest::Variants::PartTypeName(type))
+                named.push_back(type);
+    }
+    System::Collections::Generic::List<std::int32_t>* order = panel->get_PartOrder();
+    ASSERT_NE(nullptr, order);
+    ASSERT_EQ(named.size(), static_cast<size_t>(order->Count()));
+    for (size_t i = 0; i < named.size(); ++i)
+        EXPECT_EQ(named[i], (*order)[static_cast<std::int32_t>(i)]) << i;
+    // The groups' first slots, in that order, stand ever further right.
+    float last = -1e9f;
+    int groups = 0;
+    for (std::int32_t type : named)
+        if (ZizavEngine::GameObject* first = panel->GetView(type, 0))
+        {
+            EXPECT_GT(first->get_transform()->get_position().x, last) << type;
+            last = first->get_transform()->get_position().x;
+            ++groups;
+        }
+    EXPECT_EQ(panel->get_EntryCount(), groups);
+}
+
+// Opened by its host, the panel shows only the tray's part types and its filter bar in the
+// filtered look; a touch on the bar shows every group in the other look, and a second brings the
+// filter back, the bar wearing a badge while a group it hides has a new variant.
+TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGroup)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
+    ASSERT_NE(nullptr, host);
+    ZizavEngine::GameObject* bar = panel->filterBar;
+    ASSERT_TRUE(IsAlive(bar));
+    ZizavEngine::Transform* filtered = bar->get_transform()->Find(System::String::New(Variants::kFilterOnName));
+    ZizavEngine::Transform* all = bar->get_transform()->Find(System::String::New(Variants::kFilterOffName));
+    ZizavEngine::Transform* holder = bar->get_transform()->Find(System::String::New(Variants::kMarkerHolderName));
+    ASSERT_NE(nullptr, filtered);
+    ASSERT_NE(nullptr, all);
+    ASSERT_NE(nullptr, holder);
+    Cobblecart::BasePart* blue = m_Level->GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
+    ASSERT_NE(nullptr, blue);
+    // An earlier test may have unlocked it and cleared its mark: the mark is given the first
+    // time only.
+    std::string newKey = Variants::kNewMarkFormat;
+    newKey.replace(newKey.find("{0}"), 3, Text(blue->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(blue, "test");
+        Cobblecart::GameProgress::DeleteKey(newKey);
+        ObjectNameFlags::SetNewMark(blue, true);
+    }));
+    ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(blue));
+
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    ASSERT_TRUE(bar->get_activeInHierarchy());
+    const struct
+    {
+        bool showAll;
+        bool propellerShown;
+        int badges;
+    } steps[] = {{true, true, 0}, {false, false, 1}};
+    EXPECT_FALSE(panel->get_ShowAll());
+    EXPECT_TRUE(filtered->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(all->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(nullptr, panel->GetView(PartTypes::kPropeller, 0));
+    // The toggle moves the slots it made at the opening and hides the filtered groups' slots.
+    ZizavEngine::GameObject* firstOwn = panel->GetView(PartTypes::kFrameBox, 0);
+    ZizavEngine::GameObject* propeller = nullptr;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.showAll);
+        const ZizavEngine::Vector3 at = bar->get_transform()->get_position();
+        ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
+        ASSERT_TRUE(panel->get_IsOpen());
+        EXPECT_EQ(step.showAll, panel->get_ShowAll());
+        EXPECT_EQ(!step.showAll, filtered->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(step.showAll, all->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(step.propellerShown, IsAlive(panel->GetView(PartTypes::kPropeller, 0)));
+        // The new slots are the binder's, as at the opening.
+        ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
+        ASSERT_TRUE(IsAlive(own));
+        EXPECT_EQ(firstOwn, own);
+        if (step.propellerShown)
+            propeller = panel->GetView(PartTypes::kPropeller, 0);
+        else
+        {
+            ASSERT_TRUE(IsAlive(propeller));
+            EXPECT_FALSE(propeller->get_activeSelf());
+        }
+        auto* call = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation();
+        ASSERT_NE(nullptr, call);
+        EXPECT_EQ(host->binder->get_gameObject(), call->gameObject);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(step.badges, holder->get_childCount());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::SetNewMark(blue, false);
+        panel->Close();
+    }));
+}
+
+// The chosen look stands out: the other slots of its part type are drawn with tinted copies of
+// their materials, a locked one with the grey material and its darker tint; the badge and the
+// lock keep their own looks. Another choice moves the untinted look to its slot.
+TEST_F(GameVariantStartup, TheChosenSlotIsUntintedTheOthersTintedAndALockedOneGrey)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* steel = Variant(0);
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_NE(nullptr, steel);
+    ASSERT_NE(nullptr, gold);
+    const int chosenBefore = ObjectNameFlags::GetKindCount(PartTypes::kFrameBox);
+    // An earlier test may have unlocked the gold: it is locked again for this one.
+    const std::string goldKey = Cobblecart::RewardFormat(Manifest::Rewards::kPartFlagFormat, Text(gold->get_gameObject()->get_name()));
+    const bool goldWasSet = Cobblecart::GameProgress::HasKey(goldKey);
+    const std::string goldLabel = Cobblecart::GameProgress::GetString(goldKey, "");
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(steel, "test");
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, 0);
+        Cobblecart::GameProgress::DeleteKey(goldKey);
+    }));
+    ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+
+    const auto colorOf = [](ZizavEngine::Renderer* renderer) { return renderer->get_sharedMaterial()->get_color(); };
+    const auto same = [](ZizavEngine::Color c, const float(&want)[4]) {
+        return std::fabs(c.r - want[0]) < 1e-4f && std::fabs(c.g - want[1]) < 1e-4f && std::fabs(c.b - want[2]) < 1e-4f && std::fabs(c.a - want[3]) < 1e-4f;
+    };
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The renderers of a slot's own look (its plate and the part's picture), not its markers.
+    const auto looks = [](ZizavEngine::GameObject* view) {
+        std::vector<ZizavEngine::Renderer*> found;
+        auto* all = view->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
+        for (int i = 0; all != nullptr && i < all->Length(); ++i)
+        {
+            auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*all)[i]);
+            const std::string name = Text(renderer->get_gameObject()->get_name());
+            const std::string parent = Text(renderer->get_transform()->get_parent()->get_gameObject()->get_name());
+            if (name != Variants::kLockPrefab && name != Variants::kNewBadgePrefab && parent != Variants::kLockPrefab && parent != Variants::kNewBadgePrefab)
+                found.push_back(renderer);
+        }
+        return found;
+    };
+    const struct
+    {
+        int chosen;
+    } steps[] = {{0}, {1}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.chosen);
+        if (step.chosen != 0)
+        {
+            ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, step.chosen)); }));
+        }
+        for (int index = 0; index < 3; ++index)
+        {
+            SCOPED_TRACE(index);
+            ZizavEngine::GameObject* view = panel->GetView(PartTypes::kFrameBox, index);
+            ASSERT_TRUE(IsAlive(view));
+            const std::vector<ZizavEngine::Renderer*> own = looks(view);
+            ASSERT_GE(own.size(), 2u);
+            for (ZizavEngine::Renderer* renderer : own)
+            {
+                const std::string material = Text(renderer->get_sharedMaterial()->get_name());
+                if (index == 2)
+                {
+                    EXPECT_EQ(std::string(Variants::kLockedMaterial), material);
+                    EXPECT_TRUE(same(colorOf(renderer), Variants::kGreyTintColor));
+                }
+                else
+                {
+                    EXPECT_EQ(std::string(Manifest::Level::kPartSpriteMaterial), material);
+                    EXPECT_TRUE(same(colorOf(renderer), index == step.chosen ? white : Variants::kTintColor));
+                }
+            }
+        }
+        // The lock keeps its own look.
+        ZizavEngine::Transform* lock = panel->GetView(PartTypes::kFrameBox, 2)->get_transform()->Find(System::String::New(Variants::kLockPrefab));
+        ASSERT_NE(nullptr, lock);
+        auto* lockLook = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(lock->get_gameObject());
+        ASSERT_NE(nullptr, lockLook);
+        EXPECT_TRUE(same(colorOf(lockLook), white));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, chosenBefore);
+        if (goldWasSet)
+            Cobblecart::GameProgress::SetString(goldKey, goldLabel);
+        panel->Close();
+    }));
+}
+
+// Each group is a grid: row r holds the variants of category r, the own look in row 0, and the
+// rows stand one spacing apart; a group is as wide as its widest row, and the next starts after
+// it and the group spacing. Each column's x is recorded once, ascending.
+TEST_F(GameVariantStartup, EachGroupHasARowPerCategoryAndIsAsWideAsItsWidestRow)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    // The steel is listed once unlocked; the gold is offered while locked.
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(Variant(0), "test"); }));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    const float top = Variants::kRowSpacing + 2.0f + Variants::kFirstRowOffset;
+    const struct
+    {
+        int partType;
+        int variantIndex;
+        int row;
+        int column;
+    } cells[] = {
+        {PartTypes::kFrameBox, 0, 0, 0},
+        {PartTypes::kFrameBox, 1, 1, 0},
+        {PartTypes::kFrameBox, 2, 2, 0},
+        {PartTypes::kPropeller, 0, 0, 0},
+        {PartTypes::kPropeller, 1, 3, 0},
+        {PartTypes::kPropeller, 2, 3, 1},
+        {PartTypes::kPropeller, 3, 3, 2},
+        {PartTypes::kPropeller, 4, 3, 3},
+    };
+    for (const auto& cell : cells)
+    {
+        SCOPED_TRACE(cell.partType * 10 + cell.variantIndex);
+        ZizavEngine::GameObject* view = panel->GetView(cell.partType, cell.variantIndex);
+        ZizavEngine::GameObject* first = panel->GetView(cell.partType, 0);
+        ASSERT_TRUE(IsAlive(view));
+        const ZizavEngine::Vector3 at = view->get_transform()->get_localPosition();
+        const float rowY = cell.row == 0 ? top : Variants::kRowSpacing + 2.0f - Variants::kRowSpacing * static_cast<float>(cell.row);
+        EXPECT_NEAR(rowY, at.y, 1e-4f);
+        EXPECT_NEAR(first->get_transform()->get_localPosition().x + Variants::kColumnSpacing * static_cast<float>(cell.column), at.x, 1e-4f);
+    }
+    // The frame box's group is one column wide; the propeller's last row holds its two variants
+    // of each of the last two categories.
+    EXPECT_EQ(1, panel->FindEntry(PartTypes::kFrameBox)->GetColumnCount());
+    EXPECT_EQ(4, panel->FindEntry(PartTypes::kPropeller)->GetColumnCount());
+    float width = 0.0f;
+    int groups = 0;
+    int columns = 0;
+    for (int o = 0; o < panel->get_PartOrder()->Count(); ++o)
+    {
+        Cobblecart::PartVariantPanelEntry* entry = panel->FindEntry((*panel->get_PartOrder())[o]);
+        ZizavEngine::GameObject* first = entry != nullptr ? panel->GetView(entry->partType, 0) : nullptr;
+        if (!IsAlive(first))
+            continue;
+        const float x0 = Variants::kGroupSpacing * static_cast<float>(groups) + Variants::kColumnSpacing * static_cast<float>(columns);
+        EXPECT_NEAR(x0, first->get_transform()->get_localPosition().x, 1e-4f);
+        width = x0 + Variants::kColumnSpacing * static_cast<float>(entry->GetColumnCount() - 1);
+        ++groups;
+        columns += entry->GetColumnCount();
+    }
+    EXPECT_EQ(panel->get_EntryCount(), groups);
+    EXPECT_NEAR(width, panel->get_ContentWidth(), 1e-4f);
+    ASSERT_EQ(columns, panel->get_ColumnCount());
+    for (int i = 1; i < panel->get_ColumnCount(); ++i)
+        EXPECT_LT(panel->GetColumnPosition(i - 1), panel->GetColumnPosition(i));
+}
+
+// A chosen variant sounds by its tags: the first of the catalogue's variant sounds, one of them
+// at random, or the third; a variant without tags is silent.
+TEST_F(GameVariantStartup, AChosenVariantSoundsByItsTags)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(Variant(0), "test"); }));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_NE(nullptr, catalogue->variantSounds);
+    ASSERT_EQ(3, catalogue->variantSounds->Length());
+    ASSERT_TRUE(Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::IsInstantiated());
+    ZizavEngine::Transform* manager = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance()->get_transform();
+    // The copies of each variant sound now playing under the manager.
+    const auto playing = [&](int sound) {
+        int n = 0;
+        for (int i = 0; i < manager->get_childCount(); ++i)
+            n += Text(manager->GetChild(i)->get_gameObject()->get_name()).find(Variants::kVariantSounds[sound]) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    const struct
+    {
+        int partType;
+        const char* variant;
+        bool allowed[3];
+        int copies;
+    } cases[] = {
+        {PartTypes::kFrameBox, Variants::kFrameBoxVariants[0], {false, false, true}, 1},
+        {PartTypes::kFrameBox, Variants::kFrameBoxVariants[1], {true, false, false}, 1},
+        {PartTypes::kPropeller, Variants::kMoreVariants[4], {true, false, false}, 1},
+        {PartTypes::kPropeller, Variants::kRowEndVariants[4], {true, true, true}, 1},
+        {PartTypes::kFrameBox, Variants::PartTypeName(PartTypes::kFrameBox), {false, false, false}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.variant);
+        int before[3];
+        for (int i = 0; i < 3; ++i)
+            before[i] = playing(i);
+        ASSERT_TRUE(s_Harness->Step([&] { panel->PlayVariantSound(c.partType, System::String::New(c.variant)); }));
+        int added = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            const int more = playing(i) - before[i];
+            added += more;
+            if (!c.allowed[i])
+            {
+                EXPECT_EQ(0, more) << i;
+            }
+        }
+        EXPECT_EQ(c.copies, added);
+    }
+}
+
+// The panel leaves out the part types without looks by their numbers, lists the plain wheel (38
+// here) and every other part of the game, and the special part only while its key is saved.
+TEST_F(GameVariantStartup, ThePanelListsEveryPartButThoseWithoutLooksAndTheSpecialPartOnlyWithItsKey)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
+    const struct
+    {
+        int partType;
+        bool listed;
+    } cases[] = {{37, false}, {48, false}, {49, false}, {Variants::kSpecialPartType, false}, {PartTypes::kWheel, true}, {PartTypes::kCore, true}, {PartTypes::kFrameBox, true},
+        {PartTypes::kBalloon, true}, {PartTypes::kDriveWheel, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.listed, Cobblecart::PartVariantPanel::IsPartTypeListed(c.partType)) << c.partType;
+    for (int type : Level::kPrefabTypes)
+        EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(type)) << type;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Variants::kSpecialPartKey, true); }));
+    EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
+    EXPECT_FALSE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
+}
+
+// In the standard mode, once the hint is seen, the slot of the variant the level's hint points at
+// wears the hint marker in its marker holder, and no other slot does; a holder takes one marker
+// at a time.
+TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTakesOneMarker)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    ASSERT_NE(nullptr, plat::do2rur::As<Cobblecart::StandardGameMode>(m_Level->get_GameMode()));
+    // A variant offered while locked.
+    Cobblecart::BasePart* hinted = m_Level->GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
+    ASSERT_NE(nullptr, hinted);
+    ZizavEngine::GameObject* hintObject = nullptr;
+    Cobblecart::HintTarget* hint = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        hintObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestHint"));
+        hint = Cobblecart::AddComponentTo<Cobblecart::HintTarget>(hintObject);
+    }));
+    ASSERT_NE(nullptr, hint);
+    const struct
+    {
+        bool seen;
+        bool pointed;
+        bool marked;
+    } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    const std::string hintedName = Text(hinted->get_gameObject()->get_name());
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetBool(Variants::kHintSeenKey, c.seen);
+            hint->target = c.pointed ? hinted->get_gameObject() : nullptr;
+        }));
+        EXPECT_EQ(c.marked, Cobblecart::PartVariantPanel::ShouldShowHint(hinted)) << c.seen << c.pointed;
+        Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+        ASSERT_NE(nullptr, panel);
+        int marked = 0;
+        for (int i = 0; i < panel->get_EntryCount(); ++i)
+            for (int v = 0; v < panel->GetEntry(i)->count; ++v)
+                if (ZizavEngine::GameObject* view = (*panel->GetEntry(i)->views)[v]; IsAlive(view))
+                {
+                    const bool hinted = Cobblecart::PartVariantPanel::FindMarker(view, Variants::kHintMarkerName) != nullptr;
+                    EXPECT_EQ(c.marked && Text(view->get_name()) == hintedName, hinted) << Text(view->get_name());
+                    marked += hinted ? 1 : 0;
+                }
+        EXPECT_EQ(c.marked ? 1 : 0, marked);
+        if (c.marked)
+        {
+            ZizavEngine::GameObject* view = panel->GetView(PartTypes::kBalloon, hinted->customPartIndex);
+            ASSERT_TRUE(IsAlive(view));
+            ZizavEngine::Transform* holder = view->get_transform()->Find(System::String::New(Variants::kMarkerHolderName));
+            ASSERT_TRUE(IsAlive(holder));
+            EXPECT_EQ(1, holder->get_childCount());
+            ASSERT_TRUE(s_Harness->Step([&] {
+                // Taken, the holder refuses a badge; emptied, it takes one, and only one.
+                ZizavEngine::GameObject* badge = nullptr;
+                EXPECT_FALSE(panel->AddNewBadge(view, badge));
+                EXPECT_EQ(nullptr, badge);
+                EXPECT_EQ(1, holder->get_childCount());
+                Cobblecart::PartVariantPanel::RemoveHintMarkers(view);
+                EXPECT_EQ(0, holder->get_childCount());
+                EXPECT_TRUE(panel->AddNewBadge(view, badge));
+                EXPECT_NE(nullptr, badge);
+                ZizavEngine::GameObject* second = nullptr;
+                EXPECT_FALSE(panel->AddNewBadge(view, second));
+                EXPECT_EQ(1, holder->get_childCount());
+                Cobblecart::PartVariantPanel::RemoveNewMarkers(view);
+                EXPECT_EQ(0, holder->get_childCount());
+            }));
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Variants::kHintSeenKey);
+        ZizavEngine::Object::Destroy(hintObject);
+    }));
+}
+
+// Once the filter's toggle has laid the groups out again, a tap on a new badge clears its
+// variant's new mark and takes the badge away without choosing the variant.
+TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndChoosesNothing)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* green = m_Level->GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
+    ASSERT_NE(nullptr, green);
+    std::string newKey = Variants::kNewMarkFormat;
+    newKey.replace(newKey.find("{0}"), 3, Text(green->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(newKey);
+        ObjectNameFlags::Set(green, "test");
+    }));
+    ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(green));
+    const int choice = ObjectNameFlags::GetKindCount(PartTypes::kBalloon);
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->ToggleShowAll();
+        panel->ToggleShowAll();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::GameObject* slot = panel->GetView(PartTypes::kBalloon, green->customPartIndex);
+    ASSERT_TRUE(IsAlive(slot));
+    ASSERT_TRUE(Cobblecart::PartVariantPanel::IsSlotDrawn(slot));
+    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(slot, Variants::kNewBadgePrefab);
+    ASSERT_NE(nullptr, badge);
+    const int badges = panel->get_BadgeCount();
+    ASSERT_GE(badges, 1);
+    s_Chosen = 0;
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    ASSERT_TRUE(Tap(ScreenOfObject(badge)));
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(green));
+    EXPECT_EQ(nullptr, Cobblecart::PartVariantPanel::FindMarker(slot, Variants::kNewBadgePrefab));
+    EXPECT_EQ(badges - 1, panel->get_BadgeCount());
+    EXPECT_EQ(nullptr, panel->GetIndicator(slot));
+    EXPECT_EQ(0, s_Chosen);
+    EXPECT_EQ(choice, ObjectNameFlags::GetKindCount(PartTypes::kBalloon));
+    // The slot itself still chooses its variant.
+    ASSERT_TRUE(Tap(ScreenOfObject(slot)));
+    EXPECT_EQ(green->customPartIndex, ObjectNameFlags::GetKindCount(PartTypes::kBalloon));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kBalloon, choice)); }));
+}
+
+// Each slot stands on the plate of its variant's category: categories 1 to 4 their own, the part's
+// own look (category 0) the plain one.
+TEST_F(GameVariantStartup, EachSlotStandsOnThePlateOfItsCategory)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    std::vector<int> seen(5, 0);
+    for (int i = 0; i < panel->get_EntryCount(); ++i)
+    {
+        Cobblecart::PartVariantPanelEntry* entry = panel->GetEntry(i);
+        for (int v = 0; v < entry->count; ++v)
+        {
+            ZizavEngine::GameObject* view = (*entry->views)[v];
+            if (!IsAlive(view))
+                continue;
+            const int category = (*entry->categories)[v];
+            ASSERT_GE(category, 0);
+            ASSERT_LT(category, 5);
+            ++seen[category];
+            const std::string plate = category == 0 ? Variants::kSlotPrefab : Variants::kCategorySlotPrefabs[category - 1];
+            EXPECT_EQ(plate, SpriteOf(view)) << Text(view->get_name());
+            EXPECT_NE(nullptr, view->get_transform()->Find(System::String::New(Variants::kMarkerHolderName))) << Text(view->get_name());
+        }
+    }
+    // The data set has slots of the plain plate and of categories 3 and 4.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[3], 0);
+    EXPECT_GT(seen[4], 0);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(c == 0 ? Variants::kSlotPrefab : Variants::kCategorySlotPrefabs[c - 1], Text(panel->GetSlotPrefab(c)->get_name())) << c;
+    EXPECT_EQ(panel->slotPrefab, panel->GetSlotPrefab(7));
+}
+
+TEST_F(GameVariantStartup, EverySlotAndWhatItHoldsIsDrawnOnThePanelsSortingLayer)
+{
+    // A layer of its own above the default one, which the panel is told to draw on.
+    TagManager& tags = GetTagManager();
+    const dynamic_array<SortingLayerEntry> kept = tags.GetSortingLayers();
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* shown = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, shown);
+    System::String* keptName = shown->sortingLayerName;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dynamic_array<SortingLayerEntry> layers = kept;
+        SortingLayerEntry board;
+        board.name = "VariantBoard";
+        board.uniqueID = 7001;
+        layers.push_back(board);
+        tags.SetSortingLayers(layers);
+        shown->sortingLayerName = System::String::New("VariantBoard");
+    }));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_EQ(shown, panel);
+    int drawn = 0;
+    for (int category = 0; category < 5; ++category)
+    {
+        auto* views = panel->GetViews(PartTypes::kFrameBox, category);
+        for (int i = 0; views != nullptr && i < views->Count(); ++i)
+        {
+            ZizavEngine::GameObject* view = (*views)[i];
+            ASSERT_TRUE(IsAlive(view));
+            auto* renderers = view->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
+            for (int r = 0; renderers != nullptr && r < renderers->Length(); ++r)
+            {
+                auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[r]);
+                EXPECT_EQ("VariantBoard", Text(renderer->get_sortingLayerName())) << Text(view->get_name()) << " " << Text(renderer->get_gameObject()->get_name());
+                ++drawn;
+            }
+        }
+    }
+    // The plate and the part's look of each of the frame box's slots at least.
+    EXPECT_GE(drawn, 2 * static_cast<int>(1 + std::size(Variants::kFrameBoxVariants)));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->Close();
+        shown->sortingLayerName = keptName;
+        tags.SetSortingLayers(kept);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}

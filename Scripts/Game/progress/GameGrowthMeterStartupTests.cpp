@@ -1,0 +1,532 @@
+// The growth meter on the player and the default data set, built on the main menu: its creature
+// hatches while the meter stays unusable, missing points are offered for coins, bought points
+// grow it to the next level on the needle and the counting label, collecting there hands out the
+// level's reward and reveals it, the shop hides the meter until it closes, and the edges of its
+// levels, its queue and its purchase filter hold.
+#include "Content/Manifest/GrowthMeter.h"
+#include "Content/Manifest/Menus.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
+#include "Scripts/Game/progress/MeterServices.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/shop/ShopScreenView.h"
+#include "Scripts/Game/shop/StoreManager.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Names = Manifest::GrowthMeter;
+using Cobblecart::GameProgress;
+using Cobblecart::GrowthMeter;
+using Cobblecart::IsAlive;
+using ZizavEngine::GameObject;
+
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+std::vector<Cobblecart::MeterEvent> s_Events;
+void RecordMeterEvent(System::Object*, const Cobblecart::MeterEvent& event)
+{
+    s_Events.push_back(event);
+}
+
+bool HasEvent(std::int32_t kind, std::int32_t value)
+{
+    for (const Cobblecart::MeterEvent& event : s_Events)
+        if (event.kind == kind && event.value == value)
+            return true;
+    return false;
+}
+
+GameObject* Child(GameObject* parent, const char* name)
+{
+    auto* child = plat::do2rur::New<GameObject>(System::String::New(name));
+    child->get_transform()->SetParent(parent->get_transform(), false);
+    return child;
+}
+
+plat::do2rur::Array<System::String*>* Names4(const char* stem)
+{
+    auto* names = plat::do2rur::NewArray<System::String*>(4);
+    for (int i = 0; i < 4; ++i)
+        (*names)[i] = System::String::New((std::string(stem) + std::to_string(i)).c_str());
+    return names;
+}
+
+class GameGrowthMeterStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-meter-XXXXXX");
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    // Frames until the condition holds, at most `limit`.
+    static bool FramesUntil(const std::function<bool()>& condition, int limit)
+    {
+        for (int i = 0; i < limit; ++i)
+        {
+            if (condition())
+                return true;
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        return condition();
+    }
+
+    // The probes of the meter's first test, in its order.
+    static void ProbeFirstEvent(GrowthMeter* meter, Cobblecart::MeterHost* host, Cobblecart::SkeletonAnimation* creature);
+    static void ProbeBuyPoints(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature);
+    static void ProbeCollectReward(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature, Cobblecart::MeterReward* scarf);
+    static void ProbeCloseAndCollectAgain(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature);
+    static void ProbeShop(GrowthMeter* meter, GameObject*& storeObject, Cobblecart::ShopScreenView*& shop);
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameGrowthMeterStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameGrowthMeterStartup::s_Harness = nullptr;
+
+// Until the host's first event has run the level-up sequence, feeding only queues and
+// collecting does nothing.
+void GameGrowthMeterStartup::ProbeFirstEvent(GrowthMeter* meter, Cobblecart::MeterHost* host, Cobblecart::SkeletonAnimation* creature)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(meter->IsBusy());
+        meter->Feed(0);
+        meter->Feed(0);
+        meter->Collect();
+        EXPECT_EQ(2, meter->queuedFeeds);
+        EXPECT_EQ(nullptr, creature->get_Current());
+        host->Raise(1);
+        EXPECT_FALSE(meter->busy);
+        host->Raise(0);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The hatch plays, held still for a tenth of a second, and its end is the meter's event 1.
+    EXPECT_EQ("hatch", Text(creature->get_Current()));
+    EXPECT_TRUE(meter->sequenceRunning);
+    ASSERT_TRUE(FramesUntil([&] { return HasEvent(1, 0); }, 120));
+    EXPECT_TRUE(meter->sequenceRunning);
+    ASSERT_TRUE(FramesUntil([&] { return !meter->sequenceRunning; }, 300));
+}
+
+// The queued feeds run: without notified points the missing 100 points of level 1 are
+// offered for 2 coins each.
+void GameGrowthMeterStartup::ProbeBuyPoints(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature)
+{
+    ASSERT_TRUE(FramesUntil([&] { return meter->queuedFeeds == 0; }, 10));
+    ASSERT_TRUE(IsAlive(meter->buyDialog));
+    EXPECT_TRUE(meter->buyDialog->get_IsOpen());
+    EXPECT_EQ(100, meter->buyDialog->points);
+    EXPECT_EQ(1, meter->buyDialog->level);
+    EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+
+    // Too few coins: nothing is bought and the dialog closes.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->buyDialog->RaiseConfirm();
+        EXPECT_EQ(150, GameProgress::GetCurrencyB());
+        EXPECT_EQ(0, GameProgress::GetCurrencyA());
+        EXPECT_FALSE(meter->buyDialog->get_IsOpen());
+        GameProgress::SetCurrencyB(1000);
+        meter->Feed(0);
+        ASSERT_TRUE(meter->buyDialog->get_IsOpen());
+        // Bought: the coins pay, the points arrive and feed the creature to level 1 at once.
+        meter->buyDialog->RaiseConfirm();
+        EXPECT_EQ(800, GameProgress::GetCurrencyB());
+        EXPECT_EQ(100, GameProgress::GetCurrencyA());
+        EXPECT_EQ(100, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_TRUE(HasEvent(3, 100));
+        EXPECT_EQ("grow1", Text(creature->get_Current()));
+        ASSERT_EQ(1, creature->get_QueuedCount());
+        EXPECT_EQ("idle1", Text(creature->GetQueuedName(0)));
+        EXPECT_TRUE(meter->busy);
+        EXPECT_EQ(100, meter->storedPoints);
+        EXPECT_FLOAT_EQ(-63.0f, meter->needleTarget);
+        EXPECT_FLOAT_EQ(6.0f, meter->needleWobble);
+    }));
+    // The label counts up to the stored points in steps, never past them; the needle stays in range.
+    int lastShown = 0;
+    bool overshot = false;
+    for (int i = 0; i < 120 && meter->shownPoints != 100; ++i)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        overshot = overshot || meter->shownPoints > 100 || meter->shownPoints < lastShown;
+        lastShown = meter->shownPoints;
+        const float z = ZizavEngine::QuaternionMath::EulerAngles(meter->needle->get_localRotation()).z;
+        EXPECT_GE(z, 0.99f);
+        EXPECT_LE(z, 359.01f);
+    }
+    EXPECT_FALSE(overshot);
+    EXPECT_EQ(100, meter->shownPoints);
+    EXPECT_EQ("100", Text(meter->labelA->get_text()));
+    ASSERT_TRUE(FramesUntil([&] { return !meter->busy; }, 60));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ("idle1", Text(creature->get_Current()));
+}
+
+// Collected at level 1: the points pay for the level's reward, which is handed out once,
+// counted and revealed.
+void GameGrowthMeterStartup::ProbeCollectReward(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature, Cobblecart::MeterReward* scarf)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Events.clear();
+        meter->Collect();
+        EXPECT_EQ("collectA", Text(creature->get_Current()));
+        EXPECT_EQ(0, GameProgress::GetCurrencyA());
+        EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_TRUE(HasEvent(4, 0));
+        EXPECT_TRUE(HasEvent(5, 0));
+        EXPECT_TRUE(Cobblecart::ObjectNameFlags::IsSet(scarf->item));
+        EXPECT_EQ(0, Cobblecart::RewardCatalog::CountAvailable(1, 3));
+        EXPECT_EQ(1, GameProgress::GetInt(std::string(Names::kRewardCounterPrefix) + "2", 0));
+        EXPECT_EQ(1, meter->collectCount);
+        ASSERT_TRUE(IsAlive(meter->rewardObject));
+        EXPECT_FALSE(meter->rewardObject->get_activeSelf());
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return meter->rewardObject->get_activeSelf(); }, 90));
+    ASSERT_TRUE(FramesUntil([&] { return meter->revealPanel->get_activeSelf(); }, 60 * 10));
+}
+
+// Closing takes the reveal away; collecting again at level 0 costs nothing and only reacts.
+void GameGrowthMeterStartup::ProbeCloseAndCollectAgain(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->Close(true);
+        EXPECT_FALSE(meter->revealPanel->get_activeSelf());
+        EXPECT_EQ(nullptr, meter->rewardObject);
+        EXPECT_EQ("close", Text(creature->get_Current()));
+        meter->busy = false;
+        GameProgress::SetCurrencyA(40);
+        meter->Collect();
+        EXPECT_EQ("notready", Text(creature->get_Current()));
+        EXPECT_EQ(40, GameProgress::GetCurrencyA());
+    }));
+}
+
+// The shop hides the meter until it closes; without a store, or a store without a shop to
+// show, the meter stays.
+void GameGrowthMeterStartup::ProbeShop(GrowthMeter* meter, GameObject*& storeObject, Cobblecart::ShopScreenView*& shop)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->busy = false;
+        ASSERT_EQ(nullptr, Cobblecart::StoreManager::get_Instance());
+        meter->OpenShop();
+        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
+        const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        storeObject = plat::do2rur::New<GameObject>(System::String::New("TestStore"));
+        Cobblecart::StoreManager* store = Cobblecart::AddComponentTo<Cobblecart::StoreManager>(storeObject);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+        ASSERT_EQ(store, Cobblecart::StoreManager::get_Instance());
+        meter->OpenShop();
+        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
+        store->shopScreen = Child(storeObject, "TestShopScreen");
+        store->shopScreen->SetActive(false);
+        shop = Cobblecart::AddComponentTo<Cobblecart::ShopScreenView>(store->shopScreen);
+        store->shopScreenView = shop;
+        meter->OpenShop();
+        EXPECT_FALSE(meter->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
+        shop->get_gameObject()->SetActive(false);
+        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
+        // Only the three offers of the play area refresh its button.
+        const std::int32_t before = meter->playArea->refreshCount;
+        for (std::int32_t type : {47, 51})
+            meter->OnPurchased(type);
+        EXPECT_EQ(before, meter->playArea->refreshCount);
+        for (std::int32_t type : {48, 49, 50})
+            meter->OnPurchased(type);
+        EXPECT_EQ(before + 3, meter->playArea->refreshCount);
+        EXPECT_TRUE(meter->playArea->button->get_activeSelf());
+    }));
+}
+
+TEST_F(GameGrowthMeterStartup, TheMeterHatchesSellsMissingPointsGrowsToALevelAndHandsOutItsReward)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GrowthMeter* meter = nullptr;
+    Cobblecart::MeterHost* host = nullptr;
+    Cobblecart::SkeletonAnimation* creature = nullptr;
+    Cobblecart::MeterReward* scarf = nullptr;
+    GameObject* dialogPrefab = nullptr;
+    GameObject* storeObject = nullptr;
+    Cobblecart::ShopScreenView* shop = nullptr;
+    Cobblecart::LevelCatalog* assets = nullptr;
+    GameObject* savedDialogPrefab = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Events.clear();
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::AddListener(nullptr, &RecordMeterEvent);
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        Cobblecart::GameDataTable::SetValue(Names::kPriceTable, Names::kUnitPriceEntry, "2");
+        GameProgress::SetInt(Names::kPointsKey, 0);
+        GameProgress::SetCurrencyA(0);
+        GameProgress::SetCurrencyB(150);
+
+        // The points dialog the assets hold, and the level's one reward.
+        assets = Cobblecart::CachedBehaviour::get_sceneRef4();
+        ASSERT_NE(nullptr, assets);
+        savedDialogPrefab = assets->meterDialogPrefab;
+        dialogPrefab = plat::do2rur::New<GameObject>(System::String::New("TestPointsDialog"));
+        dialogPrefab->SetActive(false);
+        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(dialogPrefab);
+        Cobblecart::AddComponentTo<Cobblecart::PointsDialog>(dialogPrefab);
+        assets->meterDialogPrefab = dialogPrefab;
+        Cobblecart::RewardCatalog::Clear();
+        scarf = plat::do2rur::New<Cobblecart::MeterReward>();
+        scarf->kind = 2;
+        scarf->level = 1;
+        scarf->name = System::String::New("Scarf");
+        scarf->item = plat::do2rur::New<GameObject>(System::String::New("TestScarf"));
+        scarf->item->SetActive(false);
+        Cobblecart::RewardCatalog::Add(scarf);
+
+        // The host, and the meter with its creature, needle, label, coins and reveal panel.
+        host = Cobblecart::AddComponentTo<Cobblecart::MeterHost>(plat::do2rur::New<GameObject>(System::String::New("TestMeterHost")));
+        auto* root = plat::do2rur::New<GameObject>(System::String::New("TestGrowthMeter"));
+        root->SetActive(false);
+        root->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, -4.0f});
+        creature = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(Child(root, "Creature"));
+        const char* clips[] = {"hatch", "close", "feed", "collectA", "collectB", "levelup", "notready", "grow0", "grow1", "grow2", "grow3", "idle0", "idle1", "idle2", "idle3"};
+        creature->animationNames = plat::do2rur::NewArray<System::String*>(15);
+        creature->animationSeconds = plat::do2rur::NewArray<float>(15);
+        for (int i = 0; i < 15; ++i)
+        {
+            (*creature->animationNames)[i] = System::String::New(clips[i]);
+            (*creature->animationSeconds)[i] = i == 0 ? 0.5f : 0.3f;
+        }
+        meter = Cobblecart::AddComponentTo<GrowthMeter>(root);
+        meter->skeleton = creature;
+        meter->host = host;
+        meter->hatchAnimation = System::String::New("hatch");
+        meter->closeAnimation = System::String::New("close");
+        meter->feedAnimation = System::String::New("feed");
+        meter->collectAnimationA = System::String::New("collectA");
+        meter->collectAnimationB = System::String::New("collectB");
+        meter->levelUpAnimation = System::String::New("levelup");
+        meter->notReadyAnimation = System::String::New("notready");
+        meter->growAnimations = Names4("grow");
+        meter->idleAnimations = Names4("idle");
+        meter->needle = Child(root, "Needle")->get_transform();
+        meter->labelA = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(Child(root, "Points"));
+        meter->coinFrom = Child(root, "CoinFrom")->get_transform();
+        meter->coinTo = Child(root, "CoinTo")->get_transform();
+        meter->coinTo->set_localPosition(ZizavEngine::Vector3 {0.0f, 5.0f, 0.0f});
+        auto* coin = plat::do2rur::New<GameObject>(System::String::New("TestCoin"));
+        coin->SetActive(false);
+        meter->coinPrefabs = plat::do2rur::NewArray<GameObject*>(1);
+        (*meter->coinPrefabs)[0] = coin;
+        meter->revealPanel = Child(root, "RevealPanel");
+        meter->revealPanel->SetActive(false);
+        auto* playArea = Child(root, Names::kPlayAreaChild);
+        Cobblecart::AddComponentTo<Cobblecart::PlayArea>(playArea)->button = Child(playArea, "PlayButton");
+        root->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(IsAlive(meter->playArea));
+    EXPECT_EQ(Cobblecart::CachedBehaviour::get_sceneRef4(), meter->assets);
+    EXPECT_FALSE(GrowthMeter::get_Paused());
+
+    ASSERT_NO_FATAL_FAILURE(ProbeFirstEvent(meter, host, creature));
+    ASSERT_NO_FATAL_FAILURE(ProbeBuyPoints(meter, creature));
+    ASSERT_NO_FATAL_FAILURE(ProbeCollectReward(meter, creature, scarf));
+    ASSERT_NO_FATAL_FAILURE(ProbeCloseAndCollectAgain(meter, creature));
+    ASSERT_NO_FATAL_FAILURE(ProbeShop(meter, storeObject, shop));
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::RemoveListener(nullptr, &RecordMeterEvent);
+        assets->meterDialogPrefab = savedDialogPrefab;
+        Cobblecart::RewardCatalog::Clear();
+        if (IsAlive(meter->buyDialog))
+            ZizavEngine::Object::Destroy(meter->buyDialog->get_gameObject());
+        ZizavEngine::Object::Destroy(meter->get_gameObject());
+        ZizavEngine::Object::Destroy(host->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(storeObject);
+        ZizavEngine::Object::Destroy(dialogPrefab);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(GrowthMeter::get_Paused());
+}
+
+TEST_F(GameGrowthMeterStartup, TheLevelsOfPointsFollowTheThresholdsAndTwoFeedsDuringAnAnimationBothPlay)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GrowthMeter* meter = nullptr;
+    Cobblecart::SkeletonAnimation* creature = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        auto* root = plat::do2rur::New<GameObject>(System::String::New("TestGrowthMeterLevels"));
+        root->SetActive(false);
+        creature = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(Child(root, "Creature"));
+        meter = Cobblecart::AddComponentTo<GrowthMeter>(root);
+        meter->skeleton = creature;
+        meter->growAnimations = Names4("grow");
+        meter->idleAnimations = Names4("idle");
+        meter->levelUpAnimation = System::String::New("levelup");
+        root->SetActive(true);
+        // A reward on each of the first two levels, so that feeding fills toward them.
+        Cobblecart::RewardCatalog::Clear();
+        for (std::int32_t level = 1; level <= 2; ++level)
+        {
+            auto* reward = plat::do2rur::New<Cobblecart::MeterReward>();
+            reward->level = level;
+            reward->item = plat::do2rur::New<GameObject>(System::String::New("TestLevelReward"));
+            Cobblecart::RewardCatalog::Add(reward);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        struct Case
+        {
+            std::int32_t points;
+            std::int32_t level;
+        };
+        for (const Case& c : {Case {3000, 4}, Case {1500, 3}, Case {2999, 3}, Case {500, 2}, Case {100, 1}, Case {99, 0}, Case {0, 0}})
+            EXPECT_EQ(c.level, meter->LevelOf(c.points)) << c.points;
+
+        // Two feeds of 50 extra points while an animation runs are both played afterwards.
+        meter->sequenceRunning = false;
+        meter->HookAnimationState();
+        GameProgress::SetInt(Names::kPointsKey, 0);
+        GameProgress::SetCurrencyA(500);
+        meter->PlayAnimation(System::String::New("idle0"), false, false, true);
+        meter->Feed(50);
+        meter->Feed(50);
+        EXPECT_EQ(2, meter->queuedFeeds);
+        EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+    }));
+    // Queued feeds go as plain feeds once the animation is over: each fills to the next level.
+    ASSERT_TRUE(FramesUntil([&] { return meter->queuedFeeds == 0 && !meter->busy; }, 600));
+    EXPECT_EQ(500, GameProgress::GetInt(Names::kPointsKey, -1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Extra points are cut at the last threshold in the normal mode.
+        GameProgress::SetInt(Names::kPointsKey, 1400);
+        GameProgress::SetCurrencyA(3000);
+        meter->busy = false;
+        meter->Feed(400);
+        EXPECT_EQ(1500, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_EQ("grow3", Text(creature->get_Current()));
+        Cobblecart::RewardCatalog::Clear();
+        ZizavEngine::Object::Destroy(meter->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAndHandsOutTheLevelsReward)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GrowthMeter* meter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        GameProgress::SetInt(Names::kPointsKey, 0);
+        GameProgress::SetCurrencyA(150);
+        Cobblecart::RewardCatalog::Clear();
+        auto* reward = plat::do2rur::New<Cobblecart::MeterReward>();
+        reward->kind = 1;
+        reward->level = 1;
+        reward->name = System::String::New("Bell");
+        reward->item = plat::do2rur::New<GameObject>(System::String::New("TestBell"));
+        reward->item->SetActive(false);
+        Cobblecart::RewardCatalog::Add(reward);
+        auto* prefab = plat::do2rur::As<GameObject>(ZizavEngine::Resources::Load(System::String::New(Names::kResource)));
+        ASSERT_NE(nullptr, prefab);
+        auto* made = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        made->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, -4.0f});
+        meter = Cobblecart::GetComponentOf<GrowthMeter>(made);
+    }));
+    ASSERT_NE(nullptr, meter);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Drawn: the dial, the needle, the creature, the coin and the panels; the label in the font.
+    const auto drawn = [](GameObject* object) {
+        auto* renderer = IsAlive(object) ? Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object) : nullptr;
+        return renderer != nullptr && renderer->get_sprite() != nullptr;
+    };
+    ZizavEngine::Transform* root = meter->get_transform();
+    EXPECT_TRUE(drawn(root->Find(System::String::New(Names::kDial))->get_gameObject()));
+    EXPECT_TRUE(drawn(meter->needle->get_gameObject()));
+    ASSERT_NE(nullptr, meter->skeleton);
+    EXPECT_TRUE(drawn(meter->skeleton->get_gameObject()));
+    ASSERT_NE(nullptr, meter->coinPrefabs);
+    EXPECT_TRUE(drawn((*meter->coinPrefabs)[0]));
+    EXPECT_TRUE(drawn(meter->revealPanel));
+    ASSERT_NE(nullptr, meter->playArea);
+    EXPECT_TRUE(drawn(meter->playArea->button));
+    ASSERT_NE(nullptr, meter->labelA);
+    EXPECT_EQ("0", Text(meter->labelA->get_text()));
+    ASSERT_NE(nullptr, meter->host);
+    EXPECT_TRUE(meter->IsBusy());
+
+    // The host starts it: the creature hatches; then a feed grows it to level 1 on the needle.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->host->Raise(1);
+        meter->host->Raise(0);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(Names::kAnimations[0], Text(meter->skeleton->get_Current()));
+    ASSERT_TRUE(FramesUntil([&] { return !meter->sequenceRunning && !meter->busy; }, 400));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->OnFeedPressed();
+        EXPECT_EQ(100, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_EQ(Names::kGrowAnimations[1], Text(meter->skeleton->get_Current()));
+        EXPECT_FLOAT_EQ(-63.0f, meter->needleTarget);
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return !meter->busy && meter->shownPoints == 100; }, 200));
+    EXPECT_EQ("100", Text(meter->labelA->get_text()));
+    const float z = ZizavEngine::QuaternionMath::EulerAngles(meter->needle->get_localRotation()).z;
+    EXPECT_GT(z, 290.0f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->Collect();
+        EXPECT_EQ(Names::kAnimations[3], Text(meter->skeleton->get_Current()));
+        EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_EQ(50, GameProgress::GetCurrencyA());
+        EXPECT_EQ(0, Cobblecart::RewardCatalog::CountAvailable(1, 3));
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return meter->revealPanel->get_activeSelf(); }, 60 * 10));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->Close(false);
+        EXPECT_FALSE(meter->revealPanel->get_activeSelf());
+        EXPECT_TRUE(meter->playArea->button->get_activeSelf());
+        Cobblecart::RewardCatalog::Clear();
+        ZizavEngine::Object::Destroy(meter->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+}

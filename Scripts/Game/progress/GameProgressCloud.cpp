@@ -1,0 +1,342 @@
+#include "Content/Manifest/Progress.h"
+#include "Scripts/Game/common/CloudStorage.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
+#include "Scripts/Game/common/TextTrim.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+
+namespace Cobblecart
+{
+namespace
+{
+bool IsLocalLocation(std::int32_t location)
+{
+    return (location & kStorageLocal) != 0;
+}
+
+bool IsCloudLocation(std::int32_t location)
+{
+    return (location & kStorageCloud) != 0;
+}
+
+// One read waiting for the cloud: its kind, the caller's default and callback. Plain values
+// and function pointers only, so nothing here is a managed pointer.
+struct PendingCloudRead
+{
+    enum Kind
+    {
+        kInt,
+        kFloat,
+        kBool,
+        kString,
+        kHasKey,
+    } kind = kInt;
+    std::int32_t intDefault = 0;
+    float floatDefault = 0.0f;
+    bool boolDefault = false;
+    std::string stringDefault;
+    GameProgress::IntCallback onInt = nullptr;
+    GameProgress::FloatCallback onFloat = nullptr;
+    GameProgress::BoolCallback onBool = nullptr;
+    GameProgress::StringCallback onString = nullptr;
+};
+
+// The answers for one key come back in the order the reads were sent.
+std::map<std::string, std::deque<PendingCloudRead>>& PendingCloudReads()
+{
+    static std::map<std::string, std::deque<PendingCloudRead>> pending;
+    return pending;
+}
+
+bool CloudEqualsIgnoringCase(const std::string& a, const char* b)
+{
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+bool CloudParseInt(const std::string& text, std::int32_t& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+bool CloudParseFloat(const std::string& text, float& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const float parsed = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0')
+        return false;
+    value = parsed;
+    return true;
+}
+
+void DeliverCloudRead(const PendingCloudRead& read, const std::string* text)
+{
+    switch (read.kind)
+    {
+    case PendingCloudRead::kInt:
+    {
+        std::int32_t value = read.intDefault;
+        if (text == nullptr || !CloudParseInt(*text, value))
+            value = read.intDefault;
+        read.onInt(value);
+        break;
+    }
+    case PendingCloudRead::kFloat:
+    {
+        float value = read.floatDefault;
+        if (text == nullptr || !CloudParseFloat(*text, value))
+            value = read.floatDefault;
+        read.onFloat(value);
+        break;
+    }
+    case PendingCloudRead::kBool:
+    {
+        const std::string word = text != nullptr ? TrimWhiteSpace(*text) : std::string();
+        read.onBool(CloudEqualsIgnoringCase(word, "true") ? true : CloudEqualsIgnoringCase(word, "false") ? false
+                                                                                                          : read.boolDefault);
+        break;
+    }
+    case PendingCloudRead::kString:
+        read.onString(text != nullptr ? *text : read.stringDefault);
+        break;
+    case PendingCloudRead::kHasKey:
+        read.onBool(text != nullptr && *text != Manifest::Progress::kCloudDeletedMarker);
+        break;
+    }
+}
+
+void AnswerCloudRead(const std::string& key, const std::string* text)
+{
+    auto found = PendingCloudReads().find(key);
+    if (found == PendingCloudReads().end() || found->second.empty())
+        return;
+    const PendingCloudRead read = found->second.front();
+    found->second.pop_front();
+    if (found->second.empty())
+        PendingCloudReads().erase(found);
+    DeliverCloudRead(read, text);
+}
+
+void OnCloudValue(System::String* key, System::String* value)
+{
+    const std::string text = value != nullptr ? value->ToUtf8() : std::string();
+    AnswerCloudRead(key != nullptr ? key->ToUtf8() : std::string(), &text);
+}
+
+void OnCloudFailed(System::String* key, std::int32_t)
+{
+    AnswerCloudRead(key != nullptr ? key->ToUtf8() : std::string(), nullptr);
+}
+
+void SendCloudRead(const std::string& key, PendingCloudRead read)
+{
+    PendingCloudReads()[key].push_back(std::move(read));
+    CloudStorage::Get(System::String::New(key.c_str()), &OnCloudValue, &OnCloudFailed);
+}
+
+void CloudWrite(const std::string& key, const std::string& text)
+{
+    CloudStorage::Set(System::String::New(key.c_str()), System::String::New(text.c_str()), nullptr, nullptr, nullptr);
+}
+
+std::string CloudFloatText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
+    return text;
+}
+}
+
+std::int32_t GameProgress::get_PendingCloudReads()
+{
+    std::int32_t count = 0;
+    for (const auto& [key, reads] : PendingCloudReads())
+        count += static_cast<std::int32_t>(reads.size());
+    return count;
+}
+
+std::int32_t GameProgress::GetInt(const std::string& key, std::int32_t defaultValue, std::int32_t location)
+{
+    return GetInt(key, defaultValue, location, nullptr);
+}
+
+std::int32_t GameProgress::GetInt(const std::string& key, std::int32_t defaultValue, std::int32_t location, IntCallback onValue)
+{
+    if (IsLocalLocation(location))
+    {
+        const std::int32_t value = s_Store != nullptr ? s_Store->GetInt(key, defaultValue) : defaultValue;
+        if (onValue != nullptr)
+            onValue(value);
+        return value;
+    }
+    if (IsCloudLocation(location) && onValue != nullptr)
+    {
+        PendingCloudRead read;
+        read.kind = PendingCloudRead::kInt;
+        read.intDefault = defaultValue, read.onInt = onValue;
+        SendCloudRead(key, std::move(read));
+    }
+    return 0;
+}
+
+float GameProgress::GetFloat(const std::string& key, float defaultValue, std::int32_t location)
+{
+    return GetFloat(key, defaultValue, location, nullptr);
+}
+
+float GameProgress::GetFloat(const std::string& key, float defaultValue, std::int32_t location, FloatCallback onValue)
+{
+    if (IsLocalLocation(location))
+    {
+        const float value = s_Store != nullptr ? s_Store->GetFloat(key, defaultValue) : defaultValue;
+        if (onValue != nullptr)
+            onValue(value);
+        return value;
+    }
+    if (IsCloudLocation(location) && onValue != nullptr)
+    {
+        PendingCloudRead read;
+        read.kind = PendingCloudRead::kFloat;
+        read.floatDefault = defaultValue, read.onFloat = onValue;
+        SendCloudRead(key, std::move(read));
+    }
+    return 0.0f;
+}
+
+bool GameProgress::GetBool(const std::string& key, bool defaultValue, std::int32_t location)
+{
+    return GetBool(key, defaultValue, location, nullptr);
+}
+
+bool GameProgress::GetBool(const std::string& key, bool defaultValue, std::int32_t location, BoolCallback onValue)
+{
+    if (IsLocalLocation(location))
+    {
+        const bool value = s_Store != nullptr ? s_Store->GetBool(key, defaultValue) : defaultValue;
+        if (onValue != nullptr)
+            onValue(value);
+        return value;
+    }
+    if (IsCloudLocation(location) && onValue != nullptr)
+    {
+        PendingCloudRead read;
+        read.kind = PendingCloudRead::kBool;
+        read.boolDefault = defaultValue, read.onBool = onValue;
+        SendCloudRead(key, std::move(read));
+    }
+    return defaultValue;
+}
+
+std::string GameProgress::GetString(const std::string& key, const std::string& defaultValue, std::int32_t location)
+{
+    return GetString(key, defaultValue, location, nullptr);
+}
+
+std::string GameProgress::GetString(const std::string& key, const std::string& defaultValue, std::int32_t location, StringCallback onValue)
+{
+    if (IsLocalLocation(location))
+    {
+        const std::string value = s_Store != nullptr ? s_Store->GetString(key, defaultValue) : defaultValue;
+        if (onValue != nullptr)
+            onValue(value);
+        return value;
+    }
+    if (IsCloudLocation(location) && onValue != nullptr)
+    {
+        PendingCloudRead read;
+        read.kind = PendingCloudRead::kString;
+        read.stringDefault = defaultValue, read.onString = onValue;
+        SendCloudRead(key, std::move(read));
+    }
+    return defaultValue;
+}
+
+bool GameProgress::HasKey(const std::string& key, std::int32_t location)
+{
+    return HasKey(key, location, nullptr);
+}
+
+bool GameProgress::HasKey(const std::string& key, std::int32_t location, BoolCallback onResult)
+{
+    if (IsLocalLocation(location))
+    {
+        const bool has = s_Store != nullptr && s_Store->HasKey(key);
+        if (onResult != nullptr)
+            onResult(has);
+        return has;
+    }
+    if (IsCloudLocation(location) && onResult != nullptr)
+    {
+        PendingCloudRead read;
+        read.kind = PendingCloudRead::kHasKey;
+        read.onBool = onResult;
+        SendCloudRead(key, std::move(read));
+    }
+    return false;
+}
+
+void GameProgress::SetInt(const std::string& key, std::int32_t value, std::int32_t location)
+{
+    if (IsLocalLocation(location) && s_Store != nullptr)
+        s_Store->SetInt(key, value);
+    if (IsCloudLocation(location))
+        CloudWrite(key, std::to_string(value));
+}
+
+void GameProgress::SetFloat(const std::string& key, float value, std::int32_t location)
+{
+    if (IsLocalLocation(location) && s_Store != nullptr)
+        s_Store->SetFloat(key, value);
+    if (IsCloudLocation(location))
+        CloudWrite(key, CloudFloatText(value));
+}
+
+void GameProgress::SetBool(const std::string& key, bool value, std::int32_t location)
+{
+    // The one write with its own rule: with the local bit it stays local, else it goes to the
+    // cloud.
+    if (IsLocalLocation(location))
+    {
+        if (s_Store != nullptr)
+            s_Store->SetBool(key, value);
+        return;
+    }
+    CloudWrite(key, value ? "True" : "False");
+}
+
+void GameProgress::SetString(const std::string& key, const std::string& value, std::int32_t location)
+{
+    if (IsLocalLocation(location) && s_Store != nullptr)
+        s_Store->SetString(key, value);
+    if (IsCloudLocation(location))
+        CloudWrite(key, value);
+}
+
+void GameProgress::DeleteKey(const std::string& key, std::int32_t location)
+{
+    if (IsLocalLocation(location) && s_Store != nullptr)
+        s_Store->DeleteKey(key);
+    if (IsCloudLocation(location))
+        CloudWrite(key, Manifest::Progress::kCloudDeletedMarker);
+}
+}

@@ -1,0 +1,403 @@
+// The experience meter and the main menu's level gate on the player and the default data set:
+// with the daily button tuned to open at level 3, the menu shows its locked plate with the level
+// needed; points fill the levels of the remote threshold table, a full level waits until its
+// level-up is collected, and the button comes once level 3 is collected. Runs in a process of
+// its own.
+#include "Content/Manifest/Counters.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Progress.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/scene/BoolEventRelay.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/progress/RemoteTunedValue.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Counters = Manifest::Counters;
+using Cobblecart::ExperienceChangedEvent;
+using Cobblecart::ExperienceMeter;
+using Cobblecart::IsAlive;
+
+std::vector<ExperienceChangedEvent> s_Changes;
+std::vector<int> s_LevelUps;
+std::vector<bool> s_GateCalls;
+
+void OnMeterChanged(System::Object*, const ExperienceChangedEvent& event)
+{
+    s_Changes.push_back(event);
+}
+void OnMeterLevelUp(System::Object*, const Cobblecart::LevelUpEvent& event)
+{
+    s_LevelUps.push_back(event.level);
+}
+void OnGateDecided(bool unlocked)
+{
+    s_GateCalls.push_back(unlocked);
+}
+
+class ProgressStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-progress-XXXXXX");
+        // The remote tuning: levels 2 and 3 take 100 and 250 points; the daily button opens at 3.
+        Cobblecart::GameDataTable::SetValue(ExperienceMeter::kThresholdTable, "2", "100");
+        Cobblecart::GameDataTable::SetValue(ExperienceMeter::kThresholdTable, "3", "250");
+        Cobblecart::GameDataTable::SetValue(ExperienceMeter::kThresholdTable, "x", "7");
+        Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::kTunedValueTable, Counters::kDailyGateKey, "3");
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    static ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
+    {
+        ZizavEngine::Transform* child = IsAlive(parent) ? parent->get_transform()->Find(System::String::New(name)) : nullptr;
+        return child != nullptr ? child->get_gameObject() : nullptr;
+    }
+    static std::string TextOf(ZizavEngine::GameObject* label)
+    {
+        ZizavEngine::TextMesh* mesh = IsAlive(label) ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label) : nullptr;
+        return mesh != nullptr ? mesh->get_text()->ToUtf8() : std::string("<no label>");
+    }
+
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline std::filesystem::path* s_Bundle = nullptr;
+};
+
+TEST_F(ProgressStartup, TheDailyButtonOpensOnceTheTunedLevelIsCollected)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ZizavEngine::GameObject* gateObject = ChildOf(menu->mainPanel, Counters::kDailyGate);
+    auto* gate = Cobblecart::GetComponentOf<Cobblecart::RemoteTunedValue>(gateObject);
+    ASSERT_NE(nullptr, gate);
+    ZizavEngine::GameObject* button = ChildOf(menu->mainPanel, Manifest::Menus::kDailyButton);
+    ZizavEngine::GameObject* locked = ChildOf(gateObject, Counters::kDailyLocked);
+    ASSERT_NE(nullptr, button);
+    ASSERT_NE(nullptr, locked);
+
+    // The tuned level replaces the scene's 1: a new player at level 1 sees the locked plate with
+    // the level needed instead of the button.
+    ExperienceMeter* meter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { meter = ExperienceMeter::get_Instance(); }));
+    ASSERT_NE(nullptr, meter);
+    EXPECT_EQ(1, meter->get_Level());
+    EXPECT_EQ(3, gate->get_RequiredLevel());
+    EXPECT_TRUE(gate->get_IsLocked());
+    EXPECT_FALSE(button->get_activeSelf());
+    EXPECT_TRUE(locked->get_activeSelf());
+    EXPECT_EQ("3", TextOf(ChildOf(locked, Counters::kDailyLockedLevel)));
+    EXPECT_EQ(-1, Cobblecart::RemoteTunedValue::GetRemoteInt("no_such_key"));
+    // The table's unreadable row is left out.
+    EXPECT_EQ(3, meter->get_MaxLevel());
+
+    Cobblecart::TypedEvent<ExperienceChangedEvent>::AddListener(nullptr, &OnMeterChanged);
+    Cobblecart::TypedEvent<Cobblecart::LevelUpEvent>::AddListener(nullptr, &OnMeterLevelUp);
+    ASSERT_TRUE(s_Harness->Step([&] { gate->set_OnUnlockedChanged(ZizavEngine::Events::ZizavAction<bool>::Bind<&OnGateDecided>()); }));
+
+    // 130 points fill level 1's 100: the level-up waits with 30 over, the bar shows it full, and
+    // further points go to the waiting overflow.
+    ASSERT_TRUE(s_Harness->Step([&] { meter->AddPoints(130); }));
+    ASSERT_EQ(1u, s_Changes.size());
+    EXPECT_EQ(1, s_Changes[0].level);
+    EXPECT_EQ(100, s_Changes[0].points);
+    EXPECT_EQ(100, s_Changes[0].threshold);
+    EXPECT_EQ(30, s_Changes[0].overflow);
+    EXPECT_EQ(0, meter->get_Points());
+    ASSERT_TRUE(s_Harness->Step([&] { meter->AddPoints(10); }));
+    EXPECT_EQ(40, meter->get_Overflow());
+    EXPECT_EQ(1, meter->get_Level());
+    EXPECT_TRUE(gate->get_IsLocked());
+    EXPECT_FALSE(button->get_activeSelf());
+
+    // Collected, level 2 starts with the 40 carried over of its 250; still below the gate.
+    ASSERT_TRUE(s_Harness->Step([&] { meter->CollectLevelUp(); }));
+    EXPECT_EQ(std::vector<int> {2}, s_LevelUps);
+    EXPECT_EQ(2, meter->get_Level());
+    EXPECT_EQ(40, meter->get_Points());
+    EXPECT_EQ(-1, meter->get_Overflow());
+    EXPECT_EQ(250, meter->GetNextThreshold());
+    EXPECT_TRUE(gate->get_IsLocked());
+
+    // Level 2 filled: the gate waits for the collection, then the button comes and the plate
+    // goes; the listener hears each decision.
+    ASSERT_TRUE(s_Harness->Step([&] { meter->AddPoints(230); }));
+    EXPECT_EQ(20, meter->get_Overflow());
+    EXPECT_TRUE(gate->get_IsLocked());
+    EXPECT_FALSE(button->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { meter->CollectLevelUp(); }));
+    EXPECT_EQ((std::vector<int> {2, 3}), s_LevelUps);
+    EXPECT_FALSE(gate->get_IsLocked());
+    EXPECT_TRUE(button->get_activeSelf());
+    EXPECT_FALSE(locked->get_activeSelf());
+    ASSERT_FALSE(s_GateCalls.empty());
+    EXPECT_FALSE(s_GateCalls.front());
+    EXPECT_TRUE(s_GateCalls.back());
+    // Beyond the table each level takes the last level's 250.
+    EXPECT_EQ(250, meter->GetNextThreshold());
+    EXPECT_EQ(20, meter->get_Points());
+
+    // Every step was saved in the local store.
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(ExperienceMeter::kLevelKey, 0));
+    EXPECT_EQ(20, Cobblecart::GameProgress::GetInt(ExperienceMeter::kPointsKey, 0));
+    EXPECT_EQ(-1, Cobblecart::GameProgress::GetInt(ExperienceMeter::kOverflowKey, 0));
+    Cobblecart::TypedEvent<ExperienceChangedEvent>::RemoveListener(nullptr, &OnMeterChanged);
+    Cobblecart::TypedEvent<Cobblecart::LevelUpEvent>::RemoveListener(nullptr, &OnMeterLevelUp);
+}
+}
+
+namespace
+{
+std::vector<Cobblecart::CurrencyAChangedEvent> s_CurrencyA;
+void HeardCurrencyA(System::Object*, const Cobblecart::CurrencyAChangedEvent& event)
+{
+    s_CurrencyA.push_back(event);
+}
+std::vector<bool> s_Relayed;
+void HeardRelay(bool value)
+{
+    s_Relayed.push_back(value);
+}
+}
+
+TEST_F(ProgressStartup, TheCurrencyAccessorsRefuseToSpendMoreThanTheBalance)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameProgress::SetCurrencyB(5);
+        EXPECT_TRUE(GameProgress::AddClampedToCounter(5));
+        EXPECT_EQ(0, GameProgress::GetCurrencyB());
+        GameProgress::SetCurrencyB(5);
+        EXPECT_FALSE(GameProgress::AddClampedToCounter(6));
+        EXPECT_EQ(5, GameProgress::GetCurrencyB());
+        EXPECT_TRUE(GameProgress::AddClampedToCounter(0));
+        EXPECT_EQ(5, GameProgress::GetCurrencyB());
+
+        Cobblecart::TypedEvent<Cobblecart::CurrencyAChangedEvent>::AddListener(nullptr, &HeardCurrencyA);
+        s_CurrencyA.clear();
+        GameProgress::SetCurrencyA(4);
+        EXPECT_FALSE(GameProgress::SpendCurrencyA(5));
+        EXPECT_EQ(4, GameProgress::GetCurrencyA());
+        EXPECT_EQ(1u, s_CurrencyA.size());
+        EXPECT_TRUE(GameProgress::SpendCurrencyA(3));
+        EXPECT_EQ(1, GameProgress::GetCurrencyA());
+        GameProgress::AddToCounterAndNotify(0);
+        Cobblecart::TypedEvent<Cobblecart::CurrencyAChangedEvent>::RemoveListener(nullptr, &HeardCurrencyA);
+        ASSERT_EQ(3u, s_CurrencyA.size());
+        EXPECT_EQ(1, s_CurrencyA[1].balance);
+        EXPECT_EQ(1, s_CurrencyA[2].balance);
+        // Exactly the balance is spent; one more is refused.
+        EXPECT_TRUE(GameProgress::SpendCurrencyA(1));
+        EXPECT_EQ(0, GameProgress::GetCurrencyA());
+        const std::int32_t coins = GameProgress::GetCurrencyB();
+        GameProgress::SetCurrencyB(7);
+        EXPECT_FALSE(GameProgress::AddClampedToCounter(8));
+        EXPECT_EQ(7, GameProgress::GetCurrencyB());
+        EXPECT_TRUE(GameProgress::AddClampedToCounter(7));
+        EXPECT_EQ(0, GameProgress::GetCurrencyB());
+        GameProgress::SetCurrencyB(coins);
+    }));
+}
+
+// Coins paid in stop at the largest balance instead of wrapping to a negative one, a negative
+// amount neither pays in nor pays out, and the counters stop at their ends the same way.
+TEST_F(ProgressStartup, CoinsAndCountersStopAtTheEndsOfTheirRangeAndNegativeAmountsMoveNoCoins)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([] {
+        const struct
+        {
+            std::int32_t balance, added, expected;
+        } additions[] = {{INT32_MAX - 5, 10, INT32_MAX}, {INT32_MAX, 1, INT32_MAX}, {100, 20, 120}, {100, -30, 100}, {100, 0, 100}};
+        for (const auto& c : additions)
+        {
+            GameProgress::SetCurrencyB(c.balance);
+            GameProgress::AddToCounterF(c.added);
+            EXPECT_EQ(c.expected, GameProgress::GetCurrencyB()) << c.balance << " + " << c.added;
+        }
+        GameProgress::SetCurrencyB(100);
+        EXPECT_FALSE(GameProgress::AddClampedToCounter(-50));
+        EXPECT_EQ(100, GameProgress::GetCurrencyB());
+        GameProgress::SetCurrencyB(INT32_MAX);
+        EXPECT_FALSE(GameProgress::AddClampedToCounter(INT32_MIN));
+        EXPECT_EQ(INT32_MAX, GameProgress::GetCurrencyB());
+
+        GameProgress::SetCounter(1, INT32_MAX - 1);
+        GameProgress::AddToCounter(1, 5);
+        EXPECT_EQ(INT32_MAX, GameProgress::GetCounter(1));
+        GameProgress::SetCounter(1, INT32_MIN + 1);
+        GameProgress::AddToCounter(1, -5);
+        EXPECT_EQ(INT32_MIN, GameProgress::GetCounter(1));
+        GameProgress::SetCounter(1, 3);
+        GameProgress::AddToCounter(1, -4);
+        EXPECT_EQ(-1, GameProgress::GetCounter(1));
+        GameProgress::SetCounter(1, 0);
+        GameProgress::SetCurrencyB(0);
+    }));
+}
+
+TEST_F(ProgressStartup, TheNamedAccessorsCountOnceAndNeverBelowZero)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([] {
+        // Objectives: a first completion adds a star, a later bonus only raises the state.
+        const std::string level = "accessors.level";
+        GameProgress::CompleteObjective(level, 1, true);
+        EXPECT_EQ(2, GameProgress::GetObjectiveState(level, 1));
+        EXPECT_EQ(1, GameProgress::GetStars(level));
+        GameProgress::CompleteObjective(level, 1, true);
+        EXPECT_EQ(1, GameProgress::GetStars(level));
+        GameProgress::CompleteObjective(level, 2, false);
+        EXPECT_EQ(1, GameProgress::GetObjectiveState(level, 2));
+        GameProgress::CompleteObjective(level, 2, true);
+        EXPECT_EQ(2, GameProgress::GetObjectiveState(level, 2));
+        EXPECT_EQ(2, GameProgress::GetStars(level));
+        EXPECT_TRUE(GameProgress::IsObjectiveComplete(level, 2));
+        EXPECT_FALSE(GameProgress::IsObjectiveComplete(level, 3));
+        // A found mark counts once.
+        GameProgress::MarkFound(level, 4);
+        GameProgress::MarkFound(level, 4);
+        EXPECT_TRUE(GameProgress::IsFound(level, 4));
+        EXPECT_EQ(1, GameProgress::GetFoundCount(level));
+        // Consuming more than is held takes only what is there.
+        const std::string item = "accessors.item";
+        const int held = GameProgress::GetItemsHeldTotal(), used = GameProgress::GetItemsUsedTotal();
+        GameProgress::AddItems(item, 3);
+        GameProgress::ConsumeItems(item, 5);
+        EXPECT_EQ(0, GameProgress::GetItemCount(item));
+        EXPECT_EQ(used + 3, GameProgress::GetItemsUsedTotal());
+        EXPECT_EQ(held, GameProgress::GetItemsHeldTotal());
+        // Totals saturate instead of wrapping; the decrement stops at 0.
+        GameProgress::DecrementTypeTotal("Wheel");
+        EXPECT_EQ(0, GameProgress::GetTypeTotal("Wheel"));
+        GameProgress::AddTypeTotal("Wheel", INT32_MAX - 1);
+        GameProgress::AddTypeTotal("Wheel", 5);
+        EXPECT_EQ(INT32_MAX, GameProgress::GetTypeTotal("Wheel"));
+        EXPECT_EQ(INT32_MIN, GameProgress::AddTypeCounts("Box", INT32_MIN, true));
+        EXPECT_EQ(INT32_MIN, GameProgress::AddTypeCounts("Box", -1, false));
+        EXPECT_EQ(INT32_MIN, GameProgress::GetTypeCountA("Box"));
+        EXPECT_EQ(3, GameProgress::AddNamedTypeCounts(level, "Box", 3, false));
+        EXPECT_EQ(0, GameProgress::GetNamedTypeCountA(level, "Box"));
+        EXPECT_EQ(3, GameProgress::GetNamedTypeCountB(level, "Box"));
+    }));
+}
+
+TEST_F(ProgressStartup, TheFlagsListsAndDefaultsReadAsStated)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([] {
+        EXPECT_EQ(6, GameProgress::GetOpenLevelCount(97));
+        EXPECT_EQ(10000.0f, GameProgress::GetBestTime("accessors.never"));
+        EXPECT_EQ(-1, GameProgress::GetSavedIndex());
+        EXPECT_EQ(1000000, GameProgress::GetCounterK());
+        EXPECT_EQ(45, GameProgress::get_PickupTotal1());
+        EXPECT_EQ(15, GameProgress::get_PickupTotal2());
+        // The string list: empty stays empty, one empty element reads back as none.
+        GameProgress::SetStringList({});
+        EXPECT_TRUE(GameProgress::GetStringList().empty());
+        GameProgress::SetStringList({""});
+        EXPECT_TRUE(GameProgress::GetStringList().empty());
+        GameProgress::SetStringList({"a", "", "c"});
+        EXPECT_EQ((std::vector<std::string> {"a", "", "c"}), GameProgress::GetStringList());
+        // Flag B latches C and unlocks its item once; clearing B leaves the rest.
+        EXPECT_FALSE(GameProgress::GetFlagC());
+        GameProgress::SetFlagB(true);
+        EXPECT_TRUE(GameProgress::GetFlagB());
+        EXPECT_TRUE(GameProgress::GetFlagC());
+        EXPECT_TRUE(GameProgress::GetPrefixedBool(Manifest::Progress::kFlagBUnlockName));
+        EXPECT_EQ(2, GameProgress::GetPrefixedInt2(Manifest::Progress::kFlagBLevelName));
+        GameProgress::SetFlagB(false);
+        EXPECT_FALSE(GameProgress::GetFlagB());
+        EXPECT_TRUE(GameProgress::GetFlagC());
+        EXPECT_TRUE(GameProgress::GetPrefixedBool(Manifest::Progress::kFlagBUnlockName));
+        // The pair key goes with its delete.
+        GameProgress::SetPairFlag("x", "y", true);
+        EXPECT_TRUE(GameProgress::GetPairFlag("x", "y"));
+        GameProgress::DeletePairKey("x", "y");
+        EXPECT_FALSE(GameProgress::GetPairFlag("x", "y"));
+    }));
+}
+
+TEST_F(ProgressStartup, TheBoolRelayCallsItsCallbacksWithOnAndOff)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Relay"));
+        Cobblecart::BoolEventRelay* relay = Cobblecart::AddComponentTo<Cobblecart::BoolEventRelay>(holder);
+        ASSERT_NE(nullptr, relay);
+        // No callbacks set: nothing happens.
+        relay->FirstOn();
+        relay->SecondOff();
+        relay->first = plat::do2rur::New<ZizavEngine::Events::ZizavEvent<bool>>();
+        relay->first->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&HeardRelay>());
+        s_Relayed.clear();
+        relay->FirstOn();
+        relay->FirstOff();
+        relay->SecondOn();
+        EXPECT_EQ((std::vector<bool> {true, false}), s_Relayed);
+        ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
+TEST_F(ProgressStartup, ACopiedRelayKeepsItsConfiguredCallbackAndCallsItsTarget)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        using ZizavEngine::Events::PersistentCall;
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Relay"));
+        auto* sinkHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Sink"));
+        Cobblecart::BoolEventRelay* relay = Cobblecart::AddComponentTo<Cobblecart::BoolEventRelay>(holder);
+        Cobblecart::BoolEventRelay* sink = Cobblecart::AddComponentTo<Cobblecart::BoolEventRelay>(sinkHolder);
+        ASSERT_NE(nullptr, relay);
+        ASSERT_NE(nullptr, sink);
+        sink->second = plat::do2rur::New<ZizavEngine::Events::ZizavEvent<bool>>();
+        sink->second->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&HeardRelay>());
+        // The relay's first callback is wired in its data to the sink's "SecondOff".
+        relay->first = plat::do2rur::New<ZizavEngine::Events::ZizavEvent<bool>>();
+        PersistentCall* call = plat::do2rur::New<PersistentCall>();
+        call->m_Target = sink;
+        call->m_MethodName = System::String::New("SecondOff");
+        call->m_Mode = ZizavEngine::Events::PersistentListenerMode::Void;
+        relay->first->m_PersistentCalls->m_Calls->Add(call);
+
+        // A copy is made from the relay's serialized fields.
+        auto* copyHolder = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(holder));
+        ASSERT_NE(nullptr, copyHolder);
+        Cobblecart::BoolEventRelay* copy = Cobblecart::GetComponentOf<Cobblecart::BoolEventRelay>(copyHolder);
+        ASSERT_NE(nullptr, copy);
+        ASSERT_NE(nullptr, copy->first);
+        EXPECT_NE(relay->first, copy->first);
+        s_Relayed.clear();
+        copy->FirstOn();
+        EXPECT_EQ((std::vector<bool> {false}), s_Relayed);
+        ZizavEngine::Object::Destroy(copyHolder);
+        ZizavEngine::Object::Destroy(holder);
+        ZizavEngine::Object::Destroy(sinkHolder);
+    }));
+}

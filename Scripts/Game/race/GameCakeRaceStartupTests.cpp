@@ -1,0 +1,592 @@
+// The cake race on the player and the default data set: the first level plays as a race on a
+// track of two cakes; the clock waits until the machine has moved, the driving machine takes the
+// cakes, each scores by the time left, the opponent's recorded race is replayed on its badge,
+// and the finished race is kept as the best of its rotation slot and counted as a win. Runs in a
+// process of its own.
+#include "Scripts/Game/testing/MachineTesting.h"
+
+#include "Scripts/Game/testing/EpisodeSuiteTesting.h"
+
+#include "Platform/ScriptRuntime/RuntimeState.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/race/CakeRaceHub.h"
+#include "Scripts/Game/race/CakeRaceHud.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceResults.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
+#include "Scripts/Game/race/CollectableCake.h"
+#include "Scripts/Game/race/CountMessageDialog.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Content/Manifest/CakeRace.h"
+
+#include <set>
+
+using namespace MachineTesting;
+
+namespace
+{
+namespace Race = Manifest::CakeRace;
+using Cobblecart::CakeRaceMode;
+using Cobblecart::CakeRaceRecord;
+using ZizavEngine::Vector3;
+
+constexpr const char* kTrackId = "meadow-sprint";
+
+// The race's codes as the channel delivers them; static data, seen by the collector.
+int g_ClockStarts = 0;
+int g_Finishes = 0;
+void CountRaceEvent(System::Object*, const Cobblecart::CakeRaceEvent& event)
+{
+    if (event.code == Cobblecart::kRaceClockStarted)
+        ++g_ClockStarts;
+    if (event.code == Cobblecart::kRaceFinished)
+        ++g_Finishes;
+}
+
+ZizavEngine::TextMesh* AddText(ZizavEngine::GameObject* parent, const char* name)
+{
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    object->get_transform()->SetParent(parent->get_transform());
+    return Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(object);
+}
+
+std::string TextOf(ZizavEngine::TextMesh* mesh)
+{
+    System::String* text = mesh != nullptr ? mesh->get_text() : nullptr;
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+// The backend of the lobby: it keeps what was asked, and the test answers for it.
+class FakeRaceBackend : public Cobblecart::CakeRaceBackend
+{
+public:
+    void SaveUserData(const std::string& key, const std::string& text) override { saved.emplace_back(key, text); }
+    void RequestUserData(const std::string&, System::Object*, TextHandler) override {}
+    void SubmitScore(std::int32_t league, std::int32_t score) override { submitted.emplace_back(league, score); }
+    void RequestSeason(System::Object*, TextHandler handler) override
+    {
+        ++seasonRequests;
+        seasonHandler = handler;
+    }
+    void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object*, TextHandler handler) override
+    {
+        opponentAsked = {track, level, balance};
+        opponentHandler = handler;
+    }
+
+    std::vector<std::pair<std::string, std::string>> saved;
+    std::vector<std::pair<int, int>> submitted;
+    int seasonRequests = 0;
+    TextHandler seasonHandler = nullptr;
+    TextHandler opponentHandler = nullptr;
+    std::vector<int> opponentAsked;
+};
+
+class GameCakeRaceStartup : public MachineStartup
+{
+protected:
+    void TearDown() override
+    {
+        ASSERT_TRUE(s_Harness->Step([] {
+            Cobblecart::TypedEvent<Cobblecart::CakeRaceEvent>::RemoveListener(nullptr, &CountRaceEvent);
+            CakeRaceMode::SetCurrentInfo(nullptr);
+            CakeRaceMode::SetOpponentRecord(nullptr);
+            CakeRaceMode::SetCurrentRecord(nullptr);
+            Cobblecart::BackendClient::get_Instance().ClearPlayer();
+            Cobblecart::CakeRaceBackend::set_Current(nullptr);
+            Cobblecart::LevelManager::set_GameModeSelector(0);
+            if (Cobblecart::LevelCatalog* catalog = Catalog(); catalog != nullptr && s_SavedCustomLevels != nullptr)
+            {
+                catalog->customLevels = s_SavedCustomLevels;
+                catalog->cakeRaceTracks = s_SavedTracks;
+            }
+            s_SavedCustomLevels = nullptr;
+            s_SavedTracks = nullptr;
+        }));
+    }
+
+    static Cobblecart::LevelCatalog* Catalog()
+    {
+        Cobblecart::LevelFlowManager* flow = episodesuite::Flow();
+        return flow != nullptr ? flow->get_LevelData() : nullptr;
+    }
+
+    // The track in the catalogue's race table, raced on a custom level of its name built like
+    // the episode's first level; the test's tear-down puts the catalogue back.
+    static void UseTrack(Cobblecart::CakeRaceInfo* track)
+    {
+        Cobblecart::LevelCatalog* catalog = Catalog();
+        ASSERT_NE(nullptr, catalog);
+        Cobblecart::LevelRecord* first = (*(*catalog->episodes)[0]->levels)[0];
+        auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+        record->name = track->Name;
+        record->title = first->title;
+        record->assetPath = first->assetPath;
+        record->levelData = first->levelData;
+        record->groundCenter = first->groundCenter;
+        record->groundSize = first->groundSize;
+        record->goalCenter = first->goalCenter;
+        record->goalSize = first->goalSize;
+        record->pickupPosition = first->pickupPosition;
+        record->trayPartTypes = first->trayPartTypes;
+        record->trayCounts = first->trayCounts;
+        record->defaultLayout = first->defaultLayout;
+        record->targetTime = first->targetTime;
+        record->timeLimit = first->timeLimit;
+        s_SavedCustomLevels = catalog->customLevels;
+        s_SavedTracks = catalog->cakeRaceTracks;
+        catalog->customLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(1);
+        (*catalog->customLevels)[0] = record;
+        auto* set = plat::do2rur::New<Cobblecart::CakeRaceTrackSet>();
+        set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
+        (*set->Tracks)[0] = track;
+        catalog->cakeRaceTracks = set;
+    }
+    static System::String* RaceLevelKey(const std::string& level) { return System::String::New((std::string(Race::kCustomTrackPrefix) + level).c_str()); }
+
+    static inline plat::do2rur::Array<Cobblecart::LevelRecord*>* s_SavedCustomLevels = nullptr;
+    static inline Cobblecart::CakeRaceTrackSet* s_SavedTracks = nullptr;
+
+    // The data set's cake: a prefab among the resources, which never wakes (the track's cakes
+    // are numbered from 0).
+    static ZizavEngine::GameObject* CakePrefab()
+    {
+        return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Race::kCakeResource)));
+    }
+
+    static Cobblecart::ObjectLocation* At(ZizavEngine::GameObject* prefab, Vector3 position)
+    {
+        auto* location = plat::do2rur::New<Cobblecart::ObjectLocation>();
+        location->position = position;
+        location->rotation = ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f};
+        location->m_prefab = prefab;
+        return location;
+    }
+};
+
+// The longer tests' phases, each a check of its own.
+struct GameCakeRaceStartupPhases : GameCakeRaceStartup
+{
+    // The track is the rotation's second: its best is the record driven.
+    static void CheckTheSecondTrackKeepsTheRecordAsItsBestAndTheClockStops(CakeRaceMode* mode, CakeRaceRecord* record)
+    {
+        EXPECT_FALSE(Cobblecart::GameProgress::HasKey(CakeRaceMode::BestRecordKey(0)));
+        ASSERT_TRUE(Cobblecart::GameProgress::HasKey(CakeRaceMode::BestRecordKey(1)));
+        EXPECT_EQ(record->ToText(), Cobblecart::GameProgress::GetString(CakeRaceMode::BestRecordKey(1), ""));
+        EXPECT_EQ(mode->get_Score(), CakeRaceMode::SumOfBests());
+        // The clock stops with the race.
+        const float stopped = mode->get_TimeLeft();
+        ASSERT_TRUE(s_Harness->Frames(10));
+        EXPECT_FLOAT_EQ(stopped, mode->get_TimeLeft());
+    }
+
+    // The results: after the characters' reactions the scores and names show, the balance marker
+    // leans toward the player by how far the opponent fell short, and the panel slides home.
+    static void CheckTheResultsShowTheScoresAndLeanTheBalanceTowardTheWinner(CakeRaceMode* mode)
+    {
+        Cobblecart::CakeRaceResults* results = nullptr;
+        ZizavEngine::TextMesh* shownScore = nullptr;
+        ZizavEngine::TextMesh* shownRival = nullptr;
+        ZizavEngine::Transform* marker = nullptr;
+        ZizavEngine::Transform* panel = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceResults"));
+            auto* place = [&](const char* name, float x) {
+                auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+                child->get_transform()->SetParent(object->get_transform());
+                child->get_transform()->set_position(Vector3 {x, 0.0f, 0.0f});
+                return child->get_transform();
+            }("Panel", 0.0f);
+            panel = place;
+            results = Cobblecart::AddComponentTo<Cobblecart::CakeRaceResults>(object);
+            results->panel = panel;
+            results->playerScoreTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+            (*results->playerScoreTexts)[0] = shownScore = AddText(object, "PlayerScore");
+            results->opponentNameTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+            (*results->opponentNameTexts)[0] = shownRival = AddText(object, "RivalName");
+            auto* third = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Judge"));
+            results->thirdCharacter = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(third);
+            results->thirdWin = System::String::New("cheer");
+            auto* anchorA = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AnchorA"));
+            anchorA->get_transform()->set_position(Vector3 {4.0f, 0.0f, 0.0f});
+            auto* anchorB = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AnchorB"));
+            anchorB->get_transform()->set_position(Vector3 {-2.0f, 0.0f, 0.0f});
+            auto* balance = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Balance"));
+            marker = balance->get_transform();
+            results->anchorA = anchorA->get_transform();
+            results->anchorB = anchorB->get_transform();
+            results->balanceMarker = marker;
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_EQ(mode, results->get_Mode());
+        EXPECT_TRUE(results->get_Won());
+        EXPECT_FLOAT_EQ(-10.0f, panel->get_localPosition().y);
+        EXPECT_EQ("", TextOf(shownScore));
+        for (int frame = 0; frame < 2000 && results->get_Step() < Cobblecart::CakeRaceResults::kStepDone; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(Cobblecart::CakeRaceResults::kStepDone, results->get_Step());
+        EXPECT_EQ(std::to_string(mode->get_Score()), TextOf(shownScore));
+        EXPECT_EQ("Rival", TextOf(shownRival));
+        EXPECT_FLOAT_EQ(0.0f, panel->get_localPosition().y);
+        const float lean = 1.0f - static_cast<float>(mode->get_OpponentScore()) / static_cast<float>(mode->get_Score());
+        EXPECT_NEAR(1.0f + 3.0f * lean, marker->get_position().x, 1e-4f);
+    }
+
+    static void CheckBothCakesCountInTheRecordAndTheScore(CakeRaceMode* mode, CakeRaceRecord* record, ZizavEngine::TextMesh* playerScore, Cobblecart::RaceBadge* player)
+    {
+        EXPECT_EQ(2, mode->get_CollectedCount());
+        EXPECT_EQ(2, record->GetCollectedCount());
+        EXPECT_EQ(2, record->GetEntryCount());
+        const int first = record->GetEntry(0);
+        const int second = record->GetEntry(1);
+        EXPECT_GT(first, second);
+        EXPECT_LT(first, 3000);
+        EXPECT_EQ(CakeRaceRecord::EntryScore(false, first, record->level, false) + CakeRaceRecord::EntryScore(false, second, record->level, false), mode->get_Score());
+        EXPECT_EQ(std::to_string(mode->get_Score()), TextOf(playerScore));
+        EXPECT_EQ(2, player->get_StarsLit());
+        EXPECT_EQ("Racer", CakeRaceRecord::FromText(record->ToText())->GetDisplayName());
+    }
+};
+
+TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonRaceIsKeptAsTheSlotsBest)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}, {0, 0, PartTypes::kMotorWheel}, {1, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* back = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, 0));
+    auto* front = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, back);
+    ASSERT_NE(nullptr, front);
+
+    CakeRaceMode* mode = nullptr;
+    int winsBefore = 0;
+    float startX = 0.0f;
+    Cobblecart::RaceBadge* player = nullptr;
+    Cobblecart::RaceBadge* rival = nullptr;
+    Cobblecart::CakeRaceHud* hud = nullptr;
+    ZizavEngine::TextMesh* clock = nullptr;
+    ZizavEngine::TextMesh* playerScore = nullptr;
+    ZizavEngine::TextMesh* rivalScore = nullptr;
+    ZizavEngine::TextMesh* rivalName = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        g_ClockStarts = g_Finishes = 0;
+        Cobblecart::TypedEvent<Cobblecart::CakeRaceEvent>::AddListener(nullptr, &CountRaceEvent);
+        for (int slot = 0; slot < Race::kRotationSlots; ++slot)
+            Cobblecart::GameProgress::DeleteKey(CakeRaceMode::BestRecordKey(slot));
+        Cobblecart::GameProgress::DeleteKey(Race::kSeasonIdKey);
+        winsBefore = Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0);
+        Cobblecart::GameDataTable::SetValue(Race::kRotationTable, "0", std::string("other-track,") + kTrackId);
+        Cobblecart::BackendClient::get_Instance().SetPlayer("Racer|device-1");
+
+        // Two cakes far ahead of the machine (brought onto its road once the clock runs), and an
+        // opponent of the player's level who took the first with 29.9 s left.
+        const Vector3 start = back->Position();
+        startX = start.x;
+        ZizavEngine::GameObject* prefab = CakePrefab();
+        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(System::String::New("meadow"), 0);
+        track->TrackId = System::String::New(kTrackId);
+        track->TimeLimit = 30;
+        track->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(2);
+        (*track->m_cakeLocations)[0] = At(prefab, Vector3 {start.x + 30.0f, start.y + 1.0f, 0.0f});
+        (*track->m_cakeLocations)[1] = At(prefab, Vector3 {start.x + 32.0f, start.y + 1.0f, 0.0f});
+        CakeRaceMode::SetCurrentInfo(track);
+        auto* opponent = plat::do2rur::New<CakeRaceRecord>(System::String::New(kTrackId), System::String::New("Rival|x"), 1, false);
+        opponent->SetEntry(0, 2990);
+        CakeRaceMode::SetOpponentRecord(opponent);
+
+        mode = plat::do2rur::New<CakeRaceMode>(m_Level);
+        m_Level->set_GameMode(mode);
+        mode->OnInitialized();
+
+        // The race's display: the clock and its shadow, and the two badges.
+        auto* display = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceDisplay"));
+        auto* badgeObjects = plat::do2rur::NewArray<Cobblecart::RaceBadge*>(2);
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* badgeObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(i == 0 ? "PlayerBadge" : "RivalBadge"));
+            badgeObject->get_transform()->SetParent(display->get_transform());
+            auto* badge = Cobblecart::AddComponentTo<Cobblecart::RaceBadge>(badgeObject);
+            badge->scoreTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+            (*badge->scoreTexts)[0] = AddText(badgeObject, "Score");
+            badge->nameTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+            (*badge->nameTexts)[0] = AddText(badgeObject, "Name");
+            (*badgeObjects)[i] = badge;
+        }
+        player = (*badgeObjects)[0];
+        rival = (*badgeObjects)[1];
+        playerScore = (*player->scoreTexts)[0];
+        rivalScore = (*rival->scoreTexts)[0];
+        rivalName = (*rival->nameTexts)[0];
+        hud = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHud>(display);
+        hud->badges = badgeObjects;
+        hud->clockTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(2);
+        (*hud->clockTexts)[0] = clock = AddText(display, "Clock");
+        (*hud->clockTexts)[1] = AddText(display, "ClockShadow");
+    }));
+    ASSERT_NE(nullptr, mode);
+    ASSERT_EQ(2, mode->get_CakeCount());
+    // The cakes are the data set's drawn ones, shown until taken.
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(i, mode->GetCake(i)->get_Index());
+        auto* picture = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(mode->GetCake(i)->get_gameObject());
+        ASSERT_NE(nullptr, picture);
+        EXPECT_TRUE(picture->get_enabled());
+    }
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(mode, hud->get_Mode());
+    EXPECT_EQ("Rival", TextOf(rivalName));
+    EXPECT_EQ("0", TextOf(playerScore));
+
+    // The run starts the race: the clock stands at the limit until the machine moves.
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_TRUE(mode->get_RaceActive());
+    ASSERT_NE(nullptr, CakeRaceMode::GetCurrentRecord());
+    EXPECT_FALSE(mode->get_ClockStarted());
+    EXPECT_FLOAT_EQ(30.0f, mode->get_TimeLeft());
+    EXPECT_EQ("0:30.00", TextOf(clock));
+    EXPECT_EQ("0", TextOf(rivalScore));
+    EXPECT_EQ(0, g_ClockStarts);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        back->Activate();
+        front->Activate();
+    }));
+    for (int frame = 0; frame < 1200 && !mode->get_ClockStarted(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(mode->get_ClockStarted());
+    EXPECT_EQ(1, g_ClockStarts);
+    EXPECT_EQ(0, mode->get_CollectedCount());
+    // The clock runs from the frame after its start.
+    for (int frame = 0; frame < 10 && mode->get_TimeLeft() >= 30.0f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_LT(mode->get_TimeLeft(), 30.0f);
+    // The cakes wait on the road just ahead of the machine's front, the first one nearer.
+    Cobblecart::BasePart* nose = machine->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, nose);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 at = nose->Position();
+        for (int i = 0; i < 2; ++i)
+            mode->GetCake(i)->get_transform()->set_position(Vector3 {at.x + 1.2f + 0.6f * static_cast<float>(i), at.y, 0.0f});
+    }));
+    for (int frame = 0; frame < 1200 && mode->get_RaceActive(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_FALSE(mode->get_RaceActive()) << "the machine took " << mode->get_CollectedCount() << " of the cakes, at x " << back->Position().x << " y " << back->Position().y << " from " << startX;
+    EXPECT_EQ(1, g_Finishes);
+
+    // Both cakes were driven into; the last one finished the race with its own entry.
+    CakeRaceRecord* record = CakeRaceMode::GetCurrentRecord();
+    ASSERT_NO_FATAL_FAILURE(GameCakeRaceStartupPhases::CheckBothCakesCountInTheRecordAndTheScore(mode, record, playerScore, player));
+
+    // The opponent's cake was credited as the clock passed 29.9 s; the player won.
+    EXPECT_EQ(CakeRaceRecord::EntryScore(false, 2990, 1, false), mode->get_OpponentScore());
+    EXPECT_EQ(std::to_string(mode->get_OpponentScore()), TextOf(rivalScore));
+    EXPECT_EQ(1, rival->get_StarsLit());
+    EXPECT_TRUE(mode->IsWinning());
+    EXPECT_NE(-1, CakeRaceMode::GetLastReward());
+    EXPECT_EQ(winsBefore + 1, Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0));
+
+    ASSERT_NO_FATAL_FAILURE(GameCakeRaceStartupPhases::CheckTheSecondTrackKeepsTheRecordAsItsBestAndTheClockStops(mode, record));
+
+    ASSERT_NO_FATAL_FAILURE(GameCakeRaceStartupPhases::CheckTheResultsShowTheScoresAndLeanTheBalanceTowardTheWinner(mode));
+}
+
+TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOpponentAndLaunchesTheRaceOnItsLevel)
+{
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    const std::vector<std::string> levels = Cobblecart::LevelManager::GetLevelNames(0);
+    ASSERT_FALSE(levels.empty());
+    FakeRaceBackend backend;
+    Cobblecart::CakeRaceHub* lobby = nullptr;
+    Cobblecart::CakeRaceInfo* track = nullptr;
+    int coinsBefore = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        using Cobblecart::GameDataTable;
+        using Cobblecart::GameProgress;
+        Cobblecart::CakeRaceBackend::set_Current(&backend);
+        Cobblecart::BackendClient::get_Instance().SetPlayer("Racer|device-1");
+        // A player of five wins in league 1 of season 4, with a best in every slot.
+        GameProgress::SetInt(Race::kTotalWinsKey, 5);
+        GameProgress::SetInt(Race::kSeasonIdKey, 4);
+        GameProgress::SetInt(Race::kLeagueKey, 1);
+        for (int slot = 0; slot < Race::kRotationSlots; ++slot)
+            CakeRaceMode::StoreBest(slot, "{}");
+        GameDataTable::SetValue(Race::kRotationTable, "0", "t0,t1,t2,t3,t4,t5,t6");
+        GameDataTable::SetValue(Race::kLeagueThresholdTable, "2", "1");
+        GameDataTable::SetValue(Race::kRankRewardTable, "10", "300");
+        GameDataTable::SetValue(Race::kCrateTable, "1", "2");
+        coinsBefore = GameProgress::GetInt(Race::kCoinsWonKey, 0);
+
+        // The fourth track of the rotation runs on the first level with one cake.
+        track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 0);
+        track->TrackId = System::String::New("t3");
+        track->TimeLimit = 20;
+        track->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(1);
+        (*track->m_cakeLocations)[0] = At(CakePrefab(), Vector3 {6.0f, 1.0f, 0.0f});
+        track->RecordText = System::String::New("{\"track\":\"t3\",\"player\":\"x\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\"}}");
+        UseTrack(track);
+
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby"));
+        lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(object);
+        lobby->daysLeftTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*lobby->daysLeftTexts)[0] = AddText(object, "DaysLeft");
+        lobby->leagueMarkers = plat::do2rur::NewArray<ZizavEngine::GameObject*>(Cobblecart::CakeRaceHub::kLeagueCount);
+        for (int i = 0; i < Cobblecart::CakeRaceHub::kLeagueCount; ++i)
+            (*lobby->leagueMarkers)[i] = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LeagueMarker"));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(Cobblecart::CakeRaceHub::get_LobbyActive());
+    ASSERT_EQ(1, backend.seasonRequests);
+    EXPECT_TRUE((*lobby->leagueMarkers)[0]->get_activeSelf());
+    EXPECT_FALSE((*lobby->leagueMarkers)[1]->get_activeSelf());
+    EXPECT_NE(std::string::npos, TextOf((*lobby->daysLeftTexts)[0]).find("days left"));
+
+    // Season 5 has begun: the bests are cleared here and on the backend, the league follows the
+    // player's level, and the rank of the season that ended pays its coins and crate.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string season = "5";
+        backend.seasonHandler(lobby, &season);
+    }));
+    EXPECT_EQ(5, Cobblecart::CakeRaceHub::GetStoredSeasonId());
+    for (int slot = 0; slot < Race::kRotationSlots; ++slot)
+        EXPECT_FALSE(Cobblecart::GameProgress::HasKey(CakeRaceMode::BestRecordKey(slot))) << slot;
+    EXPECT_EQ(static_cast<std::size_t>(Race::kRotationSlots), backend.saved.size());
+    EXPECT_EQ(2, Cobblecart::CakeRaceHub::GetStoredLeague());
+    EXPECT_TRUE(lobby->get_RewardsPending());
+    EXPECT_TRUE((*lobby->leagueMarkers)[1]->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { lobby->OnSeasonRewards(1, 1); }));
+    EXPECT_FALSE(lobby->get_RewardsPending());
+    EXPECT_EQ(300, lobby->get_LastCoinReward());
+    EXPECT_EQ(2, lobby->get_LastCrateReward());
+    EXPECT_EQ(coinsBefore + 300, Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0));
+    EXPECT_EQ(2, Cobblecart::GameProgress::GetInt(Race::kBestRankKey, 0));
+
+    // The fourth race of the season offers the fourth track; the backend's opponent is raced.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CakeRaceHub::set_RaceNumber(3);
+        lobby->Refresh();
+    }));
+    ASSERT_EQ(3u, backend.opponentAsked.size());
+    EXPECT_EQ(3, backend.opponentAsked[0]);
+    EXPECT_EQ(3, lobby->get_OfferedTrack());
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string opponent = "{\"track\":\"t3\",\"player\":\"Rival|r\",\"level\":\"2\",\"featured\":\"0\",\"entries\":{\"0\":\"1800\"}}";
+        backend.opponentHandler(lobby, &opponent);
+    }));
+    EXPECT_EQ(track, CakeRaceMode::GetCurrentInfo());
+    ASSERT_NE(nullptr, CakeRaceMode::GetOpponentRecord());
+    EXPECT_EQ("Rival", CakeRaceMode::GetOpponentRecord()->GetDisplayName());
+    Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
+    ASSERT_NE(nullptr, level);
+    auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+    ASSERT_NE(nullptr, mode) << "the level did not start in the race mode";
+    EXPECT_EQ(1, mode->get_CakeCount());
+    // Raced on the custom level the track names, chosen through the game-mode selector.
+    EXPECT_EQ(Race::kCustomTrackPrefix + levels[0], episodesuite::Flow()->GetCurrentLevelName()->ToUtf8());
+    EXPECT_EQ(1, Cobblecart::LevelManager::get_GameModeSelector());
+}
+
+TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
+{
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    const std::vector<std::string> levels = Cobblecart::LevelManager::GetLevelNames(0);
+    ASSERT_FALSE(levels.empty());
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, 0);
+        Cobblecart::GameDataTable::SetValue(Race::kRotationTable, "0", "t0,t1,t2,t3,t4,t5,t6");
+        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 0);
+        track->TrackId = System::String::New("t1");
+        track->RecordText = System::String::New("{\"track\":\"t1\",\"player\":\"x\",\"level\":\"9\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\"}}");
+        UseTrack(track);
+        auto* lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby")));
+        Cobblecart::CakeRaceHub::set_RaceNumber(1);
+        Cobblecart::CakeRaceHub::BuildTrackLists();
+        lobby->Refresh();
+    }));
+    EXPECT_TRUE(Cobblecart::CakeRaceHub::get_OpponentPending());
+    CakeRaceRecord* opponent = CakeRaceMode::GetOpponentRecord();
+    ASSERT_NE(nullptr, opponent);
+    EXPECT_EQ(1500, opponent->GetEntry(0));
+    EXPECT_EQ(Race::kBuiltInOpponentId, opponent->playerId->ToUtf8());
+    Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
+    ASSERT_NE(nullptr, level);
+    EXPECT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
+}
+
+// The allowance's copies are made one after another: each must outlive the collections the
+// next ones' allocations run, so none is lost or handed out again as a later copy.
+TEST_F(GameCakeRaceStartup, ThePartAllowanceKeepsEveryCopyWhileTheCollectorRunsAtEachAllocation)
+{
+    constexpr std::int32_t kParts = 24;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(System::String::New("meadow"), 0);
+        track->AllowedParts = plat::do2rur::NewArray<Cobblecart::AllowedPart*>(kParts);
+        for (std::int32_t i = 0; i < kParts; ++i)
+        {
+            auto* part = plat::do2rur::New<Cobblecart::AllowedPart>();
+            part->partType = 100 + i;
+            part->count = 2 + i;
+            (*track->AllowedParts)[i] = part;
+        }
+        CakeRaceMode::SetCurrentInfo(track);
+        auto* mode = plat::do2rur::New<CakeRaceMode>(m_Level);
+        const unsigned every = plat::do2rur::CollectEvery();
+        plat::do2rur::SetCollectEvery(1);
+        plat::do2rur::Array<Cobblecart::AllowedPart*>* allowance = mode->BuildPartAllowance();
+        // Freed copies would be reused by these.
+        for (std::int32_t i = 0; i < 4 * kParts; ++i)
+        {
+            auto* junk = plat::do2rur::New<Cobblecart::AllowedPart>();
+            junk->partType = -1;
+            junk->count = -1;
+        }
+        plat::do2rur::SetCollectEvery(every);
+        ASSERT_NE(nullptr, allowance);
+        ASSERT_GE(allowance->Length(), kParts + 1);
+        std::set<Cobblecart::AllowedPart*> distinct;
+        for (std::int32_t i = 0; i < kParts; ++i)
+        {
+            Cobblecart::AllowedPart* part = (*allowance)[i];
+            ASSERT_NE(nullptr, part) << i;
+            EXPECT_TRUE(distinct.insert(part).second) << i;
+            EXPECT_EQ(100 + i, part->partType) << i;
+            EXPECT_EQ(2 + i, part->count) << i;
+        }
+        Cobblecart::AllowedPart* key = (*allowance)[kParts];
+        EXPECT_EQ(CakeRaceMode::kKeyPartType, key->partType);
+        EXPECT_EQ(1, key->count);
+    }));
+}
+
+TEST_F(GameCakeRaceStartup, ACountDialogShowsItsMessageWithTheNumberAndTheNumber)
+{
+    ZizavEngine::TextMesh* message = nullptr;
+    ZizavEngine::TextMesh* count = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CountDialog"));
+        auto* dialog = Cobblecart::AddComponentTo<Cobblecart::CountMessageDialog>(object);
+        // A key without an entry is its own text.
+        dialog->messageKey = System::String::New("Races won: {0}");
+        dialog->messageTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*dialog->messageTexts)[0] = message = AddText(object, "Message");
+        dialog->countTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*dialog->countTexts)[0] = count = AddText(object, "Count");
+        dialog->ShowCount(12);
+    }));
+    EXPECT_EQ("Races won: 12", TextOf(message));
+    EXPECT_EQ("12", TextOf(count));
+}
+}

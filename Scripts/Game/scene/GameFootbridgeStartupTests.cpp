@@ -1,0 +1,200 @@
+// The footbridge level on the player and the default data set: the ground ends in a gap, a plank
+// bridge laid by the level leads over it to the far bank, and the machine of its stored solution
+// drives across on the planks to the flag; a plank that breaks away in a run hangs in its place
+// again when the level returns to building. Runs in a process of its own.
+#include "Content/Manifest/PlankBridge.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/EpisodeSuiteTesting.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/SolutionTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/scene/PlankBridge.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Bridge = Manifest::PlankBridge;
+using Cobblecart::HingeNode;
+using Cobblecart::IsAlive;
+using Cobblecart::PlankBridge;
+using solutiontesting::Solution;
+using ZizavEngine::Vector3;
+
+ZizavEngine::HingeJoint* HingeOf(ZizavEngine::Transform* holder)
+{
+    return Cobblecart::GetComponentOf<ZizavEngine::HingeJoint>(holder->get_gameObject());
+}
+ZizavEngine::Rigidbody* BodyOf(ZizavEngine::Transform* holder)
+{
+    return Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(holder->get_gameObject());
+}
+
+class GameFootbridgeStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-footbridge-XXXXXX");
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    // The footbridge loaded afresh (found by its name: other levels come before it) with its
+    // bridge.
+    void LoadFootbridge()
+    {
+        std::int32_t index = -1;
+        ASSERT_TRUE(s_Harness->Step([&] { index = episodesuite::Flow()->get_LevelData()->IndexOfLevel(System::String::New(Bridge::kLevelName)); }));
+        ASSERT_GE(index, 0);
+        level = episodesuite::LoadLevel(*s_Harness, index);
+        ASSERT_NE(nullptr, level);
+        ASSERT_EQ(Bridge::kLevelName, level->GetLevelName()->ToUtf8());
+        ASSERT_TRUE(s_Harness->Frames(3));
+        plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<PlankBridge>());
+        ASSERT_NE(nullptr, all);
+        ASSERT_EQ(1, all->Length());
+        bridge = plat::do2rur::As<PlankBridge>((*all)[0]);
+        ASSERT_TRUE(IsAlive(bridge));
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    Cobblecart::LevelManager* level = nullptr;
+    PlankBridge* bridge = nullptr;
+};
+std::filesystem::path* GameFootbridgeStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameFootbridgeStartup::s_Harness = nullptr;
+
+TEST_F(GameFootbridgeStartup, TheMachineDrivesOverThePlanksOfTheBridgeAcrossTheGapToTheFlag)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFootbridge());
+    // The near bank ends where the bridge starts; the planks span the gap to the far bank, each
+    // hanging on the one before, the last held by the end point, which stays still.
+    const float nearEnd = level->groundCenter.x + level->groundSize.x * 0.5f;
+    EXPECT_NEAR(Bridge::kBridgeStartX, nearEnd, 1e-3f);
+    // Laid along the bridge's tilt down to the far bank (they sag a little under their weight).
+    const float c = std::cos(Bridge::kBridgeTilt * 3.14159265f / 180.0f), s = std::sin(Bridge::kBridgeTilt * 3.14159265f / 180.0f);
+    const Vector3 start = bridge->get_transform()->get_position();
+    EXPECT_NEAR(-Bridge::kPlankThickness * 0.5f, start.y, 1e-3f);
+    ASSERT_EQ(Bridge::kPlankCount, bridge->get_PlankCount());
+    for (int i = 0; i < Bridge::kPlankCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        ZizavEngine::Transform* plank = bridge->GetPlank(i);
+        const Vector3 at = plank->get_position();
+        const float along = (Bridge::kPlankLength + Bridge::kPlankGap) * (0.5f + float(i));
+        EXPECT_NEAR(start.x + along * c, at.x, 0.05f);
+        EXPECT_NEAR(start.y + along * s, at.y, 0.3f);
+        ZizavEngine::HingeJoint* hinge = HingeOf(plank);
+        ASSERT_NE(nullptr, hinge);
+        EXPECT_EQ(i > 0 ? BodyOf(bridge->GetPlank(i - 1)) : nullptr, hinge->get_connectedBody());
+        EXPECT_FLOAT_EQ(Bridge::kPlankBreakForce, hinge->get_breakForce());
+        EXPECT_FALSE(BodyOf(plank)->get_isKinematic());
+    }
+    ZizavEngine::HingeJoint* endHinge = HingeOf(bridge->endPoint);
+    ASSERT_NE(nullptr, endHinge);
+    EXPECT_EQ(BodyOf(bridge->GetPlank(Bridge::kPlankCount - 1)), endHinge->get_connectedBody());
+    EXPECT_TRUE(BodyOf(bridge->endPoint)->get_isKinematic());
+    const Vector3 end = bridge->endPoint->get_position();
+    EXPECT_NEAR(start.x + Bridge::kSpan * c, end.x, 1e-3f);
+    EXPECT_NEAR(start.y + Bridge::kSpan * s, end.y, 1e-3f);
+
+    Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    float startY = 0.0f, lowestOverGap = 1e9f;
+    ASSERT_TRUE(s_Harness->Step([&] { startY = machine->FindPartOfType10()->Position().y; }));
+    int framesOverGap = 0;
+    bool dynamic = true;
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
+        const Vector3 core = machine->FindPartOfType10()->Position();
+        if (core.x > start.x + 0.5f && core.x < end.x - 0.5f)
+        {
+            ++framesOverGap;
+            lowestOverGap = std::min(lowestOverGap, core.y);
+        }
+        for (int i = 0; i < bridge->get_PlankCount(); ++i)
+            dynamic = dynamic && !BodyOf(bridge->GetPlank(i))->get_isKinematic();
+    }));
+    // Over the gap the machine rode down the planks: it never sank below the bridge's end and
+    // its sag towards the brook.
+    EXPECT_GT(framesOverGap, 5);
+    EXPECT_GT(lowestOverGap, startY + (end.y - start.y) - 0.8f);
+    EXPECT_TRUE(dynamic);
+    // The bridge held: every plank still on its hinge.
+    for (int i = 0; i < bridge->get_PlankCount(); ++i)
+        EXPECT_NE(nullptr, HingeOf(bridge->GetPlank(i))) << i;
+    EXPECT_NE(nullptr, HingeOf(bridge->endPoint));
+}
+
+TEST_F(GameFootbridgeStartup, APlankBrokenAwayInARunHangsInItsPlaceAgainBackInBuilding)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFootbridge());
+    ZizavEngine::Transform* plank = bridge->GetPlank(2);
+    const Vector3 savedAt = plank->get_position();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        PlankBridge::set_AchievementReported(false);
+        ASSERT_TRUE(level->StartRun());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The plank's joint gives way: the break is heard once, and the plank falls into the gap.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        HingeNode* node = Cobblecart::GetComponentOf<HingeNode>(plank->get_gameObject());
+        ASSERT_NE(nullptr, node);
+        node->OnJointBreak(Bridge::kPlankBreakForce);
+        ZizavEngine::Object::DestroyImmediate(HingeOf(plank));
+        ZizavEngine::Object::DestroyImmediate(HingeOf(bridge->GetPlank(3)));
+        EXPECT_TRUE(PlankBridge::get_AchievementReported());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(40));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_LT(plank->get_position().y, savedAt.y - 0.5f); }));
+    // Back in building the plank is put where the bridge laid it, on a joint like its old one,
+    // and hangs there again.
+    const Vector3 laid = Cobblecart::GetComponentOf<HingeNode>(plank->get_gameObject())->savedPosition;
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    bool putBack = false;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const Vector3 at = plank->get_localPosition();
+        putBack = putBack || (std::fabs(at.x - laid.x) < 1e-3f && std::fabs(at.y - laid.y) < 1e-3f);
+        Thread::Sleep(0.002);
+    }
+    EXPECT_TRUE(putBack);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 at = plank->get_position();
+        EXPECT_NEAR(savedAt.x, at.x, 0.1f);
+        EXPECT_NEAR(savedAt.y, at.y, 0.4f);
+        ZizavEngine::HingeJoint* hinge = HingeOf(plank);
+        ASSERT_NE(nullptr, hinge);
+        EXPECT_EQ(BodyOf(bridge->GetPlank(1)), hinge->get_connectedBody());
+        EXPECT_FLOAT_EQ(Bridge::kPlankBreakForce, hinge->get_breakForce());
+        EXPECT_TRUE(hinge->get_useLimits());
+        EXPECT_FLOAT_EQ(Bridge::kPlankSwing, hinge->get_limits().m_Max);
+        EXPECT_NE(nullptr, HingeOf(bridge->GetPlank(3)));
+        EXPECT_FALSE(BodyOf(plank)->get_isKinematic());
+    }));
+}
+}

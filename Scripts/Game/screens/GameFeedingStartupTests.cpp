@@ -1,0 +1,871 @@
+// The items screen's feeding game on the player and the default data set, played by touches:
+// items dragged from their buttons to the creature's mouth are used up, the creature grows or
+// pays a reward and shrinks back, and once every item is fed the row is empty and the hint
+// shows. Beside it the timed boost: its deadline on the real-time clock from the saved reward
+// time and the confirmed UTC clock, its rewarded video, and its countdown.
+#include "Content/Manifest/Boost.h"
+#include "Content/Manifest/Feeding.h"
+#include "Content/Manifest/Items.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Rewards.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/NetworkTimeTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/ads/AdPlacements.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/clocks/ServerClock.h"
+#include "Scripts/Game/ads/AdPlacement.h"
+#include "Scripts/Game/rewards/ConnectivityProbe.h"
+#include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/screens/CreatureAnimator.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "Scripts/Game/counters/ValueLabel.h"
+#include "Scripts/Game/screens/ExperienceBar.h"
+#include "Scripts/Game/screens/BoostOfferPanel.h"
+#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+namespace Feed = Manifest::Feeding;
+
+std::string FeedingText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+// The boost's tests count the answers to its queries, not to the server clock's own syncs,
+// which run on their own schedule.
+bool NotServerClock(System::Object* target)
+{
+    return plat::do2rur::As<Cobblecart::ServerClock>(target) == nullptr;
+}
+
+double s_BoostUtc = 0.0;
+double BoostUtcNow()
+{
+    return s_BoostUtc;
+}
+
+int s_RewardsHeard = 0;
+int s_ReadyHeard = 0;
+void OnBoostReward()
+{
+    ++s_RewardsHeard;
+}
+void OnBoostReady(bool)
+{
+    ++s_ReadyHeard;
+}
+int s_FailuresHeard = 0;
+void OnBoostFailed()
+{
+    ++s_FailuresHeard;
+}
+
+class GameFeedingStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-feeding-XXXXXX");
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        // The restart's phases share one home folder, so the second boots on the first's progress.
+        s_Harness = NewGameHarness(*s_Bundle, "COBBLE_FEEDING_HOME");
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    static std::string ActiveScene() { return FeedingText(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()); }
+
+    static bool WaitFor(const std::function<bool()>& done, int frames = 1200)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            bool ok = false;
+            if (!s_Harness->Step([&] { ok = done(); }))
+                return false;
+            if (ok)
+                return true;
+            if (!s_Harness->Frames(1))
+                return false;
+            Thread::Sleep(0.0002);
+        }
+        return false;
+    }
+
+    static Cobblecart::CreatureFeedingGame* Game()
+    {
+        return plat::do2rur::As<Cobblecart::CreatureFeedingGame>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::CreatureFeedingGame>()));
+    }
+
+    // The items screen, opened as the menu's items button opens it, with the counts given.
+    static Cobblecart::CreatureFeedingGame* OpenFeeding(int acorns, int pinecones, int leaves)
+    {
+        if (!WaitFor([] { return ActiveScene() == Manifest::Menus::kMainMenuScene && Cobblecart::GuiManager::FindTaggedComponent() != nullptr; }))
+            return nullptr;
+        const bool opened = s_Harness->Step([&] {
+            const int counts[3] = {acorns, pinecones, leaves};
+            for (int i = 0; i < 3; ++i)
+            {
+                const std::string name = Manifest::Rewards::kCollectibleNames[i];
+                Cobblecart::GameProgress::SetItemCount(name, counts[i]);
+            }
+            Cobblecart::GameProgress::DeleteKey(Feed::kFedKey);
+            Cobblecart::GameProgress::DeleteKey(Feed::kSizeKey);
+            Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetStoredInstance()->ShowScreen3(System::String::New(Manifest::Items::kItemsScene));
+        });
+        if (!opened || !WaitFor([] { return ActiveScene() == Manifest::Items::kItemsScene && Game() != nullptr && Game()->get_Character() != nullptr; }))
+            return nullptr;
+        s_Harness->Frames(2);
+        return Game();
+    }
+
+    static bool BackToMenu()
+    {
+        return s_Harness->Step([] { Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetStoredInstance()->ShowScreen1(); }) &&
+               WaitFor([] { return ActiveScene() == Manifest::Menus::kMainMenuScene; });
+    }
+
+    static ZizavEngine::Vector3 ScreenPointOf(ZizavEngine::Vector3 world)
+    {
+        ZizavEngine::Vector3 screen {};
+        // In the scripted pointer's screen, which the GUI manager scales to the real one.
+        s_Harness->Step([&] {
+            screen = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(world);
+            screen.x *= kScreenWidth / static_cast<float>(ZizavEngine::Screen::get_width());
+            screen.y *= kScreenHeight / static_cast<float>(ZizavEngine::Screen::get_height());
+            screen.z = 0.0f;
+        });
+        return screen;
+    }
+
+    // A touch pressed at one point, moved in a few frames to another and let go there.
+    static bool Drag(ZizavEngine::Vector3 from, ZizavEngine::Vector3 to)
+    {
+        s_Pointer = Cobblecart::PointerRecord {};
+        s_Pointer.position = from;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        if (!s_Harness->Frames(1))
+            return false;
+        for (int step = 1; step <= 6; ++step)
+        {
+            const float t = static_cast<float>(step) / 6.0f;
+            s_Pointer.position = ZizavEngine::Vector3 {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, 0.0f};
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        s_Pointer.held = false;
+        s_Pointer.released = true;
+        const bool ran = s_Harness->Frames(2);
+        s_Pointer = Cobblecart::PointerRecord {};
+        return ran;
+    }
+
+    // Feeds the item of the row's first button and waits for the creature to take the next.
+    static bool FeedFirstButton(Cobblecart::CreatureFeedingGame* game)
+    {
+        ZizavEngine::Vector3 button {}, mouth {};
+        if (!s_Harness->Step([&] {
+                button = game->GetButton(0)->get_transform()->get_position();
+                mouth = game->get_Mouth()->get_transform()->get_position();
+            }))
+            return false;
+        return Drag(ScreenPointOf(button), ScreenPointOf(mouth)) && WaitFor([&] { return !game->get_Busy(); }, 600);
+    }
+
+    static std::vector<std::string> ButtonCounts(Cobblecart::CreatureFeedingGame* game)
+    {
+        std::vector<std::string> counts;
+        s_Harness->Step([&] {
+            for (std::int32_t i = 0; i < game->get_ButtonCount(); ++i)
+            {
+                ZizavEngine::Transform* label = game->GetButton(i)->get_transform()->Find(System::String::New(Feed::kCountChild));
+                auto* text = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject());
+                counts.push_back(FeedingText(game->GetButton(i)->item->itemId) + "=" + FeedingText(text->get_text()));
+            }
+        });
+        return counts;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameFeedingStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameFeedingStartup::s_Harness = nullptr;
+
+TEST_F(GameFeedingStartup, TheCreatureIsFedByTouchesUntilNothingIsLeftAndTheHintShows)
+{
+    Cobblecart::GameConfig::get_Settings()->Flag8 = true;
+    Cobblecart::GameDataTable::SetValue(Feed::kTable, Feed::kCoinsMinKey, "4");
+    Cobblecart::GameDataTable::SetValue(Feed::kTable, Feed::kCoinsMaxKey, "4");
+    Cobblecart::CreatureFeedingGame* game = OpenFeeding(2, 1, 0);
+    ASSERT_NE(nullptr, game);
+    Cobblecart::CreatureAnimator* creature = game->get_Character();
+    ZizavEngine::GameObject* hint = game->hint;
+    EXPECT_EQ(0.0f, game->get_RewardChance());
+    EXPECT_EQ(100.0f, game->get_TotalWeight());
+    EXPECT_EQ((std::vector<std::string> {"Acorn=2", "Pinecone=1"}), ButtonCounts(game));
+    EXPECT_EQ(3, game->get_RemainingItems());
+    EXPECT_FALSE(hint->get_activeSelf());
+    float bodyScale = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { bodyScale = creature->get_transform()->get_parent()->get_localScale().x; }));
+    EXPECT_FLOAT_EQ(3.0f, bodyScale);
+
+    // The first feeding pays the table's first counter reward, with its coins, and the creature
+    // goes back to its start size.
+    int counterA = 0, coins = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        counterA = Cobblecart::GameProgress::GetCounterA();
+        coins = Cobblecart::GameProgress::GetCurrencyB();
+    }));
+    // The touch is on the button at its press: the item is out and the creature follows it.
+    ZizavEngine::Vector3 buttonAt {};
+    ASSERT_TRUE(s_Harness->Step([&] { buttonAt = game->GetButton(0)->get_transform()->get_position(); }));
+    s_Pointer = Cobblecart::PointerRecord {};
+    s_Pointer.position = ScreenPointOf(buttonAt);
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(game->get_Dragging());
+    EXPECT_TRUE(IsAlive(game->get_HeldItem()));
+    EXPECT_TRUE(creature->get_Follow());
+    EXPECT_EQ(Cobblecart::CreatureFeedingGame::kStateFollow, creature->get_State());
+    s_Pointer.held = false;
+    s_Pointer.released = true;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // Let go over the button, the item drops and nothing is fed.
+    EXPECT_FALSE(game->get_Dragging());
+    EXPECT_EQ((std::vector<std::string> {"Acorn=2", "Pinecone=1"}), ButtonCounts(game));
+
+    ASSERT_TRUE(FeedFirstButton(game));
+    EXPECT_EQ(2, game->get_LastReward());
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetFedCount());
+    EXPECT_FLOAT_EQ(3.0f, game->get_Size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(counterA + 1, Cobblecart::GameProgress::GetCounterA());
+        EXPECT_EQ(coins + 4, Cobblecart::GameProgress::GetCurrencyB());
+    }));
+    EXPECT_EQ((std::vector<std::string> {"Acorn=1", "Pinecone=1"}), ButtonCounts(game));
+
+    // With no reward chance a plain item gives nothing more: the creature grows by its factor.
+    ASSERT_TRUE(FeedFirstButton(game));
+    EXPECT_EQ(0, game->get_LastReward());
+    EXPECT_FLOAT_EQ(3.3f, game->get_Size());
+    ASSERT_TRUE(s_Harness->Step([&] { bodyScale = creature->get_transform()->get_parent()->get_localScale().x; }));
+    EXPECT_NEAR(3.3f, bodyScale, 0.2f);
+    // The acorns ran out: their button left the row.
+    ASSERT_TRUE(WaitFor([&] { return game->get_ButtonCount() == 1; }, 10));
+    EXPECT_EQ((std::vector<std::string> {"Pinecone=1"}), ButtonCounts(game));
+
+    ASSERT_TRUE(FeedFirstButton(game));
+    EXPECT_FLOAT_EQ(3.3f * 1.1f, game->get_Size());
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetFedCount());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // Nothing is left: the row is empty and the hint shows; the size is kept for the next visit.
+    EXPECT_EQ(0, game->get_ButtonCount());
+    EXPECT_EQ(0, game->get_RemainingItems());
+    EXPECT_TRUE(hint->get_activeSelf());
+    EXPECT_FLOAT_EQ(3.3f * 1.1f, Cobblecart::GameProgress::GetFloat(Feed::kSizeKey, 0.0f));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0, Cobblecart::GameProgress::GetItemCount(Manifest::Rewards::kCollectibleNames[i]));
+
+    Cobblecart::GameConfig::get_Settings()->Flag8 = false;
+    Cobblecart::GameDataTable::Clear();
+    ASSERT_TRUE(BackToMenu());
+}
+
+TEST(CooldownTexts, TheCountdownShowsHoursMinutesAndSecondsOnlyAsFarAsTheyAreNeeded)
+{
+    struct Case
+    {
+        int hours, minutes, seconds;
+        const char* text;
+    };
+    for (const Case& c : {Case {3, 2, 1, "3:02:01"}, Case {1, 0, 0, "1:00:00"}, Case {0, 59, 59, "59:59"}, Case {0, 1, 5, "1:05"}, Case {0, 0, 59, "59"}, Case {0, 0, 0, "0"}})
+        EXPECT_EQ(c.text, Cobblecart::CooldownIndicator::Format(c.hours, c.minutes, c.seconds)) << c.text;
+    EXPECT_EQ("4h 00m", Cobblecart::TimeSpanText::FormatPositive(14400));
+    EXPECT_EQ("1d 2h", Cobblecart::TimeSpanText::FormatPositive(93600));
+    EXPECT_EQ("2m 05s", Cobblecart::TimeSpanText::FormatPositive(125));
+    EXPECT_EQ("9s", Cobblecart::TimeSpanText::FormatPositive(9));
+    EXPECT_EQ("0s", Cobblecart::TimeSpanText::FormatNonPositive(0));
+}
+
+// The longer tests' phases, each a check of its own.
+struct GameFeedingStartupPhases : GameFeedingStartup
+{
+    // A failed video tells its failure listener each time, which stays until it leaves; a
+    // listener waiting for the next video is let go with the first failure.
+    static void CheckAFailedVideoTellsItsListenerEachTimeAndLetsTheWaitingOnesGo(Cobblecart::Cooldown* boost)
+    {
+        s_FailuresHeard = 0;
+        s_ReadyHeard = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            boost->add_AdFailed(Cobblecart::Cooldown::Action::Bind<&OnBoostFailed>());
+            boost->add_AdReady(Cobblecart::Cooldown::ReadyAction::Bind<&OnBoostReady>());
+            boost->OnAdFailed();
+            boost->OnAdFailed();
+            boost->OnAdLoaded();
+            boost->remove_AdFailed(Cobblecart::Cooldown::Action::Bind<&OnBoostFailed>());
+            boost->OnAdFailed();
+        }));
+        EXPECT_EQ(2, s_FailuresHeard);
+        EXPECT_EQ(0, s_ReadyHeard);
+    }
+
+    // With no video ready a press opens the no-video dialog, and a failure does not open the
+    // failure dialog over it; without it, a failure does, with its counter reset.
+    static void CheckWithNoVideoReadyAPressOpensTheNoVideoDialogAndAFailureWaitsBehindIt(Cobblecart::BoostOfferPanel* offer)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 4);
+            offer->OnPressed();
+        }));
+        ASSERT_NE(nullptr, offer->get_NoVideoDialog());
+        EXPECT_TRUE(offer->get_NoVideoDialog()->get_IsOpen());
+        EXPECT_FALSE(offer->get_Busy());
+        ASSERT_TRUE(s_Harness->Step([&] { offer->OnVideoFailed(); }));
+        ASSERT_NE(nullptr, offer->get_FailureDialog()) << "made once, closed";
+        EXPECT_FALSE(offer->get_FailureDialog()->get_IsOpen());
+        Cobblecart::Dialog* failure = offer->get_FailureDialog();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            offer->get_NoVideoDialog()->Close();
+            offer->OnVideoFailed();
+        }));
+        EXPECT_EQ(failure, offer->get_FailureDialog());
+        EXPECT_TRUE(offer->get_FailureDialog()->get_IsOpen());
+        EXPECT_EQ(0, offer->get_FailureCount());
+        ASSERT_TRUE(s_Harness->Step([&] { offer->get_FailureDialog()->Close(); }));
+    }
+};
+
+TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoRestartsIt)
+{
+    ScriptedNetworkTime net;
+    Cobblecart::NetworkTimeService::set_Current(&net);
+    Cobblecart::ConnectivityProbe::set_DeviceClock(&BoostUtcNow);
+    s_BoostUtc = 1700000000.0;
+    if (!Cobblecart::GameDataTable::get_IsLoaded())
+        Cobblecart::GameDataTable::MarkLoaded();
+    Cobblecart::GameConfig::get_Settings()->Flag8 = true;
+    // With nothing to feed the row stays empty and the hint shows at once.
+    Cobblecart::CreatureFeedingGame* game = OpenFeeding(0, 0, 0);
+    ASSERT_NE(nullptr, game);
+    EXPECT_EQ(0, game->get_ButtonCount());
+    EXPECT_TRUE(game->hint->get_activeSelf());
+    Cobblecart::GameConfig::get_Settings()->Flag8 = false;
+
+    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    ASSERT_NE(nullptr, boost);
+    ASSERT_NE(nullptr, boost->get_Placement());
+    const std::int32_t length = boost->get_CooldownSeconds();
+    EXPECT_EQ(Manifest::Boost::kDefaultCooldownSeconds, length);
+    EXPECT_EQ("4h 00m", boost->get_CooldownText());
+    // The countdown hid itself: no boost runs.
+    Cobblecart::CooldownIndicator* countdown = Cobblecart::CooldownIndicator::get_Instance();
+    ASSERT_NE(nullptr, countdown);
+    EXPECT_FALSE(countdown->get_gameObject()->get_activeSelf());
+
+    // The confirmed clock against the saved reward time: none, zero, one whose boost is over,
+    // and one 100 s ago.
+    struct Case
+    {
+        std::int64_t saved;
+        float remaining;
+    };
+    const std::int64_t now = static_cast<std::int64_t>(s_BoostUtc);
+    for (const Case& c : {Case {-1, -1.0f}, Case {0, -1.0f}, Case {now - length - 5, -1.0f}, Case {now - length, -1.0f}, Case {now - 100, static_cast<float>(length - 100)}})
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            if (c.saved < 0)
+                Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey);
+            else
+                Cobblecart::GameProgress::SetLastRewardTime(static_cast<std::int32_t>(c.saved));
+            boost->RestartTimeQuery();
+        }));
+        ASSERT_EQ(1u, net.AnswerAll(true, now, nullptr, &NotServerClock));
+        float remaining = 0.0f, since = 0.0f;
+        bool active = false;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            remaining = boost->get_Remaining();
+            active = Cobblecart::Cooldown::get_IsActive();
+            since = boost->get_SinceTimeAnswer();
+        }));
+        EXPECT_EQ(1, boost->get_IsTimeKnown());
+        EXPECT_LT(since, 5.0f);
+        if (c.remaining < 0.0f)
+        {
+            EXPECT_EQ(-1.0f, boost->get_Deadline()) << c.saved;
+            EXPECT_FALSE(active) << c.saved;
+        }
+        else
+        {
+            EXPECT_NEAR(c.remaining, remaining, 2.0f) << c.saved;
+            EXPECT_TRUE(active) << c.saved;
+        }
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey);
+        boost->RestartTimeQuery();
+    }));
+    net.AnswerAll(true, now, nullptr, &NotServerClock);
+    EXPECT_FALSE(Cobblecart::Cooldown::get_IsActive());
+
+    // The video: ready (its one-shot listener hears it once), on screen, watched to its end.
+    const std::string placement = Cobblecart::AdPlacements::kP8;
+    s_RewardsHeard = 0;
+    s_ReadyHeard = 0;
+    const int shown = boost->get_Placement()->get_ShowCount();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        boost->add_AdReady(Cobblecart::Cooldown::ReadyAction::Bind<&OnBoostReady>());
+        Cobblecart::AdPlacements::OnStateChanged(placement, 3);
+        Cobblecart::AdPlacements::OnStateChanged(placement, 3);
+    }));
+    EXPECT_EQ(1, s_ReadyHeard);
+    EXPECT_TRUE(boost->get_IsReady());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        boost->ShowIfReady();
+        Cobblecart::AdPlacements::OnStateChanged(placement, 1);
+    }));
+    EXPECT_EQ(shown + 1, boost->get_Placement()->get_ShowCount());
+    EXPECT_TRUE(boost->get_IsShowing());
+    EXPECT_FALSE(boost->get_IsReady());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        boost->add_RewardEarned(Cobblecart::Cooldown::Action::Bind<&OnBoostReward>());
+        Cobblecart::AdPlacements::OnRewardResult(placement, Cobblecart::AdPlacement::kRewardCompleted, "");
+    }));
+    EXPECT_EQ(1, s_RewardsHeard);
+    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::CheckAFailedVideoTellsItsListenerEachTimeAndLetsTheWaitingOnesGo(boost));
+    // A synchronisation that fails changes nothing; the next one starts the boost from the
+    // network's time and shows the countdown.
+    ASSERT_EQ(1u, net.AnswerAll(false, 0, nullptr, &NotServerClock));
+    EXPECT_FALSE(Cobblecart::Cooldown::get_IsActive());
+    EXPECT_EQ(-1, Cobblecart::GameProgress::GetLastRewardTime());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
+    // The reward listener was cleared once it ran.
+    EXPECT_EQ(1, s_RewardsHeard);
+    ASSERT_EQ(1u, net.AnswerAll(true, now + 30, nullptr, &NotServerClock));
+    EXPECT_EQ(static_cast<std::int32_t>(now + 30), Cobblecart::GameProgress::GetLastRewardTime());
+    float remaining = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { remaining = boost->get_Remaining(); }));
+    EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
+    EXPECT_NEAR(static_cast<float>(length), remaining, 2.0f);
+    EXPECT_TRUE(countdown->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(3));
+    std::string shownText;
+    int writes = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shownText = FeedingText((*countdown->texts)[0]->get_text());
+        writes = countdown->get_WriteCount();
+    }));
+    EXPECT_TRUE(shownText == "3:59:59" || shownText == "3:59:58") << shownText;
+    // Frames within the same second leave the texts alone.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_LE(countdown->get_WriteCount(), writes + 1);
+
+    // Under the boost the feeding's coins count double.
+    ASSERT_TRUE(BackToMenu());
+    Cobblecart::GameDataTable::SetValue(Feed::kTable, Feed::kCoinsMinKey, "4");
+    Cobblecart::GameDataTable::SetValue(Feed::kTable, Feed::kCoinsMaxKey, "4");
+    game = OpenFeeding(1, 0, 0);
+    ASSERT_NE(nullptr, game);
+    int coins = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { coins = Cobblecart::GameProgress::GetCurrencyB(); }));
+    ASSERT_TRUE(FeedFirstButton(game));
+    EXPECT_EQ(2, game->get_LastReward());
+    EXPECT_EQ(coins + 8, Cobblecart::GameProgress::GetCurrencyB());
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
+    Cobblecart::GameDataTable::Clear();
+    Cobblecart::NetworkTimeService::set_Current(nullptr);
+    Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
+    ASSERT_TRUE(BackToMenu());
+}
+
+TEST(ExperienceBarSteps, TheCountingStepGrowsWithTheGapAndNeverPassesTheTarget)
+{
+    struct Case
+    {
+        int current, target, low, high;
+    };
+    for (const Case& c : {Case {0, 1500, 500, 999}, Case {0, 150, 50, 99}, Case {0, 30, 10, 19}, Case {0, 6, 1, 4}, Case {0, 5, 1, 1}, Case {10, 7, 1, 1}, Case {3, 3, 0, 0}})
+        for (int i = 0; i < 20; ++i)
+        {
+            const int step = Cobblecart::ValueLabel::StepFor(c.current, c.target);
+            EXPECT_GE(step, c.low) << c.current << "->" << c.target;
+            EXPECT_LE(step, c.high) << c.current << "->" << c.target;
+        }
+}
+
+TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsArriveUpToItsLevelUp)
+{
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "CreatureFed", "5");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kThresholdTable, "2", "104");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kThresholdTable, "3", "300");
+    Cobblecart::ExperienceMeter* meter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter = Cobblecart::ExperienceMeter::get_Instance();
+        meter->OnDataLoaded();
+        meter->SetProgress(1, 100, -1);
+    }));
+    Cobblecart::CreatureFeedingGame* game = OpenFeeding(1, 0, 0);
+    ASSERT_NE(nullptr, game);
+    Cobblecart::ExperienceBar* bar = Cobblecart::ExperienceBar::get_Instance();
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(1, bar->get_State());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ExperienceRefreshEvent>::Send(Cobblecart::ExperienceRefreshEvent {1}); }));
+    const auto points = [&] {
+        std::string text;
+        s_Harness->Step([&] { text = FeedingText((*bar->progressLabel)[0]->get_text()); });
+        return text;
+    };
+    EXPECT_EQ("100 / 104", points());
+    EXPECT_EQ(100, bar->get_ShownPoints());
+
+    // The first feeding pays its reward with experience: the bar holds its number until the
+    // icons arrive, a point each.
+    ZizavEngine::Vector3 button {}, mouth {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        button = game->GetButton(0)->get_transform()->get_position();
+        mouth = game->get_Mouth()->get_transform()->get_position();
+    }));
+    ASSERT_TRUE(Drag(ScreenPointOf(button), ScreenPointOf(mouth)));
+    EXPECT_EQ(2, game->get_LastReward());
+    EXPECT_TRUE(meter->HasPendingLevelUp());
+    EXPECT_EQ(100, bar->get_TargetPoints());
+    EXPECT_EQ(100, bar->get_ShownPoints());
+    ASSERT_TRUE(WaitFor([&] { return bar->get_State() != 1; }, 900));
+    // It counted up to the threshold and shows the waiting level-up, still (slot 2 unflagged).
+    EXPECT_EQ(104, bar->get_ShownPoints());
+    EXPECT_EQ(3, bar->get_State());
+    EXPECT_EQ("Level up!", points());
+    EXPECT_TRUE(bar->levelUpObject->get_activeSelf());
+    float fill = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { fill = bar->fillTransform->get_localScale().x; }));
+    EXPECT_FLOAT_EQ(bar->fullScaleX, fill);
+
+    // The level-up is collected and the game's refresh code follows: the bar is back to counting,
+    // at the new level with the points past the threshold against the next one.
+    const std::int32_t past = meter->get_Overflow();
+    ASSERT_GT(past, 0);
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::ExperienceBar::CollectLevelUp();
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::ExperienceBar::kRefreshCode});
+    }));
+    EXPECT_FALSE(meter->HasPendingLevelUp());
+    EXPECT_EQ(2, meter->get_Level());
+    EXPECT_EQ(1, bar->get_State());
+    EXPECT_FALSE(bar->levelUpObject->get_activeSelf());
+    EXPECT_EQ(past, meter->get_Points());
+    EXPECT_EQ(past, bar->get_ShownPoints());
+    EXPECT_EQ(std::to_string(past) + " / 300", points());
+    std::string level;
+    ASSERT_TRUE(s_Harness->Step([&] { level = FeedingText((*bar->levelLabel)[0]->get_text()); }));
+    EXPECT_EQ("2", level);
+
+    Cobblecart::GameDataTable::Clear();
+    ASSERT_TRUE(s_Harness->Step([&] { meter->SetProgress(1, 0, -1); }));
+    ASSERT_TRUE(BackToMenu());
+}
+
+void OnlineAtOnce(System::Object* target, Cobblecart::InternetCheck::Answer answer)
+{
+    answer(target, true);
+}
+
+TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmountWithTheEnabledBonuses)
+{
+    ScriptedNetworkTime net;
+    Cobblecart::NetworkTimeService::set_Current(&net);
+    Cobblecart::ConnectivityProbe::set_DeviceClock(&BoostUtcNow);
+    Cobblecart::InternetCheck::set_Provider(&OnlineAtOnce);
+    const bool servicesWereReady = Cobblecart::GameServices::get_IsReady();
+    Cobblecart::GameServices::set_IsReady(true);
+    s_BoostUtc = 1700100000.0;
+    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[0], "3");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[1], "5");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[2], "7");
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
+    if (!Cobblecart::GameDataTable::get_IsLoaded())
+        Cobblecart::GameDataTable::MarkLoaded();
+    ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
+    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    auto* offer = plat::do2rur::As<Cobblecart::BoostOfferPanel>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::BoostOfferPanel>()));
+    ASSERT_NE(nullptr, boost);
+    ASSERT_NE(nullptr, offer);
+    const auto shown = [&](int part) {
+        bool on = false;
+        s_Harness->Step([&] {
+            auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>(offer->GetPart(part)->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true));
+            on = renderer != nullptr && renderer->get_enabled();
+        });
+        return on;
+    };
+    // Hidden until the clock is confirmed, a video is ready and the internet answers.
+    ASSERT_TRUE(s_Harness->Step([&] { boost->RestartTimeQuery(); }));
+    net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock);
+    // As the button's host asks once the boost is known to be over.
+    ASSERT_TRUE(s_Harness->Step([&] { offer->OnServiceReady(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(offer->get_CollidersOn());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 3); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    for (int part : {0, 2, 3, 4})
+        EXPECT_TRUE(shown(part)) << part;
+    EXPECT_FALSE(shown(1));
+    EXPECT_TRUE(offer->get_CollidersOn());
+    std::string amount;
+    ASSERT_TRUE(s_Harness->Step([&] { amount = FeedingText(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(offer->GetPart(4)->get_transform()->GetChild(0)->get_gameObject())->get_text()); }));
+    EXPECT_EQ("+" + std::to_string(boost->get_RewardAmount()), amount);
+    // The time part's localized text is a format filled with the boost's remaining time.
+    std::string time;
+    bool localizing = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* label = offer->GetPart(2)->get_transform()->GetChild(0)->get_gameObject();
+        time = FeedingText(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label)->get_text());
+        localizing = Cobblecart::GetComponentOf<Cobblecart::LocalizedText>(label)->get_enabled();
+    }));
+    EXPECT_EQ("Boost " + boost->get_CooldownText(), time);
+    EXPECT_FALSE(localizing);
+
+    // Two taps while the video runs start one video.
+    Cobblecart::BonusFlags* flags = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        flags = Cobblecart::AddComponentTo<Cobblecart::BonusFlags>(offer->get_gameObject());
+        flags->flags = 1 | 4;
+        offer->set_BonusFlags(flags);
+    }));
+    const int videos = boost->get_Placement()->get_ShowCount();
+    ZizavEngine::Vector3 at {};
+    ASSERT_TRUE(s_Harness->Step([&] { at = offer->get_transform()->get_position(); }));
+    for (int tap = 0; tap < 2; ++tap)
+    {
+        s_Pointer = Cobblecart::PointerRecord {};
+        s_Pointer.position = ScreenPointOf(at);
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_Pointer.held = false;
+        s_Pointer.released = true;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_Pointer = Cobblecart::PointerRecord {};
+    }
+    EXPECT_TRUE(offer->get_Busy());
+    EXPECT_EQ(videos + 1, boost->get_Placement()->get_ShowCount());
+
+    // Watched to its end: the amount with bonuses A and C, the offer hidden, no failure dialog;
+    // the video's closing after its reward changes nothing more.
+    int coins = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { coins = Cobblecart::GameProgress::GetCurrencyB(); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
+    EXPECT_EQ(coins + boost->get_RewardAmount() + 3 + 7, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(offer->get_Busy());
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(offer->get_CollidersOn());
+    EXPECT_TRUE(offer->get_FailureDialog() == nullptr || !offer->get_FailureDialog()->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { boost->OnAdClosed(); }));
+    EXPECT_FALSE(shown(0));
+    ASSERT_EQ(1u, net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock));
+    EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
+
+    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::CheckWithNoVideoReadyAPressOpensTheNoVideoDialogAndAFailureWaitsBehindIt(offer));
+
+    // A video that fails or closes early after a press leaves the panel free again; with the
+    // boost running, the panel stays hidden with its colliders off.
+    for (bool fails : {true, false})
+    {
+        SCOPED_TRACE(fails ? "failed" : "closed early");
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 3);
+            offer->OnPressed();
+        }));
+        ASSERT_TRUE(offer->get_Busy());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            // The service checks for the next video as one closes, which can fail first: the
+            // panel's own closing step alone here.
+            if (fails)
+                boost->OnAdFailed();
+            else
+                offer->OnVideoClosed();
+        }));
+        EXPECT_FALSE(offer->get_Busy());
+        EXPECT_EQ(fails, offer->get_FailureDialog()->get_IsOpen());
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_FALSE(shown(0));
+        EXPECT_FALSE(offer->get_CollidersOn());
+        ASSERT_TRUE(s_Harness->Step([&] { offer->get_FailureDialog()->Close(); }));
+    }
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
+    Cobblecart::GameDataTable::Clear();
+    Cobblecart::GameServices::set_IsReady(servicesWereReady);
+    Cobblecart::InternetCheck::set_Provider(nullptr);
+    Cobblecart::NetworkTimeService::set_Current(nullptr);
+    Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
+    ASSERT_TRUE(BackToMenu());
+}
+
+// Across a restart of the game, two processes on one home folder (COBBLE_FEEDING_HOME): the time
+// of a watched video's reward is kept in the progress file, and the next start's confirmed clock
+// says how much of the boost is left.
+class GameFeedingRestart : public GameFeedingStartup
+{
+protected:
+    // The boost's services as in play: the test answers the network time; the internet answers.
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, std::getenv("COBBLE_FEEDING_HOME"));
+        Cobblecart::NetworkTimeService::set_Current(&net);
+        Cobblecart::ConnectivityProbe::set_DeviceClock(&BoostUtcNow);
+        Cobblecart::InternetCheck::set_Provider(&OnlineAtOnce);
+        Cobblecart::GameServices::set_IsReady(true);
+        if (!Cobblecart::GameDataTable::get_IsLoaded())
+            Cobblecart::GameDataTable::MarkLoaded();
+    }
+    void TearDown() override
+    {
+        Cobblecart::InternetCheck::set_Provider(nullptr);
+        Cobblecart::NetworkTimeService::set_Current(nullptr);
+        Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
+    }
+    static Cobblecart::BoostOfferPanel* Offer()
+    {
+        return plat::do2rur::As<Cobblecart::BoostOfferPanel>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::BoostOfferPanel>()));
+    }
+    // The offer once the boost's state is known and a video is ready, as its host asks.
+    bool OfferAVideo(Cobblecart::BoostOfferPanel* offer)
+    {
+        return s_Harness->Step([&] {
+            offer->OnServiceReady();
+            Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 3);
+        }) && s_Harness->Frames(3);
+    }
+
+    ScriptedNetworkTime net;
+    static constexpr std::int64_t kRewardUtc = 1700200000;
+    // Seconds on the device's clock from the reward to the second start.
+    static constexpr std::int64_t kLater = 100;
+    static constexpr const char* kCoinsKey = "cobblecart.test.coinsAfterBoostReward";
+};
+
+TEST_F(GameFeedingRestart, FirstStartPaysAWatchedVideoAndSavesTheTimeOfItsReward)
+{
+    s_BoostUtc = static_cast<double>(kRewardUtc);
+    ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
+    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    Cobblecart::BoostOfferPanel* offer = Offer();
+    ASSERT_NE(nullptr, boost);
+    ASSERT_NE(nullptr, offer);
+    // No reward yet: the confirmed clock finds no boost and the offer shows for a ready video.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey);
+        boost->RestartTimeQuery();
+    }));
+    // The manager's own first check, when it woke on this screen, and the new one.
+    ASSERT_GE(net.AnswerAll(true, kRewardUtc, nullptr, &NotServerClock), 1u);
+    EXPECT_FALSE(Cobblecart::Cooldown::get_IsActive());
+    ASSERT_TRUE(OfferAVideo(offer));
+    ASSERT_TRUE(offer->get_CollidersOn());
+
+    // Pressed and watched to its end: the amount paid, the reward's network time saved.
+    int coins = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        coins = Cobblecart::GameProgress::GetCurrencyB();
+        offer->OnPressed();
+    }));
+    ASSERT_TRUE(offer->get_Busy());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
+    EXPECT_EQ(coins + boost->get_RewardAmount(), Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_EQ(1u, net.AnswerAll(true, kRewardUtc, nullptr, &NotServerClock));
+    EXPECT_EQ(kRewardUtc, Cobblecart::GameProgress::GetLastRewardTime());
+    EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(kCoinsKey, Cobblecart::GameProgress::GetCurrencyB());
+        Cobblecart::GameProgress::Save();
+    }));
+    EXPECT_TRUE(Cobblecart::GameProgress::get_LastSaveSucceeded());
+}
+
+TEST_F(GameFeedingRestart, SecondStartRunsTheBoostOnFromTheSavedRewardTimeAndKeepsTheOfferHidden)
+{
+    EXPECT_EQ(kRewardUtc, Cobblecart::GameProgress::GetLastRewardTime());
+    EXPECT_EQ(Cobblecart::GameProgress::GetInt(kCoinsKey, -1), Cobblecart::GameProgress::GetCurrencyB());
+    s_BoostUtc = static_cast<double>(kRewardUtc + kLater);
+    ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
+    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    ASSERT_NE(nullptr, boost);
+    // Until the clock is confirmed no boost is known.
+    EXPECT_FALSE(Cobblecart::Cooldown::get_IsActive());
+    ASSERT_TRUE(s_Harness->Step([&] { boost->RestartTimeQuery(); }));
+    net.AnswerAll(true, kRewardUtc + kLater, nullptr, &NotServerClock);
+    EXPECT_EQ(1, boost->get_IsTimeKnown());
+    EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
+    float remaining = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { remaining = boost->get_Remaining(); }));
+    EXPECT_NEAR(static_cast<float>(boost->get_CooldownSeconds() - kLater), remaining, 2.0f);
+
+    // While it runs the offer stays hidden, a video ready or not.
+    Cobblecart::BoostOfferPanel* offer = Offer();
+    ASSERT_NE(nullptr, offer);
+    ASSERT_TRUE(OfferAVideo(offer));
+    EXPECT_FALSE(offer->get_CollidersOn());
+
+    // A screen opened now counts down what is left of it.
+    ASSERT_TRUE(BackToMenu());
+    ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    Cobblecart::CooldownIndicator* countdown = Cobblecart::CooldownIndicator::get_Instance();
+    ASSERT_NE(nullptr, countdown);
+    EXPECT_TRUE(countdown->get_gameObject()->get_activeSelf());
+    // Read beside what is left now: the scene's load took real time off the boost.
+    std::string shownText;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shownText = FeedingText((*countdown->texts)[0]->get_text());
+        remaining = boost->get_Remaining();
+    }));
+    EXPECT_LT(remaining, static_cast<float>(boost->get_CooldownSeconds() - kLater));
+    int hours = -1, minutes = -1, seconds = -1;
+    ASSERT_EQ(3, std::sscanf(shownText.c_str(), "%d:%d:%d", &hours, &minutes, &seconds)) << shownText;
+    EXPECT_NEAR(remaining, static_cast<float>(hours * 3600 + minutes * 60 + seconds), 1.5f) << shownText;
+    ASSERT_TRUE(BackToMenu());
+}
+}

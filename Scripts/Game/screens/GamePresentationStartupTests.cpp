@@ -1,0 +1,1552 @@
+// The web view bridge and the credits screen on the player and the default data set: the bridge
+// opens the game's own pages through the web view plugin and refuses every other address; the
+// credits, opened from the main menu's settings, lay their sections out in name order and rise
+// at their constant speed, follow a drag, and start over once they have run to their end.
+#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/TapCollect.h"
+#include "Content/Manifest/TriggerZones.h"
+#include "Libraries/WebViewPlugin/WebViewImpl.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
+#include "Platform/Core/DeviceProfile.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Screen.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Content/Manifest/Screens.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/PrivacyWeb.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/screens/BobbingMotion.h"
+#include "Scripts/Game/screens/BusySpinner.h"
+#include "Scripts/Game/screens/CollisionFeedback.h"
+#include "Scripts/Game/screens/ColorSequencePlayer.h"
+#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/screens/DataDrivenActivation.h"
+#include "Scripts/Game/screens/FallingDebris.h"
+#include "Scripts/Game/screens/FrameLayout.h"
+#include "Scripts/Game/screens/SmallUtilities.h"
+#include "Scripts/Game/screens/TapToCollect.h"
+#include "Scripts/Game/screens/TriggerZone.h"
+#include "Scripts/Game/screens/WebViewBridge.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/NamedPanel.h"
+#include "Scripts/Game/ui/TitleShine.h"
+#include "Scripts/Game/testing/GameTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+namespace Credits = Manifest::Credits;
+
+// What the bridge's event delivered, in order.
+std::vector<std::pair<int, std::string>> s_Changes;
+void RecordChange(std::int32_t code, System::String* text)
+{
+    s_Changes.emplace_back(code, Text(text));
+}
+
+// The zone events heard, in order: entered as +id, left as -id.
+std::vector<int> s_ZoneEvents;
+void OnZoneEntered(System::Object*, const Cobblecart::ZoneEnteredEvent& event)
+{
+    s_ZoneEvents.push_back(event.zoneId);
+}
+void OnZoneLeft(System::Object*, const Cobblecart::ZoneLeftEvent& event)
+{
+    s_ZoneEvents.push_back(-event.zoneId);
+}
+
+// Set once the coroutine has waited out its real-time second.
+bool s_DeadlinePassed = false;
+plat::do2rur::Iterator WaitOneRealSecond()
+{
+    co_yield plat::do2rur::New<Cobblecart::RealtimeDeadline>(1);
+    s_DeadlinePassed = true;
+}
+
+// Records each opening of the privacy page.
+class RecordingPrivacyPage : public Cobblecart::PrivacyWeb
+{
+public:
+    struct Opening
+    {
+        std::string language;
+        Parameters parameters;
+    };
+    std::vector<Opening> openings;
+
+protected:
+    void OpenNative(const std::string& language, const Parameters& parameters) override { openings.push_back({language, parameters}); }
+};
+
+std::vector<std::string> s_PanelEvents;
+void OnPanelShown()
+{
+    s_PanelEvents.push_back("shown");
+}
+void OnPanelHidden()
+{
+    s_PanelEvents.push_back("hidden");
+}
+
+ZizavEngine::GameObject* MakeBox(const char* name, ZizavEngine::Vector3 at, float size)
+{
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    object->get_transform()->set_position(at);
+    Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(ZizavEngine::Vector3 {size, size, size});
+    return object;
+}
+
+class GamePresentationStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The checks read the presented frames back.
+        SetPresentReadbackGLES(true);
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-presentation-XXXXXX");
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        SetPresentReadbackGLES(false);
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    static Cobblecart::MainMenu* Menu()
+    {
+        return plat::do2rur::As<Cobblecart::MainMenu>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::MainMenu>()));
+    }
+    static Cobblecart::CreditsRoll* Roll()
+    {
+        return plat::do2rur::As<Cobblecart::CreditsRoll>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::CreditsRoll>()));
+    }
+    static bool OpenCredits()
+    {
+        if (!WaitForMenu(*s_Harness))
+            return false;
+        return s_Harness->Step([] {
+            Menu()->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0);
+            Menu()->OnMenuButton(Cobblecart::MainMenu::kCredits, 0);
+        }) && s_Harness->Frames(2);
+    }
+
+    // Frames until the game clock has run the seconds on.
+    static bool RunFor(float seconds)
+    {
+        float start = 0.0f, now = 0.0f;
+        if (!s_Harness->Step([&] { start = ZizavEngine::Time::get_time(); }))
+            return false;
+        for (int frame = 0; frame < 2000 && now - start < seconds; ++frame)
+            if (!s_Harness->Frames(1) || !s_Harness->Step([&] { now = ZizavEngine::Time::get_time(); }))
+                return false;
+        return now - start >= seconds;
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GamePresentationStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GamePresentationStartup::s_Harness = nullptr;
+
+TEST_F(GamePresentationStartup, TheWebViewBridgeOpensTheGamesOwnPagesThroughThePluginAndRefusesOthers)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    ResetWebViewPlugin();
+    Cobblecart::WebViewBridge* bridge = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestWebBridge"));
+        bridge = Cobblecart::AddComponentTo<Cobblecart::WebViewBridge>(holder);
+        s_Changes.clear();
+        Cobblecart::WebViewBridge::add_Changed(Cobblecart::WebViewBridge::ChangedHandler::Bind<&RecordChange>());
+        // Before the web view exists the plugin ignores these.
+        Cobblecart::WebViewBridge::Show();
+        Cobblecart::WebViewBridge::Hide();
+        bridge->Create(10, 20, 300, 200);
+    }));
+    EXPECT_TRUE(bridge->get_Created());
+    EXPECT_FALSE(bridge->get_Visible());
+    WebViewImpl* plugin = WebViewPluginInstance();
+    ASSERT_NE(nullptr, plugin);
+    ASSERT_NE(nullptr, plugin->webView());
+    EXPECT_EQ("TestWebBridge", plugin->delegateObject());
+    // The plugin halves the frame on a screen of scale 2.
+    const double scale = plat::ui::Screen::Main() != nullptr && plat::ui::Screen::Main()->Scale() == 2.0 ? 2.0 : 1.0;
+    EXPECT_EQ(10.0 / scale, plugin->webView()->Frame().origin.x);
+    EXPECT_EQ(20.0 / scale, plugin->webView()->Frame().origin.y);
+    EXPECT_TRUE(plugin->webView()->hidden);
+
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::WebViewBridge::Show();
+        Cobblecart::WebViewBridge::LoadURL(System::String::New("https://www.cobblecart.example/news?page=2"));
+        // Other schemes, other hosts, look-alike hosts, user information and no address at all.
+        for (const char* refused : {"http://www.cobblecart.example/news", "https://www.cobblecart.example.evil.test/", "https://evil.test/www.cobblecart.example",
+                 "https://player@www.cobblecart.example/", "javascript:alert(1)", "file:///etc/passwd", "www.cobblecart.example/news", ""})
+            Cobblecart::WebViewBridge::LoadURL(System::String::New(refused));
+        Cobblecart::WebViewBridge::LoadURL(nullptr);
+        Cobblecart::WebViewBridge::LoadURL(System::String::New("https://help.cobblecart.example/"));
+    }));
+    EXPECT_FALSE(plugin->webView()->hidden);
+    EXPECT_EQ((std::vector<std::string> {"https://www.cobblecart.example/news?page=2", "https://help.cobblecart.example/"}), plugin->webView()->LoadedURLs());
+
+    // The plugin's shown and hidden callbacks arrive as messages to the bridge's object.
+    ASSERT_TRUE(s_Harness->Step([&] { bridge->get_gameObject()->SendMessage(System::String::New("OnShown"), System::String::New("Page"), 1); }));
+    EXPECT_TRUE(bridge->get_Visible());
+    ASSERT_TRUE(s_Harness->Step([&] { bridge->get_gameObject()->SendMessage(System::String::New("OnHidden"), System::String::New("Gone"), 1); }));
+    EXPECT_FALSE(bridge->get_Visible());
+    EXPECT_EQ((std::vector<std::pair<int, std::string>> {{1, "Page"}, {0, "Gone"}}), s_Changes);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::WebViewBridge::remove_Changed(Cobblecart::WebViewBridge::ChangedHandler::Bind<&RecordChange>());
+        // Without subscribers only the default handler runs.
+        Cobblecart::WebViewBridge::RaiseChanged(1, System::String::New("Nobody"));
+        bridge->Destroy();
+        ZizavEngine::Object::Destroy(bridge->get_gameObject());
+    }));
+    EXPECT_EQ(2u, s_Changes.size());
+    EXPECT_FALSE(bridge->get_Created());
+    ResetWebViewPlugin();
+}
+
+TEST_F(GamePresentationStartup, TheCreditsLayTheirSectionsOutInNameOrderWithShadowedLines)
+{
+    ASSERT_TRUE(OpenCredits());
+    Cobblecart::CreditsRoll* roll = Roll();
+    ASSERT_NE(nullptr, roll);
+    ASSERT_TRUE(roll->get_gameObject()->get_activeInHierarchy());
+    std::vector<std::string> titles;
+    std::vector<float> titleDepths;
+    float titleSize = 0.0f;
+    std::string shortened, shadowName;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Component*>* texts = roll->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), true);
+        for (std::int32_t i = 0; i < texts->Length(); ++i)
+        {
+            auto* text = plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i]);
+            const std::string name = Text(text->get_gameObject()->get_name());
+            if (Cobblecart::GetComponentOf<Cobblecart::TitleShine>(text->get_gameObject()) != nullptr && name.find(Credits::kShadowNameSuffix) == std::string::npos &&
+                !Text(text->get_text()).empty())
+            {
+                titles.push_back(Text(text->get_text()));
+                titleDepths.push_back(text->get_transform()->get_localPosition().y);
+                titleSize = text->get_characterSize();
+            }
+            if (Text(text->get_text()) == "A physics puzzle game" && name.find(Credits::kShadowNameSuffix) == std::string::npos)
+                shortened = name;
+            if (Text(text->get_text()) == "A physics puzzle game" && name.find(Credits::kShadowNameSuffix) != std::string::npos)
+                shadowName = name;
+        }
+    }));
+    std::vector<std::string> expected;
+    for (const Credits::Section& section : Credits::kSections)
+        expected.push_back(section.title);
+    std::vector<std::string> byDepth = titles;
+    // The sections stack downwards in the order of their objects' names.
+    std::vector<std::size_t> order(titles.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return titleDepths[a] > titleDepths[b]; });
+    for (std::size_t i = 0; i < order.size(); ++i)
+        byDepth[i] = titles[order[i]];
+    EXPECT_EQ(expected, byDepth);
+    EXPECT_FLOAT_EQ(Credits::kTitleCharacterSize, titleSize);
+    // An eleven-character or longer text names its objects by its first nine characters.
+    EXPECT_EQ("A physics", shortened);
+    EXPECT_EQ(std::string("A physics") + Credits::kShadowNameSuffix, shadowName);
+}
+
+TEST_F(GamePresentationStartup, TheCreditsRiseAtTheirSpeedFollowADragAndStartOverAtTheirEnd)
+{
+    ASSERT_TRUE(OpenCredits());
+    Cobblecart::CreditsRoll* roll = Roll();
+    ASSERT_NE(nullptr, roll);
+    ASSERT_TRUE(s_Harness->Step([&] { roll->RestartRoll(); }));
+    EXPECT_TRUE(roll->autoScroll);
+    EXPECT_FLOAT_EQ(Credits::kEndSectionDepth + Cobblecart::CreditsRoll::kExtraLength, roll->endY);
+
+    float y0 = 0, t0 = 0, y1 = 0, t1 = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        y0 = roll->get_transform()->get_localPosition().y;
+        t0 = ZizavEngine::Time::get_time();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(40));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        y1 = roll->get_transform()->get_localPosition().y;
+        t1 = ZizavEngine::Time::get_time();
+    }));
+    ASSERT_GT(t1, t0);
+    EXPECT_NEAR(Cobblecart::CreditsRoll::kAutoSpeed * (t1 - t0), y1 - y0, 0.05f);
+
+    // A finger on the roll stops it; moving it drags the roll by the world distance it moved.
+    s_Pointer.position = ZizavEngine::Vector3 {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f};
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    s_Pointer.touchCount = 1;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(roll->autoScroll);
+    float before = 0, after = 0;
+    ZizavEngine::Vector3 from {}, to {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        before = roll->get_transform()->get_localPosition().y;
+        from = Cobblecart::GuiManager::FindTaggedComponent()->ScreenToWorldPoint(Cobblecart::GuiManager::GetPointerInput()->position);
+    }));
+    s_Pointer.position.y += 60.0f;
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        after = roll->get_transform()->get_localPosition().y;
+        to = Cobblecart::GuiManager::FindTaggedComponent()->ScreenToWorldPoint(Cobblecart::GuiManager::GetPointerInput()->position);
+    }));
+    ASSERT_GT(to.y, from.y);
+    EXPECT_NEAR(to.y - from.y, after - before, 0.02f);
+    EXPECT_GE(roll->get_SampleCount(), 1);
+    s_Pointer.released = true;
+    s_Pointer.held = false;
+    s_Pointer.touchCount = 0;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(roll->autoScroll);
+
+    // Only the lines wholly inside the frame are drawn; the rest of the roll waits unseen (the
+    // first lines rise into the frame in their time).
+    const auto anyDrawn = [&] {
+        auto* texts = roll->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), true);
+        for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
+            if (Cobblecart::GetComponentOf<ZizavEngine::Renderer>(plat::do2rur::As<ZizavEngine::Component>((*texts)[i])->get_gameObject())->get_enabled())
+                return true;
+        return false;
+    };
+    for (int frame = 0; frame < 600 && !anyDrawn(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.1));
+    {
+        ZizavEngine::GameObject* frame = ZizavEngine::GameObject::Find(System::String::New(Credits::kFrame));
+        ASSERT_TRUE(IsAlive(frame));
+        const float middle = frame->get_transform()->get_position().y;
+        const float reach = Credits::kFrameHeight * 0.5f;
+        auto* texts = roll->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), true);
+        ASSERT_NE(nullptr, texts);
+        int drawn = 0, hidden = 0;
+        for (std::int32_t i = 0; i < texts->Length(); ++i)
+        {
+            auto* text = plat::do2rur::As<ZizavEngine::Component>((*texts)[i]);
+            auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject());
+            ASSERT_NE(nullptr, renderer);
+            const ZizavEngine::Bounds bounds = renderer->get_bounds();
+            if (!renderer->get_enabled())
+            {
+                ++hidden;
+                continue;
+            }
+            ++drawn;
+            EXPECT_GE(bounds.m_Center.y - bounds.m_Extents.y, middle - reach) << Text(text->get_gameObject()->get_name());
+            EXPECT_LE(bounds.m_Center.y + bounds.m_Extents.y, middle + reach) << Text(text->get_gameObject()->get_name());
+        }
+        EXPECT_GT(drawn, 0);
+        EXPECT_GT(hidden, 0);
+    }
+
+    // Past its end the roll starts over from the top.
+    ASSERT_TRUE(s_Harness->Step([&] { roll->JumpToEnd(); }));
+    EXPECT_FLOAT_EQ(roll->endY, roll->get_transform()->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FLOAT_EQ(Cobblecart::CreditsRoll::kStartY, roll->get_transform()->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+}
+
+namespace
+{
+TEST_F(GamePresentationStartup, TheCreditsShowTheVersionOnPulsingPlatesAndOpenThePrivacyPageForThePlayer)
+{
+    ASSERT_TRUE(OpenCredits());
+    std::string expected;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* build = Cobblecart::GameConfig::get_HasSettings() ? Cobblecart::GameConfig::get_BuildId() : nullptr;
+        expected = "Version " + Cobblecart::GameConfig::get_Number3() + " (" + Text(build) + ")";
+    }));
+    ASSERT_NE("Version  ()", expected);
+    float scaleA = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const char* name : {Credits::kVersionLabelA, Credits::kVersionLabelB})
+        {
+            auto* label = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ZizavEngine::GameObject::Find(System::String::New(name)));
+            ASSERT_NE(nullptr, label) << name;
+            EXPECT_EQ(expected, Text(label->get_text())) << name;
+        }
+        for (const auto& [plate, clip] : {std::pair {Credits::kLabelObjectA, Credits::kLabelAnimationA}, std::pair {Credits::kLabelObjectB, Credits::kLabelAnimationB}})
+        {
+            auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ZizavEngine::GameObject::Find(System::String::New(plate)));
+            ASSERT_NE(nullptr, animation) << plate;
+            EXPECT_TRUE(animation->IsPlaying(System::String::New(clip))) << plate;
+        }
+        scaleA = ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA))->get_transform()->get_localScale().x;
+    }));
+    // The pulse runs two seconds and loops: after three the plate still breathes.
+    ASSERT_TRUE(RunFor(3.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA)));
+        EXPECT_TRUE(animation->IsPlaying(System::String::New(Credits::kLabelAnimationA)));
+        const float now = ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA))->get_transform()->get_localScale().x;
+        EXPECT_GE(now, 1.0f);
+        EXPECT_LE(now, 1.06f + 1e-4f);
+        EXPECT_GE(scaleA, 1.0f);
+    }));
+
+    // The panel's Privacy button: without a page nothing opens; with one, the page opens in the
+    // current language, naming the player only while one is signed in.
+    Cobblecart::MenuButton* privacy = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        privacy = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(ZizavEngine::GameObject::Find(System::String::New(Credits::kPrivacyButton)));
+    }));
+    ASSERT_NE(nullptr, privacy);
+    EXPECT_EQ(Cobblecart::MainMenu::kCreditsPrivacy, privacy->action);
+    RecordingPrivacyPage page;
+    ASSERT_EQ(nullptr, Cobblecart::GameServices::get_PrivacyPage());
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(privacy->action, privacy->argument); }));
+    Cobblecart::GameServices::set_PrivacyPage(&page);
+    Cobblecart::BackendClient::get_Instance().ClearPlayer();
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(privacy->action, privacy->argument); }));
+    Cobblecart::BackendClient::get_Instance().SetPlayer("player-7");
+    std::string language;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Menu()->OnMenuButton(privacy->action, privacy->argument);
+        language = Text(Cobblecart::Localization::get_Instance()->get_CurrentLanguage());
+    }));
+    Cobblecart::BackendClient::get_Instance().ClearPlayer();
+    Cobblecart::GameServices::set_PrivacyPage(nullptr);
+    ASSERT_EQ(2u, page.openings.size());
+    EXPECT_FALSE(language.empty());
+    EXPECT_EQ(language, page.openings[0].language);
+    EXPECT_TRUE(page.openings[0].parameters.empty());
+    EXPECT_EQ(language, page.openings[1].language);
+    EXPECT_EQ((Cobblecart::PrivacyWeb::Parameters {{Credits::kPlayerIdKey, "player-7"}}), page.openings[1].parameters);
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+
+TEST_F(GamePresentationStartup, TheCreditsFrameLaysItsDrawnPiecesOutAroundTheRoll)
+{
+    ASSERT_TRUE(OpenCredits());
+    ASSERT_TRUE(s_Harness->Step([] {
+        ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Credits::kFrame));
+        ASSERT_NE(nullptr, holder);
+        auto* frame = Cobblecart::GetComponentOf<Cobblecart::FrameLayout>(holder);
+        ASSERT_NE(nullptr, frame);
+        const float hw = (Credits::kFrameWidth - 1.0f) * 0.5f, hh = (Credits::kFrameHeight - 1.0f) * 0.5f;
+        const float ex = (Credits::kFrameWidth - 10.0f) * 0.15f, ey = (Credits::kFrameHeight - 10.0f) * 0.15f;
+        const auto piece = [](const char* name) { return ZizavEngine::GameObject::Find(System::String::New(name))->get_transform(); };
+        const auto near = [](ZizavEngine::Vector3 want, ZizavEngine::Vector3 got, const char* which) {
+            EXPECT_NEAR(want.x, got.x, 1e-4f) << which;
+            EXPECT_NEAR(want.y, got.y, 1e-4f) << which;
+        };
+        const ZizavEngine::Vector3 at[9] = {{-hw, hh, 0}, {0, hh, 0}, {hw, hh, 0}, {hw, 0, 0}, {hw, -hh, 0}, {0, -hh, 0}, {-hw, -hh, 0}, {-hw, 0, 0}, {0, 0, 0}};
+        for (int i = 0; i < 9; ++i)
+        {
+            near(at[i], piece(Credits::kFramePieceNames[i])->get_localPosition(), Credits::kFramePieceNames[i]);
+            // Every piece is a drawn picture.
+            auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(piece(Credits::kFramePieceNames[i])->get_gameObject());
+            ASSERT_NE(nullptr, renderer) << Credits::kFramePieceNames[i];
+            EXPECT_NE(nullptr, renderer->get_sprite()) << Credits::kFramePieceNames[i];
+        }
+        near(ZizavEngine::Vector3 {ex + hw, 1, 0}, piece(Credits::kFramePieceNames[1])->get_localScale(), "top edge");
+        near(ZizavEngine::Vector3 {ey + hh, 1, 0}, piece(Credits::kFramePieceNames[7])->get_localScale(), "left edge");
+        near(ZizavEngine::Vector3 {ex + hw + 0.2f, ey + hh + 0.2f, 0}, piece(Credits::kFramePieceNames[8])->get_localScale(), "centre");
+        near(ZizavEngine::Vector3 {8.2f + hw, 0, 0}, piece(Credits::kFrameSideNames[0])->get_localPosition(), "right post");
+        near(ZizavEngine::Vector3 {-(8.2f + hw), 0, 0}, piece(Credits::kFrameSideNames[1])->get_localPosition(), "left post");
+    }));
+    // On screen the corner studs are drawn gold, the top bar in wood brown.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_FALSE(frame.Empty());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+        ASSERT_NE(nullptr, camera);
+        const auto colourAt = [&](const char* name, float dx) {
+            ZizavEngine::Vector3 at = ZizavEngine::GameObject::Find(System::String::New(name))->get_transform()->get_position();
+            at.x += dx;
+            const ZizavEngine::Vector3 screen = camera->WorldToScreenPoint(at);
+            const std::uint32_t column = std::uint32_t(std::clamp(int(std::floor(screen.x)), 0, int(frame.width) - 1));
+            const std::uint32_t row = std::uint32_t(std::clamp(int(frame.height) - 1 - int(std::floor(screen.y)), 0, int(frame.height) - 1));
+            const std::uint32_t pixel = frame.Pixel(column, row);
+            return std::array<int, 3> {int(pixel >> 24), int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF)};
+        };
+        for (const auto& [name, dx] : {std::pair {Credits::kFramePieceNames[0], 0.0f}, std::pair {Credits::kFramePieceNames[1], 2.0f}})
+        {
+            const std::array<int, 3> c = colourAt(name, dx);
+            EXPECT_GT(c[0], 100) << name;
+            EXPECT_GT(c[0], c[1]) << name;
+            EXPECT_GT(c[1], c[2]) << name;
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+
+TEST_F(GamePresentationStartup, AFrameLaysItsPiecesOutAroundItsSizeStretchingEdgesAndCentre)
+{
+    const struct
+    {
+        const char* what;
+        float width, height;
+        int offsetCount;
+        // Top-left corner, top edge scale x, right edge scale x, centre scale, right side x.
+        ZizavEngine::Vector3 corner;
+        float topScale, rightScale;
+        ZizavEngine::Vector3 centreScale;
+        float sideX;
+    } cases[] = {
+        {"defaults clamp to three", 2.0f, 2.0f, 9, {-1.0f + 0.5f, 1.0f, 0.0f}, 1.0f, 1.0f, {1.2f, 1.2f, 0.0f}, 9.2f},
+        {"twenty wide", 20.0f, 2.0f, 9, {-9.5f + 0.5f, 1.0f, 0.0f}, 11.0f, 1.0f, {11.2f, 1.2f, 0.0f}, 17.7f},
+        // The position clamps at a hundred, the extra stretch reads the size as given.
+        {"five hundred wide", 500.0f, 12.0f, 9, {-49.5f + 0.5f, 5.5f, 0.0f}, 123.0f, 5.8f, {123.2f, 5.8f + 0.2f, 0.0f}, 57.7f},
+        // Pieces past the offsets keep their place but are still stretched.
+        {"no offsets", 20.0f, 2.0f, 0, {7.0f, 7.0f, 7.0f}, 11.0f, 1.0f, {11.2f, 1.2f, 0.0f}, 17.7f},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Frame"));
+            auto* frame = Cobblecart::AddComponentTo<Cobblecart::FrameLayout>(holder);
+            EXPECT_TRUE(frame->layoutEnabled);
+            frame->pieces = plat::do2rur::NewArray<ZizavEngine::Transform*>(9);
+            for (int i = 0; i < 9; ++i)
+            {
+                auto* piece = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Piece"));
+                piece->get_transform()->set_parent(holder->get_transform());
+                piece->get_transform()->set_localPosition(ZizavEngine::Vector3 {7.0f, 7.0f, 7.0f});
+                (*frame->pieces)[i] = piece->get_transform();
+            }
+            frame->offsets = plat::do2rur::NewArray<ZizavEngine::Vector3>(c.offsetCount);
+            for (int i = 0; i < c.offsetCount; ++i)
+                (*frame->offsets)[i] = ZizavEngine::Vector3 {0.5f, 0.0f, 0.0f};
+            frame->sidePieces = plat::do2rur::NewArray<ZizavEngine::Transform*>(1);
+            auto* side = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Side"));
+            side->get_transform()->set_parent(holder->get_transform());
+            (*frame->sidePieces)[0] = side->get_transform();
+            frame->width = c.width;
+            frame->height = c.height;
+            frame->RefreshFirst();
+            const auto near = [&](ZizavEngine::Vector3 want, ZizavEngine::Vector3 got, const char* which) {
+                EXPECT_NEAR(want.x, got.x, 1e-4f) << c.what << " " << which;
+                EXPECT_NEAR(want.y, got.y, 1e-4f) << c.what << " " << which;
+                EXPECT_NEAR(want.z, got.z, 1e-4f) << c.what << " " << which;
+            };
+            near(c.corner, (*frame->pieces)[0]->get_localPosition(), "corner");
+            near(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f}, (*frame->pieces)[0]->get_localScale(), "corner scale");
+            near(ZizavEngine::Vector3 {c.topScale, 1.0f, 0.0f}, (*frame->pieces)[1]->get_localScale(), "top edge");
+            near(ZizavEngine::Vector3 {c.rightScale, 1.0f, 0.0f}, (*frame->pieces)[3]->get_localScale(), "right edge");
+            near(c.centreScale, (*frame->pieces)[8]->get_localScale(), "centre");
+            near(ZizavEngine::Vector3 {c.sideX, 0.0f, -5.0f}, side->get_transform()->get_localPosition(), "side");
+            // Switched off, the frame leaves its pieces where they are.
+            frame->layoutEnabled = false;
+            frame->width = 40.0f;
+            frame->Layout();
+            near(c.corner, (*frame->pieces)[0]->get_localPosition(), "corner while off");
+            ZizavEngine::Object::Destroy(holder);
+        }));
+    }
+}
+
+TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAfterItsDelay)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::TriggerZone* zone = nullptr;
+    ZizavEngine::Collider* cart = nullptr;
+    ZizavEngine::Collider* stranger = nullptr;
+    ZizavEngine::GameObject* indicator = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* area = MakeBox("TestZone", ZizavEngine::Vector3 {400.0f, 400.0f, 0.0f}, 2.0f);
+        Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(area)->set_isTrigger(true);
+        indicator = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::TriggerZones::kIndicatorChildName));
+        indicator->get_transform()->set_parent(area->get_transform());
+        zone = Cobblecart::AddComponentTo<Cobblecart::TriggerZone>(area);
+        zone->zoneId = 7;
+        zone->releaseDelay = 0.3f;
+        ZizavEngine::GameObject* tagged = MakeBox("TestCart", ZizavEngine::Vector3 {400.0f, 410.0f, 0.0f}, 0.5f);
+        tagged->set_tag(System::String::New(Manifest::TriggerZones::kZoneTag));
+        cart = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(tagged);
+        stranger = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(MakeBox("TestStranger", ZizavEngine::Vector3 {400.0f, 420.0f, 0.0f}, 0.5f));
+        s_ZoneEvents.clear();
+        Cobblecart::TypedEvent<Cobblecart::ZoneEnteredEvent>::AddListener(nullptr, &OnZoneEntered);
+        Cobblecart::TypedEvent<Cobblecart::ZoneLeftEvent>::AddListener(nullptr, &OnZoneLeft);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(indicator, zone->indicator);
+
+    // The engine's trigger messages, as the cart and an untagged object on the default layer
+    // pass through.
+    const auto message = [&](const char* name, ZizavEngine::Collider* other) {
+        return s_Harness->Step([&] { zone->get_gameObject()->SendMessage(System::String::New(name), other, 1); });
+    };
+    ASSERT_TRUE(message("OnTriggerEnter", stranger));
+    EXPECT_TRUE(s_ZoneEvents.empty());
+    ASSERT_TRUE(message("OnTriggerEnter", cart));
+    EXPECT_EQ(std::vector<int> {7}, s_ZoneEvents);
+    EXPECT_TRUE(zone->isOccupied);
+    EXPECT_FALSE(indicator->get_activeSelf());
+
+    // Out and back in within the delay: entered again, never left.
+    ASSERT_TRUE(message("OnTriggerExit", cart));
+    EXPECT_FALSE(zone->isOccupied);
+    ASSERT_TRUE(RunFor(0.1f));
+    ASSERT_TRUE(message("OnTriggerEnter", cart));
+    ASSERT_TRUE(RunFor(0.5f));
+    EXPECT_EQ((std::vector<int> {7, 7}), s_ZoneEvents);
+    EXPECT_TRUE(zone->isOccupied);
+
+    // Out for longer than the delay: left, the indicator back; a stay brings it in again.
+    ASSERT_TRUE(message("OnTriggerExit", cart));
+    ASSERT_TRUE(RunFor(0.2f));
+    EXPECT_EQ((std::vector<int> {7, 7}), s_ZoneEvents);
+    ASSERT_TRUE(RunFor(0.3f));
+    EXPECT_EQ((std::vector<int> {7, 7, -7}), s_ZoneEvents);
+    EXPECT_FALSE(zone->isOccupied);
+    EXPECT_TRUE(indicator->get_activeSelf());
+    ASSERT_TRUE(message("OnTriggerStay", cart));
+    EXPECT_TRUE(zone->isOccupied);
+
+    // The level's state: from 2 to 1 keeps the zone, from 9 to 1 releases it.
+    s_ZoneEvents.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::int32_t state : {2, 1, 9, 1})
+            Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {state, 0});
+    }));
+    EXPECT_EQ(std::vector<int> {-7}, s_ZoneEvents);
+
+    // Latching: an occupied zone ignores entries, and a leave of a collider on the zone layer
+    // alone does not release it.
+    s_ZoneEvents.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zone->latching = true;
+        stranger->get_gameObject()->set_layer(ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::TriggerZones::kZoneLayerName)));
+    }));
+    ASSERT_TRUE(message("OnTriggerEnter", stranger));
+    ASSERT_TRUE(message("OnTriggerEnter", cart));
+    ASSERT_TRUE(message("OnTriggerExit", stranger));
+    ASSERT_TRUE(RunFor(0.5f));
+    EXPECT_EQ(std::vector<int> {7}, s_ZoneEvents);
+    EXPECT_TRUE(zone->isOccupied);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::ZoneEnteredEvent>::RemoveListener(nullptr, &OnZoneEntered);
+        Cobblecart::TypedEvent<Cobblecart::ZoneLeftEvent>::RemoveListener(nullptr, &OnZoneLeft);
+        ZizavEngine::Object::Destroy(zone->get_gameObject());
+        ZizavEngine::Object::Destroy(cart->get_gameObject());
+        ZizavEngine::Object::Destroy(stranger->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// A collision record as the engine hands it to the collision messages.
+ZizavEngine::Collision* MakeCollision(ZizavEngine::Vector3 relativeVelocity, std::initializer_list<std::pair<ZizavEngine::Collider*, ZizavEngine::Vector3>> contacts)
+{
+    auto* collision = plat::do2rur::New<ZizavEngine::Collision>();
+    collision->m_RelativeVelocity = relativeVelocity;
+    collision->m_Contacts = plat::do2rur::NewArray<ZizavEngine::ContactPoint>(static_cast<std::int32_t>(contacts.size()));
+    std::int32_t i = 0;
+    for (const auto& [other, point] : contacts)
+    {
+        ZizavEngine::ContactPoint& contact = (*collision->m_Contacts)[i++];
+        contact.m_Point = point;
+        contact.m_OtherColliderInstanceID = other->GetInstanceID();
+    }
+    return collision;
+}
+
+std::vector<ZizavEngine::Vector3> ClonesNamed(const char* prefix)
+{
+    std::vector<ZizavEngine::Vector3> found;
+    plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::Transform>());
+    for (std::int32_t i = 0; i < all->Length(); ++i)
+    {
+        auto* transform = plat::do2rur::As<ZizavEngine::Transform>((*all)[i]);
+        if (Text(transform->get_gameObject()->get_name()).rfind(prefix, 0) == 0 && transform->get_gameObject()->get_name()->get_Length() > static_cast<std::int32_t>(std::strlen(prefix)))
+            found.push_back(transform->get_position());
+    }
+    return found;
+}
+
+// Added at run time in the main menu, scripts hear the physics itself (a trigger or collision
+// message needs a body on one side; the hand-sent tests' boxes have none): a cart with a body of
+// its own falls through a zone's trigger and out again, and a crate with a body lands fast on a
+// floor whose collision feedback clones its effect at the contact.
+TEST_F(GamePresentationStartup, ComponentsAddedInTheMainMenuHearTheTriggerAndCollisionMessagesOfThePhysics)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::TriggerZone* zone = nullptr;
+    ZizavEngine::Rigidbody* body = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* area = MakeBox("PhysicsZone", ZizavEngine::Vector3 {500.0f, 500.0f, 0.0f}, 2.0f);
+        Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(area)->set_isTrigger(true);
+        zone = Cobblecart::AddComponentTo<Cobblecart::TriggerZone>(area);
+        zone->zoneId = 9;
+        zone->releaseDelay = 0.0f;
+        ZizavEngine::GameObject* cart = MakeBox("PhysicsCart", ZizavEngine::Vector3 {500.0f, 504.0f, 0.0f}, 0.5f);
+        cart->set_tag(System::String::New(Manifest::TriggerZones::kZoneTag));
+        body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(cart);
+        s_ZoneEvents.clear();
+        Cobblecart::TypedEvent<Cobblecart::ZoneEnteredEvent>::AddListener(nullptr, &OnZoneEntered);
+        Cobblecart::TypedEvent<Cobblecart::ZoneLeftEvent>::AddListener(nullptr, &OnZoneLeft);
+    }));
+    // Falling from 4 m above the zone's middle, through its 2 m and out below within 1.5 s.
+    bool entered = false;
+    for (int frame = 0; frame < 120 && !entered; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        entered = zone->isOccupied;
+    }
+    EXPECT_TRUE(entered);
+    ASSERT_TRUE(RunFor(1.5f));
+    EXPECT_LT(body->get_position().y, 498.0f);
+    EXPECT_EQ((std::vector<int> {9, -9}), s_ZoneEvents);
+    EXPECT_FALSE(zone->isOccupied);
+
+    Cobblecart::CollisionFeedback* feedback = nullptr;
+    ZizavEngine::GameObject* crate = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* floor = MakeBox("PhysicsFloor", ZizavEngine::Vector3 {700.0f, 500.0f, 0.0f}, 2.0f);
+        auto* spark = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PhysicsSpark"));
+        spark->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, -900.0f, 0.0f});
+        feedback = Cobblecart::AddComponentTo<Cobblecart::CollisionFeedback>(floor);
+        feedback->actions->Add(Cobblecart::CollisionFeedback::kClone);
+        feedback->effectObject = spark;
+        const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New("Parts"));
+        feedback->layerMask = ZizavEngine::LayerMask::op_Implicit(1 << layer);
+        feedback->minImpactSpeed = 1.0f;
+        crate = MakeBox("PhysicsCrate", ZizavEngine::Vector3 {700.0f, 504.0f, 0.0f}, 0.5f);
+        crate->set_layer(layer);
+        Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(crate);
+    }));
+    // Three metres of fall: about 7.7 m/s at the floor.
+    bool cloned = false;
+    for (int frame = 0; frame < 120 && !cloned; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { cloned = !ClonesNamed("PhysicsSpark").empty(); }));
+    }
+    EXPECT_TRUE(cloned);
+    EXPECT_GT(feedback->lastFeedbackTime, 0.0f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::ZoneEnteredEvent>::RemoveListener(nullptr, &OnZoneEntered);
+        Cobblecart::TypedEvent<Cobblecart::ZoneLeftEvent>::RemoveListener(nullptr, &OnZoneLeft);
+        ZizavEngine::Object::Destroy(zone->get_gameObject());
+        ZizavEngine::Object::Destroy(body->get_gameObject());
+        ZizavEngine::Object::Destroy(feedback->get_gameObject());
+        ZizavEngine::Object::Destroy(crate);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GamePresentationStartup, CollisionFeedbackClonesItsEffectAtTheContactOfAFastImpactOnAMatchingLayer)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::CollisionFeedback* feedback = nullptr;
+    ZizavEngine::Collider* matching = nullptr;
+    ZizavEngine::Collider* other = nullptr;
+    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New("Parts"));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* floor = MakeBox("TestFloor", ZizavEngine::Vector3 {600.0f, 400.0f, 0.0f}, 2.0f);
+        auto* spark = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpark"));
+        spark->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, -900.0f, 0.0f});
+        feedback = Cobblecart::AddComponentTo<Cobblecart::CollisionFeedback>(floor);
+        feedback->actions->Add(Cobblecart::CollisionFeedback::kClone);
+        feedback->actions->Add(99);
+        feedback->effectObject = spark;
+        feedback->layerMask = ZizavEngine::LayerMask::op_Implicit(1 << layer);
+        feedback->minImpactSpeed = 1.0f;
+        feedback->cooldown = 0.5f;
+        feedback->depthOffset = -0.5f;
+        ZizavEngine::GameObject* faller = MakeBox("TestFaller", ZizavEngine::Vector3 {600.0f, 402.0f, 0.0f}, 0.5f);
+        faller->set_layer(layer);
+        matching = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(faller);
+        other = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(MakeBox("TestOther", ZizavEngine::Vector3 {603.0f, 402.0f, 0.0f}, 0.5f));
+    }));
+    EXPECT_TRUE(feedback->IsFeedbackEnabled());
+    const auto hit = [&](const char* message, ZizavEngine::Vector3 speed, std::initializer_list<std::pair<ZizavEngine::Collider*, ZizavEngine::Vector3>> contacts) {
+        return s_Harness->Step([&] { feedback->get_gameObject()->SendMessage(System::String::New(message), MakeCollision(speed, contacts), 1); });
+    };
+    const ZizavEngine::Vector3 fast {0.0f, -8.0f, 0.0f};
+    // Three contacts on another layer: nothing; a slow impact: nothing; another phase: nothing.
+    ASSERT_TRUE(hit("OnCollisionEnter", fast, {{other, {603, 401, 0}}, {other, {603.2f, 401, 0}}, {other, {603.4f, 401, 0}}}));
+    ASSERT_TRUE(hit("OnCollisionEnter", {0.0f, -0.5f, 0.0f}, {{matching, {600, 401, 0}}}));
+    ASSERT_TRUE(hit("OnCollisionStay", fast, {{matching, {600, 401, 0}}}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(ClonesNamed("TestSpark").empty());
+    EXPECT_EQ(0.0f, feedback->lastFeedbackTime);
+    // A fast entry: one clone at the first matching contact, pushed by the depth offset.
+    ASSERT_TRUE(hit("OnCollisionEnter", fast, {{other, {603, 401, 0}}, {matching, {600.1f, 401, 0}}, {matching, {599.9f, 401, 0}}}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    std::vector<ZizavEngine::Vector3> clones;
+    ASSERT_TRUE(s_Harness->Step([&] { clones = ClonesNamed("TestSpark"); }));
+    ASSERT_EQ(1u, clones.size());
+    EXPECT_FLOAT_EQ(600.1f, clones[0].x);
+    EXPECT_FLOAT_EQ(401.0f, clones[0].y);
+    EXPECT_FLOAT_EQ(-0.5f, clones[0].z);
+    EXPECT_GT(feedback->lastFeedbackTime, 0.0f);
+    // The cooldown holds the next impact back; re-enabling clears it.
+    ASSERT_TRUE(hit("OnCollisionEnter", fast, {{matching, {600, 401, 0}}}));
+    ASSERT_TRUE(s_Harness->Step([&] { clones = ClonesNamed("TestSpark"); }));
+    EXPECT_EQ(1u, clones.size());
+    ASSERT_TRUE(s_Harness->Step([&] { feedback->SetFeedbackEnabled(true); }));
+    EXPECT_EQ(0.0f, feedback->lastFeedbackTime);
+    // Every contact once the cooldown is gone and all contacts count.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        feedback->cooldown = 0.0f;
+        feedback->allContacts = true;
+    }));
+    ASSERT_TRUE(hit("OnCollisionEnter", fast, {{matching, {600, 401, 0}}, {matching, {600.2f, 401, 0}}}));
+    ASSERT_TRUE(s_Harness->Step([&] { clones = ClonesNamed("TestSpark"); }));
+    EXPECT_EQ(3u, clones.size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(feedback->get_gameObject());
+        ZizavEngine::Object::Destroy(matching->get_gameObject());
+        ZizavEngine::Object::Destroy(other->get_gameObject());
+    }));
+}
+
+TEST_F(GamePresentationStartup, FallingDebrisKeepsItsLaunchSpeedSinksBySquaredStepsSpinsAndGoesWhenItsTimeIsUp)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::FallingDebris* debris = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDebris"));
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {800.0f, 400.0f, 0.0f});
+        debris = Cobblecart::AddComponentTo<Cobblecart::FallingDebris>(holder);
+    }));
+    // Before its launch nothing moves.
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(400.0f, holder->get_transform()->get_position().y);
+    ASSERT_TRUE(s_Harness->Step([&] { debris->Launch(ZizavEngine::Vector3 {2.0f, 0.0f, 0.0f}, 90.0f, 0.5f); }));
+    // Each frame: x by 2·dt, y down by 9.81·dt², the spin by 90·dt degrees.
+    float x = 800.0f, y = 400.0f, angle = 0.0f;
+    bool gone = false;
+    for (int frame = 0; frame < 200 && !gone; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            gone = !IsAlive(holder);
+            if (gone)
+                return;
+            const float dt = ZizavEngine::Time::get_deltaTime();
+            x += 2.0f * dt;
+            y -= 9.81f * dt * dt;
+            angle += 90.0f * dt;
+            const ZizavEngine::Vector3 at = holder->get_transform()->get_position();
+            EXPECT_NEAR(x, at.x, 1e-3f);
+            EXPECT_NEAR(y, at.y, 1e-3f);
+            const ZizavEngine::Quaternion turn = holder->get_transform()->get_rotation();
+            EXPECT_NEAR(std::sin(angle * 3.14159265f / 360.0f), std::fabs(turn.z), 1e-3f);
+        }));
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_NEAR(801.0f, x, 0.1f);
+}
+
+TEST_F(GamePresentationStartup, TheBusySpinnerShowsWhileABusyPeriodIsOpenAndSpinsItsTarget)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::BusySpinner* spinner = nullptr;
+    ZizavEngine::Renderer* look = nullptr;
+    ZizavEngine::Transform* wheel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpinner"));
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpinnerWheel"));
+        child->get_transform()->set_parent(holder->get_transform());
+        look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(child);
+        wheel = child->get_transform();
+        spinner = Cobblecart::AddComponentTo<Cobblecart::BusySpinner>(holder);
+        spinner->spinTarget = wheel;
+        // A constant speed factor of 1 over the cycle.
+        auto* keys = plat::do2rur::NewArray<ZizavEngine::Keyframe>(2);
+        (*keys)[0].Ctor(0.0f, 1.0f);
+        (*keys)[1].Ctor(1.0f, 1.0f);
+        spinner->speedCurve = plat::do2rur::New<ZizavEngine::AnimationCurve>(keys);
+    }));
+    EXPECT_EQ(720.0f, spinner->degreesPerSecond);
+    EXPECT_FALSE(look->get_enabled());
+    const auto send = [&](std::initializer_list<int> codes) {
+        return s_Harness->Step([&] {
+            for (int code : codes)
+                Cobblecart::TypedEvent<Cobblecart::BusyStateEvent>::Send(Cobblecart::BusyStateEvent {code});
+        });
+    };
+    ASSERT_TRUE(send({1, 1, 2, 5, 0}));
+    EXPECT_TRUE(look->get_enabled());
+    EXPECT_EQ(1, spinner->busyCount);
+    // The close of the second period set the flag down while one is still open, as the count says.
+    ASSERT_TRUE(send({3}));
+    EXPECT_TRUE(spinner->isVisible);
+    ZizavEngine::Quaternion before {}, after {};
+    float dt = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { before = wheel->get_localRotation(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        after = wheel->get_localRotation();
+        dt = Cobblecart::GameTime::get_DeltaTime();
+    }));
+    const float turned = 2.0f * std::atan2(std::fabs(after.z), after.w) - 2.0f * std::atan2(std::fabs(before.z), before.w);
+    EXPECT_NEAR(720.0f * dt * 3.14159265f / 180.0f, turned, 1e-3f);
+    EXPECT_LT(after.z, 0.0f);
+    ASSERT_TRUE(send({2, 4}));
+    EXPECT_FALSE(look->get_enabled());
+    EXPECT_EQ(0, spinner->busyCount);
+    // A close without an open drives the count below zero; the next open shows it again at 0.
+    ASSERT_TRUE(send({2}));
+    EXPECT_EQ(-1, spinner->busyCount);
+    ASSERT_TRUE(send({1}));
+    EXPECT_TRUE(look->get_enabled());
+    EXPECT_EQ(0, spinner->busyCount);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(spinner->get_gameObject()); }));
+}
+
+TEST_F(GamePresentationStartup, TheDiscMeshIsAFanOfItsSegmentsRebuiltWhenTheirCountChanges)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::DiscMeshBuilder* disc = nullptr;
+    ZizavEngine::GameObject* mirror = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDisc"));
+        Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(holder);
+        mirror = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDiscMirror"));
+        Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(mirror);
+        disc = Cobblecart::AddComponentTo<Cobblecart::DiscMeshBuilder>(holder);
+        disc->segmentCount = 3;
+        disc->radius = 4.0f;
+        disc->mirrorObject = mirror;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    std::vector<int> triangles, mirrorTriangles;
+    std::vector<ZizavEngine::Vector3> vertices;
+    const auto read = [&] {
+        return s_Harness->Step([&] {
+            ZizavEngine::Mesh* mesh = disc->get_Mesh();
+            triangles.clear();
+            vertices.clear();
+            mirrorTriangles.clear();
+            plat::do2rur::Array<std::int32_t>* t = mesh->get_triangles();
+            for (std::int32_t i = 0; i < t->Length(); ++i)
+                triangles.push_back((*t)[i]);
+            plat::do2rur::Array<ZizavEngine::Vector3>* v = mesh->get_vertices();
+            for (std::int32_t i = 0; i < v->Length(); ++i)
+                vertices.push_back((*v)[i]);
+            plat::do2rur::Array<std::int32_t>* m = Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(mirror)->get_mesh()->get_triangles();
+            for (std::int32_t i = 0; i < m->Length(); ++i)
+                mirrorTriangles.push_back((*m)[i]);
+        });
+    };
+    ASSERT_TRUE(read());
+    EXPECT_EQ((std::vector<int> {0, 2, 1, 0, 3, 2, 0, 1, 3}), triangles);
+    EXPECT_EQ(triangles, mirrorTriangles);
+    ASSERT_EQ(4u, vertices.size());
+    // The radius setting has no effect: the disc has unit radius.
+    EXPECT_NEAR(1.0f, vertices[1].x, 1e-6f);
+    EXPECT_NEAR(-0.5f, vertices[2].x, 1e-6f);
+    EXPECT_NEAR(std::sqrt(3.0f) / 2.0f, vertices[2].y, 1e-6f);
+    ASSERT_TRUE(s_Harness->Step([&] { disc->segmentCount = 8; }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(read());
+    EXPECT_EQ(9u, vertices.size());
+    EXPECT_EQ(24u, triangles.size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(disc->get_gameObject());
+        ZizavEngine::Object::Destroy(mirror);
+    }));
+}
+
+TEST_F(GamePresentationStartup, AHiddenObjectIsCollectedOnItsThirdTapAndIsGoneFromTheNextStart)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::TapToCollect* hidden = nullptr;
+    ZizavEngine::SpriteRenderer* look = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // In the middle of the screen, in front of the menu, on the layer taps are cast on.
+        ZizavEngine::Camera* eye = Cobblecart::GuiManager::FindTaggedComponent();
+        const ZizavEngine::Vector3 centre = eye->get_transform()->get_position();
+        ZizavEngine::GameObject* object = MakeBox("TestHiddenCoin", ZizavEngine::Vector3 {centre.x, centre.y, -8.0f}, 1.0f);
+        object->set_layer(ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::TapCollect::kLayerName)));
+        look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+        hidden = Cobblecart::AddComponentTo<Cobblecart::TapToCollect>(object);
+        hidden->rayCamera = eye;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(3, hidden->tapsLeft);
+    const plat::ui::View* view = shell::GameView();
+    ASSERT_NE(nullptr, view);
+    const plat::ui::Point middle {view->Bounds().size.width * 0.5, view->Bounds().size.height * 0.5};
+    const plat::ui::Point corner {view->Bounds().size.width * 0.05, view->Bounds().size.height * 0.05};
+    const auto tap = [&](plat::ui::Point at) {
+        return s_Harness->Touches({{1, plat::ui::kTouchPhaseBegan, at}}) && s_Harness->Frames(1) && s_Harness->Touches({{1, plat::ui::kTouchPhaseEnded, at}}) && s_Harness->Frames(2);
+    };
+    // A tap beside it does not count.
+    ASSERT_TRUE(tap(corner));
+    EXPECT_EQ(3, hidden->tapsLeft);
+    ASSERT_TRUE(tap(middle));
+    ASSERT_TRUE(tap(middle));
+    EXPECT_EQ(1, hidden->tapsLeft);
+    EXPECT_TRUE(look->get_enabled());
+    ASSERT_TRUE(tap(middle));
+    EXPECT_EQ(0, hidden->tapsLeft);
+    EXPECT_FALSE(look->get_enabled());
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Manifest::TapCollect::kSavedKey, false));
+    // Taps after the collection count on without collecting again.
+    ASSERT_TRUE(tap(middle));
+    EXPECT_EQ(-1, hidden->tapsLeft);
+
+    // Collected once, a new copy of it is gone at its start.
+    ZizavEngine::GameObject* again = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(hidden->get_gameObject());
+        again = MakeBox("TestHiddenCoinAgain", ZizavEngine::Vector3 {0.0f, -900.0f, 0.0f}, 1.0f);
+        Cobblecart::AddComponentTo<Cobblecart::TapToCollect>(again);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(again));
+}
+TEST_F(GamePresentationStartup, AmbientSelectorsShareOneChoiceAndASpinnerTurnsOnUnscaledTime)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::RandomVariantSelector* first = nullptr;
+    Cobblecart::RandomVariantSelector* second = nullptr;
+    Cobblecart::RandomVariantSelector* shorter = nullptr;
+    std::vector<ZizavEngine::GameObject*> firstVariants, secondVariants;
+    Cobblecart::RandomSpinner* spinner = nullptr;
+    ZizavEngine::GameObject* shown = nullptr;
+    ZizavEngine::GameObject* shortShown = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const auto selector = [](const char* name, int count, std::vector<ZizavEngine::GameObject*>& made) {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            holder->SetActive(false);
+            auto* component = Cobblecart::AddComponentTo<Cobblecart::RandomVariantSelector>(holder);
+            component->variants = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
+            for (int i = 0; i < count; ++i)
+            {
+                auto* variant = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+                made.push_back(variant);
+                component->variants->Add(variant);
+            }
+            return component;
+        };
+        std::vector<ZizavEngine::GameObject*> none;
+        first = selector("TestSelectorA", 3, firstVariants);
+        second = selector("TestSelectorB", 3, secondVariants);
+        shorter = selector("TestSelectorC", 0, none);
+        first->PickVariant();
+        shown = first->ApplyVariant();
+        second->ApplyVariant();
+        shortShown = shorter->ApplyVariant();
+        auto* wheel = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAmbientSpinner"));
+        wheel->get_transform()->set_rotation(ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, 30.0f));
+        spinner = Cobblecart::AddComponentTo<Cobblecart::RandomSpinner>(wheel);
+        spinner->minSpeed = 90.0f;
+        spinner->maxSpeed = 90.0f;
+    }));
+    const std::int32_t index = Cobblecart::RandomVariantSelector::get_SelectedIndex();
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, 3);
+    EXPECT_EQ(firstVariants[static_cast<std::size_t>(index)], shown);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(static_cast<std::int32_t>(i) == index, firstVariants[i]->get_activeSelf());
+        EXPECT_EQ(firstVariants[i]->get_activeSelf(), secondVariants[i]->get_activeSelf());
+    }
+    EXPECT_EQ(nullptr, shortShown);
+
+    // With the game's time stopped the spinner still turns by its speed times the real step.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    float startAngle = 0.0f, unscaled = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FLOAT_EQ(90.0f, spinner->speed);
+        startAngle = spinner->angle;
+        ZizavEngine::Time::set_timeScale(0.0f);
+    }));
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { unscaled += ZizavEngine::Time::get_unscaledDeltaTime(); }));
+    }
+    float turned = 0.0f, z = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Time::set_timeScale(1.0f);
+        turned = spinner->angle - startAngle;
+        z = spinner->get_transform()->get_rotation().z;
+    }));
+    ASSERT_GT(unscaled, 0.0f);
+    EXPECT_NEAR(90.0f * unscaled, turned, 1e-2f);
+    EXPECT_NEAR(std::sin(spinner->angle * 3.14159265f / 360.0f), z, 1e-3f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(spinner->get_gameObject());
+        for (Cobblecart::RandomVariantSelector* s : {first, second, shorter})
+            ZizavEngine::Object::Destroy(s->get_gameObject());
+    }));
+}
+TEST_F(GamePresentationStartup, HousekeepingPiecesRemoveThemselvesAndASimplePanelClosesOnTheBackCode)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    ZizavEngine::GameObject* empty = nullptr;
+    ZizavEngine::GameObject* waiting = nullptr;
+    Cobblecart::DestroyWhenAllSet* gate = nullptr;
+    Cobblecart::SimplePanel* panel = nullptr;
+    ZizavEngine::GameObject* self = nullptr;
+    s_PanelEvents.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        empty = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAllSetEmpty"));
+        Cobblecart::AddComponentTo<Cobblecart::DestroyWhenAllSet>(empty)->references = plat::do2rur::NewArray<ZizavEngine::Object*>(0);
+        waiting = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAllSetWaiting"));
+        gate = Cobblecart::AddComponentTo<Cobblecart::DestroyWhenAllSet>(waiting);
+        gate->references = plat::do2rur::NewArray<ZizavEngine::Object*>(2);
+        (*gate->references)[0] = empty;
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSimplePanel"));
+        panel = Cobblecart::AddComponentTo<Cobblecart::SimplePanel>(holder);
+        Cobblecart::SimplePanel::add_Shown(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelShown>());
+        Cobblecart::SimplePanel::add_Hidden(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelHidden>());
+        self = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDeactivateSelf"));
+        Cobblecart::AddComponentTo<Cobblecart::DeactivateSelf>(self)->Deactivate();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // An empty list is complete at once; one empty entry keeps the other.
+    EXPECT_FALSE(IsAlive(empty));
+    EXPECT_TRUE(IsAlive(waiting));
+    EXPECT_FALSE(self->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { (*gate->references)[1] = self; (*gate->references)[0] = self; }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(waiting));
+
+    // While shown, the panel blocks input; the back code hides it.
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(panel));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::RaiseKeyPressed(13); }));
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(panel));
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Show(); }));
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ((std::vector<std::string> {"hidden", "shown"}), s_PanelEvents);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SimplePanel::remove_Shown(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelShown>());
+        Cobblecart::SimplePanel::remove_Hidden(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelHidden>());
+        // Without handlers hiding only deactivates it.
+        panel->Hide();
+        ZizavEngine::Object::Destroy(panel->get_gameObject());
+        ZizavEngine::Object::Destroy(self);
+    }));
+    EXPECT_EQ(2u, s_PanelEvents.size());
+}
+
+TEST_F(GamePresentationStartup, ABobbingObjectFloatsOnTheRealTimeClockWhileTheGameIsPaused)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::BobbingMotion* bob = nullptr;
+    ZizavEngine::Transform* child = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBobbing"));
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {900.0f, 400.0f, 0.0f});
+        auto* leaf = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBobbingChild"));
+        leaf->get_transform()->set_parent(holder->get_transform());
+        child = leaf->get_transform();
+        bob = Cobblecart::AddComponentTo<Cobblecart::BobbingMotion>(holder);
+        EXPECT_EQ(1.5f, bob->scaleAmplitude);
+        EXPECT_EQ(1.0f, bob->scalePhase0);
+        bob->useRealtime = true;
+        bob->upAmplitude = 1.0f;
+        bob->upSpeed = 40.0f;
+        bob->upPhase0 = 3.0f;
+        bob->scaleAmplitude = 0.5f;
+        bob->scaleSpeed = 30.0f;
+        ZizavEngine::Time::set_timeScale(0.0f);
+    }));
+    float lowest = 400.0f, highest = 400.0f, leaned = 0.0f;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            const ZizavEngine::Vector3 at = bob->get_transform()->get_position();
+            lowest = std::min(lowest, at.y);
+            highest = std::max(highest, at.y);
+            // The running phases stay within (-pi, pi] and place the object on its waves.
+            for (float phase : {bob->upPhase, bob->scalePhase})
+            {
+                EXPECT_GT(phase, -3.14159265f);
+                EXPECT_LE(phase, 3.14159265f);
+            }
+            EXPECT_NEAR(400.0f + std::sin(bob->upPhase), at.y, 1e-3f);
+            EXPECT_NEAR(1.0f + 0.5f * std::sin(bob->scalePhase), bob->get_transform()->get_localScale().x, 1e-4f);
+            leaned = std::max(leaned, std::fabs(child->get_rotation().x));
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Time::set_timeScale(1.0f); }));
+    // With the game's clock stopped it still went up and down its whole wave, leaning as it sank.
+    EXPECT_LT(lowest, 399.5f);
+    EXPECT_GT(highest, 400.5f);
+    EXPECT_GT(leaned, 0.01f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(bob->get_gameObject()); }));
+}
+TEST_F(GamePresentationStartup, AnObjectFollowsItsDataTableFlagOnceTheTableLoadsAndARealTimeWaitRunsWhilePaused)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    bool wasLoaded = false;
+    ZizavEngine::GameObject* keyed = nullptr;
+    ZizavEngine::GameObject* plain = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        wasLoaded = Cobblecart::GameDataTable::get_IsLoaded();
+        Cobblecart::GameDataTable::MarkUnloaded();
+        keyed = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDataDriven"));
+        keyed->SetActive(false);
+        auto* activation = Cobblecart::AddComponentTo<Cobblecart::DataDrivenActivation>(keyed);
+        activation->tableKey = System::String::New("presentationTest");
+        activation->entryKey = System::String::New("shown");
+        activation->defaultActive = false;
+        keyed->SetActive(true);
+        // Without keys the object keeps its configured state and never listens.
+        plain = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDataDrivenPlain"));
+        plain->SetActive(false);
+        Cobblecart::AddComponentTo<Cobblecart::DataDrivenActivation>(plain);
+        plain->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(keyed->get_activeSelf());
+    EXPECT_TRUE(plain->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue("presentationTest", "shown", "true");
+        Cobblecart::GameDataTable::MarkLoaded();
+    }));
+    EXPECT_TRUE(keyed->get_activeSelf());
+    EXPECT_TRUE(plain->get_activeSelf());
+
+    // A coroutine waiting one real-time second resumes after it, with the game's time stopped.
+    s_DeadlinePassed = false;
+    float started = 0.0f, resumed = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Time::set_timeScale(0.0f);
+        started = ZizavEngine::Time::get_realtimeSinceStartup();
+        Cobblecart::GetComponentOf<Cobblecart::DataDrivenActivation>(plain)->StartCoroutine(WaitOneRealSecond());
+    }));
+    for (int frame = 0; frame < 2000 && !s_DeadlinePassed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { resumed = ZizavEngine::Time::get_realtimeSinceStartup(); }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Time::set_timeScale(1.0f);
+        if (!wasLoaded)
+            Cobblecart::GameDataTable::MarkUnloaded();
+        ZizavEngine::Object::Destroy(keyed);
+        ZizavEngine::Object::Destroy(plain);
+    }));
+    EXPECT_TRUE(s_DeadlinePassed);
+    EXPECT_GE(resumed - started, 1.0f);
+    EXPECT_LT(resumed - started, 1.5f);
+}
+TEST_F(GamePresentationStartup, AColourSequencePlaysItsKeysOnAPrivateMaterialCopyOnTheGameClockAndPutsTheSharedOneBack)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::ColorSequencePlayer* player = nullptr;
+    ZizavEngine::SpriteRenderer* look = nullptr;
+    ZizavEngine::Material* shared = nullptr;
+    const ZizavEngine::Color red {1.0f, 0.0f, 0.0f, 1.0f};
+    const ZizavEngine::Color blue {0.0f, 0.0f, 1.0f, 1.0f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestColourSequence"));
+        holder->SetActive(false);
+        look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(holder);
+        shared = plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite)));
+        look->set_sharedMaterial(shared);
+        player = Cobblecart::AddComponentTo<Cobblecart::ColorSequencePlayer>(holder);
+        player->keys = plat::do2rur::New<System::Collections::Generic::List<Cobblecart::ColorKey*>>();
+        auto* first = plat::do2rur::New<Cobblecart::ColorKey>();
+        first->color = red;
+        first->duration = 0.3f;
+        // A key of no duration lasts 0.01 s.
+        auto* second = plat::do2rur::New<Cobblecart::ColorKey>();
+        second->color = blue;
+        second->duration = 0.0f;
+        player->keys->Add(first);
+        player->keys->Add(second);
+        holder->SetActive(true);
+    }));
+    ASSERT_NE(nullptr, player->get_MaterialCopy());
+    EXPECT_EQ(-1, player->remainingRepeats);
+    ASSERT_TRUE(s_Harness->Step([&] { player->Play(1); }));
+    EXPECT_TRUE(player->playing);
+    EXPECT_EQ(player->get_MaterialCopy(), look->get_sharedMaterial());
+    const auto colour = [&] { return player->get_MaterialCopy()->get_color(); };
+    EXPECT_EQ(red.r, colour().r);
+    // A second play while one runs only sets the remaining count.
+    ASSERT_TRUE(s_Harness->Step([&] { player->Play(0); }));
+    EXPECT_EQ(0, player->remainingRepeats);
+    bool sawBlue = false;
+    for (int frame = 0; frame < 400 && player->playing; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        sawBlue = sawBlue || colour().b == 1.0f;
+    }
+    EXPECT_TRUE(sawBlue);
+    EXPECT_FALSE(player->playing);
+    EXPECT_EQ(shared, look->get_sharedMaterial());
+    EXPECT_EQ(-1, player->remainingRepeats);
+
+    // Smooth: each segment starts at its key's colour and blends back toward the one before.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        player->smooth = true;
+        (*player->keys)[1]->duration = 0.4f;
+        player->Play(0);
+    }));
+    bool blended = false;
+    for (int frame = 0; frame < 400 && player->playing; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Color now = colour();
+        blended = blended || (now.r > 0.05f && now.r < 0.95f && now.b > 0.05f && now.b < 0.95f);
+    }
+    EXPECT_TRUE(blended);
+    EXPECT_EQ(shared, look->get_sharedMaterial());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(player->get_gameObject()); }));
+}
+
+// With the sound manager running, a colour sequence's copy is listed with it once, though both its
+// wake and its enable register it, and it leaves the list as the sequence goes.
+TEST_F(GamePresentationStartup, AColourSequencesCopyIsListedOnceWithTheRunningSoundManagerUntilItGoes)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::GameSoundManager* sounds = nullptr;
+    Cobblecart::ColorSequencePlayer* player = nullptr;
+    bool made = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+        made = sounds == nullptr;
+        if (made)
+            sounds = Cobblecart::AddComponentTo<Cobblecart::GameSoundManager>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSounds")));
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestListedSequence"));
+        holder->SetActive(false);
+        auto* look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(holder);
+        look->set_sharedMaterial(plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite))));
+        player = Cobblecart::AddComponentTo<Cobblecart::ColorSequencePlayer>(holder);
+        holder->SetActive(true);
+        holder->SetActive(false);
+        holder->SetActive(true);
+    }));
+    ZizavEngine::Material* copy = player->get_MaterialCopy();
+    ASSERT_NE(nullptr, copy);
+    System::Collections::Generic::List<ZizavEngine::Material*>* listed = sounds->GetRegisteredMaterials(copy->get_name());
+    ASSERT_NE(nullptr, listed);
+    const auto times = [&] {
+        int n = 0;
+        for (std::int32_t i = 0; i < listed->Count(); ++i)
+            n += (*listed)[i] == copy ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(1, times());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(player->get_gameObject()); }));
+    EXPECT_EQ(0, times());
+    if (made)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(sounds->get_gameObject()); }));
+    }
+}
+
+TEST_F(GamePresentationStartup, TheCreditsOpenTheirNamedPanelUnlessPanelsAreHeldClosed)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    ZizavEngine::GameObject* shown = nullptr;
+    ZizavEngine::GameObject* hidden = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Nothing to open yet: nothing happens.
+        Cobblecart::CreditsActions::OpenNamedPanel();
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Credits::kNamedPanelObject));
+        shown = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shown"));
+        hidden = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Hidden"));
+        shown->get_transform()->set_parent(holder->get_transform());
+        hidden->get_transform()->set_parent(holder->get_transform());
+        shown->SetActive(false);
+        auto* panel = Cobblecart::AddComponentTo<Cobblecart::NamedPanel>(holder);
+        panel->shownChild = shown;
+        panel->hiddenChild = hidden;
+        Cobblecart::NamedPanel::set_HeldClosed(true);
+        Cobblecart::CreditsActions::OpenNamedPanel();
+    }));
+    EXPECT_FALSE(shown->get_activeSelf());
+    EXPECT_TRUE(hidden->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::NamedPanel::set_HeldClosed(false);
+        Cobblecart::CreditsActions::OpenNamedPanel();
+    }));
+    EXPECT_TRUE(shown->get_activeSelf());
+    EXPECT_FALSE(hidden->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
+}
+
+int s_LanguageEvents = 0;
+std::string s_LastLanguage;
+void HeardLanguage(System::Object*, const Cobblecart::LanguageChangedEvent& event)
+{
+    ++s_LanguageEvents;
+    s_LastLanguage = Text(event.language);
+}
+
+TEST_F(GamePresentationStartup, TheTextsFollowTheDeviceLanguageBackFromTheBackgroundOnlyWhenItsCodeChangedAndFallBackToTheDefaultLanguage)
+{
+    Cobblecart::Localization* localization = nullptr;
+    std::string device;
+    s_LanguageEvents = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        localization = Cobblecart::Localization::get_Instance();
+        device = Text(localization->DetectLanguage());
+        Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::AddListener(nullptr, &HeardLanguage);
+    }));
+    ASSERT_NE(nullptr, localization);
+    EXPECT_EQ(device, Text(localization->get_CurrentLanguage()));
+    const auto backFromTheBackground = [&] { return s_Harness->ResignActive() && s_Harness->Frames(2) && s_Harness->BecomeActive() && s_Harness->Frames(2); };
+    // The device's language unchanged: nothing reloads.
+    ASSERT_TRUE(backFromTheBackground());
+    EXPECT_EQ(0, s_LanguageEvents);
+    // The texts in another language than the device's now: back, they follow it, announced once.
+    const std::string other = device == "fr" ? "de" : "fr";
+    ASSERT_TRUE(s_Harness->Step([&] { localization->currentLanguage = System::String::New(other.c_str()); }));
+    ASSERT_TRUE(backFromTheBackground());
+    EXPECT_EQ(1, s_LanguageEvents);
+    EXPECT_EQ(device, s_LastLanguage);
+    EXPECT_EQ(device, Text(localization->get_CurrentLanguage()));
+    // A build offering none of the device's codes takes the default one.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        localization->supportedLanguages = plat::do2rur::NewArray<System::String*>(1);
+        (*localization->supportedLanguages)[0] = System::String::New("xx");
+        EXPECT_EQ(Manifest::Screens::kDefaultCode, Text(localization->DetectLanguage()));
+        localization->supportedLanguages = nullptr;
+        Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::RemoveListener(nullptr, &HeardLanguage);
+    }));
+    // A language the text file lacks shows the default language's texts; a key no language has
+    // shows itself at the natural size.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        localization->SetLanguage(System::String::New("xx"));
+        EXPECT_EQ("Paused", Text(localization->GetEntry(System::String::New(Manifest::Screens::kPauseTitleKey))->text));
+        EXPECT_EQ("Paused", Text(localization->GetEntry(System::String::New(Manifest::Screens::kPauseTitleKey), System::String::New(Manifest::Screens::kDefaultCode))->text));
+        Cobblecart::TextEntry* missing = localization->GetEntry(System::String::New("NO_SUCH_TEXT"));
+        EXPECT_EQ("NO_SUCH_TEXT", Text(missing->text));
+        EXPECT_EQ(1.0f, missing->characterSizeScale);
+        EXPECT_EQ(1.0f, missing->lineSpacingScale);
+        localization->SetLanguage(System::String::New(device.c_str()));
+    }));
+}
+
+// The device switched to French while the game was in the background: back, the visible label
+// shows the French text of the data set's text file, set smaller by its factor, in the font the
+// French section names; the change is announced; and back in English likewise.
+TEST_F(GamePresentationStartup, BackFromTheBackgroundInANewDeviceLanguageTheLabelsShowItsTextsSizesAndFont)
+{
+    namespace Screens = Manifest::Screens;
+    Cobblecart::Localization* localization = nullptr;
+    Cobblecart::LocalizedText* label = nullptr;
+    const plat::DeviceProfile profileBefore = plat::GetDeviceProfile();
+    const auto deviceIn = [&](const char* tag) {
+        plat::DeviceProfile profile = profileBefore;
+        profile.preferredLanguage = tag;
+        plat::SetDeviceProfile(profile);
+        ClearCachedSystemInfo();
+        return s_Harness->ResignActive() && s_Harness->Frames(2) && s_Harness->BecomeActive() && s_Harness->Frames(2);
+    };
+    ASSERT_TRUE(deviceIn("en-GB"));
+    s_LanguageEvents = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        localization = Cobblecart::Localization::get_Instance();
+        Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::AddListener(nullptr, &HeardLanguage);
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPauseText"));
+        Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
+        ZizavEngine::TextMesh* mesh = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(object);
+        mesh->set_text(System::String::New(Screens::kPauseTextKey));
+        mesh->set_characterSize(0.5f);
+        mesh->set_lineSpacing(2.0f);
+        label = Cobblecart::AddComponentTo<Cobblecart::LocalizedText>(object);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const std::string english = "Take a breath. Your machine waits on the meadow until you come back to it.";
+    const std::string french = "Respire un peu. Ta machine t'attend dans la prairie jusqu'\u00e0 ton retour.";
+    ZizavEngine::Font* dataSetFont = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(Screens::kDefaultCode, Text(localization->get_CurrentLanguage()));
+        EXPECT_EQ(english, Text(label->textMesh->get_text()));
+        dataSetFont = Cobblecart::Localization::GetFont(nullptr);
+        ASSERT_NE(nullptr, dataSetFont);
+        EXPECT_EQ(dataSetFont, label->textMesh->get_font());
+        EXPECT_EQ(dataSetFont, localization->get_DefaultFont());
+    }));
+    struct Case
+    {
+        const char* tag;
+        const char* code;
+        const std::string& text;
+        float size;
+    };
+    const Case cases[] = {{"fr-FR", "fr", french, 0.5f * 0.9f}, {"en-US", Screens::kDefaultCode, english, 0.5f}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(deviceIn(c.tag));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            EXPECT_EQ(c.code, Text(localization->get_CurrentLanguage())) << c.tag;
+            EXPECT_EQ(c.text, Text(label->textMesh->get_text())) << c.tag;
+            EXPECT_FLOAT_EQ(c.size, label->textMesh->get_characterSize()) << c.tag;
+            EXPECT_FLOAT_EQ(2.0f, label->textMesh->get_lineSpacing()) << c.tag;
+            EXPECT_EQ(dataSetFont, label->textMesh->get_font()) << c.tag;
+            EXPECT_EQ(dataSetFont, Cobblecart::Localization::GetFont(System::String::New(c.code))) << c.tag;
+            // The default language's texts stay at hand in every language.
+            EXPECT_EQ(english, Text(localization->GetEntry(System::String::New(Screens::kPauseTextKey), System::String::New(Screens::kDefaultCode))->text)) << c.tag;
+        }));
+        EXPECT_EQ(c.code, s_LastLanguage) << c.tag;
+    }
+    EXPECT_EQ(2, s_LanguageEvents);
+    plat::SetDeviceProfile(profileBefore);
+    ClearCachedSystemInfo();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::RemoveListener(nullptr, &HeardLanguage);
+        localization->Reload();
+        ZizavEngine::Object::Destroy(label->get_gameObject());
+    }));
+}
+}

@@ -1,0 +1,224 @@
+// Each screen of the game as the player's screen size draws it (COBBLE_FLOW_SCREEN, one run of
+// the program per size): every text shown on it is laid out by its camera into a rectangle of
+// the screen, and no two texts drawn by the same camera cover each other, a text's own shadow
+// aside. The rectangles come from the texts' renderers, not from the pixels.
+// Runs in a process of its own.
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Offers.h"
+#include "Content/Manifest/Tutorial.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/ui/DoublerButton.h"
+#include "Scripts/Game/results/LevelCompleteScreen.h"
+#include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace flow_testing;
+namespace Menus = Manifest::Menus;
+
+struct TextBox
+{
+    std::string name;
+    std::string text;
+    ZizavEngine::Camera* camera = nullptr;
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+bool Blank(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
+}
+
+// The texts shown now, each with the screen rectangle of the first camera that draws its layer.
+std::vector<TextBox> ShownTexts()
+{
+    std::vector<TextBox> boxes;
+    auto* cameras = plat::do2rur::NewArray<ZizavEngine::Camera*>(16);
+    const std::int32_t cameraCount = ZizavEngine::Camera::GetAllCameras(cameras);
+    plat::do2rur::Array<ZizavEngine::Object*>* texts = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>());
+    for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
+    {
+        auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i]);
+        if (!Cobblecart::IsAlive(mesh) || !mesh->get_gameObject()->get_activeInHierarchy())
+            continue;
+        auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(mesh->get_gameObject());
+        System::String* text = mesh->get_text();
+        if (renderer == nullptr || !renderer->get_enabled() || text == nullptr || Blank(text->ToUtf8()))
+            continue;
+        const std::int32_t layer = mesh->get_gameObject()->get_layer();
+        ZizavEngine::Camera* camera = nullptr;
+        for (std::int32_t c = 0; c < cameraCount && camera == nullptr; ++c)
+            if (ZizavEngine::Camera* candidate = (*cameras)[c]; Cobblecart::IsAlive(candidate) && candidate->get_isActiveAndEnabled() && (candidate->get_cullingMask() & (1 << layer)) != 0)
+                camera = candidate;
+        if (camera == nullptr)
+            continue;
+        const ZizavEngine::Bounds bounds = renderer->get_bounds();
+        const ZizavEngine::Vector3 low = camera->WorldToScreenPoint(ZizavEngine::BoundsMath::GetMin(bounds));
+        const ZizavEngine::Vector3 high = camera->WorldToScreenPoint(ZizavEngine::BoundsMath::GetMax(bounds));
+        TextBox box;
+        box.name = Text(mesh->get_gameObject()->get_name());
+        for (ZizavEngine::Transform* up = mesh->get_transform()->get_parent(); up != nullptr; up = up->get_parent())
+            box.name = Text(up->get_gameObject()->get_name()) + "/" + box.name;
+        box.text = text->ToUtf8();
+        box.camera = camera;
+        box.left = std::min(low.x, high.x);
+        box.right = std::max(low.x, high.x);
+        box.bottom = std::min(low.y, high.y);
+        box.top = std::max(low.y, high.y);
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// A text's shadow is drawn under it on purpose.
+bool IsShadowPair(const TextBox& a, const TextBox& b)
+{
+    const auto shadow = [](const TextBox& box) { return box.name.find("Shadow") != std::string::npos; };
+    return (shadow(a) || shadow(b)) && a.text == b.text;
+}
+
+std::string Rectangle(const TextBox& box)
+{
+    std::ostringstream text;
+    text << "[" << box.left << ".." << box.right << " x " << box.bottom << ".." << box.top << "]";
+    return text.str();
+}
+
+// The pairs of texts of one camera whose rectangles cover each other by more than a pixel each
+// way, one line each.
+std::string Overlaps(const std::vector<TextBox>& boxes)
+{
+    std::ostringstream found;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+        {
+            const TextBox& a = boxes[i];
+            const TextBox& b = boxes[j];
+            if (a.camera != b.camera || IsShadowPair(a, b))
+                continue;
+            const float wide = std::min(a.right, b.right) - std::max(a.left, b.left);
+            const float high = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
+            if (wide > 1.0f && high > 1.0f)
+                found << "  \"" << a.text << "\" (" << a.name << " " << Rectangle(a) << ") and \"" << b.text << "\" (" << b.name << " " << Rectangle(b) << ")\n";
+        }
+    return found.str();
+}
+
+Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarness& harness, Cobblecart::LevelFlowManager* flow)
+{
+    if (!harness.Step([&] { flow->ShowScreen3(System::String::New(Menus::kLevelSelectScene)); }))
+        return nullptr;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        if (!harness.Frames(1))
+            return nullptr;
+        if (auto* screen = FirstOf<Cobblecart::EpisodeSelectionScreen>(); screen != nullptr && !Cobblecart::LoadingScreen::get_IsLoading() && ActiveScene() == Menus::kLevelSelectScene)
+            return screen;
+    }
+    return nullptr;
+}
+
+class ScreenLayout : public GameFlowStartup
+{
+protected:
+    // The texts shown after `frames` frames; fails the test with every overlap found, by screen.
+    static void ExpectNoOverlap(const char* screen, int frames = 10)
+    {
+        ASSERT_TRUE(s_Harness->Frames(frames));
+        const std::vector<TextBox> boxes = ShownTexts();
+        EXPECT_FALSE(boxes.empty()) << screen;
+        const std::string overlaps = Overlaps(boxes);
+        EXPECT_TRUE(overlaps.empty()) << screen << " at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
+                                      << overlaps;
+    }
+};
+
+TEST_F(ScreenLayout, TheMainMenuAndItsPanelsDrawNoTextOverAnother)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ExpectNoOverlap("main menu");
+    const struct
+    {
+        const char* name;
+        std::int32_t action;
+        ZizavEngine::GameObject* Cobblecart::MainMenu::*panel;
+    } panels[] = {
+        {"settings", Cobblecart::MainMenu::kOpenSettings, &Cobblecart::MainMenu::settingsPanel},
+        {"daily", Cobblecart::MainMenu::kDaily, &Cobblecart::MainMenu::dailyPanel},
+        {"rewards", Cobblecart::MainMenu::kRewards, &Cobblecart::MainMenu::rewardsPanel},
+        {"shop", Cobblecart::MainMenu::kShop, &Cobblecart::MainMenu::shopPanel},
+    };
+    for (const auto& panel : panels)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(panel.action, 0); }));
+        ASSERT_TRUE((menu->*panel.panel)->get_activeInHierarchy()) << panel.name;
+        ExpectNoOverlap(panel.name, 30);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            (menu->*panel.panel)->SetActive(false);
+            menu->ShowMainPanel();
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0); }));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCredits, 0); }));
+    ExpectNoOverlap("credits", 30);
+}
+
+TEST_F(ScreenLayout, TheEpisodeAndLevelSelectsDrawNoTextOverAnother)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ExpectNoOverlap("level select", 60);
+}
+
+TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
+{
+    // A player past the first level's tutorial: its introduction card is not up.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Manifest::Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ExpectNoOverlap("build screen");
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 2400));
+    Cobblecart::LevelCompleteScreen* results = WaitForResults(level);
+    ASSERT_NE(nullptr, results);
+    ExpectNoOverlap("results", 120);
+    // The row's corner offers (the coin doubler with its "wait", the share button) stand clear
+    // of the row's buttons.
+    const auto box = [](ZizavEngine::GameObject* object) {
+        auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object);
+        EXPECT_NE(nullptr, renderer);
+        return renderer != nullptr ? renderer->get_bounds() : ZizavEngine::Bounds {};
+    };
+    for (ZizavEngine::GameObject* corner : {results->doublerButton->get_gameObject(), results->shareButton->get_gameObject()})
+        for (ZizavEngine::GameObject* button : {results->nextButton, results->retryButton, results->menuButton})
+        {
+            const ZizavEngine::Bounds a = box(corner), b = box(button);
+            const bool apart = std::fabs(a.m_Center.x - b.m_Center.x) >= a.m_Extents.x + b.m_Extents.x || std::fabs(a.m_Center.y - b.m_Center.y) >= a.m_Extents.y + b.m_Extents.y;
+            EXPECT_TRUE(apart) << Text(corner->get_name()) << " over " << Text(button->get_name());
+        }
+}
+}

@@ -1,0 +1,1574 @@
+// The start-up bootstrap and the shop on the player and the default data set: the boot scene
+// prepares the process once (frame rate, exception hook, one purchase manager across scene
+// loads); the main menu's Shop button opens the shop, whose products show the simulated
+// store's prices and coin costs, the badges the data table marks, and buy through the store or
+// with coins; the shop's timed events run by the game clock's dates.
+// Runs in a process of its own.
+#include "Scripts/Game/testing/GameShopTesting.h"
+#include "Scripts/Game/testing/PromoTesting.h"
+#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/MenuLinks.h"
+#include "Content/Manifest/MuteButton.h"
+#include "Content/Manifest/Notices.h"
+#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/ui/Notice.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+using namespace shop_testing;
+
+TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachManagerAcrossScenes)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    EXPECT_TRUE(Cobblecart::StartupBootstrap::get_IsInitialised());
+    EXPECT_EQ(60, ZizavEngine::Application::get_targetFrameRate());
+    ASSERT_EQ(1u, AllOf<Cobblecart::PanelHost>().size());
+    Cobblecart::PanelHost* host = AllOf<Cobblecart::PanelHost>()[0];
+    EXPECT_EQ(Shop::kPanelHostObject, Text(host->get_gameObject()->get_name()));
+    // Three scene loads, the boot scene with its second bootstrap among them: still one
+    // manager, the same, and the frame rate a script set in between stays.
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Application::set_targetFrameRate(30); }));
+    for (const char* scene : {Menus::kEpisodeSelectScene, Menus::kBootScene, Menus::kLevelSelectScene})
+    {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(LoadSceneAlone(*s_Harness, scene));
+        const std::vector<Cobblecart::PanelHost*> hosts = AllOf<Cobblecart::PanelHost>();
+        ASSERT_EQ(1u, hosts.size());
+        EXPECT_EQ(host, hosts[0]);
+        EXPECT_EQ(1u, AllOf<Cobblecart::StateToggleHost>().size());
+        EXPECT_EQ(30, ZizavEngine::Application::get_targetFrameRate());
+    }
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Application::set_targetFrameRate(60); }));
+
+    // The spawning step: a prefab named like a live object makes no copy; a platform entry
+    // of another platform is never made; one of this platform is.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* extra = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ExtraManager"));
+        extra->SetActive(false);
+        auto* list = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+        (*list)[0] = host->get_gameObject();
+        auto* elsewhere = plat::do2rur::New<Cobblecart::PlatformPrefab>();
+        elsewhere->platforms = plat::do2rur::NewArray<std::int32_t>(1);
+        (*elsewhere->platforms)[0] = 5;
+        elsewhere->prefab = extra;
+        auto* platforms = plat::do2rur::NewArray<Cobblecart::PlatformPrefab*>(1);
+        (*platforms)[0] = elsewhere;
+        EXPECT_EQ(0, Cobblecart::StartupBootstrap::SpawnMissing(list, platforms));
+        EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New("ExtraManager")));
+        (*elsewhere->platforms)[0] = Cobblecart::GamePlatform::get_Current();
+        EXPECT_EQ(1, Cobblecart::StartupBootstrap::SpawnMissing(nullptr, platforms));
+        ZizavEngine::GameObject* made = ZizavEngine::GameObject::Find(System::String::New("ExtraManager"));
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(0, Cobblecart::StartupBootstrap::SpawnMissing(nullptr, platforms));
+        ZizavEngine::Object::Destroy(made);
+        ZizavEngine::Object::Destroy(extra);
+    }));
+    EXPECT_EQ(1u, AllOf<Cobblecart::PanelHost>().size());
+
+    // Only exceptions become the game's event.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::AddListener(nullptr, &OnLoggedException);
+        for (std::int32_t type : {0, 1, 2, 3})
+            ZizavEngine::Application::CallLogCallback(System::String::New("not an exception"), System::String::New(""), type, true);
+        ZizavEngine::Application::CallLogCallback(System::String::New("NullReferenceException: boom"), System::String::New("at Shop.Buy"), 4, true);
+        Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
+    }));
+    ASSERT_EQ(1u, s_Exceptions.size());
+    EXPECT_EQ("NullReferenceException: boom", s_Exceptions[0].message);
+    EXPECT_EQ("at Shop.Buy", s_Exceptions[0].stackTrace);
+}
+
+TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadgesAndBuys)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    const int purchasesBefore = billing.get_PurchaseCount();
+    ASSERT_TRUE(s_Harness->Step([] {
+        for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>> {
+                 {"badge/Product36", "1"}, {"badge/Product3", "2"}, {"badge/Product8", "0"}, {"badge/Product37", "many"}, {"badge", "1"}, {"other/Product23", "1"}})
+            Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, key, value);
+        Cobblecart::GameProgress::SetCurrencyB(100);
+    }));
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(menu->shopPanel->get_activeSelf());
+    EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+    // The default page is the coins page; its tab counts the coins.
+    EXPECT_EQ(0, panel->currentPage);
+    ZizavEngine::GameObject* tabs = ChildOf(ChildOf(panel->get_gameObject(), "TabBar"), Shop::kTabsList);
+    EXPECT_EQ("100", LabelOf(ChildOf(tabs, "Coins"), Shop::kCounterLabel));
+    EXPECT_EQ("price:$0.99", PriceShown(Product(panel, 0, 36)));
+    EXPECT_EQ("price:$4.99", PriceShown(Product(panel, 0, 37)));
+    EXPECT_EQ("price:$2.99", PriceShown(Product(panel, 0, 23)));
+    EXPECT_EQ("price:120 coins", PriceShown(Product(panel, 1, 3)));
+    EXPECT_EQ("price:200 coins", PriceShown(Product(panel, 1, 8)));
+    // A cost of int max is no price.
+    EXPECT_EQ("unavailable", PriceShown(Product(panel, 1, 13)));
+    // Badges: kind 1 the new badge, kind 2 the sale badge; kind 0, a bad value, a key of one
+    // part or of another word none.
+    const auto badgeOf = [&](int page, int code, const char* badge) {
+        const std::string anchor = std::string(Shop::kBadgeAnchorPrefix) + "Product" + std::to_string(code);
+        ZizavEngine::GameObject* shown = ChildOf(ChildOf(Product(panel, page, code), anchor.c_str()), badge);
+        return IsAlive(shown) && shown->get_activeInHierarchy();
+    };
+    EXPECT_TRUE(badgeOf(0, 36, Shop::kBadgeNameA));
+    EXPECT_TRUE(badgeOf(1, 3, Shop::kBadgeNameB));
+    EXPECT_FALSE(badgeOf(1, 8, Shop::kBadgeNameA) || badgeOf(1, 8, Shop::kBadgeNameB));
+    EXPECT_FALSE(badgeOf(0, 37, Shop::kBadgeNameA) || badgeOf(0, 37, Shop::kBadgeNameB));
+    EXPECT_FALSE(badgeOf(0, 23, Shop::kBadgeNameA) || badgeOf(0, 23, Shop::kBadgeNameB));
+
+    // A store product: bought, consumed and paid into the coins; the counter follows.
+    ASSERT_TRUE(TapObject(Product(panel, 0, 36)));
+    EXPECT_EQ(purchasesBefore + 1, billing.get_PurchaseCount());
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(billing.GetConsumables().empty());
+    EXPECT_EQ("600", LabelOf(ChildOf(tabs, "Coins"), Shop::kCounterLabel));
+    EXPECT_FALSE(panel->purchaseOverlay->get_activeSelf());
+    // A permanent product: owned once bought, its card takes no more taps.
+    ASSERT_TRUE(TapObject(Product(panel, 0, 23)));
+    EXPECT_TRUE(Cobblecart::PanelHost::IsOwned(23));
+    EXPECT_EQ("owned", PriceShown(Product(panel, 0, 23)));
+    EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Collider>(Product(panel, 0, 23)));
+    const int purchasesAfter = billing.get_PurchaseCount();
+    ASSERT_TRUE(TapObject(Product(panel, 0, 23)));
+    EXPECT_EQ(purchasesAfter, billing.get_PurchaseCount());
+
+    // The rockets tab: coin items spend coins.
+    ASSERT_TRUE(TapObject(ChildOf(tabs, "Rockets")));
+    EXPECT_EQ(1, panel->currentPage);
+    const int rockets = Cobblecart::GameProgress::GetCounterA();
+    // A coin item asks first, naming the item, its cost and its category; cancelling spends nothing.
+    ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
+    Cobblecart::Dialog* confirm = panel->get_ConfirmDialog();
+    ASSERT_NE(nullptr, confirm);
+    EXPECT_TRUE(confirm->get_IsOpen());
+    EXPECT_EQ(Cobblecart::ShopPanel::PriceText(3), LabelOf(confirm->get_gameObject(), Cobblecart::ShopPanel::kConfirmCostChild));
+    EXPECT_EQ("Rockets", LabelOf(confirm->get_gameObject(), Cobblecart::ShopPanel::kConfirmCategoryChild));
+    EXPECT_NE("", LabelOf(confirm->get_gameObject(), Cobblecart::ShopPanel::kConfirmTitleChild));
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(TapObject(ChildOf(confirm->get_gameObject(), "No")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(rockets, Cobblecart::GameProgress::GetCounterA());
+    // Confirmed, it is bought.
+    ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
+    confirm = panel->get_ConfirmDialog();
+    ASSERT_NE(nullptr, confirm);
+    ASSERT_TRUE(TapObject(ChildOf(confirm->get_gameObject(), "Yes")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(480, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(rockets + 3, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
+    // Exactly the price is enough: the last coins buy it.
+    const int cost = Cobblecart::PanelHost::CostOf(3);
+    ASSERT_TRUE(s_Harness->Step([cost] { Cobblecart::GameProgress::SetCurrencyB(cost); }));
+    ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
+    ASSERT_NE(nullptr, panel->get_ConfirmDialog());
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "Yes")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(rockets + 6, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(1, panel->currentPage);
+    EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
+    // Without enough coins the confirmation leads to the coins page instead.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetCurrencyB(10); }));
+    ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
+    ASSERT_NE(nullptr, panel->get_ConfirmDialog());
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "Yes")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(10, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(rockets + 6, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(0, panel->currentPage);
+    // Closing the coins page brings the shop back with the confirmation of the item it was for.
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    ASSERT_NE(nullptr, panel->get_ConfirmDialog());
+    EXPECT_TRUE(panel->get_ConfirmDialog()->get_IsOpen());
+    EXPECT_EQ(Cobblecart::ShopPanel::PriceText(3), LabelOf(panel->get_ConfirmDialog()->get_gameObject(), Cobblecart::ShopPanel::kConfirmCostChild));
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "No")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
+    EXPECT_EQ(10, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetCurrencyB(480); }));
+    ASSERT_TRUE(TapObject(ChildOf(tabs, "Rockets")));
+    // The unavailable one does nothing.
+    ASSERT_TRUE(TapObject(Product(panel, 1, 13)));
+    EXPECT_EQ(480, Cobblecart::GameProgress::GetCurrencyB());
+
+    // The extra pages' object shows on pages 6 and 7 only.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* extra = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ExtraPages"));
+        panel->extraPagesObject = extra;
+        for (const auto& [page, shown] : std::vector<std::pair<int, bool>> {{6, true}, {5, false}, {7, true}, {8, false}})
+        {
+            panel->SetCurrentPage(page);
+            EXPECT_EQ(shown, extra->get_activeSelf()) << page;
+        }
+        panel->extraPagesObject = nullptr;
+        ZizavEngine::Object::Destroy(extra);
+        panel->SetCurrentPage(1);
+    }));
+    // Two opens before a close run both close callbacks once each; the menu comes back.
+    s_ShopClosed = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* count = ZizavEngine::Events::ZizavAction<>::Bind<&CountShopClosed>();
+        panel->Open(count, System::String::New(""));
+        panel->Open(count, System::String::New("Rockets"));
+    }));
+    EXPECT_EQ(1, panel->currentPage);
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    EXPECT_EQ(2, s_ShopClosed);
+    EXPECT_FALSE(menu->shopPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    // Escape closes the shop too.
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    ASSERT_TRUE(menu->shopPanel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(menu->shopPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    Cobblecart::GameDataTable::Clear();
+}
+
+// The shop contents under the purchase manager, hidden ones included.
+std::int32_t ContentsUnderHost()
+{
+    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    plat::do2rur::Array<ZizavEngine::Component*>* found = host != nullptr ? host->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::ShopContent>(), true) : nullptr;
+    return found != nullptr ? found->Length() : 0;
+}
+
+TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnAndCloseOnEscape)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, "badge/Deal36", "1"); }));
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    // The content is made once, hidden, under the persistent purchase manager.
+    Cobblecart::ShopContent* content = panel->get_Content();
+    ASSERT_TRUE(IsAlive(content));
+    ZizavEngine::GameObject* stage = content->get_gameObject();
+    EXPECT_EQ(std::string(Shop::kContentObject), Text(stage->get_name()));
+    EXPECT_FALSE(stage->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    ASSERT_NE(nullptr, host);
+    EXPECT_EQ(host->get_transform(), stage->get_transform()->get_parent());
+    EXPECT_EQ(1, ContentsUnderHost());
+
+    // The panel's button opens it as a modal dialog: the panel steps aside until it closes.
+    // Static: a failed assertion leaves the listener behind.
+    static std::vector<std::int32_t> codes;
+    codes.clear();
+    const auto record = +[](System::Object*, const Cobblecart::NotificationCodeEvent& event) { codes.push_back(event.code); };
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
+    const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
+    EXPECT_TRUE(stage->get_activeInHierarchy());
+    EXPECT_TRUE(Cobblecart::ShopContent::get_IsOpen());
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(dialogsBefore + 1, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(content));
+    EXPECT_EQ(std::vector<std::int32_t> {47}, codes);
+    EXPECT_FALSE(ChildOf(stage, Shop::kContentHint)->get_activeSelf());
+    // Its deals show the store's prices; the one that shows a second price shows it in its
+    // marker and lights the stage's badge; the data table's badge sits on its card.
+    ZizavEngine::GameObject* deal = ChildOf(stage, "Deal36");
+    EXPECT_EQ("price:$0.99", PriceShown(deal));
+    EXPECT_EQ("$4.99", LabelOf(deal, Shop::kMarkerChild));
+    EXPECT_TRUE(ChildOf(deal, Shop::kMarkerChild)->get_activeSelf());
+    EXPECT_NE("", PriceShown(ChildOf(stage, "Deal23")));
+    EXPECT_TRUE(content->badge->get_activeSelf());
+    ZizavEngine::GameObject* dealBadge = ChildOf(ChildOf(deal, (std::string(Shop::kBadgeAnchorPrefix) + "Deal36").c_str()), Shop::kBadgeNameA);
+    ASSERT_TRUE(IsAlive(dealBadge));
+    EXPECT_TRUE(dealBadge->get_activeInHierarchy());
+
+    // The four characters first run to their last pose at once, the host waves in a loop.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, content->characters);
+    for (std::int32_t i = 0; i < Cobblecart::ShopContent::kCharacterCount; ++i)
+        EXPECT_EQ(nullptr, (*content->characters)[i]->get_Current()) << i;
+    EXPECT_EQ(std::string(Cobblecart::ShopContent::kLoopAnimation), Text(content->loopCharacter->get_Current()));
+    EXPECT_FALSE(content->get_IdlePlaying());
+    EXPECT_EQ(0, content->get_IdleCount());
+    // After 2 s one of them plays its idle; the clock waits while it plays and then restarts.
+    int frames = 0;
+    while (content->get_IdleCount() == 0 && frames < 400)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ++frames;
+    }
+    ASSERT_EQ(1, content->get_IdleCount());
+    EXPECT_GE(frames, 100);
+    EXPECT_LE(frames, 140);
+    EXPECT_TRUE(content->get_IdlePlaying());
+    int playing = -1;
+    for (std::int32_t i = 0; i < Cobblecart::ShopContent::kCharacterCount; ++i)
+        if ((*content->characters)[i]->get_Current() != nullptr)
+        {
+            EXPECT_EQ(-1, playing);
+            playing = i;
+            EXPECT_EQ(std::string(Cobblecart::ShopContent::kIdleAnimations[i]), Text((*content->characters)[i]->get_Current()));
+            EXPECT_FLOAT_EQ(1.0f, (*content->characters)[i]->timeScale);
+        }
+    ASSERT_NE(-1, playing);
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_TRUE(content->get_IdlePlaying());
+    EXPECT_FLOAT_EQ(0.0f, content->get_IdleElapsed());
+    ASSERT_TRUE(s_Harness->Frames(70));
+    EXPECT_FALSE(content->get_IdlePlaying());
+    EXPECT_GT(content->get_IdleElapsed(), 0.0f);
+    EXPECT_LT(content->get_IdleElapsed(), 1.5f);
+    EXPECT_EQ(1, content->get_IdleCount());
+
+    {
+        // On screen: the stage's pink plate and a character's body in front of the menu.
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const auto pixelAt = [&](ZizavEngine::Vector3 world) {
+            const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
+            return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        };
+        const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+        const ZizavEngine::Vector3 centre = stage->get_transform()->get_position();
+        const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x - 6.0f, centre.y - 1.5f, centre.z});
+        EXPECT_GT(channel(plate, 24), 200) << std::hex << plate;
+        EXPECT_GT(channel(plate, 8), channel(plate, 16) + 15) << std::hex << plate;
+        // The first character is green.
+        const ZizavEngine::Vector3 hopper = ChildOf(stage, Shop::kContentCharacterNames[0])->get_transform()->get_position();
+        const std::uint32_t body = pixelAt(ZizavEngine::Vector3 {hopper.x - 0.35f, hopper.y - 0.1f, hopper.z});
+        EXPECT_GT(channel(body, 16), channel(body, 24) + 40) << std::hex << body;
+        EXPECT_GT(channel(body, 16), channel(body, 8) + 40) << std::hex << body;
+    }
+
+    // Its Back button closes it and brings the panel back.
+    codes.clear();
+    ASSERT_TRUE(TapObject(ChildOf(stage, Shop::kContentCloseButton)));
+    EXPECT_FALSE(stage->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(dialogsBefore, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(content));
+    EXPECT_EQ(std::vector<std::int32_t> {48}, codes);
+
+    // Opened by its name through the purchase manager, the escape key closes it and runs the
+    // close callback once; its idle clock runs again on the second opening.
+    s_ShopClosed = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&CountShopClosed>(), System::String::New(Shop::kContentObject)); }));
+    EXPECT_TRUE(stage->get_activeSelf());
+    const std::int32_t idles = content->get_IdleCount();
+    ASSERT_TRUE(s_Harness->Frames(200));
+    EXPECT_GT(content->get_IdleCount(), idles);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(stage->get_activeSelf());
+    EXPECT_EQ(1, s_ShopClosed);
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    // The next escape is the panel's own: it closes the shop.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_EQ(1, s_ShopClosed);
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
+
+    // Leaving the menu takes the content with its panel: coming back makes one, not two.
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
+    EXPECT_EQ(0, ContentsUnderHost());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    EXPECT_EQ(1, ContentsUnderHost());
+    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
+    Cobblecart::GameDataTable::Clear();
+}
+
+TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBehindTheOverlay)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + std::to_string(Shop::kSpecialItemCode);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetBool(ownedKey, false);
+        Cobblecart::GameProgress::SetCurrencyB(50);
+    }));
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
+    ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
+    ASSERT_TRUE(stage->get_activeInHierarchy());
+    ASSERT_FALSE(panel->get_gameObject()->get_activeSelf());
+    ZizavEngine::GameObject* pack = ChildOf(stage, "Deal42");
+    ASSERT_TRUE(IsAlive(pack));
+    EXPECT_EQ("Starter pack", LabelOf(pack));
+    EXPECT_EQ("price:$1.99", PriceShown(pack));
+    // Its price draws over its card, though the stage's cards draw late.
+    for (const char* card : {"Deal36", "Deal23", "Deal42"})
+    {
+        ZizavEngine::GameObject* label = ChildOf(ChildOf(ChildOf(stage, card), Shop::kPriceAnchor), Shop::kPriceLabel);
+        ASSERT_TRUE(IsAlive(label)) << card;
+        EXPECT_GT(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(label)->get_sortingOrder(), Cobblecart::GetComponentOf<ZizavEngine::Renderer>(ChildOf(stage, card))->get_sortingOrder()) << card;
+    }
+
+    static std::vector<std::int32_t> codes;
+    codes.clear();
+    const auto record = +[](System::Object*, const Cobblecart::NotificationCodeEvent& event) { codes.push_back(event.code); };
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
+    // Its card asks in the special dialog, made beside the panel: what it brings and its price.
+    const int purchases = billing.get_PurchaseCount();
+    ASSERT_TRUE(TapObject(pack));
+    Cobblecart::Dialog* special = panel->specialDialog;
+    ASSERT_TRUE(IsAlive(special));
+    EXPECT_TRUE(special->get_IsOpen());
+    EXPECT_EQ(panel->get_transform()->get_parent(), special->get_transform()->get_parent());
+    EXPECT_EQ("1000 coins, once only!", LabelOf(special->get_gameObject(), Shop::kSpecialTextChild));
+    EXPECT_EQ("$1.99", LabelOf(special->get_gameObject(), Shop::kSpecialPriceChild));
+    EXPECT_EQ(purchases, billing.get_PurchaseCount());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    {
+        // On screen over the stage: the dialog's pale blue plate where the pink stage was.
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const ZizavEngine::Vector3 centre = special->get_transform()->get_position();
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(ZizavEngine::Vector3 {centre.x + 2.5f, centre.y + 1.2f, centre.z});
+        const std::uint32_t plate = frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        EXPECT_GT(int((plate >> 8) & 0xff), int(plate >> 24) + 15) << std::hex << plate;
+    }
+    // Declined, nothing is bought; asked again, the same dialog comes back.
+    ASSERT_TRUE(TapObject(ChildOf(special->get_gameObject(), "No")));
+    EXPECT_FALSE(special->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { panel->BuyByIndex(Shop::kSpecialItemCode); }));
+    EXPECT_EQ(special, panel->specialDialog);
+    EXPECT_TRUE(special->get_IsOpen());
+    EXPECT_EQ(purchases, billing.get_PurchaseCount());
+    EXPECT_TRUE(codes.empty());
+
+    // Bought: the overlay shows beside the hidden panel while the store works, then hides; the
+    // pack is owned, pays its coins once and its card says so.
+    ASSERT_TRUE(TapObject(ChildOf(special->get_gameObject(), "Yes")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(special->get_IsOpen());
+    EXPECT_EQ(purchases + 1, billing.get_PurchaseCount());
+    EXPECT_EQ((std::vector<std::int32_t> {58, 59}), codes);
+    EXPECT_EQ(panel->get_transform()->get_parent(), panel->purchaseOverlay->get_transform()->get_parent());
+    EXPECT_FALSE(panel->purchaseOverlay->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::PanelHost::IsOwned(Shop::kSpecialItemCode));
+    EXPECT_EQ(1050, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ("owned", PriceShown(pack));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetBool(ownedKey, false); }));
+}
+
+TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnIt)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    // A coin item's card and a store product's card, their anchors moved off their middles,
+    // laid out afresh.
+    ZizavEngine::GameObject* coinCard = Product(panel, 1, 3);
+    ZizavEngine::GameObject* storeCard = Product(panel, 0, 36);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::GameObject* card : {coinCard, storeCard})
+        {
+            ZizavEngine::Transform* anchor = ChildOf(card, Shop::kPriceAnchor)->get_transform();
+            while (anchor->get_childCount() > 0)
+                ZizavEngine::Object::DestroyImmediate(anchor->GetChild(0)->get_gameObject());
+            ZizavEngine::Vector3 local = anchor->get_localPosition();
+            local.x = 0.8f;
+            anchor->set_localPosition(local);
+        }
+        panel->RefreshProducts(0, true);
+    }));
+    for (ZizavEngine::GameObject* card : {coinCard, storeCard})
+    {
+        ZizavEngine::GameObject* anchor = ChildOf(card, Shop::kPriceAnchor);
+        for (const char* name : {Shop::kPriceLabel, Shop::kUnavailableLabel, Shop::kOwnedLabel})
+            ASSERT_TRUE(IsAlive(ChildOf(anchor, name))) << name;
+        const float shift = card == coinCard ? 0.8f : 0.0f;
+        EXPECT_NEAR(anchor->get_transform()->get_position().x - shift, ChildOf(anchor, Shop::kPriceLabel)->get_transform()->get_position().x, 1e-4f);
+    }
+    EXPECT_EQ("price:120 coins", PriceShown(coinCard));
+    EXPECT_EQ("price:$0.99", PriceShown(storeCard));
+
+    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
+}
+
+TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNotifications)
+{
+    constexpr std::int64_t kNow = 1800000000; // 2027-01-15 08:00 UTC
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "spring_sale", "20270115-20270115");
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "summer_sale", "20270116-20270110");
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "coin_week", "20270114-20270101");
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "part_week", "");
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "anniversary", "20270120");
+    }));
+    // Unsynchronised, nothing runs.
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("spring_sale"));
+    EXPECT_EQ(-1, Cobblecart::ShopPanel::EventSecondsLeft("20270115", "20270115"));
+    Cobblecart::ServerClock* clock = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_NE(nullptr, clock);
+    for (int frame = 0; frame < 400 && s_ShopTime.requests.empty(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_ShopTime.Answer(kNow)); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(clock->IsSynced());
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        bool running;
+    };
+    // The end day counts whole; an end before the start runs one day from the start.
+    const Case cases[] = {{"20270115", "20270115", true}, {"20270114", "20270101", false}, {"20270115", "20270101", true}, {"20270116", "20270120", false},
+        {"15.01.2027", "16.01.2027", true}, {"2027-01-15", "2027-01-15", false}, {"", "20270120", true}, {"20270110", "", false},
+        {"20200101", "20991231", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.running, Cobblecart::ShopPanel::EventSecondsLeft(c.start, c.end) >= 1) << c.start << " " << c.end;
+    const std::int64_t left = Cobblecart::ShopPanel::EventSecondsLeft("20270115", "20270115");
+    EXPECT_GT(left, 57600 - 60);
+    EXPECT_LE(left, 57600);
+    EXPECT_TRUE(Cobblecart::ShopPanel::IsEventRunning("spring_sale"));
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("summer_sale"));
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("coin_week"));
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("part_week"));
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning(""));
+    // Dismissed by the player, it no longer runs.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(std::string("spring_sale") + Shop::kEventSeenSuffix, true); }));
+    EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("spring_sale"));
+    // Notifications only for events still to start, 12 hours after their start, by their kind
+    // and place in the table; nothing while notifications are off.
+    struct Held
+    {
+        std::int32_t id;
+        std::int64_t at;
+    };
+    const auto scheduled = [] {
+        std::vector<Held> held;
+        plat::do2rur::Array<ZizavEngine::iOS::LocalNotification*>* list = ZizavEngine::iOS::NotificationServices::get_scheduledLocalNotifications();
+        for (std::int32_t i = 0; i < list->Length(); ++i)
+        {
+            ZizavEngine::iOS::LocalNotification* n = (*list)[i];
+            auto* id = plat::do2rur::As<System::String>(n->get_userInfo()->get_Item(System::String::New(Manifest::Notifications::kIdKey)));
+            held.push_back(Held {std::stoi(id->ToUtf8()), std::llround(Cobblecart::NotificationTime::ToWallSeconds(n->get_fireDate()))});
+            n->Finalize();
+        }
+        return held;
+    };
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->SetEnabled(false);
+        ZizavEngine::iOS::NotificationServices::CancelAllLocalNotifications();
+        Cobblecart::ShopPanel::ScheduleEventNotifications();
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(scheduled().empty()); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->SetEnabled(true);
+        // The reminders the setting schedules are not the shop's.
+        ZizavEngine::iOS::NotificationServices::CancelAllLocalNotifications();
+        Cobblecart::ShopPanel::ScheduleEventNotifications();
+    }));
+    std::vector<Held> held;
+    ASSERT_TRUE(s_Harness->Step([&] { held = scheduled(); }));
+    ASSERT_EQ(2u, held.size());
+    std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.at > b.at; });
+    // A reminder is handed to the system as whole seconds from now, which the system counts from
+    // its own clock: it can fall due up to a second before the event's end.
+    EXPECT_NEAR(1800446400.0, static_cast<double>(held[0].at), 1.0);
+    EXPECT_NEAR(1800100800.0, static_cast<double>(held[1].at), 1.0);
+    EXPECT_GE(held[0].id, 200);
+    EXPECT_LT(held[0].id, 300);
+    EXPECT_GE(held[1].id, 100);
+    EXPECT_LT(held[1].id, 200);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->SetEnabled(false);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+    }));
+    Cobblecart::GameDataTable::Clear();
+}
+
+// A PNG of the size, shaded so that every pixel differs from its neighbours.
+std::string PromoPng(int width, int height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4));
+    for (int i = 0; i < width * height; ++i)
+    {
+        pixels[i * 4 + 0] = static_cast<std::uint8_t>(i * 7);
+        pixels[i * 4 + 1] = static_cast<std::uint8_t>(255 - i * 3);
+        pixels[i * 4 + 2] = 180;
+        pixels[i * 4 + 3] = 255;
+    }
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    std::string bytes(size, '\0');
+    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string ReadDataFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayAndOnceADayAndLogsEachOnce)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(IsAlive(panel->reminderPrefabA));
+    ASSERT_TRUE(IsAlive(panel->reminderPrefabB));
+    Cobblecart::ServerClock* clock = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_NE(nullptr, clock);
+    if (!clock->IsSynced())
+    {
+        for (int frame = 0; frame < 400 && s_ShopTime.requests.empty(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+        ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_ShopTime.Answer(1800000000)); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_TRUE(clock->IsSynced());
+    // A sale running today and a week event around it; neither seen, no reminder shown yet.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        std::time_t now = static_cast<std::time_t>(Cobblecart::ShopPanel::NowSeconds());
+        std::tm day {};
+        gmtime_r(&now, &day);
+        char text[16];
+        std::strftime(text, sizeof text, "%Y%m%d", &day);
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, Shop::kEventNames[0], std::string(text) + "-" + text);
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, Shop::kEventNames[2], "20200101-20991231");
+        for (const char* name : {Shop::kEventNames[0], Shop::kEventNames[2]})
+            Cobblecart::GameProgress::SetBool(std::string(name) + Shop::kEventSeenSuffix, false);
+        Cobblecart::GameProgress::SetString(Shop::kHalfDayReminderKey, "");
+        Cobblecart::GameProgress::SetString(Shop::kDayReminderKey, "");
+    }));
+    ASSERT_TRUE(Cobblecart::ShopPanel::IsEventRunning(Shop::kEventNames[0]));
+    ASSERT_TRUE(Cobblecart::ShopPanel::IsEventRunning(Shop::kEventNames[2]));
+    Cobblecart::StateToggleHost* promo = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(promo));
+    ASSERT_TRUE(IsAlive(promo->panel));
+    const auto promoShown = [&] { return IsAlive(promo->panel) && promo->panel->visible; };
+    ASSERT_TRUE(s_Harness->Step([&] { promo->panel->visible = true; }));
+
+    // The reminders' analytics events since now: event and action of each.
+    const size_t logsSince = plat::AnalyticsClient::Shared().Events().size();
+    const auto reminderLogs = [&] {
+        std::vector<std::string> logs;
+        const auto& events = plat::AnalyticsClient::Shared().Events();
+        for (size_t i = logsSince; i < events.size(); ++i)
+            if (events[i].name == Shop::kReminderAnalyticsEvent)
+                logs.push_back(events[i].parameters.at(Shop::kReminderEventKey) + ":" + events[i].parameters.at(Shop::kReminderActionKey));
+        return logs;
+    };
+    // The menu has no reporter of its own: the level scene makes it. One for this test.
+    ZizavEngine::GameObject* reporterObject = nullptr;
+    if (Cobblecart::AnalyticsReporter::GetEnabled() == nullptr)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            reporterObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ShopTestReporter"));
+            Cobblecart::AddComponentTo<Cobblecart::AnalyticsReporter>(reporterObject);
+        }));
+    }
+    ASSERT_NE(nullptr, Cobblecart::AnalyticsReporter::GetEnabled());
+
+    // With the shop open, the shop's start code shows both reminders before the camera, the
+    // sale's text from the text table, and keeps the promotion panel hidden.
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    ASSERT_TRUE(menu->shopPanel->get_activeSelf());
+    const auto shopStart = [&] { return s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::Send(Cobblecart::NotificationCodeEvent {1}); }) && s_Harness->Frames(3); };
+    ASSERT_TRUE(shopStart());
+    ZizavEngine::GameObject* sale = panel->shownReminder;
+    ZizavEngine::GameObject* week = panel->shownDayReminder;
+    ASSERT_TRUE(IsAlive(sale));
+    ASSERT_TRUE(IsAlive(week));
+    EXPECT_TRUE(sale->get_activeInHierarchy());
+    EXPECT_TRUE(week->get_activeInHierarchy());
+    EXPECT_TRUE(panel->reminderShown);
+    EXPECT_EQ("The spring sale is on: coins cost less today!", LabelOf(sale, Shop::kReminderTextChild));
+    const ZizavEngine::Vector3 eye = Cobblecart::GuiManager::FindTaggedComponent()->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(eye.z + 5.0f, sale->get_transform()->get_position().z);
+    EXPECT_FLOAT_EQ(eye.z + 2.0f, week->get_transform()->get_position().z);
+    EXPECT_FALSE(promoShown());
+    const auto plateColour = [&] {
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        const ZizavEngine::Vector3 at = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(ZizavEngine::Vector3 {eye.x + 3.6f, eye.y - 0.6f, eye.z + 5.0f});
+        return frame.Empty() ? 0u : frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+    };
+    const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+    {
+        // The week reminder, nearer the camera, is drawn over the sale's: its plate is blue.
+        const std::uint32_t pixel = plateColour();
+        EXPECT_GT(channel(pixel, 8), channel(pixel, 24) + 40) << std::hex << pixel;
+    }
+
+    // Its Later button closes it (the closing is logged, once); the sale's plate shows.
+    ASSERT_TRUE(TapObject(ChildOf(week, Shop::kReminderCloseButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(week));
+    EXPECT_EQ(nullptr, panel->shownDayReminder);
+    EXPECT_FALSE(panel->reminderShown);
+    {
+        const std::uint32_t pixel = plateColour();
+        EXPECT_GT(channel(pixel, 24), channel(pixel, 8) + 40) << std::hex << pixel;
+    }
+    // The sale's Show me button takes it up and closes it too.
+    ASSERT_TRUE(TapObject(ChildOf(sale, Shop::kReminderActionButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(IsAlive(sale));
+    EXPECT_EQ(nullptr, panel->shownReminder);
+    // One log for the two: the first closing, for its own event; the shown flag it clears is
+    // the shop's, not each reminder's.
+    EXPECT_EQ((std::vector<std::string> {std::string(Shop::kEventNames[2]) + ":closed"}), reminderLogs());
+
+    // A second start the same day shows neither, and lets the promotion panel show.
+    ASSERT_TRUE(shopStart());
+    EXPECT_EQ(nullptr, panel->shownReminder);
+    EXPECT_EQ(nullptr, panel->shownDayReminder);
+    EXPECT_FALSE(panel->reminderShown);
+    EXPECT_TRUE(promoShown());
+    // Thirteen hours after the last sale reminder it shows again; the week's waits for the
+    // next calendar day.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetString(Shop::kHalfDayReminderKey, std::to_string(Cobblecart::ShopPanel::NowSeconds() - 13 * 3600)); }));
+    ASSERT_TRUE(shopStart());
+    ASSERT_TRUE(IsAlive(panel->shownReminder));
+    EXPECT_EQ(nullptr, panel->shownDayReminder);
+    ASSERT_TRUE(TapObject(ChildOf(panel->shownReminder, Shop::kReminderCloseButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(nullptr, panel->shownReminder);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetString(Shop::kDayReminderKey, "20000101"); }));
+    ASSERT_TRUE(shopStart());
+    EXPECT_EQ(nullptr, panel->shownReminder);
+    ASSERT_TRUE(IsAlive(panel->shownDayReminder));
+    ASSERT_TRUE(TapObject(ChildOf(panel->shownDayReminder, Shop::kReminderCloseButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(nullptr, panel->shownDayReminder);
+    // A reminder shown alone logs its own closing.
+    EXPECT_EQ((std::vector<std::string> {std::string(Shop::kEventNames[2]) + ":closed", std::string(Shop::kEventNames[0]) + ":closed", std::string(Shop::kEventNames[2]) + ":closed"}), reminderLogs());
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    if (reporterObject != nullptr)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(reporterObject); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    Cobblecart::GameDataTable::Clear();
+}
+
+// The ads service and the reachability answers of the free-coins test, put back after it.
+bool s_FreeCoinsOnline = true;
+struct FreeCoinsServices
+{
+    Cobblecart::LocalAdsService ads;
+    FreeCoinsServices()
+    {
+        Cobblecart::AdPlacements::set_Service(&ads);
+        Cobblecart::InternetCheck::set_Provider([](System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, s_FreeCoinsOnline); });
+    }
+    ~FreeCoinsServices()
+    {
+        Cobblecart::InternetCheck::set_Provider(nullptr);
+        Cobblecart::AdPlacements::set_Service(nullptr);
+    }
+};
+
+TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheConfiguredReward)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsServices services;
+    s_FreeCoinsOnline = true;
+    const std::string placement = Cobblecart::AdPlacements::kP3;
+    Cobblecart::KeyedEntries* catalogue = nullptr;
+    const auto login = [&](const char* amount) {
+        return s_Harness->Step([&] {
+            if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+                ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+            // The login first: a catalogue made later reads the latest login document.
+            const std::string document = std::string(R"({"entries": {"entries": [{"name": ")") + RewardedAdDialog::kSectionKey + R"(", "number": "0", "table": {")" +
+                                         RewardedAdDialog::kAmountKey + R"(": ")" + amount + R"("}}]}})";
+            Cobblecart::GameServices::ReportLogin(System::String::New(document.c_str()));
+            catalogue = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCatalogue")));
+        }) && s_Harness->Frames(1);
+    };
+    // The amount read from the configuration: a whole number, else -1.
+    for (const auto& [text, expected] : std::vector<std::pair<const char*, int>> {{"0", 0}, {"x", -1}, {"12.5", -1}, {"", -1}, {"40", 40}})
+    {
+        ASSERT_TRUE(login(text));
+        EXPECT_EQ(expected, RewardedAdDialog::ReadRewardAmount()) << text;
+    }
+    ASSERT_TRUE(login("25"));
+
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ZizavEngine::GameObject* dialogObject = ChildOf(panel->get_gameObject(), Shop::kRewardedAdObject);
+    ASSERT_TRUE(IsAlive(dialogObject));
+    EXPECT_FALSE(dialogObject->get_activeSelf());
+    auto* dialog = Cobblecart::GetComponentOf<RewardedAdDialog>(dialogObject);
+    ASSERT_NE(nullptr, dialog);
+    const auto shownView = [&]() -> std::string {
+        std::string shown;
+        for (const auto& [object, name] : std::vector<std::pair<ZizavEngine::GameObject*, const char*>> {{dialog->checkingView, "checking"}, {dialog->unavailableView, "unavailable"}, {dialog->readyView, "ready"}})
+            if (IsAlive(object) && object->get_activeInHierarchy())
+                shown += shown.empty() ? name : std::string("+") + name;
+        return shown;
+    };
+
+    // Opened with no video yet: it checks, and keeps checking while the video takes 9.5 s.
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    ASSERT_TRUE(dialogObject->get_activeInHierarchy());
+    EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
+    EXPECT_EQ("checking", shownView());
+    EXPECT_EQ("+25", Text(dialog->amountLabel->get_text()));
+    EXPECT_EQ(1, dialog->get_WaitCount());
+    ASSERT_TRUE(s_Harness->Frames(95, 0.1));
+    EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    EXPECT_EQ("ready", shownView());
+    ASSERT_TRUE(s_Harness->Frames(20, 0.1));
+    EXPECT_EQ(0, dialog->get_TimeoutCount());
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    ASSERT_TRUE(IsAlive(dialog->buttonCallback));
+    ASSERT_NE(nullptr, dialog->buttonCallback->get_Invocation());
+    EXPECT_EQ(RewardedAdDialog::kWatchMethod, Text(dialog->buttonCallback->get_Invocation()->methodName));
+    {
+        // On screen: the dialog's green plate over the shop, its gold Watch button.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const auto pixelAt = [&](ZizavEngine::Vector3 world) {
+            const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
+            return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        };
+        const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+        const ZizavEngine::Vector3 centre = dialogObject->get_transform()->get_position();
+        const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x + 3.5f, centre.y - 1.2f, centre.z});
+        EXPECT_GT(channel(plate, 16), channel(plate, 24) + 20) << std::hex << plate;
+        EXPECT_GT(channel(plate, 16), channel(plate, 8) + 40) << std::hex << plate;
+        const ZizavEngine::Vector3 button = dialog->watchButton->get_transform()->get_position();
+        const std::uint32_t gold = pixelAt(ZizavEngine::Vector3 {button.x - 1.2f, button.y, button.z});
+        EXPECT_GT(channel(gold, 24), 180) << std::hex << gold;
+        EXPECT_GT(channel(gold, 24), channel(gold, 8) + 80) << std::hex << gold;
+    }
+
+    // Watch shows the video; another placement's result is not this dialog's; its own rewarded
+    // result pays once and closes it.
+    ASSERT_TRUE(TapObject(dialog->watchButton));
+    ASSERT_EQ(1u, services.ads.shown.size());
+    EXPECT_EQ(placement, services.ads.shown[0]);
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(Cobblecart::AdPlacements::kP1, 1, ""); }));
+    EXPECT_TRUE(dialogObject->get_activeSelf());
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(placement, 1, ""); }));
+    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(dialogObject->get_activeSelf());
+    EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
+    EXPECT_EQ(nullptr, dialog->buttonCallback->get_Invocation()->methodName);
+
+    // Reopened with a video already waiting: ready without a notification of its own.
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    EXPECT_EQ("ready", shownView());
+    // The open dialog takes the clicks over it: the shop's Specials button beside it answers
+    // nothing, and the dialog stays as it was.
+    {
+        ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
+        ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
+        EXPECT_FALSE(stage->get_activeInHierarchy());
+        EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+        EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(dialogObject->get_activeSelf());
+        EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    }
+    // Its Close button closes it; a result of 2 after that changes nothing, and neither does
+    // the network's news of the video while it is closed.
+    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+    EXPECT_FALSE(dialogObject->get_activeSelf());
+    EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        services.ads.ReportReward(placement, 2, "");
+        services.ads.ReportState(placement, 4);
+    }));
+    EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
+    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+
+    // No video within 10 s: unavailable, with its one timeout.
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
+    const std::int32_t timeouts = dialog->get_TimeoutCount();
+    ASSERT_TRUE(s_Harness->Frames(110, 0.1));
+    EXPECT_EQ(timeouts + 1, dialog->get_TimeoutCount());
+    EXPECT_EQ(RewardedAdDialog::kUnavailable, dialog->state);
+    EXPECT_EQ("unavailable", shownView());
+    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+
+    // Offline: unavailable at once, and a press on Watch cannot reach the video.
+    s_FreeCoinsOnline = false;
+    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    EXPECT_EQ(RewardedAdDialog::kUnavailable, dialog->state);
+    EXPECT_EQ("unavailable", shownView());
+    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+    EXPECT_EQ(1u, services.ads.shown.size());
+    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (IsAlive(catalogue))
+            ZizavEngine::Object::DestroyImmediate(catalogue->get_gameObject());
+    }));
+}
+
+TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnlyWhenTheLanguageChangesSides)
+{
+    namespace Bar = Manifest::RegionBar;
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_FALSE(Cobblecart::RegionButtonBar::IsHidden());
+    Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+    ASSERT_NE(nullptr, localization);
+    const std::string language = Text(localization->get_CurrentLanguage());
+    ASSERT_NE(Bar::kLanguageCode, language);
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
+    ZizavEngine::GameObject* barObject = ChildOf(menu->mainPanel, Bar::kObject);
+    ASSERT_TRUE(IsAlive(barObject));
+    auto* bar = Cobblecart::GetComponentOf<Cobblecart::RegionButtonBar>(barObject);
+    ASSERT_NE(nullptr, bar);
+    // The buttons in order with the method each calls, and their places along the bar.
+    const auto buttons = [&] {
+        std::vector<std::string> found;
+        for (std::int32_t i = 0; i < barObject->get_transform()->get_childCount(); ++i)
+        {
+            ZizavEngine::Transform* child = barObject->get_transform()->GetChild(i);
+            auto* holder = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(child->get_gameObject());
+            const std::string method = holder != nullptr && holder->get_Invocation() != nullptr ? Text(holder->get_Invocation()->methodName) : "-";
+            found.push_back(Text(child->get_name()) + ":" + method);
+        }
+        return found;
+    };
+    // Elsewhere than the region: sound, credits and more (to the settings), in a row.
+    EXPECT_FALSE(bar->regionalSet);
+    EXPECT_EQ(1, bar->get_BuildCount());
+    EXPECT_EQ((std::vector<std::string> {std::string(Bar::kButtonC) + ":" + Bar::kMethodC, std::string(Bar::kButtonD) + ":" + Bar::kMethodD, std::string(Bar::kButtonB) + ":" + Bar::kMethodE}), buttons());
+    ZizavEngine::GameObject* more = ChildOf(barObject, Bar::kButtonB);
+    ZizavEngine::GameObject* sound = ChildOf(barObject, Bar::kButtonC);
+    ASSERT_TRUE(IsAlive(more));
+    ASSERT_TRUE(IsAlive(sound));
+    EXPECT_FLOAT_EQ(3.0f, sound->get_transform()->get_localPosition().z);
+    EXPECT_NEAR(2.0f * Bar::kSpacing, more->get_transform()->get_localPosition().x - sound->get_transform()->get_localPosition().x, 1e-4f);
+    {
+        // On screen: the sound button's blue disc on the menu.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        const ZizavEngine::Vector3 world = sound->get_transform()->get_position();
+        const ZizavEngine::Vector3 at = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(ZizavEngine::Vector3 {world.x - 0.45f, world.y, world.z});
+        const std::uint32_t pixel = frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+        EXPECT_GT(int((pixel >> 8) & 0xff), int((pixel >> 24) & 0xff) + 50) << std::hex << pixel;
+    }
+    // The sound button shows the sound's state: a tap turns the sound off and crosses its
+    // speaker out, a second tap brings both back.
+    {
+        namespace Mute = Manifest::MuteButton;
+        ZizavEngine::GameObject* on = ChildOf(sound, Mute::kUnmutedIcon);
+        ZizavEngine::GameObject* off = ChildOf(sound, Mute::kMutedIcon);
+        ASSERT_TRUE(IsAlive(on));
+        ASSERT_TRUE(IsAlive(off));
+        const bool mutedBefore = Cobblecart::GameProgress::GetBool(Manifest::Level::kMuteKey, false);
+        EXPECT_EQ(!mutedBefore, on->get_activeSelf());
+        EXPECT_EQ(mutedBefore, off->get_activeSelf());
+        for (const bool muted : {!mutedBefore, mutedBefore})
+        {
+            ASSERT_TRUE(TapObject(sound));
+            EXPECT_EQ(muted, Cobblecart::GameProgress::GetBool(Manifest::Level::kMuteKey, false));
+            EXPECT_EQ(!muted, on->get_activeSelf()) << muted;
+            EXPECT_EQ(muted, off->get_activeSelf()) << muted;
+        }
+    }
+    // Its More button opens the settings through the main menu.
+    ASSERT_TRUE(TapObject(more));
+    EXPECT_TRUE(menu->settingsPanel->get_activeSelf());
+    ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Menus::kCloseButton)));
+    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
+
+    // Another language on the same side keeps the buttons; the region's language rebuilds them.
+    ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New("de")); }));
+    EXPECT_EQ(1, bar->get_BuildCount());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        menu->mainPanel->get_transform()->set_localRotation(ZizavEngine::QuaternionMath::AngleAxis(20.0f, ZizavEngine::Vector3 {0, 0, 1}));
+        localization->SetLanguage(System::String::New(Bar::kLanguageCode));
+    }));
+    EXPECT_EQ(2, bar->get_BuildCount());
+    EXPECT_TRUE(bar->regionalSet);
+    EXPECT_EQ((std::vector<std::string> {std::string(Bar::kButtonA) + ":" + Bar::kMethodA, std::string(Bar::kButtonB) + ":" + Bar::kMethodB}), buttons());
+    EXPECT_FLOAT_EQ(1.0f, menu->mainPanel->get_transform()->get_localRotation().w);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(TapObject(ChildOf(barObject, Bar::kButtonA)));
+    EXPECT_TRUE(menu->shopPanel->get_activeSelf());
+    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
+    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
+    // Back to the language it had: the first set again, once.
+    ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New(language.c_str())); }));
+    EXPECT_EQ(3, bar->get_BuildCount());
+    EXPECT_FALSE(bar->regionalSet);
+    EXPECT_EQ(3u, buttons().size());
+}
+
+// The settings' link buttons, with no browser here to open their pages, each say so in the
+// notice, which takes the clicks over it until its OK closes it; the lowest row's two buttons
+// stand apart.
+TEST_F(GameShopStartup, TheSettingsLinksWithoutABrowserShowTheNoticeWhichHoldsTheClicksUntilItsOk)
+{
+    namespace Links = Manifest::MenuLinks;
+    namespace Notices = Manifest::Notices;
+    ASSERT_FALSE(plat::HasURLOpener());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kSettingsButton)));
+    ASSERT_TRUE(menu->settingsPanel->get_activeSelf());
+    // Close and the credits' button: their touch areas side by side, not one over the other.
+    const auto area = [&](const char* name) {
+        auto* box = Cobblecart::GetComponentOf<ZizavEngine::Collider>(ChildOf(menu->settingsPanel, name));
+        EXPECT_NE(nullptr, box) << name;
+        return box != nullptr ? box->get_bounds() : ZizavEngine::Bounds {};
+    };
+    const ZizavEngine::Bounds close = area(Menus::kCloseButton), credits = area(Manifest::Credits::kButton);
+    EXPECT_LT(credits.m_Center.x + credits.m_Extents.x, close.m_Center.x - close.m_Extents.x);
+    for (int i = 0; i < 6; ++i)
+    {
+        ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Links::kButtonNames[i]))) << Links::kButtonNames[i];
+        Cobblecart::MessageDialog* notice = Cobblecart::Notice::get_Open();
+        ASSERT_NE(nullptr, notice) << Links::kButtonNames[i];
+        EXPECT_EQ(Notices::kNoBrowserText, Text(notice->bodyText->get_text()));
+        // Behind it the settings' Close answers nothing.
+        ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Menus::kCloseButton)));
+        EXPECT_TRUE(menu->settingsPanel->get_activeSelf());
+        EXPECT_EQ(notice, Cobblecart::Notice::get_Open());
+        ASSERT_TRUE(TapObject(ChildOf(notice->get_gameObject(), Notices::kButton)));
+        EXPECT_EQ(nullptr, Cobblecart::Notice::get_Open());
+        EXPECT_FALSE(notice->get_gameObject()->get_activeSelf());
+    }
+    ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Menus::kCloseButton)));
+    EXPECT_FALSE(menu->settingsPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
+namespace
+{
+// The local server answers GET requests of the path with the body, of the type.
+void Serve(plat::testing::LocalHttpServer& server, const std::string& path, const std::string& type, const std::string& body)
+{
+    server.Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
+        return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
+    });
+}
+}
+
+TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingFromItsCache)
+{
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    const std::string sheetDescription = R"({"meta": {"version": "1.0"}, "frames": [
+        {"filename": "art/icon_a.png", "frame": {"x": 0, "y": 0, "w": 16, "h": 16}, "rotated": false},
+        {"filename": "art/icon_b.png", "frame": {"x": 16, "y": 0, "w": 16, "h": 16}, "rotated": false},
+        {"filename": "art/tab.png", "frame": {"x": 0, "y": 16, "w": 32, "h": 16}, "rotated": false}]})";
+    const std::string content = std::string(R"({"layout": )") + PromoLayoutJson("tab", "tab", "tab", "tab", "icon_b", "tab", "tab") + R"(,
+        "items": [)" + PromoItemJson("one", "icon_a", "icon_a", "icon_a", "one", "", "1") +
+                                ", " + PromoItemJson("two", "icon_b", "icon_b", "icon_a", "two", "", "2") + R"(],
+        "resources": {"sheets": [{"description": ")" +
+                                server->URL("/promo/sheet.json") + R"(", "image": ")" + server->URL("/promo/sheet.png") +
+                                R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") + R"(", "image": ")" +
+                                server->URL("/promo/font.png") + R"("}}}})";
+    const std::string sheetPng = PromoPng(32, 32);
+    // The badge font the data tool drew from DejaVu Sans Bold.
+    const std::string fontPng = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontImage);
+    const std::string fontFile = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontFile);
+    ASSERT_FALSE(fontPng.empty());
+    ASSERT_FALSE(fontFile.empty());
+    Serve(*server, "/promo/content.json", "application/json", content);
+    Serve(*server, "/promo/sheet.json", "application/json", sheetDescription);
+    Serve(*server, "/promo/sheet.png", "image/png", sheetPng);
+    Serve(*server, "/promo/font.bin", "application/octet-stream", fontFile);
+    Serve(*server, "/promo/font.png", "image/png", fontPng);
+    const std::string contentUrl = server->URL("/promo/content.json");
+    std::error_code ignored;
+    std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
+
+    // A new panel each time, as a new start of the game makes one.
+    const auto load = [&]() -> Cobblecart::PromoPanel* {
+        Cobblecart::PromoPanel* panel = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PromoPanel"));
+            panel = Cobblecart::AddComponentTo<Cobblecart::PromoPanel>(holder);
+            panel->contentUrl = System::String::New(contentUrl.c_str());
+        }));
+        for (int frame = 0; frame < 3000 && panel != nullptr && !panel->contentReady && !panel->loadFailed; ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.001);
+        }
+        return panel;
+    };
+    const auto done = [&](Cobblecart::PromoPanel* panel) {
+        EXPECT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
+        EXPECT_TRUE(s_Harness->Frames(1));
+    };
+
+    Cobblecart::PromoPanel* first = load();
+    ASSERT_NE(nullptr, first);
+    ASSERT_TRUE(first->contentReady);
+    EXPECT_FALSE(first->loadFailed || first->loadIncomplete || first->contentBlocked);
+    EXPECT_EQ(5, first->networkFetches);
+    EXPECT_EQ(0, first->cacheHits);
+    EXPECT_EQ(5u, server->Requests().size());
+    ASSERT_EQ(2u, Cobblecart::PromoPanel::get_Items().size());
+    EXPECT_EQ("two", Cobblecart::PromoPanel::get_Items()[1].id);
+    // The picture two apps show gets a sprite each.
+    const auto& sprites = Cobblecart::PromoPanel::get_Sprites();
+    for (const char* name : {"icon_a", "icon_a_1", "icon_a_2", "icon_b", "tab"})
+        EXPECT_EQ(1u, sprites.count(name)) << name;
+    EXPECT_FLOAT_EQ(0.5f, sprites.at("icon_b").uv[0]);
+    EXPECT_FLOAT_EQ(0.5f, sprites.at("tab").uv[1]);
+    EXPECT_EQ(8.0f, sprites.at("tab").offset[1]);
+    // The badge writes the count of listed apps in the content's font, centred on the point.
+    const Cobblecart::PromoFont& font = Cobblecart::PromoPanel::get_Font();
+    EXPECT_EQ(Manifest::Promo::kBadgeFontName, font.get_Name());
+    EXPECT_EQ(std::string(Manifest::Promo::kBadgeFontCharacters).size(), font.get_Glyphs().size());
+    const Cobblecart::PromoFrameInfo& two = font.get_Glyphs().at(u'2');
+    EXPECT_GT(two.rect[2], 4.0f);
+    EXPECT_GT(two.rect[3], 8.0f);
+    Cobblecart::PromoTextMesh badge;
+    ASSERT_TRUE(Cobblecart::PromoPanel::BuildBadgeMesh(100.0f, 20.0f, badge));
+    ASSERT_EQ(12u, badge.vertices.size());
+    EXPECT_EQ(100.0f - static_cast<float>(static_cast<int>(two.rect[2]) >> 1), badge.vertices[0]);
+    EXPECT_FLOAT_EQ(two.uv[0], badge.uvs[0]);
+    done(first);
+
+    // The next start fetches only the content: its sheets and font come from the cache.
+    Cobblecart::PromoPanel* second = load();
+    ASSERT_TRUE(second->contentReady);
+    EXPECT_EQ(1, second->networkFetches);
+    EXPECT_EQ(4, second->cacheHits);
+    done(second);
+
+    // A damaged cached picture is refused and fetched again.
+    const std::string sheetFile = Cobblecart::PromoPanel::Downloader().PathOf(Cobblecart::PromoDownloader::FileNameForUrl(server->URL("/promo/sheet.png")));
+    {
+        std::fstream file(sheetFile, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.good());
+        file.seekp(60);
+        file.put('\x5a');
+    }
+    Cobblecart::PromoPanel* third = load();
+    ASSERT_TRUE(third->contentReady);
+    EXPECT_EQ(2, third->networkFetches);
+    EXPECT_EQ(3, third->cacheHits);
+    done(third);
+
+    // Without the server the cached content and files serve.
+    server.reset();
+    Cobblecart::PromoPanel* fourth = load();
+    ASSERT_TRUE(fourth->contentReady);
+    EXPECT_FALSE(fourth->loadFailed);
+    EXPECT_EQ(4, fourth->cacheHits);
+    EXPECT_EQ(2u, Cobblecart::PromoPanel::get_Items().size());
+    done(fourth);
+
+    // A damaged cached content with the server gone: nothing to show, and the panel says so.
+    {
+        const std::string contentFile = Cobblecart::PromoPanel::Downloader().PathOf(Manifest::Promo::kContentFile);
+        std::fstream file(contentFile, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.good());
+        file.seekp(40);
+        file.put('#');
+    }
+    Cobblecart::PromoPanel* fifth = load();
+    EXPECT_TRUE(fifth->loadFailed);
+    EXPECT_FALSE(fifth->contentReady);
+    EXPECT_FALSE(fifth->contentBlocked);
+    EXPECT_FALSE(std::filesystem::exists(Cobblecart::PromoPanel::Downloader().PathOf(Manifest::Promo::kContentFile)));
+    done(fifth);
+}
+
+std::vector<std::string> s_PromoOpened;
+bool PromoRecordOpen(const char* url)
+{
+    s_PromoOpened.push_back(url != nullptr ? url : "");
+    return true;
+}
+// The gear app is installed in the listed version, the star app in another one.
+bool PromoProbe(const char* url)
+{
+    const std::string text = url != nullptr ? url : "";
+    return text == "gear://open" || text == "star://open";
+}
+
+// The pointer position (1024 × 768, origin bottom left) of a point in the panel's space.
+ZizavEngine::Vector3 PromoPointerAt(Cobblecart::PromoPanel* panel, float x, float y)
+{
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const float screenX = (x + width / panel->scale + panel->shownSlidePosition) * panel->scale;
+    const float screenTop = (y + panel->verticalOffset / panel->scale) * panel->scale;
+    return ZizavEngine::Vector3 {screenX * kScreenWidth / width, (height - screenTop) * kScreenHeight / height, 0.0f};
+}
+
+// The centre of a sprite's last quad, on the page now shown.
+ZizavEngine::Vector3 PromoCentre(Cobblecart::PromoPanel* panel, Cobblecart::PromoSprite* sprite, bool onPage)
+{
+    return PromoPointerAt(panel, sprite->rect.m_XMin + sprite->rect.m_Width * 0.5f + (onPage ? panel->shownScroll : 0.0f), sprite->rect.m_YMin + sprite->rect.m_Height * 0.5f);
+}
+
+// The longer tests' phases, each a check of its own.
+struct GameShopStartupPhases : GameShopStartup
+{
+    // The sheet and the badge font the data tool drew.
+    static void ServeThePromotionContent(plat::testing::LocalHttpServer& server)
+    {
+        namespace Promo = Manifest::Promo;
+        Serve(server, "/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
+        Serve(server, "/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));
+        Serve(server, "/promo/font.bin", "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontFile));
+        Serve(server, "/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontImage));
+        const std::string content = std::string(R"({"layout": )") +
+                                    PromoLayoutJson("panel_background", "panel_tab", "panel_badge", "overlay_new", "overlay_update", "page_dot", "page_dot_current") +
+                                    R"(, "items": [)" + PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101") + ", " +
+                                    PromoItemJson("star", "app_star", "app_star", "app_star", "star", "v2", "102") + ", " +
+                                    PromoItemJson("cart", "app_cart", "app_cart", "app_cart", "cart", "", "103") + R"(],
+            "resources": {"sheets": [{"description": ")" +
+                                    server.URL("/promo/sheet.json") +
+                                    R"(", "image": ")" + server.URL("/promo/sheet.png") + R"("}], "fonts": {"badge": {"data": ")" + server.URL("/promo/font.bin") +
+                                    R"(", "image": ")" + server.URL("/promo/font.png") + R"("}}}})";
+        Serve(server, "/promo/content.json", "application/json", content);
+    }
+};
+
+TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffersThemThroughItsHost)
+{
+    namespace Promo = Manifest::Promo;
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    ASSERT_NO_FATAL_FAILURE(GameShopStartupPhases::ServeThePromotionContent(*server));
+    std::error_code ignored;
+    std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
+    const plat::URLOpener openerBefore = plat::SetURLOpener(&PromoRecordOpen);
+    const plat::URLProbe probeBefore = plat::SetURLProbe(&PromoProbe);
+    s_PromoOpened.clear();
+
+    // One host across scenes; it made its panel when the main menu loaded.
+    ASSERT_EQ(1u, AllOf<Cobblecart::StateToggleHost>().size());
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(host));
+    EXPECT_EQ(Promo::kHostObject, Text(host->get_gameObject()->get_name()));
+    EXPECT_TRUE(host->get_HasPanel());
+    EXPECT_FALSE(host->get_AwaitingPanel());
+    // With content to show, a new panel loads it and slides its tab in. The ads service hears
+    // of the showing and of every tap on an app.
+    Cobblecart::LocalAdsService service;
+    Cobblecart::AdsService* adsBefore = Cobblecart::AdPlacements::get_Service();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        host->ReleasePanel();
+        Cobblecart::StateToggleHost::set_ContentUrl(server->URL("/promo/content.json"));
+        host->EnsurePanel(true);
+    }));
+    Cobblecart::StateToggleHost::set_ContentUrl("");
+    Cobblecart::PromoPanel* panel = host->panel;
+    ASSERT_TRUE(IsAlive(panel));
+    std::vector<std::int32_t> modes;
+    const auto runUntil = [&](const std::function<bool()>& done, int maxFrames) {
+        for (int frame = 0; frame < maxFrames && !done(); ++frame)
+        {
+            if (!s_Harness->Frames(1))
+                return false;
+            if (modes.empty() || modes.back() != panel->mode)
+                modes.push_back(panel->mode);
+            Thread::Sleep(0.0005);
+        }
+        return done();
+    };
+    using P = Cobblecart::PromoPanel;
+    ASSERT_TRUE(runUntil([&] { return panel->contentReady && panel->mode == P::kClosed; }, 4000)) << panel->mode;
+    EXPECT_EQ((std::vector<std::int32_t> {P::kWaiting, P::kAppearing, P::kClosed}), modes);
+    using Events = std::vector<std::pair<std::string, std::int32_t>>;
+    EXPECT_EQ((Events {{Promo::kPlacement, 0}}), service.events);
+    // The gear app is installed as listed, the star app in another version, the cart app not.
+    EXPECT_EQ((std::vector<std::int32_t> {2, 1, 0}), P::get_ItemStates());
+    EXPECT_EQ(2, panel->badgeCount);
+    EXPECT_EQ(1, panel->lastPage);
+    EXPECT_FLOAT_EQ(-600.0f, panel->openExtreme);
+    // Closed: only the tab, its stripe, the badge and its count are drawn.
+    EXPECT_EQ(4, panel->drawnMeshes);
+    EXPECT_TRUE(IsAlive(panel->badgeText));
+
+    // A tap on the tab slides the panel open; open, it counts as a dialog.
+    const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
+    const auto tap = [&](ZizavEngine::Vector3 at) {
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        bool ok = s_Harness->Frames(1);
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        return ok && s_Harness->Frames(1);
+    };
+    modes.clear();
+    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("panel_tab")), false)));
+    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kOpen; }, 600)) << panel->mode;
+    EXPECT_EQ((std::vector<std::int32_t> {P::kOpening, P::kOpen}), modes);
+    EXPECT_TRUE(host->dialogRegistered);
+    EXPECT_EQ(dialogsBefore + 1, Cobblecart::GuiManager::get_OpenDialogCount());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // Open on the first page: the dimming, the background, the two icons of the page and the
+    // star app's overlay, two page dots, the tab with its stripe, the badge and its count.
+    EXPECT_EQ(1 + 1 + 2 + 1 + 2 + 2 + 2, panel->drawnMeshes);
+
+    // The installed app opens; the other version's app offers its store page.
+    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_gear")), true)));
+    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_star")), true)));
+    ASSERT_EQ(2u, s_PromoOpened.size());
+    EXPECT_EQ("gear://open", s_PromoOpened[0]);
+    EXPECT_NE(std::string::npos, s_PromoOpened[1].find("102")) << s_PromoOpened[1];
+    EXPECT_EQ((Events {{Promo::kPlacement, 0}, {Promo::kPlacement, 1}, {Promo::kPlacement, 1}}), service.events);
+    EXPECT_EQ((std::vector<std::string> {"", "gear", "click-star"}), service.eventValues);
+    EXPECT_EQ(P::kOpen, panel->mode);
+
+    // A quick swipe to the left turns to the second page.
+    ZizavEngine::Vector3 from = PromoCentre(panel, panel->FindSprite(std::string("app_star")), true);
+    s_Pointer.position = from;
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    s_Pointer.touchCount = 1;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int step = 1; step <= 3; ++step)
+    {
+        s_Pointer.position.x = from.x - 60.0f * static_cast<float>(step);
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    s_Pointer.released = true;
+    s_Pointer.held = false;
+    s_Pointer.touchCount = 0;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, panel->targetPage);
+    ASSERT_TRUE(runUntil([&] { return std::fabs(panel->scroll - panel->targetScroll) < 0.5f; }, 600));
+    EXPECT_EQ(1, panel->get_CurrentPage());
+    EXPECT_EQ(2u, s_PromoOpened.size());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The second page shows the cart app and its overlay only.
+    EXPECT_EQ(1 + 1 + 1 + 1 + 2 + 2 + 2, panel->drawnMeshes);
+    // The app not installed shows its new picture, a sprite of its own, and offers its store page.
+    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_cart_1")), true)));
+    ASSERT_EQ(3u, s_PromoOpened.size());
+    EXPECT_NE(std::string::npos, s_PromoOpened[2].find("103")) << s_PromoOpened[2];
+
+    // A tap beside the pages closes the panel, back on the first page, and the dialog ends.
+    modes.clear();
+    ASSERT_TRUE(tap(PromoPointerAt(panel, -300.0f, 300.0f)));
+    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kClosed; }, 600)) << panel->mode;
+    EXPECT_EQ((std::vector<std::int32_t> {P::kClosing, P::kClosed}), modes);
+    EXPECT_EQ(0, panel->get_CurrentPage());
+    EXPECT_FALSE(host->dialogRegistered);
+    EXPECT_EQ(dialogsBefore, Cobblecart::GuiManager::get_OpenDialogCount());
+
+    // Hidden by its host the panel draws nothing; shown again it slides its tab in anew.
+    ASSERT_TRUE(s_Harness->Step([&] { host->SetState(false); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(host->get_IsShowing());
+    EXPECT_EQ(0, panel->drawnMeshes);
+    ASSERT_TRUE(s_Harness->Step([&] { host->SetState(true); }));
+    EXPECT_EQ(P::kAppearing, panel->mode);
+    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kClosed; }, 600));
+    EXPECT_TRUE(host->get_IsShowing());
+
+    // Loading another scene hides it; the main menu's load makes no second panel.
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
+    EXPECT_FALSE(panel->visible);
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    EXPECT_EQ(panel, host->panel);
+    EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
+    plat::SetURLOpener(openerBefore);
+    plat::SetURLProbe(probeBefore);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->ReleasePanel();
+        Cobblecart::AdPlacements::set_Service(adsBefore);
+        host->EnsurePanel(true);
+    }));
+}
+
+TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThroughTheCacheAndSwapsIn)
+{
+    namespace Promo = Manifest::Promo;
+    using P = Cobblecart::PromoPanel;
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    Serve(*server, "/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
+    Serve(*server, "/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));
+    // The same font under two addresses: the second content names the other one.
+    for (const char* font : {"/promo/font.bin", "/promo/font2.bin"})
+        Serve(*server, font, "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontFile));
+    Serve(*server, "/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontImage));
+    const auto contentWith = [&](const std::string& items, const char* fontPath) {
+        return std::string(R"({"layout": )") +
+               PromoLayoutJson("panel_background", "panel_tab", "panel_badge", "overlay_new", "overlay_update", "page_dot", "page_dot_current") + R"(, "items": [)" +
+               items + R"(], "resources": {"sheets": [{"description": ")" + server->URL("/promo/sheet.json") + R"(", "image": ")" + server->URL("/promo/sheet.png") +
+               R"("}], "fonts": {"badge": {"data": ")" + server->URL(fontPath) + R"(", "image": ")" + server->URL("/promo/font.png") + R"("}}}})";
+    };
+    const std::string three = contentWith(PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101") + ", " +
+                                              PromoItemJson("star", "app_star", "app_star", "app_star", "star", "", "102") + ", " +
+                                              PromoItemJson("cart", "app_cart", "app_cart", "app_cart", "cart", "", "103"),
+        "/promo/font.bin");
+    const std::string two = contentWith(PromoItemJson("star", "app_star", "app_star", "app_star", "star", "", "102") + ", " +
+                                            PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101"),
+        "/promo/font2.bin");
+    std::error_code ignored;
+    std::filesystem::remove_all(P::CacheFolder(), ignored);
+
+    // The host's new panel registers its placement with the ads service.
+    Cobblecart::LocalAdsService service;
+    Cobblecart::AdsService* adsBefore = Cobblecart::AdPlacements::get_Service();
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(host));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        host->ReleasePanel();
+        host->EnsurePanel(true);
+    }));
+    P* panel = host->panel;
+    ASSERT_TRUE(IsAlive(panel));
+    const Cobblecart::LocalAdsService::Placement* placement = service.Find(Promo::kPlacement);
+    ASSERT_NE(nullptr, placement);
+    ASSERT_TRUE(placement->hasContent);
+    const auto deliver = [&](const std::string& kind, const std::string& text) {
+        bool taken = false;
+        EXPECT_TRUE(s_Harness->Step([&] { taken = placement->onContent(Promo::kPlacement, kind, text); }));
+        return taken;
+    };
+    const auto loadEnds = [&] {
+        for (int frame = 0; frame < 3000 && panel->contentBlocked; ++frame)
+        {
+            if (!s_Harness->Frames(1))
+                return false;
+            Thread::Sleep(0.0005);
+        }
+        return !panel->contentBlocked;
+    };
+    const auto ids = [] {
+        std::vector<std::string> out;
+        for (const Cobblecart::PromoItemData& item : P::get_Items())
+            out.push_back(item.id);
+        return out;
+    };
+    const std::string contentFile = P::Downloader().PathOf(Promo::kContentFile);
+    const auto inode = [](const std::string& path) {
+        struct stat info
+        {};
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_ino) : -1LL;
+    };
+
+    // Content of another kind is refused; the panel's kind starts the load, and a second content
+    // while it runs is refused.
+    EXPECT_FALSE(deliver("image/png", three));
+    EXPECT_FALSE(panel->contentBlocked);
+    EXPECT_TRUE(deliver(Promo::kContentKind, three));
+    EXPECT_TRUE(panel->contentBlocked);
+    EXPECT_FALSE(deliver(Promo::kContentKind, two));
+    ASSERT_TRUE(loadEnds());
+    ASSERT_TRUE(panel->contentReady);
+    EXPECT_FALSE(panel->loadFailed || panel->loadIncomplete);
+    EXPECT_EQ((std::vector<std::string> {"gear", "star", "cart"}), ids());
+    EXPECT_EQ(4, panel->networkFetches);
+    EXPECT_EQ(three, P::Downloader().ReadCachedText(Promo::kContentFile));
+    const std::string firstFont = P::Downloader().PathOf(Cobblecart::PromoDownloader::FileNameForUrl(server->URL("/promo/font.bin")));
+    EXPECT_TRUE(std::filesystem::exists(firstFont));
+    // The next frame swaps the loaded sheets in.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(panel->rebuildPending);
+    EXPECT_EQ(1, panel->sheetCount);
+    EXPECT_EQ(0, panel->pendingSheetCount);
+
+    // The same text again leaves the cached copy as it was and loads from the cache.
+    const long long before = inode(contentFile);
+    ASSERT_NE(-1LL, before);
+    EXPECT_TRUE(deliver(Promo::kContentKind, three));
+    ASSERT_TRUE(loadEnds());
+    EXPECT_EQ(before, inode(contentFile));
+    EXPECT_EQ(4, panel->cacheHits);
+
+    // New content replaces the old: its items show, and the files only the old one used go.
+    EXPECT_TRUE(deliver(Promo::kContentKind, two));
+    ASSERT_TRUE(loadEnds());
+    ASSERT_TRUE(panel->contentReady);
+    EXPECT_EQ((std::vector<std::string> {"star", "gear"}), ids());
+    EXPECT_EQ(two, P::Downloader().ReadCachedText(Promo::kContentFile));
+    EXPECT_FALSE(std::filesystem::exists(firstFont));
+    EXPECT_TRUE(std::filesystem::exists(P::Downloader().PathOf(Cobblecart::PromoDownloader::FileNameForUrl(server->URL("/promo/font2.bin")))));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(panel->rebuildPending);
+
+    // With the server gone and nothing delivered, the cached copy still serves.
+    server.reset();
+    EXPECT_TRUE(deliver(Promo::kContentKind, ""));
+    ASSERT_TRUE(loadEnds());
+    EXPECT_TRUE(panel->contentReady);
+    EXPECT_FALSE(panel->loadFailed);
+    EXPECT_EQ((std::vector<std::string> {"star", "gear"}), ids());
+
+    // Content whose items are no list unloads the panel without a failure and takes no more.
+    EXPECT_TRUE(deliver(Promo::kContentKind, R"({"layout": )" + PromoLayoutJson("a", "b", "c", "d", "e", "f", "g") + R"(, "items": {}})"));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(panel->contentReady);
+    EXPECT_FALSE(panel->loadFailed);
+    EXPECT_TRUE(panel->contentBlocked);
+    EXPECT_FALSE(deliver(Promo::kContentKind, two));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->ReleasePanel();
+        Cobblecart::AdPlacements::set_Service(adsBefore);
+    }));
+}
+}

@@ -1,0 +1,302 @@
+// The daily suites' booted player: the game on a copy of the data set, with a network time the
+// tests answer, a fixed day on the device clock, the local cloud server, and the main menu's
+// daily board and taps on it.
+#pragma once
+
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest/Config.h"
+#include "Content/Manifest/Daily.h"
+#include "Content/Manifest/DailyGift.h"
+#include "Content/Manifest/ItemPreview.h"
+#include "Content/Manifest/Items.h"
+#include "Content/Manifest/MenuExtras.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Rewards.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/NetworkTimeTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/daily/ChallengeCollectible.h"
+#include "Scripts/Game/daily/ChallengePicture.h"
+#include "Scripts/Game/daily/DailyChallengeBoard.h"
+#include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/daily/DailyChallengePopup.h"
+#include "Scripts/Game/daily/DailyChallengeSlot.h"
+#include "Scripts/Game/daily/DailyLayoutDecorator.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/ads/AdPlacements.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/clocks/ServerClock.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/rewards/RewardBoxSlots.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/ads/AdPlacement.h"
+#include "Scripts/Game/rewards/ConnectivityProbe.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/rewards/DailyGiftDialog.h"
+#include "Scripts/Game/ui/RealTimeSpinner.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Game/rewards/DailyGiftCalendar.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/GiftMenuButton.h"
+#include "Scripts/Game/ui/ItemPreview.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/screens/CreatureFeedingGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace daily_testing
+{
+namespace Menus = Manifest::Menus;
+namespace Daily = Manifest::Daily;
+using namespace PointerTesting;
+using Cobblecart::ChallengeEntry;
+using Cobblecart::DailyChallengeManager;
+using Cobblecart::IsAlive;
+
+inline ScriptedNetworkTime s_Time;
+
+// The fixed day: midnight of 15 January 2027, a Friday, and the layout table's kinds for it.
+constexpr std::int64_t kDay = 1800000000 / 86400 * 86400;
+const std::vector<int> kDayKinds = {3, 4, 6};
+// The clock syncs ten minutes before the next midnight.
+constexpr std::int64_t kSyncTime = kDay + 86400 - 600;
+inline std::int64_t s_Device = kSyncTime;
+constexpr const char* kLocalServer = "https://127.0.0.1/";
+inline std::int64_t DailyDeviceNow()
+{
+    return s_Device;
+}
+
+inline ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
+{
+    if (!IsAlive(parent))
+        return nullptr;
+    ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+    return child != nullptr ? child->get_gameObject() : nullptr;
+}
+
+inline std::string TextOf(ZizavEngine::GameObject* label)
+{
+    ZizavEngine::TextMesh* mesh = IsAlive(label) ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label) : nullptr;
+    return mesh != nullptr ? Text(mesh->get_text()) : std::string("<no label>");
+}
+
+class DailyStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-daily-XXXXXX");
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        Cobblecart::NetworkTimeService::set_Current(&s_Time);
+        Cobblecart::ServerClock::set_DeviceClock(&DailyDeviceNow);
+        // The cloud server is this machine, and the game services are up.
+        Cobblecart::CloudApplication::set_ServerProduction(kLocalServer);
+        Cobblecart::GameServices::set_IsReady(true);
+        // The remote configuration: the fixed day's kinds and the experience of a challenge.
+        Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
+            "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(kDay)) + "\":[3,4,6]}");
+        Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "DailyChallenge", "10");
+        Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "DailyChallengeSecond", "20");
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        Cobblecart::NetworkTimeService::set_Current(nullptr);
+        Cobblecart::ServerClock::set_DeviceClock(nullptr);
+        Cobblecart::CloudApplication::set_ServerProduction("");
+        Cobblecart::GameServices::set_IsReady(false);
+        RemoveBundle(s_Bundle);
+    }
+
+    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+    static constexpr MenuWait kMenuWait {.framesAfter = 1};
+    // A tap on a shown object; the suite looks right after the release's frame.
+    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object) { return TapShownObject(*s_Harness, object, 0); }
+
+    // The menu again through the flow, as after a level: a new menu, once the old one went.
+    static Cobblecart::MainMenu* ReloadMenu(Cobblecart::MainMenu* before)
+    {
+        if (!s_Harness->Step([] { Flow()->ShowScreen3(System::String::New(Menus::kMainMenuScene)); }))
+            return nullptr;
+        for (int attempt = 0; attempt < 200; ++attempt)
+        {
+            Cobblecart::MainMenu* found = WaitForMenu(*s_Harness, kMenuWait);
+            if (found != nullptr && found != before && !IsAlive(before))
+                return found;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return nullptr;
+    }
+    static Cobblecart::LevelManager* WaitForBuilding(Cobblecart::LevelManager* previous)
+    {
+        for (int frame = 0; frame < 3000; ++frame)
+        {
+            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+            Thread::Sleep(0.0002);
+        }
+        return nullptr;
+    }
+    // Seconds of unscaled frame time, in frames of a quarter second.
+    static bool Seconds(int count) { return s_Harness->Frames(count * 4, 0.25); }
+    // The day's challenges drawn: a case run alone syncs the clock itself.
+    static ::testing::AssertionResult ChallengesDrawn(DailyChallengeManager* manager)
+    {
+        if (manager == nullptr)
+            return ::testing::AssertionFailure() << "no manager";
+        if (!manager->get_IsInitialized())
+        {
+            for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
+                if (!Seconds(1))
+                    return ::testing::AssertionFailure() << "frames stopped";
+            if (::testing::AssertionResult answered = AnswerSyncAtSecondStart(kSyncTime); !answered)
+                return answered;
+            if (!s_Harness->Frames(2))
+                return ::testing::AssertionFailure() << "frames stopped";
+        }
+        if (!manager->get_IsInitialized() || manager->get_Count() == 0)
+            return ::testing::AssertionFailure() << "no challenges drawn";
+        return ::testing::AssertionSuccess();
+    }
+    // The server clock counts whole seconds, from wherever in a second the earlier waits left
+    // it: a sync answered late in a second would see the next one begin a frame later and every
+    // countdown read a second less. The answer waits for the clock's second to turn.
+    static ::testing::AssertionResult AnswerSyncAtSecondStart(std::int64_t serverSeconds)
+    {
+        Cobblecart::ServerClock* clock = Cobblecart::ServerClock::get_Instance();
+        const std::int32_t second = clock->GetElapsed();
+        for (int frame = 0; frame < 61 && clock->GetElapsed() == second; ++frame)
+            if (!s_Harness->Frames(1))
+                return ::testing::AssertionFailure() << "frames stopped";
+        if (clock->GetElapsed() == second)
+            return ::testing::AssertionFailure() << "the clock's second never turned";
+        bool answered = false;
+        if (!s_Harness->Step([&] { answered = s_Time.Answer(serverSeconds); }))
+            return ::testing::AssertionFailure() << "the answer's step stopped";
+        if (!answered)
+            return ::testing::AssertionFailure() << "no sync request waited";
+        return ::testing::AssertionSuccess();
+    }
+
+    static Cobblecart::DailyChallengeBoard* OpenBoard(Cobblecart::MainMenu* menu)
+    {
+        EXPECT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kDailyButton)));
+        EXPECT_TRUE(menu->dailyPanel->get_activeSelf());
+        return Cobblecart::GetComponentOf<Cobblecart::DailyChallengeBoard>(ChildOf(menu->dailyPanel, Daily::kBoard));
+    }
+    // Reachability answers held until the test gives them (the real check's time depends on
+    // whether the machine allows echo sockets and on its lookup threads).
+    struct HeldCheck
+    {
+        System::Object* target;
+        Cobblecart::InternetCheck::Answer answer;
+    };
+    static inline std::vector<HeldCheck> s_HeldChecks;
+    static void HoldCheck(System::Object* target, Cobblecart::InternetCheck::Answer answer) { s_HeldChecks.push_back({target, answer}); }
+    struct HeldReachability
+    {
+        HeldReachability() { Cobblecart::InternetCheck::set_Provider(&HoldCheck); }
+        ~HeldReachability()
+        {
+            Cobblecart::InternetCheck::set_Provider(nullptr);
+            s_HeldChecks.clear();
+        }
+    };
+    // The board's reachability check ends: held answers are given as online, a real check ends
+    // within its ping's limit and the fallback lookup.
+    static ::testing::AssertionResult WaitForCheck(Cobblecart::DailyChallengeBoard* board)
+    {
+        if (!s_HeldChecks.empty() && !s_Harness->Step([] {
+                std::vector<HeldCheck> held;
+                held.swap(s_HeldChecks);
+                for (const HeldCheck& check : held)
+                    check.answer(check.target, true);
+            }))
+            return ::testing::AssertionFailure() << "frames stopped";
+        for (int frame = 0; frame < 120 && board->get_Checking(); ++frame)
+            if (!s_Harness->Frames(1, 0.25))
+                return ::testing::AssertionFailure() << "frames stopped";
+        if (board->get_Checking())
+            return ::testing::AssertionFailure() << "the check never ended";
+        return ::testing::AssertionSuccess();
+    }
+    // The descriptions under the board's markers, in anchor order.
+    static std::vector<std::string> BoardDescriptions(Cobblecart::DailyChallengeBoard* board)
+    {
+        std::vector<std::string> texts;
+        ZizavEngine::Transform* markers = board->get_Container();
+        for (std::int32_t i = 0; markers != nullptr && i < markers->get_childCount(); ++i)
+            if (ZizavEngine::GameObject* label = ChildOf(markers->GetChild(i)->get_gameObject(), Cobblecart::DailyChallengeBoard::kDescriptionChild))
+                texts.push_back(TextOf(label));
+        return texts;
+    }
+    // The decorations the main panel shows for tomorrow: each base's name and whether its
+    // overlay stands 0.1 in front of it.
+    static std::vector<std::string> Decorations(Cobblecart::MainMenu* menu)
+    {
+        std::vector<std::string> names;
+        auto* decorator = Cobblecart::GetComponentOf<Cobblecart::DailyLayoutDecorator>(ChildOf(menu->mainPanel, Daily::kDecorator));
+        ZizavEngine::Transform* made = decorator != nullptr ? decorator->get_Container() : nullptr;
+        for (std::int32_t i = 0; made != nullptr && i + 1 < made->get_childCount(); i += 2)
+        {
+            ZizavEngine::Transform* base = made->GetChild(i);
+            ZizavEngine::Transform* overlay = made->GetChild(i + 1);
+            const bool inFront = std::fabs(overlay->get_localPosition().z - (base->get_localPosition().z - 0.1f)) < 1e-4f;
+            names.push_back(Text(base->get_gameObject()->get_name()) + (inFront ? "" : " (overlay misplaced)"));
+        }
+        return names;
+    }
+    static std::vector<std::string> Descriptions(DailyChallengeManager* manager)
+    {
+        std::vector<std::string> texts;
+        for (const ChallengeEntry& entry : manager->get_Entries())
+            texts.push_back(entry.GetDescription());
+        return texts;
+    }
+
+    inline static std::filesystem::path* s_Bundle = nullptr;
+    inline static plat::testing::LifecycleHarness* s_Harness = nullptr;
+};
+} // namespace daily_testing

@@ -1,0 +1,99 @@
+#pragma once
+
+// For the game's start-up tests.
+
+#include "Platform/ScriptRuntime/Script.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Content/Manifest/Boost.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/screens/Cooldown.h"
+
+#include <string>
+#include <vector>
+
+// A script text as UTF-8; empty for none.
+inline std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+inline std::string ActiveScene()
+{
+    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+}
+
+// Every loaded object of the script type, in the engine's order.
+template<class T>
+std::vector<T*> AllOf()
+{
+    std::vector<T*> all;
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        all.push_back(plat::do2rur::As<T>((*found)[i]));
+    return all;
+}
+
+// The first loaded object of the script type; null when there is none.
+template<class T>
+T* FirstOf()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    return found != nullptr && found->Length() > 0 ? plat::do2rur::As<T>((*found)[0]) : nullptr;
+}
+
+// The script component of the type on the game object; null when it has none.
+template<class T>
+T* ScriptOn(GameObject* gameObject)
+{
+    if (gameObject == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&gameObject->GetComponentAtIndex(i)))
+            if (T* instance = plat::do2rur::As<T>(behaviour->GetInstance()))
+                return instance;
+    return nullptr;
+}
+
+// Stops every legacy animation of the loaded scenes (the goal's marker bobs in every level), so
+// that two frames of a still scene compare pixel for pixel.
+inline void StopLegacyAnimations()
+{
+    dynamic_array<Object*> animations(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Animation>(), animations);
+    for (Object* object : animations)
+    {
+        Animation& animation = *static_cast<Animation*>(object);
+        animation.Stop();
+        animation.SetEnabled(false);
+    }
+}
+
+// The rewarded video's boost set running, as a watched video's synchronised time does, or
+// ended, as a confirmed clock without a saved reward time does; a manager is made for it when
+// no scene brought one. Main thread, inside a step.
+inline void SetRewardedBoostRunning(bool running)
+{
+    // The manager reads its boost's length from the data table once it is there.
+    if (!Cobblecart::GameDataTable::get_IsLoaded())
+        Cobblecart::GameDataTable::MarkLoaded();
+    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    if (boost == nullptr)
+    {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RewardedBoost"));
+        boost = plat::do2rur::As<Cobblecart::Cooldown>(holder->AddComponent(Cobblecart::TypeOfClass<Cobblecart::Cooldown>()));
+    }
+    constexpr std::int32_t kNetworkSeconds = 1700000000;
+    if (running)
+        boost->OnRewardTime(true, kNetworkSeconds);
+    else
+    {
+        Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey);
+        boost->OnTimeConfirmed(kNetworkSeconds);
+    }
+}

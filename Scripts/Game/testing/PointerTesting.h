@@ -1,0 +1,231 @@
+#pragma once
+
+// The scripted pointer of the game's start-up tests, and the screen points of the level's
+// build view under it.
+
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/GuiManager.h"
+
+#include <gtest/gtest.h>
+
+namespace PointerTesting
+{
+inline constexpr float kScreenWidth = 1024.0f;
+inline constexpr float kScreenHeight = 768.0f;
+
+// Each frame the provider hands out the state the test set.
+inline Cobblecart::PointerRecord s_Pointer;
+
+inline Cobblecart::PointerRecord ScriptedPointer()
+{
+    Cobblecart::PointerRecord record = s_Pointer;
+    record.screenWidth = kScreenWidth;
+    record.screenHeight = kScreenHeight;
+    // Presses and releases last one frame.
+    s_Pointer.pressed = false;
+    s_Pointer.released = false;
+    s_Pointer.secondaryPressed = false;
+    s_Pointer.secondaryReleased = false;
+    return record;
+}
+
+// The screen point of a world point where the level's camera shows it now (without one, in the
+// level's build view).
+inline ZizavEngine::Vector3 ScreenOf(float x, float y)
+{
+    namespace Level = Manifest::Level;
+    float centreX = Level::kViewCenter[0], centreY = Level::kViewCenter[1], half = Level::kViewHalfHeight;
+    if (Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current())
+    {
+        const ZizavEngine::Vector3 at = camera->get_transform()->get_position();
+        centreX = at.x;
+        centreY = at.y;
+        half = Cobblecart::GetComponentOf<ZizavEngine::Camera>(camera->get_gameObject())->get_orthographicSize();
+    }
+    const float unitsPerPixel = 2.0f * half / kScreenHeight;
+    return ZizavEngine::Vector3 {kScreenWidth * 0.5f + (x - centreX) / unitsPerPixel, kScreenHeight * 0.5f + (y - centreY) / unitsPerPixel, 0.0f};
+}
+
+inline ZizavEngine::Vector3 ScreenOfCell(int x, int y)
+{
+    return ScreenOf(Manifest::Level::kContraptionOrigin[0] + static_cast<float>(x), Manifest::Level::kContraptionOrigin[1] + static_cast<float>(y));
+}
+
+inline ZizavEngine::Vector3 ScreenOfSlot(int index)
+{
+    return ScreenOf(Manifest::Level::kTrayOrigin[0] + Manifest::Level::kTraySpacing * static_cast<float>(index), Manifest::Level::kTrayOrigin[1]);
+}
+
+// The scripted screen point of a world point where the tagged GUI camera shows it (without one,
+// where the menus' view would).
+inline ZizavEngine::Vector3 GuiScreenOf(ZizavEngine::Vector3 world)
+{
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const float size = camera != nullptr ? camera->get_orthographicSize() : Manifest::Menus::kViewHalfHeight;
+    const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
+    const float pixels = height / (2.0f * size);
+    return ZizavEngine::Vector3 {(width * 0.5f + (world.x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (world.y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
+}
+
+inline ZizavEngine::Vector3 GuiScreenOf(float x, float y)
+{
+    return GuiScreenOf(ZizavEngine::Vector3 {x, y, 0.0f});
+}
+
+// A press with no touches is the mouse's.
+inline constexpr int kByMouse = 0;
+
+// The scripted pointer pressed at the point and held after, by a finger (one touch) or, with
+// no touches, by the mouse; the press itself lasts one frame.
+inline void PressPointer(ZizavEngine::Vector3 at, int touches = 1)
+{
+    s_Pointer.position = at;
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    s_Pointer.touchCount = touches;
+}
+
+// The scripted pointer let go; the release lasts one frame.
+inline void ReleasePointer()
+{
+    s_Pointer.released = true;
+    s_Pointer.held = false;
+    s_Pointer.touchCount = 0;
+}
+
+// The same, each with the frame it lasts; false when the frames stop.
+template<class Harness>
+inline bool PressPointer(Harness& harness, ZizavEngine::Vector3 at, int touches = 1)
+{
+    PressPointer(at, touches);
+    return harness.Frames(1);
+}
+
+template<class Harness>
+inline bool ReleasePointer(Harness& harness)
+{
+    ReleasePointer();
+    return harness.Frames(1);
+}
+
+// The scripted pointer moved to the point in even steps, one a frame.
+template<class Harness>
+inline bool MovePointerTo(Harness& harness, ZizavEngine::Vector3 at, int frames)
+{
+    const ZizavEngine::Vector3 from = s_Pointer.position;
+    for (int i = 1; i <= frames; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        s_Pointer.position = ZizavEngine::Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
+        if (!harness.Frames(1))
+            return false;
+    }
+    return true;
+}
+
+// A tap on a shown object through the scripted pointer (which must be the pointer provider):
+// a press and a release, a frame each, and `framesAfter` frames after the release's.
+template<class Harness>
+inline ::testing::AssertionResult TapShownObject(Harness& harness, ZizavEngine::GameObject* object, int framesAfter = 1)
+{
+    if (!Cobblecart::IsAlive(object))
+        return ::testing::AssertionFailure() << "no object to tap";
+    if (!object->get_activeInHierarchy())
+    {
+        System::String* name = object->get_name();
+        return ::testing::AssertionFailure() << (name != nullptr ? name->ToUtf8() : std::string("the object")) << " is not shown";
+    }
+    PressPointer(GuiScreenOf(object->get_transform()->get_position()));
+    if (!harness.Frames(1))
+        return ::testing::AssertionFailure() << "frames stopped";
+    ReleasePointer();
+    return harness.Frames(1 + framesAfter) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "frames stopped";
+}
+
+// Skips the level's intro the way a player does, while it plays: a tap (a press and a release,
+// a frame each) at the middle of the screen through the scripted pointer; the pointer in place
+// before is put back. True when the level builds afterwards (or was past its intro).
+template<class Harness>
+inline bool SkipIntro(Harness& harness, Cobblecart::LevelManager* level)
+{
+    if (level == nullptr)
+        return false;
+    const std::int32_t state = level->get_GameState();
+    if (state != Cobblecart::kStateIntro && state != Cobblecart::kStateIntroTransition)
+        return true;
+    const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+    const Cobblecart::PointerRecord kept = s_Pointer;
+    Cobblecart::SetPointerProvider(&ScriptedPointer);
+    s_Pointer = Cobblecart::PointerRecord {};
+    s_Pointer.position = ZizavEngine::Vector3 {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f};
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    bool ran = harness.Frames(1);
+    s_Pointer.held = false;
+    s_Pointer.released = true;
+    ran = ran && harness.Frames(1);
+    s_Pointer = kept;
+    Cobblecart::SetPointerProvider(before);
+    return ran && level->get_GameState() == Cobblecart::kStateBuilding;
+}
+
+// Opens the data set's level by itself, `prepare` run first in the load's step: its new level
+// manager once its machine exists (its intro playing), else null.
+template<class Harness, class Prepare>
+inline Cobblecart::LevelManager* OpenLevelScene(Harness& harness, Prepare prepare)
+{
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    LoadSceneOperation* load = nullptr;
+    EXPECT_TRUE(harness.Step([&] {
+        prepare();
+        load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false);
+    }));
+    if (load == nullptr)
+        return nullptr;
+    // The preload thread reads the level while frames run.
+    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+    {
+        EXPECT_TRUE(harness.Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    EXPECT_TRUE(harness.Step([&] { load->Release(); }));
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+        if (level != nullptr && level != before && level->get_Contraption() != nullptr)
+            return level;
+        if (!harness.Frames(1))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+template<class Harness>
+inline Cobblecart::LevelManager* OpenLevelScene(Harness& harness)
+{
+    return OpenLevelScene(harness, [] {});
+}
+
+// The data set's level opened by itself, as a player's first level, and its intro skipped.
+template<class Harness>
+inline Cobblecart::LevelManager* OpenLevelPastIntro(Harness& harness)
+{
+    Cobblecart::LevelManager* level = OpenLevelScene(harness);
+    if (level == nullptr || !SkipIntro(harness, level))
+        return nullptr;
+    return level;
+}
+}

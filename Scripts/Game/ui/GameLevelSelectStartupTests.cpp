@@ -1,0 +1,1491 @@
+// The level select on the player and the default data set: its pages, dots and arrows, its entry
+// notices and cutscene buttons, its buttons' stars and locked presses, the league call, the
+// opening of a just-unlocked group, its second page and teaser, the unlock-all flag, and a locked
+// group's gate offer.
+#include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Content/Manifest/Audio.h"
+#include "Content/Manifest/Flow.h"
+#include "Content/Manifest/FollowUp.h"
+#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/Story.h"
+#include "Content/Manifest/Text.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/collectibles/LevelItemTable.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Game/scene/SmallSceneBehaviours.h"
+#include "Scripts/Game/progress/SaveSettings.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/PageDot.h"
+
+namespace
+{
+// What a cutscene button calls: the scene named by its first argument plays.
+class TestCutsceneStarter : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(TestCutsceneStarter, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, System::String*, lastScene)
+
+    void PlayCutscene(System::String* sceneName)
+    {
+        lastScene = sceneName;
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+        if (flow != nullptr && sceneName != nullptr && flow->get_IntroSceneName() != nullptr && sceneName->ToUtf8() == flow->get_IntroSceneName()->ToUtf8())
+            flow->PlayIntroCutscene();
+    }
+    DO2RUR_METHOD(PlayCutscene)
+    DO2RUR_END
+};
+
+// Counts the frames' updates, their ends and the camera renders it took part in.
+class TestFrameCounter : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(TestFrameCounter, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, updates)
+    DO2RUR_FIELD(Public, std::int32_t, endsOfFrame)
+    DO2RUR_FIELD(Public, std::int32_t, renders)
+
+    void Start() { StartCoroutine(CountEndsOfFrame()); }
+    DO2RUR_METHOD(Start)
+    void Update() { ++updates; }
+    DO2RUR_METHOD(Update)
+    void OnRenderObject() { ++renders; }
+    DO2RUR_METHOD(OnRenderObject)
+    plat::do2rur::Iterator CountEndsOfFrame()
+    {
+        while (true)
+        {
+            co_yield plat::do2rur::New<ZizavEngine::WaitForEndOfFrame>();
+            ++endsOfFrame;
+        }
+    }
+    DO2RUR_END
+};
+}
+
+DO2RUR_DEFINE(TestCutsceneStarter, "CobblecartTests.dll", "", "TestCutsceneStarter")
+DO2RUR_DEFINE(TestFrameCounter, "CobblecartTests.dll", "", "TestFrameCounter")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterLevelSelectTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<TestCutsceneStarter>();
+    a.Reg<TestFrameCounter>();
+}
+
+using namespace flow_testing;
+
+// The level select and its gate offer, on the flow suite's booted player.
+class GameLevelSelectStartup : public GameFlowStartup
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_RegisterMore = &RegisterLevelSelectTestScripts;
+        // Its checks look at the screens' objects, never at their pictures.
+        s_Undrawn = true;
+        GameFlowStartup::SetUpTestSuite();
+    }
+};
+
+System::Type* CorlibType(const char* name)
+{
+    return reinterpret_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), do2rur_class_get_type(do2rur_class_from_name(do2rur_get_corlib(), "System", name))));
+}
+
+// The class name of the error the call raises; empty when it raises none.
+template<class F>
+std::string RaisedBy(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        return e.Get()->do2rurClass->name;
+    }
+    return "";
+}
+
+// Frames until the screen's pages have come to rest: the loading screen gone and the grid's easing
+// to its page (about 140 frames from one page to the next) under a ten-thousandth of a unit a
+// frame for ten frames running; at most `limit` frames. False only when the frames stop.
+bool WaitForPageRest(plat::testing::LifecycleHarness& harness, Cobblecart::EpisodeSelectionScreen* screen, int limit = 240)
+{
+    ZizavEngine::Transform* grid = screen->get_transform()->Find(System::String::New(Manifest::Menus::kButtonGrid));
+    auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+    float last = grid != nullptr ? grid->get_localPosition().x : 0.0f;
+    for (int frame = 0, still = 0; frame < limit; ++frame)
+    {
+        if (!harness.Frames(1))
+            return false;
+        const float x = grid != nullptr ? grid->get_localPosition().x : 0.0f;
+        const bool shown = !Cobblecart::LoadingScreen::get_IsLoading() && (loading == nullptr || !loading->get_IsShowing());
+        still = grid != nullptr && shown && std::fabs(x - last) < 1e-4f ? still + 1 : 0;
+        last = x;
+        if (still == 10)
+            return true;
+    }
+    return true;
+}
+}
+
+TEST_F(GameLevelSelectStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePageItTurnsToBySwipeScrollOrKey)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    // The first page, as a new player finds it; one star in the first group's four regular
+    // levels, short of what its bonus level needs.
+    std::int32_t earned = 0;
+    std::int32_t required = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SaveSettings::DeleteKey(Manifest::Menus::kLevelSelectScene + std::string(Manifest::Menus::kPageKeySuffix));
+        for (int index = 0; index < 4; ++index)
+            Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, index)), index == 0 ? 1 : 0);
+        Cobblecart::LevelManager::GetBonusStars(0, 4, earned, required);
+    }));
+    ASSERT_EQ(1, earned);
+    ASSERT_GT(required, earned);
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->ShowScreen3(System::String::New(Manifest::Menus::kLevelSelectScene))); }));
+    Cobblecart::EpisodeSelectionScreen* screen = nullptr;
+    for (int frame = 0; frame < 600 && (screen == nullptr || Cobblecart::LoadingScreen::get_IsLoading()); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        screen = FirstOf<Cobblecart::EpisodeSelectionScreen>();
+    }
+    ASSERT_NE(nullptr, screen);
+    ASSERT_EQ(Cobblecart::kFlowScene, flow->get_State());
+    ASSERT_EQ(2, screen->get_PageCount());
+    // The locked bonus level tells its group's stars over those it needs; a locked regular
+    // level has no such hint.
+    const auto child = [&](int level, const char* name) { return screen->GetLevelButton(level)->get_transform()->Find(System::String::New(name))->get_gameObject(); };
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
+    EXPECT_TRUE(child(4, Manifest::Menus::kLockHintText)->get_activeSelf());
+    EXPECT_TRUE(child(4, Manifest::Menus::kLockHintStar)->get_activeSelf());
+    EXPECT_EQ(std::to_string(earned) + Manifest::Menus::kLockHintSeparator + std::to_string(required),
+        Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(child(4, Manifest::Menus::kLockHintText))->get_text()));
+    for (int level = 5; level < 9; ++level)
+    {
+        if (!Cobblecart::LevelManager::IsLevelOpen(0, level))
+        {
+            EXPECT_FALSE(child(level, Manifest::Menus::kLockHintText)->get_activeSelf()) << level;
+        }
+    }
+    const std::string prefix = Text(flow->GetCurrentEpisode()->analyticsName);
+    const auto place = [&](int page) { return prefix + Manifest::Flow::kPagePlaceText + std::to_string(page) + Manifest::Flow::kPagePlaceEnd; };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(1, screen->GetPageFromPosition());
+        EXPECT_EQ(place(1), Text(flow->GetAnalyticsPlaceName()));
+    }));
+    // A dot per page, the shown page's lit.
+    const auto lit = [&](int page) { return screen->GetPageDot(page)->selectedLook->get_activeSelf() && !screen->GetPageDot(page)->normalLook->get_activeSelf(); };
+    ASSERT_NE(nullptr, screen->GetPageDot(0));
+    ASSERT_NE(nullptr, screen->GetPageDot(1));
+    EXPECT_EQ(nullptr, screen->GetPageDot(2));
+    EXPECT_TRUE(lit(0));
+    EXPECT_FALSE(lit(1));
+    // A swipe to the left, below the buttons, turns to the second page; the grid eases there.
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(2, screen->GetPageFromPosition());
+        EXPECT_EQ(place(2), Text(flow->GetAnalyticsPlaceName()));
+    }));
+    EXPECT_FALSE(lit(0));
+    EXPECT_TRUE(lit(1));
+    // Off a device, the settled page shows the arrow toward the other page only; a scroll up
+    // turns back while its arrow shows, and the right arrow key forth again.
+    ASSERT_NE(nullptr, screen->previousButton);
+    ASSERT_NE(nullptr, screen->nextButton);
+    EXPECT_TRUE(screen->previousButton->get_activeSelf());
+    EXPECT_FALSE(screen->nextButton->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeDEvent>(-1); }));
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeDEvent>(1); }));
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    EXPECT_TRUE(lit(0));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // On its way the arrows hide.
+    EXPECT_FALSE(screen->previousButton->get_activeSelf());
+    EXPECT_FALSE(screen->nextButton->get_activeSelf());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    EXPECT_FALSE(screen->previousButton->get_activeSelf());
+    EXPECT_TRUE(screen->nextButton->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnKey(275); }));
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    EXPECT_TRUE(lit(1));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    // A swipe past the last page leaves it there.
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
+}
+
+namespace
+{
+std::vector<Cobblecart::CodeFlagEvent> s_ScreenCodeFlags;
+int s_ScreenUnlockCommands = 0;
+void HeardScreenCodeFlag(System::Object*, const Cobblecart::CodeFlagEvent& event)
+{
+    s_ScreenCodeFlags.push_back(event);
+}
+void HeardScreenCommand(System::Object*, const Cobblecart::GameCommand& command)
+{
+    s_ScreenUnlockCommands += command.code == Cobblecart::kCommandUnlockPanel ? 1 : 0;
+}
+
+Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarness& harness, Cobblecart::LevelFlowManager* flow)
+{
+    if (!harness.Step([&] { flow->ShowScreen3(System::String::New(Manifest::Menus::kLevelSelectScene)); }))
+        return nullptr;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        if (!harness.Frames(1))
+            return nullptr;
+        if (auto* screen = FirstOf<Cobblecart::EpisodeSelectionScreen>(); screen != nullptr && !Cobblecart::LoadingScreen::get_IsLoading() && ActiveScene() == Manifest::Menus::kLevelSelectScene)
+            return screen;
+    }
+    return nullptr;
+}
+
+bool WaitForScene(plat::testing::LifecycleHarness& harness, const std::string& scene)
+{
+    for (int frame = 0; frame < 600; ++frame)
+        if (!harness.Frames(1))
+            return false;
+        else if (ActiveScene() == scene && !Cobblecart::LoadingScreen::get_IsLoading())
+            return true;
+    return false;
+}
+
+// Each open level's button shows the stars the progress store holds for it, gold for as many as
+// its challenges done; a locked bonus level's tap is taken as a locked press and loads nothing;
+// the page the player left the screen on comes back when it is shown again.
+TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoadsNothingAndTheLastPageComesBack)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    struct Case
+    {
+        int level;
+        int stars;
+        int challenges;
+    };
+    // Three stars in the group, short of the four its bonus level needs.
+    const Case cases[] = {{0, 2, 1}, {1, 1, 0}, {2, 0, 3}};
+    const auto name = [](int level) { return Text(Cobblecart::LevelManager::GetLevelNameOf(0, level)); };
+    // Each case's level marked finished, so that the next one is open; the old marks come back.
+    std::vector<std::int32_t> done;
+    for (const Case& c : cases)
+        done.push_back(Cobblecart::GameProgress::GetInt(name(c.level) + Manifest::Progress::kCompletedSuffix, 0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+        for (const Case& c : cases)
+        {
+            Cobblecart::GameProgress::SetInt(name(c.level) + Manifest::Progress::kCompletedSuffix, 1);
+            Cobblecart::GameProgress::SetStars(name(c.level), c.stars);
+            for (int k = 0; k < 3; ++k)
+                Cobblecart::GameProgress::SetIndexedState(name(c.level), k, k < c.challenges, false);
+        }
+    }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, c.level)) << c.level;
+        ZizavEngine::Transform* button = screen->GetLevelButton(c.level)->get_transform();
+        for (int k = 0; k < 3; ++k)
+        {
+            const bool shown = k < c.stars;
+            const bool gold = shown && k < c.challenges;
+            EXPECT_EQ(shown && !gold, button->Find(System::String::New(Menus::kStarChildNames[k]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
+            EXPECT_EQ(gold, button->Find(System::String::New(Menus::kStarChildNames[k + 3]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
+        }
+    }
+    // The bonus level, short of its group's stars, stays shut.
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
+    // So does every later group's bonus level, the last page's too: each group has a star
+    // requirement of its own, and no stars in those groups open none of them.
+    const std::int32_t levelCount = static_cast<std::int32_t>(Cobblecart::LevelManager::GetLevelNames(0).size());
+    ASSERT_GE(levelCount, 25);
+    for (std::int32_t bonus = 9; bonus < levelCount; bonus += 5)
+    {
+        EXPECT_GT(Cobblecart::LevelManager::GetStarRequirement(0, bonus), 0) << bonus;
+        EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, bonus)) << bonus;
+    }
+    auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+    ASSERT_NE(nullptr, loading);
+    const std::int32_t loads = loading->get_LoadCount();
+    const std::int32_t locked = screen->get_LockedPresses();
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, screen->GetLevelButton(4), 10));
+    EXPECT_EQ(locked + 1, screen->get_LockedPresses());
+    EXPECT_EQ(loads, loading->get_LoadCount());
+    EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
+
+    ASSERT_TRUE(s_Harness->Step([&] { screen->NextPage(); }));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            Cobblecart::GameProgress::SetInt(name(cases[i].level) + Manifest::Progress::kCompletedSuffix, done[i]);
+        for (const Case& c : cases)
+        {
+            Cobblecart::GameProgress::SetStars(name(c.level), 0);
+            for (int k = 0; k < 3; ++k)
+                Cobblecart::GameProgress::SetIndexedState(name(c.level), k, false, false);
+        }
+    }));
+}
+
+}
+
+// The level select opens where the flow moved on: the page the flow writes on its way to the
+// next level is the one the screen turns to, a locked level the flow was asked for opens the
+// screen's notice, and the screen's page decoration makes the episode's first gate level.
+TEST_F(GameLevelSelectStartup, TheLevelSelectOpensWhereTheFlowMovedOnAndItsDecorationMakesTheGate)
+{
+    namespace Menus = Manifest::Menus;
+    const std::string pageKey = Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix);
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(pageKey); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(screen->hasFirstPageDecoration);
+    ASSERT_FALSE(screen->hasSecondPageDecoration);
+
+    Cobblecart::LevelManager* level = LoadLevel(13);
+    ASSERT_NE(nullptr, level);
+    EXPECT_TRUE(flow->get_IsGateLevel());
+    EXPECT_FALSE(flow->get_HasNextLevel());
+    level = LoadLevel(15);
+    ASSERT_NE(nullptr, level);
+    EXPECT_FALSE(flow->get_IsGateLevel());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->AdvanceToNextLevel()); }));
+    ASSERT_NE(nullptr, WaitForBuilding(level));
+    EXPECT_EQ(16, flow->get_CurrentLevelIndex());
+    EXPECT_EQ(1, Cobblecart::SaveSettings::GetInt(pageKey, -1));
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Manifest::Progress::kLockedLevelKey, true); }));
+    screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Manifest::Progress::kLockedLevelKey, false));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(pageKey); }));
+}
+
+// Arriving with the notice asked for and items held, the screen sends the unlock notice and the
+// held-items record; a first level pressed before the episode's cutscene was played plays it in
+// its place, once; the next press plays the level.
+TEST_F(GameLevelSelectStartup, TheLevelSelectSendsItsEntryNoticesAndPlaysTheEpisodesCutsceneBeforeTheFirstLevelOnce)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    const char* seenKey = "cobblecart.test.episodeCutscene";
+    const std::string item = "cobblecart.test.heldItem";
+    s_ScreenCodeFlags.clear();
+    s_ScreenUnlockCommands = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetBool(Menus::kPanelOnEntryKey, true);
+        Cobblecart::GameProgress::DeleteKey(seenKey);
+        if (Cobblecart::GameProgress::GetItemsHeldTotal() < 1)
+            Cobblecart::GameProgress::AddItems(item, 1);
+        Cobblecart::TypedEvent<Cobblecart::CodeFlagEvent>::AddListener(nullptr, &HeardScreenCodeFlag);
+        Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &HeardScreenCommand);
+    }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::CodeFlagEvent>::RemoveListener(nullptr, &HeardScreenCodeFlag);
+        Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &HeardScreenCommand);
+    }));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Menus::kPanelOnEntryKey, false));
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag11());
+    EXPECT_EQ(1, s_ScreenUnlockCommands);
+    ASSERT_EQ(1u, s_ScreenCodeFlags.size());
+    EXPECT_EQ(0, s_ScreenCodeFlags[0].code);
+    EXPECT_TRUE(s_ScreenCodeFlags[0].flag);
+    // The stand-in cutscene is the text board's scene.
+    const auto withCutscene = [&](Cobblecart::EpisodeSelectionScreen* on) {
+        auto* entry = plat::do2rur::New<Cobblecart::CutsceneEntry>();
+        entry->hasCutscene = true;
+        entry->sceneName = System::String::New(Manifest::Text::kBoardScene);
+        entry->seenKey = System::String::New(seenKey);
+        on->cutscene = entry;
+    };
+    const bool analytics = Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled;
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+    const size_t since = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        withCutscene(screen);
+        Cobblecart::MenuButton* press = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
+        ASSERT_NE(nullptr, press);
+        EXPECT_EQ(Cobblecart::EpisodeSelectionScreen::kLevel, press->action);
+        screen->OnMenuButton(press->action, press->argument);
+        // A second press of the same screen is the same press.
+        screen->OnMenuButton(press->action, press->argument);
+    }));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = analytics;
+    // The press is reported once, with the level's index.
+    const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents(Menus::kLevelPressedEvent, since);
+    ASSERT_EQ(1u, reported.size());
+    EXPECT_EQ("0", reported[0].parameters.at(Manifest::Analytics::kSceneValueKey));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(seenKey, false));
+    ASSERT_TRUE(WaitForScene(*s_Harness, Manifest::Text::kBoardScene));
+    EXPECT_EQ(Cobblecart::kFlowCutscene, flow->get_State());
+    EXPECT_EQ(0, flow->get_CurrentLevelIndex());
+    // Played once: the next first-level press plays the level.
+    screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        withCutscene(screen);
+        screen->OnLevelPressed(System::String::New("0"));
+    }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(0, level->get_LevelIndex());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(seenKey);
+        Cobblecart::GameProgress::DeleteKey(item);
+    }));
+}
+
+// On a test screen (the data set has no cutscene scenes): each cutscene button shows once its
+// cutscene was played (the mid one only from its page on), the first level's press plays the
+// intro until it was played, and a group just unlocked plays its opening effect once.
+TEST_F(GameLevelSelectStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayedCutscenesAndTheFirstLevelPlaysTheIntroUntilThen)
+{
+    namespace Menus = Manifest::Menus;
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Screen* shown = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, shown);
+    // The data set's screen has no cutscene buttons: no scene names, and nothing raised.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ("", Text(shown->GetIntroScene()));
+        EXPECT_EQ("", Text(shown->GetMidScene()));
+        EXPECT_EQ("", Text(shown->GetOutroScene()));
+    }));
+    const std::string scenes[3] = {Manifest::Text::kBoardScene, "TestMidCutscene", "TestOutroCutscene"};
+    const char* buttonNames[3] = {"IntroButton", "MidButton", "OutroButton"};
+    TestCutsceneStarter* starter = nullptr;
+    const std::string seen = Manifest::Story::kSeenSuffix;
+    Cobblecart::EpisodeData* episode = nullptr;
+    System::String* savedIntro = nullptr;
+    Cobblecart::CallbackHolder* buttons[3] = {};
+    struct Case
+    {
+        int midButtonPage;
+        bool introSeen;
+        bool shown[3];
+    };
+    const Case cases[] = {
+        // Nothing played yet but the later two; the mid button's page is beyond the episode.
+        {2, false, {false, false, true}},
+        // Every cutscene played, the mid button from the first page on.
+        {0, true, {true, true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        Screen* screen = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetInt(scenes[0] + seen, c.introSeen ? 1 : 0);
+            Cobblecart::GameProgress::SetInt(scenes[1] + seen, 1);
+            Cobblecart::GameProgress::SetInt(scenes[2] + seen, 1);
+            Cobblecart::GameProgress::SetGridFlag(0, 0, true);
+            episode = flow->get_LevelData()->GetEpisode(0);
+            if (savedIntro == nullptr)
+                savedIntro = episode->introSceneName;
+            episode->introSceneName = System::String::New(scenes[0].c_str());
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestEpisodeScreen"));
+            holder->SetActive(false);
+            screen = Cobblecart::AddComponentTo<Screen>(holder);
+            screen->openButtonPrefab = shown->openButtonPrefab;
+            screen->altButtonPrefab = shown->altButtonPrefab;
+            screen->pageDotPrefab = shown->pageDotPrefab;
+            screen->levelSelect = shown->levelSelect;
+            screen->levelsPerPage = 15;
+            screen->episodeIndex = 0;
+            screen->midButtonPage = c.midButtonPage;
+            starter = Cobblecart::AddComponentTo<TestCutsceneStarter>(holder);
+            for (int i = 0; i < 3; ++i)
+            {
+                auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(buttonNames[i]));
+                object->get_transform()->SetParent(holder->get_transform());
+                buttons[i] = Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(object);
+                // The call's first argument, a text once resolved, names the scene.
+                buttons[i]->Invocation = plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(starter), System::String::New("PlayCutscene"), System::String::New(scenes[i].c_str()));
+            }
+            screen->introButton = buttons[0];
+            screen->midButton = buttons[1];
+            screen->outroButton = buttons[2];
+            auto* effect = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestOpeningEffect"));
+            effect->SetActive(false);
+            screen->effectPrefab = effect;
+            holder->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.shown[i], buttons[i]->get_gameObject()->get_activeSelf()) << buttonNames[i] << " at page " << c.midButtonPage;
+            EXPECT_EQ(scenes[0], Text(screen->GetIntroScene()));
+            EXPECT_EQ(scenes[1], Text(screen->GetMidScene()));
+            EXPECT_EQ(scenes[2], Text(screen->GetOutroScene()));
+            ZizavEngine::GameObject* played = ZizavEngine::GameObject::Find(System::String::New("TestOpeningEffect(Clone)"));
+            ASSERT_NE(nullptr, played);
+            EXPECT_TRUE(played->get_activeSelf());
+            EXPECT_FLOAT_EQ(Menus::kOpeningEffectZ, played->get_transform()->get_position().z);
+            EXPECT_FALSE(Cobblecart::GameProgress::GetGridFlag(0, 0));
+            auto* first = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
+            EXPECT_EQ(c.introSeen ? Screen::kLevel : Screen::kIntroButtonCall, first->action);
+            // Only the first level's press is the intro's.
+            EXPECT_NE(Screen::kIntroButtonCall, Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(1))->action);
+            if (c.introSeen)
+            {
+                ZizavEngine::Object::Destroy(screen->get_gameObject());
+                ZizavEngine::Object::Destroy(played);
+            }
+        }));
+    }
+    // The first level's press is the intro button's call: the intro plays in the cutscene state.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(scenes[0] + seen, 0);
+        auto* holder = ZizavEngine::GameObject::Find(System::String::New("TestEpisodeScreen"));
+        ASSERT_NE(nullptr, holder);
+        Screen* screen = Cobblecart::GetComponentOf<Screen>(holder);
+        // A scene name in a slot that declares a number, or in none, is not read as a scene.
+        Cobblecart::ParameterSlot* outroSlot = (*screen->outroButton->get_Invocation()->parameters)[0];
+        for (System::Type* declared : {CorlibType("Int32"), static_cast<System::Type*>(nullptr)})
+        {
+            outroSlot->parameterType = declared;
+            EXPECT_EQ("InvalidCastException", RaisedBy([&] { screen->GetOutroScene(); }));
+        }
+        outroSlot->parameterType = CorlibType("String");
+        EXPECT_EQ(scenes[2], Text(screen->GetOutroScene()));
+        auto* first = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
+        first->screen->OnMenuButton(first->action, first->argument);
+        // The press passed the intro button's argument.
+        starter = Cobblecart::GetComponentOf<TestCutsceneStarter>(holder);
+        ASSERT_NE(nullptr, starter);
+        EXPECT_EQ(scenes[0], Text(starter->lastScene));
+    }));
+    ASSERT_TRUE(WaitForScene(*s_Harness, scenes[0]));
+    EXPECT_EQ(Cobblecart::kFlowCutscene, flow->get_State());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->introSceneName = savedIntro;
+        for (const std::string& scene : scenes)
+            Cobblecart::GameProgress::DeleteKey(scene + seen);
+    }));
+}
+
+// The data set's arrows turn the pages on a click, and a press on one drags nothing; the
+// backdrop follows the grid a quarter as fast (a little faster in a view under 1.45 to 1).
+TEST_F(GameLevelSelectStartup, TheLevelSelectsArrowsTurnItsPagesWithoutDraggingThemAndItsBackdropFollowsTheGridSlower)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_EQ(2, screen->get_PageCount());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    ZizavEngine::GameObject* previous = screen->previousButton;
+    ZizavEngine::GameObject* next = screen->nextButton;
+    ASSERT_NE(nullptr, previous);
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(Menus::kNextArrow, Text(next->get_name()));
+    EXPECT_FALSE(previous->get_activeSelf());
+    ASSERT_TRUE(next->get_activeSelf());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    // The scripted pointer's points are on a screen of its own size.
+    const float pointerScaleX = PointerTesting::kScreenWidth / static_cast<float>(ZizavEngine::Screen::get_width());
+    const float pointerScaleY = PointerTesting::kScreenHeight / static_cast<float>(ZizavEngine::Screen::get_height());
+    const auto screenPointOf = [&](ZizavEngine::GameObject* arrow) {
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(arrow->get_transform()->get_position());
+        return ZizavEngine::Vector3 {at.x * pointerScaleX, at.y * pointerScaleY, 0.0f};
+    };
+    ZizavEngine::Transform* grid = screen->get_transform()->Find(System::String::New(Menus::kButtonGrid));
+    ASSERT_NE(nullptr, grid);
+    const float firstPageX = grid->get_localPosition().x;
+    // Pressed and moved a little within the arrow, the pages stay where they are; the release
+    // is the arrow's click.
+    const ZizavEngine::Vector3 onNext = screenPointOf(next);
+    const float pixelsPerUnit = PointerTesting::kScreenHeight / (2.0f * camera->get_orthographicSize());
+    ASSERT_TRUE(Press(onNext) && MoveTo(ZizavEngine::Vector3 {onNext.x - 0.4f * pixelsPerUnit, onNext.y, 0.0f}, 4));
+    EXPECT_FLOAT_EQ(firstPageX, grid->get_localPosition().x);
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(Release());
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
+    EXPECT_TRUE(previous->get_activeSelf());
+    EXPECT_FALSE(next->get_activeSelf());
+    // The backdrop went a part of the grid's way.
+    ZizavEngine::GameObject* backdrop = screen->background;
+    ASSERT_NE(nullptr, backdrop);
+    const float aspect = static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+    const float factor = aspect >= 1.45f ? 4.0f : 4.0f * aspect / 1.45f;
+    const float gridX = grid->get_localPosition().x;
+    ASSERT_LT(gridX, firstPageX - 1.0f);
+    EXPECT_NEAR(gridX / factor, backdrop->get_transform()->get_localPosition().x, 1e-3f);
+    // The previous arrow's click turns back.
+    ASSERT_TRUE(Tap(screenPointOf(previous)));
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    EXPECT_NEAR(firstPageX / factor, backdrop->get_transform()->get_localPosition().x, 1e-2f);
+}
+
+// A command while the pages are dragged ends the drag, so that its release turns no page; the
+// screen's panel button asks for the unlock notice, and its event report carries the value under
+// its one key while analytics is on.
+TEST_F(GameLevelSelectStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAndEventReportDoTheirWork)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    ASSERT_EQ(0, screen->get_CurrentPage());
+    // A swipe that would turn the page, with a command (one nobody else acts on) on its way.
+    const float width = PointerTesting::kScreenWidth;
+    const float height = PointerTesting::kScreenHeight;
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.5f, height * 0.15f, 0.0f}, 4));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {77}); }));
+    ASSERT_TRUE(MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 4) && Release());
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1, screen->GetPageFromPosition()); }));
+    // The same swipe without a command turns it.
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
+    EXPECT_EQ(1, screen->get_CurrentPage());
+
+    const auto call = [&](const char* method) {
+        return s_Harness->Step([&] { plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New(method))->Invoke(); });
+    };
+    s_ScreenUnlockCommands = 0;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &HeardScreenCommand); }));
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
+    ASSERT_TRUE(call("OnPanelPressed"));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &HeardScreenCommand); }));
+    EXPECT_EQ(1, s_ScreenUnlockCommands);
+
+    const bool analytics = Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled;
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+    const size_t since = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EpisodeSelectionScreen::LogEvent(System::String::New("test_level_select"), System::String::New("5")); }));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EpisodeSelectionScreen::LogEvent(System::String::New("test_level_select"), System::String::New("6")); }));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = analytics;
+    const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents("test_level_select", since);
+    ASSERT_EQ(1u, reported.size());
+    EXPECT_EQ(1u, reported[0].parameters.size());
+    EXPECT_EQ("5", reported[0].parameters.at(Manifest::Analytics::kSceneValueKey));
+
+    // The scene's report, called by name, names the current place, only with analytics on.
+    const size_t shownSince = plat::AnalyticsClient::Shared().Events().size();
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+    ASSERT_TRUE(call("OnSceneAnalytics"));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
+    ASSERT_TRUE(call("OnSceneAnalytics"));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = analytics;
+    const std::vector<plat::AnalyticsClient::Event> shown = NativeEvents(Manifest::Menus::kSceneShownEvent, shownSince);
+    ASSERT_EQ(1u, shown.size());
+    ASSERT_EQ(1u, shown[0].parameters.size());
+    EXPECT_EQ(Text(flow->GetCurrentLevelName()), shown[0].parameters.at(Manifest::Analytics::kLevelKey));
+    EXPECT_FALSE(Text(flow->GetCurrentLevelName()).empty());
+}
+
+// The league button's call, made by name as the buttons make it, asks the loading screen for the
+// leagues scene; the data set has none, so the load is refused and the player stays on the level
+// select with its pages working, the flow still in the level select's state.
+TEST_F(GameLevelSelectStartup, TheLeagueCallAsksForTheLeaguesSceneAndAMissingOneLeavesTheLevelSelectWorking)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+    ASSERT_NE(nullptr, loading);
+    const std::int32_t loads = loading->get_LoadCount();
+    const std::int32_t state = flow->get_State();
+    ASSERT_TRUE(s_Harness->Step([&] { plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New("OnScreen10Pressed"))->Invoke(); }));
+    EXPECT_EQ(loads + 1, loading->get_LoadCount());
+    ASSERT_NE(nullptr, loading->get_SceneName());
+    EXPECT_EQ(Manifest::Flow::kScreen10Scene, Text(loading->get_SceneName()));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_FALSE(loading->get_IsShowing());
+    EXPECT_EQ(screen, FirstOf<Cobblecart::EpisodeSelectionScreen>());
+    // The flow stays in the level select's state, with no change waiting.
+    EXPECT_EQ(state, flow->get_State());
+    EXPECT_EQ(Cobblecart::kFlowNone, flow->get_PendingState());
+    EXPECT_NE(Cobblecart::kFlowScreen10, flow->get_State());
+    const std::int32_t page = screen->get_CurrentPage();
+    ASSERT_TRUE(s_Harness->Step([&] { page > 0 ? screen->PreviousPage() : screen->NextPage(); }));
+    EXPECT_EQ(page > 0 ? page - 1 : page + 1, screen->get_CurrentPage());
+}
+
+// A level group just unlocked bursts its golden particles over the data set's level select
+// once, in front of the grid, and the unlock chime follows a frame later.
+TEST_F(GameLevelSelectStartup, AGroupJustUnlockedBurstsOverTheLevelSelectOnceWithTheUnlockChime)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetGridFlag(0, 1, true); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, screen->effectPrefab);
+    EXPECT_FALSE(Cobblecart::GameProgress::GetGridFlag(0, 1));
+    const std::string clone = std::string(Menus::kOpeningEffect) + "(Clone)";
+    ZizavEngine::GameObject* burst = ZizavEngine::GameObject::Find(System::String::New(clone.c_str()));
+    ASSERT_NE(nullptr, burst);
+    EXPECT_FLOAT_EQ(Menus::kOpeningEffectZ, burst->get_transform()->get_position().z);
+    auto* particles = plat::do2rur::As<ZizavEngine::ParticleSystem>(burst->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>()));
+    ASSERT_NE(nullptr, particles);
+    EXPECT_TRUE(particles->get_isPlaying());
+    bool chimed = false;
+    for (int frame = 0; frame < 10 && !chimed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        chimed = PlayingCopiesOf(Manifest::FollowUp::kUnlockPanelSound) > 0;
+    }
+    EXPECT_TRUE(chimed);
+    // Shown again, the screen has nothing new to burst for.
+    screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New(clone.c_str())));
+}
+
+// The data set's second page has its board behind the buttons, four units back from the
+// middle one, and the teaser under the board's first child stands one view further on, after
+// the last page.
+TEST_F(GameLevelSelectStartup, TheLevelSelectsSecondPageHasItsBoardAndTheTeaserStandsAfterTheLastPage)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_GT(flow->get_LevelData()->GetEpisode(0)->get_LevelCount(), 22);
+    ZizavEngine::Transform* middle = screen->GetLevelButton(22)->get_transform();
+    const std::string board = std::string(Menus::kPageDecoration) + "(Clone)";
+    ZizavEngine::Transform* decoration = middle->Find(System::String::New(board.c_str()));
+    ASSERT_NE(nullptr, decoration);
+    EXPECT_TRUE(decoration->get_gameObject()->get_activeInHierarchy());
+    EXPECT_FLOAT_EQ(4.0f, decoration->get_localPosition().z);
+    // Only the second page has one: the episode has no third.
+    for (int level = 0; level < flow->get_LevelData()->GetEpisode(0)->get_LevelCount(); ++level)
+        if (level != 22)
+        {
+            EXPECT_EQ(nullptr, screen->GetLevelButton(level)->get_transform()->Find(System::String::New(board.c_str()))) << level;
+        }
+    ZizavEngine::GameObject* teaser = screen->get_Teaser();
+    ASSERT_NE(nullptr, teaser);
+    EXPECT_EQ(Menus::kTeaserAnchor, Text(teaser->get_transform()->get_parent()->get_name()));
+    EXPECT_EQ(decoration, teaser->get_transform()->get_parent()->get_parent());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    const float viewWidth = 2.0f * camera->get_orthographicSize() * static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+    // One and a half views from the left edge is one view right of the centre, from the anchor.
+    EXPECT_NEAR(viewWidth, teaser->get_transform()->get_localPosition().x, 1e-3f);
+    EXPECT_NEAR(middle->get_position().x + Menus::kTeaserAnchorX + viewWidth, teaser->get_transform()->get_position().x, 1e-3f);
+}
+
+// On the last page the teaser stands just out of view; a player dragging on past the last page
+// sees it come in, and on letting go the grid settles on the last page and the teaser is gone.
+TEST_F(GameLevelSelectStartup, TheTeaserComesIntoViewWhileThePlayerDragsPastTheLastPage)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    const int last = screen->get_PageCount() - 1;
+    ASSERT_GT(last, 0);
+    while (screen->get_CurrentPage() < last)
+        ASSERT_TRUE(s_Harness->Step([&] { screen->NextPage(); }));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    ZizavEngine::GameObject* teaser = screen->get_Teaser();
+    ASSERT_NE(nullptr, teaser);
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    const float halfView = camera->get_orthographicSize() * static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+    const float centre = camera->get_transform()->get_position().x;
+    // The padlock's half width and the star's reach beyond it, in world units.
+    const float reach = 1.3f;
+    const auto teaserX = [&] { return teaser->get_transform()->get_position().x; };
+    EXPECT_GT(teaserX() - reach, centre + halfView);
+    const float width = PointerTesting::kScreenWidth;
+    const float height = PointerTesting::kScreenHeight;
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.9f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.1f, height * 0.15f, 0.0f}, 12));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_LT(teaserX() + reach, centre + halfView);
+    EXPECT_GT(teaserX() - reach, centre - halfView);
+    ASSERT_TRUE(Release());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    EXPECT_EQ(last, screen->get_CurrentPage());
+    EXPECT_GT(teaserX() - reach, centre + halfView);
+}
+
+// The unlock-all flag opens every level while the eleventh switch is off; with the switch on the
+// stored flag decides, and the lock rule follows it.
+TEST_F(GameLevelSelectStartup, TheUnlockAllFlagOpensEveryLevelWithoutTheEleventhSwitchAndIsTheStoredFlagWithIt)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+        const bool flag11 = config->Flag11;
+        const bool stored = Cobblecart::GameProgress::GetFixedFlag();
+        struct Case
+        {
+            bool flag11;
+            bool stored;
+            bool open;
+        };
+        for (const Case& c : {Case {false, false, true}, Case {false, true, true}, Case {true, false, false}, Case {true, true, true}})
+        {
+            config->Flag11 = c.flag11;
+            Cobblecart::GameProgress::SetFlagA(c.stored);
+            EXPECT_EQ(c.open, Cobblecart::GameProgress::GetFlagA()) << c.flag11 << c.stored;
+            // Past the first fifteen levels of the first episode and the first five of the
+            // others only the flag opens a level; the first ones stay open.
+            EXPECT_EQ(!c.open, Cobblecart::LevelManager::IsLevelLocked(0, 15)) << c.flag11 << c.stored;
+            EXPECT_EQ(!c.open, Cobblecart::LevelManager::IsLevelLocked(1, 5)) << c.flag11 << c.stored;
+            EXPECT_FALSE(Cobblecart::LevelManager::IsLevelLocked(0, 14));
+        }
+        config->Flag11 = flag11;
+        Cobblecart::GameProgress::SetFlagA(stored);
+    }));
+}
+
+// A locked level group's gate offer on the data set's level select: the drawn offer stands
+// beside the group's first button with its price (5 g + 20 without a tuned one); a player short
+// of coins finds the pay button veiled and off and keeps the coins; one with enough pays the
+// price through the dialog's pay button, the scene reloads with the level open and the purchase
+// sound plays once it is ready.
+// The longer tests' phases, each a check of its own.
+struct GameLevelSelectStartupPhases : GameLevelSelectStartup
+{
+    // The reloaded screen shows the level open, its press plays it; a second payment buys nothing.
+    static void CheckTheReloadedScreenShowsTheLevelOpenAndASecondPaymentBuysNothing(Cobblecart::EpisodeSelectionScreen* reloaded, int level, int group, const std::string& name, int before)
+    {
+        using Screen = Cobblecart::EpisodeSelectionScreen;
+        namespace Menus = Manifest::Menus;
+        Cobblecart::MenuButton* openLevel = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
+        ASSERT_NE(nullptr, openLevel);
+        EXPECT_EQ(Screen::kLevel, openLevel->action);
+        ZizavEngine::Transform* lock = reloaded->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockChild));
+        ASSERT_NE(nullptr, lock);
+        EXPECT_FALSE(lock->get_gameObject()->get_activeSelf());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GateOffer* again = reloaded->CreateGateOffer(reloaded->GetLevelButton(level), group, 1, 0);
+            ASSERT_NE(nullptr, again);
+            EXPECT_FALSE(reloaded->PayGateOffer(group));
+            EXPECT_EQ(7, Cobblecart::GameProgress::GetCurrencyB());
+            Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+            Cobblecart::GameProgress::SetGridFlag(0, group, false);
+            Cobblecart::GameProgress::SetCurrencyB(before);
+        }));
+    }
+};
+
+TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPlayersCoinsAndUnlocksTheLevelWhenPaid)
+{
+    namespace Menus = Manifest::Menus;
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    // The stored unlock rule (the eleventh switch) locks the episode from its sixteenth level on;
+    // the second page's first level is locked by it and its previous level is not done.
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    const bool flag11 = config->Flag11;
+    config->Flag11 = true;
+    const int level = 15;
+    const int group = level / 5;
+    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+    ASSERT_FALSE(name.empty());
+    // Earlier tests may have finished the level before it: not done for this one.
+    const std::string previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        std::string key;
+        std::int32_t done;
+        ~Restore()
+        {
+            config->Flag11 = flag;
+            Cobblecart::GameProgress::SetInt(key, done);
+        }
+    } restore {config, flag11, previousDone, Cobblecart::GameProgress::GetInt(previousDone, 0)};
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(previousDone, 0); }));
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFlagD());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+    }));
+    ASSERT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, level));
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ZizavEngine::GameObject* button = screen->GetLevelButton(level);
+    ASSERT_NE(nullptr, button);
+    Cobblecart::MenuButton* levelPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(button);
+    ASSERT_NE(nullptr, levelPress);
+    EXPECT_EQ(Screen::kLockedLevel, levelPress->action);
+
+    Cobblecart::GateOffer* offer = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { offer = screen->CreateGateOffer(button, group, level / 15, 0); }));
+    ASSERT_NE(nullptr, offer);
+    ZizavEngine::GameObject* object = offer->get_gameObject();
+    EXPECT_EQ(button->get_transform(), object->get_transform()->get_parent());
+    EXPECT_TRUE(object->get_activeInHierarchy());
+    // Its frame is drawn and scaled to the buttons, and the offer stands two buttons along.
+    ASSERT_NE(nullptr, offer->frame);
+    auto* picture = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(offer->frame->get_gameObject());
+    ASSERT_NE(nullptr, picture);
+    const float s = [] {
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+        return Screen::GetButtonSize() * 2.0f * camera->get_orthographicSize() / height;
+    }();
+    auto* box = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(object);
+    ASSERT_NE(nullptr, box);
+    const float w = box->get_size().x;
+    EXPECT_NEAR((w + 4.0f * s) / (w + 16.666666f), offer->frame->get_Scale().x, 1e-4f);
+    const float P = offer->frame->get_PixelWidth();
+    const float W = offer->frame->get_WorldWidth();
+    ASSERT_GT(P, 25.0f);
+    EXPECT_NEAR(2.0f * s - 0.5f * W * (P - 25.0f) / P, object->get_transform()->get_localPosition().x, 1e-3f);
+    EXPECT_FLOAT_EQ(1.0f, object->get_transform()->get_localPosition().z);
+    // The price, shown on the offer and in its dialog; the group's five levels are named.
+    const int price = 5 * group + 20;
+    EXPECT_EQ(price, offer->price);
+    EXPECT_EQ(price, Screen::GetGateOfferPrice(group));
+    auto priceText = [](ZizavEngine::GameObject* holder) {
+        ZizavEngine::Transform* label = holder->get_transform()->Find(System::String::New(Menus::kGateOfferPrice));
+        auto* mesh = label != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject()) : nullptr;
+        return mesh != nullptr ? Text(mesh->get_text()) : std::string("(none)");
+    };
+    EXPECT_EQ(std::to_string(price), priceText(object));
+    ASSERT_NE(nullptr, offer->dialog);
+    EXPECT_EQ(std::to_string(price), priceText(offer->dialog));
+    ASSERT_NE(nullptr, offer->levelNames);
+    ASSERT_EQ(5, offer->levelNames->Length());
+    EXPECT_EQ(name, Text((*offer->levelNames)[0]));
+    EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(0, level + 4)), Text((*offer->levelNames)[4]));
+
+    // Short by one coin: the offer's press opens its dialog, whose pay button is veiled and off.
+    const int before = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price - 1); }));
+    Cobblecart::MenuButton* openPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(object);
+    ASSERT_NE(nullptr, openPress);
+    EXPECT_EQ(Screen::kOpenGateOffer, openPress->action);
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(openPress->action, openPress->argument); }));
+    EXPECT_TRUE(screen->get_DialogOpenB());
+    EXPECT_TRUE(offer->dialog->get_activeInHierarchy());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* pay = offer->payButton;
+    ASSERT_NE(nullptr, pay);
+    auto* payBox = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(pay);
+    ASSERT_NE(nullptr, payBox);
+    ZizavEngine::Transform* shade = pay->get_transform()->Find(System::String::New(Menus::kGateOfferPayShade));
+    ASSERT_NE(nullptr, shade);
+    EXPECT_FALSE(payBox->get_enabled());
+    EXPECT_TRUE(shade->get_gameObject()->get_activeSelf());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    const auto pointAt = [&](ZizavEngine::GameObject* target) {
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(target->get_transform()->get_position());
+        return ZizavEngine::Vector3 {at.x * PointerTesting::kScreenWidth / static_cast<float>(ZizavEngine::Screen::get_width()),
+            at.y * PointerTesting::kScreenHeight / static_cast<float>(ZizavEngine::Screen::get_height()), 0.0f};
+    };
+    ASSERT_TRUE(Tap(pointAt(pay)));
+    // While the dialog is open a swipe does not turn the pages.
+    ASSERT_EQ(0, screen->get_CurrentPage());
+    const float width = PointerTesting::kScreenWidth;
+    const float height = PointerTesting::kScreenHeight;
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.9f, height * 0.12f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.12f, 0.0f}, 8) && Release());
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    bool paid = true;
+    ASSERT_TRUE(s_Harness->Step([&] { paid = screen->PayGateOffer(group); }));
+    EXPECT_FALSE(paid);
+    EXPECT_EQ(price - 1, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(Cobblecart::GameProgress::GetSuffixFlagB(name));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    EXPECT_TRUE(screen->get_DialogOpenB());
+
+    // Exactly the price is enough: the pay button comes on.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(offer->get_CanPay());
+    EXPECT_TRUE(payBox->get_enabled());
+    EXPECT_FALSE(shade->get_gameObject()->get_activeSelf());
+
+    // With enough coins the pay button comes on; its tap spends the price and reloads the scene.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price + 7); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(payBox->get_enabled());
+    EXPECT_FALSE(shade->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(Tap(pointAt(pay)));
+    EXPECT_EQ(7, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(Cobblecart::GameProgress::GetSuffixFlagB(name));
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    bool chimed = false;
+    Screen* reloaded = nullptr;
+    for (int frame = 0; frame < 600 && !(chimed && reloaded != nullptr); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        chimed = chimed || PlayingCopiesOf(Manifest::Audio::kPurchaseSound) > 0;
+        if (auto* found = FirstOf<Screen>(); found != nullptr && found != screen && !Cobblecart::LoadingScreen::get_IsLoading())
+            reloaded = found;
+    }
+    ASSERT_NE(nullptr, reloaded);
+    EXPECT_TRUE(chimed);
+    ASSERT_NO_FATAL_FAILURE(GameLevelSelectStartupPhases::CheckTheReloadedScreenShowsTheLevelOpenAndASecondPaymentBuysNothing(reloaded, level, group, name, before));
+}
+
+// The free path opens the group's first level without touching the coins and reloads the
+// screen, which shows the level open.
+TEST_F(GameLevelSelectStartup, AGroupOpenedForFreeKeepsTheCoinsAndTheReloadedScreenShowsItsFirstLevelOpen)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    const int level = 20;
+    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+    ASSERT_FALSE(name.empty());
+    const std::string previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        std::string key;
+        std::int32_t done;
+        ~Restore()
+        {
+            config->Flag11 = flag;
+            Cobblecart::GameProgress::SetInt(key, done);
+        }
+    } restore {config, config->Flag11, previousDone, Cobblecart::GameProgress::GetInt(previousDone, 0)};
+    config->Flag11 = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(previousDone, 0);
+        Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+    }));
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    const int coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(s_Harness->Step([&] { screen->UnlockGateFree(0, level / 5); }));
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    Screen* reloaded = nullptr;
+    for (int frame = 0; frame < 600 && reloaded == nullptr; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (auto* found = FirstOf<Screen>(); found != nullptr && found != screen && !Cobblecart::LoadingScreen::get_IsLoading())
+            reloaded = found;
+    }
+    ASSERT_NE(nullptr, reloaded);
+    Cobblecart::MenuButton* press = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
+    ASSERT_NE(nullptr, press);
+    EXPECT_EQ(Screen::kLevel, press->action);
+    // The reload showed the group's opening once.
+    EXPECT_FALSE(Cobblecart::GameProgress::GetGridFlag(0, level / 5));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix); }));
+}
+
+// The second gate goes under a button only while the catalogue holds one, two buttons along and
+// stretched as the offer's frame is.
+TEST_F(GameLevelSelectStartup, TheSecondGateIsPlacedUnderAButtonOnlyWhenTheCatalogueHoldsOne)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    ZizavEngine::GameObject* button = screen->GetLevelButton(3);
+    ASSERT_NE(nullptr, button);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* held = catalog->gateOfferPrefabB;
+        catalog->gateOfferPrefabB = nullptr;
+        EXPECT_EQ(nullptr, screen->PlaceGateOffer(button));
+        auto* gate = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGate"));
+        auto* box = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(gate);
+        box->set_size(ZizavEngine::Vector3 {2.0f, 1.0f, 0.2f});
+        gate->SetActive(false);
+        catalog->gateOfferPrefabB = gate;
+        ZizavEngine::GameObject* placed = screen->PlaceGateOffer(button);
+        catalog->gateOfferPrefabB = held;
+        ASSERT_NE(nullptr, placed);
+        EXPECT_TRUE(placed->get_activeSelf());
+        EXPECT_EQ(button->get_transform(), placed->get_transform()->get_parent());
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_NE(nullptr, camera);
+        const float s = Screen::GetButtonSize() * 2.0f * camera->get_orthographicSize() / static_cast<float>(ZizavEngine::Screen::get_height());
+        const ZizavEngine::Vector3 at = placed->get_transform()->get_localPosition();
+        EXPECT_NEAR(2.0f * s, at.x, 1e-3f);
+        EXPECT_FLOAT_EQ(0.0f, at.y);
+        EXPECT_FLOAT_EQ(1.0f, at.z);
+        EXPECT_NEAR((2.0f + 4.0f * s) / (2.0f + 16.666666f), placed->get_transform()->get_localScale().x, 1e-4f);
+        EXPECT_FLOAT_EQ(1.0f, placed->get_transform()->get_localScale().y);
+        ZizavEngine::Object::Destroy(placed);
+        ZizavEngine::Object::Destroy(gate);
+    }));
+}
+
+// A group's gate price is the remotely tuned number under the group's key; without one above 0
+// it is 5 g + 20.
+TEST_F(GameLevelSelectStartup, AGatePriceIsTheTunedNumberOfItsGroupOrFiveTimesTheGroupAndTwenty)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    namespace Menus = Manifest::Menus;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (auto* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetInstance())
+            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+        auto* prices = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("GatePrices")));
+        const std::string key = Menus::kGateOfferPriceKey;
+        prices->OnSection(System::String::New(
+            (R"({"entries": [{"name": ")" + key + R"(3", "number": "50"}, {"name": ")" + key + R"(4", "number": "0"}, {"name": ")" + key + R"(5", "number": "-3"}]})").c_str()));
+        const struct
+        {
+            int group;
+            int price;
+        } cases[] = {{3, 50}, {4, 40}, {5, 45}, {2, 30}, {0, 20}};
+        for (const auto& c : cases)
+            EXPECT_EQ(c.price, Screen::GetGateOfferPrice(c.group)) << c.group;
+        ZizavEngine::Object::DestroyImmediate(prices->get_gameObject());
+    }));
+}
+
+// A player who finishes the last regular level before a group the stored lock rule holds meets
+// its gate offer: before that the group's first level is locked without one; the results
+// screen's next level leads back to the level select, where the level stays locked, its press
+// refused, and the drawn offer stands beside it with the group's price.
+TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLevelSelectWhereItsGateOfferStands)
+{
+    namespace Menus = Manifest::Menus;
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(13);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    const int level = 15;
+    const int before = level - 2;
+    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+    const std::string beforeDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, before)) + Manifest::Progress::kCompletedSuffix;
+    const std::string levelDone = name + Manifest::Progress::kCompletedSuffix;
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        std::string beforeKey;
+        std::int32_t beforeValue;
+        std::string levelKey;
+        std::int32_t levelValue;
+        ~Restore()
+        {
+            config->Flag11 = flag;
+            Cobblecart::GameProgress::SetInt(beforeKey, beforeValue);
+            Cobblecart::GameProgress::SetInt(levelKey, levelValue);
+        }
+    } restore {config, config->Flag11, beforeDone, Cobblecart::GameProgress::GetInt(beforeDone, 0), levelDone, Cobblecart::GameProgress::GetInt(levelDone, 0)};
+    config->Flag11 = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(beforeDone, 0);
+        Cobblecart::GameProgress::SetInt(levelDone, 0);
+        Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+    }));
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFlagA());
+    const auto offerOf = [](ZizavEngine::GameObject* button) {
+        return plat::do2rur::As<Cobblecart::GateOffer>(button->GetComponentInChildren(Cobblecart::TypeOfClass<Cobblecart::GateOffer>()));
+    };
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, screen->GetLevelButton(level));
+    EXPECT_EQ(nullptr, offerOf(screen->GetLevelButton(level)));
+    EXPECT_FALSE(Cobblecart::LevelManager::CheckLevelUnlock(0, level));
+    Cobblecart::MenuButton* press = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(before));
+    ASSERT_NE(nullptr, press);
+    ASSERT_EQ(Screen::kLevel, press->action);
+
+    // The level before the group, chosen on the screen and played to its goal.
+    Cobblecart::LevelManager* previous = CurrentLevel();
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(press->action, press->argument); }));
+    Cobblecart::LevelManager* played = WaitForBuilding(previous);
+    ASSERT_NE(nullptr, played);
+    ASSERT_EQ(before, played->get_LevelIndex());
+    Cobblecart::LevelCompleteScreen* results = FinishLevel(played);
+    ASSERT_NE(nullptr, results);
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelCompleted(0, before));
+    EXPECT_TRUE(Cobblecart::LevelManager::CheckLevelUnlock(0, level));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+
+    // Next level: the group is held, so the flow goes back to the level select.
+    bool loaded = true;
+    ASSERT_TRUE(s_Harness->Step([&] { loaded = results->NextLevel(); }));
+    EXPECT_FALSE(loaded);
+    Screen* back = nullptr;
+    for (int frame = 0; frame < 600 && back == nullptr; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (auto* found = FirstOf<Screen>(); found != nullptr && found != screen && !Cobblecart::LoadingScreen::get_IsLoading() && ActiveScene() == Menus::kLevelSelectScene)
+            back = found;
+    }
+    ASSERT_NE(nullptr, back);
+    ZizavEngine::GameObject* button = back->GetLevelButton(level);
+    ASSERT_NE(nullptr, button);
+    Cobblecart::MenuButton* levelPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(button);
+    ASSERT_NE(nullptr, levelPress);
+    EXPECT_EQ(Screen::kLockedLevel, levelPress->action);
+    ZizavEngine::Transform* lock = button->get_transform()->Find(System::String::New(Menus::kLockChild));
+    ASSERT_NE(nullptr, lock);
+    EXPECT_TRUE(lock->get_gameObject()->get_activeSelf());
+    Cobblecart::GateOffer* offer = offerOf(button);
+    ASSERT_NE(nullptr, offer);
+    EXPECT_TRUE(offer->get_gameObject()->get_activeInHierarchy());
+    EXPECT_EQ(Screen::GetGateOfferPrice(level / 5), offer->price);
+    // The group after it waits for its own level before: no offer there yet.
+    ASSERT_NE(nullptr, back->GetLevelButton(level + 5));
+    EXPECT_EQ(nullptr, offerOf(back->GetLevelButton(level + 5)));
+    // Bought, or finished before, the level is open and waits for no unlock.
+    const struct
+    {
+        bool bought;
+        bool done;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+            if (c.bought)
+                Cobblecart::GameProgress::SetSuffixFlagB(name);
+            Cobblecart::GameProgress::SetInt(levelDone, c.done ? 1 : 0);
+            EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, level)) << c.bought << c.done;
+            EXPECT_FALSE(Cobblecart::LevelManager::CheckLevelUnlock(0, level)) << c.bought << c.done;
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix); }));
+}
+
+// The data set's level-item table marks the levels whose item is flagged A and not B: the
+// marker of the item's kind (the default one past kind 6) stands at the button's upper right
+// on its layer and beats; levels without an item, or with one flagged otherwise, have none.
+TEST_F(GameLevelSelectStartup, ALevelWithAFlaggedItemShowsTheMarkerOfItsKindOnItsButton)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, Cobblecart::LevelItemTable::get_Instance());
+    const auto markerOf = [](ZizavEngine::GameObject* button) -> ZizavEngine::GameObject* {
+        ZizavEngine::Transform* at = button->get_transform();
+        for (std::int32_t c = 0; c < at->get_childCount(); ++c)
+            if (Text(at->GetChild(c)->get_gameObject()->get_name()).rfind(Menus::kRewardMarkerNames[0], 0) == 0)
+                return at->GetChild(c)->get_gameObject();
+        return nullptr;
+    };
+    ASSERT_NE(nullptr, screen->GetLevelButton(0));
+    EXPECT_EQ(nullptr, markerOf(screen->GetLevelButton(0)));
+    int shown = 0;
+    for (const Menus::LevelItemMark& mark : Menus::kLevelItemMarks)
+    {
+        SCOPED_TRACE(mark.identifier);
+        ZizavEngine::GameObject* button = screen->GetLevelButton(mark.level);
+        ASSERT_NE(nullptr, button);
+        ZizavEngine::GameObject* marker = markerOf(button);
+        if (!mark.flagA || mark.flagB)
+        {
+            EXPECT_EQ(nullptr, marker);
+            continue;
+        }
+        ASSERT_NE(nullptr, marker);
+        ++shown;
+        const char* expected = Menus::kRewardMarkerNames[mark.kind >= 1 && mark.kind <= 6 ? mark.kind : 0];
+        EXPECT_EQ(0u, Text(marker->get_name()).rfind(expected, 0)) << Text(marker->get_name());
+        EXPECT_NE(std::string::npos, Text(marker->get_name()).find(expected)) << Text(marker->get_name());
+        EXPECT_TRUE(marker->get_activeInHierarchy());
+        const ZizavEngine::Vector3 at = marker->get_transform()->get_localPosition();
+        EXPECT_FLOAT_EQ(1.25f, at.x);
+        EXPECT_FLOAT_EQ(1.25f, at.y);
+        EXPECT_FLOAT_EQ(-1.0f, at.z);
+        EXPECT_EQ(button->get_layer(), marker->get_layer());
+        auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(marker);
+        ASSERT_NE(nullptr, animation);
+        EXPECT_TRUE(animation->get_isPlaying());
+        // Its picture inside the button's plate, at the corner, not out between the buttons.
+        ZizavEngine::Transform* pictureAt = marker->get_transform()->Find(System::String::New("Picture"));
+        ASSERT_NE(nullptr, pictureAt);
+        auto* picture = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(pictureAt->get_gameObject());
+        ASSERT_NE(nullptr, picture);
+        EXPECT_TRUE(picture->get_enabled());
+        const ZizavEngine::Vector3 inset = pictureAt->get_localPosition();
+        EXPECT_FLOAT_EQ(Menus::kRewardMarkerInset[0], inset.x);
+        EXPECT_FLOAT_EQ(Menus::kRewardMarkerInset[1], inset.y);
+    }
+    EXPECT_EQ(4, shown);
+    // The table answers nothing for a level without an item or an index outside it, and it is
+    // the same table after the screen comes again.
+    Cobblecart::LevelItemTable* table = Cobblecart::LevelItemTable::get_Instance();
+    std::int32_t index = 3;
+    EXPECT_FALSE(table->FindEntry(0, 0, index));
+    EXPECT_EQ(-1, index);
+    EXPECT_FALSE(table->FindEntry(1, Menus::kLevelItemMarks[0].level, index));
+    const std::int32_t past = static_cast<std::int32_t>(std::size(Menus::kLevelItemMarks));
+    for (const std::int32_t outside : {-1, past})
+    {
+        EXPECT_EQ(0, table->GetKind(outside));
+        EXPECT_FALSE(table->GetFlagA(outside));
+        EXPECT_FALSE(table->GetFlagB(outside));
+    }
+    Cobblecart::EpisodeSelectionScreen* again = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, again);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(table, Cobblecart::LevelItemTable::get_Instance());
+    plat::do2rur::Array<ZizavEngine::Object*>* tables = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::LevelItemTable>());
+    ASSERT_NE(nullptr, tables);
+    EXPECT_EQ(1, tables->Length());
+    EXPECT_NE(nullptr, markerOf(again->GetLevelButton(Menus::kLevelItemMarks[0].level)));
+}
+
+// The host button: with the second switch on it opens nothing; otherwise the panel host puts its
+// panel five units before the tagged camera and, while the host is enabled, opens it and holds
+// the level presses until the panel closes; a disabled host leaves the placed panel shut.
+TEST_F(GameLevelSelectStartup, TheHostButtonOpensTheHostsPanelBeforeTheCameraAndHoldsLevelPressesUntilItCloses)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    ASSERT_TRUE(Cobblecart::IsAlive(host));
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    ASSERT_NE(nullptr, camera);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    const bool flag2 = config->Flag2;
+    ZizavEngine::GameObject* savedPanel = host->panelObject;
+    const ZizavEngine::Vector3 hostAt = host->get_transform()->get_position();
+    ZizavEngine::GameObject* standIn = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        standIn = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("StandInPanel"));
+        standIn->SetActive(false);
+        panel = Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(standIn);
+        host->panelObject = standIn;
+    }));
+    ASSERT_NE(nullptr, panel);
+    const ZizavEngine::Vector3 away {0.0f, -50.0f, 0.0f};
+    const ZizavEngine::Vector3 before = camera->get_transform()->get_position() + (camera->get_transform()->get_rotation() * ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f}) * 5.0f;
+    const struct
+    {
+        bool flag2;
+        bool enabled;
+        bool placed;
+        bool opens;
+    } cases[] = {{true, true, false, false}, {false, false, true, false}, {false, true, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.flag2) + " " + std::to_string(c.enabled));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            config->Flag2 = c.flag2;
+            host->set_enabled(c.enabled);
+            standIn->get_transform()->set_position(away);
+            plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New("OnHostPressed"))->Invoke();
+        }));
+        const ZizavEngine::Vector3 at = standIn->get_transform()->get_position();
+        const ZizavEngine::Vector3 expected = c.placed ? before : away;
+        EXPECT_NEAR(expected.x, at.x, 1e-4f);
+        EXPECT_NEAR(expected.y, at.y, 1e-4f);
+        EXPECT_NEAR(expected.z, at.z, 1e-4f);
+        EXPECT_EQ(c.opens, standIn->get_activeSelf());
+        EXPECT_EQ(c.opens, screen->get_PressHandled());
+    }
+    // The panel's close gives the level presses back.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    EXPECT_FALSE(standIn->get_activeSelf());
+    EXPECT_FALSE(screen->get_PressHandled());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        config->Flag2 = flag2;
+        host->set_enabled(true);
+        host->panelObject = savedPanel;
+        host->get_transform()->set_position(hostAt);
+        ZizavEngine::Object::Destroy(standIn);
+    }));
+}
+
+// The booted suites' runs to a goal step undrawn frames: they run the game's updates and its
+// end-of-frame calls as drawn ones do, but no camera renders and no frame is read back; the
+// frames after them are drawn and read back again.
+TEST_F(GameLevelSelectStartup, UndrawnFramesRunTheGameAndItsEndsOfFrameButRenderNothing)
+{
+    // The suite's own frames are undrawn: this test draws until it is done.
+    DrawnFrames drawn;
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    TestFrameCounter* counter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { counter = Cobblecart::AddComponentTo<TestFrameCounter>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestFrameCounter"))); }));
+    ASSERT_NE(nullptr, counter);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_GT(counter->renders, 0);
+    ASSERT_GT(counter->endsOfFrame, 0);
+    ASSERT_TRUE(IsPresentReadbackGLES());
+    // A test that asks for the shell's own read-back gets it again after the undrawn frames.
+    plat::SetPresentCapture(true);
+    const std::int32_t updates = counter->updates, ends = counter->endsOfFrame, renders = counter->renders;
+    {
+        UndrawnFrames undrawn;
+        EXPECT_TRUE(undrawn.RendererWasSet());
+        EXPECT_FALSE(IsPresentReadbackGLES());
+        EXPECT_FALSE(plat::IsPresentCaptureEnabled());
+        ASSERT_TRUE(s_Harness->Frames(10));
+    }
+    EXPECT_EQ(updates + 10, counter->updates);
+    EXPECT_EQ(ends + 10, counter->endsOfFrame);
+    EXPECT_EQ(renders, counter->renders);
+    EXPECT_TRUE(IsPresentReadbackGLES());
+    EXPECT_TRUE(plat::IsPresentCaptureEnabled());
+    plat::SetPresentCapture(false);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_GT(counter->renders, renders);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(counter->get_gameObject()); }));
+}

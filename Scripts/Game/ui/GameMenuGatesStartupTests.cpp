@@ -1,0 +1,1285 @@
+// Menu and level pieces on the player and the default data set: the social connect dialog
+// around a login, the level buttons' gate on the episode screen, the collectible variants in
+// the order of the game data, and the level's outline collider and renderer switch.
+#include "Content/Manifest/Level.h"
+#include "Scripts/Game/shop/SimulatedBillingTesting.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/SceneComponents.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Metadata.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/contraption/BindingUtilities.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
+#include "Scripts/Game/collectibles/CollectibleOrder.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/scene/OutlineCollider.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/shapes/BezierPath.h"
+#include "Scripts/Game/shapes/BezierShape.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/FacebookConnectDialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/LevelButtonGate.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/BonusPercentLabel.h"
+#include "Scripts/Game/creatures/AnimatedCharacters.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/shop/Billing.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Content/Manifest/Shop.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The binding's kinds of object: callbacks of two delegate types (one derived), an owner, a
+// record with a copy constructor, one whose copy constructor refuses and one without.
+class BundleCallbackA : public System::MulticastDelegate
+{
+    DO2RUR_CLASS(BundleCallbackA, System::MulticastDelegate)
+    DO2RUR_END
+};
+class BundleCallbackB : public System::MulticastDelegate
+{
+    DO2RUR_CLASS(BundleCallbackB, System::MulticastDelegate)
+    DO2RUR_END
+};
+class BundleCallbackDerived : public BundleCallbackA
+{
+    DO2RUR_CLASS(BundleCallbackDerived, BundleCallbackA)
+    DO2RUR_END
+};
+class BundleOwner : public System::Object
+{
+    DO2RUR_CLASS(BundleOwner, System::Object)
+    DO2RUR_END
+};
+class CopyableRecord : public System::Object
+{
+    DO2RUR_CLASS(CopyableRecord, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, value)
+    DO2RUR_FIELD(Public, System::String*, label)
+    void Ctor() {}
+    DO2RUR_METHOD_AS(Ctor, void (CopyableRecord::*)())
+    void Ctor(CopyableRecord* other)
+    {
+        value = plat::do2rur::Ref(other)->value;
+        label = other->label;
+    }
+    DO2RUR_METHOD_AS(Ctor, void (CopyableRecord::*)(CopyableRecord*))
+    DO2RUR_END
+};
+class RefusingRecord : public System::Object
+{
+    DO2RUR_CLASS(RefusingRecord, System::Object)
+public:
+    void Ctor(RefusingRecord*) { plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "no copies")); }
+    DO2RUR_METHOD_AS(Ctor, void (RefusingRecord::*)(RefusingRecord*))
+    DO2RUR_END
+};
+class PlainRecord : public System::Object
+{
+    DO2RUR_CLASS(PlainRecord, System::Object)
+public:
+    void Ctor(std::int32_t) {}
+    DO2RUR_METHOD_AS(Ctor, void (PlainRecord::*)(std::int32_t))
+    DO2RUR_END
+};
+}
+
+DO2RUR_DEFINE(BundleCallbackA, "CobblecartTests.dll", "", "BundleCallbackA")
+DO2RUR_DEFINE(BundleCallbackB, "CobblecartTests.dll", "", "BundleCallbackB")
+DO2RUR_DEFINE(BundleCallbackDerived, "CobblecartTests.dll", "", "BundleCallbackDerived")
+DO2RUR_DEFINE(BundleOwner, "CobblecartTests.dll", "", "BundleOwner")
+DO2RUR_DEFINE(CopyableRecord, "CobblecartTests.dll", "", "CopyableRecord")
+DO2RUR_DEFINE(RefusingRecord, "CobblecartTests.dll", "", "RefusingRecord")
+DO2RUR_DEFINE(PlainRecord, "CobblecartTests.dll", "", "PlainRecord")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterBindingTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<BundleCallbackA>().Reg<BundleCallbackB>().Reg<BundleCallbackDerived>().Reg<BundleOwner>();
+    a.Reg<CopyableRecord>().Reg<RefusingRecord>().Reg<PlainRecord>();
+}
+}
+
+namespace
+{
+namespace Menus = Manifest::Menus;
+namespace Level = Manifest::Level;
+using Cobblecart::IsAlive;
+
+ZizavEngine::GameObject* ChildObject(ZizavEngine::GameObject* parent, const char* name)
+{
+    ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+    return child != nullptr ? child->get_gameObject() : nullptr;
+}
+
+template<class T>
+plat::do2rur::Array<T>* ArrayOf(std::initializer_list<T> values)
+{
+    auto* array = plat::do2rur::NewArray<T>(static_cast<std::int32_t>(values.size()));
+    std::int32_t i = 0;
+    for (T value : values)
+        (*array)[i++] = value;
+    return array;
+}
+
+plat::do2rur::Array<System::String*>* Texts(const char* a, const char* b, const char* c)
+{
+    return ArrayOf<System::String*>({System::String::New(a), System::String::New(b), System::String::New(c)});
+}
+
+// A social SDK whose logins wait until the test answers them.
+class WaitingSocialSdk : public Cobblecart::SocialSdk
+{
+public:
+    void Init(System::Object* target, Done done) override
+    {
+        initialized = ready;
+        if (done != nullptr && ready)
+            done(target);
+    }
+    bool IsInitialized() override { return initialized; }
+    bool IsLoggedIn() override { return loggedIn; }
+    void LogIn(const std::vector<std::string>& permissions, System::Object* target, LoginDone done) override
+    {
+        ++logins;
+        asked = permissions;
+        loginTarget = do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0);
+        loginDone = done;
+    }
+    void LogOut() override { loggedIn = false; }
+    void GraphGet(const std::string&, System::Object* target, GraphDone done) override { done(target, nullptr); }
+    bool Answer(bool accept)
+    {
+        if (loginDone == nullptr)
+            return false;
+        loggedIn = accept;
+        LoginDone done = loginDone;
+        loginDone = nullptr;
+        done(reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(loginTarget)), accept);
+        do2rur_gchandle_free(loginTarget);
+        return true;
+    }
+    bool ready = true;
+    bool initialized = false;
+    bool loggedIn = false;
+    int logins = 0;
+    std::vector<std::string> asked;
+    std::uint32_t loginTarget = 0;
+    LoginDone loginDone = nullptr;
+};
+
+int s_UnlockCommands = 0;
+void OnCommand(System::Object*, const Cobblecart::GameCommand& command)
+{
+    s_UnlockCommands += command.code == Cobblecart::kCommandUnlockPanel ? 1 : 0;
+}
+
+class GameMenuGatesStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-gates-XXXXXX");
+        Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterBindingTestScripts));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    // A fresh load of the level scene, once its level object is there.
+    static Cobblecart::LevelManager* LoadLevel()
+    {
+        if (!LoadSceneAlone(*s_Harness, Level::kSceneName))
+            return nullptr;
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            if (std::vector<Cobblecart::LevelManager*> levels = AllOf<Cobblecart::LevelManager>(); !levels.empty() && levels[0]->get_Contraption() != nullptr)
+                return levels[0];
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return nullptr;
+    }
+    static ZizavEngine::GameObject* NewObject(const char* name, ZizavEngine::GameObject* parent = nullptr)
+    {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        if (parent != nullptr)
+            object->get_transform()->SetParent(parent->get_transform(), false);
+        return object;
+    }
+    static ZizavEngine::TextMesh* NewLabel(const char* name, ZizavEngine::GameObject* parent)
+    {
+        return Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(name, parent));
+    }
+    static std::vector<std::string> LabelTexts(Cobblecart::FacebookConnectDialog* dialog)
+    {
+        std::vector<std::string> texts;
+        for (std::int32_t i = 0; i < dialog->labels->Length(); ++i)
+            texts.push_back(Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>((*dialog->labels)[i])->get_text()));
+        return texts;
+    }
+    static bool GuiEnabled()
+    {
+        Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
+        return IsAlive(gui) && gui->get_enabled();
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameMenuGatesStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameMenuGatesStartup::s_Harness = nullptr;
+
+TEST_F(GameMenuGatesStartup, TheConnectDialogLogsInWithTheMenusOffAndShowsTheOutcome)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance());
+    WaitingSocialSdk sdk;
+    Cobblecart::SocialSdk::set_Current(&sdk);
+    Cobblecart::FacebookLogin* login = nullptr;
+    Cobblecart::FacebookConnectDialog* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        login = Cobblecart::AddComponentTo<Cobblecart::FacebookLogin>(NewObject("SocialLogin"));
+        ZizavEngine::GameObject* object = NewObject("ConnectDialog");
+        object->SetActive(false);
+        dialog = Cobblecart::AddComponentTo<Cobblecart::FacebookConnectDialog>(object);
+        dialog->labels = ArrayOf<ZizavEngine::GameObject*>({NewLabel("Title", object)->get_gameObject(), NewLabel("Line", object)->get_gameObject(), NewLabel("Hint", object)->get_gameObject()});
+        dialog->defaultTexts = Texts("Connect", "Play with friends", "Tap to connect");
+        dialog->connectedTexts = Texts("Connected", "Welcome", "Have fun");
+        dialog->failedTexts = Texts("Not connected", "Login failed", "Try again later");
+        dialog->mainContent = NewObject("Main", object);
+        dialog->failureContent = NewObject("Failure", object);
+        dialog->Open();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Open: in front of the interface camera, the main content with the default texts.
+    ASSERT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    ASSERT_TRUE(IsAlive(camera));
+    ZizavEngine::Transform* view = camera->get_transform();
+    const ZizavEngine::Vector3 expected = view->get_position() + (view->get_rotation() * ZizavEngine::Vector3 {0, 0, 1}) * 2.0f;
+    const ZizavEngine::Vector3 at = dialog->get_transform()->get_position();
+    EXPECT_NEAR(expected.x, at.x, 1e-4f);
+    EXPECT_NEAR(expected.y, at.y, 1e-4f);
+    EXPECT_NEAR(expected.z, at.z, 1e-4f);
+    EXPECT_TRUE(dialog->mainContent->get_activeSelf());
+    EXPECT_FALSE(dialog->failureContent->get_activeSelf());
+    EXPECT_EQ((std::vector<std::string> {"Connect", "Play with friends", "Tap to connect"}), LabelTexts(dialog));
+    // Connect: the login starts, the menus stop taking input until it answers.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    EXPECT_EQ(1, sdk.logins);
+    EXPECT_FALSE(sdk.asked.empty());
+    EXPECT_TRUE(dialog->get_LoginRunning());
+    EXPECT_FALSE(GuiEnabled());
+    // A refused login: the failure content with its texts, the menus back on.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(sdk.Answer(false)); }));
+    EXPECT_FALSE(dialog->mainContent->get_activeSelf());
+    EXPECT_TRUE(dialog->failureContent->get_activeSelf());
+    EXPECT_EQ((std::vector<std::string> {"Not connected", "Login failed", "Try again later"}), LabelTexts(dialog));
+    EXPECT_TRUE(GuiEnabled());
+    // The login of this opening was used: another press only closes.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(1, sdk.logins);
+    EXPECT_FALSE(dialog->get_IsOpen());
+    // Opened again: fresh texts; an accepted login shows the main content with the connected texts.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(dialog->get_LoginRunning());
+    EXPECT_TRUE(dialog->mainContent->get_activeSelf());
+    EXPECT_EQ("Connect", LabelTexts(dialog)[0]);
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(sdk.Answer(true)); }));
+    EXPECT_TRUE(dialog->mainContent->get_activeSelf());
+    EXPECT_FALSE(dialog->failureContent->get_activeSelf());
+    EXPECT_EQ((std::vector<std::string> {"Connected", "Welcome", "Have fun"}), LabelTexts(dialog));
+    EXPECT_TRUE(GuiEnabled());
+    // A logout closes the dialog and leaves the menus on.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::SocialLoggedOutEvent>::Send(Cobblecart::SocialLoggedOutEvent {}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_TRUE(GuiEnabled());
+    // Before the SDK is up a press only closes.
+    sdk.initialized = false;
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(2, sdk.logins);
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_TRUE(GuiEnabled());
+    // The device's own SDK answers a login at once: the menus must not stay off.
+    Cobblecart::SocialSdk::set_Current(nullptr);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SocialSdk::get_Current()->Init(nullptr, nullptr);
+        dialog->Open();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::FacebookLogin::IsInitialized());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    EXPECT_TRUE(dialog->failureContent->get_activeSelf());
+    EXPECT_TRUE(GuiEnabled());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+        ZizavEngine::Object::Destroy(login->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheirLevel)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kLevelSelectScene));
+    Cobblecart::LevelButton* open = nullptr;
+    Cobblecart::LevelButton* locked = nullptr;
+    for (Cobblecart::LevelButton* button : AllOf<Cobblecart::LevelButton>())
+    {
+        if (button->levelNumber == 0 && open == nullptr)
+            open = button;
+        if (locked == nullptr && !Cobblecart::LevelManager::IsLevelOpen(button->episodeIndex, button->levelNumber))
+            locked = button;
+    }
+    ASSERT_NE(nullptr, open);
+    ASSERT_NE(nullptr, locked);
+    ASSERT_TRUE(Cobblecart::LevelManager::IsLevelOpen(open->episodeIndex, 0));
+    Cobblecart::LevelButtonGate* openGate = nullptr;
+    Cobblecart::LevelButtonGate* lockedGate = nullptr;
+    Cobblecart::CallbackHolder* openHolder = nullptr;
+    Cobblecart::CallbackHolder* lockedHolder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        openHolder = Cobblecart::GetOrAddComponent<Cobblecart::CallbackHolder>(open->get_gameObject());
+        lockedHolder = Cobblecart::GetOrAddComponent<Cobblecart::CallbackHolder>(locked->get_gameObject());
+        openGate = Cobblecart::AddComponentTo<Cobblecart::LevelButtonGate>(NewObject("Gate", open->get_gameObject()));
+        lockedGate = Cobblecart::AddComponentTo<Cobblecart::LevelButtonGate>(NewObject("Gate", locked->get_gameObject()));
+        openGate->Refresh(false);
+        lockedGate->Refresh(false);
+    }));
+    // The locked level's gate goes and leaves its button's action alone.
+    EXPECT_FALSE(lockedGate->get_gameObject()->get_activeSelf());
+    Cobblecart::MethodInvocation* lockedCall = lockedHolder->get_Invocation();
+    EXPECT_TRUE(lockedCall == nullptr || Text(lockedCall->methodName) != Cobblecart::LevelButtonGate::kBoundMethod);
+    // The open level's stays and points its button at the gate.
+    EXPECT_TRUE(openGate->get_gameObject()->get_activeSelf());
+    ASSERT_NE(nullptr, openHolder->get_Invocation());
+    EXPECT_EQ(Cobblecart::LevelButtonGate::kBoundMethod, Text(openHolder->get_Invocation()->methodName));
+    EXPECT_EQ(openGate->get_gameObject(), openHolder->get_Invocation()->gameObject);
+    // Forced, the locked one binds too.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        lockedGate->get_gameObject()->SetActive(true);
+        lockedGate->Refresh(true);
+    }));
+    EXPECT_TRUE(lockedGate->get_gameObject()->get_activeSelf());
+    ASSERT_NE(nullptr, lockedHolder->get_Invocation());
+    EXPECT_EQ(lockedGate->get_gameObject(), lockedHolder->get_Invocation()->gameObject);
+
+    // The unlock request: with the panel switched off in the configuration the screen flow gets
+    // command 31; with it on, the panel opens.
+    s_UnlockCommands = 0;
+    Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &OnCommand);
+    ZizavEngine::GameObject* panel = nullptr;
+    const bool flag8 = Cobblecart::GameConfig::get_Flag8();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel = NewObject("UnlockPanel");
+        panel->SetActive(false);
+        Cobblecart::LevelButtonGate::set_UnlockPanel(panel);
+        Cobblecart::GameConfig::get_Settings()->Flag8 = false;
+        Cobblecart::LevelButtonGate::ShowUnlockPanel();
+    }));
+    EXPECT_EQ(1, s_UnlockCommands);
+    EXPECT_FALSE(panel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfig::get_Settings()->Flag8 = true;
+        Cobblecart::LevelButtonGate::ShowUnlockPanel();
+        Cobblecart::GameConfig::get_Settings()->Flag8 = flag8;
+    }));
+    EXPECT_EQ(1, s_UnlockCommands);
+    EXPECT_TRUE(panel->get_activeSelf());
+    Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &OnCommand);
+    Cobblecart::LevelButtonGate::set_UnlockPanel(nullptr);
+
+    // The open level's button, activated, opens its level.
+    const std::string levelName = Text(open->levelName);
+    ASSERT_FALSE(levelName.empty());
+    ASSERT_TRUE(s_Harness->Step([&] { openHolder->Activate(); }));
+    Cobblecart::LevelManager* level = nullptr;
+    for (int frame = 0; frame < 3000 && level == nullptr; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (ActiveScene() == Menus::kLevelSelectScene)
+            continue;
+        std::vector<Cobblecart::LevelManager*> levels = AllOf<Cobblecart::LevelManager>();
+        level = levels.empty() ? nullptr : levels[0];
+    }
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(levelName, Text(Cobblecart::LevelManager::GetLevelNameOf(open->episodeIndex, 0)));
+}
+
+TEST_F(GameMenuGatesStartup, CollectibleVariantsFollowTheOrderOfTheGameDataTable)
+{
+    namespace Names = Manifest::SceneComponents;
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, level->variantSets);
+    Cobblecart::VariantSet* set = (*level->variantSets)[0];
+    ASSERT_GE(set->get_Count(), 2);
+    // The level's frame variants become the candidates: kind 4, offered (state bit 2).
+    std::vector<std::string> names;
+    std::vector<std::int32_t> categories;
+    std::vector<bool> offered;
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        Cobblecart::BasePart* variant = set->GetVariant(i);
+        names.push_back(Text(variant->get_gameObject()->get_name()));
+        categories.push_back(variant->variantCategory);
+        offered.push_back(variant->flagA);
+        variant->variantCategory = Cobblecart::CollectibleOrder::kCandidateCategory;
+        variant->flagA = true;
+    }
+    for (const std::string& name : names)
+        ASSERT_FALSE(Cobblecart::ObjectNameFlags::IsSetByName(name)) << name;
+    const bool loaded = Cobblecart::GameDataTable::get_IsLoaded();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CollectibleOrder::Reset();
+        Cobblecart::GameDataTable::MarkUnloaded();
+        // Keys 0, 1 and 3 (no 2): the loop runs to the key count, 3, so key 3 is never read;
+        // an unknown name adds nothing.
+        Cobblecart::GameDataTable::SetValue(Names::kCollectibleOrderTable, "0", names[1]);
+        Cobblecart::GameDataTable::SetValue(Names::kCollectibleOrderTable, "1", "NoSuchVariant");
+        Cobblecart::GameDataTable::SetValue(Names::kCollectibleOrderTable, "3", names[0]);
+        Cobblecart::CollectibleOrder::Initialize();
+    }));
+    // Before the data is loaded: nothing built, nothing unfound, no next one.
+    EXPECT_FALSE(Cobblecart::CollectibleOrder::IsBuilt());
+    EXPECT_EQ(0, Cobblecart::CollectibleOrder::CountUnfound());
+    ZizavEngine::GameObject* next = nullptr;
+    EXPECT_FALSE(Cobblecart::CollectibleOrder::TryGetNextUnfound(next));
+    EXPECT_EQ(nullptr, next);
+    // The data arrives: the order is built, without the entry under key 3.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameDataTable::MarkLoaded(); }));
+    ASSERT_TRUE(Cobblecart::CollectibleOrder::IsBuilt());
+    ASSERT_EQ(1, Cobblecart::CollectibleOrder::get_Count());
+    EXPECT_EQ(names[1], Text(Cobblecart::CollectibleOrder::Get(0)->get_name()));
+    // A second data load does not rebuild.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Names::kCollectibleOrderTable, "2", names[0]);
+        Cobblecart::GameDataTable::MarkLoaded();
+        Cobblecart::CollectibleOrder::Initialize();
+    }));
+    EXPECT_EQ(1, Cobblecart::CollectibleOrder::get_Count());
+    // Built again from keys 0 to 3: a name in two entries comes twice, in table order.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CollectibleOrder::Reset();
+        Cobblecart::CollectibleOrder::Initialize();
+    }));
+    ASSERT_EQ(3, Cobblecart::CollectibleOrder::get_Count());
+    EXPECT_EQ(names[1], Text(Cobblecart::CollectibleOrder::Get(0)->get_name()));
+    EXPECT_EQ(names[0], Text(Cobblecart::CollectibleOrder::Get(1)->get_name()));
+    EXPECT_EQ(names[0], Text(Cobblecart::CollectibleOrder::Get(2)->get_name()));
+    EXPECT_EQ(3, Cobblecart::CollectibleOrder::CountUnfound());
+    EXPECT_TRUE(Cobblecart::CollectibleOrder::HasUnfound());
+    ASSERT_TRUE(Cobblecart::CollectibleOrder::TryGetNextUnfound(next));
+    EXPECT_EQ(names[1], Text(next->get_name()));
+    // The first one found: the other is next; both found: none left.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::ObjectNameFlags::Set(set->GetVariant(1)->get_gameObject(), "test"); }));
+    EXPECT_EQ(2, Cobblecart::CollectibleOrder::CountUnfound());
+    ASSERT_TRUE(Cobblecart::CollectibleOrder::TryGetNextUnfound(next));
+    EXPECT_EQ(names[0], Text(next->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::ObjectNameFlags::Set(set->GetVariant(0)->get_gameObject(), "test"); }));
+    EXPECT_EQ(0, Cobblecart::CollectibleOrder::CountUnfound());
+    EXPECT_FALSE(Cobblecart::CollectibleOrder::HasUnfound());
+    EXPECT_FALSE(Cobblecart::CollectibleOrder::TryGetNextUnfound(next));
+    EXPECT_EQ(nullptr, next);
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        set->GetVariant(i)->variantCategory = categories[static_cast<std::size_t>(i)];
+        set->GetVariant(i)->flagA = offered[static_cast<std::size_t>(i)];
+    }
+    if (!loaded)
+        Cobblecart::GameDataTable::MarkUnloaded();
+    Cobblecart::CollectibleOrder::Reset();
+}
+
+TEST_F(GameMenuGatesStartup, AnOutlineBecomesAClosedColliderBandAndTheSwitchShowsItsRenderers)
+{
+    namespace Names = Manifest::SceneComponents;
+    ASSERT_NE(nullptr, LoadLevel());
+    // Three points: six vertices at both depths, eighteen indices closing onto the first point.
+    const std::vector<ZizavEngine::Vector2> triangle {{0.0f, 0.0f}, {4.0f, 0.0f}, {0.0f, 3.0f}};
+    const std::vector<std::int32_t> indices = Cobblecart::OutlineCollider::BandTriangles(3);
+    ASSERT_EQ(18u, indices.size());
+    EXPECT_EQ((std::vector<std::int32_t> {4, 5, 0, 0, 5, 1}), std::vector<std::int32_t>(indices.end() - 6, indices.end()));
+    const std::vector<ZizavEngine::Vector3> band = Cobblecart::OutlineCollider::BandVertices(triangle);
+    ASSERT_EQ(6u, band.size());
+    EXPECT_FLOAT_EQ(-0.5f * Names::kOutlineColliderDepth, band[2].z);
+    EXPECT_FLOAT_EQ(0.5f * Names::kOutlineColliderDepth, band[3].z);
+    EXPECT_FLOAT_EQ(4.0f, band[3].x);
+
+    // On the level: a square shape far above the ground gets its band as a mesh collider on
+    // the named child, which a ray then hits at the shape's wall.
+    ZizavEngine::GameObject* holder = nullptr;
+    ZizavEngine::GameObject* child = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = NewObject("OutlineHolder");
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 200.0f, 0.0f});
+        child = NewObject(Names::kOutlineColliderChild, holder);
+        child->get_transform()->set_localPosition(ZizavEngine::Vector3 {3.0f, 1.0f, 0.0f});
+        child->get_transform()->set_localScale(ZizavEngine::Vector3 {2.0f, 2.0f, 2.0f});
+        auto* shape = Cobblecart::AddComponentTo<Cobblecart::BezierShape>(holder);
+        shape->path = plat::do2rur::New<Cobblecart::BezierPath>();
+        const ZizavEngine::Vector3 none {0.0f, 0.0f, 0.0f};
+        for (const ZizavEngine::Vector3 corner : {ZizavEngine::Vector3 {-2, -2, 0}, ZizavEngine::Vector3 {2, -2, 0}, ZizavEngine::Vector3 {2, 2, 0}, ZizavEngine::Vector3 {-2, 2, 0}})
+            shape->path->AddNode(corner, none, none);
+        shape->segments = 4;
+        Cobblecart::OutlineCollider::Apply(shape);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto* collider = Cobblecart::GetComponentOf<ZizavEngine::MeshCollider>(child);
+    ASSERT_NE(nullptr, collider);
+    auto* mesh = plat::do2rur::As<ZizavEngine::Mesh>(collider->get_sharedMesh());
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(8, mesh->get_vertices()->Length());
+    EXPECT_EQ(24, mesh->get_triangles()->Length());
+    EXPECT_EQ(ZizavEngine::LayerMask::NameToLayer(System::String::New(Names::kOutlineColliderLayer)), child->get_layer());
+    const ZizavEngine::Vector3 local = child->get_transform()->get_localPosition();
+    EXPECT_EQ(0.0f, local.x);
+    EXPECT_EQ(0.0f, local.y);
+    EXPECT_EQ(1.0f, child->get_transform()->get_localScale().x);
+    // The band faces outwards whichever way the outline runs (this square runs counter-
+    // clockwise): a one-sided ray from outside stops at the near wall, as one hitting back
+    // faces does.
+    for (const bool backfaces : {false, true})
+    {
+        ZizavEngine::RaycastHit hit {};
+        bool struck = false;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            GetPhysicsManager().SetQueriesHitBackfaces(backfaces);
+            struck = ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-10.0f, 200.0f, 0.0f}, ZizavEngine::Vector3 {1.0f, 0.0f, 0.0f}, &hit, 30.0f);
+            GetPhysicsManager().SetQueriesHitBackfaces(false);
+        }));
+        ASSERT_TRUE(struck);
+        EXPECT_NEAR(-2.0f, hit.get_point().x, 0.05f) << backfaces;
+        EXPECT_EQ(collider, hit.get_collider());
+    }
+    // The same square run clockwise: the near wall again, from the other side too.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* shape = Cobblecart::GetComponentOf<Cobblecart::BezierShape>(holder);
+        shape->path = plat::do2rur::New<Cobblecart::BezierPath>();
+        const ZizavEngine::Vector3 none {0.0f, 0.0f, 0.0f};
+        for (const ZizavEngine::Vector3 corner : {ZizavEngine::Vector3 {-2, 2, 0}, ZizavEngine::Vector3 {2, 2, 0}, ZizavEngine::Vector3 {2, -2, 0}, ZizavEngine::Vector3 {-2, -2, 0}})
+            shape->path->AddNode(corner, none, none);
+        Cobblecart::OutlineCollider::Apply(shape);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    for (const float from : {-10.0f, 10.0f})
+    {
+        ZizavEngine::RaycastHit hit {};
+        bool struck = false;
+        ASSERT_TRUE(s_Harness->Step([&] { struck = ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {from, 200.0f, 0.0f}, ZizavEngine::Vector3 {from < 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f}, &hit, 30.0f); }));
+        ASSERT_TRUE(struck) << from;
+        EXPECT_NEAR(from < 0.0f ? -2.0f : 2.0f, hit.get_point().x, 0.05f) << from;
+    }
+
+    // The switch: both children hidden at its start; shown, only the one with a material comes
+    // back, wearing it.
+    Cobblecart::RendererSwitch* rendererSwitch = nullptr;
+    ZizavEngine::Material* look = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = NewObject("Switch");
+        object->SetActive(false);
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(NewObject(Names::kSwitchChildA, object));
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(NewObject(Names::kSwitchChildB, object));
+        rendererSwitch = Cobblecart::AddComponentTo<Cobblecart::RendererSwitch>(object);
+        auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ChildObject(object, Names::kSwitchChildA));
+        look = plat::do2rur::New<ZizavEngine::Material>(renderer->get_sharedMaterial());
+        rendererSwitch->materialA = look;
+        object->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, rendererSwitch->get_RendererA());
+    ASSERT_NE(nullptr, rendererSwitch->get_RendererB());
+    EXPECT_FALSE(rendererSwitch->get_RendererA()->get_enabled());
+    EXPECT_FALSE(rendererSwitch->get_RendererB()->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { rendererSwitch->Show(); }));
+    EXPECT_TRUE(rendererSwitch->get_RendererA()->get_enabled());
+    EXPECT_EQ(look, rendererSwitch->get_RendererA()->get_sharedMaterial());
+    EXPECT_FALSE(rendererSwitch->get_RendererB()->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(holder);
+        ZizavEngine::Object::Destroy(rendererSwitch->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+template<class T>
+std::string ArgumentRefusal()
+{
+    try
+    {
+        plat::do2rur::New<Cobblecart::ValueCopier<T>>();
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        if (auto* refusal = e.As<System::ArgumentException>())
+            return Text(refusal->get_Message());
+        return "another exception";
+    }
+    return "";
+}
+
+template<class T>
+T* NewOf()
+{
+    return static_cast<T*>(plat::do2rur::NewObject(plat::do2rur::ClassOf<T>()));
+}
+
+int s_CopyCalls = 0;
+CopyableRecord* CountCopy(Cobblecart::ValueCopierFunc<CopyableRecord*>*, CopyableRecord* value)
+{
+    ++s_CopyCalls;
+    return value;
+}
+
+TEST_F(GameMenuGatesStartup, BindingBundlesHandBackTheirCallbacksByExactTypeAndCopiersMakeIndependentCopies)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        using Bundle = Cobblecart::CallbackBundle<BundleOwner>;
+        auto* owner = NewOf<BundleOwner>();
+        auto* first = NewOf<BundleCallbackA>();
+        auto* second = NewOf<BundleCallbackA>();
+        auto* other = NewOf<BundleCallbackB>();
+        auto* bundle = plat::do2rur::New<Bundle>(owner, ArrayOf<System::Object*>({first, other, second}));
+        // Each closed form has a class of its own, named after the definition.
+        plat::do2rur::Class* closed = bundle->do2rurClass;
+        EXPECT_EQ(plat::do2rur::ClassOf<Bundle>(), closed);
+        EXPECT_STREQ("CallbackBundle`1", closed->name);
+        ASSERT_EQ(1u, closed->genericArguments.size());
+        EXPECT_EQ(BundleOwner::StaticClass(), closed->genericArguments[0]);
+        EXPECT_NE(closed, plat::do2rur::ClassOf<Cobblecart::CallbackBundle<CopyableRecord>>());
+        // By exact type: the first of two, the other type, none of a third.
+        EXPECT_EQ(owner, bundle->get_Owner());
+        EXPECT_EQ(first, bundle->Get<BundleCallbackA>());
+        EXPECT_EQ(other, bundle->Get<BundleCallbackB>());
+        EXPECT_EQ(nullptr, bundle->Get<BundleCallbackDerived>());
+        // A derived callback is not its base's.
+        auto* derivedOnly = plat::do2rur::New<Bundle>();
+        EXPECT_EQ(nullptr, derivedOnly->get_Owner());
+        EXPECT_EQ(derivedOnly, derivedOnly->Add(NewOf<BundleCallbackDerived>()));
+        EXPECT_EQ(nullptr, derivedOnly->Get<BundleCallbackA>());
+        EXPECT_NE(nullptr, derivedOnly->Get<BundleCallbackDerived>());
+        // A null callback is refused and leaves the bundle as it was, also in the constructor.
+        bool refused = false;
+        try
+        {
+            bundle->Add(nullptr);
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            refused = e.As<System::ArgumentException>() != nullptr;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(3, bundle->items->Count());
+        refused = false;
+        try
+        {
+            plat::do2rur::New<Bundle>(owner, ArrayOf<System::Object*>({first, nullptr}));
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            refused = e.As<System::ArgumentException>() != nullptr;
+        }
+        EXPECT_TRUE(refused);
+        // The handle keeps the bundle and leads back to it.
+        const std::intptr_t handle = bundle->ToHandle();
+        EXPECT_NE(0, handle);
+        EXPECT_EQ(bundle, Bundle::FromHandle(handle));
+        do2rur_gchandle_free(static_cast<std::uint32_t>(handle));
+    }));
+    // The handle alone keeps a bundle through a collection.
+    std::intptr_t kept = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* bundle = plat::do2rur::New<Cobblecart::CallbackBundle<BundleOwner>>(NewOf<BundleOwner>(), ArrayOf<System::Object*>({NewOf<BundleCallbackB>()}));
+        kept = bundle->ToHandle();
+    }));
+    ASSERT_TRUE(s_Harness->Step([] { do2rur_gc_collect(0); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* bundle = Cobblecart::CallbackBundle<BundleOwner>::FromHandle(kept);
+        ASSERT_NE(nullptr, bundle);
+        EXPECT_NE(nullptr, bundle->Get<BundleCallbackB>());
+        EXPECT_NE(nullptr, bundle->get_Owner());
+        do2rur_gchandle_free(static_cast<std::uint32_t>(kept));
+    }));
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Values and strings come back as they are.
+        auto* numbers = plat::do2rur::New<Cobblecart::ValueCopier<std::int32_t>>();
+        EXPECT_TRUE(numbers->byValue);
+        EXPECT_EQ(5, numbers->Copy(5));
+        EXPECT_TRUE(plat::do2rur::New<Cobblecart::ValueCopier<std::uint8_t>>()->byValue);
+        EXPECT_TRUE(plat::do2rur::New<Cobblecart::ValueCopier<std::uint32_t>>()->byValue);
+        auto* texts = plat::do2rur::New<Cobblecart::ValueCopier<System::String*>>();
+        System::String* text = System::String::New("kept");
+        EXPECT_EQ(text, texts->Copy(text));
+        // A class with a copy constructor: a new object with the same contents.
+        auto* records = plat::do2rur::New<Cobblecart::ValueCopier<CopyableRecord*>>();
+        EXPECT_FALSE(records->byValue);
+        ASSERT_NE(nullptr, records->type);
+        auto* record = plat::do2rur::New<CopyableRecord>();
+        record->value = 42;
+        record->label = text;
+        CopyableRecord* copy = records->Copy(record);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_NE(record, copy);
+        EXPECT_EQ(CopyableRecord::StaticClass(), copy->do2rurClass);
+        EXPECT_EQ(42, copy->value);
+        EXPECT_EQ(text, copy->label);
+        record->value = 7;
+        EXPECT_EQ(42, copy->value);
+        // A null value goes to the copy constructor, whose error reaches the caller; so does a
+        // refusing constructor's.
+        bool raised = false;
+        try
+        {
+            records->Copy(nullptr);
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            raised = e.As<System::NullReferenceException>() != nullptr;
+        }
+        EXPECT_TRUE(raised);
+        auto* refusing = plat::do2rur::New<Cobblecart::ValueCopier<RefusingRecord*>>();
+        raised = false;
+        try
+        {
+            refusing->Copy(NewOf<RefusingRecord>());
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            raised = Text(e.Get()->get_Message()) == "no copies";
+        }
+        EXPECT_TRUE(raised);
+        // Arrays and classes without a copy constructor are refused when the copier is made.
+        EXPECT_FALSE(ArgumentRefusal<plat::do2rur::Array<std::int32_t>*>().empty());
+        const std::string refusal = ArgumentRefusal<PlainRecord*>();
+        EXPECT_NE(std::string::npos, refusal.find("PlainRecord")) << refusal;
+        EXPECT_EQ("", ArgumentRefusal<CopyableRecord*>());
+
+        // The copy function: combined, every function runs in order and the last one's result
+        // is the answer; begun, the end call gives the result.
+        using Func = Cobblecart::ValueCopierFunc<CopyableRecord*>;
+        s_CopyCalls = 0;
+        Func* counting = Func::Of(&CountCopy);
+        Func* both = Func::Combine(counting, Func::For(records));
+        CopyableRecord* fromBoth = both->Invoke(record);
+        EXPECT_EQ(1, s_CopyCalls);
+        ASSERT_NE(nullptr, fromBoth);
+        EXPECT_NE(record, fromBoth);
+        EXPECT_EQ(7, fromBoth->value);
+        EXPECT_EQ(record, Func::Combine(Func::For(records), counting)->Invoke(record));
+        EXPECT_EQ(2, s_CopyCalls);
+        Func* single = Func::For(records);
+        System::IAsyncResult* request = single->BeginInvoke(record, nullptr, nullptr);
+        CopyableRecord* later = single->EndInvoke(request);
+        ASSERT_NE(nullptr, later);
+        EXPECT_EQ(7, later->value);
+        EXPECT_NE(record, later);
+    }));
+}
+
+TEST_F(GameMenuGatesStartup, TheLargePacksRibbonShowsHowMuchMoreItGivesPerUnitOfMoney)
+{
+    namespace Bonus = Manifest::BonusLabel;
+    // Price texts: thousands separators and surrounding blanks pass, anything else is 0.
+    const std::vector<std::pair<std::string, float>> prices {
+        {"4.99", 4.99f}, {"1,234.50", 1234.5f}, {" 2 ", 2.0f}, {"$4.99", 0.0f}, {"", 0.0f}, {"abc", 0.0f}, {"4.99 EUR", 0.0f}};
+    for (const auto& [text, value] : prices)
+        EXPECT_FLOAT_EQ(value, Cobblecart::BonusPercentLabel::ParsePrice(text)) << text;
+    EXPECT_EQ("+150%", Cobblecart::BonusPercentLabel::FormatBonus(1.5f));
+    EXPECT_EQ("+0%", Cobblecart::BonusPercentLabel::FormatBonus(0.0f));
+
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>();
+    ASSERT_FALSE(menus.empty());
+    Cobblecart::MainMenu* menu = menus[0];
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(true); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* pages = ChildObject(menu->shopPanel, Manifest::Shop::kPagesObject);
+    ZizavEngine::GameObject* card = ChildObject(ChildObject(pages, Manifest::Shop::kPageNames[0]), "Product37");
+    ASSERT_NE(nullptr, card);
+    ZizavEngine::GameObject* ribbon = ChildObject(card, Bonus::kObject);
+    ASSERT_NE(nullptr, ribbon);
+    auto* label = Cobblecart::GetComponentOf<Cobblecart::BonusPercentLabel>(ribbon);
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ(36, label->referenceProductId);
+    EXPECT_EQ(Cobblecart::GetComponentOf<Cobblecart::ShopProductButton>(card), label->offer);
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ribbon));
+    ASSERT_NE(nullptr, label->get_Texts());
+    ASSERT_EQ(1, label->get_Texts()->Length());
+    ZizavEngine::TextMesh* text = (*label->get_Texts())[0];
+    // Before the store's products are known: no bonus.
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    if (billing.GetProducts().empty())
+    {
+        EXPECT_EQ(0.0f, label->ComputeBonus());
+        EXPECT_EQ("+0% more coins", Text(text->get_text()));
+    }
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::PanelHost::get_Instance()->LoadProducts(); }));
+    // 3000 coins for 4.99 against 500 for 0.99: about 19 % more per unit of money, translated.
+    EXPECT_NEAR((3000.0f / 4.99f) / (500.0f / 0.99f) - 1.0f, label->ComputeBonus(), 1e-5f);
+    EXPECT_EQ("+19% more coins", Text(text->get_text()));
+    // The store's prices change: the ribbon follows the new product list.
+    Cobblecart::BillingProduct small;
+    Cobblecart::BillingProduct large;
+    for (const Cobblecart::BillingProduct& product : billing.GetProducts())
+    {
+        if (product.virtualName == Cobblecart::PanelHost::ProductNameOf(36))
+            small = product;
+        if (product.virtualName == Cobblecart::PanelHost::ProductNameOf(37))
+            large = product;
+    }
+    ASSERT_FALSE(small.virtualName.empty());
+    ASSERT_FALSE(large.virtualName.empty());
+    const auto reload = [&](const Cobblecart::BillingProduct& changed) {
+        return s_Harness->Step([&] {
+            billing.SetProduct(changed);
+            Cobblecart::PanelHost::get_Instance()->LoadProducts();
+        });
+    };
+    Cobblecart::BillingProduct dearer = small;
+    dearer.priceMicros = 1990000;
+    ASSERT_TRUE(reload(dearer));
+    EXPECT_NEAR((3000.0f / 4.99f) / (500.0f / 1.99f) - 1.0f, label->ComputeBonus(), 1e-5f);
+    EXPECT_EQ("+139% more coins", Text(text->get_text()));
+    // A store price that is no number gives no bonus.
+    Cobblecart::BillingProduct unpriced = small;
+    unpriced.priceMicros = 0;
+    unpriced.localizedPrice = "free";
+    ASSERT_TRUE(reload(unpriced));
+    EXPECT_EQ(0.0f, Cobblecart::BonusPercentLabel::GetPriceValue(36));
+    EXPECT_EQ("+0% more coins", Text(text->get_text()));
+    // Without the offer's second product shown, nor a product of the catalogue: nothing.
+    EXPECT_EQ(0.0f, Cobblecart::BonusPercentLabel::GetPriceValue(99));
+    ASSERT_TRUE(reload(small));
+    EXPECT_EQ("+19% more coins", Text(text->get_text()));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(false); }));
+}
+
+int s_TrackStarts = 0;
+void CountTrackStart(System::Object*, Cobblecart::SkeletonAnimation*)
+{
+    ++s_TrackStarts;
+}
+int s_CreatureAppeared = 0;
+int s_CreatureActivated = 0;
+int s_CreatureReacted = 0;
+void CreatureAppeared()
+{
+    ++s_CreatureAppeared;
+}
+void CreatureActivated()
+{
+    ++s_CreatureActivated;
+}
+void CreatureReacted()
+{
+    ++s_CreatureReacted;
+}
+System::Object* s_Forwarded = nullptr;
+void OnForwarded(System::Object*, System::Object* value)
+{
+    s_Forwarded = value;
+}
+
+std::string CurrentAnimation(Cobblecart::SkeletonAnimation* skeleton)
+{
+    return Text(skeleton->get_Current());
+}
+
+// The longer tests' phases, each a check of its own.
+struct GameMenuGatesStartupPhases : GameMenuGatesStartup
+{
+    static Cobblecart::SkeletonAnimation* NewSkeleton(const char* name, ZizavEngine::GameObject* parent = nullptr)
+    {
+        ZizavEngine::GameObject* object = NewObject(name, parent);
+        object->SetActive(false);
+        auto* skeleton = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(object);
+        // Every test animation is a quarter of a second long.
+        skeleton->animationNames = ArrayOf<System::String*>({System::String::New("wave"), System::String::New("jump"), System::String::New("cheer"), System::String::New("blink"), System::String::New("appear"), System::String::New("react")});
+        skeleton->animationSeconds = ArrayOf<float>({0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f});
+        return skeleton;
+    }
+
+    // The idle timer: its animation again two seconds after each start.
+    static void CheckTheIdleTimerPlaysItsAnimationAgainEachInterval(Cobblecart::SkeletonAnimation*& blinker)
+    {
+        Cobblecart::IdleAnimationTimer* timer = nullptr;
+        s_TrackStarts = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            blinker = NewSkeleton("Blinker");
+            blinker->add_Start(nullptr, &CountTrackStart);
+            timer = Cobblecart::AddComponentTo<Cobblecart::IdleAnimationTimer>(blinker->get_gameObject());
+            timer->interval = 2.0f;
+            timer->animation = System::String::New("blink");
+            timer->skeleton = blinker;
+            blinker->get_gameObject()->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_EQ(1, s_TrackStarts);
+        EXPECT_FALSE(timer->get_Playing());
+        EXPECT_EQ("blink", CurrentAnimation(blinker));
+        const float firstStart = ZizavEngine::Time::get_time();
+        float secondStart = -1.0f;
+        for (int frame = 0; frame < 600 && secondStart < 0.0f; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            if (s_TrackStarts == 2)
+                secondStart = ZizavEngine::Time::get_time();
+        }
+        ASSERT_GT(secondStart, 0.0f);
+        EXPECT_NEAR(2.0f, secondStart - firstStart, 0.1f);
+        EXPECT_NEAR(2.0f, timer->get_Timer(), 0.1f);
+    }
+
+    // The intro plays once per object name, then the idle loops; a forced intro plays again.
+    static void CheckTheIntroPlaysOncePerNameAndTheChildFollowsItsParent(Cobblecart::IntroCharacter*& intro, Cobblecart::IntroCharacter*& again)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::DeleteKey("cobblecart.intro.Greeter");
+            Cobblecart::SkeletonAnimation* skeleton = NewSkeleton("Greeter");
+            intro = Cobblecart::AddComponentTo<Cobblecart::IntroCharacter>(skeleton->get_gameObject());
+            intro->skeleton = skeleton;
+            intro->introAnimation = System::String::New("wave");
+            intro->idleAnimation = System::String::New("idle");
+            intro->idleWhenFlagged = System::String::New("idleHappy");
+            intro->reactionAnimation = System::String::New("cheer");
+            skeleton->get_gameObject()->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(intro->get_IntroDone());
+        EXPECT_EQ("wave", CurrentAnimation(intro->skeleton));
+        EXPECT_FALSE(intro->skeleton->get_CurrentLoop());
+        ASSERT_EQ(1, intro->skeleton->get_QueuedCount());
+        EXPECT_EQ("idle", Text(intro->skeleton->GetQueuedName(0)));
+        EXPECT_TRUE(Cobblecart::GameProgress::GetBool("cobblecart.intro.Greeter", false));
+        ASSERT_TRUE(s_Harness->Frames(30));
+        EXPECT_EQ("idle", CurrentAnimation(intro->skeleton));
+        EXPECT_TRUE(intro->skeleton->get_CurrentLoop());
+        // A second character of the same name only idles; forced, the intro comes again.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::SkeletonAnimation* skeleton = NewSkeleton("Greeter");
+            again = Cobblecart::AddComponentTo<Cobblecart::IntroCharacter>(skeleton->get_gameObject());
+            again->skeleton = skeleton;
+            again->introAnimation = System::String::New("wave");
+            again->idleAnimation = System::String::New("idle");
+            again->parentCharacter = intro;
+            skeleton->get_gameObject()->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_FALSE(again->get_IntroDone());
+        EXPECT_TRUE(again->get_IdleStarted());
+        EXPECT_EQ("idle", CurrentAnimation(again->skeleton));
+        ASSERT_TRUE(s_Harness->Step([&] { again->PlayIntro(true); }));
+        EXPECT_EQ("wave", CurrentAnimation(again->skeleton));
+        // The parent's events reach the child's listeners; with the parent's flag set the child
+        // idles in its flagged idle, and after an animation it reacts, then idles flagged.
+        s_Forwarded = nullptr;
+        System::Object* sent = System::String::New("hello");
+        ASSERT_TRUE(s_Harness->Step([&] {
+            again->add_forwarded(nullptr, &OnForwarded);
+            intro->Forward(sent);
+        }));
+        EXPECT_EQ(sent, s_Forwarded);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            again->idleWhenFlagged = System::String::New("idleHappy");
+            again->reactionAnimation = System::String::New("cheer");
+            intro->useFlaggedIdle = true;
+            again->PlayIdle(true);
+        }));
+        EXPECT_TRUE(again->useFlaggedIdle);
+        EXPECT_EQ("idleHappy", CurrentAnimation(again->skeleton));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            again->skeleton->SetAnimation(0, System::String::New("jump"), false);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(30));
+        EXPECT_EQ("idleHappy", CurrentAnimation(again->skeleton));
+    }
+
+    // The hint creature: nothing while a category still has something to find.
+    static void CheckTheHintCreatureAppearsOnceEverythingIsFoundReactsAndIsSeen(Cobblecart::LevelManager& levelManager, Cobblecart::HintCreature*& creature)
+    {
+        ZizavEngine::GameObject* hiddenBody = nullptr;
+        ZizavEngine::GameObject* shownBody = nullptr;
+        ZizavEngine::GameObject* extra = nullptr;
+        ZizavEngine::GameObject* gone = nullptr;
+        ZizavEngine::SpriteRenderer* drawn = nullptr;
+        const auto makeCreature = [&]() {
+            Cobblecart::SkeletonAnimation* skeleton = NewSkeleton("HintCreature");
+            ZizavEngine::GameObject* object = skeleton->get_gameObject();
+            ZizavEngine::GameObject* plainSkin = NewObject("plain", object);
+            ZizavEngine::GameObject* goldSkin = NewObject("gold", object);
+            skeleton->skinObjects = ArrayOf<ZizavEngine::GameObject*>({plainSkin, goldSkin});
+            skeleton->skin = System::String::New("plain");
+            skeleton->Initialize(false);
+            drawn = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(plainSkin);
+            auto* made = Cobblecart::AddComponentTo<Cobblecart::HintCreature>(object);
+            made->skeleton = skeleton;
+            made->skeletonRenderer = skeleton;
+            made->appearAnimation = System::String::New("appear");
+            made->reactAnimation = System::String::New("react");
+            made->skinName = System::String::New("gold");
+            made->hideA = hiddenBody = NewObject("HideA", object);
+            made->showA = shownBody = NewObject("ShowA", object);
+            shownBody->SetActive(false);
+            made->showB = extra = NewObject("ShowB", object);
+            extra->SetActive(false);
+            gone = NewObject("Gone", object);
+            made->hideList = ArrayOf<ZizavEngine::GameObject*>({gone});
+            made->onAppear = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureAppeared>();
+            made->onActivated = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureActivated>();
+            made->onReact = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureReacted>();
+            object->SetActive(true);
+            return made;
+        };
+        s_CreatureAppeared = s_CreatureActivated = s_CreatureReacted = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::HintCreature::SetSeen(false);
+            creature = makeCreature();
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_GT(Cobblecart::ObjectNameFlags::GetTypeTotal(1), 0);
+        const bool somethingLeft = !creature->CanAppear();
+        if (somethingLeft)
+        {
+            ASSERT_TRUE(s_Harness->Step([&] {
+                Cobblecart::TypedEvent<bool>::Send(true);
+                Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Manifest::AnimatedCharacters::kHintCommandCode});
+            }));
+            ASSERT_TRUE(s_Harness->Frames(2));
+            EXPECT_FALSE(creature->IsShowing());
+            EXPECT_EQ(0, s_CreatureAppeared);
+        }
+        // Everything found: a fresh creature waits for the unlock, which a false value does not give.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Object::Destroy(creature->get_gameObject());
+            for (std::int32_t k = 0; k < levelManager.variantSets->Length(); ++k)
+                for (std::int32_t i = 0; i < (*levelManager.variantSets)[k]->get_Count(); ++i)
+                    Cobblecart::ObjectNameFlags::Set((*levelManager.variantSets)[k]->GetVariant(i)->get_gameObject(), "test");
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { creature = makeCreature(); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(creature->CanAppear());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            creature->HideRenderers();
+            Cobblecart::TypedEvent<bool>::Send(false);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_FALSE(creature->IsShowing());
+        EXPECT_FALSE(drawn->get_enabled());
+        // The unlock: the appearance starts, its start activates the creature in its other skin.
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<bool>::Send(true); }));
+        EXPECT_TRUE(creature->IsShowing());
+        EXPECT_EQ(1, s_CreatureAppeared);
+        EXPECT_EQ("appear", CurrentAnimation(creature->skeleton));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(drawn->get_enabled());
+        EXPECT_EQ(1, s_CreatureActivated);
+        EXPECT_FALSE(ChildObject(creature->get_gameObject(), "plain")->get_activeSelf());
+        EXPECT_TRUE(ChildObject(creature->get_gameObject(), "gold")->get_activeSelf());
+        EXPECT_TRUE(shownBody->get_activeSelf());
+        EXPECT_FALSE(hiddenBody->get_activeSelf());
+        EXPECT_TRUE(extra->get_activeSelf());
+        EXPECT_FALSE(gone->get_activeSelf());
+        // After the activation sound, the reaction; its start ends the showing and saves it seen.
+        for (int frame = 0; frame < 600 && !creature->get_Reacted(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(creature->get_Reacted());
+        EXPECT_EQ("react", CurrentAnimation(creature->skeleton));
+        EXPECT_FALSE(creature->IsShowing());
+        EXPECT_EQ(1, s_CreatureReacted);
+        EXPECT_EQ(1, s_CreatureActivated);
+        EXPECT_TRUE(Cobblecart::HintCreature::IsSeen());
+        // Seen: a new creature hears only the command, and even that does not bring it back.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Object::Destroy(creature->get_gameObject());
+            creature = makeCreature();
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::TypedEvent<bool>::Send(true);
+            Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Manifest::AnimatedCharacters::kHintCommandCode});
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_FALSE(creature->IsShowing());
+        EXPECT_EQ(1, s_CreatureAppeared);
+    }
+};
+
+TEST_F(GameMenuGatesStartup, LevelCharactersPlayTheirIntroOnceIdleAndTheHintCreatureAppearsReactsAndIsSeen)
+{
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::SkeletonAnimation* blinker = nullptr;
+    Cobblecart::IntroCharacter* intro = nullptr;
+    Cobblecart::IntroCharacter* again = nullptr;
+    Cobblecart::HintCreature* creature = nullptr;
+
+    ASSERT_NO_FATAL_FAILURE(GameMenuGatesStartupPhases::CheckTheIdleTimerPlaysItsAnimationAgainEachInterval(blinker));
+
+    ASSERT_NO_FATAL_FAILURE(GameMenuGatesStartupPhases::CheckTheIntroPlaysOncePerNameAndTheChildFollowsItsParent(intro, again));
+
+    ASSERT_NO_FATAL_FAILURE(GameMenuGatesStartupPhases::CheckTheHintCreatureAppearsOnceEverythingIsFoundReactsAndIsSeen(*level, creature));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(creature->get_gameObject());
+        ZizavEngine::Object::Destroy(blinker->get_gameObject());
+        ZizavEngine::Object::Destroy(intro->get_gameObject());
+        ZizavEngine::Object::Destroy(again->get_gameObject());
+        Cobblecart::HintCreature::SetSeen(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameMenuGatesStartup, TheLevelsGreeterWavesOnceThenBreathesInItsIdle)
+{
+    namespace Greeter = Manifest::Greeter;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(std::string("cobblecart.intro.") + Greeter::kObject); }));
+    ASSERT_NE(nullptr, LoadLevel());
+    const auto greeter = [] {
+        ZizavEngine::GameObject* object = ZizavEngine::GameObject::Find(System::String::New(Greeter::kObject));
+        return object != nullptr ? Cobblecart::GetComponentOf<Cobblecart::IntroCharacter>(object) : nullptr;
+    };
+    Cobblecart::IntroCharacter* intro = greeter();
+    ASSERT_NE(nullptr, intro);
+    ZizavEngine::GameObject* object = intro->get_gameObject();
+    auto* legacy = Cobblecart::GetComponentOf<ZizavEngine::Animation>(object);
+    ASSERT_NE(nullptr, legacy);
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ChildObject(object, "Body")));
+    // The first visit: the wave plays on the beetle's clip, then the breathing idle loops.
+    EXPECT_TRUE(intro->get_IntroDone());
+    EXPECT_EQ(Greeter::kWaveClip, CurrentAnimation(intro->skeleton));
+    EXPECT_TRUE(legacy->IsPlaying(System::String::New(Greeter::kWaveClip)));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(std::string("cobblecart.intro.") + Greeter::kObject, false));
+    const float started = ZizavEngine::Time::get_time();
+    for (int frame = 0; frame < 600 && CurrentAnimation(intro->skeleton) != Greeter::kIdleClip; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_NEAR(Greeter::kWaveLength, ZizavEngine::Time::get_time() - started, 0.1f);
+    EXPECT_TRUE(intro->skeleton->get_CurrentLoop());
+    EXPECT_TRUE(legacy->IsPlaying(System::String::New(Greeter::kIdleClip)));
+    // Its scale follows the breathing clip.
+    bool breathed = false;
+    for (int frame = 0; frame < 120 && !breathed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        breathed = object->get_transform()->get_localScale().y > 1.02f;
+    }
+    EXPECT_TRUE(breathed);
+    // The next visit greets no more: the idle at once.
+    ASSERT_NE(nullptr, LoadLevel());
+    intro = greeter();
+    ASSERT_NE(nullptr, intro);
+    EXPECT_FALSE(intro->get_IntroDone());
+    EXPECT_EQ(Greeter::kIdleClip, CurrentAnimation(intro->skeleton));
+}
+
+TEST_F(GameMenuGatesStartup, TheLevelsHintSnailShowsItselfOnceEverythingIsFoundTurnsGoldenAndIsSeen)
+{
+    namespace Snail = Manifest::HintSnail;
+    // Every variant found and the snail not yet seen.
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::int32_t k = 0; k < level->variantSets->Length(); ++k)
+            for (std::int32_t i = 0; i < (*level->variantSets)[k]->get_Count(); ++i)
+                Cobblecart::ObjectNameFlags::Set((*level->variantSets)[k]->GetVariant(i)->get_gameObject(), "test");
+        Cobblecart::HintCreature::SetSeen(false);
+    }));
+    ASSERT_NE(nullptr, LoadLevel());
+    ZizavEngine::GameObject* object = ZizavEngine::GameObject::Find(System::String::New(Snail::kObject));
+    ASSERT_NE(nullptr, object);
+    auto* snail = Cobblecart::GetComponentOf<Cobblecart::HintCreature>(object);
+    ASSERT_NE(nullptr, snail);
+    ZizavEngine::GameObject* plain = ChildObject(object, Snail::kPlainSkin);
+    ZizavEngine::GameObject* gold = ChildObject(object, Snail::kGoldSkin);
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, gold);
+    auto* plainLook = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(plain);
+    auto* goldLook = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(gold);
+    ASSERT_NE(nullptr, plainLook);
+    ASSERT_NE(nullptr, goldLook);
+    // Hidden while it waits.
+    EXPECT_FALSE(plainLook->get_enabled());
+    EXPECT_TRUE(snail->CanAppear());
+    EXPECT_FALSE(snail->IsShowing());
+    // The unlock: it pops up in its plain shell on its clip, then turns golden.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<bool>::Send(true); }));
+    EXPECT_TRUE(snail->IsShowing());
+    auto* legacy = Cobblecart::GetComponentOf<ZizavEngine::Animation>(object);
+    ASSERT_NE(nullptr, legacy);
+    EXPECT_TRUE(legacy->IsPlaying(System::String::New(Snail::kAppearClip)));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(plainLook->get_enabled());
+    EXPECT_TRUE(goldLook->get_enabled());
+    EXPECT_TRUE(gold->get_activeSelf());
+    EXPECT_FALSE(plain->get_activeSelf());
+    // Then its reaction, after which it is seen.
+    for (int frame = 0; frame < 600 && !snail->get_Reacted(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(snail->get_Reacted());
+    EXPECT_TRUE(legacy->IsPlaying(System::String::New(Snail::kReactClip)));
+    EXPECT_FALSE(snail->IsShowing());
+    EXPECT_TRUE(Cobblecart::HintCreature::IsSeen());
+    // Seen, it stays hidden on the next visit.
+    ASSERT_NE(nullptr, LoadLevel());
+    object = ZizavEngine::GameObject::Find(System::String::New(Snail::kObject));
+    ASSERT_NE(nullptr, object);
+    snail = Cobblecart::GetComponentOf<Cobblecart::HintCreature>(object);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<bool>::Send(true); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(snail->IsShowing());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ChildObject(object, Snail::kPlainSkin))->get_enabled());
+    Cobblecart::HintCreature::SetSeen(false);
+}
+} // namespace
