@@ -6,6 +6,7 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/GUIWorkbench.h"
+#include "Content/Manifest/UIElements.h"
 #include "Content/Manifest/Animation.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/ParticleRendering.h"
@@ -107,11 +108,13 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::GUIWorkbench::kObject);
         expected.insert(Manifest::RealtimeGI::kWall);
         expected.insert(Manifest::RealtimeGI::kFloor);
+        // The canvas board waits inactive until its own tests show it.
+        expected.insert(Manifest::UIElements::kBoard);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {
             names.insert(root->GetName());
-            EXPECT_TRUE(root->IsActiveInHierarchy()) << root->GetName();
+            EXPECT_TRUE(root->IsActiveInHierarchy() || root->GetName() == Manifest::UIElements::kBoard) << root->GetName();
         }
         EXPECT_EQ(names, expected);
 
