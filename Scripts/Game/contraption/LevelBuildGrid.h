@@ -16,7 +16,8 @@ struct PointerRecord;
 class LevelBuildGrid
 {
 public:
-    explicit LevelBuildGrid(LevelManager& level) : m_Level(level) {}
+    explicit LevelBuildGrid(LevelManager& level)
+        : m_Level(level) {}
 
     // Whether the game mode's row mask marks the cell buildable; false outside the grid.
     bool IsCellBuildable(std::int32_t column, std::int32_t row) const;
