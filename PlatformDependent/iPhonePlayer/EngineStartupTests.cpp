@@ -114,7 +114,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         for (GameObject* root : Roots(*scene))
         {
             names.insert(root->GetName());
-            EXPECT_TRUE(root->IsActiveInHierarchy() || root->GetName() == Manifest::UIElements::kBoard) << root->GetName();
+            EXPECT_TRUE(root->IsActiveInHierarchy() || std::string(root->GetName()) == Manifest::UIElements::kBoard) << root->GetName();
         }
         EXPECT_EQ(names, expected);
 
