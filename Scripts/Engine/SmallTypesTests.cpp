@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -272,9 +274,11 @@ TEST(SystemClock, TheEpochIsUnixTimeZeroInUtcAndNowIsTheLocalClock)
 {
     EXPECT_EQ(SystemClock::epoch.get_Kind(), System::DateTimeKind::Utc);
     EXPECT_EQ(SystemClock::epoch.get_Ticks(), 621355968000000000);
-    const std::int64_t before = std::time(nullptr);
+    // The same clock as the engine's: time() reads the coarse clock, a tick behind at a second's turn.
+    auto wholeSeconds = [] { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); };
+    const std::int64_t before = wholeSeconds();
     const System::DateTime now = SystemClock::get_now();
-    const std::int64_t after = std::time(nullptr);
+    const std::int64_t after = wholeSeconds();
     EXPECT_EQ(now.get_Kind(), System::DateTimeKind::Local);
     const std::int64_t seconds = (now.ToUniversalTime().get_Ticks() - SystemClock::epoch.get_Ticks()) / System::DateTime::kTicksPerSecond;
     EXPECT_GE(seconds, before);
