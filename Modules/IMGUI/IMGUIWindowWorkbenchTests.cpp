@@ -81,8 +81,11 @@ protected:
         std::ofstream(file) << events;
         const std::string framesText = std::to_string(frames), size = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight);
         const std::string homeText = home.string(), eventsPath = file.string(), out = (m_Work / (name + ".out")).string();
+        // The sound goes to a file: the GUI is under test, not the machine's sound devices (whose
+        // probing under the virtual display once held a run before its first scene).
+        const std::string sound = (m_Work / (name + ".wav")).string();
         std::vector<std::string> args = {m_Player, "--window", "--deterministic", "--fast", "--size", size, "--frames", framesText, "--home", homeText,
-            "--events", eventsPath, "--scene", Manifest::kTestScene};
+            "--events", eventsPath, "--scene", Manifest::kTestScene, "--audio-wav", sound};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
