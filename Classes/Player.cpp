@@ -25,6 +25,7 @@
 #include "Runtime/Utilities/EngineString.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/shop/StoreProducts.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <chrono>
@@ -465,22 +466,7 @@ bool SetUpCloud(const PlayerOptions& options)
     Cobblecart::CloudApplication::set_ServerProduction(std::string(Cobblecart::InternetCheck::ServerAddressStripA) + BackendHost(options.backend) +
                                                        Cobblecart::InternetCheck::ServerAddressStripB);
     if (plat::storekit::Products().empty())
-    {
-        std::vector<plat::storekit::Product> products;
-        for (const Manifest::Shop::StoreProduct& entry : Manifest::Shop::kStoreProducts)
-        {
-            plat::storekit::Product product;
-            product.productIdentifier = entry.storeName;
-            char price[32];
-            snprintf(price, sizeof(price), "%lld.%02lld", entry.priceMicros / 1000000, entry.priceMicros / 10000 % 100);
-            product.price = price;
-            product.localizedTitle = entry.title;
-            product.localizedDescription = entry.title;
-            product.kind = entry.permanent ? plat::storekit::ProductKind::kNonConsumable : plat::storekit::ProductKind::kConsumable;
-            products.push_back(product);
-        }
-        plat::storekit::SetProducts(products);
-    }
+        plat::storekit::SetProducts(Cobblecart::StoreProductsOfTheShop());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/StoreKit/StoreKit.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Game/shop/StoreProducts.h"
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/BillingProxy.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -70,23 +71,15 @@ protected:
             server = std::make_unique<plat::testing::BackendProcess>(home + "/backend");
         }
         plat::storekit::SetStoreFolder(storeFolder);
-        std::vector<plat::storekit::Product> products;
         for (const Shop::StoreProduct& entry : Shop::kStoreProducts)
         {
-            plat::storekit::Product product;
-            product.productIdentifier = entry.storeName;
-            product.price = std::to_string(entry.priceMicros / 1000000) + "." + std::to_string(entry.priceMicros / 10000 % 100);
-            product.localizedTitle = entry.title;
-            product.localizedDescription = entry.title;
-            product.kind = entry.permanent ? plat::storekit::ProductKind::kNonConsumable : plat::storekit::ProductKind::kConsumable;
-            products.push_back(product);
             server->Control("PUT", "documents",
                 backend::json {{"collection", "catalog"}, {"key", entry.virtualName},
                     {"value", {{"name", entry.virtualName}, {"id", entry.virtualName}, {"type", entry.permanent ? "NON_CONSUMABLE" : "CONSUMABLE"},
                                   {"properties", backend::json::array({backend::json {{"type", "ITEM"}, {"name", entry.virtualName}, {"value", "1"}}})},
                                   {"itunesStoreProduct", {{"name", entry.storeName}, {"id", entry.storeName}}}}}});
         }
-        plat::storekit::SetProducts(products);
+        plat::storekit::SetProducts(Cobblecart::StoreProductsOfTheShop());
     }
     void TearDown() override
     {
