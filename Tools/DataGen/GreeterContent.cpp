@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/creatures/AnimatedCharacters.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Tools/DataGen/GameLevelContent.h"
