@@ -6,13 +6,18 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/ObjectText.h"
+#include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Shop.h"
+#include "Content/Manifest/TimeLimit.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/UI/AlertOverlay.h"
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -76,10 +81,16 @@ Point CellOf(int x, int y)
     return WindowOf(Level::kContraptionOrigin[0] + static_cast<float>(x), Level::kContraptionOrigin[1] + static_cast<float>(y));
 }
 
-Point SlotOf(int partType)
+// A level's tray in slot order.
+struct Tray
 {
+    const int* begin = std::begin(Level::kTrayTypes);
     const int* end = std::end(Level::kTrayTypes);
-    const int index = static_cast<int>(std::find(std::begin(Level::kTrayTypes), end, partType) - std::begin(Level::kTrayTypes));
+};
+
+Point SlotOf(int partType, Tray tray = {})
+{
+    const int index = static_cast<int>(std::find(tray.begin, tray.end, partType) - tray.begin);
     return WindowOf(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(index), Level::kTrayOrigin[1]);
 }
 
@@ -253,11 +264,12 @@ protected:
         return frame;
     }
 
-    // The parts of the first level's stored solution that its starting machine lacks.
-    std::vector<Cobblecart::ContraptionDatasetUnit> MissingParts() const
+    // The parts of a level's stored solution (the first level's by default) that its starting
+    // machine lacks.
+    std::vector<Cobblecart::ContraptionDatasetUnit> MissingParts(const char* levelName = Level::kSceneName) const
     {
         const std::filesystem::path solutionPath = std::filesystem::path(m_Player).parent_path() / "Data" / Manifest::Episode::kSolutionFolder /
-                                                   (std::string(Level::kSceneName) + Manifest::Episode::kSolutionSuffix);
+                                                   (std::string(levelName) + Manifest::Episode::kSolutionSuffix);
         pugi::xml_document document;
         EXPECT_TRUE(document.load_file(solutionPath.c_str())) << solutionPath;
         Cobblecart::ContraptionDataset solution;
@@ -272,12 +284,12 @@ protected:
 
     // Each part is dragged from its tray slot to its cell in the building view (the level's scene
     // active for a while), then the run button is pressed; the frame for the first tap after.
-    int BuildEvents(std::ostream& build, const std::vector<Cobblecart::ContraptionDatasetUnit>& missing, int frame = kFirstEvent) const
+    int BuildEvents(std::ostream& build, const std::vector<Cobblecart::ContraptionDatasetUnit>& missing, int frame = kFirstEvent, Tray tray = {}) const
     {
         build << frame - 1 << " shot " << Shot("before") << "\n";
         for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
         {
-            const Point from = SlotOf(unit.partType), to = CellOf(unit.x, unit.y);
+            const Point from = SlotOf(unit.partType, tray), to = CellOf(unit.x, unit.y);
             build << frame << " down " << from.x << " " << from.y << "\n";
             build << frame + 2 << " move " << (from.x + to.x) / 2 << " " << (from.y + to.y) / 2 << "\n";
             build << frame + 4 << " move " << to.x << " " << to.y << "\n";
@@ -303,9 +315,74 @@ protected:
         for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
         {
             const Point cell = CellOf(unit.x, unit.y);
-            EXPECT_FALSE(IsWheel(At(before, cell))) << unit.x << "," << unit.y;
-            EXPECT_TRUE(IsWheel(At(built, cell))) << unit.x << "," << unit.y;
+            if (unit.partType == Manifest::PartTypes::kMotorWheel || unit.partType == Manifest::PartTypes::kWheel)
+            {
+                EXPECT_FALSE(IsWheel(At(before, cell))) << unit.x << "," << unit.y;
+                EXPECT_TRUE(IsWheel(At(built, cell))) << unit.x << "," << unit.y;
+                continue;
+            }
+            // Another part shows where the empty cell showed the sky.
+            const Rgb was = At(before, cell), is = At(built, cell);
+            EXPECT_GT(std::abs(was.r - is.r) + std::abs(was.g - is.g) + std::abs(was.b - is.b), 60) << unit.x << "," << unit.y;
         }
+    }
+
+    // The button in the view's lower left corner that the running screen shows, which takes the
+    // level back to building: it stands its margin in from the corner, in the building view's
+    // units.
+    static Point BackToBuildingButton()
+    {
+        namespace Overlay = Manifest::LevelOverlay;
+        const float aspect = static_cast<float>(kFrameWidth) / static_cast<float>(kFrameHeight);
+        const float unit = kFrameHeight / (2.0f * Overlay::kReferenceSize);
+        return WindowOfFrame(kFrameWidth * 0.5f - (Overlay::kReferenceSize * aspect - Overlay::kButtonMargin) * unit,
+            kFrameHeight * 0.5f + (Overlay::kReferenceSize - Overlay::kButtonMargin) * unit);
+    }
+
+    // From the frame given: shots "start" and "failed" around a run of the machine as it stands,
+    // then the running screen's button back to building, and "back" once the view has flown
+    // back; the frame for the parts to come.
+    int FailedRunEvents(std::ostream& events, int frame) const
+    {
+        const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]), building = BackToBuildingButton();
+        events << frame - 1 << " shot " << Shot("start") << "\n"
+               << frame << " down " << run.x << " " << run.y << "\n"
+               << frame + 1 << " up " << run.x << " " << run.y << "\n"
+               << frame + 90 << " shot " << Shot("failed") << "\n"
+               << frame + 92 << " down " << building.x << " " << building.y << "\n"
+               << frame + 93 << " up " << building.x << " " << building.y << "\n";
+        const int buildFrom = frame + 300;
+        events << buildFrom - 2 << " shot " << Shot("back") << "\n";
+        return buildFrom;
+    }
+
+    // The first run went nowhere (where the goal is in the building view: it stands where it
+    // stood); the running screen's button showed in its corner, and building came back with the
+    // machine where it was built.
+    void ExpectFailedAndBack(bool goalInView = true) const
+    {
+        const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]), building = BackToBuildingButton();
+        const plat::CapturedFrame start = Read("start");
+        const plat::CapturedFrame stalled = Read("failed");
+        const plat::CapturedFrame back = Read("back");
+        const int row = kWindowHeight / 2;
+        if (goalInView)
+        {
+            ASSERT_NE(-1, GoalEdge(start, row));
+            EXPECT_NEAR(GoalEdge(start, row), GoalEdge(stalled, row), 12);
+        }
+        // Where the building screen shows the ground, the running screen shows its orange button.
+        const Rgb plate = At(stalled, building), ground = At(start, building);
+        EXPECT_GT(std::abs(plate.r - ground.r) + std::abs(plate.g - ground.g) + std::abs(plate.b - ground.b), 80) << plate.r << " " << plate.g << " " << plate.b;
+        // The run button is hidden in the run and back with building.
+        const Rgb hidden = At(stalled, Point {run.x - 20, run.y + 8}), runButton = At(back, Point {run.x - 20, run.y + 8});
+        EXPECT_FALSE(hidden.g > hidden.r + 40 && hidden.g > 120) << hidden.r << " " << hidden.g << " " << hidden.b;
+        EXPECT_GT(runButton.g, runButton.r + 40);
+        // The machine, which the run dropped to the ground, stands again where it was built.
+        const Box first = CoreBox(start), shown = CoreBox(back);
+        ASSERT_GT(first.Width(), 10);
+        EXPECT_NEAR(first.CentreX(), shown.CentreX(), 2.0f);
+        EXPECT_NEAR(first.CentreY(), shown.CentreY(), 2.0f);
     }
 
     // Taps on both wheels, half a second apart: two taps this close within the double-tap time
@@ -323,10 +400,14 @@ protected:
     void ExpectResults(const std::string& shot) const
     {
         const plat::CapturedFrame goal = Read(shot);
-        const Rgb panel = At(goal, Point {kWindowWidth / 2, kWindowHeight * 5 / 18});
-        EXPECT_GT(panel.r, 200) << panel.g << " " << panel.b;
-        EXPECT_GT(panel.g, 190);
-        EXPECT_GT(panel.b, 140);
+        // Left of the middle, beside where a level's title may stand.
+        int light = 0;
+        for (int dx = -150; dx <= -110; dx += 10)
+        {
+            const Rgb panel = At(goal, Point {kWindowWidth / 2 + dx, kWindowHeight * 5 / 18});
+            light += panel.r > 200 && panel.g > 190 && panel.b > 140;
+        }
+        EXPECT_GE(light, 4);
     }
 
     // The wheels found where the look run showed them are tapped on the road's run, and the
@@ -341,6 +422,71 @@ protected:
         play << tapFrame + 500 << " shot " << Shot(name + "-goal") << "\n";
         ASSERT_EQ(0, Play(name + "-play", play.str(), loadFrames + tapFrame + 510, scene)) << (m_Work / (name + "-play.out"));
         ExpectResults(name + "-goal");
+    }
+
+    struct MenuStop
+    {
+        const char* scene;
+        Point press;
+        const char* shot;
+    };
+
+    // The menus' road from the main menu: its Play, the episode selection's one button at its
+    // page's centre a unit up, then the level select's button in the first row's cell given (0
+    // the first; the row starts a quarter down the frame, two button widths left of the middle,
+    // a button a seventh of the frame wide, at most 160/768 of its height, one button apart).
+    static std::vector<MenuStop> MenuStops(int cell)
+    {
+        namespace Menus = Manifest::Menus;
+        const float buttonSize = std::min(kFrameWidth / 7.0f, kFrameHeight * 160.0f / 768.0f);
+        return {
+            {Menus::kMainMenuScene, MenuWindowOf(Menus::kPlayButtonAt[0], Menus::kPlayButtonAt[1]), "menu"},
+            {Menus::kEpisodeSelectScene, MenuWindowOf(0.0f, 1.0f), "episodes"},
+            {Menus::kLevelSelectScene, WindowOfFrame(kFrameWidth * 0.5f + (static_cast<float>(cell) - 2.0f) * buttonSize, kFrameHeight * 0.25f), "levels"},
+        };
+    }
+
+    // The events of the road: each scene's shot and press, then the level scene.
+    void MenuRoadEvents(std::ostream& road, const std::vector<MenuStop>& stops)
+    {
+        road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n";
+        for (const MenuStop& stop : stops)
+            road << "0 scene " << stop.scene << "\n"
+                 << "30 shot " << Shot(stop.shot) << "\n"
+                 << "31 down " << stop.press.x << " " << stop.press.y << "\n"
+                 << "32 up " << stop.press.x << " " << stop.press.y << "\n";
+        road << "0 scene " << Level::kSceneName << "\n";
+    }
+
+    // Each screen showed its button under the pointer: the press point is not the screens'
+    // background.
+    void ExpectButtonsUnderThePointer(const std::vector<MenuStop>& stops) const
+    {
+        namespace Menus = Manifest::Menus;
+        const Rgb background {static_cast<int>(Menus::kBackground[0] * 255.0f + 0.5f), static_cast<int>(Menus::kBackground[1] * 255.0f + 0.5f),
+            static_cast<int>(Menus::kBackground[2] * 255.0f + 0.5f)};
+        for (const MenuStop& stop : stops)
+        {
+            const Rgb c = At(Read(stop.shot), stop.press);
+            EXPECT_GT(std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b), 60) << stop.scene;
+        }
+    }
+
+    // The home of the run named, whose progress holds the episode's first three levels finished
+    // with three stars each, sealed as the game seals it.
+    void FinishFirstThreeLevels(const std::string& runName) const
+    {
+        namespace Progress = Manifest::Progress;
+        const std::filesystem::path documents = m_Work / (runName + "-home") / "Documents";
+        std::filesystem::create_directories(documents);
+        Cobblecart::KeyValueStore store((documents / Progress::kDefaultFile).string(), true, Cobblecart::GameProgress::PassText("", Progress::kDefaultSecret));
+        // The first level is named after the level scene it is built in.
+        for (const char* level : {Level::kSceneName, Manifest::TimeLimit::kTimedLevel, Manifest::ObjectText::kShapedLevelName})
+        {
+            store.SetInt(std::string(level) + Progress::kCompletedSuffix, 1);
+            store.SetInt(std::string(level) + Progress::kStarsSuffix, 3);
+        }
+        ASSERT_TRUE(store.Save());
     }
 
     std::string m_Player;
@@ -435,53 +581,17 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
 // parts dragged in, the machine runs again and reaches the goal.
 TEST_F(WindowPlay, TheMouseTakesAFailedRunBackToBuildingFixesTheMachineAndReachesTheGoal)
 {
-    namespace Overlay = Manifest::LevelOverlay;
     const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts();
     ASSERT_FALSE(missing.empty());
     constexpr int kSceneLoadFrames = 300;
-    const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]);
-    // The overlay's button stands its margin in from the view's lower left corner, in the
-    // building view's units.
-    const float aspect = static_cast<float>(kFrameWidth) / static_cast<float>(kFrameHeight);
-    const float unit = kFrameHeight / (2.0f * Overlay::kReferenceSize);
-    const Point building = WindowOfFrame(kFrameWidth * 0.5f - (Overlay::kReferenceSize * aspect - Overlay::kButtonMargin) * unit,
-        kFrameHeight * 0.5f + (Overlay::kReferenceSize - Overlay::kButtonMargin) * unit);
-    std::ostringstream failed;
-    failed << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n";
-    failed << kFirstEvent - 1 << " shot " << Shot("start") << "\n"
-           << kFirstEvent << " down " << run.x << " " << run.y << "\n"
-           << kFirstEvent + 1 << " up " << run.x << " " << run.y << "\n"
-           << kFirstEvent + 90 << " shot " << Shot("failed") << "\n"
-           << kFirstEvent + 92 << " down " << building.x << " " << building.y << "\n"
-           << kFirstEvent + 93 << " up " << building.x << " " << building.y << "\n";
-    // The view flies back to the building view before the parts come.
-    const int buildFrom = kFirstEvent + 300;
-    failed << buildFrom - 2 << " shot " << Shot("back") << "\n";
     std::ostringstream road;
-    road << failed.str();
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n";
+    const int buildFrom = FailedRunEvents(road, kFirstEvent);
     const int tapFrame = BuildEvents(road, missing, buildFrom);
     std::ostringstream look;
     look << road.str() << tapFrame << " shot " << Shot("look0") << "\n";
     ASSERT_EQ(0, Play("fix-look", look.str(), kSceneLoadFrames + tapFrame + 10)) << (m_Work / "fix-look.out");
-
-    // The first run went nowhere: the wheels stand where they stood; the running screen's
-    // button showed in its corner, and building came back with the tray under the machine.
-    const plat::CapturedFrame start = Read("start");
-    const plat::CapturedFrame stalled = Read("failed");
-    const plat::CapturedFrame back = Read("back");
-    const int row = kWindowHeight / 2;
-    ASSERT_NE(-1, GoalEdge(start, row));
-    EXPECT_NEAR(GoalEdge(start, row), GoalEdge(stalled, row), 12);
-    // Where the building screen shows the ground, the running screen shows its orange button.
-    const Rgb plate = At(stalled, building), ground = At(start, building);
-    EXPECT_GT(std::abs(plate.r - ground.r) + std::abs(plate.g - ground.g) + std::abs(plate.b - ground.b), 80) << plate.r << " " << plate.g << " " << plate.b;
-    const Rgb runButton = At(back, Point {run.x - 20, run.y + 8});
-    EXPECT_GT(runButton.g, runButton.r + 40);
-    // The machine, which the run dropped to the ground, stands again where it was built.
-    const Box first = CoreBox(start), shown = CoreBox(back);
-    ASSERT_GT(first.Width(), 10);
-    EXPECT_NEAR(first.CentreX(), shown.CentreX(), 2.0f);
-    EXPECT_NEAR(first.CentreY(), shown.CentreY(), 2.0f);
+    ExpectFailedAndBack();
     ExpectBuilt(missing);
     TapWheelsToTheGoal("fix", road.str(), tapFrame, kSceneLoadFrames, Level::kSceneName);
 }
@@ -491,32 +601,11 @@ TEST_F(WindowPlay, TheMouseTakesAFailedRunBackToBuildingFixesTheMachineAndReache
 // run and won by the mouse, as above.
 TEST_F(WindowPlay, TheMouseGoesFromTheMainMenuThroughTheEpisodeAndLevelSelectsToTheFirstLevelsGoal)
 {
-    namespace Menus = Manifest::Menus;
     const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts();
     ASSERT_FALSE(missing.empty());
-    // The episode selection's one button stands at its page's centre, a unit up; the level
-    // select's first button in its grid's first cell, a quarter down the frame and two button
-    // widths left of the middle (a button is a seventh of the frame wide, at most 160/768 of its
-    // height).
-    const float buttonSize = std::min(kFrameWidth / 7.0f, kFrameHeight * 160.0f / 768.0f);
-    const struct
-    {
-        const char* scene;
-        Point press;
-        const char* shot;
-    } screens[] = {
-        {Menus::kMainMenuScene, MenuWindowOf(Menus::kPlayButtonAt[0], Menus::kPlayButtonAt[1]), "menu"},
-        {Menus::kEpisodeSelectScene, MenuWindowOf(0.0f, 1.0f), "episodes"},
-        {Menus::kLevelSelectScene, WindowOfFrame(kFrameWidth * 0.5f - 2.0f * buttonSize, kFrameHeight * 0.25f), "levels"},
-    };
+    const std::vector<MenuStop> stops = MenuStops(0);
     std::ostringstream road;
-    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n";
-    for (const auto& screen : screens)
-        road << "0 scene " << screen.scene << "\n"
-             << "30 shot " << Shot(screen.shot) << "\n"
-             << "31 down " << screen.press.x << " " << screen.press.y << "\n"
-             << "32 up " << screen.press.x << " " << screen.press.y << "\n";
-    road << "0 scene " << Level::kSceneName << "\n";
+    MenuRoadEvents(road, stops);
     const int tapFrame = BuildEvents(road, missing);
     // The boot scene's splash and the three scenes' loads before the level's own frames.
     constexpr int kLoadFrames = 600;
@@ -524,21 +613,41 @@ TEST_F(WindowPlay, TheMouseGoesFromTheMainMenuThroughTheEpisodeAndLevelSelectsTo
     std::ostringstream look;
     look << road.str() << tapFrame << " shot " << Shot("look0") << "\n";
     ASSERT_EQ(0, Play("menu-look", look.str(), kLoadFrames + tapFrame + 10, nullptr)) << (m_Work / "menu-look.out");
-    // Each screen showed its button under the pointer: the press point is not the screens'
-    // background.
-    const Rgb background {static_cast<int>(Menus::kBackground[0] * 255.0f + 0.5f), static_cast<int>(Menus::kBackground[1] * 255.0f + 0.5f),
-        static_cast<int>(Menus::kBackground[2] * 255.0f + 0.5f)};
-    for (const auto& screen : screens)
-    {
-        const Rgb c = At(Read(screen.shot), screen.press);
-        EXPECT_GT(std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b), 60) << screen.scene;
-    }
+    ExpectButtonsUnderThePointer(stops);
     ExpectBuilt(missing);
     TapWheelsToTheGoal("menu", road.str(), tapFrame, kLoadFrames, nullptr);
 }
 
+// A person further on: with the episode's first three levels finished, the road from the main
+// menu reaches the fourth level, the first with a wing in its tray. A run of the machine it
+// starts with goes nowhere, the running screen's button takes it back to building, and with the
+// missing parts dragged in from that level's tray the machine reaches the goal.
+TEST_F(WindowPlay, TheMouseOpensTheFourthLevelTakesAFailedRunBackToBuildingFixesTheMachineAndFinishes)
+{
+    const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts(Level::kWingLevelName);
+    ASSERT_TRUE(std::any_of(missing.begin(), missing.end(), [](const Cobblecart::ContraptionDatasetUnit& u) { return u.partType == Manifest::PartTypes::kWing; }));
+    FinishFirstThreeLevels("fourth-look");
+    FinishFirstThreeLevels("fourth-play");
+    const std::vector<MenuStop> stops = MenuStops(3);
+    std::ostringstream road;
+    MenuRoadEvents(road, stops);
+    const int buildFrom = FailedRunEvents(road, kFirstEvent);
+    const int tapFrame = BuildEvents(road, missing, buildFrom, Tray {std::begin(Level::kWingLevelTrayTypes), std::end(Level::kWingLevelTrayTypes)});
+    constexpr int kLoadFrames = 600;
+
+    std::ostringstream look;
+    look << road.str() << tapFrame << " shot " << Shot("look0") << "\n";
+    ASSERT_EQ(0, Play("fourth-look", look.str(), kLoadFrames + tapFrame + 10, nullptr)) << (m_Work / "fourth-look.out");
+    ExpectButtonsUnderThePointer(stops);
+    // The level's goal lies beyond the building view.
+    ExpectFailedAndBack(false);
+    ExpectBuilt(missing);
+    TapWheelsToTheGoal("fourth", road.str(), tapFrame, kLoadFrames, nullptr);
+}
+
 namespace
 {
+
 int StoredReceipts(const plat::testing::BackendProcess& server)
 {
     auto database = server.OpenDatabase();

@@ -298,6 +298,10 @@ inline constexpr float kLabelCharacterSize = 0.15f;
 // Where a tray slot's count stands, from the slot's centre.
 inline constexpr float kTrayLabelOffset[] = {0.45f, -0.45f, -0.5f};
 inline constexpr int kTrayTypes[] = {PartTypes::kFrameBox, PartTypes::kMotorWheel, PartTypes::kWheel, PartTypes::kConnector};
+// The episode's fourth level, the first with a wing in its tray, and that tray in slot order
+// (a tray shows a level's parts in the order of the part prefabs).
+inline constexpr const char* kWingLevelName = "Ridge";
+inline constexpr int kWingLevelTrayTypes[] = {PartTypes::kMotorWheel, PartTypes::kWheel, PartTypes::kWing};
 inline constexpr int kTrayCounts[] = {2, 2, 2, 2};
 // Break force per joint strength class 0..4.
 inline constexpr float kJointStrengths[] = {400.0f, 800.0f, 1600.0f, 3200.0f, 6400.0f};

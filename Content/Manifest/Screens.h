@@ -91,6 +91,9 @@ inline constexpr const char* kBannerTexturePrefix = "AchievementIcons/Textures/"
 inline constexpr float kBannerClipLength = 3.0f;
 inline constexpr float kBannerParkedY = 13.0f;
 inline constexpr float kBannerShownY = 5.2f;
+// Across from the middle of the view's top, where the level timer stands: the banner (6 units
+// wide) clears the timer and still fits a 4:3 view.
+inline constexpr float kBannerShownX = 5.0f;
 // Collectibles: the marker of a parent whose name is the id, the group whose children are named
 // by id, the game-data entry of the reward, the analytics event of a paid reward, the progress
 // keys of their states and counts.

@@ -138,6 +138,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -1196,11 +1197,15 @@ void AddGameLevel(DataSetWriting& d)
         }
     }
 
-    // The run button's label.
+    // The run button's label, under the build screen's widgets (at the origin) with the button,
+    // so that it goes with them when building ends.
     {
         GameObject& runLabel = MakeSceneObject(Manifest::Level::kRunButtonLabel,
             Vector3f(Manifest::Level::kRunButton[0], Manifest::Level::kRunButton[1] - Manifest::Level::kRunButtonLabelDrop, Manifest::Level::kRunButton[2]), nullptr);
-        gameLevel.roots.push_back(&runLabel);
+        const auto widgets = std::find_if(gameLevel.roots.begin(), gameLevel.roots.end(), [](GameObject* root) { return std::strcmp(root->GetName(), Manifest::Level::kWidgetRoot) == 0; });
+        if (widgets == gameLevel.roots.end())
+            throw std::runtime_error("the level scene has no build widgets for the run label");
+        runLabel.GetTransform().SetParent(&(*widgets)->GetTransform(), Transform::kKeepLocalValues);
         for (Object* object : {static_cast<Object*>(&runLabel), static_cast<Object*>(&runLabel.GetTransform())})
             Append(meadow, object);
         TextLabelSettings run;

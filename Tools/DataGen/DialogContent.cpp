@@ -235,7 +235,7 @@ AnimationClip& BannerClip()
     clip->SetSampleRate(30.0f);
     clip->SetWrapMode(1);
     // Relative to the banner's holder, which stands where the camera looks.
-    const float x = 0.0f;
+    const float x = Screens::kBannerShownX;
     const float z = Screens::kDialogDepth - 0.1f;
     const float length = Screens::kBannerClipLength;
     KeyframeTpl<Vector3f> keys[4] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(x, Screens::kBannerParkedY, z)), KeyframeTpl<Vector3f>(0.4f, Vector3f(x, Screens::kBannerShownY, z)),
@@ -272,7 +272,7 @@ void MakeAchievementContent(Material& spriteLook, GameLevelContent& content)
     store.keyText = System::String::New(Screens::kAchievementKeyText);
 
     GameObject& holder = MakeContentObject(Screens::kAchievementBannerObject, nullptr, Vector3f(0, 0, 0), content);
-    GameObject& banner = MakeContentObject(Screens::kBannerRoot, &holder, Vector3f(0, Screens::kBannerParkedY, Screens::kDialogDepth - 0.1f), content);
+    GameObject& banner = MakeContentObject(Screens::kBannerRoot, &holder, Vector3f(Screens::kBannerShownX, Screens::kBannerParkedY, Screens::kDialogDepth - 0.1f), content);
     GameObject& plate = MakeContentObject("BannerPlate", &banner, Vector3f(0, 0, 0), content);
     AttachContentPicture(plate, "BannerPlate", BannerPlatePicture(6.0f, 1.2f), Screens::kSpritePixelsPerUnit, spriteLook, content);
     GameObject& star = MakeContentObject(Screens::kBannerSprite, &banner, Vector3f(-2.4f, 0, -0.05f), content);

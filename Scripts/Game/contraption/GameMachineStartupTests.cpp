@@ -724,8 +724,9 @@ TEST_F(GameMachineStartup, EveryPartTypeIsDrawnWithASpriteOfItsOwnOneUnitAcross)
     EXPECT_NEAR(box->Position().x, bounds.m_Center.x, 1e-3f);
 }
 
-// The run button is drawn over the area a tap on it takes, as wide as that area, in the build
-// and during the run; it follows the area where the level's data moves it.
+// The run button is drawn over the area a tap on it takes, as wide as that area, while building;
+// it follows the area where the level's data moves it. In the run, where a tap on it does
+// nothing, it is hidden with the arrows and the tray's panel, and it comes back with building.
 TEST_F(GameMachineStartup, TheRunButtonIsASpriteDrawnOverItsTapArea)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kCore}});
@@ -754,7 +755,14 @@ TEST_F(GameMachineStartup, TheRunButtonIsASpriteDrawnOverItsTapArea)
     expectOverTapArea("moved");
     ASSERT_TRUE(s_Harness->Step([&] { m_Level->StartRun(); }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    expectOverTapArea("in the run");
+    EXPECT_FALSE(button->IsActiveInHierarchy());
+    GameObject* widgets = button->GetTransform().GetParent()->GetGameObjectPtr();
+    ASSERT_NE(nullptr, widgets);
+    EXPECT_STREQ(Level::kWidgetRoot, widgets->GetName());
+    EXPECT_FALSE(widgets->IsSelfActive());
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    expectOverTapArea("back to building");
 }
 
 TEST_F(GameMachineStartup, TheMachineAnswersWhatItHoldsKeepsItsMarksAndSumsItsPowerDemandAtTheStart)

@@ -422,9 +422,12 @@ void PartTrayController::BuildMarkers()
 
 void PartTrayController::FindWidgets()
 {
-    GameObject* root = GameObject::Find(System::String::New(Manifest::Level::kWidgetRoot));
+    // Once found the root is kept: it is inactive while the build screen is off, and a search
+    // finds only active objects.
+    GameObject* root = IsAlive(widgetRoot) ? widgetRoot : GameObject::Find(System::String::New(Manifest::Level::kWidgetRoot));
     if (!IsAlive(root))
         return;
+    widgetRoot = root;
     ZizavEngine::Transform* run = root->get_transform()->Find(System::String::New(Manifest::RunButton::kName));
     runButtonVisual = IsAlive(run) ? run->get_gameObject() : nullptr;
     ZizavEngine::Transform* group = root->get_transform()->Find(System::String::New(Manifest::Level::kArrowGroup));
@@ -596,6 +599,10 @@ void PartTrayController::SetTrayActive(bool enabled, bool showGrid)
         contraption->NotifyAllConnectionsChanged();
     if (IsAlive(toolbox))
         toolbox->SetViewActive(enabled);
+    // The run button, the arrows and the tray's panel answer only while building: off with the
+    // build screen, they do not stand over the running scene or the results.
+    if (IsAlive(widgetRoot) && widgetRoot->get_activeSelf() != enabled)
+        widgetRoot->SetActive(enabled);
     get_gameObject()->SetActive(enabled || showGrid);
     set_enabled(enabled);
 }

@@ -191,6 +191,7 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, leftWidget)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, rightWidget)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, runButtonVisual)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, widgetRoot)
     DO2RUR_END
 
 private:

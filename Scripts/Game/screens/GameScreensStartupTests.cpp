@@ -11,6 +11,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelTimer.h"
 #include "Content/Manifest/Screens.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -77,6 +78,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -548,6 +550,28 @@ TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnn
     EXPECT_FLOAT_EQ(viewY, bannerHolder->get_position().y);
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_NEAR(Screens::kBannerShownY, bannerRoot->get_localPosition().y, 1e-3f);
+    // Shown, it leaves the level timer at the top of the view readable.
+    ZizavEngine::GameObject* timer = ZizavEngine::GameObject::Find(System::String::New(Manifest::LevelTimer::kObject));
+    ASSERT_NE(nullptr, timer);
+    const auto boundsBelow = [](ZizavEngine::GameObject* root) {
+        plat::do2rur::Array<ZizavEngine::Component*>* renderers = root->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), false);
+        float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+            if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]); renderer != nullptr && renderer->get_enabled())
+            {
+                const ZizavEngine::Bounds b = renderer->get_bounds();
+                box[0] = std::min(box[0], b.m_Center.x - b.m_Extents.x);
+                box[1] = std::min(box[1], b.m_Center.y - b.m_Extents.y);
+                box[2] = std::max(box[2], b.m_Center.x + b.m_Extents.x);
+                box[3] = std::max(box[3], b.m_Center.y + b.m_Extents.y);
+            }
+        return std::array<float, 4> {box[0], box[1], box[2], box[3]};
+    };
+    const std::array<float, 4> shown = boundsBelow(bannerRoot->get_gameObject()), clock = boundsBelow(timer);
+    ASSERT_LT(shown[0], shown[2]);
+    ASSERT_LT(clock[0], clock[2]);
+    EXPECT_TRUE(shown[0] >= clock[2] || shown[2] <= clock[0] || shown[1] >= clock[3] || shown[3] <= clock[1])
+        << "banner " << shown[0] << ".." << shown[2] << " x " << shown[1] << ".." << shown[3] << ", timer " << clock[0] << ".." << clock[2] << " x " << clock[1] << ".." << clock[3];
     ASSERT_TRUE(s_Harness->Frames(150));
     EXPECT_NEAR(Screens::kBannerParkedY, bannerRoot->get_localPosition().y, 1e-3f);
 
