@@ -2,7 +2,13 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/PropertyCalls.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Transform.h"
 
 void RegisterZizavEngineCoreModule();
 
@@ -121,6 +127,38 @@ Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas*
     Rect out {};
     icall(rectTransform, canvas, &out);
     return out;
+}
+
+Ray RectTransformUtility::ScreenPointToRay(Camera* cam, Vector2 screenPos)
+{
+    if (ZizavEngine::Object::op_Implicit(cam))
+        return cam->ScreenPointToRay(Vector3 {screenPos.x, screenPos.y, 0});
+    return RayMath::Make(Vector3 {screenPos.x, screenPos.y, -100}, Vector3 {0, 0, 1});
+}
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector3* worldPoint)
+{
+    *worldPoint = Vector3 {0, 0, 0};
+    const Ray ray = ScreenPointToRay(cam, screenPoint);
+    plat::do2rur::Ref<RectTransform> r = rect;
+    Plane plane {};
+    plane.Ctor(r->get_rotation() * Vector3 {0, 0, -1}, r->get_position());
+    float enter = 0;
+    if (!plane.Raycast(ray, &enter))
+        return false;
+    *worldPoint = Vector3 {ray.m_Origin.x + ray.m_Direction.x * enter, ray.m_Origin.y + ray.m_Direction.y * enter, ray.m_Origin.z + ray.m_Direction.z * enter};
+    return true;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector2* localPoint)
+{
+    *localPoint = Vector2 {0, 0};
+    Vector3 world {};
+    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, cam, &world))
+        return false;
+    const Vector3 local = rect->InverseTransformPoint(world);
+    *localPoint = Vector2 {local.x, local.y};
+    return true;
 }
 }
 

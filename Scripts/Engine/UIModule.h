@@ -163,6 +163,15 @@ public:
     DO2RUR_METHOD(PixelAdjustPoint)
     static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
     DO2RUR_METHOD(PixelAdjustRect)
+    // Through the camera; without one, from z = -100 straight along +z.
+    static Ray ScreenPointToRay(Camera* cam, Vector2 screenPos);
+    DO2RUR_METHOD(ScreenPointToRay)
+    // Where the screen point's ray meets the rectangle's plane; false when it misses it.
+    static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector3* worldPoint);
+    DO2RUR_METHOD(ScreenPointToWorldPointInRectangle)
+    // The same point in the rectangle's own space (x and y).
+    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector2* localPoint);
+    DO2RUR_METHOD(ScreenPointToLocalPointInRectangle)
     DO2RUR_END
 };
 }

@@ -28,6 +28,7 @@
 #include "Scripts/Engine/UI/Events/ReflectedPhysicsQueries.h"
 #include "Scripts/Engine/UI/Events/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
+#include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/UIRegistration.h"
 #include "Scripts/Engine/UIModule.h"
 
@@ -549,8 +550,75 @@ TEST_F(EventSystemStartup, PhysicsRaycastersFindCollidersAndABlockerHidesTheCanv
         ZizavEngine::Object::DestroyImmediate(physics);
         ZizavEngine::Object::DestroyImmediate(blocker);
         m_Raycaster->set_blockingObjects(ZizavEngine::UI::BlockerKind::None);
+        ready = true;
+    }));
+    ASSERT_TRUE(ready);
+
+    // A 2D box in the same place, for the 2D raycaster and 2D blocking.
+    ready = false;
+    ASSERT_TRUE(Harness().Step([&] {
+        ReflectedPhysicsQueries* queries = ReflectedPhysicsQueries::get_instance();
+        ASSERT_NE(nullptr, queries->rayIntersectionAll2D);
+        ASSERT_NE(nullptr, queries->rayIntersectionNonAlloc2D);
+        ASSERT_NE(nullptr, queries->raycast2D);
+        blocker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Blocker2D"));
+        Add<ZizavEngine::BoxCollider2D>(blocker)->set_size(Vector2 {10, 10});
+        const Vector3 from = eye->get_transform()->get_position();
+        const Vector3 to = m_Recorders[0]->get_transform()->get_position();
+        blocker->get_transform()->set_position(Vector3 {(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f, (from.z + to.z) * 0.5f});
+        ready = true;
+    }));
+    ASSERT_TRUE(ready);
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* pointer = underImage();
+        auto* results = plat::do2rur::New<RaycastResultList>();
+        m_Raycaster->set_blockingObjects(ZizavEngine::UI::BlockerKind::ThreeD);
+        m_System->RaycastAll(pointer, results);
+        EXPECT_GE(results->Count(), 1) << "a 2D collider does not block for 3D";
+        m_Raycaster->set_blockingObjects(ZizavEngine::UI::BlockerKind::TwoD);
+        m_System->RaycastAll(pointer, results);
+        EXPECT_EQ(0, results->Count());
+        m_Raycaster->set_blockingObjects(ZizavEngine::UI::BlockerKind::All);
+        auto* physics2D = Add<Physics2DRaycaster>(eye);
+        for (std::int32_t buffer : {0, 2})
+        {
+            physics2D->set_maxRayIntersections(buffer);
+            m_System->RaycastAll(pointer, results);
+            ASSERT_EQ(1, results->Count()) << buffer;
+            EXPECT_EQ("Blocker2D", (*results)[0].get_gameObject()->get_name()->ToUtf8());
+            EXPECT_EQ(0, (*results)[0].sortingLayer);
+            EXPECT_EQ(0, (*results)[0].sortingOrder);
+            EXPECT_EQ(0.0f, (*results)[0].worldPosition.z);
+        }
+        ZizavEngine::Object::DestroyImmediate(physics2D);
+        ZizavEngine::Object::DestroyImmediate(blocker);
+        m_Raycaster->set_blockingObjects(ZizavEngine::UI::BlockerKind::None);
         ZizavEngine::Canvas* canvas = plat::do2rur::Ref<ZizavEngine::GameObject>(m_Recorders[2]->get_gameObject())->GetComponent<ZizavEngine::Canvas>();
         canvas->set_renderMode(ZizavEngine::RenderMode::ScreenSpaceOverlay);
         ZizavEngine::Object::DestroyImmediate(eye);
+    }));
+}
+
+TEST_F(EventSystemStartup, AnImagesAlphaThresholdAcceptsItsOpaquePixelsAndAThresholdAboveOneRefusesAll)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* image = plat::do2rur::Ref<ZizavEngine::GameObject>(m_Recorders[0]->get_gameObject())->GetComponent<ZizavEngine::UI::Image>();
+        ASSERT_NE(nullptr, image);
+        auto* pointer = plat::do2rur::New<PointerEventInfo>(m_System);
+        pointer->position = At(U::kSimplePlace);
+        auto* results = plat::do2rur::New<RaycastResultList>();
+        ScopedLogCapture capture;
+        // The bar's gradient is opaque everywhere.
+        image->set_alphaHitTestMinimumThreshold(1.0f);
+        m_System->RaycastAll(pointer, results);
+        EXPECT_EQ(1, results->Count());
+        image->set_alphaHitTestMinimumThreshold(1.5f);
+        m_System->RaycastAll(pointer, results);
+        EXPECT_EQ(0, results->Count());
+        image->set_alphaHitTestMinimumThreshold(0);
+        m_System->RaycastAll(pointer, results);
+        EXPECT_EQ(1, results->Count());
+        EXPECT_TRUE(capture.Errors().empty()) << testing::PrintToString(capture.Messages());
     }));
 }
