@@ -218,20 +218,34 @@ protected:
             ASSERT_NE(nullptr, m_Board);
             m_Board->Activate();
             ZizavEngine::GameObject* board = ScriptObject(*m_Board);
-            m_Raycaster = Add<ZizavEngine::UI::GraphicRaycaster>(board);
+            // The data set gives the board its raycaster and its own event system.
+            m_Raycaster = board->GetComponent<ZizavEngine::UI::GraphicRaycaster>();
+            ASSERT_NE(nullptr, m_Raycaster);
             m_Recorders.clear();
             for (const char* name : {U::kSimple, U::kSliced})
                 m_Recorders.push_back(Add<EventRecorder>(ScriptObject(*Child(*m_Board, name))));
             m_Recorders.push_back(Add<EventRecorder>(board));
-            m_Systems = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestEventSystem"));
-            m_System = Add<EventSystem>(m_Systems);
+            m_Systems = ScriptObject(*Child(*m_Board, U::kEventSystem));
+            ASSERT_NE(nullptr, m_Systems);
+            m_System = m_Systems->GetComponent<EventSystem>();
+            m_Module = m_Systems->GetComponent<StandaloneInputModule>();
+            ASSERT_NE(nullptr, m_System);
+            ASSERT_NE(nullptr, m_Module);
+            ASSERT_NE(nullptr, m_Systems->GetComponent<TouchInputModule>());
         }));
+        // The board's system becomes current once enabled; its modules start on the next frames.
+        ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(m_System, EventSystem::get_current()); }));
     }
     void TearDown() override
     {
         Harness().Step([&] {
-            ZizavEngine::Object::DestroyImmediate(m_Systems);
-            ZizavEngine::Object::DestroyImmediate(m_Raycaster);
+            m_Module->set_inputOverride(nullptr);
+            if (m_ScriptedInput != nullptr)
+                ZizavEngine::Object::DestroyImmediate(m_ScriptedInput);
+            m_ScriptedInput = nullptr;
+            m_System->SetSelection(nullptr);
+            m_Raycaster->set_ignoreReversedGraphics(true);
+            m_Raycaster->set_blockingObjects(ZizavEngine::UI::BlockerKind::None);
             for (EventRecorder* recorder : m_Recorders)
                 ZizavEngine::Object::DestroyImmediate(recorder);
             if (m_Board != nullptr)
@@ -245,8 +259,8 @@ protected:
     void UseScriptedMouse()
     {
         ASSERT_TRUE(Harness().Step([&] {
-            m_Module = Add<StandaloneInputModule>(m_Systems);
-            m_Module->set_inputOverride(Add<ScriptedInput>(m_Systems));
+            m_ScriptedInput = Add<ScriptedInput>(m_Systems);
+            m_Module->set_inputOverride(m_ScriptedInput);
         }));
     }
     // An element's centre in screen pixels (y up): the board is an overlay canvas one canvas
@@ -288,6 +302,7 @@ protected:
     ZizavEngine::GameObject* m_Systems = nullptr;
     EventSystem* m_System = nullptr;
     StandaloneInputModule* m_Module = nullptr;
+    ScriptedInput* m_ScriptedInput = nullptr;
     ZizavEngine::UI::GraphicRaycaster* m_Raycaster = nullptr;
     std::vector<EventRecorder*> m_Recorders;
     static PlayerBundle* s_Bundle;
@@ -357,7 +372,6 @@ TEST_F(EventSystemStartup, ADragPastTheThresholdEndsWithADropOnTheObjectUnderThe
 
 TEST_F(EventSystemStartup, ATapOfAFingerPressesClicksAndLeavesTheImage)
 {
-    ASSERT_TRUE(Harness().Step([&] { m_Module = Add<StandaloneInputModule>(m_Systems); }));
     const Vector2 simple = At(U::kSimplePlace);
     ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, simple));
     ASSERT_TRUE(Finger(plat::ui::kTouchPhaseStationary, simple));
