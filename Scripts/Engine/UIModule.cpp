@@ -35,6 +35,33 @@ ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, sortingLayerID)
 ZIZAV_PROPERTY_SETTER(Canvas, std::int32_t, sortingLayerID)
 ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, targetDisplay)
 ZIZAV_PROPERTY_GETTER(Canvas, float, referencePixelsPerUnit)
+ZIZAV_PROPERTY_SETTER(Canvas, float, referencePixelsPerUnit)
+ZIZAV_PROPERTY_SETTER(CanvasRenderer, bool, hasPopInstruction)
+ZIZAV_PROPERTY_SETTER(CanvasRenderer, std::int32_t, popMaterialCount)
+
+void CanvasRenderer::SetPopMaterial(Material* material, std::int32_t index)
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, Material*, std::int32_t), "ZizavEngine.CanvasRenderer::SetPopMaterial");
+    icall(this, material, index);
+}
+
+void UISystemProfilerApi::BeginSample(SampleType type)
+{
+    DO2RUR_ICALL(void (*)(SampleType), "ZizavEngine.UISystemProfilerApi::BeginSample");
+    icall(type);
+}
+
+void UISystemProfilerApi::EndSample(SampleType type)
+{
+    DO2RUR_ICALL(void (*)(SampleType), "ZizavEngine.UISystemProfilerApi::EndSample");
+    icall(type);
+}
+
+void UISystemProfilerApi::AddMarker(System::String* name, Object* obj)
+{
+    DO2RUR_ICALL(void (*)(System::String*, Object*), "ZizavEngine.UISystemProfilerApi::AddMarker");
+    icall(name, obj);
+}
 
 Material* Canvas::GetDefaultCanvasMaterial()
 {
@@ -166,6 +193,7 @@ DO2RUR_DEFINE(ZizavEngine::IRaycastFilter, "ZizavEngine.UIModule.dll", "ZizavEng
 DO2RUR_DEFINE(ZizavEngine::Canvas, "ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas")
 DO2RUR_DEFINE(ZizavEngine::CanvasGroup, "ZizavEngine.UIModule.dll", "ZizavEngine", "CanvasGroup")
 DO2RUR_DEFINE(ZizavEngine::CanvasRenderer, "ZizavEngine.UIModule.dll", "ZizavEngine", "CanvasRenderer")
+DO2RUR_DEFINE(ZizavEngine::UISystemProfilerApi, "ZizavEngine.UIModule.dll", "ZizavEngine", "UISystemProfilerApi")
 DO2RUR_DEFINE(ZizavEngine::RectTransformUtility, "ZizavEngine.UIModule.dll", "ZizavEngine", "RectTransformUtility")
 
 namespace
@@ -175,6 +203,8 @@ DO2RUR_ASSEMBLY(RegisterUIModuleClasses, "ZizavEngine.UIModule.dll")
     using namespace ZizavEngine;
     a.Enum<RenderMode>("ZizavEngine", "RenderMode", {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2}});
     a.Reg<IRaycastFilter>().Reg<Canvas>().Reg<CanvasGroup>().Reg<CanvasRenderer>().Reg<RectTransformUtility>();
+    a.Enum<UISystemProfilerApi::SampleType>("ZizavEngine", "UISystemProfilerApi/SampleType", {{"Layout", 0}, {"Render", 1}});
+    a.Reg<UISystemProfilerApi>();
 }
 }
 
