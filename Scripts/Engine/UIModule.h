@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/UIVertex.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -146,6 +147,17 @@ public:
     DO2RUR_METHOD(set_popMaterialCount)
     void SetPopMaterial(Material* material, std::int32_t index);
     DO2RUR_METHOD(SetPopMaterial)
+
+    using Vector2List = System::Collections::Generic::List<Vector2>;
+    using Vector3List = System::Collections::Generic::List<Vector3>;
+    // One entry per vertex in every channel list, and indices 0 .. n - 1.
+    static void SplitUIVertexStreams(System::Collections::Generic::List<UIVertex>* verts, Vector3List* positions, System::Collections::Generic::List<Color32>* colors, Vector2List* uv0S,
+        Vector2List* uv1S, Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<std::int32_t>* indices);
+    DO2RUR_METHOD(SplitUIVertexStreams)
+    // One vertex per index, assembled from the channel lists.
+    static void CreateUIVertexStream(System::Collections::Generic::List<UIVertex>* verts, Vector3List* positions, System::Collections::Generic::List<Color32>* colors, Vector2List* uv0S,
+        Vector2List* uv1S, Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<std::int32_t>* indices);
+    DO2RUR_METHOD(CreateUIVertexStream)
     void SetTexture(Texture* texture);
     DO2RUR_METHOD(SetTexture)
     void SetMesh(Mesh* mesh);
