@@ -667,3 +667,32 @@ TEST_F(EventSystemStartup, ResultsOfDifferentRaycastersSortByCameraDepthThenByPr
         ZizavEngine::Object::DestroyImmediate(far);
     }));
 }
+
+TEST_F(EventSystemStartup, WithoutTouchTheTouchModuleFakesAFingerFromTheLeftButton)
+{
+    UseScriptedMouse();
+    TouchInputModule* touch = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        touch = m_Systems->GetComponent<TouchInputModule>();
+        touch->set_inputOverride(m_ScriptedInput);
+        // Without touch support the module runs only when forced.
+        EXPECT_FALSE(touch->IsModuleSupported());
+        touch->set_forceModuleActive(true);
+        m_Module->set_enabled(false);
+    }));
+    const Vector2 simple = At(U::kSimplePlace);
+    ASSERT_TRUE(Mouse(simple));
+    ASSERT_TRUE(Mouse(simple));
+    // A fake finger enters only while pressed, and leaves when lifted.
+    EXPECT_TRUE(Log().empty()) << testing::PrintToString(Log());
+    ASSERT_TRUE(Mouse(simple, 0));
+    ASSERT_TRUE(Mouse(simple));
+    ASSERT_TRUE(Mouse(simple, -1, 0));
+    EXPECT_EQ((EventLog {"enter:SimpleImage", "enter:UIElementsBoard", "down:SimpleImage", "potential-drag:SimpleImage", "up:SimpleImage", "click:SimpleImage", "exit:SimpleImage"}), Log());
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(touch, m_System->get_currentInputModule());
+        touch->set_inputOverride(nullptr);
+        touch->set_forceModuleActive(false);
+        m_Module->set_enabled(true);
+    }));
+}
