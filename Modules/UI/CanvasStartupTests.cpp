@@ -490,6 +490,16 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
         EXPECT_EQ(2.0f, (*vertices)[0].position.x);
         EXPECT_EQ(0.0f, (*vertices)[1].position.x);
         EXPECT_EQ(1.0f, (*vertices)[2].uv0.x);
+        // The two default materials, each made once and named.
+        ZizavEngine::Material* plain = ZizavEngine::Canvas::GetDefaultCanvasMaterial();
+        ZizavEngine::Material* etc1 = ZizavEngine::Canvas::GetETC1SupportedCanvasMaterial();
+        ASSERT_NE(nullptr, plain);
+        ASSERT_NE(nullptr, etc1);
+        EXPECT_NE(plain, etc1);
+        EXPECT_EQ(plain, ZizavEngine::Canvas::GetDefaultCanvasMaterial());
+        EXPECT_EQ(etc1, ZizavEngine::Canvas::GetETC1SupportedCanvasMaterial());
+        EXPECT_EQ("Default UI Material", plain->get_name()->ToUtf8());
+        EXPECT_EQ("ETC1 Supported UI Material", etc1->get_name()->ToUtf8());
         ZizavEngine::UISystemProfilerApi::BeginSample(ZizavEngine::UISystemProfilerApi::SampleType::Layout);
         ZizavEngine::UISystemProfilerApi::EndSample(ZizavEngine::UISystemProfilerApi::SampleType::Layout);
         // Culled, the element stays but draws nothing.

@@ -11,6 +11,7 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/RectTransformUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Nubo/BindingSelf.h"
@@ -116,22 +117,37 @@ void Canvas_set_referencePixelsPerUnit(ScriptingObjectPtr self, float value)
 {
     SelfOf<UI::Canvas>(self).SetReferencePixelsPerUnit(value);
 }
-// One material of the UI shader for every graphic without its own, kept through scene loads
+// The pipeline asset's material of the kind when it gives one; else one material made once from
+// the shader (the default UI shader when it is missing), named, kept through scene loads
 // (hidden, never saved).
-ScriptingObjectPtr Canvas_GetDefaultCanvasMaterial()
+ScriptingObjectPtr CanvasMaterial(PPtr<Material>& made, int pipelineKind, const char* shaderName, const char* materialName)
 {
-    static PPtr<Material> s_Default;
-    Material* material = s_Default;
+    if (Material* fromPipeline = GetDefaultMaterialFromRenderPipeline(pipelineKind))
+        return Scripting::ScriptingWrapperFor(fromPipeline);
+    Material* material = made;
     if (material == nullptr)
     {
         ScriptMapper* mapper = GetScriptMapperPtr();
-        Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault)) : nullptr;
+        Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
+        if (shader == nullptr && mapper != nullptr)
+            shader = mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault));
         if (shader == nullptr)
             return nullptr;
         material = Material::CreateMaterial(shader, 61);
-        s_Default = material;
+        material->SetName(materialName);
+        made = material;
     }
     return Scripting::ScriptingWrapperFor(material);
+}
+ScriptingObjectPtr Canvas_GetDefaultCanvasMaterial()
+{
+    static PPtr<Material> s_Default;
+    return CanvasMaterial(s_Default, kDefaultUIMaterial, Manifest::Shaders::kUIDefault, "Default UI Material");
+}
+ScriptingObjectPtr Canvas_GetETC1SupportedCanvasMaterial()
+{
+    static PPtr<Material> s_ETC1;
+    return CanvasMaterial(s_ETC1, kDefaultUIETC1SupportedMaterial, "UI/DefaultETC1", "ETC1 Supported UI Material");
 }
 void CanvasRenderer_SetAlphaTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
@@ -370,6 +386,7 @@ void RegisterUIInternalCalls()
     UI_ICALL("ZizavEngine.Canvas::get_targetDisplay", Canvas_get_targetDisplay);
     UI_ICALL("ZizavEngine.Canvas::get_referencePixelsPerUnit", Canvas_get_referencePixelsPerUnit);
     UI_ICALL("ZizavEngine.Canvas::GetDefaultCanvasMaterial", Canvas_GetDefaultCanvasMaterial);
+    UI_ICALL("ZizavEngine.Canvas::GetETC1SupportedCanvasMaterial", Canvas_GetETC1SupportedCanvasMaterial);
     UI_ICALL("ZizavEngine.Canvas::set_referencePixelsPerUnit", Canvas_set_referencePixelsPerUnit);
     UI_ICALL("ZizavEngine.CanvasRenderer::set_hasPopInstruction", CanvasRenderer_set_hasPopInstruction);
     UI_ICALL("ZizavEngine.CanvasRenderer::set_popMaterialCount", CanvasRenderer_set_popMaterialCount);

@@ -89,6 +89,12 @@ Material* Canvas::GetDefaultCanvasMaterial()
     return icall();
 }
 
+Material* Canvas::GetETC1SupportedCanvasMaterial()
+{
+    DO2RUR_ICALL(Material * (*)(), "ZizavEngine.Canvas::GetETC1SupportedCanvasMaterial");
+    return icall();
+}
+
 Canvas::WillRenderCanvases* Canvas::willRenderCanvases = nullptr;
 
 void Canvas::SendWillRenderCanvases()

@@ -89,6 +89,9 @@ public:
     // The material canvas graphics draw with when they name none.
     static Material* GetDefaultCanvasMaterial();
     DO2RUR_METHOD(GetDefaultCanvasMaterial)
+    // The same for sprites whose alpha comes from a second texture.
+    static Material* GetETC1SupportedCanvasMaterial();
+    DO2RUR_METHOD(GetETC1SupportedCanvasMaterial)
 
     using WillRenderCanvases = Events::ZizavAction<>;
     static void add_willRenderCanvases(WillRenderCanvases* value) { Events::CombineInto(willRenderCanvases, value); }
