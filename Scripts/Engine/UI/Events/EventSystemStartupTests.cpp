@@ -148,7 +148,11 @@ public:
     bool GetButtonDown(System::String* button) override
     {
         const std::string name = button->ToUtf8();
-        return name == "Horizontal" ? State().horizontalDown : name == "Submit" ? State().submitDown : name == "Cancel" ? State().cancelDown : false;
+        if (name == "Horizontal")
+            return State().horizontalDown;
+        if (name == "Submit")
+            return State().submitDown;
+        return name == "Cancel" && State().cancelDown;
     }
     DO2RUR_END
 };
