@@ -700,3 +700,26 @@ TEST_F(EventSystemStartup, WithoutTouchTheTouchModuleFakesAFingerFromTheLeftButt
         m_Module->set_enabled(true);
     }));
 }
+
+TEST_F(EventSystemStartup, DisablingTheSystemDeactivatesItsModuleWhichLeavesWhatItHoveredAndReenablingChoosesAgain)
+{
+    UseScriptedMouse();
+    const Vector2 simple = At(U::kSimplePlace);
+    ASSERT_TRUE(Mouse(simple));
+    ASSERT_TRUE(Mouse(simple));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(m_Module, m_System->get_currentInputModule());
+        EXPECT_TRUE(m_System->IsPointerOverObject(-1));
+        Log().clear();
+        m_System->set_enabled(false);
+        EXPECT_EQ(nullptr, m_System->get_currentInputModule());
+        EXPECT_EQ(nullptr, EventSystem::get_current());
+        EXPECT_FALSE(m_System->IsPointerOverObject(-1));
+        // Deactivation sends the exits, in the order entered.
+        EXPECT_EQ((EventLog {"exit:SimpleImage", "exit:UIElementsBoard"}), Log());
+        m_System->set_enabled(true);
+        EXPECT_EQ(m_System, EventSystem::get_current());
+    }));
+    ASSERT_TRUE(Mouse(At(U::kSimplePlace, 1, 0)));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(m_Module, m_System->get_currentInputModule()); }));
+}
