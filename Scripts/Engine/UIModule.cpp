@@ -26,6 +26,8 @@ ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, sortingOrder)
 ZIZAV_PROPERTY_SETTER(Canvas, std::int32_t, sortingOrder)
 ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, renderOrder)
 ZIZAV_PROPERTY_GETTER(Canvas, float, referencePixelsPerUnit)
+ZIZAV_PROPERTY_SETTER(Canvas, float, referencePixelsPerUnit)
+ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, targetDisplay)
 
 Material* Canvas::GetDefaultCanvasMaterial()
 {

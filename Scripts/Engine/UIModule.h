@@ -75,6 +75,10 @@ public:
     DO2RUR_METHOD(get_renderOrder)
     float get_referencePixelsPerUnit();
     DO2RUR_METHOD(get_referencePixelsPerUnit)
+    void set_referencePixelsPerUnit(float value);
+    DO2RUR_METHOD(set_referencePixelsPerUnit)
+    std::int32_t get_targetDisplay();
+    DO2RUR_METHOD(get_targetDisplay)
     // The material canvas graphics draw with when they name none.
     static Material* GetDefaultCanvasMaterial();
     DO2RUR_METHOD(GetDefaultCanvasMaterial)
