@@ -25,9 +25,11 @@ ZIZAV_PROPERTY_SETTER(Canvas, bool, overrideSorting)
 ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, sortingOrder)
 ZIZAV_PROPERTY_SETTER(Canvas, std::int32_t, sortingOrder)
 ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, renderOrder)
+ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, sortingLayerID)
+ZIZAV_PROPERTY_SETTER(Canvas, std::int32_t, sortingLayerID)
+ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, targetDisplay)
 ZIZAV_PROPERTY_GETTER(Canvas, float, referencePixelsPerUnit)
 ZIZAV_PROPERTY_SETTER(Canvas, float, referencePixelsPerUnit)
-ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, targetDisplay)
 
 Material* Canvas::GetDefaultCanvasMaterial()
 {
