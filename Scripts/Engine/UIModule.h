@@ -165,6 +165,18 @@ public:
     DO2RUR_METHOD(PixelAdjustPoint)
     static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
     DO2RUR_METHOD(PixelAdjustRect)
+    // Where the screen point's ray (the camera's, or straight into the screen without one) meets
+    // the rect's plane, in world space or in the rect's own; false when it misses the plane.
+    static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* camera, Vector3* worldPoint);
+    DO2RUR_METHOD(ScreenPointToWorldPointInRectangle)
+    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* camera, Vector2* localPoint);
+    DO2RUR_METHOD(ScreenPointToLocalPointInRectangle)
+    // Mirrors the layout on one axis (0 or 1) or swaps the axes: pivots always, anchors and the
+    // anchored position unless keepPositioning; children are flipped (not kept) when recursive.
+    static void FlipLayoutOnAxis(RectTransform* rect, std::int32_t axis, bool keepPositioning, bool recursive);
+    DO2RUR_METHOD(FlipLayoutOnAxis)
+    static void FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
+    DO2RUR_METHOD(FlipLayoutAxes)
     DO2RUR_END
 };
 }

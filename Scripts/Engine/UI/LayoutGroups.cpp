@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/LayoutGroups.h"
 
+#include "Scripts/Engine/UI/ControlHelpers.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -10,6 +11,9 @@
 
 namespace ZizavEngine::UI
 {
+using Controls::Alive;
+using Controls::kDrivenAnchors;
+using Controls::On;
 namespace
 {
 // Driven-property flags: anchored position x 2, y 4; anchors 256 .. 2048; size delta 4096, 8192.
@@ -18,11 +22,6 @@ constexpr std::int32_t kDrivenPositionY = 3844;
 constexpr std::int32_t kDrivenPositionSizeX = 7938;
 constexpr std::int32_t kDrivenPositionSizeY = 12036;
 constexpr std::int32_t kDrivenCell = 16134;
-
-float& On(Vector2& v, std::int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
 
 float SizeOn(RectTransform* rect, std::int32_t axis)
 {

@@ -8,6 +8,8 @@
 #include "Modules/UI/Canvas.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
@@ -18,7 +20,16 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasScaler.h"
+#include "Scripts/Engine/UI/Dropdown.h"
+#include "Scripts/Engine/UI/Events/EventSystem.h"
+#include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/ScrollRect.h"
+#include "Scripts/Engine/UI/Scrollbar.h"
+#include "Scripts/Engine/UI/Slider.h"
+#include "Scripts/Engine/UI/Toggle.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/LayoutGroups.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/SizeFitters.h"
@@ -85,6 +96,49 @@ std::string Describe(const Placed& p)
     return "(" + std::to_string(p.left) + ", " + std::to_string(p.top) + ", " + std::to_string(p.width) + " x " + std::to_string(p.height) + ")";
 }
 
+// The frame's pixel at a canvas point from the screen's centre, y up, as its red channel.
+int RedAt(const plat::CapturedFrame& frame, float x, float y)
+{
+    const int px = int(float(frame.width) * 0.5f + x);
+    const int py = int(float(frame.height) * 0.5f + y);
+    return int((frame.Pixel(uint32_t(px), uint32_t(int(frame.height) - 1 - py)) >> 24) & 0xFF);
+}
+
+int s_Clicks = 0;
+void CountClick()
+{
+    ++s_Clicks;
+}
+
+std::vector<std::string> s_ToggleLog;
+void LogToggleA(bool on)
+{
+    s_ToggleLog.push_back(std::string("A ") + (on ? "on" : "off"));
+}
+void LogToggleB(bool on)
+{
+    s_ToggleLog.push_back(std::string("B ") + (on ? "on" : "off"));
+}
+
+std::vector<float> s_Values;
+void LogValue(float value)
+{
+    s_Values.push_back(value);
+}
+
+std::vector<std::int32_t> s_Choices;
+void LogChoice(std::int32_t value)
+{
+    s_Choices.push_back(value);
+}
+
+ZizavEngine::EventSystems::AxisEventInfo* Move(ZizavEngine::EventSystems::MoveDirection direction)
+{
+    auto* move = plat::do2rur::New<ZizavEngine::EventSystems::AxisEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+    move->set_moveDirection(direction);
+    return move;
+}
+
 bool Near(const Placed& want, const Placed& got)
 {
     constexpr float kTolerance = 1e-3f;
@@ -100,7 +154,10 @@ protected:
     {
         s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
         SetPresentReadbackGLES(true);
-        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        // The player's output stays on the test's, beside the failures it explains.
+        plat::testing::HarnessOptions options = s_Bundle->Options();
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
         s_Booted = BootTestScene(*s_Harness, RegisterScriptModules) && s_Harness->Frames(3);
     }
     static void TearDownTestSuite()
@@ -134,6 +191,22 @@ protected:
         GameObject* found = Find(*m_Board, name);
         EXPECT_NE(nullptr, found) << name;
         return *found;
+    }
+    // A finger at a canvas point (from the screen's centre, y up), then frames.
+    static bool Finger(plat::ui::TouchPhase phase, float x, float y, int frames = 1)
+    {
+        const plat::ui::View* view = shell::GameView();
+        ScreenManager& screen = GetScreenManager();
+        const float sx = float(screen.GetWidth()) * 0.5f + x;
+        const float sy = float(screen.GetHeight()) * 0.5f + y;
+        const plat::ui::Point point {sx / float(screen.GetWidth()) * view->Bounds().size.width, (1.0f - sy / float(screen.GetHeight())) * view->Bounds().size.height};
+        return s_Harness->Touches({{3, phase, point}}) && s_Harness->Frames(frames);
+    }
+    static bool Tap(float x, float y) { return Finger(plat::ui::kTouchPhaseBegan, x, y) && Finger(plat::ui::kTouchPhaseEnded, x, y, 2); }
+    plat::CapturedFrame Frame()
+    {
+        EXPECT_TRUE(Harness().Frames(2));
+        return plat::LastPresentedFrame();
     }
     RectTransform* Cell(const char* prefix, int index) { return RectOf(Object((std::string(prefix) + std::to_string(index)).c_str())); }
 
@@ -415,5 +488,455 @@ TEST_F(UIControlsStartup, TheCanvasScalerScalesTheCanvasForTheScreenSizesThePlay
         EXPECT_EQ(1.0f, canvas->get_scaleFactor());
         scaler->set_scaleFactor(1);
         scaler->set_enabled(true);
+    }));
+}
+
+TEST_F(UIControlsStartup, AButtonClicksOncePerPressAndReleaseInsideItAndShowsItsStatesInItsTint)
+{
+    Button* button = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_NE(nullptr, button);
+        s_Clicks = 0;
+        button->get_onClick()->AddListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+        EXPECT_EQ(SelectionState::Normal, button->get_currentSelectionState());
+    }));
+    const float x = C::kButtonPlace[0], y = C::kButtonPlace[1];
+    // Held down: pressed, tinted 200 of 255 once the tenth of a second's fade has run.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 12));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(SelectionState::Pressed, button->get_currentSelectionState());
+        EXPECT_TRUE(button->get_isPointerDown());
+        EXPECT_EQ(0, s_Clicks);
+    }));
+    EXPECT_NEAR(200, RedAt(Frame(), x, y), 2);
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y, 12));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(1, s_Clicks);
+        // The finger is gone, neither down nor inside; the press made it the selection.
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+    }));
+    EXPECT_NEAR(245, RedAt(Frame(), x, y), 2);
+    // Pressed inside, released outside: no click.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, x + 150, y + 100, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x + 150, y + 100, 2));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(1, s_Clicks); }));
+    // A second tap clicks once more.
+    ASSERT_TRUE(Tap(x, y));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(2, s_Clicks);
+        // Not interactable: the disabled tint at half alpha; taps do nothing.
+        button->set_interactable(false);
+    }));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Tap(x, y));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(2, s_Clicks);
+        EXPECT_NEAR(128.0f / 255.0f, plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(button->get_targetGraphic()->get_canvasRenderer())->GetColor().a, 1e-3f);
+        button->set_interactable(true);
+        // A submit clicks and shows the pressed look for the fade's length.
+        button->OnSubmit(nullptr);
+        EXPECT_EQ(3, s_Clicks);
+    }));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Harness().Step([&] {
+        // Sprite swap: the image shows the state's sprite, and its own again in the normal state.
+        auto* image = button->get_image();
+        ASSERT_NE(nullptr, image);
+        auto* pressed = button->get_spriteState().get_pressedSprite();
+        ASSERT_NE(nullptr, pressed);
+        button->set_transition(SelectableTransition::SpriteSwap);
+        button->ApplyStateTransition(SelectionState::Pressed, true);
+        EXPECT_EQ(pressed, image->get_overrideSprite());
+        button->ApplyStateTransition(SelectionState::Normal, true);
+        EXPECT_EQ(image->get_sprite(), image->get_overrideSprite());
+        // An animation transition without an animator fires nothing.
+        button->set_transition(SelectableTransition::Animation);
+        button->ApplyStateTransition(SelectionState::Pressed, true);
+        button->set_transition(SelectableTransition::ColorTint);
+        button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+    }));
+}
+
+TEST_F(UIControlsStartup, AToggleGroupKeepsOneToggleOnUnlessSwitchingOffIsAllowed)
+{
+    Toggle *a = nullptr, *b = nullptr;
+    ToggleGroup* group = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        a = ScriptComponent<Toggle>(Object(C::kToggleA));
+        b = ScriptComponent<Toggle>(Object(C::kToggleB));
+        group = ScriptComponent<ToggleGroup>(Object(C::kToggleGroup));
+        ASSERT_TRUE(a != nullptr && b != nullptr && group != nullptr);
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_FALSE(b->get_isOn());
+        EXPECT_EQ(2, group->ToggleCount());
+        s_ToggleLog.clear();
+        a->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleA>());
+        b->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleB>());
+    }));
+    // A on, clicked: stays on and still says so.
+    ASSERT_TRUE(Tap(C::kToggleAPlace[0], C::kToggleAPlace[1]));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_EQ((std::vector<std::string> {"A on"}), s_ToggleLog);
+        s_ToggleLog.clear();
+    }));
+    // B clicked: A goes off during B's change, then B reports on.
+    ASSERT_TRUE(Tap(C::kToggleBPlace[0], C::kToggleBPlace[1]));
+    ASSERT_TRUE(Harness().Frames(10));
+    const plat::CapturedFrame shown = Frame();
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_FALSE(a->get_isOn());
+        EXPECT_TRUE(b->get_isOn());
+        EXPECT_EQ((std::vector<std::string> {"A off", "B on"}), s_ToggleLog);
+        s_ToggleLog.clear();
+        group->set_allowSwitchOff(true);
+    }));
+    // The checkmarks have faded: B's shows white, A's leaves its grey box.
+    EXPECT_GT(RedAt(shown, C::kToggleBPlace[0], C::kToggleBPlace[1]), 240);
+    EXPECT_LT(RedAt(shown, C::kToggleAPlace[0], C::kToggleAPlace[1]), 140);
+    // Allowed to switch off: clicking the one that is on turns it off.
+    ASSERT_TRUE(Tap(C::kToggleBPlace[0], C::kToggleBPlace[1]));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_FALSE(b->get_isOn());
+        EXPECT_FALSE(group->AnyTogglesOn());
+        EXPECT_EQ((std::vector<std::string> {"B off"}), s_ToggleLog);
+        group->set_allowSwitchOff(false);
+        // All off even though switching off is not allowed; the setting comes back.
+        a->set_isOn(true);
+        group->SetAllTogglesOff();
+        EXPECT_FALSE(a->get_isOn());
+        EXPECT_FALSE(group->get_allowSwitchOff());
+        // A disabled toggle leaves the group and keeps it; enabled and on, it switches the other off.
+        b->set_isOn(true);
+        a->set_enabled(false);
+        EXPECT_EQ(1, group->ToggleCount());
+        EXPECT_EQ(group, a->get_group());
+        a->set_isOn(true);
+        a->set_enabled(true);
+        EXPECT_FALSE(b->get_isOn());
+        // A toggle not of the group is refused.
+        EXPECT_THROW(group->NotifyToggleOn(nullptr), plat::do2rur::ManagedException);
+        a->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleA>());
+        b->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleB>());
+    }));
+}
+
+TEST_F(UIControlsStartup, ASliderFollowsADragAndStepsWithMoves)
+{
+    Slider* slider = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        slider = ScriptComponent<Slider>(Object(C::kSlider));
+        ASSERT_NE(nullptr, slider);
+        EXPECT_EQ(0.0f, slider->get_value());
+        s_Values.clear();
+        slider->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+    }));
+    // The handle slides over the 140 pixels between x -50 and 90 of the canvas.
+    const float y = C::kSliderPlace[1];
+    const struct
+    {
+        plat::ui::TouchPhase phase;
+        float x;
+        bool wholeNumbers;
+        SliderDirection direction;
+        float value;
+    } steps[] = {
+        // Pressed beside the handle: the value jumps under the finger.
+        {plat::ui::kTouchPhaseBegan, 20, false, SliderDirection::LeftToRight, 5},
+        {plat::ui::kTouchPhaseMoved, 55, false, SliderDirection::LeftToRight, 7.5f},
+        {plat::ui::kTouchPhaseMoved, 90, false, SliderDirection::LeftToRight, 10},
+        {plat::ui::kTouchPhaseMoved, 200, false, SliderDirection::LeftToRight, 10},
+        {plat::ui::kTouchPhaseMoved, -100, false, SliderDirection::LeftToRight, 0},
+        {plat::ui::kTouchPhaseEnded, -100, false, SliderDirection::LeftToRight, 0},
+        // Whole numbers: 3.3 and 4.7 of the range round to 3 and 5.
+        {plat::ui::kTouchPhaseBegan, -3.8f, true, SliderDirection::LeftToRight, 3},
+        {plat::ui::kTouchPhaseMoved, 15.8f, true, SliderDirection::LeftToRight, 5},
+        {plat::ui::kTouchPhaseEnded, 15.8f, true, SliderDirection::LeftToRight, 5},
+        // Right to left: three quarters along is a quarter of the range.
+        {plat::ui::kTouchPhaseBegan, 55, false, SliderDirection::RightToLeft, 2.5f},
+        {plat::ui::kTouchPhaseEnded, 55, false, SliderDirection::RightToLeft, 2.5f},
+    };
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(Harness().Step([&] {
+            slider->set_wholeNumbers(step.wholeNumbers);
+            slider->set_direction(step.direction);
+        }));
+        ASSERT_TRUE(Finger(step.phase, step.x, y, 2));
+        ASSERT_TRUE(Harness().Step([&] { EXPECT_NEAR(step.value, slider->get_value(), 1e-4f) << "at " << step.x; }));
+    }
+    ASSERT_TRUE(Harness().Step([&] {
+        // The fill reaches from the right end to the value's place.
+        EXPECT_NEAR(0.75f, slider->get_fillRect()->get_anchorMin().x, 1e-5f);
+        EXPECT_EQ(1.0f, slider->get_fillRect()->get_anchorMax().x);
+        slider->set_direction(SliderDirection::LeftToRight);
+        EXPECT_NEAR(0.25f, slider->get_handleRect()->get_anchorMin().x, 1e-5f);
+        EXPECT_NEAR(0.25f, slider->get_fillRect()->get_anchorMax().x, 1e-5f);
+    }));
+    // Pressing on the handle grabs it where it is: the value stays.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, -50 + 140 * 0.25f + 3, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, -50 + 140 * 0.25f + 3, y, 2));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_NEAR(2.5f, slider->get_value(), 1e-4f);
+        // Moves along its axis step it by a tenth of the range (1 for whole numbers); up leaves it.
+        using ZizavEngine::EventSystems::MoveDirection;
+        slider->set_value(2.5f);
+        slider->OnMove(Move(MoveDirection::Right));
+        EXPECT_EQ(3.5f, slider->get_value());
+        slider->OnMove(Move(MoveDirection::Left));
+        slider->OnMove(Move(MoveDirection::Left));
+        EXPECT_EQ(1.5f, slider->get_value());
+        // Half way between 1 and 2: whole numbers take the even 2.
+        slider->set_wholeNumbers(true);
+        EXPECT_EQ(2.0f, slider->get_value());
+        slider->OnMove(Move(MoveDirection::Right));
+        EXPECT_EQ(3.0f, slider->get_value());
+        slider->set_direction(SliderDirection::RightToLeft);
+        slider->OnMove(Move(MoveDirection::Right));
+        EXPECT_EQ(2.0f, slider->get_value());
+        slider->OnMove(Move(MoveDirection::Up));
+        EXPECT_EQ(2.0f, slider->get_value());
+        // Setting the value it has notifies nothing; the minimum above it clamps and notifies.
+        s_Values.clear();
+        slider->set_value(2);
+        EXPECT_TRUE(s_Values.empty());
+        slider->set_minValue(4);
+        EXPECT_EQ(4.0f, slider->get_value());
+        EXPECT_EQ((std::vector<float> {4}), s_Values);
+        // The same bounds: the normalized value is 0 whatever the value.
+        slider->set_maxValue(4);
+        EXPECT_EQ(0.0f, slider->get_normalizedValue());
+        slider->set_maxValue(C::kSliderMax);
+        slider->set_minValue(0);
+        slider->set_wholeNumbers(false);
+        slider->set_direction(SliderDirection::LeftToRight);
+        slider->set_value(0);
+        slider->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+    }));
+}
+
+TEST_F(UIControlsStartup, AScrollbarPagesTowardAHeldPointerFollowsADragAndStepsWithMoves)
+{
+    Scrollbar* scrollbar = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        scrollbar = ScriptComponent<Scrollbar>(Object(C::kScrollbar));
+        ASSERT_NE(nullptr, scrollbar);
+        EXPECT_EQ(0.0f, scrollbar->get_value());
+        EXPECT_NEAR(0.2f, scrollbar->get_handle()->get_anchorMax().x, 1e-6f);
+        s_Values.clear();
+        scrollbar->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+    }));
+    // The track runs from x -60 to 100; held at 80, right of the handle, it pages a handle's size
+    // a frame until the handle covers the finger, and no further.
+    const float y = C::kScrollbarPlace[1];
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, 80, y, 10));
+    ASSERT_TRUE(Harness().Step([&] {
+        ASSERT_EQ(5u, s_Values.size());
+        for (size_t i = 0; i < s_Values.size(); ++i)
+            EXPECT_NEAR(0.2f * float(i + 1), s_Values[i], 1e-5f) << i;
+        EXPECT_NEAR(0.8f, scrollbar->get_handle()->get_anchorMin().x, 1e-5f);
+        s_Values.clear();
+    }));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, 80, y, 2));
+    // Dragged by its centre (x 84) to x 20: the handle's left end at 64 of the 128 it can travel.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, 84, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, 20, y, 2));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_NEAR(0.5f, scrollbar->get_value(), 1e-4f); }));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, -200, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, -200, y, 2));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0.0f, scrollbar->get_value());
+        using ZizavEngine::EventSystems::MoveDirection;
+        scrollbar->OnMove(Move(MoveDirection::Right));
+        scrollbar->OnMove(Move(MoveDirection::Right));
+        EXPECT_NEAR(0.2f, scrollbar->get_value(), 1e-6f);
+        scrollbar->OnMove(Move(MoveDirection::Left));
+        EXPECT_NEAR(0.1f, scrollbar->get_value(), 1e-6f);
+        // Three steps: raw values read as the nearest step, ties to the even one.
+        scrollbar->set_stepCount(3);
+        const struct
+        {
+            float raw, stepped;
+        } cases[] = {{0.2f, 0}, {0.3f, 0.5f}, {0.25f, 0}, {0.75f, 1}};
+        for (const auto& c : cases)
+        {
+            scrollbar->set_value(c.raw);
+            EXPECT_EQ(c.stepped, scrollbar->get_value()) << c.raw;
+        }
+        EXPECT_EQ(0.5f, scrollbar->get_stepSize());
+        scrollbar->set_stepCount(0);
+        // Reversed, value 0 puts the handle at the right end.
+        scrollbar->set_value(0);
+        scrollbar->set_direction(ScrollbarDirection::RightToLeft);
+        EXPECT_NEAR(0.8f, scrollbar->get_handle()->get_anchorMin().x, 1e-6f);
+        scrollbar->set_direction(ScrollbarDirection::LeftToRight);
+        scrollbar->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+    }));
+}
+
+TEST_F(UIControlsStartup, AScrollRectDragsScrollsClampsSpringsBackAndCoasts)
+{
+    ScrollRect* scroll = nullptr;
+    RectTransform* content = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        scroll = ScriptComponent<ScrollRect>(Object(C::kScrollView));
+        ASSERT_NE(nullptr, scroll);
+        content = scroll->get_content();
+        EXPECT_EQ(0.0f, content->get_anchoredPosition().y);
+        EXPECT_NEAR(1.0f, scroll->get_verticalNormalizedPosition(), 1e-5f);
+        // The wheel: down is up in the UI, by the sensitivity.
+        auto* wheel = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        wheel->scrollDelta = Vector2 {0, -30};
+        scroll->OnScroll(wheel);
+        EXPECT_EQ(30.0f, content->get_anchoredPosition().y);
+        // Clamped, a long scroll stops with the content's bottom on the view's: 240 - 80.
+        scroll->set_movementType(ScrollMovement::Clamped);
+        wheel->scrollDelta = Vector2 {0, -500};
+        scroll->OnScroll(wheel);
+        EXPECT_EQ(160.0f, content->get_anchoredPosition().y);
+        EXPECT_NEAR(0.0f, scroll->get_verticalNormalizedPosition(), 1e-5f);
+        // A sideways wheel on a vertical view scrolls it vertically.
+        wheel->scrollDelta = Vector2 {-20, 0};
+        scroll->OnScroll(wheel);
+        EXPECT_EQ(140.0f, content->get_anchoredPosition().y);
+        scroll->set_movementType(ScrollMovement::Elastic);
+        scroll->set_verticalNormalizedPosition(1);
+        EXPECT_NEAR(0.0f, content->get_anchoredPosition().y, 1e-3f);
+        scroll->StopMovement();
+    }));
+    // Dragged 50 down past the top (after the 15 that start the drag): the over-drag is elastic.
+    const float x = C::kScrollViewPlace[0], y = C::kScrollViewPlace[1];
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, x, y - 15, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, x, y - 65, 2));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_NEAR(-ScrollRect::RubberDelta(50, C::kScrollViewSize[1]), content->get_anchoredPosition().y, 1e-3f); }));
+    EXPECT_NEAR(20.465116f, ScrollRect::RubberDelta(50, C::kScrollViewSize[1]), 1e-4f);
+    // Released, it springs back towards the top, nearer every frame, and has all but arrived
+    // within a second.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y - 65, 1));
+    float last = 0;
+    ASSERT_TRUE(Harness().Step([&] { last = content->get_anchoredPosition().y; }));
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        ASSERT_TRUE(Harness().Frames(1));
+        ASSERT_TRUE(Harness().Step([&] {
+            const float now = content->get_anchoredPosition().y;
+            EXPECT_GT(now, last) << frame;
+            EXPECT_LE(now, 0.0f) << frame;
+            last = now;
+        }));
+    }
+    ASSERT_TRUE(Harness().Frames(55));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_NEAR(0.0f, content->get_anchoredPosition().y, 0.05f);
+        EXPECT_EQ(0.0f, scroll->get_velocity().y);
+        // Coasting from the middle at 500 a second: slowed by 0.135 a second, moved by the rest.
+        content->set_anchoredPosition(Vector2 {0, 80});
+        scroll->set_velocity(Vector2 {0, 500});
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        const float dt = ZizavEngine::Time::get_unscaledDeltaTime();
+        ASSERT_GT(dt, 0.0f);
+        const float speed = 500.0f * std::pow(0.135f, dt);
+        EXPECT_NEAR(speed, scroll->get_velocity().y, 1e-3f);
+        EXPECT_NEAR(80.0f + speed * dt, content->get_anchoredPosition().y, 1e-3f);
+        // Under 1 a second the coasting stops.
+        scroll->set_velocity(Vector2 {0, 0.9f});
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0.0f, scroll->get_velocity().y);
+        // Disabled while coasting, it stops.
+        scroll->set_velocity(Vector2 {0, 300});
+        scroll->set_enabled(false);
+        EXPECT_EQ(0.0f, scroll->get_velocity().y);
+        scroll->set_enabled(true);
+        content->set_anchoredPosition(Vector2 {0, 0});
+    }));
+}
+
+TEST_F(UIControlsStartup, ADropdownOpensItsListPicksAnItemByAClickAndClosesOnAClickOutside)
+{
+    Dropdown* dropdown = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        dropdown = ScriptComponent<Dropdown>(Object(C::kDropdown));
+        ASSERT_NE(nullptr, dropdown);
+        EXPECT_EQ("Beta", ScriptComponent<Text>(Object(C::kDropdownCaption))->get_text()->ToUtf8());
+        s_Choices.clear();
+        dropdown->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<std::int32_t>::Bind<&LogChoice>());
+    }));
+    const float x = C::kDropdownPlace[0], y = C::kDropdownPlace[1];
+    ASSERT_TRUE(Tap(x, y));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Harness().Step([&] {
+        ASSERT_NE(nullptr, dropdown->ListObject());
+        ASSERT_NE(nullptr, dropdown->Blocker());
+        auto* list = static_cast<RectTransform*>(dropdown->ListObject()->get_transform());
+        // Below the drop-down it would leave the canvas: it opens upwards.
+        EXPECT_EQ(1.0f, list->get_anchorMin().y);
+        EXPECT_EQ(0.0f, list->get_pivot().y);
+        EXPECT_EQ(1.0f, dropdown->ListObject()->GetComponent<ZizavEngine::CanvasGroup>()->get_alpha());
+        // Three items from the top in option order, the chosen one on and selected.
+        auto* items = dropdown->ListObject()->GetComponentsInChildren(ZizavEngine::SystemTypeOfClass(DropdownListItem::StaticClass()), false);
+        ASSERT_EQ(3, items->Length());
+        const char* names[] = {"Item 0: Alpha", "Item 1: Beta", "Item 2: Gamma"};
+        for (std::int32_t i = 0; i < 3; ++i)
+        {
+            auto* item = static_cast<DropdownListItem*>((*items)[i]);
+            EXPECT_EQ(names[i], item->get_gameObject()->get_name()->ToUtf8());
+            EXPECT_EQ(i == 1, item->get_toggle()->get_isOn());
+            EXPECT_NEAR(-75.0f - 30.0f * float(i), item->get_rectTransform()->get_position().y - float(GetScreenManager().GetHeight()) * 0.5f, 1e-3f) << i;
+        }
+        auto* first = static_cast<DropdownListItem*>((*items)[0]);
+        auto* second = static_cast<DropdownListItem*>((*items)[1]);
+        EXPECT_EQ(second->get_gameObject(), ZizavEngine::EventSystems::EventSystem::get_current()->get_currentSelection());
+        // Navigation runs down and up the list.
+        EXPECT_EQ(second->get_toggle(), first->get_toggle()->FindSelectableOnDown());
+        EXPECT_EQ(first->get_toggle(), second->get_toggle()->FindSelectableOnUp());
+        // Opening again while open does nothing.
+        ZizavEngine::GameObject* open = dropdown->ListObject();
+        dropdown->Show();
+        EXPECT_EQ(open, dropdown->ListObject());
+    }));
+    // Gamma, the lowest item: chosen, shown in the caption, and the list closes.
+    ASSERT_TRUE(Tap(x, -135));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(2, dropdown->get_value());
+        EXPECT_EQ((std::vector<std::int32_t> {2}), s_Choices);
+        EXPECT_EQ("Gamma", ScriptComponent<Text>(Object(C::kDropdownCaption))->get_text()->ToUtf8());
+        EXPECT_FALSE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(nullptr, dropdown->ListObject()); }));
+    // Open, then a click outside the list: closed, nothing chosen.
+    ASSERT_TRUE(Tap(x, y));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Tap(0, 60));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(nullptr, dropdown->ListObject());
+        EXPECT_EQ(2, dropdown->get_value());
+        EXPECT_EQ(1u, s_Choices.size());
+    }));
+    // The chosen item again: the list closes and nothing is raised.
+    ASSERT_TRUE(Tap(x, y));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Tap(x, -135));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(nullptr, dropdown->ListObject());
+        EXPECT_EQ(1u, s_Choices.size());
+        // Out of range values are clamped and raised once; the same value again raises nothing.
+        dropdown->set_value(1);
+        s_Choices.clear();
+        dropdown->set_value(7);
+        EXPECT_EQ(2, dropdown->get_value());
+        dropdown->set_value(2);
+        EXPECT_EQ((std::vector<std::int32_t> {2}), s_Choices);
+        dropdown->set_value(1);
+        dropdown->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<std::int32_t>::Bind<&LogChoice>());
     }));
 }
