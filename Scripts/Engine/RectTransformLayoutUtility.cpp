@@ -1,7 +1,4 @@
-// The rect-transform utility's operations that scripts compute themselves: screen points on a
-// rect's plane and the flipping of layouts.
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Plane.h"
+// The rect-transform utility's flipping of layouts, which scripts compute themselves.
 #include "Scripts/Engine/UIModule.h"
 
 namespace ZizavEngine
@@ -25,38 +22,6 @@ void EachRectChild(RectTransform* rect, F f)
         if (auto* child = plat::do2rur::As<RectTransform>(rect->GetChild(i)))
             f(child);
 }
-}
-
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* camera, Vector3* worldPoint)
-{
-    *worldPoint = Vector3 {0, 0, 0};
-    Ray ray {};
-    if (ZizavEngine::Object::op_Implicit(camera))
-        ray = camera->ScreenPointToRay(Vector3 {screenPoint.x, screenPoint.y, 0});
-    else
-    {
-        ray.m_Origin = Vector3 {screenPoint.x, screenPoint.y, -100.0f};
-        ray.m_Direction = Vector3 {0, 0, 1};
-    }
-    RectTransform* r = plat::do2rur::Ref<RectTransform>(rect).Get();
-    Plane plane {};
-    plane.Ctor(r->TransformDirection(Vector3 {0, 0, -1}), r->get_position());
-    float distance = 0;
-    if (!plane.Raycast(ray, &distance))
-        return false;
-    *worldPoint = Vector3 {ray.m_Origin.x + ray.m_Direction.x * distance, ray.m_Origin.y + ray.m_Direction.y * distance, ray.m_Origin.z + ray.m_Direction.z * distance};
-    return true;
-}
-
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* camera, Vector2* localPoint)
-{
-    *localPoint = Vector2 {0, 0};
-    Vector3 world {};
-    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, &world))
-        return false;
-    const Vector3 local = rect->InverseTransformPoint(world);
-    *localPoint = Vector2 {local.x, local.y};
-    return true;
 }
 
 void RectTransformUtility::FlipLayoutOnAxis(RectTransform* rect, std::int32_t axis, bool keepPositioning, bool recursive)

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/UIVertex.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -82,11 +83,15 @@ public:
     DO2RUR_METHOD(get_targetDisplay)
     float get_referencePixelsPerUnit();
     DO2RUR_METHOD(get_referencePixelsPerUnit)
+    // Of the root canvas, at least 0.0001.
     void set_referencePixelsPerUnit(float value);
     DO2RUR_METHOD(set_referencePixelsPerUnit)
     // The material canvas graphics draw with when they name none.
     static Material* GetDefaultCanvasMaterial();
     DO2RUR_METHOD(GetDefaultCanvasMaterial)
+    // The same for sprites whose alpha comes from a second texture.
+    static Material* GetETC1SupportedCanvasMaterial();
+    DO2RUR_METHOD(GetETC1SupportedCanvasMaterial)
 
     using WillRenderCanvases = Events::ZizavAction<>;
     static void add_willRenderCanvases(WillRenderCanvases* value) { Events::CombineInto(willRenderCanvases, value); }
@@ -138,6 +143,24 @@ public:
     DO2RUR_METHOD(set_materialCount)
     void SetMaterial(Material* material, std::int32_t index);
     DO2RUR_METHOD(SetMaterial)
+    // A second draw of the renderer's mesh after its children, with the pop materials.
+    void set_hasPopInstruction(bool value);
+    DO2RUR_METHOD(set_hasPopInstruction)
+    void set_popMaterialCount(std::int32_t value);
+    DO2RUR_METHOD(set_popMaterialCount)
+    void SetPopMaterial(Material* material, std::int32_t index);
+    DO2RUR_METHOD(SetPopMaterial)
+
+    using Vector2List = System::Collections::Generic::List<Vector2>;
+    using Vector3List = System::Collections::Generic::List<Vector3>;
+    // One entry per vertex in every channel list, and indices 0 .. n - 1.
+    static void SplitUIVertexStreams(System::Collections::Generic::List<UIVertex>* verts, Vector3List* positions, System::Collections::Generic::List<Color32>* colors, Vector2List* uv0S,
+        Vector2List* uv1S, Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<std::int32_t>* indices);
+    DO2RUR_METHOD(SplitUIVertexStreams)
+    // One vertex per index, assembled from the channel lists.
+    static void CreateUIVertexStream(System::Collections::Generic::List<UIVertex>* verts, Vector3List* positions, System::Collections::Generic::List<Color32>* colors, Vector2List* uv0S,
+        Vector2List* uv1S, Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<std::int32_t>* indices);
+    DO2RUR_METHOD(CreateUIVertexStream)
     void SetTexture(Texture* texture);
     DO2RUR_METHOD(SetTexture)
     void SetMesh(Mesh* mesh);
@@ -165,11 +188,14 @@ public:
     DO2RUR_METHOD(PixelAdjustPoint)
     static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
     DO2RUR_METHOD(PixelAdjustRect)
-    // Where the screen point's ray (the camera's, or straight into the screen without one) meets
-    // the rect's plane, in world space or in the rect's own; false when it misses the plane.
-    static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* camera, Vector3* worldPoint);
+    // Through the camera; without one, from z = -100 straight along +z.
+    static Ray ScreenPointToRay(Camera* cam, Vector2 screenPos);
+    DO2RUR_METHOD(ScreenPointToRay)
+    // Where the screen point's ray meets the rectangle's plane; false when it misses it.
+    static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector3* worldPoint);
     DO2RUR_METHOD(ScreenPointToWorldPointInRectangle)
-    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* camera, Vector2* localPoint);
+    // The same point in the rectangle's own space (x and y).
+    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector2* localPoint);
     DO2RUR_METHOD(ScreenPointToLocalPointInRectangle)
     // Mirrors the layout on one axis (0 or 1) or swaps the axes: pivots always, anchors and the
     // anchored position unless keepPositioning; children are flipped (not kept) when recursive.
@@ -177,6 +203,25 @@ public:
     DO2RUR_METHOD(FlipLayoutOnAxis)
     static void FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
     DO2RUR_METHOD(FlipLayoutAxes)
+    DO2RUR_END
+};
+
+// Samples and markers of the UI system's profiler; they record nothing in this player.
+class UISystemProfilerApi : public System::Object
+{
+    DO2RUR_CLASS(UISystemProfilerApi, System::Object)
+public:
+    enum class SampleType : std::int32_t
+    {
+        Layout = 0,
+        Render = 1,
+    };
+    static void BeginSample(SampleType type);
+    DO2RUR_METHOD(BeginSample)
+    static void EndSample(SampleType type);
+    DO2RUR_METHOD(EndSample)
+    static void AddMarker(System::String* name, Object* obj);
+    DO2RUR_METHOD(AddMarker)
     DO2RUR_END
 };
 }
