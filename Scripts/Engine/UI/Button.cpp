@@ -1,6 +1,7 @@
 #include "Scripts/Engine/UI/Button.h"
 
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/UI/ControlHelpers.h"
 
 namespace ZizavEngine::UI
 {
@@ -14,6 +15,7 @@ void Button::Press()
 {
     if (!IsActive() || !IsInteractable())
         return;
+    Controls::AddMarker("Button.onClick", this);
     plat::do2rur::Ref<ButtonClickedEvent>(m_OnClick)->Invoke();
 }
 

@@ -27,7 +27,7 @@ void CanvasScaler::set_referenceResolution(Vector2 value)
     constexpr float kMinimum = 0.00001f;
     const auto keepAwayFromZero = [](float c) {
         if (c > -kMinimum && c < kMinimum)
-            return std::signbit(c) ? -kMinimum : kMinimum;
+            return c >= 0 ? kMinimum : -kMinimum;
         return c;
     };
     m_ReferenceResolution = Vector2 {keepAwayFromZero(value.x), keepAwayFromZero(value.y)};

@@ -4,6 +4,7 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/UIModule.h"
 
 // Small helpers the controls and layout components share.
 namespace ZizavEngine::UI::Controls
@@ -15,6 +16,12 @@ inline constexpr std::int32_t kDrivenAnchors = 3840;
 inline bool Alive(ZizavEngine::Object* o)
 {
     return ZizavEngine::Object::op_Implicit(o);
+}
+
+// A marker of the UI system's profiler naming the control's change.
+inline void AddMarker(const char* name, ZizavEngine::Object* control)
+{
+    UISystemProfilerApi::AddMarker(System::String::New(name), control);
 }
 
 // Axis 0 is x, axis 1 y.

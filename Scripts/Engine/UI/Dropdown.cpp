@@ -131,6 +131,7 @@ void Dropdown::set_value(std::int32_t value)
         return;
     m_Value = Mathf::Clamp(value, 0, options->Count() - 1);
     RefreshCaption();
+    Controls::AddMarker("Dropdown.value", this);
     plat::do2rur::Ref<DropdownValueEvent>(m_OnValueChanged)->Invoke(m_Value);
 }
 

@@ -437,6 +437,7 @@ void ScrollRect::LateUpdate()
     if (!SameBounds(m_ViewBounds, m_PrevViewBounds) || !SameBounds(m_ContentBounds, m_PrevContentBounds) || !SameVector(m_Content->get_anchoredPosition(), m_PrevPosition))
     {
         UpdateScrollbars(offset);
+        Controls::AddMarker("ScrollRect.value", this);
         plat::do2rur::Ref<ScrollRectEvent>(m_OnValueChanged)->Invoke(get_normalizedPosition());
         UpdatePrevData();
     }

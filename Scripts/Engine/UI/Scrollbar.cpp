@@ -62,7 +62,10 @@ void Scrollbar::SetValue(float input, bool sendCallback)
         return;
     PlaceHandle();
     if (sendCallback)
+    {
+        Controls::AddMarker("Scrollbar.value", this);
         plat::do2rur::Ref<ScrollbarValueEvent>(m_OnValueChanged)->Invoke(get_value());
+    }
 }
 
 void Scrollbar::RefreshTrackRect()

@@ -98,7 +98,10 @@ void Slider::ApplyValue(float input, bool sendCallback)
     m_Value = newValue;
     RefreshVisuals();
     if (sendCallback)
+    {
+        Controls::AddMarker("Slider.value", this);
         plat::do2rur::Ref<SliderEvent>(m_OnValueChanged)->Invoke(newValue);
+    }
 }
 
 void Slider::RefreshCachedReferences()
@@ -331,6 +334,9 @@ void Slider::OnDidApplyAnimationProperties()
     }
     RefreshVisuals();
     if (oldNormalizedValue != get_normalizedValue())
+    {
+        Controls::AddMarker("Slider.value", this);
         plat::do2rur::Ref<SliderEvent>(m_OnValueChanged)->Invoke(m_Value);
+    }
 }
 }

@@ -43,7 +43,10 @@ void Toggle::Set(bool value, bool sendCallback)
         }
     PlayEffect(m_ToggleEffect == ToggleEffect::None);
     if (sendCallback)
+    {
+        Controls::AddMarker("Toggle.value", this);
         plat::do2rur::Ref<ToggleEvent>(m_OnValueChanged)->Invoke(m_IsOn);
+    }
 }
 
 void Toggle::PlayEffect(bool instant)

@@ -940,3 +940,69 @@ TEST_F(UIControlsStartup, ADropdownOpensItsListPicksAnItemByAClickAndClosesOnACl
         dropdown->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<std::int32_t>::Bind<&LogChoice>());
     }));
 }
+
+TEST_F(UIControlsStartup, MovesFindTheNearestAlignedControlOrTheExplicitOneAsTheModeAllows)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* a = ScriptComponent<Toggle>(Object(C::kToggleA));
+        auto* b = ScriptComponent<Toggle>(Object(C::kToggleB));
+        auto* button = ScriptComponent<Button>(Object(C::kButton));
+        auto* slider = ScriptComponent<Slider>(Object(C::kSlider));
+        auto* dropdown = ScriptComponent<Dropdown>(Object(C::kDropdown));
+        ASSERT_TRUE(a != nullptr && b != nullptr && button != nullptr && slider != nullptr && dropdown != nullptr);
+        // Scored by the distance along the move over the squared distance: the near neighbour to
+        // the right, the drop-down down and to the left, the button far up and to the left.
+        EXPECT_EQ(b, a->FindSelectableOnRight());
+        EXPECT_EQ(dropdown, a->FindSelectableOnLeft());
+        EXPECT_EQ(button, a->FindSelectableOnUp());
+        const Navigation automatic = a->get_navigation();
+        EXPECT_TRUE(automatic.Equals(Navigation::Default()));
+        Navigation nav = automatic;
+        nav.set_mode(NavigationMode::Horizontal);
+        a->set_navigation(nav);
+        EXPECT_EQ(nullptr, a->FindSelectableOnUp());
+        EXPECT_EQ(b, a->FindSelectableOnRight());
+        nav.set_mode(NavigationMode::Vertical);
+        a->set_navigation(nav);
+        EXPECT_EQ(nullptr, a->FindSelectableOnRight());
+        EXPECT_EQ(button, a->FindSelectableOnUp());
+        // Explicit: the stored targets, even a control that is not interactable, or none.
+        nav.set_mode(NavigationMode::Explicit);
+        nav.set_selectOnUp(slider);
+        a->set_navigation(nav);
+        slider->set_interactable(false);
+        EXPECT_EQ(slider, a->FindSelectableOnUp());
+        EXPECT_EQ(nullptr, a->FindSelectableOnDown());
+        // A control that is not interactable, or navigates by none, is passed over by searches.
+        EXPECT_NE(slider, b->FindSelectableOnRight());
+        slider->set_interactable(true);
+        // A move hands the event system's selection to the control found.
+        a->set_navigation(automatic);
+        auto* system = ZizavEngine::EventSystems::EventSystem::get_current();
+        a->Select();
+        EXPECT_EQ(a->get_gameObject(), system->get_currentSelection());
+        a->OnMove(Move(ZizavEngine::EventSystems::MoveDirection::Right));
+        EXPECT_EQ(b->get_gameObject(), system->get_currentSelection());
+        // Made not interactable while selected, a control gives the selection up.
+        b->set_interactable(false);
+        EXPECT_EQ(nullptr, system->get_currentSelection());
+        b->set_interactable(true);
+        // Two records that differ in a target only are unequal; a destroyed target counts as none.
+        Navigation withTarget = Navigation::Default();
+        withTarget.set_selectOnLeft(b);
+        EXPECT_FALSE(withTarget.Equals(Navigation::Default()));
+        auto* spare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareSelectable"));
+        auto* gone = static_cast<Selectable*>(spare->AddComponent(ZizavEngine::SystemTypeOfClass(Selectable::StaticClass())));
+        withTarget.set_selectOnLeft(gone);
+        ZizavEngine::Object::DestroyImmediate(spare);
+        EXPECT_TRUE(withTarget.Equals(Navigation::Default()));
+        // The edge point of a 100 x 50 rect towards (2, 1): the larger component made 1.
+        auto* edge = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("EdgeRect"));
+        auto* rect = static_cast<RectTransform*>(edge->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        rect->set_sizeDelta(Vector2 {100, 50});
+        const ZizavEngine::Vector3 point = Selectable::EdgePointInDirection(rect, Vector2 {2, 1});
+        EXPECT_EQ(50.0f, point.x);
+        EXPECT_EQ(12.5f, point.y);
+        ZizavEngine::Object::DestroyImmediate(edge);
+    }));
+}
