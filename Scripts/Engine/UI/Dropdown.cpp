@@ -142,10 +142,17 @@ void Dropdown::AddOptions(OptionList* options)
     RefreshCaption();
 }
 
-void Dropdown::AddTextOptions(const char* const* texts, std::int32_t count)
+void Dropdown::AddOptions(System::Collections::Generic::List<System::String*>* options)
 {
-    for (std::int32_t i = 0; i < count; ++i)
-        get_options()->Add(plat::do2rur::New<DropdownOption>(System::String::New(texts[i])));
+    for (std::int32_t i = 0; i < plat::do2rur::Ref<System::Collections::Generic::List<System::String*>>(options)->Count(); ++i)
+        get_options()->Add(plat::do2rur::New<DropdownOption>((*options)[i]));
+    RefreshCaption();
+}
+
+void Dropdown::AddOptions(System::Collections::Generic::List<Sprite*>* options)
+{
+    for (std::int32_t i = 0; i < plat::do2rur::Ref<System::Collections::Generic::List<Sprite*>>(options)->Count(); ++i)
+        get_options()->Add(plat::do2rur::New<DropdownOption>((*options)[i]));
     RefreshCaption();
 }
 

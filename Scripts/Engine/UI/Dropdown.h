@@ -159,9 +159,13 @@ public:
     GameObject* ListObject() { return m_ListObject; }
     GameObject* Blocker() { return m_Blocker; }
 
+    // The same option objects, a new option per text, or a new option per image.
     void AddOptions(OptionList* options);
-    DO2RUR_METHOD(AddOptions)
-    void AddTextOptions(const char* const* texts, std::int32_t count);
+    DO2RUR_METHOD_AS(AddOptions, void (Dropdown::*)(OptionList*))
+    void AddOptions(System::Collections::Generic::List<System::String*>* options);
+    DO2RUR_METHOD_AS(AddOptions, void (Dropdown::*)(System::Collections::Generic::List<System::String*>*))
+    void AddOptions(System::Collections::Generic::List<Sprite*>* options);
+    DO2RUR_METHOD_AS(AddOptions, void (Dropdown::*)(System::Collections::Generic::List<Sprite*>*))
     void ClearOptions();
     DO2RUR_METHOD(ClearOptions)
     void RefreshCaption();

@@ -936,6 +936,19 @@ TEST_F(UIControlsStartup, ADropdownOpensItsListPicksAnItemByAClickAndClosesOnACl
         EXPECT_EQ(2, dropdown->get_value());
         dropdown->set_value(2);
         EXPECT_EQ((std::vector<std::int32_t> {2}), s_Choices);
+        // Options added by text append in order; cleared, the caption is empty.
+        auto* texts = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+        texts->Add(System::String::New("Delta"));
+        dropdown->AddOptions(texts);
+        EXPECT_EQ(4, dropdown->get_options()->Count());
+        EXPECT_EQ("Delta", (*dropdown->get_options())[3]->get_text()->ToUtf8());
+        auto* keep = dropdown->get_options();
+        auto* saved = plat::do2rur::New<Dropdown::OptionList>();
+        for (std::int32_t i = 0; i < 3; ++i)
+            saved->Add((*keep)[i]);
+        dropdown->ClearOptions();
+        EXPECT_EQ("", ScriptComponent<Text>(Object(C::kDropdownCaption))->get_text()->ToUtf8());
+        dropdown->AddOptions(saved);
         dropdown->set_value(1);
         dropdown->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<std::int32_t>::Bind<&LogChoice>());
     }));
