@@ -197,6 +197,12 @@ public:
     // The same point in the rectangle's own space (x and y).
     static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector2* localPoint);
     DO2RUR_METHOD(ScreenPointToLocalPointInRectangle)
+    // Mirrors the layout on one axis (0 or 1) or swaps the axes: pivots always, anchors and the
+    // anchored position unless keepPositioning; children are flipped (not kept) when recursive.
+    static void FlipLayoutOnAxis(RectTransform* rect, std::int32_t axis, bool keepPositioning, bool recursive);
+    DO2RUR_METHOD(FlipLayoutOnAxis)
+    static void FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
+    DO2RUR_METHOD(FlipLayoutAxes)
     DO2RUR_END
 };
 

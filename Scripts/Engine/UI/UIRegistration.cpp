@@ -97,6 +97,7 @@ DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
     a.Enum<BlockerKind>("ZizavEngine.UI", "BlockerKind", {{"None", 0}, {"TwoD", 1}, {"ThreeD", 2}, {"All", 3}});
     a.Reg<GraphicRaycaster>().Reg<TransitionColors>().Reg<TransitionTriggers>();
     a.Reg<Image>().Reg<MeshEffectBase>().Reg<Shadow>().Reg<Outline>().Reg<PositionAsUV1>();
+    RegisterUIControlClasses(a);
 }
 }
 
