@@ -27,7 +27,7 @@ TwinRegistry& Twins()
     return registry;
 }
 
-template <typename Map>
+template<typename Map>
 const typename Map::mapped_type* FindTwin(Map& map, const std::string& entry)
 {
     std::lock_guard<std::mutex> lock(Twins().mutex);
@@ -236,7 +236,8 @@ std::shared_ptr<MTLLibrary> MTLDevice::NewLibraryWithSource(const std::string& s
         auto function = std::make_shared<MTLFunction>();
         function->name = (*it)[3].str();
         const std::string kind = (*it)[2].str();
-        function->functionType = kind == "vertex" ? kMTLFunctionTypeVertex : kind == "fragment" ? kMTLFunctionTypeFragment : kMTLFunctionTypeKernel;
+        function->functionType = kind == "vertex" ? kMTLFunctionTypeVertex : kind == "fragment" ? kMTLFunctionTypeFragment
+                                                                                                : kMTLFunctionTypeKernel;
         function->source = source;
         library->functions[function->name] = function;
     }

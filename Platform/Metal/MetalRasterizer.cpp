@@ -89,7 +89,8 @@ void FetchAttributes(const MTLVertexDescriptor* descriptor, const MTLTwinResourc
         if (info.components == 0 || attribute.bufferIndex >= 31)
             continue;
         const MTLVertexBufferLayoutDescriptor& layout = descriptor->layouts[attribute.bufferIndex];
-        const uint32_t element = layout.stepFunction == 0 ? 0 : layout.stepFunction == 2 ? (layout.stepRate != 0 ? instance / layout.stepRate : 0) : vertex;
+        const uint32_t element = layout.stepFunction == 0 ? 0 : layout.stepFunction == 2 ? (layout.stepRate != 0 ? instance / layout.stepRate : 0)
+                                                                                         : vertex;
         const uint8_t* base = buffers.Buffer(int(attribute.bufferIndex));
         const size_t offset = size_t(element) * layout.stride + attribute.offset;
         if (base == nullptr || offset + size_t(info.bytes) > buffers.BufferSize(int(attribute.bufferIndex)))
@@ -373,7 +374,8 @@ void Execute(const MTLDrawRecord& draw, const MTLRenderPassDescriptor& pass, MTL
                             uint8_t* stored = stencil.Texel(px, py, std::min(s, stencil.samples - 1));
                             const uint8_t reference = uint8_t(draw.state.stencilReference);
                             stencilPass = Compare(face->stencilCompareFunction, float(reference & face->readMask), float(*stored & face->readMask));
-                            const uint32_t op = !stencilPass ? face->stencilFailureOperation : !depthPass ? face->depthFailureOperation : face->depthStencilPassOperation;
+                            const uint32_t op = !stencilPass ? face->stencilFailureOperation : !depthPass ? face->depthFailureOperation
+                                                                                                          : face->depthStencilPassOperation;
                             const uint8_t next = StencilOp(op, *stored, reference);
                             *stored = uint8_t((*stored & ~face->writeMask) | (next & face->writeMask));
                         }

@@ -53,7 +53,9 @@ uint32_t MapVertexFormat(int code, int dimension)
     if (code < 0 || code > 12 || dimension < 1 || dimension > 4)
         return 0;
     if (dimension == 1)
-        return code == 0 ? 28 : code == 11 ? 36 : code == 12 ? 32 : 0;
+        return code == 0 ? 28 : code == 11 ? 36
+                            : code == 12   ? 32
+                                           : 0;
     return kVertexFormatDim2[code] + uint32_t(dimension - 2);
 }
 

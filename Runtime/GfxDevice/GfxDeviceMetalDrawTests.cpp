@@ -6,9 +6,11 @@
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/MetalCaps.h"
+#include "Runtime/GfxDevice/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/MetalTextureBinding.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -526,5 +528,124 @@ TEST_F(MetalDrawTest, AnInPassClearDrawsTheClearShadersQuad)
     EXPECT_EQ(bgra ? 255 : 0, bytes[0]);
     EXPECT_EQ(128, bytes[1]);
     m_Device->ReleaseRenderSurface(color);
+}
+}
+
+namespace
+{
+TEST_F(MetalDrawTest, TheShellsBackBufferHelpersDescribeTheirSurfaces)
+{
+    GfxDevice* saved = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(m_Device.get());
+    TextureID holder;
+    std::shared_ptr<plat::MTLTexture> texture = m_Metal->NewTexture(plat::MTLTextureDescriptor::Texture2D(plat::kMTLPixelFormatBGRA8Unorm, 4, 4, false));
+    const TextureID id = RegisterMetalSurfaceTexture(holder, texture);
+    ASSERT_TRUE(id.IsValid());
+    EXPECT_EQ(id, holder);
+    EXPECT_EQ(texture, GetMetalTexture(id));
+    EXPECT_EQ(id, RegisterMetalSurfaceTexture(holder, texture)) << "a holder with an ID keeps it";
+
+    struct Case
+    {
+        const char* name;
+        uint32_t flags;
+        int samples;
+        int expectedSamples;
+        uint8_t load, store;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, 1, kLoadActionLoad, kStoreActionStore},
+        {"multisampled", 0, 8, 4, kLoadActionLoad, kStoreActionStore},
+        {"three samples", 0, 3, 4, kLoadActionLoad, kStoreActionStore},
+        {"memoryless", kMetalSurfaceMemoryless, 2, 2, kLoadActionDontCare, kStoreActionDontCare},
+    };
+    for (const Case& c : cases)
+    {
+        MetalBackbufferDescription description;
+        description.width = 20;
+        description.height = 10;
+        description.samples = c.samples;
+        description.last = 1;
+        RenderSurfaceBase* surface = SetupMetalBackbufferSurface(nullptr, true, kTexDim2D, id, c.flags, description);
+        ASSERT_NE(nullptr, surface) << c.name;
+        EXPECT_EQ(20, surface->width) << c.name;
+        EXPECT_EQ(c.expectedSamples, surface->samples) << c.name;
+        EXPECT_EQ(id, surface->textureID) << c.name;
+        EXPECT_TRUE(surface->backBuffer) << c.name;
+        if (MetalAllowsMemoryless() || c.flags == 0)
+        {
+            EXPECT_EQ(c.load, surface->loadAction) << c.name;
+            EXPECT_EQ(c.store, surface->storeAction) << c.name;
+        }
+        // The same record made a placeholder: no texture, one sample, flag 0x40.
+        SetupMetalBackbufferSurface(surface, false, kTexDim3D, id, kMetalSurfacePlaceholder, description);
+        EXPECT_EQ(uint32_t(kMetalSurfacePlaceholder), surface->flags) << c.name;
+        EXPECT_EQ(1, surface->samples);
+        EXPECT_FALSE(surface->color);
+        EXPECT_EQ(kTexDim2D, surface->dim);
+        EXPECT_FALSE(surface->textureID.IsValid());
+        EXPECT_EQ(0u, GetMetalSurfaceColorFormat(*surface));
+        m_Device->DeallocRenderSurface(surface);
+    }
+    RenderSurfaceBase* placeholder = SetupMetalPlaceholderSurface(true, MetalBackbufferDescription());
+    ASSERT_NE(nullptr, placeholder);
+    EXPECT_EQ(uint32_t(kMetalSurfacePlaceholder), placeholder->flags);
+    m_Device->DeallocRenderSurface(placeholder);
+    m_Device->DeleteTexture(id);
+    SetGfxDevice(saved);
+}
+}
+
+namespace
+{
+TEST_F(MetalDrawTest, DynamicChunksDrawFromTheirRegionOfTheScratchPage)
+{
+    RegisterTestTwins();
+    CreateGpuProgramOutput vertexOutput, fragmentOutput;
+    fragmentOutput.parameters.AddConstantBuffer("TestGlobals", 16, 0, 0);
+    fragmentOutput.parameters.MakeReady();
+    GpuProgram* vertex = Program(23, "testFlatVertex", kFlatVertexSource, vertexOutput);
+    GpuProgram* fragment = Program(24, "testFlatFragment", kFlatFragmentSource, fragmentOutput);
+    GpuProgram* programs[6] = {nullptr, vertex, fragment};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexOutput.parameters, &fragmentOutput.parameters};
+    m_Device->EnsureRenderPass();
+    m_Device->SetShadersThreadable(programs, parameters, nullptr);
+    MetalDynamicVBO vbo(*m_Device, m_Device->GetScratchRing());
+    // A chunk of 36-byte vertices whose region starts 360 bytes into its page.
+    DynamicVBOChunkHandle handle;
+    handle.chunkIndex = 3;
+    handle.frame = 6;
+    EXPECT_EQ(nullptr, vbo.GetChunkRecord(handle, false)) << "only a create grows the records";
+    MetalDynamicVBO::ChunkRecord* record = vbo.GetChunkRecord(handle, true);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(4u, vbo.RecordCount(0));
+    record->desc.vertexStride = 36;
+    MetalScratchAllocation page;
+    ASSERT_NE(nullptr, m_Device->GetScratchRing().Allocate(720, &page, 36));
+    record->vertices = page;
+    record->vertices.offset = page.offset + 360;
+    record->vertices.size = 360;
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    DrawBuffersRange range;
+    range.topology = 0;
+    range.vertexCount = 3;
+    vbo.DrawChunkRanges(handle, 1, 1, m_Device->GetVertexDeclaration(layout), &range, 1, 36, 2);
+    ASSERT_EQ(1u, m_Device->CurrentRenderEncoder()->Draws().size());
+    const plat::MTLDrawRecord& draw = m_Device->CurrentRenderEncoder()->Draws()[0];
+    EXPECT_FALSE(draw.indexed) << "a chunk without index memory draws without indices";
+    EXPECT_EQ(uint32_t((page.offset + 360) / 36), draw.vertexStart);
+    EXPECT_EQ(page.buffer, draw.state.vertex.buffers[0].buffer);
+    EXPECT_EQ(0u, draw.state.vertex.buffers[0].offset) << "the page is bound whole; the range is rebased";
+    m_Device->FinishRendering();
+    // A new frame empties its parity's records and the render thread's, not the other parity.
+    DynamicVBOChunkHandle other = handle;
+    other.frame = 7;
+    ASSERT_NE(nullptr, vbo.GetChunkRecord(other, true));
+    vbo.NewFrame(6);
+    EXPECT_EQ(0u, vbo.RecordCount(0));
+    EXPECT_EQ(4u, vbo.RecordCount(1));
+    m_Device->DestroyGpuProgram(vertex);
+    m_Device->DestroyGpuProgram(fragment);
 }
 }

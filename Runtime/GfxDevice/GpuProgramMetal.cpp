@@ -237,12 +237,14 @@ void GpuProgramMetal::ApplyParameters(const GpuProgramParameters& parameters, co
                 return false;
             const GpuProgramParameters::ValueParameter& value = list[index];
             const bool matrix = (value.flags & 1) != 0;
-            const size_t elementSize = matrix ? 64 : value.columns > 1 ? 16 : 4;
+            const size_t elementSize = matrix ? 64 : value.columns > 1 ? 16
+                                                                       : 4;
             if (slot >= 0)
             {
                 std::vector<float> floats(elementSize / 4 * elements);
                 memcpy(floats.data(), position, floats.size() * 4);
-                uint32_t count = matrix ? 16 * elements : value.columns > 1 ? (value.columns == 2 ? 2 : 4) * elements : elements;
+                uint32_t count = matrix ? 16 * elements : value.columns > 1 ? (value.columns == 2 ? 2 : 4) * elements
+                                                                            : elements;
                 count = std::min<uint32_t>(count & 0xFFFF, uint32_t(floats.size()));
                 WriteMetalConstants(m_Device, slot, value.type, value.location, floats.data(), int(count));
             }

@@ -20,7 +20,8 @@ bool Is(const SpecialBuffer& special, int name, uint32_t size)
 {
     static const int ids[3] = {ShaderLab::FastPropertyName(kDrawCallInfo.name).index,
         ShaderLab::FastPropertyName(kStereoEyeIndex.name).index, ShaderLab::FastPropertyName(kStereoGlobals.name).index};
-    const int id = &special == &kDrawCallInfo ? ids[0] : &special == &kStereoEyeIndex ? ids[1] : ids[2];
+    const int id = &special == &kDrawCallInfo ? ids[0] : &special == &kStereoEyeIndex ? ids[1]
+                                                                                      : ids[2];
     return name == id && size == special.size;
 }
 }
@@ -184,7 +185,9 @@ void MetalConstantBuffers::BindEntry(const Entry& entry)
     {
         if (entry.binding[stage] < 0)
             continue;
-        m_Device.BindBuffer(stage == 1 ? 1 : stage == 2 ? 2 : 0, group.memory.buffer, offset, uint32_t(entry.binding[stage]));
+        m_Device.BindBuffer(stage == 1 ? 1 : stage == 2 ? 2
+                                                        : 0,
+            group.memory.buffer, offset, uint32_t(entry.binding[stage]));
     }
 }
 
