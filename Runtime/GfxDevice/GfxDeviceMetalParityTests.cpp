@@ -86,6 +86,9 @@ TEST_F(GfxDeviceGLESTests, AMetalInPassClearGivesTheOpenGLESDevicesPixels)
 
 TEST_F(GfxDeviceGLESTests, TheMetalFinalBlitGivesTheOpenGLESDevicesPixelsAndLetterboxes)
 {
+    // The reference is the OpenGL ES 3 device's rectangle blit.
+    if (m_ES2)
+        GTEST_SKIP() << "compared with the OpenGL ES 3 device";
     // A 4 x 2 picture of four colour columns, rows from the bottom as both devices upload them.
     std::vector<uint8_t> texels;
     const uint8_t columns[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
