@@ -267,6 +267,10 @@ public:
     void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID arguments, uint32_t offset) override;
     void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int unused, TextureID destination,
         int destinationElement, int destinationMip, int unused2) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int x, int y, int width, int height, int unused,
+        TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY, int unused2) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) override;
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destinationX, int destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;

@@ -1220,3 +1220,45 @@ void GfxDeviceMetal::CopyTextureElement(TextureID source, int sourceElement, int
         uint32_t(destinationMip), 0, 0, 0, 1, 1, std::max(views.source->Width() >> std::min(level, 31u), views.blockWidth),
         std::max(views.source->Height() >> std::min(level, 31u), views.blockWidth), views.source->Depth(), views.blockWidth, true);
 }
+
+void GfxDeviceMetal::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int x, int y, int width, int height, int,
+    TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY, int)
+{
+    MetalTextureCopyViews views(source, destination, true);
+    if (!views.allowed || sourceElement < 0 || sourceMip < 0 || destinationElement < 0 || destinationMip < 0 || x < 0 || y < 0 ||
+        destinationX < 0 || destinationY < 0 || width <= 0 || height <= 0)
+        return;
+    CopyTextureCore(views.source, uint32_t(sourceElement), uint32_t(sourceMip), uint32_t(x), uint32_t(y), 0, views.destination,
+        uint32_t(destinationElement), uint32_t(destinationMip), uint32_t(destinationX), uint32_t(destinationY), 0, 1, 1, uint32_t(width),
+        uint32_t(height), 1, views.blockWidth, true);
+}
+
+void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
+{
+    MetalTextureRecord record;
+    if (name == nullptr || !FindMetalTextureRecord(texture, record) || !record.texture)
+        return;
+    record.texture->label = std::string(name) + (record.texture->SampleCount() > 1 ? " MSAA" : "");
+    if (record.resolved)
+        record.resolved->label = record.texture->label + " resolved";
+}
+
+void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr || (surface->flags & kMetalSurfacePlaceholder) != 0 || !surface->metalTexture)
+        return;
+    const std::string label = std::string(name) + (surface->samples > 1 ? " MSAA" : "");
+    surface->metalTexture->label = label;
+    if (surface->color)
+    {
+        if (surface->metalResolve)
+            surface->metalResolve->label = label + " resolved";
+        return;
+    }
+    if (surface->metalStencil)
+        surface->metalStencil->label = label;
+    if (surface->metalDepthResolve)
+        surface->metalDepthResolve->label = label + " resolved";
+    if (surface->metalStencilResolve && surface->metalStencil)
+        surface->metalStencilResolve->label = surface->metalStencil->label + " resolved";
+}

@@ -649,3 +649,35 @@ TEST_F(MetalDrawTest, DynamicChunksDrawFromTheirRegionOfTheScratchPage)
     m_Device->DestroyGpuProgram(fragment);
 }
 }
+
+namespace
+{
+TEST_F(MetalDrawTest, NamesLabelTexturesAndRegionsCopyWhereTheyAreGiven)
+{
+    RenderSurfaceHandle color(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 4, 1, kTexDim2D, 0, 0));
+    m_Device->SetRenderSurfaceName(color.object, "Target");
+    EXPECT_EQ("Target MSAA", color.object->metalTexture->label);
+    ASSERT_NE(nullptr, color.object->metalResolve);
+    EXPECT_EQ("Target MSAA resolved", color.object->metalResolve->label);
+    m_Device->ReleaseRenderSurface(color);
+
+    const TextureID source = m_Device->CreateTextureID(), destination = m_Device->CreateTextureID();
+    std::vector<uint8_t> texels(8 * 8 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint8_t(i / 4);
+    m_Device->UploadTexture2D(source, kTexDim2D, texels.data(), int(texels.size()), 8, 8, kTexFormatRGBA32, 1, 0, 0);
+    m_Device->UploadTexture2D(destination, kTexDim2D, nullptr, 0, 8, 8, kTexFormatRGBA32, 1, 0, 0);
+    m_Device->SetTextureName(source, "Picture");
+    EXPECT_EQ("Picture", GetMetalTexture(source)->label);
+    // The 2 x 3 region at (5, 1) to (0, 4).
+    m_Device->CopyTextureRegion(source, 0, 0, 5, 1, 2, 3, 0, destination, 0, 0, 0, 4, 0);
+    m_Device->FinishRendering();
+    const plat::MTLTexture& copied = *GetMetalTexture(destination);
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 2; ++x)
+            EXPECT_EQ(uint8_t((1 + y) * 8 + 5 + x), copied.Bytes()[((4 + y) * 8 + x) * 4]) << x << "," << y;
+    EXPECT_EQ(0, copied.Bytes()[(3 * 8) * 4]) << "outside the region";
+    m_Device->DeleteTexture(source);
+    m_Device->DeleteTexture(destination);
+}
+}
