@@ -113,7 +113,9 @@ bool GfxDeviceMetal::DepthStencilKey::operator<(const DepthStencilKey& other) co
 
 void GfxDeviceMetal::InvalidateState()
 {
-    GfxThreadableDevice::InvalidateState();
+    // Every new encoder invalidates: the engine's cull and backface settings stay, and are sent
+    // again with the raster state.
+    m_State.stateDirty = true;
     m_RasterDirty = m_DepthStencilDirty = true;
     for (int stage = 1; stage <= 2; ++stage)
         for (BufferBinding& binding : m_BufferBindings[stage])

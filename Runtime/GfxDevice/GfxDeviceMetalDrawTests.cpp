@@ -681,3 +681,92 @@ TEST_F(MetalDrawTest, NamesLabelTexturesAndRegionsCopyWhereTheyAreGiven)
     m_Device->DeleteTexture(destination);
 }
 }
+
+namespace
+{
+TEST_F(MetalDrawTest, ARestrictedTargetIsNeitherReadNorGrabbed)
+{
+    RenderSurfaceHandle color(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0));
+    RenderSurfaceHandle grab(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0));
+    // The restricted back buffer: a texture that can only be rendered to.
+    plat::MTLTextureDescriptor descriptor = plat::MTLTextureDescriptor::Texture2D(color.object->metalTexture->PixelFormat(), 4, 4, false);
+    descriptor.usage = plat::kMTLTextureUsageRenderTarget;
+    color.object->metalTexture = m_Metal->NewTexture(descriptor);
+    std::memset(color.object->metalTexture->Bytes(), 0x55, color.object->metalTexture->Size());
+    std::memset(grab.object->metalTexture->Bytes(), 0x22, grab.object->metalTexture->Size());
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    m_Device->SetRenderTargets(setup);
+    {
+        ScopedLogCapture capture;
+        m_Device->GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 0, 0, 4, 4);
+        m_Device->FinishRendering();
+        ASSERT_EQ(1u, capture.Errors().size());
+        EXPECT_EQ("Metal: Cannot grab pixels into RenderTexture from restricted buffer. Uncheck 'Metal Restricted backbuffer Use' in "
+                  "PlayerSettings.",
+            capture.Errors()[0]);
+    }
+    EXPECT_EQ(0x22, grab.object->metalTexture->Bytes()[0]) << "the render texture is left as it was";
+    {
+        ScopedLogCapture capture;
+        std::vector<uint8_t> pixels(4 * 4 * 4, 0xEE);
+        ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels.data());
+        m_Device->ReadbackImage(image, 0, 0, 4, 4, 0, 0);
+        ASSERT_EQ(1u, capture.Errors().size());
+        EXPECT_EQ("Metal: Cannot read pixels from restricted buffer. Uncheck 'Metal Restricted backbuffer Use' in PlayerSettings.",
+            capture.Errors()[0]);
+        EXPECT_NE(0x55, pixels[0]) << "nothing was read";
+    }
+    m_Device->ReleaseRenderSurface(color);
+    m_Device->ReleaseRenderSurface(grab);
+}
+}
+
+namespace
+{
+TEST_F(MetalDrawTest, RasterStateIsSentOncePerEncoderAndKeepsTheBackfaceSettingsAcrossPasses)
+{
+    RegisterTestTwins();
+    CreateGpuProgramOutput vertexOutput, fragmentOutput;
+    fragmentOutput.parameters.AddConstantBuffer("TestGlobals", 16, 0, 0);
+    fragmentOutput.parameters.MakeReady();
+    GpuProgram* vertex = Program(23, "testFlatVertex", kFlatVertexSource, vertexOutput);
+    GpuProgram* fragment = Program(24, "testFlatFragment", kFlatFragmentSource, fragmentOutput);
+    GpuProgram* programs[6] = {nullptr, vertex, fragment};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexOutput.parameters, &fragmentOutput.parameters};
+    const float positions[9] = {-1, -1, 0, -1, 1, 0, 1, -1, 0};
+    GfxBufferDesc desc;
+    desc.size = sizeof(positions);
+    GfxBuffer* buffer = m_Device->CreateBuffer(desc, positions);
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    GfxRasterState front;
+    front.cullMode = 1;
+    front.depthBias = 2;
+    m_Device->SetUserBackfaceMode(true);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        m_Device->EnsureRenderPass();
+        m_Device->SetShadersThreadable(programs, parameters, nullptr);
+        m_Device->SetRasterState(m_Device->CreateRasterState(front));
+        VertexStreamSource stream {buffer, 12};
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        m_Device->DrawBuffers(nullptr, 2, &stream, 1, &range, 1, declaration, 1, 0);
+        m_Device->DrawBuffers(nullptr, 2, &stream, 1, &range, 1, declaration, 1, 0);
+        const plat::MTLRenderCommandEncoder& encoder = *m_Device->CurrentRenderEncoder();
+        ASSERT_EQ(2u, encoder.Draws().size());
+        EXPECT_EQ(1u, encoder.State().cullMode) << pass;
+        EXPECT_EQ(1u, encoder.State().winding) << pass << ": the user backface mode flips the winding in every pass";
+        EXPECT_EQ(-2.0f, encoder.State().depthBias);
+        EXPECT_EQ(1u, encoder.PipelineStateCalls()) << "the second draw sends no pipeline again";
+        m_Device->FinishRendering();
+    }
+    m_Device->SetUserBackfaceMode(false);
+    m_Device->DeleteBuffer(buffer);
+    m_Device->DestroyGpuProgram(vertex);
+    m_Device->DestroyGpuProgram(fragment);
+}
+}
