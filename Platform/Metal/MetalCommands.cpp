@@ -330,15 +330,15 @@ MTLRenderCommandEncoder::MTLRenderCommandEncoder(std::shared_ptr<MTLCommandBuffe
         const std::vector<uint8_t> texel = {uint8_t(m_Descriptor.stencilAttachment.clearStencil)};
         Record([attachment = m_Descriptor.stencilAttachment, texel] { BeginAttachment(attachment, texel); });
     }
-    m_Viewport = {0, 0, double(width), double(height), 0, 1};
-    m_Scissor = {0, 0, width, height};
+    m_State.viewport = {0, 0, double(width), double(height), 0, 1};
+    m_State.scissor = {0, 0, width, height};
 }
 
 void MTLRenderCommandEncoder::SetViewport(const MTLViewport& viewport)
 {
     if (!Usable("setViewport"))
         return;
-    m_Viewport = viewport;
+    m_State.viewport = viewport;
     ++m_ViewportCalls;
 }
 
@@ -346,7 +346,7 @@ void MTLRenderCommandEncoder::SetScissorRect(const MTLScissorRect& rect)
 {
     if (!Usable("setScissorRect"))
         return;
-    m_Scissor = rect;
+    m_State.scissor = rect;
     ++m_ScissorCalls;
 }
 
@@ -494,5 +494,41 @@ void MTLBlitCommandEncoder::GenerateMipmaps(const std::shared_ptr<MTLTexture>& t
             }
         }
     });
+}
+std::vector<uint8_t> EncodeMTLTexel(uint32_t format, const float rgba[4])
+{
+    return EncodeTexel(format, rgba);
+}
+
+void DecodeMTLTexel(uint32_t format, const uint8_t* texel, float rgba[4])
+{
+    rgba[0] = rgba[1] = rgba[2] = 0.0f;
+    rgba[3] = 1.0f;
+    const FormatChannels channels = ChannelsOf(format);
+    if (channels.kind == ChannelKind::Other)
+    {
+        rgba[3] = 0.0f;
+        return;
+    }
+    if (channels.count < 4 && format == kMTLPixelFormatA8Unorm)
+        rgba[3] = 0.0f;
+    for (int c = 0; c < channels.count; ++c)
+    {
+        float value = 0.0f;
+        switch (channels.kind)
+        {
+        case ChannelKind::Unorm8: value = float(texel[c]) / 255.0f; break;
+        case ChannelKind::Float16:
+        {
+            uint16_t half;
+            memcpy(&half, texel + c * 2, 2);
+            value = HalfToFloat(half);
+            break;
+        }
+        case ChannelKind::Float32: memcpy(&value, texel + c * 4, 4); break;
+        case ChannelKind::Other: break;
+        }
+        rgba[channels.order[c]] = value;
+    }
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Metal/MetalPipeline.h"
+
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -350,8 +352,45 @@ struct MTLScissorRect
     uint32_t x = 0, y = 0, width = 0, height = 0;
 };
 
+// The state a render encoder draws with.
+struct MTLRenderEncoderState
+{
+    std::shared_ptr<MTLRenderPipelineState> pipeline;
+    std::shared_ptr<MTLDepthStencilState> depthStencil;
+    uint32_t stencilReference = 0;
+    // 0 none, 1 front, 2 back; winding 0 clockwise, 1 counter-clockwise.
+    uint32_t cullMode = 0;
+    uint32_t winding = 0;
+    float depthBias = 0, slopeScale = 0, depthBiasClamp = 0;
+    // 0 clip, 1 clamp; fill 0 fill, 1 lines.
+    uint32_t depthClipMode = 0;
+    uint32_t fillMode = 0;
+    MTLViewport viewport;
+    MTLScissorRect scissor;
+    MTLTwinResources vertex;
+    MTLTwinResources fragment;
+};
+
+// One draw as the encoder was given it, with the state it was drawn with.
+struct MTLDrawRecord
+{
+    uint32_t primitiveType = kMTLPrimitiveTypeTriangle;
+    bool indexed = false;
+    uint32_t vertexStart = 0, vertexCount = 0;
+    uint32_t indexCount = 0, indexType = kMTLIndexTypeUInt16;
+    std::shared_ptr<MTLBuffer> indexBuffer;
+    size_t indexBufferOffset = 0;
+    uint32_t instanceCount = 1;
+    std::shared_ptr<MTLBuffer> indirectBuffer;
+    size_t indirectBufferOffset = 0;
+    MTLRenderEncoderState state;
+    // The pass's colour attachment 0 texture (null for none).
+    std::shared_ptr<MTLTexture> target;
+};
+
 // A render pass: its load actions run where the encoder was made, its store actions and
-// resolves where it ends. Draws are recorded with the state they were given, not rasterized.
+// resolves where it ends. Draws are recorded with the state they were given; those whose
+// pipeline's functions both have twins are rasterized when the command buffer completes.
 class MTLRenderCommandEncoder : public MTLCommandEncoder
 {
 public:
@@ -359,18 +398,52 @@ public:
     void SetViewport(const MTLViewport& viewport);
     void SetScissorRect(const MTLScissorRect& rect);
     const MTLRenderPassDescriptor& Descriptor() const { return m_Descriptor; }
-    const MTLViewport& Viewport() const { return m_Viewport; }
-    const MTLScissorRect& ScissorRect() const { return m_Scissor; }
+    const MTLViewport& Viewport() const { return m_State.viewport; }
+    const MTLScissorRect& ScissorRect() const { return m_State.scissor; }
     size_t ViewportCalls() const { return m_ViewportCalls; }
     size_t ScissorCalls() const { return m_ScissorCalls; }
 
+    void SetRenderPipelineState(const std::shared_ptr<MTLRenderPipelineState>& state);
+    void SetDepthStencilState(const std::shared_ptr<MTLDepthStencilState>& state);
+    void SetStencilReferenceValue(uint32_t value);
+    void SetCullMode(uint32_t mode);
+    void SetFrontFacingWinding(uint32_t winding);
+    void SetDepthBias(float bias, float slopeScale, float clamp);
+    void SetDepthClipMode(uint32_t mode);
+    void SetTriangleFillMode(uint32_t mode);
+    void SetVertexBuffer(const std::shared_ptr<MTLBuffer>& buffer, size_t offset, uint32_t index);
+    void SetFragmentBuffer(const std::shared_ptr<MTLBuffer>& buffer, size_t offset, uint32_t index);
+    void SetVertexTexture(const std::shared_ptr<MTLTexture>& texture, uint32_t index);
+    void SetFragmentTexture(const std::shared_ptr<MTLTexture>& texture, uint32_t index);
+    void SetVertexSamplerState(const std::shared_ptr<MTLSamplerState>& sampler, uint32_t index);
+    void SetFragmentSamplerState(const std::shared_ptr<MTLSamplerState>& sampler, uint32_t index);
+    void DrawPrimitives(uint32_t type, uint32_t vertexStart, uint32_t vertexCount, uint32_t instanceCount = 1);
+    void DrawIndexedPrimitives(uint32_t type, uint32_t indexCount, uint32_t indexType, const std::shared_ptr<MTLBuffer>& indexBuffer,
+        size_t indexBufferOffset, uint32_t instanceCount = 1);
+    void DrawPrimitivesIndirect(uint32_t type, const std::shared_ptr<MTLBuffer>& indirectBuffer, size_t indirectOffset);
+    void DrawIndexedPrimitivesIndirect(uint32_t type, uint32_t indexType, const std::shared_ptr<MTLBuffer>& indexBuffer,
+        size_t indexBufferOffset, const std::shared_ptr<MTLBuffer>& indirectBuffer, size_t indirectOffset);
+
+    const MTLRenderEncoderState& State() const { return m_State; }
+    const std::vector<MTLDrawRecord>& Draws() const { return m_Draws; }
+    // Calls of each state setter, counted also when they repeat the current value.
+    size_t PipelineStateCalls() const { return m_PipelineCalls; }
+    size_t DepthStencilStateCalls() const { return m_DepthStencilCalls; }
+    size_t TextureCalls() const { return m_TextureCalls; }
+    size_t SamplerCalls() const { return m_SamplerCalls; }
+
 private:
     void OnEnd() override;
+    void AddDraw(MTLDrawRecord record);
     MTLRenderPassDescriptor m_Descriptor;
-    MTLViewport m_Viewport;
-    MTLScissorRect m_Scissor;
+    MTLRenderEncoderState m_State;
+    std::vector<MTLDrawRecord> m_Draws;
     size_t m_ViewportCalls = 0;
     size_t m_ScissorCalls = 0;
+    size_t m_PipelineCalls = 0;
+    size_t m_DepthStencilCalls = 0;
+    size_t m_TextureCalls = 0;
+    size_t m_SamplerCalls = 0;
 };
 
 // Copies and mipmaps, executed on the CPU when the buffer completes.
@@ -390,10 +463,35 @@ public:
     void FillBuffer(const std::shared_ptr<MTLBuffer>& buffer, size_t offset, size_t length, uint8_t value);
 };
 
+// One dispatch with the state it ran with.
+struct MTLDispatchRecord
+{
+    std::shared_ptr<MTLComputePipelineState> pipeline;
+    uint32_t groups[3] = {1, 1, 1};
+    uint32_t threads[3] = {1, 1, 1};
+    MTLTwinResources resources;
+    std::shared_ptr<MTLBuffer> indirectBuffer;
+    size_t indirectBufferOffset = 0;
+};
+
+// Dispatches run through the kernel's twin when the buffer completes (others are recorded).
 class MTLComputeCommandEncoder : public MTLCommandEncoder
 {
 public:
     using MTLCommandEncoder::MTLCommandEncoder;
+    void SetComputePipelineState(const std::shared_ptr<MTLComputePipelineState>& state);
+    void SetBuffer(const std::shared_ptr<MTLBuffer>& buffer, size_t offset, uint32_t index);
+    void SetTexture(const std::shared_ptr<MTLTexture>& texture, uint32_t index);
+    void SetSamplerState(const std::shared_ptr<MTLSamplerState>& sampler, uint32_t index);
+    void DispatchThreadgroups(const uint32_t groups[3], const uint32_t threads[3]);
+    // The group counts are three 32-bit words read from the buffer when the dispatch runs.
+    void DispatchThreadgroupsIndirect(const std::shared_ptr<MTLBuffer>& buffer, size_t offset, const uint32_t threads[3]);
+    const std::vector<MTLDispatchRecord>& Dispatches() const { return m_Dispatches; }
+
+private:
+    std::shared_ptr<MTLComputePipelineState> m_Pipeline;
+    MTLTwinResources m_Resources;
+    std::vector<MTLDispatchRecord> m_Dispatches;
 };
 
 class MTLCommandQueue
@@ -446,6 +544,32 @@ public:
     void ReportUsageError(const std::string& text);
     std::vector<std::string> TakeUsageErrors();
 
+    // The shader side. A library's entry points are what its source declares; a source with an
+    // "#error" line fails with that line's text as the error (and no library).
+    std::shared_ptr<MTLLibrary> NewLibraryWithSource(const std::string& source, const MTLCompileOptions& options,
+        std::string* error);
+    // Null with an error for a missing function or one of the wrong kind.
+    std::shared_ptr<MTLRenderPipelineState> NewRenderPipelineState(const MTLRenderPipelineDescriptor& descriptor,
+        std::string* error);
+    std::shared_ptr<MTLDepthStencilState> NewDepthStencilState(const MTLDepthStencilDescriptor& descriptor);
+    std::shared_ptr<MTLSamplerState> NewSamplerState(const MTLSamplerDescriptor& descriptor);
+    std::shared_ptr<MTLComputePipelineState> NewComputePipelineState(const std::shared_ptr<MTLFunction>& function,
+        std::string* error);
+    // How many of each object the device made.
+    struct ObjectCounts
+    {
+        size_t libraries = 0, renderPipelines = 0, depthStencilStates = 0, samplers = 0, computePipelines = 0;
+    };
+    ObjectCounts Counts() const;
+    // While on, every draw recorded by any encoder is also kept here, in order.
+    void SetDrawLogEnabled(bool enabled);
+    std::vector<MTLDrawRecord> TakeDrawLog();
+    // Draws that ran through twins (rasterized), over the device's life.
+    size_t ExecutedDrawCount() const;
+    // The encoders' side of the two above.
+    void LogDraw(const MTLDrawRecord& record);
+    void CountExecutedDraw();
+
 private:
     friend class MTLCommandBuffer;
     void Enqueue(const std::shared_ptr<MTLCommandBuffer>& buffer);
@@ -456,6 +580,10 @@ private:
     uint64_t m_Committed = 0;
     uint64_t m_CompletedCount = 0;
     std::vector<std::string> m_UsageErrors;
+    ObjectCounts m_Counts;
+    bool m_DrawLogEnabled = false;
+    std::vector<MTLDrawRecord> m_DrawLog;
+    size_t m_ExecutedDraws = 0;
 };
 
 // The system default device: null unless the device profile has the Metal framework.

@@ -3,6 +3,7 @@
 #include "Platform/Metal/MetalDevice.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/GfxDevice/BufferMetal.h"
+#include "Runtime/GfxDevice/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/MetalCaps.h"
 #include "Runtime/GfxDevice/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/MetalScratchBuffer.h"
@@ -55,6 +56,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
     SendGfxDeviceEvent(kGfxDeviceEventShutdown);
     DestroyDynamicVBO();
     ReleaseDefaultDeviceResources();
+    delete m_ClearVertex;
+    delete m_ClearFragment;
+    m_ClearVertex = m_ClearFragment = nullptr;
     EndRenderPass(true);
     Commit(0);
     m_VertexDeclarations.clear();
@@ -101,6 +105,7 @@ void GfxDeviceMetal::Commit(int waitMode)
     m_Command.buffer.reset();
     SetCurrentCommandBufferMTL(nullptr);
     buffer->Commit();
+    m_ConstantBuffers.DropCapacity();
     if (waitMode == 2)
         buffer->WaitUntilCompleted();
     else if (waitMode == 1)
@@ -112,6 +117,9 @@ void GfxDeviceMetal::BeginRenderEncoder(const plat::MTLRenderPassDescriptor& des
     m_Command.passDescriptor = descriptor.Copy();
     EnsureCommandBuffer();
     m_Command.renderEncoder = m_Command.buffer->RenderCommandEncoder(descriptor);
+    m_TargetFormatIndex = -1;
+    if (m_Command.renderEncoder)
+        RebindMetalTextures(m_TextureBindings, *m_Device, *m_Command.renderEncoder);
 }
 
 void GfxDeviceMetal::EndRenderEncoder()
@@ -207,6 +215,7 @@ void GfxDeviceMetal::BeginFrameWithBackBuffer(RenderSurfaceBase* color, RenderSu
     shell::BindMainDisplayEngineBuffers();
     m_ScratchRing->BeginFrame();
     MetalScratchBuffer::ProcessDeferredPageReleases(false);
+    m_ConstantBuffers.Reset();
 }
 
 void GfxDeviceMetal::FinishRendering()

@@ -358,9 +358,8 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float d
         BeginRenderPass(clearFlags, color, stencil, depth);
         return;
     }
-    // Inside a pass the clear is a quad of the built-in clear shader, which the device does not
-    // draw yet: it is counted as a draw.
-    ++m_FrameStats.counters[FrameStats::kDrawCalls];
+    // Inside a pass the clear is a quad of the built-in clear shader.
+    ClearWithQuad(clearFlags, color);
 }
 
 void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)

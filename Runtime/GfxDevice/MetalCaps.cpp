@@ -69,6 +69,9 @@ void InitializeMetalCaps(GraphicsCaps& caps, const plat::MTLDevice& device, cons
     caps.deviceID = 0;
     caps.shaderCaps = 0xCFF7u | (family2 ? uint32_t(kShaderCapsMRT8) : 0u);
     caps.isRecentIOSDevice = true;
+    // Depth is stored reversed on Metal (cleared to 1 - depth, compared with the reversed
+    // functions), so the device projection must map the far plane to 0.
+    caps.usesReversedDepth = true;
     caps.rendererCode = 0x86;
     uint32_t memory = 1;
     while (int(memory) < inputs.physicalMemoryMB)

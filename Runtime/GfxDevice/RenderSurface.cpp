@@ -1,4 +1,6 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/MetalPluginInterface.h"
 
 #include "Platform/GLES/GLESContext.h"
 #include "Platform/Metal/MetalDevice.h"
@@ -218,7 +220,16 @@ void BlitToSystemSurface(RenderSurfaceBase* source, RenderSurfaceBase* destinati
     if (source->metalTexture || destinationColor->metalTexture)
     {
         const std::shared_ptr<plat::MTLTexture>& from = source->metalResolve ? source->metalResolve : source->metalTexture;
-        if (from && destinationColor->metalTexture)
+        // The engine drew off screen, so nothing took the frame's drawable yet.
+        AcquireMetalSurfaceDrawable(*destinationColor);
+        if (!from || !destinationColor->metalTexture)
+            return;
+        // The frame's work runs when its command buffer completes: the blit is recorded after it
+        // there, not copied now, which would show the previous frame (or nothing).
+        GfxDeviceMetal* metal = IsGfxDevice() ? dynamic_cast<GfxDeviceMetal*>(&GetRealGfxDevice()) : nullptr;
+        if (metal != nullptr && metal->CurrentCommandBuffer())
+            metal->BlitToTexture(from, destinationColor->metalTexture, 0);
+        else
             CopyTexels(*from, *destinationColor->metalTexture);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -207,4 +208,96 @@ uint32_t GetMetalSurfaceStencilFormat(const RenderSurfaceBase& surface)
     if (surface.color || (surface.flags & kMetalSurfacePlaceholder) != 0 || !surface.metalStencil)
         return 0;
     return surface.metalStencil->PixelFormat();
+}
+
+namespace
+{
+int SupportedSampleCount(int samples)
+{
+    const int count = samples <= 0 ? 1 : std::min(samples, 4);
+    const GfxDeviceMetal* metal = IsGfxDevice() ? dynamic_cast<const GfxDeviceMetal*>(&GetRealGfxDevice()) : nullptr;
+    if (metal != nullptr && !metal->GetMetalDevice()->SupportsTextureSampleCount(uint32_t(count)))
+        return 4;
+    return count;
+}
+
+void MakePlaceholder(RenderSurfaceBase& surface, bool isColor, const MetalBackbufferDescription& description)
+{
+    surface = RenderSurfaceBase();
+    surface.samples = 1;
+    surface.dim = kTexDim2D;
+    surface.color = isColor;
+    surface.width = description.width;
+    surface.height = description.height;
+    surface.backBuffer = description.last != 0;
+    surface.flags = kMetalSurfacePlaceholder;
+}
+}
+
+TextureID RegisterMetalSurfaceTexture(TextureID& holder, std::shared_ptr<plat::MTLTexture> texture)
+{
+    if (texture && !holder.IsValid() && IsGfxDevice())
+        holder = GetGfxDevice().CreateTextureID();
+    if (texture && holder.IsValid())
+        RegisterMetalTexture(holder, std::move(texture));
+    return holder;
+}
+
+RenderSurfaceBase* SetupMetalPlaceholderSurface(bool isColor, const MetalBackbufferDescription& description)
+{
+    if (!IsGfxDevice())
+        return nullptr;
+    RenderSurfaceBase* surface = GetGfxDevice().AllocRenderSurface(isColor);
+    if (surface != nullptr)
+        MakePlaceholder(*surface, isColor, description);
+    return surface;
+}
+
+RenderSurfaceBase* SetupMetalBackbufferSurface(RenderSurfaceBase* surface, bool isColor, int dimension, TextureID id, uint32_t flags,
+    const MetalBackbufferDescription& description)
+{
+    if (!IsGfxDevice())
+        return surface;
+    GfxDevice& device = GetGfxDevice();
+    if ((flags & kMetalSurfacePlaceholder) != 0)
+    {
+        if (surface == nullptr)
+            return SetupMetalPlaceholderSurface(isColor, description);
+        RenderSurfaceBase* twin = device.GetNativeRenderSurfacePointer(surface);
+        MakePlaceholder(*surface, isColor, description);
+        if (twin != nullptr && twin != surface)
+            MakePlaceholder(*twin, isColor, description);
+        return surface;
+    }
+    if (surface == nullptr)
+    {
+        surface = device.AllocRenderSurface(isColor);
+        device.AcquireThreadOwnership();
+        device.ReleaseThreadOwnership();
+        if (surface == nullptr)
+            return nullptr;
+    }
+    RenderSurfaceBase* twin = device.GetNativeRenderSurfacePointer(surface);
+    const bool memoryless = (flags & kMetalSurfaceMemoryless) != 0 && MetalAllowsMemoryless();
+    const int samples = SupportedSampleCount(description.samples);
+    for (RenderSurfaceBase* record : {surface, twin != surface ? twin : nullptr})
+    {
+        if (record == nullptr)
+            continue;
+        record->textureID = id;
+        record->flags = flags;
+        record->dim = dimension;
+        record->color = isColor;
+        record->width = description.width;
+        record->height = description.height;
+        record->depth = std::max(description.depth, 1);
+        record->samples = samples;
+        record->backBuffer = description.last != 0;
+        if (memoryless)
+        {
+            record->loadAction = kLoadActionDontCare;
+            record->storeAction = kStoreActionDontCare;
+        }
+    }
+    return surface;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -45,3 +47,22 @@ uint32_t GetMetalSurfaceColorFormat(const RenderSurfaceBase& surface);
 uint32_t GetMetalSurfaceStencilFormat(const RenderSurfaceBase& surface);
 // Whether the caps let memoryless surfaces stay memoryless.
 bool MetalAllowsMemoryless();
+
+// The shell's back-buffer set-up: width, height, depth, samples and a last word whose being
+// non-zero marks the surface as the back buffer.
+struct MetalBackbufferDescription
+{
+    int width = 0;
+    int height = 0;
+    int depth = 1;
+    int samples = 1;
+    int last = 0;
+};
+// The texture under the holder's ID, made (on the current device) when the holder has none.
+TextureID RegisterMetalSurfaceTexture(TextureID& holder, std::shared_ptr<plat::MTLTexture> texture);
+// The surface (allocated when none is given) and its real-device twin described as a back-buffer
+// surface; the placeholder flag makes them placeholders instead.
+RenderSurfaceBase* SetupMetalBackbufferSurface(RenderSurfaceBase* surface, bool isColor, int dimension, TextureID id,
+    uint32_t flags, const MetalBackbufferDescription& description);
+// A new placeholder surface record (no textures; a stand-in where a target must exist).
+RenderSurfaceBase* SetupMetalPlaceholderSurface(bool isColor, const MetalBackbufferDescription& description);
