@@ -140,9 +140,11 @@ void SetLightmapDecodeProperties(ShaderPropertySheet& sheet)
     LightmapSource* settings = FindLightmapSource();
     if (settings != nullptr)
         settings->GetLightmapDecodeValues(baked);
-    // No realtime GI manager runs here, so no realtime lightmap is kept in a linear format.
     float realtime[4];
-    GetRealtimeLightmapDecodeValues(false, realtime);
+    if (settings != nullptr)
+        settings->GetRealtimeLightmapDecodeValues(realtime);
+    else
+        GetRealtimeLightmapDecodeValues(false, realtime);
     static const int s_LightmapHDR = ShaderLab::GetPropertyID("zizav_Lightmap_HDR");
     static const int s_DynamicLightmapHDR = ShaderLab::GetPropertyID("zizav_DynamicLightmap_HDR");
     sheet.SetVector(s_LightmapHDR, baked);

@@ -324,6 +324,14 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             variant.insert(variant.end(), shadows.begin(), shadows.end());
             litVariants.push_back(std::move(variant));
         }
+    // Each of those again with a realtime lightmap.
+    const size_t withoutRealtimeGI = litVariants.size();
+    for (size_t i = 0; i < withoutRealtimeGI; ++i)
+    {
+        std::vector<const char*> variant = litVariants[i];
+        variant.push_back("DYNAMICLIGHTMAP_ON");
+        litVariants.push_back(std::move(variant));
+    }
     const ShaderDef definitions[] = {
         {S::kError, "Internal-ErrorShader", 17, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
         {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain, nullptr, false,

@@ -1,23 +1,28 @@
 // The player on the default data set: the test scene's realtime GI room (a red wall beside a
 // white floor, one GI system) loads with the scene; a directional light on the wall bounces red
 // onto the floor beside it in the irradiance atlas, a new light colour or an emissive wall
-// colour reaches the atlas within two frames, and stopping the engine during a solve leaves no
-// solver thread. Runs in a process of its own (the engine starts once).
+// colour reaches the atlas within two frames, the floor's realtime lightmap shows the bounce in
+// the presented frame, and stopping the engine during a solve leaves no solver thread. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/Garage.h"
 #include "Content/Manifest/RealtimeGI.h"
 #include "Platform/GI/EnlightenUpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GIThreadTesting.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -53,6 +58,7 @@ bool FloorIrradiance(EnlightenRuntimeManager& gi, int x, float rgb[3])
 TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmission)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    SetPresentReadbackGLES(true);
     plat::testing::LifecycleHarness harness(bundle.Options());
     ASSERT_TRUE(BootTestScene(harness));
     // The scene's objects are integrated over the first frames.
@@ -86,6 +92,23 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     EXPECT_GT(nearWall[0], 3.0f * nearWall[1]) << nearWall[0] << " " << nearWall[1];
     EXPECT_GT(nearWall[0], far[0]);
     EXPECT_TRUE(gi->AreRealtimeOutputsReady());
+
+    // On screen: the scene's camera above the floor, looking down. The scene's lights reach
+    // every point of the floor alike; only the realtime lightmap reddens it beside the wall.
+    GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
+    ASSERT_NE(nullptr, eye);
+    Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    const float* c = GI::kCorner;
+    const float s = std::sqrt(0.5f);
+    eye->GetTransform().SetPositionAndRotation(Vector3f(c[0] + 1.0f, c[1] + 3.0f, c[2] + 1.0f), Quaternionf(s, 0, 0, s));
+    ASSERT_TRUE(frame());
+    const plat::CapturedFrame shown = plat::LastPresentedFrame();
+    const uint32_t besideWall = frameprobe::PixelAt(shown, *camera, Vector3f(c[0] + 0.1f, c[1], c[2] + 1.0f));
+    const uint32_t acrossFloor = frameprobe::PixelAt(shown, *camera, Vector3f(c[0] + GI::kExtent - 0.1f, c[1], c[2] + 1.0f));
+    const auto redOverGreen = [](uint32_t pixel) { return int(pixel >> 24) - int((pixel >> 16) & 255); };
+    EXPECT_GT(redOverGreen(besideWall), redOverGreen(acrossFloor) + 8) << frameprobe::PixelHex(besideWall) << " " << frameprobe::PixelHex(acrossFloor);
+    EXPECT_GT(redOverGreen(besideWall), 8) << frameprobe::PixelHex(besideWall);
 
     // A blue light on a red wall bounces far less red, two frames later.
     sun.SetColor(ColorRGBAf(0, 0, 1, 1));
