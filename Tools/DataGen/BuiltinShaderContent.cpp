@@ -3,6 +3,7 @@
 #include "Content/Manifest/Effects.h"
 #include "Content/Manifest/Flares.h"
 #include "Content/Manifest/ParticleRendering.h"
+#include "Content/Manifest/RealtimeGI.h"
 #include "Content/Manifest/Shaders.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -484,6 +485,19 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             lequal, 2, nullptr, lightVariants};
         prePass.extraPasses = {{"Internal-PrePassLighting", nullptr, lightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, lequal, 2, false}};
         shaders.push_back(AuthoredShader {MakeShader(prePass), prePass.localID});
+    }
+    // The GI debug views, last for the same reason: a GI texture at its UVs, and a renderer's
+    // lightmap UVs blended over it; no depth, both faces.
+    {
+        namespace GI = Manifest::RealtimeGI;
+        const PropertyDef decode {"_Decode_HDR", "_Decode_HDR", kPropertyVector, {-1, 1, 0, 0}, nullptr};
+        const ShaderDef texture {GI::kDebugTextureShader, "GIDebug-TextureUV", extraID++,
+            {mainTex, floatProperty("_StaticUV1", 0.0f), decode, floatProperty("_ConvertToLinearSpace", 0.0f)}, kBlendOne, kBlendZero, nullptr, nullptr,
+            nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain};
+        shaders.push_back(AuthoredShader {MakeShader(texture), texture.localID});
+        const ShaderDef layout {GI::kDebugUVLayoutShader, "GIDebug-UV1sAsPositions", extraID++, {color, floatProperty("_StaticUV1", 0.0f)}, kBlendSrcAlpha,
+            kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain};
+        shaders.push_back(AuthoredShader {MakeShader(layout), layout.localID});
     }
     return shaders;
 }

@@ -12,16 +12,22 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GI/Enlighten/GIThreadTesting.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -37,6 +43,16 @@ Hash128 RadiosityHash()
 }
 
 // Linear irradiance of a texel of the system's floor chart (row `y`, column `x` from the wall).
+// A pixel of the back buffer (from its lower left) as 0xRRGGBBAA.
+uint32_t ScreenPixel(int x, int y)
+{
+    RenderTexture::SetActive(nullptr);
+    uint8_t texel[4] = {};
+    ImageReference image = ImageReference::MakeView(1, 1, 4, 4, texel);
+    EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, x, y, 1, 1, 0, 0));
+    return (uint32_t(texel[0]) << 24) | (uint32_t(texel[1]) << 16) | (uint32_t(texel[2]) << 8) | texel[3];
+}
+
 bool FloorIrradiance(EnlightenRuntimeManager& gi, int x, float rgb[3])
 {
     Texture2D* texture = gi.GetSystemOutputTexture(RadiosityHash(), 0);
@@ -109,6 +125,43 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     const auto redOverGreen = [](uint32_t pixel) { return int(pixel >> 24) - int((pixel >> 16) & 255); };
     EXPECT_GT(redOverGreen(besideWall), redOverGreen(acrossFloor) + 8) << frameprobe::PixelHex(besideWall) << " " << frameprobe::PixelHex(acrossFloor);
     EXPECT_GT(redOverGreen(besideWall), 8) << frameprobe::PixelHex(besideWall);
+
+    // The GI debug view: the irradiance atlas at its own size in the screen's lower-left corner
+    // inside its orange frame, its floor chart red beside the wall; with a share of the screen,
+    // the white frame, the texture fitted and the floor's UV layout over it.
+    Texture2D* atlas = gi->GetSystemOutputTexture(RadiosityHash(), 0);
+    ASSERT_NE(nullptr, atlas);
+    ASSERT_TRUE(harness.Step([&] {
+        DrawGITextureOverlay(atlas, 3, nullptr, 0.0f);
+        const uint32_t frameColour = ScreenPixel(4, 4);
+        EXPECT_TRUE(frameprobe::NearPixel(0xF2B844FFu, frameColour, 2)) << frameprobe::PixelHex(frameColour);
+        EXPECT_TRUE(frameprobe::NearPixel(0xF2B844FFu, ScreenPixel(4 + GI::kAtlasSize + 1, 4), 2));
+        const uint32_t nearTexel = ScreenPixel(5, 5 + GI::kChartTexels / 2);
+        const uint32_t farTexel = ScreenPixel(5 + GI::kChartTexels - 1, 5 + GI::kChartTexels / 2);
+        EXPECT_GT(int(nearTexel >> 24), 100) << frameprobe::PixelHex(nearTexel);
+        EXPECT_GT(redOverGreen(nearTexel), 60) << frameprobe::PixelHex(nearTexel);
+        EXPECT_GT(int(nearTexel >> 24), int(farTexel >> 24) + 30) << frameprobe::PixelHex(nearTexel) << " " << frameprobe::PixelHex(farTexel);
+        GameObject* floorObject = frameprobe::FindSceneRoot(GI::kFloor);
+        ASSERT_NE(nullptr, floorObject);
+        DrawGITextureOverlay(atlas, 3, floorObject->QueryComponent<MeshRenderer>(), 0.25f);
+        EXPECT_TRUE(frameprobe::NearPixel(0xFFFFFFFFu, ScreenPixel(4, 4), 2)) << frameprobe::PixelHex(ScreenPixel(4, 4));
+        const int2_storage fitted = GITextureOverlaySize(GI::kAtlasSize, GI::kAtlasSize, GetScreenManager().GetWidth(), GetScreenManager().GetHeight(), 0.25f);
+        EXPECT_GT(fitted.x, GI::kAtlasSize);
+        EXPECT_TRUE(frameprobe::NearPixel(0xFFFFFFFFu, ScreenPixel(4 + fitted.x + 1, 4 + fitted.y + 1), 2));
+        // The floor's chart edge (its realtime UVs end halfway up the atlas) in the layout's blue.
+        const int x = 5 + fitted.x / 4, y = 5 + fitted.y / 2;
+        uint32_t withLayout[3], without[3];
+        for (int i = 0; i < 3; ++i)
+            withLayout[i] = ScreenPixel(x, y - 1 + i);
+        DrawGITextureOverlay(atlas, 3, nullptr, 0.25f);
+        int bluer = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            without[i] = ScreenPixel(x, y - 1 + i);
+            bluer = std::max(bluer, int((withLayout[i] >> 8) & 255) - int((without[i] >> 8) & 255));
+        }
+        EXPECT_GT(bluer, 20) << frameprobe::PixelHex(withLayout[1]) << " " << frameprobe::PixelHex(without[1]);
+    }));
 
     // A blue light on a red wall bounces far less red, two frames later.
     sun.SetColor(ColorRGBAf(0, 0, 1, 1));
