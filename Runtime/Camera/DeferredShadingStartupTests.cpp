@@ -18,6 +18,7 @@
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -285,6 +286,46 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
                 EXPECT_LT(motion[0], -0.005f) << move.what;
         }
         camera->SetDepthTextureMode(sceneDepthMode);
+
+        // Dynamic resolution at half scale on a device that offers it. A camera that allows it
+        // draws into an intermediate at its scaled size and the final copy stretches that corner
+        // over the whole screen: the frame shows what the full-scale one shows. A render texture
+        // that follows the scale holds the camera's picture in its scaled corner.
+        const Vector3f face = crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+        const Vector3f groundAside = face + Vector3f(-1.2f, -0.5f, 0.5f);
+        const Vector3f high = face + Vector3f(1.5f, 2.5f, 0.5f);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t fullScale[3] = {probe(face), probe(groundAside), probe(high)};
+        GetGraphicsCaps().renderTextures.hasDynamicResolution = true;
+        camera->SetAllowDynamicResolution(true);
+        GetDynamicScaleManager().SetScaleFactors(0.5f, 0.5f);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t halfScale[3] = {probe(face), probe(groundAside), probe(high)};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(Near(fullScale[i], halfScale[i], 10)) << i << ": " << frameprobe::PixelHex(fullScale[i]) << " full, " << frameprobe::PixelHex(halfScale[i]) << " half";
+        RenderTexture* scaled = CreateObjectOfType<RenderTexture>();
+        scaled->Reset();
+        scaled->SetWidth(256);
+        scaled->SetHeight(192);
+        scaled->SetUseDynamicScale(true);
+        ASSERT_TRUE(scaled->Create());
+        EXPECT_EQ(128, scaled->GetScaledWidth());
+        EXPECT_EQ(96, scaled->GetScaledHeight());
+        camera->SetTargetTexture(scaled);
+        ASSERT_TRUE(harness.Frames(1));
+        const Vector3f inTexture = camera->WorldToScreenPoint(face);
+        RenderTexture::SetActive(scaled);
+        ColorRGBA32 texel {};
+        ImageReference image = ImageReference::MakeView(1, 1, 4, 4, &texel);
+        EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, int(inTexture.x * 0.5f), int(inTexture.y * 0.5f), 1, 1, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        const uint32_t cornerTexel = (uint32_t(texel.r) << 24) | (uint32_t(texel.g) << 16) | (uint32_t(texel.b) << 8) | 255u;
+        EXPECT_TRUE(Near(fullScale[0], cornerTexel, 10)) << frameprobe::PixelHex(fullScale[0]) << " screen, " << frameprobe::PixelHex(cornerTexel) << " texture";
+        camera->SetTargetTexture(nullptr);
+        DestroySingleObject(scaled);
+        GetDynamicScaleManager().SetScaleFactors(1.0f, 1.0f);
+        camera->SetAllowDynamicResolution(false);
+        GetGraphicsCaps().renderTextures.hasDynamicResolution = false;
 
         camera->SetRenderingPath(scenePath);
         lamp.SetEnabled(false);
