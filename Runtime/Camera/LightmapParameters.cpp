@@ -127,6 +127,18 @@ void SetLightmapKeywords(uint32_t lightmapIndices, const LightmapRenderData* lig
         keywords.Disable(kKeywordDynamicLightmapOn);
 }
 
+void SetNodeLightmapsForDraw(const RenderNode& node, const LightmapRenderData* lightmaps, ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins)
+{
+    SetLightmapKeywords(node.GetLightmapIndices(), lightmaps, keywords, builtins);
+    const bool own = UsesOwnScaleOffsets(node);
+    const Vector4f identity(1, 1, 0, 0);
+    const Vector4f& baked = own ? node.lightmapST : identity;
+    const Vector4f& realtime = own ? node.dynamicLightmapST : identity;
+    builtins.vectors[kBuiltinVecLightmapST] = BuiltinShaderParamValues::Vector {baked.x, baked.y, baked.z, baked.w};
+    builtins.vectors[kBuiltinVecDynamicLightmapST] = BuiltinShaderParamValues::Vector {realtime.x, realtime.y, realtime.z, realtime.w};
+    builtins.dirty = 1;
+}
+
 void ClearLightmapKeywords(ShaderKeywordSet& keywords)
 {
     keywords.Disable(kKeywordLightmapOn);

@@ -325,6 +325,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             variant.insert(variant.end(), shadows.begin(), shadows.end());
             litVariants.push_back(std::move(variant));
         }
+    // The deferred passes: low and high dynamic range, each with and without a realtime lightmap.
+    const std::vector<std::vector<const char*>> hdrAndRealtimeGI = {{}, {"ZIZAV_HDR_ON"}, {"DYNAMICLIGHTMAP_ON"}, {"ZIZAV_HDR_ON", "DYNAMICLIGHTMAP_ON"}};
     // Each of those again with a realtime lightmap.
     const size_t withoutRealtimeGI = litVariants.size();
     for (size_t i = 0; i < withoutRealtimeGI; ++i)
@@ -356,9 +358,9 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
         {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, litVariants,
             "FORWARDBASE", true, nullptr, false, false, "Internal-DepthOnly", nullptr, {}, "Legacy-DiffuseAdd",
-            {{"Legacy-DiffuseDeferred", "DEFERRED", {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
+            {{"Legacy-DiffuseDeferred", "DEFERRED", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
                 {"Legacy-DiffusePrePassBase", "PREPASSBASE", plain, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
-                {"Legacy-DiffusePrePassFinal", "PREPASSFINAL", {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, nullptr, nullptr, 0, lequal, 2, false}}},
+                {"Legacy-DiffusePrePassFinal", "PREPASSFINAL", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 0, lequal, 2, false}}},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
         {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,

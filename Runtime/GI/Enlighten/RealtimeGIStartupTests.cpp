@@ -125,6 +125,20 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     const auto redOverGreen = [](uint32_t pixel) { return int(pixel >> 24) - int((pixel >> 16) & 255); };
     EXPECT_GT(redOverGreen(besideWall), redOverGreen(acrossFloor) + 8) << frameprobe::PixelHex(besideWall) << " " << frameprobe::PixelHex(acrossFloor);
     EXPECT_GT(redOverGreen(besideWall), 8) << frameprobe::PixelHex(besideWall);
+    // The deferred shading and light pre-pass cameras show it as the forward one does.
+    const int scenePath = camera->GetRenderingPath();
+    for (const int path : {3, 2})
+    {
+        camera->SetRenderingPath(path);
+        ASSERT_TRUE(frame());
+        ASSERT_EQ(path, camera->CalculateRenderingPath());
+        const plat::CapturedFrame drawn = plat::LastPresentedFrame();
+        const uint32_t beside = frameprobe::PixelAt(drawn, *camera, Vector3f(c[0] + 0.1f, c[1], c[2] + 1.0f));
+        const uint32_t across = frameprobe::PixelAt(drawn, *camera, Vector3f(c[0] + GI::kExtent - 0.1f, c[1], c[2] + 1.0f));
+        EXPECT_GT(redOverGreen(beside), redOverGreen(across) + 8) << path << ": " << frameprobe::PixelHex(beside) << " " << frameprobe::PixelHex(across);
+        EXPECT_TRUE(frameprobe::NearPixel(besideWall, beside, 16, false)) << path << ": " << frameprobe::PixelHex(besideWall) << " forward, " << frameprobe::PixelHex(beside);
+    }
+    camera->SetRenderingPath(scenePath);
 
     // The GI debug view: the irradiance atlas at its own size in the screen's lower-left corner
     // inside its orange frame, its floor chart red beside the wall; with a share of the screen,
