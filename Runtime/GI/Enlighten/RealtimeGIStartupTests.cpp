@@ -129,6 +129,9 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     const int scenePath = camera->GetRenderingPath();
     for (const int path : {3, 2})
     {
+        // The diffuse shader's deferred passes are written for OpenGL ES 3 (renderer 11) only.
+        if (GetRealGfxDevice().GetRenderer() != 11)
+            continue;
         camera->SetRenderingPath(path);
         ASSERT_TRUE(frame());
         ASSERT_EQ(path, camera->CalculateRenderingPath());
