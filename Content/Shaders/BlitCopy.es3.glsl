@@ -1,14 +1,15 @@
 #version 300 es
-// Copies _MainTex to the target as it is.
+// Copies _MainTex to the target, the part its scale and offset pick (_MainTex_ST).
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_MatrixVP;
+uniform highp vec4 _MainTex_ST;
 in highp vec4 in_POSITION0;
 in highp vec2 in_TEXCOORD0;
 out highp vec2 vs_TEXCOORD0;
 void main()
 {
-    vs_TEXCOORD0 = in_TEXCOORD0;
+    vs_TEXCOORD0 = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
 }
 #endif

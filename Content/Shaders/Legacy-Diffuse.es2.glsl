@@ -1,7 +1,8 @@
 #version 100
 // One colour lit by the main directional light and up to four vertex lights (Lambert) over the
 // ambient colour, in the scene's fog (a variant per fog mode, with and without vertex lights), the
-// main light shadowed by its shadow map in the shadow variants.
+// main light shadowed by its shadow map in the shadow variants; with a realtime lightmap the
+// realtime GI's bounce from its atlas as well.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -11,6 +12,11 @@ attribute highp vec3 _glesNormal;
 varying mediump vec3 xlv_NORMAL;
 varying highp vec3 xlv_WORLD;
 varying highp float xlv_FOGDEPTH;
+#ifdef DYNAMICLIGHTMAP_ON
+uniform highp vec4 zizav_DynamicLightmapST;
+attribute highp vec2 _glesMultiTexCoord0;
+varying highp vec2 xlv_DYNLIGHTMAP;
+#endif
 void main()
 {
     highp vec4 world = zizav_ObjectToWorld * vec4(_glesVertex.xyz, 1.0);
@@ -20,6 +26,10 @@ void main()
     xlv_FOGDEPTH = gl_Position.w;
     // Normals reach the world through the inverse transpose.
     xlv_NORMAL = (vec4(_glesNormal, 0.0) * zizav_WorldToObject).xyz;
+#ifdef DYNAMICLIGHTMAP_ON
+    // The mesh's UVs placed at the renderer's chart in its atlas.
+    xlv_DYNLIGHTMAP = _glesMultiTexCoord0 * zizav_DynamicLightmapST.xy + zizav_DynamicLightmapST.zw;
+#endif
 }
 #endif
 #ifdef FRAGMENT
@@ -40,6 +50,11 @@ varying highp vec3 xlv_WORLD;
 varying highp float xlv_FOGDEPTH;
 uniform mediump vec4 zizav_FogColor;
 uniform highp vec4 zizav_FogParams;
+#ifdef DYNAMICLIGHTMAP_ON
+uniform mediump sampler2D zizav_DynamicLightmap;
+uniform mediump vec4 zizav_DynamicLightmap_HDR;
+varying highp vec2 xlv_DYNLIGHTMAP;
+#endif
 #ifdef SHADOWS_DEPTH
 uniform highp mat4 zizav_WorldToShadow[4];
 uniform highp vec4 _LightSplitsNear;
@@ -98,6 +113,12 @@ void main()
     vertexLights = zizav_LightColor0.rgb * lit.x + zizav_LightColor1.rgb * lit.y + zizav_LightColor2.rgb * lit.z + zizav_LightColor3.rgb * lit.w;
 #endif
     mediump vec3 colour = _Color.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse + vertexLights);
+#ifdef DYNAMICLIGHTMAP_ON
+    // Irradiance as the atlas holds it: shared-exponent texels read linear (scale 1), RGBM ones
+    // scaled by alpha times 5; then into the player's colour space.
+    mediump vec4 realtime = texture2D(zizav_DynamicLightmap, xlv_DYNLIGHTMAP);
+    colour += _Color.rgb * pow(max((zizav_DynamicLightmap_HDR.x * realtime.a) * realtime.rgb, vec3(0.0)), vec3(zizav_DynamicLightmap_HDR.y));
+#endif
 #if defined(FOG_LINEAR) || defined(FOG_EXP) || defined(FOG_EXP2)
     // How much of the surface shows through the fog.
     highp float visible;

@@ -1,7 +1,8 @@
 #version 300 es
 // One colour lit by the main directional light and up to four vertex lights (Lambert) over the
 // ambient colour, in the scene's fog (a variant per fog mode, with and without vertex lights), the
-// main light shadowed by its shadow map in the shadow variants.
+// main light shadowed by its shadow map in the shadow variants; with a realtime lightmap the
+// realtime GI's bounce from its atlas as well.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -11,6 +12,11 @@ in highp vec3 in_NORMAL0;
 out mediump vec3 vs_NORMAL0;
 out highp vec3 vs_WORLD0;
 out highp float vs_FOGDEPTH;
+#ifdef DYNAMICLIGHTMAP_ON
+uniform highp vec4 zizav_DynamicLightmapST;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vs_DYNLIGHTMAP0;
+#endif
 void main()
 {
     highp vec4 world = zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
@@ -20,6 +26,10 @@ void main()
     vs_FOGDEPTH = gl_Position.w;
     // Normals reach the world through the inverse transpose.
     vs_NORMAL0 = (vec4(in_NORMAL0, 0.0) * zizav_WorldToObject).xyz;
+#ifdef DYNAMICLIGHTMAP_ON
+    // The mesh's UVs placed at the renderer's chart in its atlas.
+    vs_DYNLIGHTMAP0 = in_TEXCOORD0 * zizav_DynamicLightmapST.xy + zizav_DynamicLightmapST.zw;
+#endif
 }
 #endif
 #ifdef FRAGMENT
@@ -41,6 +51,11 @@ in highp float vs_FOGDEPTH;
 uniform mediump vec4 zizav_FogColor;
 uniform highp vec4 zizav_FogParams;
 layout(location = 0) out mediump vec4 SV_Target0;
+#ifdef DYNAMICLIGHTMAP_ON
+uniform mediump sampler2D zizav_DynamicLightmap;
+uniform mediump vec4 zizav_DynamicLightmap_HDR;
+in highp vec2 vs_DYNLIGHTMAP0;
+#endif
 #ifdef SHADOWS_DEPTH
 uniform highp mat4 zizav_WorldToShadow[4];
 uniform highp vec4 _LightSplitsNear;
@@ -99,6 +114,12 @@ void main()
     vertexLights = zizav_LightColor0.rgb * lit.x + zizav_LightColor1.rgb * lit.y + zizav_LightColor2.rgb * lit.z + zizav_LightColor3.rgb * lit.w;
 #endif
     mediump vec3 colour = _Color.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse + vertexLights);
+#ifdef DYNAMICLIGHTMAP_ON
+    // Irradiance as the atlas holds it: shared-exponent texels read linear (scale 1), RGBM ones
+    // scaled by alpha times 5; then into the player's colour space.
+    mediump vec4 realtime = texture(zizav_DynamicLightmap, vs_DYNLIGHTMAP0);
+    colour += _Color.rgb * pow(max((zizav_DynamicLightmap_HDR.x * realtime.a) * realtime.rgb, vec3(0.0)), vec3(zizav_DynamicLightmap_HDR.y));
+#endif
 #if defined(FOG_LINEAR) || defined(FOG_EXP) || defined(FOG_EXP2)
     // How much of the surface shows through the fog.
     highp float visible;

@@ -916,12 +916,22 @@ void Camera::SetupRender(GfxDevice& device, bool clear)
     else
         ShaderLab::GetGlobalShaderKeywords().Disable(kKeywordHDROn);
     RectInt pixels = CameraPixelRect(*this);
-    // A stack's intermediate has the camera's pixel size and is drawn whole.
+    // A stack's intermediate has the camera's pixel size and is drawn whole. A target that
+    // follows the dynamic resolution is drawn at its scaled size: the camera's rectangle of it.
     if (target != nullptr && target != GetTargetTexture())
     {
         pixels.x = pixels.y = 0;
-        pixels.width = target->GetDataWidth();
-        pixels.height = target->GetDataHeight();
+        pixels.width = target->GetScaledWidth();
+        pixels.height = target->GetScaledHeight();
+    }
+    else if (target != nullptr && (target->GetScaledWidth() != target->GetDataWidth() || target->GetScaledHeight() != target->GetDataHeight()))
+    {
+        const Rectf& n = m_NormalizedViewPortRect;
+        const float w = float(target->GetScaledWidth()), h = float(target->GetScaledHeight());
+        pixels.x = int(std::lround(std::clamp(n.x, 0.0f, 1.0f) * w));
+        pixels.y = int(std::lround(std::clamp(n.y, 0.0f, 1.0f) * h));
+        pixels.width = int(std::lround(std::clamp(n.x + n.width, 0.0f, 1.0f) * w)) - pixels.x;
+        pixels.height = int(std::lround(std::clamp(n.y + n.height, 0.0f, 1.0f) * h)) - pixels.y;
     }
     device.SetViewport(pixels);
     if (clear)

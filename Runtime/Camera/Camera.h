@@ -163,6 +163,7 @@ public:
     void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
+    void SetAllowDynamicResolution(bool allow) { m_AllowDynamicResolution = allow; }
     bool GetForceIntoRT() const { return m_ForceIntoRT; }
     void SetForceIntoRT(bool force) { m_ForceIntoRT = force; }
     int GetTargetEye() const { return m_TargetEye; }

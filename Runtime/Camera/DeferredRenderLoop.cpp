@@ -10,6 +10,8 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightmapParameters.h"
+#include "Runtime/Camera/LightmapSource.h"
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -152,6 +154,35 @@ ShaderLab::Pass* DeferredPass(Shader* shader)
             return subShader.GetPass(i);
     return nullptr;
 }
+
+// The lightmaps of the objects one loop draws: the settings' lighting data held for the loop and
+// the decode values set once; the keywords are cleared again at the end.
+class ObjectLightmaps
+{
+public:
+    ObjectLightmaps()
+    {
+        if (LightmapSource* source = FindLightmapSource())
+            m_Data = source->AcquireRenderData();
+        SetLightmapDecodeProperties(GetGlobalShaderProperties());
+    }
+    ~ObjectLightmaps()
+    {
+        ClearLightmapKeywords(ShaderLab::GetGlobalShaderKeywords());
+        if (m_Data != nullptr)
+            m_Data->Release();
+    }
+    ObjectLightmaps(const ObjectLightmaps&) = delete;
+    ObjectLightmaps& operator=(const ObjectLightmaps&) = delete;
+
+    void Set(GfxDevice& device, const RenderNode& node)
+    {
+        SetNodeLightmapsForDraw(node, m_Data, ShaderLab::GetGlobalShaderKeywords(), device.GetBuiltinParamValues());
+    }
+
+private:
+    LightmapRenderData* m_Data = nullptr;
+};
 
 void SetGlobalTexture(const char* name, RenderTexture* texture)
 {
@@ -510,19 +541,23 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     int draws = 0;
     const DeviceStencilState* gbufferStencil =
         device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
-    for (size_t i = 0; i < objects.size(); ++i)
     {
-        const RenderObjectEntry& entry = objects[i];
-        const RenderNode& node = nodes.nodes[size_t(entry.node)];
-        Material* material = node.materials[entry.materialSlot].material;
-        if (material == nullptr)
-            continue;
-        const int channels = material->SetPassOf(*passes[i], entry.shader);
-        if (channels < 0)
-            continue;
-        device.SetStencilState(gbufferStencil, int(DeferredObjectStencil(node.lightmapIndex, 0, int(node.layer), layers)));
-        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-        draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+        ObjectLightmaps lightmaps;
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            const RenderObjectEntry& entry = objects[i];
+            const RenderNode& node = nodes.nodes[size_t(entry.node)];
+            Material* material = node.materials[entry.materialSlot].material;
+            if (material == nullptr)
+                continue;
+            lightmaps.Set(device, node);
+            const int channels = material->SetPassOf(*passes[i], entry.shader);
+            if (channels < 0)
+                continue;
+            device.SetStencilState(gbufferStencil, int(DeferredObjectStencil(node.lightmapIndex, 0, int(node.layer), layers)));
+            device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+            draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+        }
     }
     ExecuteCameraEvent(camera, 5);
 
@@ -704,15 +739,20 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     SetGlobalTexture("_LightBuffer", lightBuffer);
     device.SetViewMatrix(context.worldToCamera);
     ExecuteCameraEvent(camera, 8);
-    for (const RenderObjectEntry& entry : objects)
     {
-        const RenderNode& node = nodes.nodes[size_t(entry.node)];
-        Material* material = node.materials[entry.materialSlot].material;
-        const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader) : -1;
-        if (channels < 0)
-            continue;
-        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-        draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+        ObjectLightmaps lightmaps;
+        for (const RenderObjectEntry& entry : objects)
+        {
+            const RenderNode& node = nodes.nodes[size_t(entry.node)];
+            Material* material = node.materials[entry.materialSlot].material;
+            if (material != nullptr)
+                lightmaps.Set(device, node);
+            const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader) : -1;
+            if (channels < 0)
+                continue;
+            device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+            draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+        }
     }
     ExecuteCameraEvent(camera, 9);
     device.SetUserBackfaceMode(false);

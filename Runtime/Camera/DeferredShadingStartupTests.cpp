@@ -10,12 +10,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredRenderLoop.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -68,6 +71,22 @@ ColorRGBA32 TexelOf(RenderTexture& texture, int x, int y)
     RenderTexture::SetActive(nullptr);
     GetRenderBufferManager().ReleaseTempBuffer(copy);
     return texel;
+}
+
+// A texel of the last motion-vector target as floats (its two channels, then 0 and 1).
+bool MotionAt(int x, int y, float motion[2])
+{
+    RenderTexture* texture = GetLastMotionVectorStats().texture;
+    if (texture == nullptr)
+        return false;
+    RenderTexture::SetActive(texture);
+    float texel[4] = {};
+    ImageReference image = ImageReference::MakeView(1, 1, 16, 20, texel);
+    const bool read = GetGfxDevice().ReadbackImage(image, x, y, 1, 1, 0, 0);
+    RenderTexture::SetActive(nullptr);
+    motion[0] = texel[0];
+    motion[1] = texel[1];
+    return read;
 }
 
 bool Near(uint32_t a, uint32_t b, int tolerance = 4)
@@ -213,6 +232,100 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         const uint32_t prePassFellBack = edgeWith(2);
         EXPECT_TRUE(Near(forwardLimited, prePassFellBack, 1)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(prePassFellBack);
         GetGraphicsCaps().hasLegacyDeferred = true;
+
+        // Motion vectors, forward: the crate moves between two frames (a table of moves) and then
+        // the camera; each texel holds the screen-space motion of what it shows since the frame
+        // before, in fractions of the screen, as the two positions on screen give it.
+        camera->SetRenderingPath(1);
+        const int sceneDepthMode = camera->GetDepthTextureMode();
+        camera->SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeMotionVectors);
+        const RectInt screenRect = camera->GetCameraPixelRect();
+        struct Move
+        {
+            Vector3f crate;
+            Vector3f eye;
+            const char* what;
+        };
+        const Move moves[] = {{Vector3f(0.3f, 0, 0), Vector3f(0, 0, 0), "crate to the right"}, {Vector3f(-0.2f, 0.25f, 0), Vector3f(0, 0, 0), "crate up and left"},
+            {Vector3f(0, 0, 0), Vector3f(0.25f, 0, 0), "camera to the right"}};
+        Transform& eye = camera->GetGameObject().GetTransform();
+        for (const Move& move : moves)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            // The crate's front face, which its pixels show.
+            const Vector3f was = crate->GetTransform().GetPosition();
+            const Vector3f screenWas = camera->WorldToScreenPoint(was - Vector3f(0, 0, 0.5f));
+            const Vector3f groundPoint = was + Vector3f(-1.2f, -0.5f, 0);
+            ASSERT_TRUE(harness.Step([&] {
+                crate->GetTransform().SetPosition(was + move.crate);
+                eye.SetPosition(eye.GetPosition() + move.eye);
+            }));
+            ASSERT_TRUE(harness.Frames(1));
+            const MotionVectorStats& motionStats = GetLastMotionVectorStats();
+            ASSERT_TRUE(motionStats.rendered) << move.what;
+            EXPECT_TRUE(motionStats.cameraMotion) << move.what;
+            EXPECT_GE(motionStats.objects, 1) << move.what;
+            ASSERT_NE(nullptr, motionStats.texture);
+            EXPECT_EQ(screenRect.width, motionStats.texture->GetDataWidth()) << move.what;
+            EXPECT_EQ(screenRect.height, motionStats.texture->GetDataHeight()) << move.what;
+            const Vector3f screenNow = camera->WorldToScreenPoint(crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
+            float motion[2];
+            ASSERT_TRUE(MotionAt(int(screenNow.x), int(screenNow.y), motion)) << move.what;
+            EXPECT_NEAR((screenNow.x - screenWas.x) / float(screenRect.width), motion[0], 0.001f) << move.what;
+            EXPECT_NEAR((screenNow.y - screenWas.y) / float(screenRect.height), motion[1], 0.001f) << move.what;
+            // The ground beside the crate moves on screen only with the camera: not at all while
+            // the camera stands, the other way while it moves right.
+            const Vector3f ground = camera->WorldToScreenPoint(groundPoint);
+            ASSERT_TRUE(MotionAt(int(ground.x), int(ground.y), motion)) << move.what;
+            if (move.eye.x == 0.0f)
+            {
+                EXPECT_NEAR(0.0f, motion[0], 1e-4f) << move.what;
+                EXPECT_NEAR(0.0f, motion[1], 1e-4f) << move.what;
+            }
+            else
+                EXPECT_LT(motion[0], -0.005f) << move.what;
+        }
+        camera->SetDepthTextureMode(sceneDepthMode);
+
+        // Dynamic resolution at half scale on a device that offers it. A camera that allows it
+        // draws into an intermediate at its scaled size and the final copy stretches that corner
+        // over the whole screen: the frame shows what the full-scale one shows. A render texture
+        // that follows the scale holds the camera's picture in its scaled corner.
+        const Vector3f face = crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+        const Vector3f groundAside = face + Vector3f(-1.2f, -0.5f, 0.5f);
+        const Vector3f high = face + Vector3f(1.5f, 2.5f, 0.5f);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t fullScale[3] = {probe(face), probe(groundAside), probe(high)};
+        GetGraphicsCaps().renderTextures.hasDynamicResolution = true;
+        camera->SetAllowDynamicResolution(true);
+        GetDynamicScaleManager().SetScaleFactors(0.5f, 0.5f);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t halfScale[3] = {probe(face), probe(groundAside), probe(high)};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(Near(fullScale[i], halfScale[i], 10)) << i << ": " << frameprobe::PixelHex(fullScale[i]) << " full, " << frameprobe::PixelHex(halfScale[i]) << " half";
+        RenderTexture* scaled = CreateObjectOfType<RenderTexture>();
+        scaled->Reset();
+        scaled->SetWidth(256);
+        scaled->SetHeight(192);
+        scaled->SetUseDynamicScale(true);
+        ASSERT_TRUE(scaled->Create());
+        EXPECT_EQ(128, scaled->GetScaledWidth());
+        EXPECT_EQ(96, scaled->GetScaledHeight());
+        camera->SetTargetTexture(scaled);
+        ASSERT_TRUE(harness.Frames(1));
+        const Vector3f inTexture = camera->WorldToScreenPoint(face);
+        RenderTexture::SetActive(scaled);
+        ColorRGBA32 texel {};
+        ImageReference image = ImageReference::MakeView(1, 1, 4, 4, &texel);
+        EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, int(inTexture.x * 0.5f), int(inTexture.y * 0.5f), 1, 1, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        const uint32_t cornerTexel = (uint32_t(texel.r) << 24) | (uint32_t(texel.g) << 16) | (uint32_t(texel.b) << 8) | 255u;
+        EXPECT_TRUE(Near(fullScale[0], cornerTexel, 10)) << frameprobe::PixelHex(fullScale[0]) << " screen, " << frameprobe::PixelHex(cornerTexel) << " texture";
+        camera->SetTargetTexture(nullptr);
+        DestroySingleObject(scaled);
+        GetDynamicScaleManager().SetScaleFactors(1.0f, 1.0f);
+        camera->SetAllowDynamicResolution(false);
+        GetGraphicsCaps().renderTextures.hasDynamicResolution = false;
 
         camera->SetRenderingPath(scenePath);
         lamp.SetEnabled(false);

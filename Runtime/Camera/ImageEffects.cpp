@@ -109,7 +109,11 @@ bool IsArray(const RenderTexture* texture)
 
 void Copy(ShaderKeywordSet& keywords, RenderTexture* source, RenderTexture* destination, bool targetFlag)
 {
-    BlitTexture(keywords, source, destination, IsArray(destination) ? -1 : 0, Vector2f(1, 1), Vector2f(0, 0), targetFlag);
+    // A source that follows the dynamic resolution holds its picture in its scaled corner.
+    Vector2f scale(1, 1);
+    if (source != nullptr && source->GetDataWidth() > 0 && source->GetDataHeight() > 0)
+        scale = Vector2f(float(source->GetScaledWidth()) / float(source->GetDataWidth()), float(source->GetScaledHeight()) / float(source->GetDataHeight()));
+    BlitTexture(keywords, source, destination, IsArray(destination) ? -1 : 0, scale, Vector2f(0, 0), targetFlag);
 }
 
 void Release(RenderTexture* texture, const RenderTexture* callerSource)

@@ -127,6 +127,18 @@ void SetLightmapKeywords(uint32_t lightmapIndices, const LightmapRenderData* lig
         keywords.Disable(kKeywordDynamicLightmapOn);
 }
 
+void SetNodeLightmapsForDraw(const RenderNode& node, const LightmapRenderData* lightmaps, ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins)
+{
+    SetLightmapKeywords(node.GetLightmapIndices(), lightmaps, keywords, builtins);
+    const bool own = UsesOwnScaleOffsets(node);
+    const Vector4f identity(1, 1, 0, 0);
+    const Vector4f& baked = own ? node.lightmapST : identity;
+    const Vector4f& realtime = own ? node.dynamicLightmapST : identity;
+    builtins.vectors[kBuiltinVecLightmapST] = BuiltinShaderParamValues::Vector {baked.x, baked.y, baked.z, baked.w};
+    builtins.vectors[kBuiltinVecDynamicLightmapST] = BuiltinShaderParamValues::Vector {realtime.x, realtime.y, realtime.z, realtime.w};
+    builtins.dirty = 1;
+}
+
 void ClearLightmapKeywords(ShaderKeywordSet& keywords)
 {
     keywords.Disable(kKeywordLightmapOn);
@@ -140,9 +152,11 @@ void SetLightmapDecodeProperties(ShaderPropertySheet& sheet)
     LightmapSource* settings = FindLightmapSource();
     if (settings != nullptr)
         settings->GetLightmapDecodeValues(baked);
-    // No realtime GI manager runs here, so no realtime lightmap is kept in a linear format.
     float realtime[4];
-    GetRealtimeLightmapDecodeValues(false, realtime);
+    if (settings != nullptr)
+        settings->GetRealtimeLightmapDecodeValues(realtime);
+    else
+        GetRealtimeLightmapDecodeValues(false, realtime);
     static const int s_LightmapHDR = ShaderLab::GetPropertyID("zizav_Lightmap_HDR");
     static const int s_DynamicLightmapHDR = ShaderLab::GetPropertyID("zizav_DynamicLightmap_HDR");
     sheet.SetVector(s_LightmapHDR, baked);

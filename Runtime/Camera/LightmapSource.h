@@ -61,6 +61,7 @@ public:
     // Counted: the caller releases it.
     virtual LightmapRenderData* AcquireRenderData() = 0;
     virtual void GetLightmapDecodeValues(float out[4]) const = 0;
+    virtual void GetRealtimeLightmapDecodeValues(float out[4]) const = 0;
 
 protected:
     ~LightmapSource() = default;

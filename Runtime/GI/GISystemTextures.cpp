@@ -44,7 +44,8 @@ Kind KindOf(int type)
 
 bool GISupportsRGB9e5()
 {
-    return GetGraphicsCaps().IsTextureFormatSupported(22, 1, 1);
+    // The format itself must be sampled: a fallback format would not take its texels.
+    return GetGraphicsCaps().IsTextureFormatSupported(22, 1, 0);
 }
 
 Texture2D* BuildSystemTexture(int width, int height, int type)

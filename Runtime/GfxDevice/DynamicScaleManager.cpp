@@ -29,6 +29,24 @@ GfxDevice* DynamicScaleManager::Device() const
     return IsGfxDevice() ? &GetGfxDevice() : nullptr;
 }
 
+void DynamicScaleManager::SetScaleFactors(float widthScale, float heightScale)
+{
+    const auto kept = [](float factor) { return factor > 0.0f && factor <= 1.0f ? factor : 1.0f; };
+    m_WidthScaleFactor = kept(widthScale);
+    m_HeightScaleFactor = kept(heightScale);
+    DynamicScaleFrameRecord& record = m_Frames[m_NextFrame];
+    record.widthScale = m_WidthScaleFactor;
+    record.heightScale = m_HeightScaleFactor;
+    record.vSyncCount = s_VSyncCountSource != nullptr ? uint32_t(s_VSyncCountSource()) : 0u;
+    m_NextFrame = (m_NextFrame + 1) % kFrameRecordCount;
+    GfxDevice* device = Device();
+    if (device == nullptr)
+        return;
+    device->SetDynamicResolutionScale(&record);
+    for (RenderSurfaceBase* surface : m_Surfaces)
+        device->SetRenderSurfaceScale(surface, m_WidthScaleFactor, m_HeightScaleFactor);
+}
+
 void DynamicScaleManager::RegisterScalableSurface(RenderSurfaceBase* surface)
 {
     m_Surfaces.insert(surface);

@@ -15,7 +15,7 @@ struct DynamicScaleFrameRecord
 };
 
 // The process-wide width and height scale factors of render targets marked for dynamic scaling,
-// and the surfaces that follow them. Nothing in this player changes the factors from 1.
+// and the surfaces that follow them. Nothing in the player itself changes the factors from 1.
 class DynamicScaleManager
 {
 public:
@@ -26,6 +26,9 @@ public:
 
     float GetWidthScaleFactor() const { return m_WidthScaleFactor; }
     float GetHeightScaleFactor() const { return m_HeightScaleFactor; }
+    // New factors, each kept within (0, 1] (anything else, or not a number, counts as 1): the
+    // device gets the frame's record and a resize of every registered surface.
+    void SetScaleFactors(float widthScale, float heightScale);
     // Called by the device for every surface it makes with the dynamic-scale flag.
     void RegisterScalableSurface(RenderSurfaceBase* surface);
     // Whether the surface was registered; with `restore`, a scaled surface gets its full size back.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -58,6 +59,40 @@ TEST(DynamicScaleManager, AtFullScaleSurfacesComeAndGoWithoutResizes)
     EXPECT_FALSE(manager.UnregisterScalableSurface(&other, true));
     EXPECT_FALSE(manager.UnregisterScalableSurface(&surface, false));
     EXPECT_TRUE(device.resizes.empty());
+}
+
+TEST(DynamicScaleManager, NewFactorsResizeTheRegisteredSurfacesAndFullScaleRestoresThem)
+{
+    ScaleRecordingDevice device;
+    DynamicScaleManager manager(&device);
+    RenderSurfaceBase surface {}, later {};
+    manager.RegisterScalableSurface(&surface);
+    manager.SetScaleFactors(0.5f, 0.75f);
+    EXPECT_EQ(0.5f, manager.GetWidthScaleFactor());
+    EXPECT_EQ(0.75f, manager.GetHeightScaleFactor());
+    ASSERT_EQ(2u, device.frames.size());
+    EXPECT_EQ(0.5f, device.frames[1].widthScale);
+    EXPECT_EQ(0.75f, device.frames[1].heightScale);
+    ASSERT_EQ(1u, device.resizes.size());
+    EXPECT_EQ(&surface, device.resizes[0].surface);
+    EXPECT_EQ(0.75f, device.resizes[0].height);
+    // A surface made at a scale below 1 is resized as it comes, and back to full size as it goes.
+    manager.RegisterScalableSurface(&later);
+    ASSERT_EQ(2u, device.resizes.size());
+    EXPECT_EQ(0.5f, device.resizes[1].width);
+    EXPECT_TRUE(manager.UnregisterScalableSurface(&later, true));
+    ASSERT_EQ(3u, device.resizes.size());
+    EXPECT_EQ(1.0f, device.resizes[2].width);
+    // Factors outside (0, 1] count as 1.
+    const float refused[] = {0.0f, -0.5f, 1.5f, std::numeric_limits<float>::quiet_NaN()};
+    for (const float factor : refused)
+    {
+        manager.SetScaleFactors(factor, 0.5f);
+        EXPECT_EQ(1.0f, manager.GetWidthScaleFactor()) << factor;
+        EXPECT_EQ(0.5f, manager.GetHeightScaleFactor()) << factor;
+    }
+    // Six records so far: the ring of five has wrapped.
+    EXPECT_EQ(1, manager.GetNextFrameRecordIndex());
 }
 
 TEST(DynamicScaleManager, ScaledDimensionsRoundUp)

@@ -23,6 +23,24 @@ int ResolveParamName(const char* name, std::vector<int>* nameList)
     return id;
 }
 
+// The device's built-in texture slot of a built-in texture name, when one is bound there with the
+// sampler's dimension (-1 or 1 take any).
+bool BuiltinTextureSlot(int nameID, int dimension, ShaderPropertySheet::TextureValue& out)
+{
+    if ((uint32_t(nameID) & ShaderLab::kBuiltinTagMask) != ShaderLab::kBuiltinTagTexture || !IsGfxDevice())
+        return false;
+    const uint32_t index = uint32_t(nameID) & ShaderLab::kBuiltinIndexMask;
+    if (index >= uint32_t(kBuiltinTextureCount))
+        return false;
+    const int32_t* record = GetGfxDevice().GetBuiltinParamValues().textures[index];
+    if (record[0] == 0 || (dimension != -1 && dimension != 1 && record[1] != dimension))
+        return false;
+    out.texture = TextureID(uint32_t(record[0]));
+    out.dimension = record[1];
+    out.multisampled = 0;
+    return true;
+}
+
 // 0 scalars, 1 vectors, 2 matrices.
 int ValueGroup(const GpuProgramParameters::ValueParameter& value)
 {
@@ -334,6 +352,11 @@ void GpuProgramParameters::AppendValues(const ShaderPropertySheet& sheet, std::v
         const ShaderPropertySheet::TextureValue* value = sheet.GetTexture(texture.nameID);
         if (value == nullptr)
             value = shared->GetTexture(texture.nameID);
+        // A built-in texture name no sheet holds samples what the device's built-in slot of that
+        // name holds (a lightmap the render loop bound), when its dimension fits.
+        ShaderPropertySheet::TextureValue builtin {};
+        if (value == nullptr && BuiltinTextureSlot(texture.nameID, texture.dimension, builtin))
+            value = &builtin;
         // A texture nobody set samples the default texture of the sampler's dimension.
         GfxTextureParam binding;
         const bool bound = value != nullptr

@@ -388,6 +388,12 @@ void LightmapSettings::OnActiveSceneChanged(LightmapSettings& previous)
     m_RenderData->realtimeLightmapTextures = previous.m_RenderData->realtimeLightmapTextures;
 }
 
+void LightmapSettings::GetRealtimeLightmapDecodeValues(float out[4]) const
+{
+    const IEnlighten* enlighten = GetIEnlighten();
+    ::GetRealtimeLightmapDecodeValues(enlighten != nullptr && enlighten->IsRealtimeLightmapFormatRGB9e5(), out);
+}
+
 void LightmapSettings::GetLightmapDecodeValues(float out[4]) const
 {
     const float identity[4] = {1, 1, 0, 0};

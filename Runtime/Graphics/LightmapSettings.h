@@ -69,6 +69,7 @@ public:
     int GetLightmapsMode() const { return m_RenderData->lightmapsMode; }
     void SetLightmapsMode(int mode);
     void GetLightmapDecodeValues(float out[4]) const override;
+    void GetRealtimeLightmapDecodeValues(float out[4]) const override;
     void SetRealtimeLightmapTextures(const LightmapTextureIDs* textures, size_t count);
 
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }

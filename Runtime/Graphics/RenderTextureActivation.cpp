@@ -1,4 +1,5 @@
 // Making a render texture, or the back buffer, the device's current render target.
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -124,6 +125,13 @@ bool RenderTexture::SetRenderTargets(int count, RenderSurfaceBase* const* colors
         const int surfaceHeight = first->backBuffer && first->extents.height != 0 ? int(first->extents.height) : first->height;
         width = std::max(1, surfaceWidth >> setup.mipLevel);
         height = std::max(1, surfaceHeight >> setup.mipLevel);
+        // A surface that follows the dynamic resolution is drawn at its scaled size.
+        if ((first->flags & kRenderSurfaceDynamicScale) != 0)
+        {
+            const DynamicScaleManager& scale = GetDynamicScaleManager();
+            width = ScaleDynamicDimension(width, scale.GetWidthScaleFactor());
+            height = ScaleDynamicDimension(height, scale.GetHeightScaleFactor());
+        }
     }
     if ((flags & kRTActivateKeepViewport) == 0)
     {

@@ -204,6 +204,8 @@ public:
 
     const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     const Vector4f& GetLightmapTilingOffsetDynamic() const { return m_LightmapTilingOffsetDynamic; }
+    // Where the renderer's UVs lie in its realtime lightmap (atlas): scale x, y, offset x, y.
+    void SetLightmapTilingOffsetDynamic(const Vector4f& scaleOffset) { m_LightmapTilingOffsetDynamic = scaleOffset; }
 
     // The transform info, brought up to date first.
     const AABB& GetWorldAABB();

@@ -98,6 +98,8 @@ public:
     virtual void QueueAllMaterialUpdates() = 0;
     virtual void InvalidateEnvironment() = 0;
     virtual void SetSceneLoadPending() = 0;
+    // Whether the realtime lightmaps are kept in the shared-exponent format (read linear).
+    virtual bool IsRealtimeLightmapFormatRGB9e5() const { return false; }
     virtual void Reserved() {}
 };
 

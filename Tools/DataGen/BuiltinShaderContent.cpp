@@ -3,6 +3,7 @@
 #include "Content/Manifest/Effects.h"
 #include "Content/Manifest/Flares.h"
 #include "Content/Manifest/ParticleRendering.h"
+#include "Content/Manifest/RealtimeGI.h"
 #include "Content/Manifest/Shaders.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -324,6 +325,16 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             variant.insert(variant.end(), shadows.begin(), shadows.end());
             litVariants.push_back(std::move(variant));
         }
+    // The deferred passes: low and high dynamic range, each with and without a realtime lightmap.
+    const std::vector<std::vector<const char*>> hdrAndRealtimeGI = {{}, {"ZIZAV_HDR_ON"}, {"DYNAMICLIGHTMAP_ON"}, {"ZIZAV_HDR_ON", "DYNAMICLIGHTMAP_ON"}};
+    // Each of those again with a realtime lightmap.
+    const size_t withoutRealtimeGI = litVariants.size();
+    for (size_t i = 0; i < withoutRealtimeGI; ++i)
+    {
+        std::vector<const char*> variant = litVariants[i];
+        variant.push_back("DYNAMICLIGHTMAP_ON");
+        litVariants.push_back(std::move(variant));
+    }
     const ShaderDef definitions[] = {
         {S::kError, "Internal-ErrorShader", 17, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
         {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain, nullptr, false,
@@ -347,9 +358,9 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
         {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, litVariants,
             "FORWARDBASE", true, nullptr, false, false, "Internal-DepthOnly", nullptr, {}, "Legacy-DiffuseAdd",
-            {{"Legacy-DiffuseDeferred", "DEFERRED", {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
+            {{"Legacy-DiffuseDeferred", "DEFERRED", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
                 {"Legacy-DiffusePrePassBase", "PREPASSBASE", plain, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
-                {"Legacy-DiffusePrePassFinal", "PREPASSFINAL", {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, nullptr, nullptr, 0, lequal, 2, false}}},
+                {"Legacy-DiffusePrePassFinal", "PREPASSFINAL", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 0, lequal, 2, false}}},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
         {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
@@ -476,6 +487,19 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             lequal, 2, nullptr, lightVariants};
         prePass.extraPasses = {{"Internal-PrePassLighting", nullptr, lightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, lequal, 2, false}};
         shaders.push_back(AuthoredShader {MakeShader(prePass), prePass.localID});
+    }
+    // The GI debug views, last for the same reason: a GI texture at its UVs, and a renderer's
+    // lightmap UVs blended over it; no depth, both faces.
+    {
+        namespace GI = Manifest::RealtimeGI;
+        const PropertyDef decode {"_Decode_HDR", "_Decode_HDR", kPropertyVector, {-1, 1, 0, 0}, nullptr};
+        const ShaderDef texture {GI::kDebugTextureShader, "GIDebug-TextureUV", extraID++,
+            {mainTex, floatProperty("_StaticUV1", 0.0f), decode, floatProperty("_ConvertToLinearSpace", 0.0f)}, kBlendOne, kBlendZero, nullptr, nullptr,
+            nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain};
+        shaders.push_back(AuthoredShader {MakeShader(texture), texture.localID});
+        const ShaderDef layout {GI::kDebugUVLayoutShader, "GIDebug-UV1sAsPositions", extraID++, {color, floatProperty("_StaticUV1", 0.0f)}, kBlendSrcAlpha,
+            kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain};
+        shaders.push_back(AuthoredShader {MakeShader(layout), layout.localID});
     }
     return shaders;
 }

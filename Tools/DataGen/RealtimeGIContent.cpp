@@ -3,6 +3,7 @@
 #include "Content/Manifest/RealtimeGI.h"
 #include "Platform/GI/EnlightenData.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Misc/UUID.h"
 
 #include <cstring>
@@ -65,6 +66,21 @@ void AddRealtimeGIMapping(EnlightenSceneMapping& mapping, Object& wallRenderer, 
     mapping.m_Systems.push_back(system);
     mapping.m_SystemAtlases.push_back(atlas);
     mapping.RebuildRendererLookup();
+    // Each renderer samples its chart in the atlas: the system's output (kChartTexels wide, two
+    // charts high) at its atlas offset, the renderer's rectangle inside it.
+    const float systemScale[2] = {float(GI::kChartTexels) / float(GI::kAtlasSize), float(GI::kChartTexels * 2) / float(GI::kAtlasSize)};
+    const float systemOffset[2] = {float(system.atlasOffsetX) / float(GI::kAtlasSize), float(system.atlasOffsetY) / float(GI::kAtlasSize)};
+    for (uint32_t i = first; i < first + 2; ++i)
+    {
+        const EnlightenRendererInformation& entry = mapping.m_Renderers[i];
+        Renderer* renderer = dynamic_cast<Renderer*>(i == first ? &floorRenderer : &wallRenderer);
+        if (renderer == nullptr)
+            continue;
+        const Vector4f& st = entry.dynamicLightmapSTInSystem;
+        renderer->SetLightmapTilingOffsetDynamic(Vector4f(st.x * systemScale[0], st.y * systemScale[1], systemOffset[0] + st.z * systemScale[0],
+            systemOffset[1] + st.w * systemScale[1]));
+        renderer->SetLightmapIndices((renderer->GetLightmapIndices() & 0xFFFFu) | (uint32_t(system.atlasIndex) << 16));
+    }
 }
 
 std::vector<std::pair<std::string, std::vector<unsigned char>>> MakeRealtimeGIFiles()

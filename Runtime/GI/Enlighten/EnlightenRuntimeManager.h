@@ -57,6 +57,7 @@ public:
     void QueueAllMaterialUpdates() override;
     void InvalidateEnvironment() override;
     void SetSceneLoadPending() override { m_SceneLoadPending = true; }
+    bool IsRealtimeLightmapFormatRGB9e5() const override { return m_OutputTextureFormat == 22; }
 
     // The per-frame step (player-loop slot 88).
     void Update();

@@ -1,23 +1,34 @@
 // The player on the default data set: the test scene's realtime GI room (a red wall beside a
 // white floor, one GI system) loads with the scene; a directional light on the wall bounces red
 // onto the floor beside it in the irradiance atlas, a new light colour or an emissive wall
-// colour reaches the atlas within two frames, and stopping the engine during a solve leaves no
-// solver thread. Runs in a process of its own (the engine starts once).
+// colour reaches the atlas within two frames, the floor's realtime lightmap shows the bounce in
+// the presented frame, and stopping the engine during a solve leaves no solver thread. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/Garage.h"
 #include "Content/Manifest/RealtimeGI.h"
 #include "Platform/GI/EnlightenUpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GI/Enlighten/GIThreadTesting.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -32,6 +43,16 @@ Hash128 RadiosityHash()
 }
 
 // Linear irradiance of a texel of the system's floor chart (row `y`, column `x` from the wall).
+// A pixel of the back buffer (from its lower left) as 0xRRGGBBAA.
+uint32_t ScreenPixel(int x, int y)
+{
+    RenderTexture::SetActive(nullptr);
+    uint8_t texel[4] = {};
+    ImageReference image = ImageReference::MakeView(1, 1, 4, 4, texel);
+    EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, x, y, 1, 1, 0, 0));
+    return (uint32_t(texel[0]) << 24) | (uint32_t(texel[1]) << 16) | (uint32_t(texel[2]) << 8) | texel[3];
+}
+
 bool FloorIrradiance(EnlightenRuntimeManager& gi, int x, float rgb[3])
 {
     Texture2D* texture = gi.GetSystemOutputTexture(RadiosityHash(), 0);
@@ -53,6 +74,7 @@ bool FloorIrradiance(EnlightenRuntimeManager& gi, int x, float rgb[3])
 TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmission)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    SetPresentReadbackGLES(true);
     plat::testing::LifecycleHarness harness(bundle.Options());
     ASSERT_TRUE(BootTestScene(harness));
     // The scene's objects are integrated over the first frames.
@@ -86,6 +108,77 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     EXPECT_GT(nearWall[0], 3.0f * nearWall[1]) << nearWall[0] << " " << nearWall[1];
     EXPECT_GT(nearWall[0], far[0]);
     EXPECT_TRUE(gi->AreRealtimeOutputsReady());
+
+    // On screen: the scene's camera above the floor, looking down. The scene's lights reach
+    // every point of the floor alike; only the realtime lightmap reddens it beside the wall.
+    GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
+    ASSERT_NE(nullptr, eye);
+    Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    const float* c = GI::kCorner;
+    const float s = std::sqrt(0.5f);
+    eye->GetTransform().SetPositionAndRotation(Vector3f(c[0] + 1.0f, c[1] + 3.0f, c[2] + 1.0f), Quaternionf(s, 0, 0, s));
+    ASSERT_TRUE(frame());
+    const plat::CapturedFrame shown = plat::LastPresentedFrame();
+    const uint32_t besideWall = frameprobe::PixelAt(shown, *camera, Vector3f(c[0] + 0.1f, c[1], c[2] + 1.0f));
+    const uint32_t acrossFloor = frameprobe::PixelAt(shown, *camera, Vector3f(c[0] + GI::kExtent - 0.1f, c[1], c[2] + 1.0f));
+    const auto redOverGreen = [](uint32_t pixel) { return int(pixel >> 24) - int((pixel >> 16) & 255); };
+    EXPECT_GT(redOverGreen(besideWall), redOverGreen(acrossFloor) + 8) << frameprobe::PixelHex(besideWall) << " " << frameprobe::PixelHex(acrossFloor);
+    EXPECT_GT(redOverGreen(besideWall), 8) << frameprobe::PixelHex(besideWall);
+    // The deferred shading and light pre-pass cameras show it as the forward one does.
+    const int scenePath = camera->GetRenderingPath();
+    for (const int path : {3, 2})
+    {
+        // The diffuse shader's deferred passes are written for OpenGL ES 3 (renderer 11) only.
+        if (GetRealGfxDevice().GetRenderer() != 11)
+            continue;
+        camera->SetRenderingPath(path);
+        ASSERT_TRUE(frame());
+        ASSERT_EQ(path, camera->CalculateRenderingPath());
+        const plat::CapturedFrame drawn = plat::LastPresentedFrame();
+        const uint32_t beside = frameprobe::PixelAt(drawn, *camera, Vector3f(c[0] + 0.1f, c[1], c[2] + 1.0f));
+        const uint32_t across = frameprobe::PixelAt(drawn, *camera, Vector3f(c[0] + GI::kExtent - 0.1f, c[1], c[2] + 1.0f));
+        EXPECT_GT(redOverGreen(beside), redOverGreen(across) + 8) << path << ": " << frameprobe::PixelHex(beside) << " " << frameprobe::PixelHex(across);
+        EXPECT_TRUE(frameprobe::NearPixel(besideWall, beside, 16, false)) << path << ": " << frameprobe::PixelHex(besideWall) << " forward, " << frameprobe::PixelHex(beside);
+    }
+    camera->SetRenderingPath(scenePath);
+
+    // The GI debug view: the irradiance atlas at its own size in the screen's lower-left corner
+    // inside its orange frame, its floor chart red beside the wall; with a share of the screen,
+    // the white frame, the texture fitted and the floor's UV layout over it.
+    Texture2D* atlas = gi->GetSystemOutputTexture(RadiosityHash(), 0);
+    ASSERT_NE(nullptr, atlas);
+    ASSERT_TRUE(harness.Step([&] {
+        DrawGITextureOverlay(atlas, 3, nullptr, 0.0f);
+        const uint32_t frameColour = ScreenPixel(4, 4);
+        EXPECT_TRUE(frameprobe::NearPixel(0xF2B844FFu, frameColour, 2)) << frameprobe::PixelHex(frameColour);
+        EXPECT_TRUE(frameprobe::NearPixel(0xF2B844FFu, ScreenPixel(4 + GI::kAtlasSize + 1, 4), 2));
+        const uint32_t nearTexel = ScreenPixel(5, 5 + GI::kChartTexels / 2);
+        const uint32_t farTexel = ScreenPixel(5 + GI::kChartTexels - 1, 5 + GI::kChartTexels / 2);
+        EXPECT_GT(int(nearTexel >> 24), 100) << frameprobe::PixelHex(nearTexel);
+        EXPECT_GT(redOverGreen(nearTexel), 60) << frameprobe::PixelHex(nearTexel);
+        EXPECT_GT(int(nearTexel >> 24), int(farTexel >> 24) + 30) << frameprobe::PixelHex(nearTexel) << " " << frameprobe::PixelHex(farTexel);
+        GameObject* floorObject = frameprobe::FindSceneRoot(GI::kFloor);
+        ASSERT_NE(nullptr, floorObject);
+        DrawGITextureOverlay(atlas, 3, floorObject->QueryComponent<MeshRenderer>(), 0.25f);
+        EXPECT_TRUE(frameprobe::NearPixel(0xFFFFFFFFu, ScreenPixel(4, 4), 2)) << frameprobe::PixelHex(ScreenPixel(4, 4));
+        const int2_storage fitted = GITextureOverlaySize(GI::kAtlasSize, GI::kAtlasSize, GetScreenManager().GetWidth(), GetScreenManager().GetHeight(), 0.25f);
+        EXPECT_GT(fitted.x, GI::kAtlasSize);
+        EXPECT_TRUE(frameprobe::NearPixel(0xFFFFFFFFu, ScreenPixel(4 + fitted.x + 1, 4 + fitted.y + 1), 2));
+        // The floor's chart edge (its realtime UVs end halfway up the atlas) in the layout's blue.
+        const int x = 5 + fitted.x / 4, y = 5 + fitted.y / 2;
+        uint32_t withLayout[3], without[3];
+        for (int i = 0; i < 3; ++i)
+            withLayout[i] = ScreenPixel(x, y - 1 + i);
+        DrawGITextureOverlay(atlas, 3, nullptr, 0.25f);
+        int bluer = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            without[i] = ScreenPixel(x, y - 1 + i);
+            bluer = std::max(bluer, int((withLayout[i] >> 8) & 255) - int((without[i] >> 8) & 255));
+        }
+        EXPECT_GT(bluer, 20) << frameprobe::PixelHex(withLayout[1]) << " " << frameprobe::PixelHex(without[1]);
+    }));
 
     // A blue light on a red wall bounces far less red, two frames later.
     sun.SetColor(ColorRGBAf(0, 0, 1, 1));

@@ -1,0 +1,37 @@
+#version 300 es
+// A realtime GI texture as it is stored, at the drawn geometry's first UVs placed by the lightmap
+// scale-offset: "_Decode_HDR" x below 0 reads the texels linear, else RGBM (x times alpha, to the
+// power y); "_ConvertToLinearSpace" encodes linear values for a gamma-space target.
+#ifdef VERTEX
+uniform highp mat4 zizav_ObjectToWorld;
+uniform highp mat4 zizav_MatrixVP;
+uniform highp vec4 zizav_LightmapST;
+uniform highp vec4 zizav_DynamicLightmapST;
+uniform mediump float _StaticUV1;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vs_TEXCOORD0;
+void main()
+{
+    gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
+    highp vec4 st = _StaticUV1 > 0.5 ? zizav_LightmapST : zizav_DynamicLightmapST;
+    vs_TEXCOORD0 = in_TEXCOORD0 * st.xy + st.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump sampler2D _MainTex;
+uniform mediump vec4 _Decode_HDR;
+uniform mediump float _ConvertToLinearSpace;
+in highp vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    mediump vec4 texel = texture(_MainTex, vs_TEXCOORD0);
+    mediump vec3 colour = texel.rgb;
+    if (_Decode_HDR.x >= 0.0)
+        colour = pow(max((_Decode_HDR.x * texel.a) * texel.rgb, vec3(0.0)), vec3(_Decode_HDR.y));
+    if (_ConvertToLinearSpace > 0.5)
+        colour = pow(max(colour, vec3(0.0)), vec3(1.0 / 2.2));
+    SV_Target0 = vec4(colour, 1.0);
+}
+#endif
