@@ -1,9 +1,9 @@
 #include "Scripts/Binding/Payment.h"
 
 #include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/PaymentWrappers.h"
-#include "mln/core/Logging.h"
 
 #include <map>
 #include <memory>
@@ -29,43 +29,19 @@ namespace
 {
 const char* const kTag = "Payment";
 
-// Handles are numbers of this table; an answer for a handle no longer in it is dropped.
-std::mutex s_RegistryLock;
-std::map<std::uintptr_t, std::shared_ptr<Payment::CallbackSet>> s_Registry;
-std::uintptr_t s_NextHandle = 1;
-
 void* asHandle(std::uintptr_t handle)
 {
-    return reinterpret_cast<void*>(handle);
+    return MlnSdkCallbackTable::AsHandle(handle);
 }
 
 std::shared_ptr<Payment::CallbackSet> lookUp(void* handle)
 {
-    if (handle == nullptr)
-    {
-        mln::logInternalTag(2, kTag, "An answer came without a callback handle");
-        return nullptr;
-    }
-    std::lock_guard<std::mutex> lock(s_RegistryLock);
-    const auto found = s_Registry.find(reinterpret_cast<std::uintptr_t>(handle));
-    return found == s_Registry.end() ? nullptr : found->second;
+    return std::static_pointer_cast<Payment::CallbackSet>(MlnSdkCallbackTable::Find(handle, kTag));
 }
 
-// A script callback must not unwind through the service that answers it.
 void guarded(const std::function<void()>& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const std::exception& error)
-    {
-        mln::logInternalTag(1, kTag, "A payment callback failed: %s", error.what());
-    }
-    catch (...)
-    {
-        mln::logInternalTag(1, kTag, "A payment callback failed");
-    }
+    MlnSdkCallbackTable::Guarded(kTag, call);
 }
 
 // The final answer of a request frees its set, also when the callback threw.
@@ -688,13 +664,9 @@ void Payment::Dispose()
         handles.swap(callbackHandles);
         isDisposed = true;
     }
-    std::lock_guard<std::mutex> lock(s_RegistryLock);
     for (std::uintptr_t handle : handles)
-        s_Registry.erase(handle);
-    s_Registry.erase(infoCallbackHandle);
-    s_Registry.erase(externalPurchaseHandle);
-    infoCallbackHandle = 0;
-    externalPurchaseHandle = 0;
+        MlnSdkCallbackTable::Erase(handle);
+    FreeInitializationHandles();
 }
 
 void Payment::CheckDisposed() const
@@ -707,12 +679,7 @@ std::uintptr_t Payment::RegisterCallbackSet(CallbackSet set)
 {
     set.owner = this;
     const bool pinned = set.pinned;
-    std::uintptr_t handle = 0;
-    {
-        std::lock_guard<std::mutex> lock(s_RegistryLock);
-        handle = s_NextHandle++;
-        s_Registry[handle] = std::make_shared<CallbackSet>(std::move(set));
-    }
+    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::make_shared<CallbackSet>(std::move(set)));
     if (!pinned)
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -727,8 +694,7 @@ void Payment::UnregisterCallbackSet(std::uintptr_t handle)
         std::lock_guard<std::mutex> lock(m_Lock);
         std::erase(callbackHandles, handle);
     }
-    std::lock_guard<std::mutex> lock(s_RegistryLock);
-    s_Registry.erase(handle);
+    MlnSdkCallbackTable::Erase(handle);
 }
 
 Payment::ErrorCode Payment::Finish(std::uintptr_t handle, int code)
@@ -740,9 +706,8 @@ Payment::ErrorCode Payment::Finish(std::uintptr_t handle, int code)
 
 void Payment::FreeInitializationHandles()
 {
-    std::lock_guard<std::mutex> lock(s_RegistryLock);
-    s_Registry.erase(infoCallbackHandle);
-    s_Registry.erase(externalPurchaseHandle);
+    MlnSdkCallbackTable::Erase(infoCallbackHandle);
+    MlnSdkCallbackTable::Erase(externalPurchaseHandle);
     infoCallbackHandle = 0;
     externalPurchaseHandle = 0;
 }

@@ -148,7 +148,7 @@ TEST_F(PaymentProxy, ACallbackThatThrowsStillEndsItsRequest)
     PumpFor(std::chrono::milliseconds(20));
     EXPECT_EQ(1, answered);
     EXPECT_EQ(0u, payment->PendingCallbackCount());
-    EXPECT_TRUE(Logged("A payment callback failed: the script failed"));
+    EXPECT_TRUE(Logged("A script callback failed: the script failed"));
 }
 
 TEST_F(PaymentProxy, RecordsConvertTheirValues)

@@ -1,6 +1,7 @@
 #include "mln/binding/PaymentWrappers.h"
 
 #include "mln/binding/BindingRuntime.h"
+#include "mln/core/Exception.h"
 
 #include <cmath>
 #include <limits>
@@ -89,7 +90,16 @@ void* newDirector(void* session, const char* first, const char* second, bool clo
     std::shared_ptr<mln::IdentitySessionBase> identity = *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session);
     if (!textsGiven({first, second}))
         return nullptr;
-    return static_cast<Payment*>(new SwigDirector_Payment(identity, first, second, cloud));
+    // A holder without a session is refused by the service's throw; the script side gets a report.
+    try
+    {
+        return static_cast<Payment*>(new SwigDirector_Payment(identity, first, second, cloud));
+    }
+    catch (const mln::Exception& error)
+    {
+        mln::binding::ReportArgument(error.what(), "session");
+        return nullptr;
+    }
 }
 
 int purchase(void* payment, void* product, void* success, void* error, char** output, bool withOutput, void* progress,

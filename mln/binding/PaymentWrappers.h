@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/binding/Containers.h"
 #include "mln/binding/PaymentDirector.h"
 
 // The payment service's exports: texts are NUL-terminated 8-bit texts (a null one reports
@@ -132,23 +133,12 @@ extern "C"
     unsigned long long _Mln_Payment_Voucher_GetExpirationTime(void* voucher);
     char* _Mln_Payment_Voucher_TypeToString(int type);
 
-    // The containers the payment exports hand out: vectors of products, vouchers and texts, and
-    // maps of text to text. An index outside the vector reports "index" out of range.
+    // The vectors of products and vouchers the payment exports hand out; an index outside the
+    // vector reports "index" out of range.
     void _Mln_delete_CatalogProducts(void* products);
     int _Mln_CatalogProducts_size(void* products);
     void* _Mln_CatalogProducts_getitem(void* products, int index);
     void _Mln_delete_WalletVouchers(void* vouchers);
     int _Mln_WalletVouchers_size(void* vouchers);
     void* _Mln_WalletVouchers_getitem(void* vouchers, int index);
-    void _Mln_delete_StringList(void* list);
-    int _Mln_StringList_size(void* list);
-    char* _Mln_StringList_getitem(void* list, int index);
-    unsigned int _Mln_StringDict_size(void* map);
-    // A cell at the map's first entry, freed by the destroy export.
-    void* _Mln_StringDict_create_iterator_begin(void* map);
-    // The key under the cell, and the cell moved on; called at most size times.
-    char* _Mln_StringDict_get_next_key(void* map, void* iterator);
-    void _Mln_StringDict_destroy_iterator(void* map, void* iterator);
-    // An absent key reports "key not found" out of range.
-    char* _Mln_StringDict_getitem(void* map, const char* key);
 }

@@ -13,13 +13,15 @@ namespace
 // What the exports reported, as the script side's callbacks receive it.
 struct Reports
 {
+    std::vector<std::string> argument;
     std::vector<std::string> argumentNull;
     std::vector<std::string> outOfRange;
 };
 Reports s_Reports;
 
-void onArgument(const char*, const char*)
+void onArgument(const char* message, const char*)
 {
+    s_Reports.argument.push_back(message ? message : "");
 }
 
 void onArgumentNull(const char* message, const char*)
@@ -126,6 +128,10 @@ TEST_F(PaymentWrappers, NullArgumentsAreReportedInArgumentOrderAndNothingIsMade)
 {
     EXPECT_EQ(nullptr, _Mln_new_Payment_2(nullptr, nullptr, nullptr, 1));
     EXPECT_EQ(nullptr, _Mln_new_Payment_0("{}", nullptr));
+    // A holder without a session: the service's refusal comes back as a report, not a throw.
+    std::shared_ptr<mln::IdentitySessionBase> none;
+    EXPECT_EQ(nullptr, _Mln_new_Payment_3(&none, "bundle", "Simulator"));
+    EXPECT_EQ((std::vector<std::string> {"Payment: Identity is null."}), s_Reports.argument);
     EXPECT_EQ(nullptr, _Mln_new_Payment_0(nullptr, nullptr));
     EXPECT_EQ(nullptr, _Mln_new_Payment_Info(nullptr));
     EXPECT_EQ(nullptr, _Mln_new_Payment_Product_0(nullptr));
