@@ -1,6 +1,7 @@
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 
 #include "mln/binding/BindingRuntime.h"
+#include "mln/binding/Containers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,30 @@ std::string MlnSdkPInvoke::TakeText(char* text)
     std::string taken(text);
     std::free(text);
     return taken;
+}
+
+std::map<std::string, std::string> MlnSdkPInvoke::Dictionary(void* map)
+{
+    std::map<std::string, std::string> copy;
+    const unsigned int size = _Mln_StringDict_size(map);
+    void* iterator = _Mln_StringDict_create_iterator_begin(map);
+    for (unsigned int i = 0; i < size; ++i)
+    {
+        std::string key = TakeText(_Mln_StringDict_get_next_key(map, iterator));
+        copy[key] = TakeText(_Mln_StringDict_getitem(map, key.c_str()));
+    }
+    _Mln_StringDict_destroy_iterator(map, iterator);
+    MlnSdkPendingException::ThrowIfPending();
+    return copy;
+}
+
+std::vector<std::string> MlnSdkPInvoke::Texts(void* list)
+{
+    std::vector<std::string> texts;
+    const int count = _Mln_StringList_size(list);
+    for (int i = 0; i < count; ++i)
+        texts.push_back(TakeText(_Mln_StringList_getitem(list, i)));
+    return texts;
 }
 
 bool MlnSdkPendingException::IsPending()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The script side of the SDK's exports: the callbacks registered before the first call, the
 // failures an export reported during the calling thread's last call, and the texts it returned.
@@ -50,6 +52,10 @@ public:
     static void Ensure();
     // The export's text result as a string, its buffer freed; empty for null.
     static std::string TakeText(char* text);
+    // A copy of the native map of text to text behind the address.
+    static std::map<std::string, std::string> Dictionary(void* map);
+    // The texts of the native vector behind the address.
+    static std::vector<std::string> Texts(void* list);
 };
 
 class MlnSdkPendingException

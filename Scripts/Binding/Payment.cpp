@@ -56,21 +56,6 @@ void finalAnswer(void* handle, const std::function<void(Payment::CallbackSet&)>&
         set->owner->UnregisterCallbackSet(reinterpret_cast<std::uintptr_t>(handle));
 }
 
-std::map<std::string, std::string> dictionaryOf(void* map)
-{
-    std::map<std::string, std::string> copy;
-    const unsigned int size = _Mln_StringDict_size(map);
-    void* iterator = _Mln_StringDict_create_iterator_begin(map);
-    for (unsigned int i = 0; i < size; ++i)
-    {
-        std::string key = MlnSdkPInvoke::TakeText(_Mln_StringDict_get_next_key(map, iterator));
-        copy[key] = MlnSdkPInvoke::TakeText(_Mln_StringDict_getitem(map, key.c_str()));
-    }
-    _Mln_StringDict_destroy_iterator(map, iterator);
-    MlnSdkPendingException::ThrowIfPending();
-    return copy;
-}
-
 // Owning copies of the vector's products; the vector is freed when `owned`.
 std::vector<Payment::Product> productsOf(void* products, bool owned)
 {
@@ -418,13 +403,13 @@ std::int32_t Payment::Product::GetReferencePrice() const
 std::map<std::string, std::string> Payment::Product::GetProviderData() const
 {
     CheckDisposed();
-    return dictionaryOf(_Mln_Payment_Product_GetProviderData(nativePtr));
+    return MlnSdkPInvoke::Dictionary(_Mln_Payment_Product_GetProviderData(nativePtr));
 }
 
 std::map<std::string, std::string> Payment::Product::GetClientData() const
 {
     CheckDisposed();
-    return dictionaryOf(_Mln_Payment_Product_GetClientData(nativePtr));
+    return MlnSdkPInvoke::Dictionary(_Mln_Payment_Product_GetClientData(nativePtr));
 }
 
 Payment::SubscriptionPeriod Payment::Product::GetSubscriptionPeriod() const
@@ -571,7 +556,7 @@ std::string Payment::Voucher::GetProductId() const
 std::map<std::string, std::string> Payment::Voucher::GetClientData() const
 {
     CheckDisposed();
-    return dictionaryOf(_Mln_Payment_Voucher_GetClientData(nativePtr));
+    return MlnSdkPInvoke::Dictionary(_Mln_Payment_Voucher_GetClientData(nativePtr));
 }
 
 std::string Payment::Voucher::GetClientDataString() const
@@ -732,10 +717,7 @@ std::vector<std::string> Payment::GetProviders()
 {
     MlnSdkPInvoke::Ensure();
     void* list = _Mln_Payment_GetProviders();
-    std::vector<std::string> names;
-    const int count = _Mln_StringList_size(list);
-    for (int i = 0; i < count; ++i)
-        names.push_back(MlnSdkPInvoke::TakeText(_Mln_StringList_getitem(list, i)));
+    std::vector<std::string> names = MlnSdkPInvoke::Texts(list);
     _Mln_delete_StringList(list);
     return names;
 }
