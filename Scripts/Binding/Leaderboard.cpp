@@ -52,7 +52,6 @@ Leaderboard::CallbackGroup scoresGroup(const Leaderboard::ScoresFetchedCallback&
 }
 }
 
-using namespace leaderboard_proxy;
 
 // Score.
 
@@ -345,7 +344,7 @@ void Leaderboard::Dispose()
 {
     if (isDisposed)
         return;
-    // No answer comes once the service is gone; then its callbacks can be forgotten.
+    // No leaderboard_proxy::answer comes once the service is gone; then its callbacks can be forgotten.
     _Mln_delete_Leaderboard(nativePtr);
     nativePtr = nullptr;
     std::vector<std::uintptr_t> handles;
@@ -439,7 +438,7 @@ void Leaderboard::FetchScores(const std::vector<std::string>& accountIds, const 
     void* list = _Mln_new_StringList();
     for (const std::string& accountId : accountIds)
         _Mln_StringList_Add(list, accountId.c_str());
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(scoresGroup(onFetched, onFailure)));
+    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(leaderboard_proxy::scoresGroup(onFetched, onFailure)));
     _Mln_Leaderboard_FetchScores(nativePtr, list, level.c_str(), handle, handle);
     _Mln_delete_StringList(list);
     MlnSdkPendingException::ThrowIfPending();
@@ -449,7 +448,7 @@ void Leaderboard::Matchmake(const std::string& level, std::int32_t offset, std::
     const ScoresFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
     CheckDisposed();
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(scoresGroup(onFetched, onFailure)));
+    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(leaderboard_proxy::scoresGroup(onFetched, onFailure)));
     _Mln_Leaderboard_Matchmake(nativePtr, level.c_str(), offset, amount, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -458,7 +457,7 @@ void Leaderboard::FetchTopScores(const std::string& level, std::uint32_t amount,
     const FailureCallback& onFailure)
 {
     CheckDisposed();
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(scoresGroup(onFetched, onFailure)));
+    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(leaderboard_proxy::scoresGroup(onFetched, onFailure)));
     _Mln_Leaderboard_FetchTopScores(nativePtr, level.c_str(), amount, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -467,7 +466,7 @@ void Leaderboard::FetchTopScores(const std::string& level, std::uint32_t amount,
 
 void Leaderboard::DirectorOnScoresFetchedCallback(void* handle, void* results)
 {
-    answer(handle, [results](CallbackGroup& group) {
+    leaderboard_proxy::answer(handle, [results](CallbackGroup& group) {
         std::vector<Result> copies;
         const int count = _Mln_LeaderboardResults_size(results);
         for (int i = 0; i < count; ++i)
@@ -475,22 +474,22 @@ void Leaderboard::DirectorOnScoresFetchedCallback(void* handle, void* results)
             const Result view(_Mln_LeaderboardResults_getitem(results, i), false);
             copies.push_back(view);
         }
-        present(group.scoresFetched)(copies);
+        leaderboard_proxy::present(group.scoresFetched)(copies);
     });
 }
 
 void Leaderboard::DirectorOnScoreSubmittedCallback(void* handle)
 {
-    answer(handle, [](CallbackGroup& group) { present(group.scoreSubmitted)(); });
+    leaderboard_proxy::answer(handle, [](CallbackGroup& group) { leaderboard_proxy::present(group.scoreSubmitted)(); });
 }
 
 void Leaderboard::DirectorOnScoreFetchedCallback(void* handle, void* result)
 {
-    answer(handle, [result](CallbackGroup& group) { present(group.scoreFetched)(Result(result, false)); });
+    leaderboard_proxy::answer(handle, [result](CallbackGroup& group) { leaderboard_proxy::present(group.scoreFetched)(Result(result, false)); });
 }
 
 void Leaderboard::DirectorOnErrorCallback(void* handle, int code)
 {
-    answer(handle, [code](CallbackGroup& group) { present(group.failure)(static_cast<ErrorCode>(code)); });
+    leaderboard_proxy::answer(handle, [code](CallbackGroup& group) { leaderboard_proxy::present(group.failure)(static_cast<ErrorCode>(code)); });
 }
 }
