@@ -1,8 +1,10 @@
-// The SDK's leaderboard as a script on the player drives it: signed in against the backend
-// program, the player's score and a rival's are submitted, kept once each in the backend's
-// database, and read back as the player's own result, the top results, a window around the
-// player and the rival's result; requests the server cannot answer fail with their code.
+// The SDK's leaderboard and offline matchmaking as a script on the player drives them: signed in
+// against the backend program, the player's score and a rival's are submitted, kept once each in
+// the backend's database, and read back as the player's own result, the top results, a window
+// around the player and the rival's result; requests the server cannot answer fail with their
+// code; both players' attributes are kept and the player's query finds the rival.
 #include "Scripts/Binding/Leaderboard.h"
+#include "Scripts/Binding/OfflineMatchmaker.h"
 
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Binding/CloudSession.h"
@@ -25,6 +27,7 @@ namespace
 {
 using Cobblecart::GameServices;
 using MlnBinding::Leaderboard;
+using MlnBinding::OfflineMatchmaker;
 
 void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer)
 {
@@ -48,6 +51,8 @@ protected:
     Leaderboard* board = nullptr;
     MlnBinding::CloudSession* rival = nullptr;
     Leaderboard* rivalBoard = nullptr;
+    OfflineMatchmaker* matchmaker = nullptr;
+    OfflineMatchmaker* rivalMatchmaker = nullptr;
 
     void SetUp() override
     {
@@ -77,6 +82,8 @@ protected:
             harness->Step([this] {
                 delete board;
                 delete rivalBoard;
+                delete matchmaker;
+                delete rivalMatchmaker;
                 delete rival;
             });
             EndPlayer(harness);
@@ -126,6 +133,12 @@ protected:
         EXPECT_TRUE(FramesUntil([&] { return listed.Done(); }));
         return listed;
     }
+    size_t StoredAttributes()
+    {
+        auto database = server->OpenDatabase();
+        backend::Database::Transaction transaction(*database, false);
+        return database->All("matchAttributes").size();
+    }
     size_t StoredScores(const std::string& level)
     {
         auto database = server->OpenDatabase();
@@ -134,7 +147,7 @@ protected:
     }
 };
 
-TEST_F(LeaderboardStartup, AScriptSubmitsScoresAndReadsThemBackByRankAroundThePlayerAndForARival)
+TEST_F(LeaderboardStartup, AScriptSubmitsScoresReadsThemBackByRankAndIsMatchedWithARivalByAttributes)
 {
     const std::string level = "level-3";
     // A rival signs in on the same player and scores first.
@@ -188,5 +201,41 @@ TEST_F(LeaderboardStartup, AScriptSubmitsScoresAndReadsThemBackByRankAroundThePl
     const Listed refused = List([&](auto ok, auto failed) { board->FetchTopScores(level, 0, ok, failed); });
     EXPECT_EQ(std::optional<Leaderboard::ErrorCode>(Leaderboard::InvalidRequest), refused.error);
     ASSERT_TRUE(harness->Step([&] { EXPECT_EQ(0u, board->PendingCallbackCount()); }));
+
+    // Matchmaking by attributes: both players set theirs, kept by the backend; the player's query
+    // finds the rival whose attributes answer it.
+    std::vector<OfflineMatchmaker::ResultCode> set;
+    ASSERT_TRUE(harness->Step([&] {
+        matchmaker = new OfflineMatchmaker(*GameServices::get_Session());
+        rivalMatchmaker = new OfflineMatchmaker(*rival);
+        matchmaker->SetAttributes({{"league", "gold"}, {"level", 4}}, [&](OfflineMatchmaker::ResultCode code) { set.push_back(code); });
+        rivalMatchmaker->SetAttributes({{"league", "gold"}, {"level", std::int64_t(5)}, {"pro", true}},
+            [&](OfflineMatchmaker::ResultCode code) { set.push_back(code); });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return set.size() == 2; }));
+    EXPECT_EQ((std::vector<OfflineMatchmaker::ResultCode> {OfflineMatchmaker::Success, OfflineMatchmaker::Success}), set);
+    EXPECT_EQ(2u, StoredAttributes());
+    std::optional<std::map<std::string, std::string>> mine;
+    ASSERT_TRUE(harness->Step([&] {
+        matchmaker->GetAttributes([&](OfflineMatchmaker::ResultCode, const OfflineMatchmaker::Attributes& attributes) {
+            mine.emplace();
+            for (const auto& [key, value] : attributes)
+                (*mine)[key] = value.GetVariantType() == MlnBinding::Variant::Text ? value.StringValue() : std::to_string(value.IntValue());
+        });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return mine.has_value(); }));
+    EXPECT_EQ((std::map<std::string, std::string> {{"league", "gold"}, {"level", "4"}}), *mine);
+    std::optional<std::vector<std::string>> matched;
+    std::optional<std::vector<std::string>> nobody;
+    ASSERT_TRUE(harness->Step([&] {
+        matchmaker->MatchUsers("opponents", {{"league", "gold"}, {"pro", true}},
+            [&](OfflineMatchmaker::ResultCode, const std::vector<std::string>& accounts) { matched = accounts; });
+        matchmaker->MatchUsers("opponents", {{"league", "silver"}},
+            [&](OfflineMatchmaker::ResultCode, const std::vector<std::string>& accounts) { nobody = accounts; });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return matched && nobody; }));
+    EXPECT_EQ((std::vector<std::string> {rivalId}), *matched);
+    EXPECT_TRUE(nobody->empty());
+    ASSERT_TRUE(harness->Step([&] { EXPECT_EQ(0u, matchmaker->PendingCallbackCount()); }));
 }
 }
