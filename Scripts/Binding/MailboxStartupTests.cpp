@@ -1,7 +1,10 @@
 // The SDK's mailbox as a script on the player drives it: signed in against the backend program,
 // the player sends a message to a rival, whose watched mailbox receives it once, kept once in
-// the backend's database; the rival erases it there; a send to nobody fails with its code.
+// the backend's database; the rival erases it there; a send to nobody fails with its code. Then
+// through the actor messaging: a message told to the rival's actor, which the player may not
+// read, is fetched once by the rival and deleted.
 #include "Scripts/Binding/Mailbox.h"
+#include "Scripts/Binding/Messaging.h"
 
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Binding/CloudSession.h"
@@ -25,6 +28,7 @@ namespace
 using Cobblecart::GameServices;
 using MlnBinding::Mailbox;
 using MlnBinding::Message;
+using MlnBinding::Messaging;
 
 void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer)
 {
@@ -41,6 +45,8 @@ protected:
     Mailbox* mine = nullptr;
     MlnBinding::CloudSession* rival = nullptr;
     Mailbox* theirs = nullptr;
+    Messaging* messaging = nullptr;
+    Messaging* rivalMessaging = nullptr;
 
     void SetUp() override
     {
@@ -70,6 +76,8 @@ protected:
             harness->Step([this] {
                 delete mine;
                 delete theirs;
+                delete messaging;
+                delete rivalMessaging;
                 delete rival;
             });
             EndPlayer(harness);
@@ -104,7 +112,7 @@ protected:
     }
 };
 
-TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsErasedThere)
+TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsErasedThereAsOneToldToItsActor)
 {
     bool registered = false;
     ASSERT_TRUE(harness->Step([&] {
@@ -173,6 +181,45 @@ TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsEras
     ASSERT_TRUE(harness->Step([&] {
         EXPECT_EQ(0u, mine->PendingCallbackCount());
         EXPECT_EQ(0u, theirs->PendingCallbackCount());
+    }));
+
+    // The actor messaging: the player tells the rival's actor; the player may not read it, the
+    // rival fetches its unread message once and deletes it.
+    std::optional<Message> told;
+    std::optional<Messaging::ErrorCode> tellFailed;
+    ASSERT_TRUE(harness->Step([&] {
+        messaging = new Messaging(*GameServices::get_Session());
+        rivalMessaging = new Messaging(*rival);
+        messaging->Tell(Messaging::ActorHandle("u", rivalId), Message("over here"), [&](const Message& message) { told.emplace(message); },
+            [&](Messaging::ErrorCode code) { tellFailed = code; });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return told || tellFailed; }));
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(told->GetId().empty());
+    EXPECT_EQ(1u, Stored("over here"));
+    std::optional<Messaging::ErrorCode> denied;
+    std::optional<std::vector<Message>> unread;
+    ASSERT_TRUE(harness->Step([&] {
+        messaging->Fetch(Messaging::ActorHandle("u", rivalId), "", Messaging::Forwards, 0,
+            [&](const std::vector<Message>&) { denied = Messaging::Other; }, [&](Messaging::ErrorCode code) { denied = code; });
+        rivalMessaging->Fetch(Messaging::ActorHandle("u", ""), "unread", Messaging::Forwards, 0,
+            [&](const std::vector<Message>& messages) { unread = messages; }, [&](Messaging::ErrorCode) { unread.emplace(); });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return denied && unread; }));
+    EXPECT_EQ(std::optional<Messaging::ErrorCode>(Messaging::PermissionDenied), denied);
+    ASSERT_EQ(1u, unread->size());
+    EXPECT_EQ("over here", (*unread)[0].GetContent());
+    EXPECT_EQ(told->GetId(), (*unread)[0].GetId());
+    bool deleted = false;
+    ASSERT_TRUE(harness->Step([&] {
+        rivalMessaging->DeleteMessage(Messaging::ActorHandle("u", ""), told->GetId(), [&] { deleted = true; },
+            [&](Messaging::ErrorCode) { deleted = false; });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return deleted; }));
+    EXPECT_EQ(0u, Stored("over here"));
+    ASSERT_TRUE(harness->Step([&] {
+        EXPECT_EQ(0u, messaging->PendingCallbackCount());
+        EXPECT_EQ(0u, rivalMessaging->PendingCallbackCount());
     }));
 }
 }
