@@ -1,9 +1,11 @@
 // The payment broker's service as a script on the player drives it: signed in against the
 // backend program, a product bought through Payment is granted as one voucher, consumed once,
 // given back by a restore; cancellations, broker refusals, a missing provider and a lost answer
-// grant nothing twice. Runs in a process of its own.
+// grant nothing twice; a purchase promoted in the App Store waits for the script's answer.
 #include "Scripts/Binding/Payment.h"
 
+#include "Platform/StoreKit/LocalStore.h"
+#include "Platform/StoreKit/StoreKit.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/CloudSession.h"
@@ -59,6 +61,8 @@ protected:
     std::filesystem::path* bundle = nullptr;
     plat::testing::LifecycleHarness* harness = nullptr;
     Payment* payment = nullptr;
+    // The App Store's folder, when a case uses the store.
+    std::string storeFolder;
 
     void SetUp() override
     {
@@ -103,6 +107,12 @@ protected:
         Cobblecart::InternetCheck::set_Provider(nullptr);
         Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
         plat::ui::AlertView::DismissAll();
+        if (!storeFolder.empty())
+        {
+            plat::storekit::ResetStore();
+            plat::storekit::SetStoreFolder("");
+            std::filesystem::remove_all(storeFolder);
+        }
         server.reset();
     }
     void SetCatalog(const backend::json& products)
@@ -334,5 +344,58 @@ TEST_F(PaymentStartup, FailedPurchasesGrantNothingAndALostAnswerGrantsOnce)
     EXPECT_TRUE(Consume(*voucher).success);
     ASSERT_EQ(1u, StoredVouchers().size());
     EXPECT_EQ(1, StoredVouchers()[0].value("consumeCount", 0));
+}
+
+TEST_F(PaymentStartup, APurchasePromotedInTheStoreWaitsForTheScriptsAnswerAndIsGrantedOnce)
+{
+    char pattern[] = "/tmp/cobble-payment-store-XXXXXX";
+    storeFolder = mkdtemp(pattern);
+    plat::storekit::SetStoreFolder(storeFolder);
+    plat::storekit::Product gems;
+    gems.productIdentifier = "com.cobblecart.gems";
+    gems.price = "0.99";
+    gems.localizedTitle = "Gems";
+    gems.localizedDescription = "A handful of gems";
+    gems.kind = plat::storekit::ProductKind::kConsumable;
+    plat::storekit::SetProducts({gems});
+    server->Control("PUT", "documents",
+        backend::json {{"collection", "paymentCatalog"}, {"key", "iOSStore"}, {"key2", ""},
+            {"value", {{"products", backend::json::array({{{"productId", "gems"}, {"storeProductId", "com.cobblecart.gems"},
+                                        {"consumable", true}, {"productToken", "tok-gems"}}})}}}});
+    // Promoted before the service runs: the store holds it until the script's service takes it.
+    plat::storekit::PromoteProduct("com.cobblecart.gems");
+
+    Heard started;
+    std::optional<std::pair<std::string, std::string>> promoted;
+    ASSERT_TRUE(harness->Step([&] {
+        payment = new Payment(*GameServices::get_Session(), kBundleId, "iOSStore", true);
+        EXPECT_EQ(Payment::Accepted,
+            payment->InitializeWithExternalPurchaseCallback([&](const std::string& text) { started.success = text; },
+                [&](Payment::ErrorCode code, const std::string& text) { started.error.emplace(code, text); },
+                [](const Payment::Info&) {},
+                [&](const Payment::Product& product, const std::string& id) { promoted.emplace(product.GetId(), id); }));
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return started.Done(); }));
+    ASSERT_EQ(std::optional<std::string>("iOSStore"), started.success);
+    ASSERT_TRUE(FramesUntil([&] { return promoted.has_value(); }));
+    EXPECT_EQ("gems", promoted->first);
+    EXPECT_TRUE(StoredVouchers().empty());
+
+    // The script says yes; the store's sheet asks the person, whose purchase is granted once.
+    ASSERT_TRUE(harness->Step([&] { payment->CompleteExternalPurchase(promoted->second, true); }));
+    std::shared_ptr<plat::ui::AlertView> sheet;
+    ASSERT_TRUE(FramesUntil([&] {
+        for (const auto& alert : plat::ui::AlertView::Visible())
+            if (alert->Title() == plat::storekit::kPurchaseSheetTitle)
+                sheet = alert;
+        return sheet != nullptr;
+    }));
+    ASSERT_TRUE(harness->Step([sheet] { sheet->TapButton(1); }));
+    ASSERT_TRUE(FramesUntil([&] { return StoredVouchers().size() == 1; }));
+    // A second answer for the same purchase adds nothing.
+    ASSERT_TRUE(harness->Step([&] { payment->CompleteExternalPurchase(promoted->second, true); }));
+    for (int frame = 0; frame < 30; ++frame)
+        ASSERT_TRUE(harness->Frames(1, 1.0f / 60.0f));
+    EXPECT_EQ(1u, StoredVouchers().size());
 }
 }
