@@ -56,7 +56,7 @@ Leaderboard::CallbackGroup scoresGroup(const Leaderboard::ScoresFetchedCallback&
 // Score.
 
 Leaderboard::Score::Score()
-    : nativePtr(_Mln_new_Leaderboard_Score_2()), ownsNative(true)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Score_2())), ownsNative(true)
 {
 }
 
@@ -245,7 +245,7 @@ bool Leaderboard::Score::operator>=(const Score& other) const
 // Result.
 
 Leaderboard::Result::Result()
-    : nativePtr(_Mln_new_Leaderboard_Result_0()), ownsNative(true)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Result_0())), ownsNative(true)
 {
 }
 

@@ -61,7 +61,7 @@ Mailbox::CallbackGroup requestGroup(const Mailbox::SucceededCallback& succeeded,
 // Message.
 
 Message::Message()
-    : nativePtr(_Mln_new_Message_2()), ownsNative(true)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Message_2())), ownsNative(true)
 {
 }
 

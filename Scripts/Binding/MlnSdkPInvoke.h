@@ -48,7 +48,8 @@ public:
 class MlnSdkPInvoke
 {
 public:
-    // Registers the exception and string callbacks once, before any export is called.
+    // Registers the exception and string callbacks once; every proxy constructor calls it before
+    // its first export, so that texts and failures have somewhere to go.
     static void Ensure();
     // The export's text result as a string, its buffer freed; empty for null.
     static std::string TakeText(char* text);

@@ -69,7 +69,7 @@ OfflineMatchmaker::Attributes copiesOf(void* map)
 // Variant.
 
 Variant::Variant()
-    : nativePtr(_Mln_new_Variant_0()), ownsNative(true)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_0())), ownsNative(true)
 {
 }
 
@@ -87,22 +87,22 @@ Variant::Variant(const char* text)
 }
 
 Variant::Variant(bool value)
-    : nativePtr(_Mln_new_Variant_2(value ? 1 : 0)), ownsNative(true)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_2(value ? 1 : 0))), ownsNative(true)
 {
 }
 
 Variant::Variant(int value)
-    : nativePtr(_Mln_new_Variant_3(value)), ownsNative(true)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_3(value))), ownsNative(true)
 {
 }
 
 Variant::Variant(std::int64_t value)
-    : nativePtr(_Mln_new_Variant_4(value)), ownsNative(true)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_4(value))), ownsNative(true)
 {
 }
 
 Variant::Variant(double value)
-    : nativePtr(_Mln_new_Variant_5(value)), ownsNative(true)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_5(value))), ownsNative(true)
 {
 }
 

@@ -257,7 +257,7 @@ std::string Payment::Info::StatusToString(PurchaseStatus status)
 // SubscriptionPeriod.
 
 Payment::SubscriptionPeriod::SubscriptionPeriod()
-    : nativePtr(_Mln_new_Payment_SubscriptionPeriod()), ownsNative(true)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Payment_SubscriptionPeriod())), ownsNative(true)
 {
 }
 
