@@ -15,5 +15,7 @@ inline constexpr int kTimeoutMs = 10000;
 inline constexpr bool kKeepAlive = true;
 inline constexpr bool kCompressRequests = false;
 inline constexpr int kLogLevels = 12;
+// The persistent object of the game's backend sign-in: its login manager and event reporter.
+inline constexpr const char* kLoginObject = "BackendLogin";
 }
 } // namespace Manifest

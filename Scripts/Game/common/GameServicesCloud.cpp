@@ -14,6 +14,8 @@
 #include "Scripts/Binding/SecureText.h"
 #include "Scripts/Binding/TosDialogProxy.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -862,6 +864,15 @@ void GameServices::FinishBackendLogin()
     GameProgress::set_BackendPlayer(player);
     SetPreferenceText(Manifest::Social::kBackendPlayerKey, player);
     set_IsReady(true);
+    // The game backend's login manager signs in with the account the link settled on, under the
+    // device's own identifier while the account has none (the backend refuses an empty one).
+    if (BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance())
+    {
+        BackendClient& account = s_BackendClient != nullptr ? *s_BackendClient : BackendClient::get_Instance();
+        if (account.get_DeviceId().empty())
+            account.set_DeviceId(BackendClientSettings::get_DeviceUniqueId()->ToUtf8());
+        login->SignIn(&account);
+    }
     // The attempt is over once the backend is linked, as it is when it fails.
     s_SignInDone = true;
     RaiseNotice(kSignInEnded);

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/BootSequence.h"
 
+#include "Content/Manifest/Backend.h"
 #include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
@@ -9,6 +10,8 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
+#include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
+#include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
 #include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/SceneLoader.h"
@@ -58,6 +61,13 @@ plat::do2rur::Iterator BootSequence::Start()
     shownIndex = -1;
     if (!GenericSingleton<GameServices>::IsInstantiated())
         AddComponentTo<GameServices>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Menus::kOnlineServicesObject)));
+    // The login manager finds its event reporter on its own object when it wakes.
+    if (!GenericSingleton<BackendLoginManager>::IsInstantiated())
+    {
+        auto* login = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::Backend::kLoginObject));
+        AddComponentTo<BackendEventReporter>(login);
+        AddComponentTo<BackendLoginManager>(login);
+    }
     if (progressKey == nullptr)
         progressKey = System::String::New("");
     StartCoroutine(DownloadRoutine());

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The SDK's leaderboard of the signed-in player as scripts hold it: scores submitted per level,
+// the player's own result, the results of some accounts, the top results and a window around
+// the player. Every request answers once, inside CloudApplication::Update, through one of the two
+// callbacks it was given. Callers hand only native callbacks.
+namespace MlnBinding
+{
+class CloudSession;
+
+class Leaderboard
+{
+public:
+    enum ErrorCode : std::int32_t
+    {
+        NotFound = 0,
+        InvalidRequest = 1,
+        NetworkError = 2,
+        RequestFailed = 3,
+    };
+
+    // One player's points on one level; compared by points alone.
+    class Score
+    {
+    public:
+        // No level, no account, no points (-1).
+        Score();
+        explicit Score(const std::string& levelName);
+        Score(const std::string& levelName, const std::string& accountId);
+        Score(void* nativePtr, bool ownsNative);
+        Score(const Score& other);
+        Score(Score&& other) noexcept;
+        Score& operator=(Score other) noexcept;
+        ~Score();
+        void Dispose();
+        static void* GetNativePtr(const Score* score);
+
+        std::string GetAccountId() const;
+        std::string GetLevelName() const;
+        void SetPoints(std::int64_t points);
+        std::int64_t GetPoints() const;
+        void SetProperty(const std::string& key, const std::string& value);
+        bool HasProperty(const std::string& key) const;
+        std::string GetProperty(const std::string& key) const;
+        std::map<std::string, std::string> GetProperties() const;
+        std::string ToString() const;
+        static Score FromString(const std::string& text);
+
+        bool operator==(const Score& other) const;
+        bool operator!=(const Score& other) const;
+        bool operator<(const Score& other) const;
+        bool operator<=(const Score& other) const;
+        bool operator>(const Score& other) const;
+        bool operator>=(const Score& other) const;
+
+    private:
+        void CheckDisposed() const;
+        bool Compare(const Score& other, unsigned int (*compare)(void*, void*)) const;
+        void* nativePtr = nullptr;
+        bool ownsNative = false;
+        bool isDisposed = false;
+    };
+
+    // A score with its rank on its level (-1 when the server gave none).
+    class Result
+    {
+    public:
+        Result();
+        Result(std::int64_t rank, const Score& score);
+        Result(void* nativePtr, bool ownsNative);
+        Result(const Result& other);
+        Result(Result&& other) noexcept;
+        Result& operator=(Result other) noexcept;
+        ~Result();
+        void Dispose();
+        static void* GetNativePtr(const Result* result);
+
+        std::int64_t GetRank() const;
+        // An owning copy of the result's score.
+        Score GetScore() const;
+
+    private:
+        void CheckDisposed() const;
+        void* nativePtr = nullptr;
+        bool ownsNative = false;
+        bool isDisposed = false;
+    };
+
+    using FailureCallback = std::function<void(ErrorCode code)>;
+    using ScoreFetchedCallback = std::function<void(const Result& result)>;
+    using ScoresFetchedCallback = std::function<void(const std::vector<Result>& results)>;
+    using ScoreSubmittedCallback = std::function<void()>;
+
+    explicit Leaderboard(const CloudSession& session);
+    ~Leaderboard();
+    Leaderboard(const Leaderboard&) = delete;
+    Leaderboard& operator=(const Leaderboard&) = delete;
+    // Deletes the native service, then forgets every callback still waiting for it.
+    void Dispose();
+
+    void SubmitScore(const Score& score, const ScoreSubmittedCallback& onSubmitted, const FailureCallback& onFailure);
+    // The callbacks follow the fate of the last score.
+    void SubmitScores(const std::vector<Score>& scores, const ScoreSubmittedCallback& onSubmitted, const FailureCallback& onFailure);
+    void FetchScore(const std::string& level, const ScoreFetchedCallback& onFetched, const FailureCallback& onFailure);
+    void FetchScores(const std::vector<std::string>& accountIds, const std::string& level, const ScoresFetchedCallback& onFetched,
+        const FailureCallback& onFailure);
+    // `amount` results around the player's, moved by `offset`.
+    void Matchmake(const std::string& level, std::int32_t offset, std::uint32_t amount, const ScoresFetchedCallback& onFetched,
+        const FailureCallback& onFailure);
+    void FetchTopScores(const std::string& level, std::uint32_t amount, const ScoresFetchedCallback& onFetched,
+        const FailureCallback& onFailure);
+
+    // Requests not answered yet.
+    size_t PendingCallbackCount() const;
+
+    struct CallbackGroup;
+    // Forgets the group of an answered request.
+    void RemoveCallback(std::uintptr_t handle);
+
+private:
+    void CheckDisposed() const;
+    std::uintptr_t AddCallback(CallbackGroup group);
+
+    static void DirectorOnScoresFetchedCallback(void* handle, void* results);
+    static void DirectorOnScoreSubmittedCallback(void* handle);
+    static void DirectorOnScoreFetchedCallback(void* handle, void* result);
+    static void DirectorOnErrorCallback(void* handle, int code);
+
+    void* nativePtr = nullptr;
+    bool isDisposed = false;
+    mutable std::mutex m_Lock;
+    std::vector<std::uintptr_t> callbackHandles;
+};
+}

@@ -1,0 +1,225 @@
+// The SDK's mailbox as a script on the player drives it: signed in against the backend program,
+// the player sends a message to a rival, whose watched mailbox receives it once, kept once in
+// the backend's database; the rival erases it there; a send to nobody fails with its code. Then
+// through the actor messaging: a message told to the rival's actor, which the player may not
+// read, is fetched once by the rival and deleted.
+#include "Scripts/Binding/Mailbox.h"
+#include "Scripts/Binding/Messaging.h"
+
+#include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/boot/BackendLinkWrapper.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Tools/Backend/Database.h"
+#include "Tools/Backend/Settings.h"
+#include "mln/session/IdentitySessionParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace
+{
+using Cobblecart::GameServices;
+using MlnBinding::Mailbox;
+using MlnBinding::Message;
+using MlnBinding::Messaging;
+
+void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer)
+{
+    answer(target, true);
+}
+
+class MailboxStartup : public ::testing::Test
+{
+protected:
+    std::unique_ptr<plat::testing::BackendProcess> server;
+    std::filesystem::path* bundle = nullptr;
+    plat::testing::LifecycleHarness* harness = nullptr;
+    mln::IdentitySessionParameters parameters;
+    Mailbox* mine = nullptr;
+    MlnBinding::CloudSession* rival = nullptr;
+    Mailbox* theirs = nullptr;
+    Messaging* messaging = nullptr;
+    Messaging* rivalMessaging = nullptr;
+
+    void SetUp() override
+    {
+        Cobblecart::InternetCheck::set_Provider(&ScriptedReachability);
+        Cobblecart::BackendLinkWrapper::set_Linker([](const Cobblecart::BackendClient& client, std::function<void(const std::string&)> answer) {
+            answer("backend-" + client.get_SessionPlayerId());
+        });
+        server = std::make_unique<plat::testing::BackendProcess>();
+        parameters.ServerUrl = server->Url();
+        parameters.ClientId = backend::Settings().clientId;
+        parameters.ClientSecret = backend::Settings().clientSecret;
+        parameters.ClientVersion = "1.0.0";
+        parameters.BuildId = "test";
+        parameters.DistributionChannel = "AppStore";
+        GameServices::SetSessionParameters(&parameters);
+        bundle = CopyDataSetBundle("/tmp/cobble-mailbox-XXXXXX");
+        harness = NewGameHarness(*bundle);
+        ASSERT_TRUE(BootPlayer(*harness)) << harness->AbortReason().value_or("");
+        ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+        ASSERT_TRUE(GameServices::get_IsReady());
+        ASSERT_NE(nullptr, GameServices::get_Session());
+    }
+    void TearDown() override
+    {
+        if (harness != nullptr)
+        {
+            harness->Step([this] {
+                delete mine;
+                delete theirs;
+                delete messaging;
+                delete rivalMessaging;
+                delete rival;
+            });
+            EndPlayer(harness);
+        }
+        if (bundle != nullptr)
+            RemoveBundle(bundle);
+        GameServices::SetSessionParameters(nullptr);
+        Cobblecart::InternetCheck::set_Provider(nullptr);
+        Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
+        server.reset();
+    }
+    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
+    {
+        for (int frame = 0; frame < frames && !done(); ++frame)
+        {
+            if (!harness->Frames(1, 1.0f / 60.0f))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    // The stored messages whose content is the text.
+    size_t Stored(const std::string& content)
+    {
+        auto database = server->OpenDatabase();
+        backend::Database::Transaction transaction(*database, false);
+        size_t count = 0;
+        for (const auto& entry : database->All("messages"))
+            if (entry.value.value("content", "") == content)
+                ++count;
+        return count;
+    }
+};
+
+TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsErasedThereAsOneToldToItsActor)
+{
+    bool registered = false;
+    ASSERT_TRUE(harness->Step([&] {
+        rival = new MlnBinding::CloudSession(parameters);
+        rival->RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return registered; }));
+    std::string rivalId;
+    std::string myId;
+    std::optional<Mailbox::ErrorCode> sendFailed;
+    bool sent = false;
+    ASSERT_TRUE(harness->Step([&] {
+        rivalId = rival->PlayerId();
+        myId = GameServices::get_Session()->PlayerId();
+        mine = new Mailbox(*GameServices::get_Session());
+        mine->Send(rivalId, "meet at the bridge", [&] { sent = true; }, [&](Mailbox::ErrorCode code) { sendFailed = code; });
+    }));
+    ASSERT_FALSE(rivalId.empty());
+    ASSERT_TRUE(FramesUntil([&] { return sent || sendFailed; }));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(1u, Stored("meet at the bridge"));
+
+    std::vector<Mailbox::StateType> states;
+    std::vector<std::vector<std::string>> received;
+    ASSERT_TRUE(harness->Step([&] {
+        theirs = new Mailbox(*rival);
+        EXPECT_EQ(Mailbox::NotSynced, theirs->GetState());
+        theirs->SetStateChangedCallback([&](Mailbox::StateType state) { states.push_back(state); });
+        theirs->SetMessagesReceivedCallback([&](const std::vector<Message>& messages) {
+            received.emplace_back();
+            for (const Message& message : messages)
+                received.back().push_back(message.GetContent());
+        });
+        theirs->StartMonitoring();
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return !states.empty() && states.back() == Mailbox::Synced; }));
+    EXPECT_EQ((std::vector<std::vector<std::string>> {{"meet at the bridge"}}), received);
+    std::vector<Message> box;
+    ASSERT_TRUE(harness->Step([&] {
+        theirs->StopMonitoring();
+        box = theirs->GetMessages();
+    }));
+    ASSERT_EQ(1u, box.size());
+    // The sender is named by its user actor.
+    EXPECT_EQ("u-" + myId, box[0].GetSenderId());
+    EXPECT_FALSE(box[0].GetId().empty());
+
+    bool erased = false;
+    std::optional<Mailbox::ErrorCode> eraseFailed;
+    ASSERT_TRUE(harness->Step([&] {
+        theirs->Erase(box[0].GetId(), [&] { erased = true; }, [&](Mailbox::ErrorCode code) { eraseFailed = code; });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return erased || eraseFailed; }));
+    EXPECT_TRUE(erased);
+    EXPECT_EQ(0u, Stored("meet at the bridge"));
+
+    // Nobody has that account: the send fails and nothing is stored.
+    sendFailed.reset();
+    sent = false;
+    ASSERT_TRUE(harness->Step([&] {
+        mine->Send("nobody", "lost", [&] { sent = true; }, [&](Mailbox::ErrorCode code) { sendFailed = code; });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return sent || sendFailed; }));
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(0u, Stored("lost"));
+    ASSERT_TRUE(harness->Step([&] {
+        EXPECT_EQ(0u, mine->PendingCallbackCount());
+        EXPECT_EQ(0u, theirs->PendingCallbackCount());
+    }));
+
+    // The actor messaging: the player tells the rival's actor; the player may not read it, the
+    // rival fetches its unread message once and deletes it.
+    std::optional<Message> told;
+    std::optional<Messaging::ErrorCode> tellFailed;
+    ASSERT_TRUE(harness->Step([&] {
+        messaging = new Messaging(*GameServices::get_Session());
+        rivalMessaging = new Messaging(*rival);
+        messaging->Tell(Messaging::ActorHandle("u", rivalId), Message("over here"), [&](const Message& message) { told.emplace(message); },
+            [&](Messaging::ErrorCode code) { tellFailed = code; });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return told || tellFailed; }));
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(told->GetId().empty());
+    EXPECT_EQ(1u, Stored("over here"));
+    std::optional<Messaging::ErrorCode> denied;
+    std::optional<std::vector<Message>> unread;
+    ASSERT_TRUE(harness->Step([&] {
+        messaging->Fetch(Messaging::ActorHandle("u", rivalId), "", Messaging::Forwards, 0,
+            [&](const std::vector<Message>&) { denied = Messaging::Other; }, [&](Messaging::ErrorCode code) { denied = code; });
+        rivalMessaging->Fetch(Messaging::ActorHandle("u", ""), "unread", Messaging::Forwards, 0,
+            [&](const std::vector<Message>& messages) { unread = messages; }, [&](Messaging::ErrorCode) { unread.emplace(); });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return denied && unread; }));
+    EXPECT_EQ(std::optional<Messaging::ErrorCode>(Messaging::PermissionDenied), denied);
+    ASSERT_EQ(1u, unread->size());
+    EXPECT_EQ("over here", (*unread)[0].GetContent());
+    EXPECT_EQ(told->GetId(), (*unread)[0].GetId());
+    bool deleted = false;
+    ASSERT_TRUE(harness->Step([&] {
+        rivalMessaging->DeleteMessage(Messaging::ActorHandle("u", ""), told->GetId(), [&] { deleted = true; },
+            [&](Messaging::ErrorCode) { deleted = false; });
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return deleted; }));
+    EXPECT_EQ(0u, Stored("over here"));
+    ASSERT_TRUE(harness->Step([&] {
+        EXPECT_EQ(0u, messaging->PendingCallbackCount());
+        EXPECT_EQ(0u, rivalMessaging->PendingCallbackCount());
+    }));
+}
+}

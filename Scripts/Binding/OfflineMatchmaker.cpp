@@ -1,0 +1,304 @@
+#include "Scripts/Binding/OfflineMatchmaker.h"
+
+#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/MatchmakerWrappers.h"
+
+#include <memory>
+
+namespace MlnBinding
+{
+struct OfflineMatchmaker::CallbackGroup
+{
+    OfflineMatchmaker* owner = nullptr;
+    GetAttributesCallback gotAttributes;
+    SetAttributesCallback setAttributes;
+    MatchUsersCallback matchedUsers;
+};
+
+namespace matchmaker_proxy
+{
+const char* const kTag = "OfflineMatchmaker";
+
+// Runs the group's callback and forgets the group, also when the callback threw or is missing.
+void answer(void* handle, const std::function<void(OfflineMatchmaker::CallbackGroup&)>& invoke)
+{
+    auto group = std::static_pointer_cast<OfflineMatchmaker::CallbackGroup>(MlnSdkCallbackTable::Find(handle, kTag));
+    if (!group)
+        return;
+    MlnSdkCallbackTable::Guarded(kTag, [&] { invoke(*group); });
+    if (MlnSdkCallbackTable::Find(handle, kTag))
+        group->owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+}
+
+template <typename Callback>
+const Callback& present(const Callback& callback)
+{
+    if (!callback)
+        throw ArgumentNullError("A matchmaking answer has no callback to go to", "callback");
+    return callback;
+}
+
+// A native map of copies of the values; the caller deletes it.
+void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes)
+{
+    void* map = _Mln_new_VariantDict();
+    for (const auto& [key, value] : attributes)
+        _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePtr(&value));
+    return map;
+}
+
+OfflineMatchmaker::Attributes copiesOf(void* map)
+{
+    OfflineMatchmaker::Attributes copies;
+    const unsigned int size = _Mln_VariantDict_size(map);
+    void* iterator = _Mln_VariantDict_create_iterator_begin(map);
+    for (unsigned int i = 0; i < size; ++i)
+    {
+        const std::string key = MlnSdkPInvoke::TakeText(_Mln_VariantDict_get_next_key(map, iterator));
+        const Variant view(_Mln_VariantDict_getitem(map, key.c_str()), false);
+        copies.emplace(key, Variant(view));
+    }
+    _Mln_VariantDict_destroy_iterator(map, iterator);
+    MlnSdkPendingException::ThrowIfPending();
+    return copies;
+}
+}
+
+// Variant.
+
+Variant::Variant()
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_0())), ownsNative(true)
+{
+}
+
+Variant::Variant(const std::string& text)
+{
+    MlnSdkPInvoke::Ensure();
+    nativePtr = _Mln_new_Variant_1(text.c_str());
+    ownsNative = true;
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+Variant::Variant(const char* text)
+    : Variant(std::string(text ? text : ""))
+{
+}
+
+Variant::Variant(bool value)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_2(value ? 1 : 0))), ownsNative(true)
+{
+}
+
+Variant::Variant(int value)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_3(value))), ownsNative(true)
+{
+}
+
+Variant::Variant(std::int64_t value)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_4(value))), ownsNative(true)
+{
+}
+
+Variant::Variant(double value)
+    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_5(value))), ownsNative(true)
+{
+}
+
+Variant::Variant(void* pointer, bool owns)
+    : nativePtr(pointer), ownsNative(owns)
+{
+}
+
+Variant::Variant(const Variant& other)
+{
+    MlnSdkPInvoke::Ensure();
+    nativePtr = _Mln_new_Variant_6(GetNativePtr(&other));
+    ownsNative = true;
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+Variant::Variant(Variant&& other) noexcept
+    : nativePtr(other.nativePtr), ownsNative(other.ownsNative)
+{
+    other.nativePtr = nullptr;
+    other.ownsNative = false;
+}
+
+Variant& Variant::operator=(Variant other) noexcept
+{
+    std::swap(nativePtr, other.nativePtr);
+    std::swap(ownsNative, other.ownsNative);
+    return *this;
+}
+
+Variant::~Variant()
+{
+    if (nativePtr != nullptr && ownsNative)
+        _Mln_delete_Variant(nativePtr);
+}
+
+void* Variant::GetNativePtr(const Variant* variant)
+{
+    return variant ? variant->nativePtr : nullptr;
+}
+
+Variant::VariantType Variant::GetVariantType() const
+{
+    if (nativePtr == nullptr)
+        throw ObjectDisposedError("MlnBinding.Variant");
+    return static_cast<VariantType>(_Mln_Variant_GetVariantType(nativePtr));
+}
+
+std::string Variant::StringValue() const
+{
+    GetVariantType();
+    std::string text = MlnSdkPInvoke::TakeText(_Mln_Variant_StringValue(nativePtr));
+    MlnSdkPendingException::ThrowIfPending();
+    return text;
+}
+
+std::int64_t Variant::IntValue() const
+{
+    GetVariantType();
+    const std::int64_t value = _Mln_Variant_IntValue(nativePtr);
+    MlnSdkPendingException::ThrowIfPending();
+    return value;
+}
+
+double Variant::DoubleValue() const
+{
+    GetVariantType();
+    const double value = _Mln_Variant_DoubleValue(nativePtr);
+    MlnSdkPendingException::ThrowIfPending();
+    return value;
+}
+
+bool Variant::BoolValue() const
+{
+    GetVariantType();
+    const bool value = _Mln_Variant_BoolValue(nativePtr) != 0;
+    MlnSdkPendingException::ThrowIfPending();
+    return value;
+}
+
+// The matchmaker.
+
+OfflineMatchmaker::OfflineMatchmaker(const CloudSession& session)
+{
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
+    nativePtr = _Mln_new_OfflineMatchmaker(&identity);
+    MlnSdkPendingException::ThrowIfPending();
+    _Mln_OfflineMatchmaker_director_connect(nativePtr, &DirectorOnMatchUsersCallback, &DirectorOnSetAttributesCallback,
+        &DirectorOnGetAttributesCallback);
+}
+
+OfflineMatchmaker::~OfflineMatchmaker()
+{
+    Dispose();
+}
+
+void OfflineMatchmaker::Dispose()
+{
+    if (isDisposed)
+        return;
+    _Mln_delete_OfflineMatchmaker(nativePtr);
+    nativePtr = nullptr;
+    std::vector<std::uintptr_t> handles;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        handles.swap(callbackHandles);
+        isDisposed = true;
+    }
+    for (std::uintptr_t handle : handles)
+        MlnSdkCallbackTable::Erase(handle);
+}
+
+void OfflineMatchmaker::CheckDisposed() const
+{
+    if (isDisposed)
+        throw ObjectDisposedError("MlnBinding.OfflineMatchmaker");
+}
+
+std::uintptr_t OfflineMatchmaker::AddCallback(CallbackGroup group)
+{
+    group.owner = this;
+    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::make_shared<CallbackGroup>(std::move(group)));
+    std::lock_guard<std::mutex> lock(m_Lock);
+    callbackHandles.push_back(handle);
+    return handle;
+}
+
+void OfflineMatchmaker::RemoveCallback(std::uintptr_t handle)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        std::erase(callbackHandles, handle);
+    }
+    MlnSdkCallbackTable::Erase(handle);
+}
+
+size_t OfflineMatchmaker::PendingCallbackCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return callbackHandles.size();
+}
+
+void OfflineMatchmaker::GetAttributes(const GetAttributesCallback& callback)
+{
+    CheckDisposed();
+    CallbackGroup group;
+    group.gotAttributes = callback;
+    _Mln_OfflineMatchmaker_GetAttributes(nativePtr, MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group))));
+}
+
+void OfflineMatchmaker::SetAttributes(const Attributes& attributes, const SetAttributesCallback& callback)
+{
+    CheckDisposed();
+    void* map = matchmaker_proxy::nativeAttributes(attributes);
+    CallbackGroup group;
+    group.setAttributes = callback;
+    _Mln_OfflineMatchmaker_SetAttributes(nativePtr, map, MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group))));
+    _Mln_delete_VariantDict(map);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void OfflineMatchmaker::MatchUsers(const std::string& query, const Attributes& arguments, const MatchUsersCallback& callback)
+{
+    MatchUsers(query, arguments, callback, 20);
+}
+
+void OfflineMatchmaker::MatchUsers(const std::string& query, const Attributes& arguments, const MatchUsersCallback& callback,
+    std::int32_t amount)
+{
+    CheckDisposed();
+    void* map = matchmaker_proxy::nativeAttributes(arguments);
+    CallbackGroup group;
+    group.matchedUsers = callback;
+    _Mln_OfflineMatchmaker_MatchUsers_0(nativePtr, query.c_str(), map, MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group))),
+        amount);
+    _Mln_delete_VariantDict(map);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void OfflineMatchmaker::DirectorOnMatchUsersCallback(void* handle, int code, void* accounts)
+{
+    matchmaker_proxy::answer(handle, [code, accounts](CallbackGroup& group) {
+        matchmaker_proxy::present(group.matchedUsers)(static_cast<ResultCode>(code), MlnSdkPInvoke::Texts(accounts));
+    });
+}
+
+void OfflineMatchmaker::DirectorOnSetAttributesCallback(void* handle, int code)
+{
+    matchmaker_proxy::answer(handle, [code](CallbackGroup& group) { matchmaker_proxy::present(group.setAttributes)(static_cast<ResultCode>(code)); });
+}
+
+void OfflineMatchmaker::DirectorOnGetAttributesCallback(void* handle, int code, void* attributes)
+{
+    matchmaker_proxy::answer(handle, [code, attributes](CallbackGroup& group) {
+        matchmaker_proxy::present(group.gotAttributes)(static_cast<ResultCode>(code), matchmaker_proxy::copiesOf(attributes));
+    });
+}
+}

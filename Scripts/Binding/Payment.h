@@ -1,0 +1,289 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The payment broker's service as scripts hold it: a catalog sold through a payment provider,
+// purchases, restores and the player's wallet of vouchers. Every request answers later, inside
+// CloudApplication::Update, through the callbacks it was given; a request refused at once
+// returns its code and never calls them. Callers hand only native callbacks.
+namespace MlnBinding
+{
+class CloudSession;
+
+class Payment
+{
+public:
+    enum ErrorCode : std::int32_t
+    {
+        Accepted = 0,
+        NotInitialized = 1,
+        NotSupported = 2,
+        MissingCallback = 3,
+        Busy = 4,
+        Cancelled = 5,
+        Failed = 6,
+    };
+    // The bits of GetCapabilities.
+    static constexpr std::int32_t kProviderFeature = 1;
+    static constexpr std::int32_t kWallet = 4;
+    static constexpr std::int32_t kWithoutSession = 8;
+
+    // Each record proxy owns its native record, or views one inside another object (then valid
+    // only while that object lives).
+    class Info
+    {
+    public:
+        enum PurchaseStatus : std::int32_t
+        {
+            Succeeded = 0,
+            Failed = 1,
+            Canceled = 2,
+            Pending = 3,
+            Restored = 4,
+            Waiting = 5,
+            Expired = 6,
+            Refunded = 7,
+        };
+        Info(void* nativePtr, bool ownsNative);
+        // An owning copy; a disposed original raises "mln::Payment::Info const & type is null".
+        Info(const Info& other);
+        Info(Info&& other) noexcept;
+        Info& operator=(Info other) noexcept;
+        ~Info();
+        void Dispose();
+        static void* GetNativePtr(const Info* info);
+
+        PurchaseStatus GetStatus() const;
+        std::string GetTransactionId() const;
+        std::string GetProductId() const;
+        std::string GetReceiptId() const;
+        std::string GetPurchaseId() const;
+        std::string GetVoucherId() const;
+        static std::string StatusToString(PurchaseStatus status);
+
+    private:
+        void CheckDisposed() const;
+        void* nativePtr = nullptr;
+        bool ownsNative = false;
+        bool isDisposed = false;
+    };
+
+    class SubscriptionPeriod
+    {
+    public:
+        enum PeriodUnit : std::int32_t
+        {
+            Day = 0,
+            Week = 1,
+            Month = 2,
+            Year = 3,
+        };
+        // A new record: no units of days.
+        SubscriptionPeriod();
+        SubscriptionPeriod(void* nativePtr, bool ownsNative);
+        SubscriptionPeriod(const SubscriptionPeriod&) = delete;
+        SubscriptionPeriod& operator=(const SubscriptionPeriod&) = delete;
+        SubscriptionPeriod(SubscriptionPeriod&& other) noexcept;
+        ~SubscriptionPeriod();
+        void Dispose();
+        static void* GetNativePtr(const SubscriptionPeriod* period);
+
+        std::uint32_t NumberOfUnits() const;
+        PeriodUnit TimePeriodUnit() const;
+
+    private:
+        void* nativePtr = nullptr;
+        bool ownsNative = false;
+        bool isDisposed = false;
+    };
+
+    class Product
+    {
+    public:
+        enum ProductType : std::int32_t
+        {
+            Consumable = 0,
+            NonConsumable = 1,
+            AutoRenewable = 2,
+        };
+        Product(void* nativePtr, bool ownsNative);
+        // Read from the JSON text ToJson writes.
+        explicit Product(const std::string& json);
+        Product(const Product& other);
+        Product(Product&& other) noexcept;
+        Product& operator=(Product other) noexcept;
+        ~Product();
+        void Dispose();
+        static void* GetNativePtr(const Product* product);
+
+        std::string GetId() const;
+        std::string GetProviderId() const;
+        ProductType GetProductType() const;
+        std::string GetToken() const;
+        std::string GetName() const;
+        std::string GetReferenceName() const;
+        std::string GetPrice() const;
+        std::string GetUnformattedPrice() const;
+        std::string GetCurrencyCode() const;
+        std::string GetCountryCode() const;
+        std::int32_t GetReferencePrice() const;
+        std::string GetDescription() const;
+        std::map<std::string, std::string> GetProviderData() const;
+        std::string GetProviderDataString() const;
+        std::map<std::string, std::string> GetClientData() const;
+        std::string GetClientDataString() const;
+        // A view of the period inside this product.
+        SubscriptionPeriod GetSubscriptionPeriod() const;
+        std::string ToJson() const;
+        static std::string TypeToString(ProductType type);
+        void SetProviderInfo(const std::string& name, const std::string& price, const std::string& description);
+        void SetProviderInfo(const std::string& name, const std::string& price, const std::string& description,
+            const std::string& unformattedPrice);
+        void SetProviderInfo(const std::string& name, const std::string& price, const std::string& description,
+            const std::string& unformattedPrice, const std::string& currencyCode);
+        void SetProviderInfo(const std::string& name, const std::string& price, const std::string& description,
+            const std::string& unformattedPrice, const std::string& currencyCode, const std::string& countryCode);
+
+    private:
+        void CheckDisposed() const;
+        void* nativePtr = nullptr;
+        bool ownsNative = false;
+        bool isDisposed = false;
+    };
+
+    class Voucher
+    {
+    public:
+        enum SourceType : std::int32_t
+        {
+            Purchase = 0,
+            Reward = 1,
+            Donation = 2,
+            Codes = 3,
+            Other = 4,
+        };
+        Voucher(void* nativePtr, bool ownsNative);
+        Voucher(const std::string& id, const std::string& productId, bool consumable, bool autorenewable,
+            const std::string& clientData, SourceType sourceType, const std::string& sourceId);
+        Voucher(const std::string& id, const std::string& productId, bool consumable, bool autorenewable,
+            const std::string& clientData, SourceType sourceType, const std::string& sourceId,
+            std::uint64_t expirationTime);
+        Voucher(const Voucher& other);
+        Voucher(Voucher&& other) noexcept;
+        Voucher& operator=(Voucher other) noexcept;
+        ~Voucher();
+        void Dispose();
+        static void* GetNativePtr(const Voucher* voucher);
+
+        bool IsConsumable() const;
+        bool IsAutorenewable() const;
+        std::string GetId() const;
+        std::string GetProductId() const;
+        std::map<std::string, std::string> GetClientData() const;
+        std::string GetClientDataString() const;
+        SourceType GetSourceType() const;
+        std::string GetSourceId() const;
+        std::uint64_t GetExpirationTime() const;
+        static std::string TypeToString(SourceType type);
+
+    private:
+        void CheckDisposed() const;
+        void* nativePtr = nullptr;
+        bool ownsNative = false;
+        bool isDisposed = false;
+    };
+
+    using SuccessCallback = std::function<void(const std::string& text)>;
+    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    using ProgressCallback = std::function<void(const Info& info)>;
+    using PurchaseSuccessCallback = std::function<void(const Info& info)>;
+    using PurchaseErrorCallback = std::function<void(ErrorCode code, const Info& info)>;
+    // A purchase the provider started itself; the product is valid only during the call.
+    using ExternalPurchaseCallback = std::function<void(const Product& product, const std::string& text)>;
+
+    // Local mode: the catalog is the JSON text, purchases are checked on the device.
+    explicit Payment(const std::string& catalogJson);
+    Payment(const std::string& catalogJson, const std::string& providerName);
+    // The session's broker; `wallet` gives the voucher wallet.
+    Payment(const CloudSession& session, const std::string& bundleId);
+    Payment(const CloudSession& session, const std::string& bundleId, const std::string& providerName);
+    Payment(const CloudSession& session, const std::string& bundleId, const std::string& providerName, bool wallet);
+    ~Payment();
+    Payment(const Payment&) = delete;
+    Payment& operator=(const Payment&) = delete;
+    // Deletes the native service, then forgets every callback still waiting for it.
+    void Dispose();
+
+    static bool IsSupported();
+    static void PreInitProvider();
+    static std::vector<std::string> GetProviders();
+    static std::vector<Product> GetCachedCatalog(const std::string& catalogName);
+    static std::vector<Product> GetCachedCatalog(const std::string& catalogName, const std::string& providerName);
+
+    // The information callback answers every later purchase report until the next initialization.
+    ErrorCode Initialize(const SuccessCallback& onSuccess, const ErrorCallback& onError, const ProgressCallback& onInfo);
+    ErrorCode InitializeWithExternalPurchaseCallback(const SuccessCallback& onSuccess, const ErrorCallback& onError,
+        const ProgressCallback& onInfo, const ExternalPurchaseCallback& onExternalPurchase);
+    bool IsInitialized() const;
+    bool IsEnabled() const;
+    std::int32_t GetCapabilities() const;
+    std::string GetProviderName() const;
+    ErrorCode FetchCatalog();
+    ErrorCode FetchCatalog(const SuccessCallback& onSuccess);
+    ErrorCode FetchCatalog(const SuccessCallback& onSuccess, const ErrorCallback& onError);
+    std::vector<Product> GetCatalog() const;
+    ErrorCode PurchaseProduct(const Product& product, const PurchaseSuccessCallback& onSuccess,
+        const PurchaseErrorCallback& onError, const ProgressCallback& onProgress);
+    // `transactionId` receives the identifier of the purchase the call started.
+    ErrorCode PurchaseProduct(const Product& product, const PurchaseSuccessCallback& onSuccess,
+        const PurchaseErrorCallback& onError, std::string& transactionId, const ProgressCallback& onProgress);
+    ErrorCode RestorePurchases();
+    ErrorCode RestorePurchases(const SuccessCallback& onSuccess);
+    ErrorCode RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError);
+    ErrorCode RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError,
+        const ProgressCallback& onProgress);
+    ErrorCode FetchWallet();
+    ErrorCode FetchWallet(const SuccessCallback& onSuccess);
+    ErrorCode FetchWallet(const SuccessCallback& onSuccess, const ErrorCallback& onError);
+    std::vector<Voucher> GetVouchers() const;
+    ErrorCode ConsumeVoucher(const Voucher& voucher);
+    ErrorCode ConsumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess);
+    ErrorCode ConsumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess, const ErrorCallback& onError);
+    void SetStealthMode();
+    void CompleteExternalPurchase(const std::string& productId, bool proceed);
+
+    // Requests accepted and not answered yet.
+    size_t PendingCallbackCount() const;
+
+    struct CallbackSet;
+    // Forgets the set of an answered or refused request.
+    void UnregisterCallbackSet(std::uintptr_t handle);
+
+private:
+    Payment(void* nativePtr);
+    void ConnectDirector();
+    void CheckDisposed() const;
+    std::uintptr_t RegisterCallbackSet(CallbackSet set);
+    ErrorCode Finish(std::uintptr_t handle, int code);
+    void FreeInitializationHandles();
+
+    static void DirectorOnSuccessCallback(void* handle, char* text);
+    static void DirectorOnProgressCallback(void* handle, void* info);
+    static void DirectorOnPurchaseErrorCallback(void* handle, int code, void* info);
+    static void DirectorOnExternalPurchaseCallback(void* handle, void* product, char* text);
+    static void DirectorOnPurchaseSuccessCallback(void* handle, void* info);
+    static void DirectorOnErrorCallback(void* handle, int code, char* text);
+    void* nativePtr = nullptr;
+    bool ownsNative = true;
+    bool isDisposed = false;
+    mutable std::mutex m_Lock;
+    std::vector<std::uintptr_t> callbackHandles;
+    std::uintptr_t infoCallbackHandle = 0;
+    std::uintptr_t externalPurchaseHandle = 0;
+};
+}

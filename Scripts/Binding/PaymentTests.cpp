@@ -1,0 +1,182 @@
+#include "Scripts/Binding/Payment.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/session/CloudTestSupport.h"
+
+#include <optional>
+
+namespace MlnBinding
+{
+namespace
+{
+const char* const kCatalog = "{\"products\":["
+                             "{\"productId\":\"gems\",\"storeProductId\":\"com.cobble.gems\",\"consumable\":true,"
+                             "\"productToken\":\"tok-gems\",\"referencePrice\":0.99,\"referenceName\":\"Gems\","
+                             "\"clientData\":{\"amount\":\"50\"}}]}";
+
+class PaymentProxy : public mln::testing::CloudFixture
+{
+protected:
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        plat::DispatchQueue::Main();
+    }
+    // A local service, initialized, with its purchases approved without a dialog.
+    std::unique_ptr<Payment> Initialized(std::vector<Payment::Info::PurchaseStatus>* reports = nullptr)
+    {
+        auto payment = std::make_unique<Payment>(kCatalog, "Simulator");
+        payment->SetStealthMode();
+        std::optional<std::string> provider;
+        EXPECT_EQ(Payment::Accepted,
+            payment->Initialize([&](const std::string& name) { provider = name; },
+                [&](Payment::ErrorCode, const std::string& message) { provider = "error: " + message; },
+                [reports](const Payment::Info& info) {
+                    if (reports)
+                        reports->push_back(info.GetStatus());
+                }));
+        EXPECT_TRUE(PumpUntil([&] { return provider.has_value(); }));
+        EXPECT_EQ(std::optional<std::string>("Simulator"), provider);
+        return payment;
+    }
+};
+
+TEST_F(PaymentProxy, APurchaseAnswersOnceWithARecordTheScriptKeeps)
+{
+    std::vector<Payment::Info::PurchaseStatus> reports;
+    auto payment = Initialized(&reports);
+    EXPECT_EQ(0u, payment->PendingCallbackCount());
+    std::vector<Payment::Product> catalog = payment->GetCatalog();
+    ASSERT_EQ(1u, catalog.size());
+    EXPECT_EQ("gems", catalog[0].GetId());
+    EXPECT_EQ("Gems", catalog[0].GetName());
+    EXPECT_EQ((std::map<std::string, std::string> {{"amount", "50"}}), catalog[0].GetClientData());
+    EXPECT_EQ(Payment::Product::Consumable, catalog[0].GetProductType());
+
+    std::optional<Payment::Info> bought;
+    std::vector<Payment::Info::PurchaseStatus> progress;
+    std::string transactionId;
+    ASSERT_EQ(Payment::Accepted,
+        payment->PurchaseProduct(
+            catalog[0], [&](const Payment::Info& info) { bought.emplace(info); },
+            [&](Payment::ErrorCode, const Payment::Info& info) { bought.emplace(info); }, transactionId,
+            [&](const Payment::Info& info) { progress.push_back(info.GetStatus()); }));
+    EXPECT_FALSE(transactionId.empty());
+    EXPECT_EQ(1u, payment->PendingCallbackCount());
+    ASSERT_TRUE(PumpUntil([&] { return bought.has_value(); }));
+    // The final answer forgets the request's callbacks; the record stays the script's.
+    EXPECT_EQ(0u, payment->PendingCallbackCount());
+    EXPECT_EQ(Payment::Info::Succeeded, bought->GetStatus());
+    EXPECT_EQ("gems", bought->GetProductId());
+    EXPECT_EQ(transactionId, bought->GetTransactionId());
+    EXPECT_EQ("PURCHASE_SUCCEEDED", Payment::Info::StatusToString(bought->GetStatus()));
+    EXPECT_EQ((std::vector<Payment::Info::PurchaseStatus> {Payment::Info::Succeeded}), progress);
+    payment->Dispose();
+    EXPECT_EQ("gems", bought->GetProductId());
+    EXPECT_EQ("gems", catalog[0].GetId());
+}
+
+TEST_F(PaymentProxy, RefusalsAndBadArgumentsLeaveNoCallbacksBehind)
+{
+    auto payment = Initialized();
+    const auto never = [](const std::string&) { ADD_FAILURE() << "answered"; };
+    const auto neverFailed = [](Payment::ErrorCode, const std::string&) { ADD_FAILURE() << "answered"; };
+    // A local service has no catalog service and no wallet.
+    EXPECT_EQ(Payment::NotSupported, payment->FetchCatalog(never, neverFailed));
+    EXPECT_EQ(Payment::NotSupported, payment->FetchWallet());
+    EXPECT_EQ(0u, payment->PendingCallbackCount());
+
+    // A product the catalog does not hold is refused at once.
+    const Payment::Product ghost("{\"productId\":\"ghost\",\"consumable\":true}");
+    std::string transactionId = "kept";
+    const auto noInfo = [](const Payment::Info&) { ADD_FAILURE() << "answered"; };
+    const auto noPurchaseError = [](Payment::ErrorCode, const Payment::Info&) { ADD_FAILURE() << "answered"; };
+    EXPECT_EQ(Payment::Failed, payment->PurchaseProduct(ghost, noInfo, noPurchaseError, transactionId, noInfo));
+    EXPECT_EQ("", transactionId);
+    EXPECT_EQ(0u, payment->PendingCallbackCount());
+
+    // A missing callback is refused before anything is registered.
+    EXPECT_THROW(payment->PurchaseProduct(ghost, nullptr, noPurchaseError, noInfo), ArgumentError);
+    EXPECT_EQ(0u, payment->PendingCallbackCount());
+
+    // A released product is a null one for the service; its request stays registered until disposal.
+    Payment::Product released(ghost);
+    released.Dispose();
+    try
+    {
+        payment->PurchaseProduct(released, noInfo, noPurchaseError, noInfo);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const ArgumentNullError& error)
+    {
+        EXPECT_STREQ("mln::Payment::Product const & type is null", error.what());
+    }
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_EQ(1u, payment->PendingCallbackCount());
+    EXPECT_THROW(released.GetId(), ObjectDisposedError);
+
+    // A second initialization while the first is busy is refused.
+    auto busy = std::make_unique<Payment>(kCatalog, "Simulator");
+    EXPECT_EQ(Payment::Accepted, busy->Initialize(never, neverFailed, nullptr));
+    EXPECT_EQ(Payment::Busy, busy->Initialize(never, neverFailed, nullptr));
+    EXPECT_EQ(1u, busy->PendingCallbackCount());
+    busy->Dispose();
+    EXPECT_EQ(0u, busy->PendingCallbackCount());
+    PumpFor(std::chrono::milliseconds(50));
+
+    payment->Dispose();
+    EXPECT_EQ(0u, payment->PendingCallbackCount());
+    EXPECT_THROW(payment->GetCatalog(), ObjectDisposedError);
+    EXPECT_THROW(payment->RestorePurchases(), ObjectDisposedError);
+}
+
+TEST_F(PaymentProxy, ACallbackThatThrowsStillEndsItsRequest)
+{
+    auto payment = Initialized();
+    const Payment::Product gems = payment->GetCatalog().at(0);
+    int answered = 0;
+    ASSERT_EQ(Payment::Accepted,
+        payment->PurchaseProduct(
+            gems,
+            [&](const Payment::Info&) {
+                ++answered;
+                throw std::runtime_error("the script failed");
+            },
+            [&](Payment::ErrorCode, const Payment::Info&) { ++answered; }, [](const Payment::Info&) {}));
+    ASSERT_TRUE(PumpUntil([&] { return answered > 0; }));
+    PumpFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(1, answered);
+    EXPECT_EQ(0u, payment->PendingCallbackCount());
+    EXPECT_TRUE(Logged("A script callback failed: the script failed"));
+}
+
+TEST_F(PaymentProxy, RecordsConvertTheirValues)
+{
+    const Payment::Voucher voucher("v1", "gems", true, false, "{\"level\":\"3\"}", Payment::Voucher::Codes, "code-7", 99);
+    const Payment::Voucher copy(voucher);
+    EXPECT_EQ("v1", copy.GetId());
+    EXPECT_TRUE(copy.IsConsumable());
+    EXPECT_FALSE(copy.IsAutorenewable());
+    EXPECT_EQ(Payment::Voucher::Codes, copy.GetSourceType());
+    EXPECT_EQ(99u, copy.GetExpirationTime());
+    EXPECT_EQ((std::map<std::string, std::string> {{"level", "3"}}), copy.GetClientData());
+    EXPECT_EQ("other", Payment::Voucher::TypeToString(Payment::Voucher::Other));
+    EXPECT_EQ("AUTORENEWABLE", Payment::Product::TypeToString(Payment::Product::AutoRenewable));
+
+    Payment::Product product("{\"productId\":\"pass\",\"consumable\":false}");
+    product.SetProviderInfo("Pass", "$4", "A season", "4.00", "USD", "US");
+    product.SetProviderInfo("Pass", "$5", "A season");
+    EXPECT_EQ("$5", product.GetPrice());
+    EXPECT_EQ("", product.GetCurrencyCode());
+    const Payment::SubscriptionPeriod period = product.GetSubscriptionPeriod();
+    EXPECT_EQ(0u, period.NumberOfUnits());
+    EXPECT_EQ(Payment::SubscriptionPeriod::Day, period.TimePeriodUnit());
+    // The JSON text reads back into the same product.
+    const Payment::Product again(product.ToJson());
+    EXPECT_EQ("pass", again.GetId());
+    EXPECT_EQ("$5", again.GetPrice());
+    EXPECT_EQ((std::vector<std::string> {"iOSStore", "Simulator"}), Payment::GetProviders());
+}
+}
+}

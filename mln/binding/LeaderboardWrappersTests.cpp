@@ -1,0 +1,176 @@
+#include "mln/binding/BindingRuntime.h"
+#include "mln/binding/LeaderboardWrappers.h"
+
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace leaderboard_wrappers_tests
+{
+std::vector<std::string> s_Null;
+std::vector<std::string> s_Argument;
+
+void onArgument(const char* message, const char*)
+{
+    s_Argument.push_back(message ? message : "");
+}
+
+void onArgumentNull(const char* message, const char*)
+{
+    s_Null.push_back(message ? message : "");
+}
+
+void onOutOfRange(const char*, const char*)
+{
+}
+
+char* copyText(const char* text)
+{
+    return strdup(text);
+}
+
+std::string taken(char* text)
+{
+    std::string copy = text ? text : "<null>";
+    std::free(text);
+    return copy;
+}
+
+// The answers the entry points heard, with their handles.
+std::vector<std::pair<void*, std::string>> s_Heard;
+
+void onScores(void* handle, void* results)
+{
+    std::string text = "scores";
+    for (int i = 0; i < _Mln_LeaderboardResults_size(results); ++i)
+    {
+        void* result = _Mln_LeaderboardResults_getitem(results, i);
+        text += " " + std::to_string(_Mln_Leaderboard_Result_GetRank(result)) + ":" +
+                std::to_string(_Mln_Leaderboard_Score_GetPoints(_Mln_Leaderboard_Result_GetScore(result)));
+    }
+    s_Heard.emplace_back(handle, text);
+}
+
+void onSubmitted(void* handle)
+{
+    s_Heard.emplace_back(handle, "submitted");
+}
+
+void onScore(void* handle, void* result)
+{
+    s_Heard.emplace_back(handle, "score " + std::to_string(_Mln_Leaderboard_Result_GetRank(result)));
+}
+
+void onError(void* handle, int code)
+{
+    s_Heard.emplace_back(handle, "error " + std::to_string(code));
+}
+
+class LeaderboardWrappers : public mln::testing::CloudFixture
+{
+protected:
+    LeaderboardWrappers()
+        : CloudFixture(plat::testing::CloudServicesFake::Mode::Process)
+    {
+    }
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onArgument, onArgumentNull, onOutOfRange);
+        SWIGRegisterStringCallback_MLNSDK(copyText);
+        s_Null.clear();
+        s_Argument.clear();
+        s_Heard.clear();
+    }
+    void TearDown() override
+    {
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(nullptr, nullptr, nullptr);
+        SWIGRegisterStringCallback_MLNSDK(nullptr);
+        CloudFixture::TearDown();
+    }
+    void* Handle(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+};
+
+TEST_F(LeaderboardWrappers, RecordsAndTheirNullArguments)
+{
+    void* blank = _Mln_new_Leaderboard_Score_2();
+    EXPECT_EQ(-1, _Mln_Leaderboard_Score_GetPoints(blank));
+    void* score = _Mln_new_Leaderboard_Score_3("cave1", "acc-1");
+    _Mln_Leaderboard_Score_SetPoints(score, 40);
+    _Mln_Leaderboard_Score_SetProperty(score, "stars", "2");
+    EXPECT_EQ(1u, _Mln_Leaderboard_Score_HasProperty(score, "stars"));
+    EXPECT_EQ(0u, _Mln_Leaderboard_Score_HasProperty(score, nullptr));
+    EXPECT_EQ("2", taken(_Mln_Leaderboard_Score_GetProperty(score, "stars")));
+    void* other = _Mln_new_Leaderboard_Score_0("cave2");
+    _Mln_Leaderboard_Score_SetPoints(other, 40);
+    // Scores compare by their points alone.
+    EXPECT_EQ(1u, _Mln_LeaderboardScores_EQU(score, other));
+    EXPECT_EQ(0u, _Mln_LeaderboardScores_LT(score, other));
+    EXPECT_EQ(1u, _Mln_LeaderboardScores_GTE(score, other));
+    EXPECT_EQ(0u, _Mln_LeaderboardScores_LT(score, nullptr));
+    const std::string text = taken(_Mln_Leaderboard_Score_ToString(score));
+    void* read = _Mln_Leaderboard_Score_FromString(text.c_str());
+    EXPECT_EQ("acc-1", taken(_Mln_Leaderboard_Score_GetAccountId(read)));
+    EXPECT_EQ(40, _Mln_Leaderboard_Score_GetPoints(read));
+    EXPECT_EQ(1u, _Mln_StringDict_size(_Mln_Leaderboard_Score_GetProperties(read)));
+    EXPECT_EQ(nullptr, _Mln_new_Leaderboard_Result_1(3, nullptr));
+    void* result = _Mln_new_Leaderboard_Result_1(3, read);
+    EXPECT_EQ(3, _Mln_Leaderboard_Result_GetRank(result));
+    EXPECT_EQ("cave1", taken(_Mln_Leaderboard_Score_GetLevelName(_Mln_Leaderboard_Result_GetScore(result))));
+    _Mln_GameLogs_Post(nullptr, nullptr, nullptr, nullptr, nullptr);
+    _Mln_GameLogs_Post(nullptr, "crash", nullptr, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string> {"null string", "mln::Leaderboard::Score const & type is null",
+                  "mln::Leaderboard::Score const & type is null", "null string",
+                  "Attempt to dereference null std::vector< mln::GameLogs::Item >"}),
+        s_Null);
+    for (void* record : {blank, score, other, read})
+        _Mln_delete_Leaderboard_Score(record);
+    _Mln_delete_Leaderboard_Result(result);
+    _Mln_delete_Leaderboard_Score(nullptr);
+}
+
+TEST_F(LeaderboardWrappers, AnswersReachTheConnectedEntryPointsWithTheirHandles)
+{
+    EXPECT_EQ(nullptr, _Mln_new_Leaderboard(nullptr));
+    std::shared_ptr<mln::IdentitySessionBase> none;
+    EXPECT_EQ(nullptr, _Mln_new_Leaderboard(&none));
+    EXPECT_EQ((std::vector<std::string> {"Leaderboard::Leaderboard: Invalid 'identity' argument."}), s_Argument);
+
+    auto session = std::make_shared<mln::Session>(Parameters());
+    bool registered = false;
+    session->registerPlayer([&] { registered = true; }, [&](mln::Session::ErrorCode) { registered = true; });
+    ASSERT_TRUE(PumpUntil([&] { return registered; }));
+    std::shared_ptr<mln::IdentitySessionBase> identity = session;
+    void* board = _Mln_new_Leaderboard(&identity);
+    ASSERT_NE(nullptr, board);
+    _Mln_Leaderboard_director_connect(board, onScores, onSubmitted, onScore, onError);
+    const std::string level = "wrappers" + session->getAccountId();
+    void* score = _Mln_new_Leaderboard_Score_0(level.c_str());
+    _Mln_Leaderboard_Score_SetPoints(score, 75);
+    void* scores = _Mln_new_LeaderboardScores();
+    _Mln_LeaderboardScores_Add(scores, score);
+    _Mln_Leaderboard_SubmitScores(board, scores, Handle(1), Handle(1));
+    _Mln_delete_LeaderboardScores(scores);
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 1; }));
+    _Mln_Leaderboard_FetchTopScores(board, level.c_str(), 5, Handle(2), Handle(2));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 2; }));
+    _Mln_Leaderboard_FetchTopScores(board, level.c_str(), 0, Handle(3), Handle(3));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 3; }));
+    void* accounts = _Mln_new_StringList();
+    _Mln_StringList_Add(accounts, session->getAccountId().c_str());
+    _Mln_Leaderboard_FetchScores(board, accounts, level.c_str(), Handle(4), Handle(4));
+    _Mln_delete_StringList(accounts);
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 4; }));
+    EXPECT_EQ((std::vector<std::pair<void*, std::string>> {{Handle(1), "submitted"}, {Handle(2), "scores 1:75"},
+                  {Handle(3), "error " + std::to_string(mln::Leaderboard::InvalidRequest)}, {Handle(4), "scores 1:75"}}),
+        s_Heard);
+    // The explicit hook is the service's own, which does nothing.
+    _Mln_Leaderboard_OnErrorCallbackSwigExplicitLeaderboard(board, Handle(5), 1);
+    _Mln_Leaderboard_OnErrorCallback(board, Handle(6), 1);
+    EXPECT_EQ(std::make_pair(Handle(6), std::string("error 1")), s_Heard.back());
+    _Mln_delete_Leaderboard_Score(score);
+    _Mln_delete_Leaderboard(board);
+}
+}

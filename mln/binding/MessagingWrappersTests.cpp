@@ -1,0 +1,198 @@
+#include "mln/binding/BindingRuntime.h"
+#include "mln/binding/MailboxWrappers.h"
+#include "mln/binding/MessagingWrappers.h"
+
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace messaging_wrappers_tests
+{
+std::vector<std::string> s_Null;
+std::vector<std::pair<void*, std::string>> s_Heard;
+
+void onArgument(const char*, const char*)
+{
+}
+
+void onArgumentNull(const char* message, const char*)
+{
+    s_Null.push_back(message ? message : "");
+}
+
+char* copyText(const char* text)
+{
+    return strdup(text);
+}
+
+std::string taken(char* text)
+{
+    std::string copy = text ? text : "<null>";
+    std::free(text);
+    return copy;
+}
+
+void heard(void* handle, const std::string& what)
+{
+    s_Heard.emplace_back(handle, what);
+}
+
+void onMessageSent(void* handle, void* message)
+{
+    heard(handle, "sent " + taken(_Mln_Message_GetContent(message)) + (taken(_Mln_Message_GetId(message)).empty() ? "" : " with id"));
+}
+
+void onMessageFetched(void* handle, void* messages)
+{
+    std::string text = "fetched";
+    for (int i = 0; i < _Mln_Messages_size(messages); ++i)
+        text += " " + taken(_Mln_Message_GetContent(_Mln_Messages_getitem(messages, i)));
+    heard(handle, text);
+}
+
+void onRecord(void* handle, void*)
+{
+    heard(handle, "record");
+}
+
+void onDone(void* handle)
+{
+    heard(handle, "done");
+}
+
+void onError(void* handle, int code)
+{
+    heard(handle, "error " + std::to_string(code));
+}
+
+class MessagingWrappers : public mln::testing::CloudFixture
+{
+protected:
+    MessagingWrappers()
+        : CloudFixture(plat::testing::CloudServicesFake::Mode::Process)
+    {
+    }
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onArgument, onArgumentNull, onArgument);
+        SWIGRegisterStringCallback_MLNSDK(copyText);
+        s_Null.clear();
+        s_Heard.clear();
+    }
+    void TearDown() override
+    {
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(nullptr, nullptr, nullptr);
+        SWIGRegisterStringCallback_MLNSDK(nullptr);
+        CloudFixture::TearDown();
+    }
+    std::shared_ptr<mln::IdentitySessionBase> Register()
+    {
+        auto player = std::make_shared<mln::Session>(Parameters());
+        bool done = false;
+        player->registerPlayer([&] { done = true; }, [&](mln::Session::ErrorCode) { done = true; });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        return player;
+    }
+    void* Connected(std::shared_ptr<mln::IdentitySessionBase>& identity)
+    {
+        void* messaging = _Mln_new_Messaging_1(&identity);
+        _Mln_Messaging_director_connect(messaging, onMessageSent, onMessageFetched, onRecord, onRecord, onRecord, onRecord, onRecord,
+            onDone, onRecord, onRecord, onError, onDone);
+        return messaging;
+    }
+    void* Handle(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+};
+
+TEST_F(MessagingWrappers, OnePlayerTellsAnotherWhoFetchesAndDeletesThroughTheExports)
+{
+    auto alice = Register();
+    auto bob = Register();
+    void* fromAlice = Connected(alice);
+    void* toBob = Connected(bob);
+    EXPECT_EQ("messaging", taken(_Mln_Messaging_GetServiceName(fromAlice)));
+    void* bobsActor = _Mln_new_Messaging_ActorHandle_1("u", bob->getAccountId().c_str());
+    void* own = _Mln_new_Messaging_ActorHandle_2("u");
+
+    void* hello = _Mln_new_Message_0("hello bob");
+    _Mln_Messaging_Tell_0(fromAlice, bobsActor, hello, Handle(1), Handle(1));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 1; }));
+    EXPECT_EQ(std::make_pair(Handle(1), std::string("sent hello bob with id")), s_Heard[0]);
+    const std::string helloId = taken(_Mln_Message_GetId(hello));
+
+    // A reader without the right: the error slot answers with its code.
+    _Mln_Messaging_Fetch_0(fromAlice, bobsActor, "", 0, 0, Handle(2), Handle(2));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 2; }));
+    EXPECT_EQ(std::make_pair(Handle(2), "error " + std::to_string(mln::Messaging::ErrorPermissionDenied)), s_Heard[1]);
+
+    _Mln_Messaging_Fetch_0(toBob, own, "unread", 0, 0, Handle(3), Handle(3));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 3; }));
+    EXPECT_EQ(std::make_pair(Handle(3), std::string("fetched hello bob")), s_Heard[2]);
+
+    _Mln_Messaging_DeleteMessage_0(toBob, own, helloId.c_str(), Handle(4), Handle(4));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 4; }));
+    EXPECT_EQ(std::make_pair(Handle(4), std::string("done")), s_Heard[3]);
+    _Mln_Messaging_Fetch_0(toBob, own, "", 0, 0, Handle(5), Handle(5));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 5; }));
+    EXPECT_EQ(std::make_pair(Handle(5), std::string("fetched")), s_Heard[4]);
+
+    // An overload without its error handle answers nobody on a failure.
+    _Mln_Messaging_Fetch_1(fromAlice, bobsActor, "", 0, 0, Handle(6));
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(5u, s_Heard.size());
+
+    _Mln_Messaging_Tell_0(fromAlice, nullptr, hello, Handle(7), Handle(7));
+    _Mln_Messaging_CreateActor_0(fromAlice, "room", nullptr, "", Handle(8), Handle(8));
+    _Mln_Messaging_FetchMany_0(fromAlice, nullptr, Handle(9), Handle(9));
+    EXPECT_EQ((std::vector<std::string> {"mln::Messaging::ActorHandle const & type is null",
+                  "mln::Messaging::ActorPermissions const & type is null",
+                  "std::vector< mln::Messaging::FetchRequest > const & type is null"}),
+        s_Null);
+    _Mln_delete_Message(hello);
+    _Mln_delete_Messaging_ActorHandle(bobsActor);
+    _Mln_delete_Messaging_ActorHandle(own);
+    _Mln_delete_Messaging(fromAlice);
+    _Mln_delete_Messaging(toBob);
+}
+
+TEST_F(MessagingWrappers, RecordsKeepTheirFields)
+{
+    void* permissions = _Mln_new_Messaging_ActorPermissions_0();
+    _Mln_Messaging_ActorPermissions_SetPermission(permissions, "acc-1", 3);
+    _Mln_Messaging_ActorPermissions_SetPermission(permissions, "acc-2", 1);
+    _Mln_Messaging_ActorPermissions_RemovePermission(permissions, "acc-2");
+    void* map = _Mln_Messaging_ActorPermissions_GetPermissions(permissions);
+    EXPECT_EQ(1u, _Mln_MessagingActorPermissionsDict_size(map));
+    EXPECT_EQ(3, _Mln_MessagingActorPermissionsDict_getitem(map, "acc-1"));
+    EXPECT_EQ(0, _Mln_MessagingActorPermissionsDict_getitem(map, "acc-2"));
+
+    void* relations = _Mln_new_StringDict();
+    void* properties = _Mln_new_StringDict();
+    _Mln_StringDict_setitem(properties, "topic", "bridges");
+    void* info = _Mln_new_Messaging_ActorInfo_1("owner", relations, properties, permissions, "meta", 7);
+    void* copy = _Mln_new_Messaging_ActorInfo_2(info);
+    EXPECT_EQ("owner", taken(_Mln_Messaging_ActorInfo_GetOwnerAccountId(copy)));
+    EXPECT_EQ(7, _Mln_Messaging_ActorInfo_GetMessageCount(copy));
+    EXPECT_EQ(1u, _Mln_StringDict_size(_Mln_Messaging_ActorInfo_GetProperties(copy)));
+    EXPECT_EQ(nullptr, _Mln_new_Messaging_ActorInfo_1("owner", nullptr, properties, permissions, "meta", 7));
+
+    void* actor = _Mln_new_Messaging_ActorHandle_1("room", "r-1");
+    void* request = _Mln_new_Messaging_FetchRequest_0(actor, "c-5", 1, 10);
+    void* requestCopy = _Mln_new_Messaging_FetchRequest_1(request);
+    EXPECT_EQ("c-5", taken(_Mln_Messaging_FetchRequest_GetCursor(requestCopy)));
+    EXPECT_EQ(1, _Mln_Messaging_FetchRequest_GetDirection(requestCopy));
+    EXPECT_EQ(10, _Mln_Messaging_FetchRequest_GetAmount(requestCopy));
+    EXPECT_EQ("r-1", taken(_Mln_Messaging_ActorHandle_GetId(_Mln_Messaging_FetchRequest_GetActorHandle(requestCopy))));
+    EXPECT_EQ((std::vector<std::string> {"std::map< std::string,std::string,std::less< std::string > > const & type is null"}), s_Null);
+    _Mln_delete_Messaging_FetchRequest(request);
+    _Mln_delete_Messaging_FetchRequest(requestCopy);
+    _Mln_delete_Messaging_ActorHandle(actor);
+    _Mln_delete_Messaging_ActorInfo(info);
+    _Mln_delete_Messaging_ActorInfo(copy);
+    _Mln_delete_StringDict(relations);
+    _Mln_delete_StringDict(properties);
+    _Mln_delete_Messaging_ActorPermissions(permissions);
+}
+}

@@ -1,0 +1,285 @@
+#include "mln/binding/BindingRuntime.h"
+#include "mln/binding/PaymentWrappers.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "mln/session/CloudTestSupport.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace
+{
+// What the exports reported, as the script side's callbacks receive it.
+struct Reports
+{
+    std::vector<std::string> argument;
+    std::vector<std::string> argumentNull;
+    std::vector<std::string> outOfRange;
+};
+Reports s_Reports;
+
+void onArgument(const char* message, const char*)
+{
+    s_Reports.argument.push_back(message ? message : "");
+}
+
+void onArgumentNull(const char* message, const char*)
+{
+    s_Reports.argumentNull.push_back(message ? message : "");
+}
+
+void onOutOfRange(const char*, const char* paramName)
+{
+    s_Reports.outOfRange.push_back(paramName ? paramName : "");
+}
+
+char* copyText(const char* text)
+{
+    return strdup(text);
+}
+
+std::string taken(char* text)
+{
+    std::string copy = text ? text : "<null>";
+    std::free(text);
+    return copy;
+}
+
+// The entry points' answers, with the handle they came with.
+struct Answers
+{
+    std::vector<std::pair<void*, std::string>> successes;
+    std::vector<std::pair<void*, int>> progress;
+    std::vector<std::pair<void*, std::string>> purchases;
+    std::vector<std::pair<void*, int>> purchaseErrors;
+    std::vector<std::pair<void*, int>> errors;
+};
+Answers s_Answers;
+
+void onSuccess(void* handle, char* text)
+{
+    s_Answers.successes.emplace_back(handle, taken(text));
+}
+
+void onProgress(void* handle, void* info)
+{
+    s_Answers.progress.emplace_back(handle, _Mln_Payment_Info_GetStatus(info));
+}
+
+void onPurchaseError(void* handle, int code, void*)
+{
+    s_Answers.purchaseErrors.emplace_back(handle, code);
+}
+
+void onExternalPurchase(void*, void*, char* text)
+{
+    std::free(text);
+}
+
+void onPurchaseSuccess(void* handle, void* info)
+{
+    s_Answers.purchases.emplace_back(handle, taken(_Mln_Payment_Info_GetProductId(info)));
+}
+
+void onError(void* handle, int code, char* text)
+{
+    std::free(text);
+    s_Answers.errors.emplace_back(handle, code);
+}
+
+#define PAYMENT_GEMS                                                                                            \
+    "{\"productId\":\"gems\",\"storeProductId\":\"com.cobble.gems\",\"consumable\":true,"                   \
+    "\"productToken\":\"tok-gems\",\"referencePrice\":3.75,\"referenceName\":\"Gems\"}"
+const char* const kGems = PAYMENT_GEMS;
+const char* const kCatalog = "{\"products\":[" PAYMENT_GEMS "]}";
+#undef PAYMENT_GEMS
+
+class PaymentWrappers : public mln::testing::CloudFixture
+{
+protected:
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        plat::DispatchQueue::Main();
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onArgument, onArgumentNull, onOutOfRange);
+        SWIGRegisterStringCallback_MLNSDK(copyText);
+        s_Reports = Reports();
+        s_Answers = Answers();
+    }
+    void TearDown() override
+    {
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(nullptr, nullptr, nullptr);
+        SWIGRegisterStringCallback_MLNSDK(nullptr);
+        CloudFixture::TearDown();
+    }
+    void* Handle(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+    void* LocalDirector()
+    {
+        void* payment = _Mln_new_Payment_0(kCatalog, "Simulator");
+        _Mln_Payment_director_connect(payment, onSuccess, onProgress, onPurchaseError, onExternalPurchase,
+            onPurchaseSuccess, onError);
+        _Mln_Payment_SetStealthMode(payment);
+        return payment;
+    }
+};
+
+TEST_F(PaymentWrappers, NullArgumentsAreReportedInArgumentOrderAndNothingIsMade)
+{
+    EXPECT_EQ(nullptr, _Mln_new_Payment_2(nullptr, nullptr, nullptr, 1));
+    EXPECT_EQ(nullptr, _Mln_new_Payment_0("{}", nullptr));
+    // A holder without a session: the service's refusal comes back as a report, not a throw.
+    std::shared_ptr<mln::IdentitySessionBase> none;
+    EXPECT_EQ(nullptr, _Mln_new_Payment_3(&none, "bundle", "Simulator"));
+    EXPECT_EQ((std::vector<std::string> {"Payment: Identity is null."}), s_Reports.argument);
+    EXPECT_EQ(nullptr, _Mln_new_Payment_0(nullptr, nullptr));
+    EXPECT_EQ(nullptr, _Mln_new_Payment_Info(nullptr));
+    EXPECT_EQ(nullptr, _Mln_new_Payment_Product_0(nullptr));
+    EXPECT_EQ(nullptr, _Mln_new_Payment_Voucher_2("v", nullptr, 1, 0, nullptr, 0, "s"));
+    EXPECT_EQ((std::vector<std::string> {"Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >",
+                  "null string", "null string", "mln::Payment::Info const & type is null",
+                  "mln::Payment::Product const & type is null", "null string"}),
+        s_Reports.argumentNull);
+    // A setter without its record stores nothing and reports nothing; deletes take null.
+    _Mln_Payment_SubscriptionPeriod_NumberOfUnits_set(nullptr, 3);
+    _Mln_delete_Payment(nullptr);
+    _Mln_delete_Payment_Voucher(nullptr);
+    EXPECT_EQ(6u, s_Reports.argumentNull.size());
+}
+
+TEST_F(PaymentWrappers, EnumerationTextsFallBackForUnknownValues)
+{
+    struct Case
+    {
+        char* (*text)(int);
+        int value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {_Mln_Payment_Info_StatusToString, 0, "PURCHASE_SUCCEEDED"},
+        {_Mln_Payment_Info_StatusToString, 7, "PURCHASE_REFUNDED"},
+        {_Mln_Payment_Info_StatusToString, 8, "PURCHASE_UNDEFINED"},
+        {_Mln_Payment_Info_StatusToString, -1, "PURCHASE_UNDEFINED"},
+        {_Mln_Payment_Product_TypeToString, 0, "CONSUMABLE"},
+        {_Mln_Payment_Product_TypeToString, 1, "NONCONSUMABLE"},
+        {_Mln_Payment_Product_TypeToString, 2, "AUTORENEWABLE"},
+        {_Mln_Payment_Product_TypeToString, 5, "CONSUMABLE"},
+        {_Mln_Payment_Voucher_TypeToString, 3, "codes"},
+        {_Mln_Payment_Voucher_TypeToString, 4, "other"},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(entry.expected, taken(entry.text(entry.value))) << entry.value;
+}
+
+TEST_F(PaymentWrappers, RecordsReadAndWriteTheirFields)
+{
+    void* product = _Mln_new_Payment_Product_1(kGems);
+    ASSERT_NE(nullptr, product);
+    EXPECT_EQ("gems", taken(_Mln_Payment_Product_GetId(product)));
+    // The 32-bit price drops the fraction.
+    EXPECT_EQ(3, _Mln_Payment_Product_GetReferencePrice(product));
+    _Mln_Payment_Product_SetProviderInfo_0(product, "Gems", "$1", "Shiny", "1.00", "USD", "US");
+    _Mln_Payment_Product_SetProviderInfo_3(product, "Gems2", "$2", "Shinier");
+    EXPECT_EQ("Gems2", taken(_Mln_Payment_Product_GetName(product)));
+    EXPECT_EQ("$2", taken(_Mln_Payment_Product_GetPrice(product)));
+    EXPECT_EQ("", taken(_Mln_Payment_Product_GetUnformattedPrice(product)));
+    EXPECT_EQ("", taken(_Mln_Payment_Product_GetCurrencyCode(product)));
+    EXPECT_EQ("", taken(_Mln_Payment_Product_GetCountryCode(product)));
+    // A null text sets nothing.
+    _Mln_Payment_Product_SetProviderInfo_0(product, "Other", "$3", "x", "3", nullptr, "US");
+    EXPECT_EQ("Gems2", taken(_Mln_Payment_Product_GetName(product)));
+    _Mln_Payment_Product_SetSubscriptionInfo(product, 2, 6);
+    void* period = _Mln_Payment_Product_GetSubscriptionPeriod(product);
+    EXPECT_EQ(6u, _Mln_Payment_SubscriptionPeriod_NumberOfUnits_get(period));
+    EXPECT_EQ(2, _Mln_Payment_SubscriptionPeriod_TimePeriodUnit_get(period));
+    _Mln_delete_Payment_Product(product);
+
+    void* voucher = _Mln_new_Payment_Voucher_1("v1", "gems", 1, 0, "{\"level\":\"3\"}", 9, "src", 1234567890123ULL);
+    ASSERT_NE(nullptr, voucher);
+    void* copy = _Mln_new_Payment_Voucher_0(voucher);
+    _Mln_delete_Payment_Voucher(voucher);
+    EXPECT_EQ("v1", taken(_Mln_Payment_Voucher_GetId(copy)));
+    EXPECT_EQ(1u, _Mln_Payment_Voucher_IsConsumable(copy));
+    EXPECT_EQ(0u, _Mln_Payment_Voucher_IsAutorenewable(copy));
+    EXPECT_EQ(1234567890123ULL, _Mln_Payment_Voucher_GetExpirationTime(copy));
+    void* data = _Mln_Payment_Voucher_GetClientData(copy);
+    ASSERT_EQ(1u, _Mln_StringDict_size(data));
+    void* cell = _Mln_StringDict_create_iterator_begin(data);
+    EXPECT_EQ("level", taken(_Mln_StringDict_get_next_key(data, cell)));
+    _Mln_StringDict_destroy_iterator(data, cell);
+    EXPECT_EQ("3", taken(_Mln_StringDict_getitem(data, "level")));
+    EXPECT_EQ("<null>", taken(_Mln_StringDict_getitem(data, "absent")));
+    EXPECT_EQ((std::vector<std::string> {"key not found"}), s_Reports.outOfRange);
+    _Mln_delete_Payment_Voucher(copy);
+
+    void* fresh = _Mln_new_Payment_SubscriptionPeriod();
+    EXPECT_EQ(0u, _Mln_Payment_SubscriptionPeriod_NumberOfUnits_get(fresh));
+    _Mln_Payment_SubscriptionPeriod_NumberOfUnits_set(fresh, 4);
+    _Mln_Payment_SubscriptionPeriod_TimePeriodUnit_set(fresh, 3);
+    EXPECT_EQ(4u, _Mln_Payment_SubscriptionPeriod_NumberOfUnits_get(fresh));
+    EXPECT_EQ(3, _Mln_Payment_SubscriptionPeriod_TimePeriodUnit_get(fresh));
+    _Mln_delete_Payment_SubscriptionPeriod(fresh);
+}
+
+TEST_F(PaymentWrappers, AnswersReachTheConnectedEntryPointsWithTheirHandles)
+{
+    void* payment = LocalDirector();
+    EXPECT_EQ(0, _Mln_Payment_Initialize(payment, Handle(11), Handle(11), Handle(12)));
+    ASSERT_TRUE(PumpUntil([] { return !s_Answers.successes.empty() || !s_Answers.errors.empty(); }));
+    ASSERT_EQ(1u, s_Answers.successes.size());
+    EXPECT_EQ(std::make_pair(Handle(11), std::string("Simulator")), s_Answers.successes[0]);
+
+    void* catalog = _Mln_Payment_GetCatalog(payment);
+    ASSERT_EQ(1, _Mln_CatalogProducts_size(catalog));
+    EXPECT_EQ(nullptr, _Mln_CatalogProducts_getitem(catalog, 1));
+    EXPECT_EQ((std::vector<std::string> {"index"}), s_Reports.outOfRange);
+
+    // A null product is refused before the service sees it, with the code of an accepted request.
+    EXPECT_EQ(0, _Mln_Payment_PurchaseProduct_0(payment, nullptr, Handle(20), Handle(20), Handle(20)));
+    EXPECT_EQ((std::vector<std::string> {"mln::Payment::Product const & type is null"}), s_Reports.argumentNull);
+
+    char* started = nullptr;
+    EXPECT_EQ(0, _Mln_Payment_PurchaseProduct_2(payment, _Mln_CatalogProducts_getitem(catalog, 0), Handle(21),
+                     Handle(21), &started, Handle(21)));
+    EXPECT_NE("", taken(started));
+    ASSERT_TRUE(PumpUntil([] { return !s_Answers.purchases.empty() || !s_Answers.purchaseErrors.empty(); }));
+    ASSERT_EQ(1u, s_Answers.purchases.size());
+    EXPECT_EQ(std::make_pair(Handle(21), std::string("gems")), s_Answers.purchases[0]);
+    for (const auto& report : s_Answers.progress)
+        EXPECT_EQ(Handle(21), report.first);
+
+    // A refused purchase leaves the slot empty and answers nothing.
+    void* ghost = _Mln_new_Payment_Product_1("{\"productId\":\"ghost\",\"consumable\":true}");
+    started = strdup("kept");
+    char* before = started;
+    EXPECT_EQ(6, _Mln_Payment_PurchaseProduct_3(payment, ghost, Handle(22), Handle(22), &started));
+    std::free(before);
+    EXPECT_EQ("", taken(started));
+    _Mln_delete_Payment_Product(ghost);
+
+    // The hook exports reach the director's entry points; the explicit ones the empty base.
+    _Mln_Payment_OnSuccessCallback(payment, Handle(30), "direct");
+    _Mln_Payment_OnSuccessCallbackSwigExplicitPayment(payment, Handle(31), "base");
+    _Mln_Payment_OnErrorCallback(payment, Handle(32), 6, nullptr);
+    ASSERT_EQ(2u, s_Answers.successes.size());
+    EXPECT_EQ(std::make_pair(Handle(30), std::string("direct")), s_Answers.successes[1]);
+    EXPECT_TRUE(s_Answers.errors.empty());
+    _Mln_delete_Payment(payment);
+}
+
+TEST_F(PaymentWrappers, APlainServiceTakesNoEntryPoints)
+{
+    auto* plain = new mln::Payment(kCatalog, "Simulator");
+    _Mln_Payment_director_connect(plain, onSuccess, onProgress, onPurchaseError, onExternalPurchase, onPurchaseSuccess,
+        onError);
+    _Mln_Payment_OnSuccessCallback(plain, Handle(40), "ignored");
+    EXPECT_TRUE(s_Answers.successes.empty());
+    _Mln_delete_Payment(plain);
+    // A request refused at once answers nobody: a local service has no wallet.
+    void* payment = LocalDirector();
+    EXPECT_EQ(2, _Mln_Payment_FetchWallet_0(payment, Handle(41), Handle(41)));
+    PumpFor(std::chrono::milliseconds(20));
+    EXPECT_TRUE(s_Answers.successes.empty() && s_Answers.errors.empty());
+    _Mln_delete_Payment(payment);
+}
+}
