@@ -324,3 +324,104 @@ TEST(VideoProgressView, TheRemainingTimeShowsMinutesAndSecondsAndDropsTheHour)
 }
 }
 }
+
+#include "Platform/WebView/WebPage.h"
+#include "mln/session/CloudTestSupport.h"
+
+#include <thread>
+
+namespace mln
+{
+namespace
+{
+// The end card of a played video, in the real web view, on the real clock.
+class VideoEndCardTests : public testing::CloudFixture
+{
+protected:
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        std::string why;
+        if (!plat::web::WebPage::EngineAvailable(&why))
+            GTEST_SKIP() << "the web engine cannot start here: " << why;
+        plat::RunLoop::Main().Reset();
+        clip = folder + "/bars.mp4";
+        std::string error;
+        plat::MediaClipLayout layout;
+        layout.frameCount = 25;
+        layout.audioChannels = 0;
+        ASSERT_TRUE(plat::MediaClipWriter::WriteFile(layout, clip, &error)) << error;
+        delegate.setListener(&listener);
+        controller = ads::SignetVideoPlayerController::initWithDelegate(&delegate);
+    }
+    void TearDown() override
+    {
+        if (controller)
+            controller->close();
+        controller.reset();
+        plat::RunLoop::Main().Reset();
+        CloudFixture::TearDown();
+    }
+    // The game's frames: the run loop's turn and the SDK's update.
+    bool Run(const std::function<bool()>& done)
+    {
+        return PumpUntil([&] {
+            plat::RunLoop::Main().RunTurn();
+            return done();
+        },
+            std::chrono::seconds(30));
+    }
+    bool Heard(const std::string& event) const { return std::find(listener.events.begin(), listener.events.end(), event) != listener.events.end(); }
+
+    std::string clip;
+    RecordingPlayerListener listener;
+    ads::VideoPlayer facade;
+    ads::AdsVideoPlayerDelegate delegate {&facade};
+    std::shared_ptr<ads::SignetVideoPlayerController> controller;
+};
+
+TEST_F(VideoEndCardTests, TheEndCardFollowsTheVideoTakesTheClickAndTheEndIsReportedOnlyOnceItIsClosed)
+{
+    controller->setMode(ads::VideoPlayer::UI_OVERLAY, "");
+    // The whole card is a link to the advertiser.
+    controller->loadEndCard("<html><body style=\"margin:0;background:#0000ff\"><a href=\"https://adv.example/land%20here\" "
+                            "style=\"position:fixed;left:0;top:0;right:0;bottom:0\"></a></body></html>",
+        "");
+    ASSERT_TRUE(Run([&] { return Heard("endCardReady"); }));
+    ASSERT_TRUE(controller->load(clip));
+    ASSERT_TRUE(Run([&] { return controller->loadState() == 2; }));
+    controller->present();
+    ASSERT_TRUE(Run([&] { return Heard("companionImpression"); }));
+    const std::vector<std::string> played {"endCardReady", "Impression", "start", "firstQuartile", "midpoint", "thirdQuartile", "complete", "companionImpression"};
+    EXPECT_EQ(played, listener.events);
+    EXPECT_TRUE(listener.ends.empty()) << "not before the card is closed";
+    ASSERT_NE(nullptr, controller->endCard());
+    EXPECT_TRUE(controller->endCard()->screenLayer().Shown());
+    EXPECT_FALSE(controller->screenLayer().Shown()) << "the card covers the video";
+
+    // The player clicks the card once its picture is there.
+    ASSERT_TRUE(Run([&] {
+        const auto shown = plat::ScreenLayers::Shown();
+        return !shown.empty() && shown.back().image->pixels[shown.back().image->pixels.size() / 2] == 0xFF0000FFu;
+    }));
+    const auto shown = plat::ScreenLayers::Shown();
+    const double cx = shown.back().width / 2.0, cy = shown.back().height / 2.0;
+    plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseBegan, cx, cy);
+    plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseEnded, cx, cy);
+    ASSERT_TRUE(Run([&] { return Heard("endCardClick https://adv.example/land here"); }));
+
+    // Its close button ends the ad: the end report once, with the whole video watched.
+    ASSERT_TRUE(controller->endCard()->closeButtonShown());
+    const double s = plat::ui::Screen::Main() != nullptr && plat::ui::Screen::Main()->Scale() > 0 ? plat::ui::Screen::Main()->Scale() : 1.0;
+    const plat::ui::Rect button = controller->endCard()->closeButton()->Frame();
+    const double x = (button.origin.x + button.size.width / 2) * s, y = (button.origin.y + button.size.height / 2) * s;
+    plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseBegan, x, y);
+    plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseEnded, x, y);
+    ASSERT_TRUE(Run([&] { return !listener.ends.empty(); }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ((std::vector<std::string> {"ended 100"}), listener.ends);
+    EXPECT_TRUE(plat::ScreenLayers::Shown().empty());
+    EXPECT_EQ(0, controller->loadState());
+}
+}
+}
