@@ -132,6 +132,8 @@ public:
     // State, read by tests and by the drawing of the page.
     plat::web::WebPage& page() { return *_webView; }
     int standard() const { return _rms; }
+    // The address of the document it loaded ("about:blank" for HTML without a base).
+    const std::string& url() const { return _ownUrl; }
     int animation() const { return _animation; }
     bool fullScreen() const { return _fullScreen; }
     bool closable() const { return _closable; }
