@@ -7,6 +7,7 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Process.h"
+#include "Platform/Core/ScreenLayers.h"
 #include "Platform/Core/UserFolders.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/StoreKit/LocalStore.h"
@@ -134,6 +135,9 @@ bool ShowInWindow(plat::ui::DesktopWindow& window)
 {
     plat::ui::DesktopWindow::Callbacks callbacks;
     callbacks.touch = [](int phase, double x, double y) {
+        // A native view over the game (an ad's page or video) hears the mouse first.
+        if (plat::ScreenLayers::Pointer(phase, x, y))
+            return;
         InputManager* input = GetInputManagerPtr();
         if (input == nullptr)
             return;
@@ -160,6 +164,8 @@ bool ShowInWindow(plat::ui::DesktopWindow& window)
             QueueDesktopMouseEvent(0, InputEventRecord::kMouseDrag);
     };
     callbacks.key = [](int key, bool down) {
+        if (plat::ScreenLayers::Key(key, down))
+            return;
         if (InputManager* input = GetInputManagerPtr())
             input->SetKeyState(key, down);
     };

@@ -746,3 +746,44 @@ TEST_F(WindowPlay, TheMouseBuysCoinsInTheShopOfAGameSignedInToTheBackend)
     EXPECT_EQ(after, CounterPixels(Read("again")));
 }
 }
+
+// Signed in to a local backend, a person opens the credits from the settings and their privacy
+// button: the privacy page of the player's account opens over the game in its own web view
+// (the backend's page for a known token is green), and its close button takes it away.
+TEST_F(WindowPlay, TheMouseOpensThePrivacyPageOfTheAccountOverTheGameAndClosesIt)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Shop = Manifest::Shop;
+    const std::filesystem::path documents = std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile;
+    plat::testing::BackendProcess server(std::vector<std::string> {"--documents", documents.string()});
+    const std::vector<std::string> online = {"--backend", server.Url()};
+    const Point settings = MenuWindowOf(Menus::kSettingsButtonAt[0], Menus::kSettingsButtonAt[1]);
+    const Point credits = MenuWindowOf(-2.0f, -2.5f);
+    const Point privacy = MenuWindowOf(0.8f, -5.0f);
+    // The page's close control: the top right 50 points of a screen at scale 2.
+    const Point close = WindowOfFrame(kFrameWidth - 50.0f, 50.0f);
+    std::ostringstream road;
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+         << "0 scene " << Menus::kMainMenuScene << "\n"
+         << "120 down " << settings.x << " " << settings.y << "\n"
+         << "121 up " << settings.x << " " << settings.y << "\n"
+         << "200 down " << credits.x << " " << credits.y << "\n"
+         << "201 up " << credits.x << " " << credits.y << "\n"
+         << "300 shot " << Shot("credits") << "\n"
+         << "301 down " << privacy.x << " " << privacy.y << "\n"
+         << "302 up " << privacy.x << " " << privacy.y << "\n"
+         << "900 shot " << Shot("privacy") << "\n"
+         << "901 down " << close.x << " " << close.y << "\n"
+         << "902 up " << close.x << " " << close.y << "\n"
+         << "1000 shot " << Shot("closed") << "\n";
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("privacy", road.str(), kLoadFrames + 1010, nullptr, online)) << (m_Work / "privacy.out");
+    const auto isPage = [](const Rgb& c) { return c.r == 20 && c.g == 83 && c.b == 45; };
+    const Point corner = WindowOfFrame(20, kFrameHeight - 20);
+    const Rgb before = At(Read("credits"), corner), shown = At(Read("privacy"), corner), after = At(Read("closed"), corner);
+    EXPECT_FALSE(isPage(before)) << before.r << " " << before.g << " " << before.b;
+    EXPECT_TRUE(isPage(shown)) << shown.r << " " << shown.g << " " << shown.b;
+    EXPECT_FALSE(isPage(At(Read("privacy"), close))) << "the close control is drawn over the page";
+    EXPECT_FALSE(isPage(after)) << "closed: the game again";
+    EXPECT_EQ(before.r, after.r);
+}

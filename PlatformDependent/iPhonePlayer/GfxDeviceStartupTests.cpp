@@ -6,6 +6,7 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Classes/Zizav/GlesHelper.h"
+#include "Platform/Core/ScreenLayers.h"
 #include "Platform/GLES/EAGLLayer.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -174,6 +175,28 @@ TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcros
         const plat::CapturedFrame shown = surface->layer->LastFrame();
         ASSERT_FALSE(shown.Empty());
         EXPECT_EQ(0x314D79u, shown.Pixel(2, 2) >> 8);
+        // A native view's picture (an ad's page or video) goes over the game's frame where it
+        // is placed, and the device's state cache still tells the truth after it.
+        {
+            plat::ScreenLayer page;
+            auto image = std::make_shared<plat::LayerImage>();
+            image->width = 2;
+            image->height = 1;
+            image->pixels = {0xFFFF0000u, 0xFF00FF00u};
+            page.SetImage(image);
+            page.SetFrame(10, 20, 40, 30);
+            page.SetShown(true);
+            plat::SetPresentCapture(true);
+            ASSERT_TRUE(harness.Frames(1));
+            plat::SetPresentCapture(false);
+            const plat::CapturedFrame over = surface->layer->LastFrame();
+            ASSERT_FALSE(over.Empty());
+            EXPECT_EQ(0xFF0000u, over.Pixel(15, 30) >> 8);
+            EXPECT_EQ(0x00FF00u, over.Pixel(45, 30) >> 8);
+            EXPECT_EQ(0x314D79u, over.Pixel(2, 2) >> 8) << "the game's pixels around it";
+            EXPECT_EQ(0x314D79u, over.Pixel(15, 52) >> 8);
+            ASSERT_TRUE(harness.Step([&] { ExpectCacheMatchesContext(*layer); }));
+        }
 
         ASSERT_TRUE(harness.ResignActive());
         harness.Terminate();

@@ -397,6 +397,8 @@ private:
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
     void ApplyRenderTarget();
+    // The shown screen layers over the back buffer.
+    void DrawScreenLayers();
     // The frame's background on the whole back buffer, the device's states as they were after.
     void ClearBackBufferToDefault();
     // The back buffer bound and given the frame's background, where no clear has covered it yet.

@@ -5,6 +5,7 @@
 
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESContext.h"
+#include "Platform/GLES/ScreenLayerRenderer.h"
 #include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
@@ -102,6 +103,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseDefaultDeviceResources();
     DestroyBufferPool(true);
     DestroyScreenBlitterGLES(m_ScreenBlitter, *this);
+    plat::ReleaseScreenLayersGLES();
     // Other contexts' objects go with their contexts.
     if (ContextRecordGLES* record = m_ContextManager->GetCurrent())
         DeleteContextObjects(*record);
@@ -353,9 +355,28 @@ void GfxDeviceGLES::ReadBackPresentedFrame()
     plat::RecordLastPresentedFrame(frame);
 }
 
+void GfxDeviceGLES::DrawScreenLayers()
+{
+    const RenderSurfaceBase* color = m_BackBufferColor;
+    if (color == nullptr || !m_CallLayer || !HasCurrentContext())
+        return;
+    const uint32_t width = color->extents.width != 0 ? color->extents.width : uint32_t(color->width);
+    const uint32_t height = color->extents.height != 0 ? color->extents.height : uint32_t(color->height);
+    RenderTargetSetup setup;
+    setup.color[0] = m_BackBufferColor;
+    setup.colorCount = 1;
+    setup.depth = m_BackBufferDepth;
+    SetRenderTargets(setup);
+    ApplyRenderTarget();
+    // The native views over the game (web pages, ad videos) go on the frame before it is shown
+    // or read back; the drawing leaves every GL state as it found it.
+    plat::DrawScreenLayersGLES(width, height);
+}
+
 void GfxDeviceGLES::PresentFrame()
 {
     ResolveBackBufferBackground();
+    DrawScreenLayers();
     // A shell that captures its presents reads this frame back itself, and its copy is the one
     // kept: a second read would only cost a copy of the frame.
     if (IsPresentReadbackGLES() && !(m_Glue.present != nullptr && plat::IsPresentCaptureEnabled()))

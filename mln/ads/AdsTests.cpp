@@ -7,6 +7,12 @@
 
 #include "Platform/Ads/IronSource.h"
 #include "Platform/Core/OpenURL.h"
+#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/ScreenLayers.h"
+#include "Platform/Media/MediaClipWriter.h"
+#include "Platform/UI/Screen.h"
+#include "Platform/UI/Touch.h"
+#include "mln/ads/VideoPlayerController.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Window.h"
 #include "Tessel/util/JSON.h"
@@ -253,6 +259,80 @@ TEST_F(AdsServiceTests, AVastVideoAdFromTheAdServerIsFetchedThroughItsWrapperSho
     EXPECT_EQ((std::vector<std::pair<std::string, Ads::State>> {{"video_1", Ads::READY}, {"video_1", Ads::SHOWN}, {"video_1", Ads::HIDDEN}}),
         states);
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems().front();
+}
+
+// The game's rewarded video, played for real on the player's screen: the clip from the ad server
+// plays through the media player with its overlay, each playback event reaches its tracking link
+// once, and the reward is granted when it has played to the end, not when it is skipped.
+TEST_F(AdsServiceTests, ARewardedVastVideoPlaysOnTheScreenTracksEachEventOnceAndIsRewardedOnlyWhenWatched)
+{
+    ads::VideoPlayer::setControllerFactory([](ads::AdsVideoPlayerDelegate& delegate) { return ads::makeVideoPlayerController(delegate); });
+    struct Restore
+    {
+        ~Restore() { ads::VideoPlayer::setControllerFactory(nullptr); }
+    } restore;
+    std::string error;
+    plat::MediaClipLayout layout;
+    layout.frameCount = 25;
+    const std::vector<uint8_t> clip = plat::MediaClipWriter::Encode(layout, &error);
+    ASSERT_FALSE(clip.empty()) << error;
+    const std::string content = backend.ServerUrl() + "/adcontent/";
+    backend.SetAdContent("bars.mp4", std::string(clip.begin(), clip.end()));
+    std::string tracking;
+    for (const char* event : {"start", "firstQuartile", "midpoint", "thirdQuartile", "complete", "skip"})
+        tracking += std::string("<Tracking event=\"") + event + "\">" + content + "t-" + event + "</Tracking>";
+    backend.SetAdContent("inline.xml", "<VAST><Ad><InLine><Impression>" + content + "t-impression</Impression><Creatives><Creative><Linear><TrackingEvents>" +
+                                           tracking + "</TrackingEvents><MediaFiles><MediaFile type=\"video/mp4\" delivery=\"progressive\">" + content +
+                                           "bars.mp4</MediaFile></MediaFiles></Linear></Creative></Creatives></InLine></Ad></VAST>");
+    util::JSON ad(util::JSON::TYPE_OBJECT);
+    for (const auto& [key, value] : std::map<std::string, std::string> {{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "vast"}, {"adId", "v9"},
+             {"rewardable", "true"}, {"content", "<VAST><Ad><Wrapper><VASTAdTagURI>" + content + "inline.xml</VASTAdTagURI></Wrapper></Ad></VAST>"}})
+        ad[key] = value;
+    backend.SetAd("video_reward", ad.toString(false));
+    backend.SetAd("video_skipped", ad.toString(false));
+
+    auto ads = MakeAds();
+    std::vector<Ads::RewardResult> rewards;
+    ads->setRewardResultHandler([&](const std::string&, Ads::RewardResult result, const std::string&) { rewards.push_back(result); });
+    ads->addPlacement("video_reward");
+    ads->addPlacement("video_skipped");
+    const auto pump = [&](const std::function<bool()>& done) {
+        return PumpUntil(
+            [&] {
+                plat::RunLoop::Main().RunTurn();
+                return done();
+            },
+            std::chrono::seconds(30));
+    };
+    ASSERT_TRUE(pump([&] { return ads->getState("video_reward") == Ads::READY; }));
+    ASSERT_TRUE(ads->show("video_reward"));
+    ASSERT_EQ(1u, plat::ScreenLayers::Shown().size()) << "the video is over the game";
+    ASSERT_TRUE(pump([&] { return !backend.AdCallsTo("track/video").empty(); }));
+    ASSERT_TRUE(pump([&] { return rewards.size() == 2; }));
+    EXPECT_EQ((std::vector<Ads::RewardResult> {Ads::COMPLETED, Ads::CONFIRMED}), rewards);
+    EXPECT_EQ("100", backend.AdCallsTo("track/video").at(0).Field("percentComplete"));
+    ASSERT_TRUE(pump([&] { return !backend.RequestsTo("/t-complete").empty(); }));
+    PumpFor(std::chrono::milliseconds(300));
+    for (const char* event : {"impression", "start", "firstQuartile", "midpoint", "thirdQuartile", "complete"})
+        EXPECT_EQ(1u, backend.RequestsTo(std::string("/t-") + event).size()) << event;
+    EXPECT_TRUE(backend.RequestsTo("/t-skip").empty());
+    EXPECT_TRUE(plat::ScreenLayers::Shown().empty());
+
+    // The other placement's ad is skipped at once: no reward.
+    rewards.clear();
+    ASSERT_TRUE(pump([&] { return ads->getState("video_skipped") == Ads::READY; }));
+    ASSERT_TRUE(ads->show("video_skipped"));
+    ASSERT_TRUE(pump([&] { return !backend.RequestsTo("/t-start").empty() && backend.RequestsTo("/t-start").size() == 2; }));
+    // The close button of a rewarded ad, top right of the picture.
+    const auto shown = plat::ScreenLayers::Shown();
+    ASSERT_EQ(1u, shown.size());
+    const double scale = plat::ui::Screen::Main() != nullptr && plat::ui::Screen::Main()->Scale() > 0 ? plat::ui::Screen::Main()->Scale() : 1.0;
+    const double x = shown[0].width - 17 * scale, y = 25 * scale;
+    EXPECT_TRUE(plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseBegan, x, y));
+    plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseEnded, x, y);
+    ASSERT_TRUE(pump([&] { return !rewards.empty() && !backend.RequestsTo("/t-skip").empty(); }));
+    EXPECT_EQ(Ads::NOT_COMPLETED, rewards.front());
+    EXPECT_EQ(1u, backend.RequestsTo("/t-complete").size());
 }
 
 TEST_F(AdsServiceTests, ImageAndRichMediaAdsFromTheAdServerRenderInTheWebViewAndTheirPagesReportBack)

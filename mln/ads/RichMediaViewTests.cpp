@@ -1,6 +1,9 @@
 #include "mln/ads/RichMediaView.h"
 
 #include "Platform/UI/Application.h"
+#include "Platform/Core/ScreenLayers.h"
+#include "Platform/UI/Screen.h"
+#include "Platform/UI/Touch.h"
 #include "Platform/UI/Window.h"
 #include "Tessel/lang/Analytics.h"
 #include "mln/ads/Ad.h"
@@ -129,6 +132,24 @@ TEST_F(RichMediaViewTests, ABannerIsShownUntilItsDisplaysAreUsedUpAndItsPageRepo
     ASSERT_TRUE(view.show("banner_1"));
     EXPECT_EQ((std::vector<std::string> {"size 320x50 banner_1", "state 1 banner_1", "displayed  banner_1"}), listener.calls);
     EXPECT_FALSE(view.show("banner_1")) << "already visible";
+    // Its picture is over the game where the placement puts it, in screen pixels: the page's
+    // blue, and the game's own input outside it.
+    {
+        const double s = plat::ui::Screen::Main() != nullptr && plat::ui::Screen::Main()->Scale() > 0 ? plat::ui::Screen::Main()->Scale() : 1.0;
+        const plat::ScreenLayer& layer = view.webView->controller().screenLayer();
+        EXPECT_FALSE(layer.modal) << "a banner leaves the game its input";
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const auto shown = plat::ScreenLayers::Shown();
+                return shown.size() == 1 && shown[0].image->pixels.size() > 100 && shown[0].image->pixels[(shown[0].image->height - 5) * shown[0].image->width + shown[0].image->width - 10] == 0xFF0000FFu;
+            },
+            std::chrono::seconds(30)));
+        const auto shown = plat::ScreenLayers::Shown();
+        EXPECT_EQ(static_cast<int>(std::lround(std::floor(10 / s) * s)), shown[0].x);
+        EXPECT_EQ(static_cast<int>(std::lround(std::floor(20 / s) * s)), shown[0].y);
+        EXPECT_FALSE(plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseBegan, shown[0].x + shown[0].width + 5, shown[0].y + 5)) << "outside the banner";
+        plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseEnded, 0, 0);
+    }
 
     // What the page reports.
     listener.calls.clear();

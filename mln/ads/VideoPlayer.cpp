@@ -1,6 +1,8 @@
 #include "mln/ads/VideoPlayer.h"
 
+#include "Platform/Core/ScreenLayers.h"
 #include "mln/ads/VastParser.h"
+#include "mln/ads/VideoPlayerController.h"
 
 #include <mutex>
 
@@ -64,6 +66,8 @@ VideoPlayer::VideoPlayer()
     }
     if (factory)
         m_impl->controller = factory(*m_impl->delegate);
+    else if (plat::ScreenLayers::Compositing())
+        m_impl->controller = makeVideoPlayerController(*m_impl->delegate);
 }
 
 VideoPlayer::~VideoPlayer()
@@ -123,7 +127,8 @@ bool VideoPlayer::isAvailable() const
 bool VideoPlayer::hasControllerFactory()
 {
     std::lock_guard<std::mutex> lock(g_factoryMutex);
-    return static_cast<bool>(controllerFactory());
+    // Where the game draws native views over its frames, the platform's own screen plays.
+    return static_cast<bool>(controllerFactory()) || plat::ScreenLayers::Compositing();
 }
 
 void VideoPlayer::setControllerFactory(ControllerFactory factory)

@@ -1,5 +1,6 @@
 #include "mln/ads/WebView.h"
 
+#include "Platform/Core/ScreenLayers.h"
 #include "mln/ads/AdsUtils.h"
 #include "mln/ads/WebViewController.h"
 
@@ -19,7 +20,8 @@ void WebView::setDisplayAvailable(bool available)
 
 bool WebView::isDisplayAvailable()
 {
-    return s_displayAvailable;
+    // The game's renderer draws the pages' pictures over its frames.
+    return s_displayAvailable || plat::ScreenLayers::Compositing();
 }
 
 struct WebView::Impl

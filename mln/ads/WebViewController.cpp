@@ -1,8 +1,10 @@
 #include "mln/ads/WebViewController.h"
 
 #include "Platform/UI/Screen.h"
+#include "Platform/UI/Touch.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/util/JSON.h"
+#include "mln/ads/AdsPicture.h"
 #include "mln/ads/AdsUtils.h"
 #include "mln/ads/MraidScript.h"
 #include "mln/core/Logging.h"
@@ -141,6 +143,9 @@ void SignetWebViewController::init(const std::string& standard, SignetWebViewCon
     if (!script.empty())
         _webView->AddUserScript(script);
     _mraid.closeGravity = 5;
+    _layer = std::make_unique<plat::ScreenLayer>();
+    _layer->pointer = [this](int phase, double x, double y) { return layerPointer(phase, x, y); };
+    _layer->key = [this](int key, bool down) { return layerKey(key, down); };
 }
 
 SignetWebViewController::~SignetWebViewController()
@@ -283,11 +288,19 @@ void SignetWebViewController::present(plat::ui::ViewController* host)
     _host = host;
     std::shared_ptr<SignetWebViewController> self = std::static_pointer_cast<SignetWebViewController>(shared_from_this());
     if (_fullScreen)
+    {
+        // A full-screen presentation covers the screen.
+        if (plat::ui::Screen* screen = plat::ui::Screen::Main(); screen != nullptr && GetView()->Frame().size.width <= 0)
+            GetView()->SetFrame(plat::ui::Rect {{0, 0}, screen->Bounds().size});
         host->PresentViewController(self);
+    }
     else
         host->GetView()->AddSubview(GetView()->shared_from_this());
     // The presentation completes at once here.
     _visible = true;
+    _layer->modal = _fullScreen;
+    _layer->SetShown(true);
+    updateLayer();
     ViewWillAppear(true);
     ViewDidAppear(true);
 }
@@ -316,6 +329,7 @@ void SignetWebViewController::dismissAnimated(bool animated)
     else if (GetView()->Superview() != nullptr)
         GetView()->RemoveFromSuperview();
     _visible = false;
+    _layer->SetShown(false);
     _host = nullptr;
     if (_videoPlayer)
     {
@@ -348,10 +362,11 @@ void SignetWebViewController::showCloseButtonAnimated(bool animated)
     if (_closeButton->Superview() == nullptr)
     {
         GetView()->AddSubview(_closeButton);
-        // Faded in over 0.1 s when animated; nothing is drawn here, so it ends at once.
+        // Faded in over 0.1 s when animated; the picture shows it at once.
         (void)animated;
         _closeButton->alpha = 1.0;
     }
+    updateLayer();
 }
 
 bool SignetWebViewController::closeButtonShown() const
@@ -928,5 +943,126 @@ void AdsWebViewDelegate::onOpenAppStore(const std::string& storeId)
 {
     if (_listener)
         _listener->onAppStoreOpened(*_iface, storeId);
+}
+
+namespace
+{
+// The engine's key codes as X key symbols.
+uint32_t keySymbolOf(int key)
+{
+    switch (key)
+    {
+    case 8: return 0xff08;
+    case 9: return 0xff09;
+    case 13: return 0xff0d;
+    case 27: return 0xff1b;
+    case 127: return 0xffff;
+    case 273: return 0xff52;
+    case 274: return 0xff54;
+    case 275: return 0xff53;
+    case 276: return 0xff51;
+    default: return key >= 0x20 && key < 0x7f ? uint32_t(key) : 0;
+    }
+}
+}
+
+void SignetWebViewController::FrameArrived(plat::web::WebPage&)
+{
+    if (_layer->Shown())
+        updateLayer();
+}
+
+void SignetWebViewController::updateLayer()
+{
+    if (!_layer->Shown())
+        return;
+    const double s = webScreenScale();
+    // The view's place on the screen: its frame through its superviews.
+    double left = 0, top = 0;
+    for (const plat::ui::View* view = GetView(); view != nullptr; view = view->Superview())
+    {
+        if (view->Superview() == nullptr && view != GetView())
+            break;
+        const plat::ui::Rect frame = view->Frame();
+        left += frame.origin.x;
+        top += frame.origin.y;
+    }
+    const plat::ui::Rect frame = GetView()->Frame();
+    const plat::web::WebFrame page = _webView->LatestFrame();
+    const int width = static_cast<int>(pixels(frame.size.width * s)), height = static_cast<int>(pixels(frame.size.height * s));
+    _layer->SetFrame(static_cast<int>(std::lround(left * s)), static_cast<int>(std::lround(top * s)), width, height);
+    if (width == 0 || height == 0 || width > 8192 || height > 8192)
+        return;
+    auto image = std::make_shared<plat::LayerImage>();
+    image->width = static_cast<uint32_t>(width);
+    image->height = static_cast<uint32_t>(height);
+    image->pixels.assign(size_t(width) * size_t(height), _background == 1 ? 0xFF000000u : _background == 2 ? 0x80000000u : 0u);
+    // The page sits in the view's bounds, at its own size.
+    const plat::ui::Rect pageFrame = _webViewFrame;
+    picture::blit(*image, static_cast<int>(std::lround(pageFrame.origin.x * s)), static_cast<int>(std::lround(pageFrame.origin.y * s)),
+        static_cast<int>(page.width), static_cast<int>(page.height), page.pixels.data(), page.width, page.height);
+    if (closeButtonShown() && !_closeButton->normalImage.empty())
+    {
+        const plat::ui::Rect button = _closeButton->Frame();
+        const int size = static_cast<int>(std::lround(std::min(button.size.width, button.size.height) * s * 0.6));
+        picture::closeGlyph(*image, static_cast<int>(std::lround((button.origin.x + button.size.width * 0.2) * s)),
+            static_cast<int>(std::lround((button.origin.y + button.size.height * 0.2) * s)), size);
+    }
+    _layer->SetImage(std::move(image));
+}
+
+bool SignetWebViewController::layerPointer(int phase, double x, double y)
+{
+    const double s = webScreenScale();
+    const plat::ui::Point point {x / s, y / s};
+    // The close control first (an invisible one over a page that draws its own, too).
+    if (closeButtonShown())
+    {
+        const plat::ui::Rect button = _closeButton->Frame();
+        const bool inside = point.x >= button.origin.x && point.y >= button.origin.y && point.x < button.origin.x + button.size.width &&
+                            point.y < button.origin.y + button.size.height;
+        if (phase == plat::ui::kTouchPhaseBegan && inside)
+        {
+            _closePressed = true;
+            return true;
+        }
+        if (_closePressed)
+        {
+            if (phase == plat::ui::kTouchPhaseEnded || phase == plat::ui::kTouchPhaseCancelled)
+            {
+                _closePressed = false;
+                if (inside && phase == plat::ui::kTouchPhaseEnded)
+                    onCloseClicked();
+            }
+            return true;
+        }
+    }
+    const int px = static_cast<int>(std::lround((point.x - _webViewFrame.origin.x) * s));
+    const int py = static_cast<int>(std::lround((point.y - _webViewFrame.origin.y) * s));
+    switch (phase)
+    {
+    case plat::ui::kTouchPhaseBegan:
+        handleTap();
+        _webView->PointerMove(px, py);
+        _webView->PointerButton(px, py, true);
+        break;
+    case plat::ui::kTouchPhaseMoved: _webView->PointerMove(px, py); break;
+    case plat::ui::kTouchPhaseEnded:
+    case plat::ui::kTouchPhaseCancelled: _webView->PointerButton(px, py, false); break;
+    default: break;
+    }
+    return true;
+}
+
+bool SignetWebViewController::layerKey(int key, bool down)
+{
+    const uint32_t symbol = keySymbolOf(key);
+    if (symbol == 0)
+        return false;
+    // An inline page does not take the keyboard from the game.
+    if (!_fullScreen)
+        return false;
+    _webView->Key(symbol, down);
+    return true;
 }
 }

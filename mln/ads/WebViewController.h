@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/ScreenLayers.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/WebView/WebPage.h"
 #include "mln/ads/VideoPlayer.h"
@@ -101,6 +102,13 @@ public:
     void PageFinished(plat::web::WebPage&) override;
     void PageFailed(plat::web::WebPage&, const std::string& message, bool cancelled) override;
     bool DecideNavigation(plat::web::WebPage&, const std::string& url, bool linkActivated) override;
+    void FrameArrived(plat::web::WebPage&) override;
+
+    // The page's picture over the game while it is on screen, and the player's input to it:
+    // the pointer in the layer's pixels, keys by the engine's codes.
+    const plat::ScreenLayer& screenLayer() const { return *_layer; }
+    bool layerPointer(int phase, double x, double y);
+    bool layerKey(int key, bool down);
 
     // The page's video player.
     void onVideoEnded(VideoPlayer& player, bool failed, float percent) override;
@@ -124,6 +132,8 @@ public:
     // State, read by tests and by the drawing of the page.
     plat::web::WebPage& page() { return *_webView; }
     int standard() const { return _rms; }
+    // The address of the document it loaded ("about:blank" for HTML without a base).
+    const std::string& url() const { return _ownUrl; }
     int animation() const { return _animation; }
     bool fullScreen() const { return _fullScreen; }
     bool closable() const { return _closable; }
@@ -192,6 +202,8 @@ private:
     void onCloseButtonTimeout(uint64_t timer);
     void onHideTimeout(uint64_t timer);
     bool isOwnNavigation(const std::string& url) const;
+    // Puts the layer where the view is and gives it the page's latest frame with the controls.
+    void updateLayer();
 
     SignetWebViewControllerDelegate* _delegate = nullptr;
     std::unique_ptr<plat::web::WebPage> _webView;
@@ -221,6 +233,8 @@ private:
     float _webViewScale = 1.0f;
     std::string _ownUrl;
     plat::ui::ViewController* _host = nullptr;
+    std::unique_ptr<plat::ScreenLayer> _layer;
+    bool _closePressed = false;
 };
 
 // Turns the controller's reports into the facade's listener calls.

@@ -26,6 +26,8 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Tessel/util/RegistryAccessor.h"
+#include "mln/ads/WebViewController.h"
+#include "mln/erasure/PrivacyWeb.h"
 #include "mln/session/Session.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -857,10 +859,16 @@ TEST_F(GameCloudStartup, TheCreditsPrivacyPageOpensTheCloudsPageForTheSignedInPl
     const std::string token = GameServices::get_Identity()->getAccessTokenString();
     ASSERT_FALSE(token.empty());
     const std::string player = Cobblecart::BackendClient::get_Instance().get_PlayerId();
-    EXPECT_EQ((std::vector<std::string> {backend.ServerUrl() + "/privacyweb/index.html?token=" + mln::Utils::URLEncode(token) + "&appId=" +
-                                         backend.ClientId() + "&locale=" + mln::Utils::URLEncode(language) + "&" +
-                                         mln::Utils::URLEncode(Manifest::Credits::kPlayerIdKey) + "=" + mln::Utils::URLEncode(player)}),
-        s_OpenedPages);
+    // In the game's own web view over its frames, not in the system browser.
+    EXPECT_TRUE(s_OpenedPages.empty());
+    mln::ads::SignetWebViewController* page = mln::PrivacyWeb::shownPage();
+    ASSERT_NE(nullptr, page);
+    EXPECT_TRUE(page->visible());
+    EXPECT_EQ(backend.ServerUrl() + "/privacyweb/index.html?token=" + mln::Utils::URLEncode(token) + "&appId=" + backend.ClientId() + "&locale=" +
+                  mln::Utils::URLEncode(language) + "&" + mln::Utils::URLEncode(Manifest::Credits::kPlayerIdKey) + "=" + mln::Utils::URLEncode(player),
+        page->url());
+    ASSERT_TRUE(harness->Step([&] { page->onCloseClicked(); }));
+    EXPECT_TRUE(FramesUntil([] { return mln::PrivacyWeb::shownPage() == nullptr; }));
 
     // Offline there is no page.
     GameServices::DisposeServices();

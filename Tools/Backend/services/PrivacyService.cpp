@@ -3,6 +3,7 @@
 #include "Tools/Backend/Codec.h"
 #include "Tools/Backend/Router.h"
 
+#include <optional>
 #include <set>
 
 namespace backend
@@ -89,10 +90,54 @@ Response changeErasure(Exchange& ex)
     ex.db.Erase("erasures", playerId);
     return Bodiless(204);
 }
+
+std::string escapeHtml(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The privacy page of the player's account: addressed with the access token in the query (the
+// page is opened in a browser, which sends no headers of the SDK's own).
+Response privacyPage(Exchange& ex)
+{
+    const std::string token = ex.Query("token");
+    const auto grant = token.empty() ? std::nullopt : ex.db.Get("accessTokens", SecretDigest(token));
+    const std::string playerId = grant && grant->value("expiresAt", 0LL) > NowMillis() ? grant->value("player", "") : std::string();
+    if (playerId.empty())
+        return Text(401, "text/html; charset=utf-8",
+            "<!DOCTYPE html><html><body style=\"margin:0;background:#7f1d1d;color:#fff\"><h1 id=\"signedOut\">Not signed in</h1></body></html>");
+    std::string rows;
+    for (const json& entry : ex.db.Get("consents", "").value_or(json::array()))
+    {
+        const std::string id = entry.value("consentId", std::string());
+        const auto answered = ex.db.Get("consentAnswers", playerId, id);
+        rows += "<li>" + escapeHtml(id) + ": " + escapeHtml(answered ? answered->value("answer", "") : std::string("NOT_ANSWERED")) + "</li>";
+    }
+    const auto erasure = ex.db.Get("erasures", playerId);
+    return Text(200, "text/html; charset=utf-8",
+        "<!DOCTYPE html><html><head><meta name=\"viewport\" content=\"width=device-width\"><title>Privacy</title></head>"
+        "<body style=\"margin:0;background:#14532d;color:#fff;font-family:sans-serif\"><h1 id=\"player\">" +
+            escapeHtml(playerId) + "</h1><p id=\"locale\">" + escapeHtml(ex.Query("locale")) + "</p><ul>" + rows + "</ul><p id=\"erasure\">" +
+            escapeHtml(erasure ? erasure->value("state", "") : std::string("NONE")) + "</p></body></html>");
+}
 }
 
 void RegisterPrivacyService(Router& router)
 {
+    router.Add("GET", "/privacyweb/index\\.html", privacyPage);
     router.Add("GET", "/consent/1/apps/{app}/player/consents", consents);
     router.Add("POST", "/consent/1/apps/{app}/player/consents", answerConsent);
     router.Add("GET", "/erasure/1/apps/{app}/player", readErasure);
