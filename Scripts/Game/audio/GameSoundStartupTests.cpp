@@ -123,8 +123,13 @@ TEST_F(GameSoundStartup, TheLevelsMusicPlaysInTheLevelAndTheMenusTrackInTheMenus
 {
     Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
     ASSERT_NE(nullptr, music);
-    // The flow entered the level: its track starts after a short delay, looping, and is heard.
-    for (int frame = 0; frame < 120 && music->GetCurrentSource() == nullptr; ++frame)
+    // The flow entered the level: its track starts after a short delay (in place of the menu's,
+    // which the boot's main menu started), looping, and is heard.
+    const auto levelTrackPlaying = [&] {
+        ZizavEngine::AudioSource* source = music->GetCurrentSource();
+        return source != nullptr && source->get_clip() != nullptr && source->get_clip()->get_name()->ToUtf8() == Manifest::Audio::kLevelTrack;
+    };
+    for (int frame = 0; frame < 120 && !levelTrackPlaying(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     ZizavEngine::AudioSource* playing = music->GetCurrentSource();
     ASSERT_NE(nullptr, playing);

@@ -110,7 +110,7 @@ protected:
             s_Loader.folder = *m_Bundle;
             s_Before = before;
             m_Harness = NewGameHarness(*m_Bundle);
-            ASSERT_TRUE(BootPlayer(*m_Harness, [] {
+            ASSERT_TRUE(LaunchPlayer(*m_Harness, [] {
                 Cobblecart::GameServices::set_ContentLoader(&s_Loader);
                 if (s_Before != nullptr)
                     s_Before();
@@ -120,7 +120,7 @@ protected:
         {
             s_Before = before;
             m_Harness = NewGameHarness(*m_Bundle);
-            ASSERT_TRUE(BootPlayer(*m_Harness, [] {
+            ASSERT_TRUE(LaunchPlayer(*m_Harness, [] {
                 if (s_Before != nullptr)
                     s_Before();
             }));

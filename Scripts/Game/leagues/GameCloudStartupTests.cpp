@@ -180,7 +180,7 @@ protected:
         GameServices::SetSessionParameters(&parameters);
         bundle = CopyDataSetBundle("/tmp/cobble-cloud-XXXXXX");
         harness = NewGameHarness(*bundle);
-        ASSERT_TRUE(BootPlayer(*harness));
+        ASSERT_TRUE(LaunchPlayer(*harness));
     }
     void TearDown() override
     {

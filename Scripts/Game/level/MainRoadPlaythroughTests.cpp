@@ -95,7 +95,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-mainroad-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle, "COBBLE_MAINROAD_HOME");
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(LaunchPlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -219,7 +219,7 @@ TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
 
     Cobblecart::MainMenu* menu = BootToMainMenu();
     ASSERT_NE(nullptr, menu);
-    // Offline the boot waits its full cap for the remote tables; the player's default run still ends on the menu.
+    // Offline the boot does not wait for remote tables that nothing will load; the player's default run ends on the menu.
     EXPECT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
     EXPECT_LT(s_Harness->DisplayLinkFires(), PlayerOptions().frames);
     EXPECT_EQ(Cobblecart::BootSequence::kStageFinished, Cobblecart::BootSequence::get_Stage());

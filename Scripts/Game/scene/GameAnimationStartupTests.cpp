@@ -22,6 +22,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/ui/TitleShine.h"
 
 #include <gtest/gtest.h>
@@ -59,15 +60,11 @@ float ThereAndBack(float t, float length, float from, float to)
     return t < half ? from + (to - from) * step : to + (from - to) * step;
 }
 
+// The scene loaded anew by itself (the boot may have shown it already: the root looked for is
+// the new load's), with its root there.
 bool LoadScene(plat::testing::LifecycleHarness& harness, const char* name, const char* root)
 {
-    if (!harness.Step([name] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false)); }))
-        return false;
-    // The load runs on the preload thread; on a loaded machine it may take more frames.
-    for (int frame = 0; frame < 300 && FindSceneRoot(root) == nullptr; ++frame)
-        if (!harness.Frames(1))
-            return false;
-    return FindSceneRoot(root) != nullptr && harness.Frames(2);
+    return LoadSceneAlone(harness, name) && FindSceneRoot(root) != nullptr;
 }
 
 TEST(GameAnimationStartup, TheTitleGlowsAndBeatsAndTheGoalMarkerBobs)

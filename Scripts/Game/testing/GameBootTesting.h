@@ -9,6 +9,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ inline plat::testing::LifecycleHarness* NewGameHarness(const std::filesystem::pa
 
 // The shell's classes, the engine's runtime and the script modules (then `registerMore`, when
 // given, in the same step), the launch, the activation and a first frame; false at the first
-// step that fails.
-inline bool BootPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)() = nullptr)
+// step that fails. The boot scene's boot is still under way: for the suites of the boot itself.
+inline bool LaunchPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)() = nullptr)
 {
     RegisterShellClasses();
     ComputeSystemVersionFlags();
@@ -59,6 +60,13 @@ inline bool BootPlayer(plat::testing::LifecycleHarness& harness, void (*register
             registerMore();
     }) && harness.Launch() &&
            harness.BecomeActive() && harness.Frames(1);
+}
+
+// The launch, then the boot run to its end on the main menu: a suite that loads scenes of its
+// own would otherwise race the boot, whose end shows the main menu over whatever is loaded.
+inline bool BootPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)() = nullptr)
+{
+    return LaunchPlayer(harness, registerMore) && WaitForMenu(harness) != nullptr;
 }
 
 // Ends the player, which must not have aborted, and the displays it made.

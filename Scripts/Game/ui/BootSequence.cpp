@@ -114,8 +114,10 @@ plat::do2rur::Iterator BootSequence::MainRoutine()
     BootReadyFlag::set_IsReady(true);
     if (StateToggleHost* host = StateToggleHost::get_Instance(); IsAlive(host))
         host->RunWhenServicesReady();
+    // The game data comes from the services: with them marked unavailable (no connection, no
+    // session) nothing will load it, and the cap would only hold the player on the splash.
     float timer = kWaitCap;
-    while (!GameDataTable::get_IsLoaded() && timer > 0.0f)
+    while (!GameDataTable::get_IsLoaded() && !GameServices::get_IsUnavailable() && timer > 0.0f)
     {
         timer -= GameTime::get_RealDeltaTime();
         co_yield nullptr;

@@ -500,6 +500,7 @@ TEST_F(GamePageGridStartup, TheSceneTableLocksTheButtonsOfScenesItListsWithoutAV
         {Cobblecart::EpisodeButton::kEpisode, "Leagues", true, true},
     };
     Cobblecart::GameSoundManager* sounds = nullptr;
+    Cobblecart::GameSoundManager* ownSounds = nullptr;
     ZizavEngine::GameObject* badge = nullptr;
     std::vector<ZizavEngine::GameObject*> buttons;
     std::vector<ZizavEngine::GameObject*> hidden;
@@ -518,8 +519,10 @@ TEST_F(GamePageGridStartup, TheSceneTableLocksTheButtonsOfScenesItListsWithoutAV
             (*catalog->customLevels)[static_cast<std::int32_t>(i)] = record;
             Cobblecart::GameProgress::SetStars(offered[i].first, static_cast<int>(2 - i));
         }
-        ASSERT_EQ(nullptr, Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance());
-        sounds = Cobblecart::AddComponentTo<Cobblecart::GameSoundManager>(NewObject("TestSounds"));
+        // The scene's own sound manager where it has one (the main menu's), else one of the test's.
+        sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+        if (sounds == nullptr)
+            sounds = ownSounds = Cobblecart::AddComponentTo<Cobblecart::GameSoundManager>(NewObject("TestSounds"));
         badge = NewObject("TestBadge");
         badge->SetActive(false);
         for (const Case& c : cases)
@@ -601,7 +604,8 @@ TEST_F(GamePageGridStartup, TheSceneTableLocksTheButtonsOfScenesItListsWithoutAV
         for (size_t i = 1; i < buttons.size(); ++i)
             ZizavEngine::Object::DestroyImmediate(buttons[i]);
         ZizavEngine::Object::DestroyImmediate(badge);
-        ZizavEngine::Object::DestroyImmediate(sounds->get_gameObject());
+        if (ownSounds != nullptr)
+            ZizavEngine::Object::DestroyImmediate(ownSounds->get_gameObject());
         catalog->customLevels = savedCustom;
     }));
 }
