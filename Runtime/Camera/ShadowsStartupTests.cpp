@@ -1,10 +1,14 @@
 // The player on the default data set with a shadowed directional light over the garage's crate
 // stack in the lit material: the stack's shadow falls on the ground away from the light, where
 // the ground shows only what the light does not give; hard, half-strength and soft shadows, the
-// split distances of two and four cascades, the quality level's shadow distance, and shadows
+// split distances of two and four cascades, the shadow in each of four cascades with the screen
+// multisampled on ES 3, the quality level's shadow distance, and shadows
 // switched off by the quality level or missing on the device. Runs in a process of its own (the
 // engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Classes/Zizav/GlesHelper.h"
+#include "Classes/ZizavAppController.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -31,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -181,11 +186,32 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             const float* ratios = setting.shadowCascades == 2 ? two : four;
             for (int k = 0; k <= setting.shadowCascades; ++k)
                 EXPECT_NEAR(from + (to - from) * ratios[k], cascaded.splitDistances[k], 1e-3f) << setting.shadowCascades << " cascades, " << k;
-            if (setting.shadowCascades == 2)
+            expect(shadowed, 0.0f, "ground in the stack's shadow, cascaded");
+            expect(lit1, lambert, "lit ground, cascaded");
+            if (setting.shadowCascades != 4)
+                continue;
+            // The four-cascade level draws with anti-aliasing: on ES 3 the screen is multisampled.
+            EXPECT_GT(setting.antiAliasing, 1);
+            if (msaaSupported)
+                EXPECT_EQ(setting.antiAliasing, int(SharedAppController->mainDisplay()->Surface()->sampleCount));
+            // The level's splits moved so that the probed ground, at a fixed view depth, lies in
+            // each later cascade in turn (the level is edited in place and put back).
+            const float depth = -camera->GetWorldToCameraMatrix().MultiplyPoint3(shadowed).z;
+            const float fraction = (depth - cascaded.splitDistances[0]) / (to - from);
+            QualitySetting& edited = const_cast<QualitySetting&>(setting);
+            const Vector3f savedSplit = edited.shadowCascade4Split;
+            const Vector3f splits[3] = {Vector3f(fraction * 0.5f, fraction * 2.0f, fraction * 4.0f),
+                Vector3f(fraction * 0.25f, fraction * 0.5f, fraction * 2.0f), Vector3f(fraction * 0.25f, fraction * 0.5f, fraction * 0.75f)};
+            for (int k = 1; k < 4; ++k)
             {
-                expect(shadowed, 0.0f, "ground in the stack's shadow, two cascades");
-                expect(lit1, lambert, "lit ground, two cascades");
+                edited.shadowCascade4Split = splits[k - 1];
+                ASSERT_TRUE(harness.Frames(1));
+                const ForwardShadowStats moved = GetLastForwardShadowStats();
+                ASSERT_TRUE(depth >= moved.splitDistances[k] && depth < moved.splitDistances[k + 1]) << k << ": " << depth;
+                expect(shadowed, 0.0f, (std::string("ground in the stack's shadow, cascade ") + std::to_string(k)).c_str());
+                expect(lit1, lambert, (std::string("lit ground, cascade ") + std::to_string(k)).c_str());
             }
+            edited.shadowCascade4Split = savedSplit;
         }
         for (int i = 0; i < 3; ++i)
             tiers[i]->useCascadedShadowMaps = savedCascades[i];
