@@ -46,6 +46,11 @@ uniform highp vec4 _LightSplitsNear;
 uniform highp vec4 _LightSplitsFar;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 zizav_ShadowFadeCenterAndType;
+uniform highp vec4 zizav_ShadowSplitSpheres0;
+uniform highp vec4 zizav_ShadowSplitSpheres1;
+uniform highp vec4 zizav_ShadowSplitSpheres2;
+uniform highp vec4 zizav_ShadowSplitSpheres3;
+uniform highp vec4 zizav_ShadowSplitSqRadii;
 #ifdef SHADOWS_SOFT
 uniform highp vec4 _ShadowOffsets0;
 uniform highp vec4 _ShadowOffsets1;
@@ -60,6 +65,17 @@ mediump float ShadowAttenuation(highp vec3 world, highp float depth)
     highp vec4 p = vec4(world, 1.0);
     // The cascade whose split range holds the view depth; past the last one none does.
     highp vec4 inside = vec4(greaterThanEqual(vec4(depth), _LightSplitsNear)) * vec4(lessThan(vec4(depth), _LightSplitsFar));
+    // Under the stable fit (the fade sphere's type 1) each cascade is a sphere: the first one
+    // holding the point.
+    highp vec3 c0 = world - zizav_ShadowSplitSpheres0.xyz;
+    highp vec3 c1 = world - zizav_ShadowSplitSpheres1.xyz;
+    highp vec3 c2 = world - zizav_ShadowSplitSpheres2.xyz;
+    highp vec3 c3 = world - zizav_ShadowSplitSpheres3.xyz;
+    highp vec4 inSphere = vec4(lessThan(vec4(dot(c0, c0), dot(c1, c1), dot(c2, c2), dot(c3, c3)), zizav_ShadowSplitSqRadii));
+    inSphere.yzw = clamp(inSphere.yzw - inSphere.xyz, 0.0, 1.0);
+    inSphere.zw = clamp(inSphere.zw - inSphere.xx, 0.0, 1.0);
+    inSphere.w = clamp(inSphere.w - inSphere.y, 0.0, 1.0);
+    inside = mix(inside, inSphere, zizav_ShadowFadeCenterAndType.w);
     highp vec4 coord = zizav_WorldToShadow[0] * p * inside.x + zizav_WorldToShadow[1] * p * inside.y + zizav_WorldToShadow[2] * p * inside.z +
         zizav_WorldToShadow[3] * p * inside.w;
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)

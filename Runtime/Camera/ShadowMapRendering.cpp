@@ -320,6 +320,7 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     fit.mapHeight = height;
     fit.nearPlaneOffset = quality.shadowNearPlaneOffset;
     fit.reversedDepth = GetGraphicsCaps().usesReversedDepth;
+    fit.stableFit = quality.shadowProjection == 1;
     if (FitDirectionalShadowSplits(data, fit, out.splits, out.cascades) == 0)
         return false;
 

@@ -85,13 +85,22 @@ struct DirectionalShadowFitInput
     int mapWidth = 0, mapHeight = 0;
     float nearPlaneOffset = 0.0f;
     bool reversedDepth = false;
+    // The quality level's projection 1: each cascade a sphere around its slice of the view, so
+    // that the map's texels keep their size and place as the camera turns and moves.
+    bool stableFit = false;
 };
 
 // The atlas of a cascade count: 4 as 2 x 2, 2 as 2 x 1, else one tile.
 void ShadowCascadeAtlas(int cascadeCount, int& columns, int& rows);
 
-// Fits every cascade of the splits (close fit): cascade k covers the view-range fractions
-// f x ratio k to f x ratio k+1 of the camera frustum, f being where the shadow distance lies.
+// Fits every cascade of the splits: cascade k covers the view-range fractions f x ratio k to
+// f x ratio k+1 of the camera frustum, f being where the shadow distance lies (for the stable
+// fit, where the frustum's corner ray leaves the fade sphere). The close fit takes the slice's
+// box seen from the light, clipped to the casters; the stable fit the slice's bounding sphere.
 // Answers how many cascades were fitted (0 when the casters' box is empty).
 int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShadowFitInput& light, const ShadowCascadeSplits& splits,
     DirectionalShadowSplit out[4]);
+
+// The factor F by which the stable fit stretches the shadow distance: the view depth where the
+// frustum's corner ray leaves the fade sphere, in shadow distances; 1 for a degenerate projection.
+float StableFitDistanceFactor(const Matrix4x4f& projection, float farClip, bool orthographic, float fieldOfView);

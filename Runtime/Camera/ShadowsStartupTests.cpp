@@ -145,6 +145,15 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         EXPECT_EQ(1, hard.cascadeCount);
         EXPECT_FLOAT_EQ(std::min(saved.shadowDistance, camera->GetFar()), hard.splitDistances[1]);
 
+        // The data set's levels fit their cascades as spheres (the stable fit); the close fit
+        // (projection 0) puts the same shadow in the same place.
+        ASSERT_EQ(1, saved.shadowProjection);
+        const_cast<QualitySetting&>(quality->GetCurrent()).shadowProjection = 0;
+        ASSERT_TRUE(harness.Frames(1));
+        expect(lit1, lambert, "lit ground, close fit");
+        expect(shadowed, 0.0f, "ground in the stack's shadow, close fit");
+        const_cast<QualitySetting&>(quality->GetCurrent()).shadowProjection = saved.shadowProjection;
+
         // Half strength: the shadow keeps half the light.
         sun.MakeStateUnique();
         sun.GetSharedState()->shadowStrength = 0.5f;
@@ -193,7 +202,9 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             // The four-cascade level draws with anti-aliasing: on ES 3 the screen is multisampled.
             EXPECT_GT(setting.antiAliasing, 1);
             if (msaaSupported)
+            {
                 EXPECT_EQ(setting.antiAliasing, int(SharedAppController->mainDisplay()->Surface()->sampleCount));
+            }
             // The level's splits moved so that the probed ground, at a fixed view depth, lies in
             // each later cascade in turn (the level is edited in place and put back).
             const float depth = -camera->GetWorldToCameraMatrix().MultiplyPoint3(shadowed).z;
