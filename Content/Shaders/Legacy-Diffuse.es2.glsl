@@ -1,7 +1,8 @@
 #version 100
 // One colour lit by the main directional light and up to four vertex lights (Lambert) over the
 // ambient colour, in the scene's fog (a variant per fog mode, with and without vertex lights), the
-// main light shadowed by its shadow map in the shadow variants.
+// main light shadowed by its shadow map, or by the screen-space mask collected from it, in the
+// shadow variants.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -11,6 +12,9 @@ attribute highp vec3 _glesNormal;
 varying mediump vec3 xlv_NORMAL;
 varying highp vec3 xlv_WORLD;
 varying highp float xlv_FOGDEPTH;
+#ifdef SHADOWS_SCREEN
+varying highp vec4 xlv_SCREEN;
+#endif
 void main()
 {
     highp vec4 world = zizav_ObjectToWorld * vec4(_glesVertex.xyz, 1.0);
@@ -18,6 +22,9 @@ void main()
     gl_Position = zizav_MatrixVP * world;
     // The eye depth of a perspective view.
     xlv_FOGDEPTH = gl_Position.w;
+#ifdef SHADOWS_SCREEN
+    xlv_SCREEN = gl_Position;
+#endif
     // Normals reach the world through the inverse transpose.
     xlv_NORMAL = (vec4(_glesNormal, 0.0) * zizav_WorldToObject).xyz;
 }
@@ -40,6 +47,11 @@ varying highp vec3 xlv_WORLD;
 varying highp float xlv_FOGDEPTH;
 uniform mediump vec4 zizav_FogColor;
 uniform highp vec4 zizav_FogParams;
+#ifdef SHADOWS_SCREEN
+varying highp vec4 xlv_SCREEN;
+// The light's attenuation collected over the camera's view.
+uniform highp sampler2D _ShadowMapTexture;
+#endif
 #ifdef SHADOWS_DEPTH
 uniform highp mat4 zizav_WorldToShadow[4];
 uniform highp vec4 _LightSplitsNear;
@@ -101,6 +113,9 @@ void main()
     mediump float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
 #ifdef SHADOWS_DEPTH
     diffuse *= ShadowAttenuation(xlv_WORLD, xlv_FOGDEPTH);
+#endif
+#ifdef SHADOWS_SCREEN
+    diffuse *= texture2D(_ShadowMapTexture, xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5).r;
 #endif
     mediump vec3 vertexLights = vec3(0.0);
 #ifdef VERTEXLIGHT_ON

@@ -1,7 +1,8 @@
 #version 300 es
 // One colour lit by the main directional light and up to four vertex lights (Lambert) over the
 // ambient colour, in the scene's fog (a variant per fog mode, with and without vertex lights), the
-// main light shadowed by its shadow map in the shadow variants.
+// main light shadowed by its shadow map, or by the screen-space mask collected from it, in the
+// shadow variants.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -11,6 +12,9 @@ in highp vec3 in_NORMAL0;
 out mediump vec3 vs_NORMAL0;
 out highp vec3 vs_WORLD0;
 out highp float vs_FOGDEPTH;
+#ifdef SHADOWS_SCREEN
+out highp vec4 vs_SCREEN;
+#endif
 void main()
 {
     highp vec4 world = zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
@@ -18,6 +22,9 @@ void main()
     gl_Position = zizav_MatrixVP * world;
     // The eye depth of a perspective view.
     vs_FOGDEPTH = gl_Position.w;
+#ifdef SHADOWS_SCREEN
+    vs_SCREEN = gl_Position;
+#endif
     // Normals reach the world through the inverse transpose.
     vs_NORMAL0 = (vec4(in_NORMAL0, 0.0) * zizav_WorldToObject).xyz;
 }
@@ -41,6 +48,11 @@ in highp float vs_FOGDEPTH;
 uniform mediump vec4 zizav_FogColor;
 uniform highp vec4 zizav_FogParams;
 layout(location = 0) out mediump vec4 SV_Target0;
+#ifdef SHADOWS_SCREEN
+in highp vec4 vs_SCREEN;
+// The light's attenuation collected over the camera's view.
+uniform highp sampler2D _ShadowMapTexture;
+#endif
 #ifdef SHADOWS_DEPTH
 uniform highp mat4 zizav_WorldToShadow[4];
 uniform highp vec4 _LightSplitsNear;
@@ -102,6 +114,9 @@ void main()
     mediump float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
 #ifdef SHADOWS_DEPTH
     diffuse *= ShadowAttenuation(vs_WORLD0, vs_FOGDEPTH);
+#endif
+#ifdef SHADOWS_SCREEN
+    diffuse *= texture(_ShadowMapTexture, vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5).r;
 #endif
     mediump vec3 vertexLights = vec3(0.0);
 #ifdef VERTEXLIGHT_ON

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MeshBatching.h"
@@ -24,6 +25,9 @@
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +166,7 @@ void RecordStats(const ForwardShadowMap& map)
     s_LastStats.casterDraws = map.casterDraws;
     s_LastStats.size = map.size;
     s_LastStats.cascadeCount = map.splits.cascadeCount;
+    s_LastStats.screenSpace = map.screenSpace;
     std::copy_n(map.splits.distances, 5, s_LastStats.splitDistances);
     s_LastStats.worldToLightClip = map.cascades[0].worldToLightClip;
     s_LastStats.worldToShadow = map.cascades[0].worldToShadow;
@@ -261,6 +266,172 @@ void SetCascadedShadowShaderParams(GfxDevice& device, const ForwardShadowMap& ma
     else
         keywords.Disable(kKeywordShadowsSingleCascade);
 }
+}
+
+namespace
+{
+// The graphics settings' screen-space shadow shader as a material, made on first use.
+Material* ScreenSpaceShadowMaterial()
+{
+    static PPtr<Material> cache;
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return nullptr;
+    const BuiltinShaderSettings& setting = settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows);
+    if (setting.m_Mode == 0)
+        return nullptr;
+    PPtr<Shader> reference;
+    reference.SetInstanceID(setting.m_Shader.GetInstanceID());
+    Shader* shader = reference;
+    const ShaderLab::RuntimeShader* runtime = shader != nullptr && shader != Shader::GetErrorShader() ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || runtime->GetSubShader(shader->GetActiveSubShaderIndex()).GetPassCount() < 1)
+        return nullptr;
+    Material* material = cache;
+    if (material == nullptr || material->GetShader() != shader)
+    {
+        material = Material::CreateMaterial(shader, 0x3D);
+        cache.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);
+    }
+    return material;
+}
+
+// The pass of the active sub-shader whose "ShadowmapFilter" tag has the value; -1 for none.
+int FindShadowmapFilterPass(Shader& shader, const char* value)
+{
+    const ShaderLab::RuntimeShader* runtime = shader.GetShaderLabShader();
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return -1;
+    ShaderLab::SubShader& subShader = runtime->GetSubShader(shader.GetActiveSubShaderIndex());
+    const int key = ShaderLab::GetShaderTagID("ShadowmapFilter"), wanted = ShaderLab::GetShaderTagID(value);
+    for (int i = 0; i < subShader.GetPassCount(); ++i)
+        if (subShader.GetPass(i)->FindTag(key) == wanted)
+            return i;
+    return -1;
+}
+
+bool SoftShadowsAllowed()
+{
+    const QualitySettings* quality = FindQualitySettings();
+    const BuildSettings& build = GetBuildSettings();
+    return quality != nullptr &&
+           AreSoftShadowsEnabled(build.GetHasShadows(), build.GetHasSoftShadows(), quality->GetCurrent().shadows, quality->GetCurrent().shadowDistance);
+}
+}
+
+namespace
+{
+// The forward loop collects a directional light's shadow over the screen on a tier with cascaded maps.
+bool CollectsScreenSpaceShadows(const Camera& camera, const CullResults& visible)
+{
+    const int path = camera.CalculateRenderingPath();
+    if (path == 2 || path == 3 || visible.replacement.shader != nullptr)
+        return false;
+    const TierGraphicsSettings* tier = CurrentTier();
+    return tier != nullptr && tier->useCascadedShadowMaps;
+}
+}
+
+int ChooseScreenSpaceShadowPass(bool soft, bool forceInverseProjection, int softInversePass, int softPass, int hardInversePass)
+{
+    int pass = 0;
+    if (soft)
+        pass = forceInverseProjection && softInversePass >= 0 ? softInversePass : softPass;
+    else if (forceInverseProjection)
+        pass = hardInversePass;
+    return std::max(pass, 0);
+}
+
+bool WantsScreenSpaceShadows(const Camera& camera, const CullResults& visible)
+{
+    if (!GetGraphicsCaps().hasDepthTextures || !CollectsScreenSpaceShadows(camera, visible))
+        return false;
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr || settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows).m_Mode == 0)
+        return false;
+    const ActiveLightList& lights = visible.activeLights;
+    if (!lights.hasMainLight || lights.records.empty())
+        return false;
+    const ActiveLightRecord& record = lights.records[0];
+    return record.state != nullptr && record.type == kLightDirectional && record.castsShadows && record.state->HasShadows() &&
+           IsShadowRenderingEnabled(true);
+}
+
+RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection)
+{
+    Material* material = ScreenSpaceShadowMaterial();
+    if (material != nullptr && camera.GetDepthTexture() == nullptr)
+        return nullptr;
+    if (material == nullptr)
+    {
+        static bool warned = false;
+        if (!warned)
+        {
+            warned = true;
+            LogString("Screenspace cascaded shadow map support is disabled in graphics settings", 0, "", 0, kLogModeWarning, 0);
+        }
+        return nullptr;
+    }
+    // The pass reads the cascaded map as the receivers would.
+    ShaderKeywordSet keywords = ShaderLab::GetGlobalShaderKeywords();
+    for (int bit = kKeywordShadowsDepth; bit <= kKeywordShadowsSplitSpheres; ++bit)
+        keywords.Disable(bit);
+    keywords.Enable(kKeywordShadowsDepth);
+    if (lightShadowType != 0 && shadowProjection == 1)
+        keywords.Enable(kKeywordShadowsSplitSpheres);
+
+    const RectInt pixels = camera.GetCameraPixelRect();
+    if (pixels.width <= 0 || pixels.height <= 0)
+        return nullptr;
+    // Colour only: the pass neither tests nor writes depth.
+    RenderTexture* mask = GetRenderBufferManager().GetTempBufferLegacy2D(pixels.width, pixels.height, 0, 0, 0, 1, 1, 0);
+    if (mask == nullptr)
+        return nullptr;
+    mask->SetName("Screenspace ShadowMap");
+    mask->SetFilterMode(0);
+    if (!RenderTexture::SetActive(mask))
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(mask);
+        return nullptr;
+    }
+    device.SetViewport(RectInt {0, 0, pixels.width, pixels.height});
+    device.DisableScissor();
+    device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
+    LoadUnitOrthoMatrix(-1.0f, 100.0f, device);
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    material->SetTexture(ShaderLab::GetPropertyID("_ShadowMapTexture"), map.texture->GetInstanceID());
+
+    Shader& shader = *material->GetShader();
+    // Every pass here finds the surface through the inverse projection; a camera with an
+    // assigned projection that is not affine asks for the passes that say so where there are any.
+    const Matrix4x4f projection = camera.GetProjectionMatrix();
+    const bool forceInverse = !camera.IsProjectionImplicit() &&
+                              (projection.Get(3, 0) != 0.0f || projection.Get(3, 1) != 0.0f || projection.Get(3, 2) != 0.0f || projection.Get(3, 3) != 1.0f);
+    const int pass = ChooseScreenSpaceShadowPass(lightShadowType == 2 && SoftShadowsAllowed(), forceInverse,
+        FindShadowmapFilterPass(shader, "PCF_SOFT_FORCE_INV_PROJECTION_IN_PS"), FindShadowmapFilterPass(shader, "PCF_SOFT"),
+        FindShadowmapFilterPass(shader, "HardShadow_FORCE_INV_PROJECTION_IN_PS"));
+    s_LastStats.collectPass = pass;
+
+    ShaderKeywordSet& global = ShaderLab::GetGlobalShaderKeywords();
+    const ShaderKeywordSet savedKeywords = global;
+    global = keywords;
+    const int channels = material->SetPass(pass);
+    if (channels >= 0)
+    {
+        device.ImmediateBegin(kPrimitiveQuads, channels);
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& corner : corners)
+        {
+            device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
+            device.ImmediateVertex(corner[0], corner[1], 0.1f);
+        }
+        device.ImmediateEnd();
+    }
+    global = savedKeywords;
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    return mask;
 }
 
 bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out)
@@ -387,6 +558,24 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
     PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
     values.dirty = 1;
+    // Collected over the screen, the mask stands in for the map; without it the light is drawn
+    // unshadowed.
+    if (CollectsScreenSpaceShadows(camera, visible))
+    {
+        camera.SetupRender(device, false);
+        // Without the camera's depth there is nothing to collect over.
+        RenderTexture* mask = CollectScreenSpaceShadows(device, camera, out, light->shadowType, quality.shadowProjection);
+        GetRenderBufferManager().ReleaseTempBuffer(out.texture);
+        out.texture = mask;
+        if (mask == nullptr)
+        {
+            ReleaseForwardShadowMap(out);
+            RecordStats(out);
+            return false;
+        }
+        out.screenSpace = true;
+        GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), mask->GetTextureID(), kTexDim2D);
+    }
     RecordStats(out);
     return true;
 }
@@ -435,7 +624,7 @@ void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* mainLi
     const BuildSettings& build = GetBuildSettings();
     const bool soft = quality != nullptr &&
                       AreSoftShadowsEnabled(build.GetHasShadows(), build.GetHasSoftShadows(), quality->GetCurrent().shadows, quality->GetCurrent().shadowDistance);
-    SetLightShadowKeywords(keywords, kLightDirectional, mainLight->shadowType, projection, false, soft);
+    SetLightShadowKeywords(keywords, kLightDirectional, mainLight->shadowType, projection, map->screenSpace, soft);
     if (singleCascade || map->splits.cascadeCount <= 1)
         keywords.Enable(kKeywordShadowsSingleCascade);
 }

@@ -49,7 +49,27 @@ struct ForwardShadowMap
     DirectionalShadowSplit cascades[4];
     int casterCount = 0;
     int casterDraws = 0;
+    // The texture is the screen-space mask collected from the map (which was released).
+    bool screenSpace = false;
 };
+
+// Whether the camera's render collects its main directional light's shadow over the screen: a
+// camera that is not deferred and has no replacement shader, a graphics tier with cascaded
+// shadow maps, the graphics settings' screen-space shadow shader not switched off, a device with
+// depth textures, and a main light that casts shadows while shadows are on. Such a camera draws
+// a depth texture for it.
+bool WantsScreenSpaceShadows(const Camera& camera, const CullResults& visible);
+
+// The collecting pass: soft filtering takes the "PCF_SOFT" pass, or its inverse-projection form
+// when the camera's assigned projection is not affine and the shader has it; hard shadows pass 0,
+// or the hard inverse-projection pass in that case. A pass the shader lacks (-1) is pass 0.
+int ChooseScreenSpaceShadowPass(bool soft, bool forceInverseProjection, int softInversePass, int softPass, int hardInversePass);
+
+// The main light's shadow collected over the camera's view from its shadow map and the camera's
+// depth texture into "Screenspace ShadowMap" (1 lit, 1 - strength in shadow), a temporary
+// texture of the camera's pixel size; null when the graphics settings switch the shader off
+// (warned about once), the camera drew no depth texture or no texture can be had.
+RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection);
 
 // Renders the main directional light's shadow map for the camera's render when it casts
 // shadows and shadows are on, and publishes it to the shaders; false when there is none.
@@ -78,6 +98,9 @@ struct ForwardShadowStats
     int casterDraws = 0;
     int size = 0;
     int cascadeCount = 0;
+    // Collected over the screen, the mask's pass (0 hard, else the soft one's index).
+    bool screenSpace = false;
+    int collectPass = -1;
     float splitDistances[5] = {};
     // The first cascade's: what the map's pixels hold and where receivers look them up.
     Matrix4x4f worldToLightClip {Matrix4x4f::identity};

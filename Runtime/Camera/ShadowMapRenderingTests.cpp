@@ -118,4 +118,29 @@ TEST(ShadowCasterCulling, EmptyListsGiveNoCasterAndAnEmptyBox)
     EXPECT_EQ(0, casters.Count());
     EXPECT_GT(casters.bounds.m_Min.x, casters.bounds.m_Max.x);
 }
+
+TEST(ShadowMapRendering, TheCollectingPassFollowsTheFilteringAndTheCamerasProjection)
+{
+    struct Case
+    {
+        bool soft, force;
+        int softInverse, soft_, hardInverse, pass;
+    };
+    const Case cases[] = {
+        // An assigned perspective projection with soft shadows: the inverse-projection soft pass
+        // when there is one, else the soft pass.
+        {true, true, 3, 1, 2, 3},
+        {true, true, -1, 1, 2, 1},
+        // The implicit projection: the soft pass.
+        {true, false, 3, 1, 2, 1},
+        // Hard shadows: pass 0, or the hard inverse-projection pass when forced.
+        {false, false, 3, 1, 2, 0},
+        {false, true, 3, 1, 2, 2},
+        // Passes the shader lacks fall back to pass 0.
+        {true, false, -1, -1, -1, 0},
+        {false, true, -1, -1, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.pass, ChooseScreenSpaceShadowPass(c.soft, c.force, c.softInverse, c.soft_, c.hardInverse)) << c.soft << c.force << c.softInverse;
+}
 }

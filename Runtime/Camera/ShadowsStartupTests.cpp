@@ -2,7 +2,8 @@
 // stack in the lit material: the stack's shadow falls on the ground away from the light, where
 // the ground shows only what the light does not give; hard, half-strength and soft shadows, the
 // split distances of two and four cascades, the shadow in each of four cascades with the screen
-// multisampled on ES 3, the quality level's shadow distance, and shadows
+// multisampled on ES 3, the shadow collected over the screen on a tier with cascaded maps (and
+// the collector switched off), the quality level's shadow distance, and shadows
 // switched off by the quality level or missing on the device. Runs in a process of its own (the
 // engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -143,6 +145,8 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         EXPECT_GE(hard.casterCount, 4);
         EXPECT_GT(hard.casterDraws, 0);
         EXPECT_EQ(1, hard.cascadeCount);
+        // A tier without cascaded maps samples the map in the receivers.
+        EXPECT_FALSE(hard.screenSpace);
         EXPECT_FLOAT_EQ(std::min(saved.shadowDistance, camera->GetFar()), hard.splitDistances[1]);
 
         // The data set's levels fit their cascades as spheres (the stable fit); the close fit
@@ -195,6 +199,11 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             const float* ratios = setting.shadowCascades == 2 ? two : four;
             for (int k = 0; k <= setting.shadowCascades; ++k)
                 EXPECT_NEAR(from + (to - from) * ratios[k], cascaded.splitDistances[k], 1e-3f) << setting.shadowCascades << " cascades, " << k;
+            // With cascaded maps the shadow is collected over the screen first, the soft light
+            // through the filtering pass where the device filters soft shadows (not at the
+            // ES 2 level); the receivers read the mask.
+            EXPECT_TRUE(cascaded.screenSpace);
+            EXPECT_EQ(GetGraphicsCaps().isES2LevelCode == 0 ? 1 : 0, cascaded.collectPass);
             expect(shadowed, 0.0f, "ground in the stack's shadow, cascaded");
             expect(lit1, lambert, "lit ground, cascaded");
             if (setting.shadowCascades != 4)
@@ -224,6 +233,39 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             }
             edited.shadowCascade4Split = savedSplit;
         }
+        // A hard light is collected by pass 0 and keeps its shape and half its light at half
+        // strength.
+        quality->SetCurrentIndex(softLevel);
+        sun.SetShadowType(1);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(GetLastForwardShadowStats().screenSpace);
+        EXPECT_EQ(0, GetLastForwardShadowStats().collectPass);
+        expect(shadowed, 0.0f, "ground in the stack's shadow, collected hard");
+        expect(lit2, lambert, "far lit ground, collected hard");
+        sun.GetSharedState()->shadowStrength = 0.5f;
+        ASSERT_TRUE(harness.Frames(1));
+        expect(shadowed, lambert * 0.5f, "ground in a half-strength collected shadow");
+        sun.GetSharedState()->shadowStrength = 1.0f;
+        // The graphics settings switching the collecting shader off: the light is drawn
+        // unshadowed, with one warning however many frames.
+        {
+            const std::string warning = "Screenspace cascaded shadow map support is disabled in graphics settings";
+            auto warnings = [&]() {
+                const std::vector<std::string> messages = capture.Messages();
+                return std::count(messages.begin(), messages.end(), warning);
+            };
+            const auto before = warnings();
+            BuiltinShaderSettings& collector = const_cast<BuiltinShaderSettings&>(graphics.GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows));
+            const int mode = collector.m_Mode;
+            collector.m_Mode = 0;
+            ASSERT_TRUE(harness.Frames(3));
+            EXPECT_TRUE(frameprobe::NearPixel(probe(lit1), probe(shadowed), 3)) << frameprobe::PixelHex(probe(shadowed));
+            EXPECT_EQ(before + 1, warnings());
+            collector.m_Mode = mode;
+        }
+        ASSERT_TRUE(harness.Frames(1));
+        expect(shadowed, 0.0f, "ground in the stack's shadow, collector back");
+        sun.SetShadowType(2);
         for (int i = 0; i < 3; ++i)
             tiers[i]->useCascadedShadowMaps = savedCascades[i];
 

@@ -61,6 +61,8 @@ struct ExtraPassDef
     const char *srcBlendProperty, *dstBlendProperty;
     float zWrite, zTest, cull;
     bool readsNormals;
+    // The pass's "ShadowmapFilter" tag; null for none.
+    const char* shadowmapFilter = nullptr;
 };
 
 struct ShaderDef
@@ -249,6 +251,8 @@ Shader* MakeShader(const ShaderDef& def)
         state.m_Tags.tags.erase(GetShaderTagID("LightMode"));
         if (extra.lightMode != nullptr)
             state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(extra.lightMode);
+        if (extra.shadowmapFilter != nullptr)
+            state.m_Tags.tags[GetShaderTagID("ShadowmapFilter")] = GetShaderTagID(extra.shadowmapFilter);
         addPrograms(laterPasses.back(), extra.source, extra.keywordVariants, extra.readsNormals);
     }
     parsed.m_SubShaders.emplace_back();
@@ -316,9 +320,11 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     // One variant without fog and one per fog mode, each without and with vertex lights.
     const std::vector<std::vector<const char*>> unshadowedLitVariants = {{}, {"FOG_LINEAR"}, {"FOG_EXP"}, {"FOG_EXP2"}, {"VERTEXLIGHT_ON"},
         {"VERTEXLIGHT_ON", "FOG_LINEAR"}, {"VERTEXLIGHT_ON", "FOG_EXP"}, {"VERTEXLIGHT_ON", "FOG_EXP2"}};
-    // Each of those again with the main light's shadow map, hard and soft.
+    // Each of those again with the main light's shadow map, hard and soft, and with its
+    // screen-space mask.
     std::vector<std::vector<const char*>> litVariants = unshadowedLitVariants;
-    for (const std::vector<const char*>& shadows : std::vector<std::vector<const char*>> {{"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT"}})
+    for (const std::vector<const char*>& shadows :
+        std::vector<std::vector<const char*>> {{"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"SHADOWS_SCREEN"}})
         for (std::vector<const char*> variant : unshadowedLitVariants)
         {
             variant.insert(variant.end(), shadows.begin(), shadows.end());
@@ -476,6 +482,15 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             lequal, 2, nullptr, lightVariants};
         prePass.extraPasses = {{"Internal-PrePassLighting", nullptr, lightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, lequal, 2, false}};
         shaders.push_back(AuthoredShader {MakeShader(prePass), prePass.localID});
+    }
+    // A directional light's shadow collected over the screen, last so that no identifier moves:
+    // hard (pass 0) and filtered ("PCF_SOFT"), no depth test or writes.
+    {
+        ShaderDef collect {S::kScreenSpaceShadows, "Internal-ScreenSpaceShadows", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
+            nullptr, 0, always, 0, nullptr, plain};
+        collect.extraPasses = {
+            {"Internal-ScreenSpaceShadows", nullptr, {{"SHADOWS_SOFT"}}, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false, "PCF_SOFT"}};
+        shaders.push_back(AuthoredShader {MakeShader(collect), collect.localID});
     }
     return shaders;
 }
