@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -551,7 +552,8 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     GetShadowFadeCenterAndType(data, centre, distance, fadeEnd);
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "zizav_ShadowFadeCenterAndType", centre);
-    PutVector(values, "_LightShadowData", ComputeShadowFadeParams(camera.GetFar(), light->shadowStrength, distance, fadeEnd));
+    out.shadowData = ComputeShadowFadeParams(camera.GetFar(), light->shadowStrength, distance, fadeEnd);
+    PutVector(values, "_LightShadowData", out.shadowData);
     const float c = 0.5f / float(width), e = 0.5f / float(height);
     PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
     PutVector(values, "_ShadowOffsets1", Vector4f(c, -e, 0, 0));
@@ -586,13 +588,131 @@ void ReleaseForwardShadowMap(ForwardShadowMap& map)
         GetRenderBufferManager().ReleaseTempBuffer(map.texture);
     if (map.light != nullptr)
         map.light->Release();
+    for (int i = 0; i < map.spotCount; ++i)
+    {
+        if (map.spots[i].texture != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(map.spots[i].texture);
+        if (map.spots[i].light != nullptr)
+            map.spots[i].light->Release();
+    }
     map = ForwardShadowMap();
+}
+
+namespace
+{
+// The spot light's casters: inside its cone and within its range.
+void KeepCastersInsideSpot(const CullResults& visible, const SpotShadowMatrices& spot, const Vector3f& position, float range, ShadowCasterLists& casters)
+{
+    Plane planes[6];
+    ExtractFrustumPlanes(spot.projection * spot.view, planes);
+    const float inf = std::numeric_limits<float>::infinity();
+    MinMaxAABB bounds(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
+    for (int list = 0; list < kSceneNodeListCount; ++list)
+    {
+        dynamic_array<int32_t>& indices = casters.indices[list];
+        size_t kept = 0;
+        for (int32_t index : indices)
+        {
+            const AABB& box = visible.sceneLists[list].bounds[index];
+            if (!IntersectAABBFrustum(box, planes) || !IntersectAABBSphere(box, Sphere(position, range)))
+                continue;
+            indices[kept++] = index;
+            bounds.m_Min = Min(bounds.m_Min, box.m_Center - box.m_Extent);
+            bounds.m_Max = Max(bounds.m_Max, box.m_Center + box.m_Extent);
+        }
+        indices.resize_uninitialized(kept);
+    }
+    casters.bounds = bounds;
+}
+}
+
+int RenderSpotShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out)
+{
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
+        return 0;
+    const QualitySetting& quality = qualitySettings->GetCurrent();
+    CameraCullingParameters cameraParameters;
+    if (!camera.CalculateCullingParameters(false, cameraParameters))
+        return 0;
+    ShadowCullData data;
+    const float shadowDistance = CameraShadowDistance(camera.GetFar());
+    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality.shadowProjection == 1, data);
+    const ShadowMapDeviceLimits limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
+    const bool reversed = GetGraphicsCaps().usesReversedDepth;
+    const ActiveLightList& lights = visible.activeLights;
+    for (size_t i = 0; i < lights.records.size() && out.spotCount < kMaxSpotShadowMaps; ++i)
+    {
+        const ActiveLightRecord& record = lights.records[i];
+        SharedLightData* light = record.state;
+        if (light == nullptr || record.type != kLightSpot || !record.castsShadows || !light->HasShadows())
+            continue;
+        // The casters whose shadows can reach the camera's shadow range, then those in the cone.
+        ShadowCasterCullPlanes planes;
+        SetupLightShadowCulling(data, kLightSpot, light->position, planes);
+        SceneCullingParameters casterParameters;
+        FillSceneCullingParameters(camera, casterParameters);
+        std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
+        casterParameters.cullingPlaneCount = planes.count;
+        casterParameters.cullingMask = cameraParameters.cullingMask & light->cullingMask;
+        casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
+        ShadowCasterLists casters;
+        CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+        SpotShadowMatrices spot;
+        CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, reversed, spot);
+        KeepCastersInsideSpot(visible, spot, light->position, light->range, casters);
+        const int casterCount = casters.Count();
+        if (casterCount == 0)
+            continue;
+        const Rectf& extent = record.screenRects[0];
+        const int size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightSpot, std::clamp(extent.width, 0.0f, 1.0f),
+            std::clamp(extent.height, 0.0f, 1.0f), ShadowResolutionShift(-1, quality.shadowResolution), 0);
+        RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(size, size, 2, 1, 0, 1, 1, 0);
+        if (texture == nullptr)
+            continue;
+        texture->SetName("Shadowmap");
+        texture->SetFilterMode(0);
+        if (!RenderTexture::SetActive(texture))
+        {
+            GetRenderBufferManager().ReleaseTempBuffer(texture);
+            continue;
+        }
+        SpotShadowMap& map = out.spots[out.spotCount++];
+        map.texture = texture;
+        light->AddRef();
+        map.light = light;
+        map.size = size;
+        map.worldToShadow = spot.worldToShadow;
+        map.casterCount = casterCount;
+        device.SetViewport(RectInt {0, 0, size, size});
+        device.DisableScissor();
+        device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+        const ShaderKeywordSet savedKeywords = keywords;
+        ClearLightShadowKeywords(keywords);
+        keywords.Enable(kKeywordShadowsDepth);
+        float savedBias = 0.0f, savedSlope = 0.0f;
+        device.GetGlobalDepthBias(savedBias, savedSlope);
+        device.SetGlobalDepthBias(1.0f, 1.0f);
+        device.SetProjectionMatrix(ApplyReversedDepth(reversed, spot.projection));
+        device.SetViewMatrix(spot.view);
+        map.casterDraws = DrawShadowCasters(device, visible, casters);
+        device.SetGlobalDepthBias(savedBias, savedSlope);
+        keywords = savedKeywords;
+    }
+    s_LastStats.spotMaps = out.spotCount;
+    s_LastStats.spotCasterCount = out.spotCount > 0 ? out.spots[0].casterCount : 0;
+    s_LastStats.spotSize = out.spotCount > 0 ? out.spots[0].size : 0;
+    s_LastStats.spotWorldToShadow = out.spotCount > 0 ? out.spots[0].worldToShadow : Matrix4x4f::identity;
+    return out.spotCount;
 }
 
 ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible)
     : m_Previous(s_CurrentShadowMap)
 {
-    s_CurrentShadowMap = RenderMainLightShadowMap(device, camera, visible, m_Map) ? &m_Map : nullptr;
+    const bool main = RenderMainLightShadowMap(device, camera, visible, m_Map);
+    const bool spots = RenderSpotShadowMaps(device, camera, visible, m_Map) > 0;
+    s_CurrentShadowMap = main || spots ? &m_Map : nullptr;
 }
 
 ForwardShadowScope::~ForwardShadowScope()
@@ -612,19 +732,57 @@ const ForwardShadowMap* GetCurrentForwardShadowMap()
     return s_CurrentShadowMap;
 }
 
-void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* mainLight)
+namespace
+{
+// The shadow map receivers of one light read: the map, its first world-to-shadow matrix, the
+// light's strength and fade, and the soft taps' offsets.
+void PublishShadowBinding(RenderTexture& texture, const Matrix4x4f& worldToShadow, const Vector4f& shadowData, int width, int height)
+{
+    GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), texture.GetTextureID(), kTexDim2D);
+    GfxDevice& device = GetGfxDevice();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const int index = BuiltinMatrix("zizav_WorldToShadow0");
+    if (index >= 0)
+        values.matrices[index] = worldToShadow;
+    PutVector(values, "_LightShadowData", shadowData);
+    const float c = 0.5f / float(std::max(width, 1)), e = 0.5f / float(std::max(height, 1));
+    PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
+    PutVector(values, "_ShadowOffsets1", Vector4f(c, -e, 0, 0));
+    PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
+    PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
+    values.dirty = 1;
+}
+}
+
+void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
 {
     const ForwardShadowMap* map = s_CurrentShadowMap;
     const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
     ClearLightShadowKeywords(keywords);
-    if (map == nullptr || mainLight == nullptr || map->light != mainLight)
+    if (map == nullptr || light == nullptr)
         return;
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
-    const BuildSettings& build = GetBuildSettings();
-    const bool soft = quality != nullptr &&
-                      AreSoftShadowsEnabled(build.GetHasShadows(), build.GetHasSoftShadows(), quality->GetCurrent().shadows, quality->GetCurrent().shadowDistance);
-    SetLightShadowKeywords(keywords, kLightDirectional, mainLight->shadowType, projection, map->screenSpace, soft);
-    if (singleCascade || map->splits.cascadeCount <= 1)
-        keywords.Enable(kKeywordShadowsSingleCascade);
+    const bool soft = SoftShadowsAllowed();
+    if (map->light == light && map->texture != nullptr)
+    {
+        // The spot lights' passes between the base passes take the binding over.
+        const int width = map->texture->GetDataWidth(), height = map->texture->GetDataHeight();
+        PublishShadowBinding(*map->texture, map->cascades[0].worldToShadow, map->shadowData, width, height);
+        SetLightShadowKeywords(keywords, kLightDirectional, light->shadowType, projection, map->screenSpace, soft);
+        if (singleCascade || map->splits.cascadeCount <= 1)
+            keywords.Enable(kKeywordShadowsSingleCascade);
+        return;
+    }
+    for (int i = 0; i < map->spotCount; ++i)
+    {
+        const SpotShadowMap& spot = map->spots[i];
+        if (spot.light != light)
+            continue;
+        // A spot light's shadow does not fade: its casters were taken within the shadow range.
+        PublishShadowBinding(*spot.texture, spot.worldToShadow, Vector4f(1.0f - light->shadowStrength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f),
+            spot.size, spot.size);
+        SetLightShadowKeywords(keywords, kLightSpot, light->shadowType, projection, false, soft);
+        return;
+    }
 }

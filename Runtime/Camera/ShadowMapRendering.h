@@ -38,7 +38,23 @@ inline constexpr int kShadowCasterNodesPerJob = 4096;
 void CullShadowCasters(const SceneNodeListView lists[kSceneNodeListCount], const SceneCullingParameters& light, const ShadowCullData& data,
     int minimumPerJob, ShadowCasterLists& out);
 
-// The shadow map of the camera's main directional light, as the forward loop samples it.
+// A spot light's shadow map, as its forward-add passes sample it.
+struct SpotShadowMap
+{
+    RenderTexture* texture = nullptr;
+    // One reference held while the map lives.
+    SharedLightData* light = nullptr;
+    int size = 0;
+    Matrix4x4f worldToShadow {Matrix4x4f::identity};
+    int casterCount = 0;
+    int casterDraws = 0;
+};
+
+// At most this many spot lights of a render get shadow maps.
+inline constexpr int kMaxSpotShadowMaps = 4;
+
+// The shadow maps of the camera's render: its main directional light's as the forward base pass
+// samples it, and its shadowed spot lights'.
 struct ForwardShadowMap
 {
     RenderTexture* texture = nullptr;
@@ -51,7 +67,16 @@ struct ForwardShadowMap
     int casterDraws = 0;
     // The texture is the screen-space mask collected from the map (which was released).
     bool screenSpace = false;
+    // The main light's strength and fade, as its receivers get them.
+    Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
+    SpotShadowMap spots[kMaxSpotShadowMaps];
+    int spotCount = 0;
 };
+
+// Renders the shadow maps of the camera's shadowed spot lights (in the visible lights' order, the
+// first kMaxSpotShadowMaps), each from its casters inside its cone within the camera's shadow
+// range, into out's spot maps; answers how many.
+int RenderSpotShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out);
 
 // Whether the camera's render collects its main directional light's shadow over the screen: a
 // camera that is not deferred and has no replacement shader, a graphics tier with cascaded
@@ -102,6 +127,11 @@ struct ForwardShadowStats
     bool screenSpace = false;
     int collectPass = -1;
     float splitDistances[5] = {};
+    // The spot lights' maps of the last render: how many, and the first one's casters and size.
+    int spotMaps = 0;
+    int spotCasterCount = 0;
+    int spotSize = 0;
+    Matrix4x4f spotWorldToShadow {Matrix4x4f::identity};
     // The first cascade's: what the map's pixels hold and where receivers look them up.
     Matrix4x4f worldToLightClip {Matrix4x4f::identity};
     Matrix4x4f worldToShadow {Matrix4x4f::identity};
@@ -111,6 +141,7 @@ const ForwardShadowStats& GetLastForwardShadowStats();
 // The shadow map the forward loop is drawing with; null outside a shadowed render.
 const ForwardShadowMap* GetCurrentForwardShadowMap();
 
-// A forward-base pass lit by `mainLight`: the shadow keywords when that light has the render's
-// shadow map, none otherwise.
-void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* mainLight);
+// A forward pass lit by `light` (the base pass's main light or an added pixel light): that
+// light's shadow map, matrix, strength and the shadow keywords when the render has a map for it,
+// no shadow keywords otherwise.
+void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light);

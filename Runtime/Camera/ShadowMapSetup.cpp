@@ -366,3 +366,22 @@ int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShad
     }
     return fitted;
 }
+
+float LocalShadowNearPlane(float shadowNearPlane, float range)
+{
+    return std::max(shadowNearPlane, std::min(0.01f * range, 0.1f));
+}
+
+void CalculateSpotShadowMatrices(const Matrix4x4f& worldToLight, float spotAngle, float range, float shadowNearPlane, bool reversedDepth,
+    SpotShadowMatrices& out)
+{
+    out.nearPlane = LocalShadowNearPlane(shadowNearPlane, range);
+    out.farPlane = range;
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    out.view = flip * worldToLight;
+    const float half = std::clamp(spotAngle, 0.0001f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+    out.projection.SetPerspectiveCotan(1.0f / std::tan(half), out.nearPlane, out.farPlane);
+    out.worldToShadow = ShadowTextureBiasMatrix() * ApplyReversedDepth(reversedDepth, out.projection) * out.view;
+}
+

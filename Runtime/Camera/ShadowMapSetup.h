@@ -104,3 +104,19 @@ int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShad
 // The factor F by which the stable fit stretches the shadow distance: the view depth where the
 // frustum's corner ray leaves the fade sphere, in shadow distances; 1 for a degenerate projection.
 float StableFitDistanceFactor(const Matrix4x4f& projection, float farClip, bool orthographic, float fieldOfView);
+
+// Where a spot or point light's shadow map starts: the light's shadow near plane, but not nearer
+// than a hundredth of the range up to 0.1.
+float LocalShadowNearPlane(float shadowNearPlane, float range);
+
+// A spot light's shadow view: the light looking down its +z, its cone's perspective from the near
+// plane to the range, and where a world point falls in the map.
+struct SpotShadowMatrices
+{
+    Matrix4x4f view {Matrix4x4f::identity};
+    Matrix4x4f projection {Matrix4x4f::identity};
+    Matrix4x4f worldToShadow {Matrix4x4f::identity};
+    float nearPlane = 0.0f, farPlane = 0.0f;
+};
+void CalculateSpotShadowMatrices(const Matrix4x4f& worldToLight, float spotAngle, float range, float shadowNearPlane, bool reversedDepth,
+    SpotShadowMatrices& out);

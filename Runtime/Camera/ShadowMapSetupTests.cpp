@@ -309,5 +309,40 @@ TEST(ShadowMapSetup, StableCascadesKeepTheirTexelsAsTheCameraTurnsAndMoves)
     const float x1 = (e[0].worldToLightClip.MultiplyPoint3(point).x * 0.5f + 0.5f) * tile;
     EXPECT_NEAR(0.0f, std::fabs(std::remainder(x1 - x0, 1.0f)), 1e-2f) << x0 << " " << x1;
 }
+
+TEST(ShadowMapSetup, LocalLightsStartTheirMapsAtTheShadowNearPlaneOrAHundredthOfTheRangeUpToATenth)
+{
+    EXPECT_FLOAT_EQ(0.05f, LocalShadowNearPlane(0.02f, 5.0f));
+    EXPECT_FLOAT_EQ(0.1f, LocalShadowNearPlane(0.02f, 20.0f));
+    EXPECT_FLOAT_EQ(0.2f, LocalShadowNearPlane(0.2f, 5.0f));
+}
+
+TEST(ShadowMapSetup, ASpotLightsMapCoversItsConeFromTheNearPlaneToItsRange)
+{
+    // A spot at (1, 4, 0) looking straight down (its +z along -y), 60 degrees wide, range 10.
+    Matrix4x4f lightToWorld(Matrix4x4f::identity);
+    lightToWorld.SetRow(0, Vector4f(1, 0, 0, 1));
+    lightToWorld.SetRow(1, Vector4f(0, 0, -1, 4));
+    lightToWorld.SetRow(2, Vector4f(0, 1, 0, 0));
+    Matrix4x4f worldToLight;
+    ASSERT_TRUE(Matrix4x4f::InvertFull(lightToWorld, worldToLight));
+    SpotShadowMatrices spot;
+    CalculateSpotShadowMatrices(worldToLight, 60.0f, 10.0f, 0.2f, false, spot);
+    EXPECT_FLOAT_EQ(0.2f, spot.nearPlane);
+    EXPECT_FLOAT_EQ(10.0f, spot.farPlane);
+    // On the axis: the map's centre, deeper further away.
+    const Vector3f near = spot.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1, 2, 0));
+    const Vector3f far = spot.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1, -4, 0));
+    EXPECT_NEAR(0.5f, near.x, 1e-5f);
+    EXPECT_NEAR(0.5f, near.y, 1e-5f);
+    EXPECT_LT(near.z, far.z);
+    EXPECT_LT(far.z, 1.0f);
+    // On the cone's edge, 30 degrees off the axis 3 below the light: the map's edge.
+    const float side = 3.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+    const Vector3f edge = spot.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1 + side, 1, 0));
+    EXPECT_NEAR(0.5f, std::fabs(edge.x - 0.5f) + std::fabs(edge.y - 0.5f), 1e-4f);
+    // Behind the near plane nothing is in the map's depth range.
+    EXPECT_LT(spot.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1, 3.9f, 0)).z, 0.0f);
+}
 }
 

@@ -3,7 +3,8 @@
 // the ground shows only what the light does not give; hard, half-strength and soft shadows, the
 // split distances of two and four cascades, the shadow in each of four cascades with the screen
 // multisampled on ES 3, the shadow collected over the screen on a tier with cascaded maps (and
-// the collector switched off), the quality level's shadow distance, and shadows
+// the collector switched off), a spot light's shadow, the quality level's shadow distance, and
+// shadows
 // switched off by the quality level or missing on the device. Runs in a process of its own (the
 // engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
@@ -284,6 +285,56 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         caps.hasDepthTextures = depthTextures;
         ASSERT_TRUE(harness.Frames(1));
         expect(shadowed, 0.0f, "ground in the stack's shadow, depth textures back");
+
+        // A shadowed spot light up and to the left of the stack, looking down past it: the stack's
+        // shadow falls on the ground to its right, inside the cone, where the ground is as dark
+        // as without the light; the ground between the light and the stack stays lit. Without
+        // its shadow the spot lights that ground too.
+        sun.SetEnabled(false);
+        {
+            const uint32_t black = CrateTimes(0.0f);
+            Light spot;
+            spot.SetType(kLightSpot);
+            spot.SetRange(20.0f);
+            spot.SetSpotAngle(100.0f);
+            spot.SetShadowType(1);
+            const Vector3f from(centre.x - 1.5f, groundTop + 5.0f, centre.z);
+            Quaternionf aim;
+            ASSERT_TRUE(LookRotation(Normalize(Vector3f(3.0f, -5.0f, 0.0f)), Vector3f(0, 0, 1), aim));
+            Matrix4x4f at(Matrix4x4f::identity);
+            at.SetTR(from, aim);
+            spot.SetMatricesFromTransform(at);
+            spot.SetEnabled(true);
+            // The stack's top right corner (x + 0.5, 3 up) throws its shadow to x + 3.5.
+            const Vector3f inShadow(centre.x + 2.0f, groundTop, centre.z);
+            const Vector3f litBefore(centre.x - 1.5f, groundTop, centre.z);
+            const Vector3f litAfter(centre.x + 5.0f, groundTop, centre.z);
+            ASSERT_TRUE(harness.Frames(1));
+            const ForwardShadowStats spotted = GetLastForwardShadowStats();
+            EXPECT_EQ(1, spotted.spotMaps);
+            EXPECT_GE(spotted.spotCasterCount, 4);
+            EXPECT_GE(spotted.spotSize, 16);
+            // The ground's points fall inside the map.
+            for (const Vector3f& point : {inShadow, litBefore, litAfter})
+            {
+                const Vector3f uv = spotted.spotWorldToShadow.PerspectiveMultiplyPoint3(point);
+                EXPECT_TRUE(uv.x > 0 && uv.x < 1 && uv.y > 0 && uv.y < 1 && uv.z > 0 && uv.z < 1) << uv.x << ", " << uv.y << ", " << uv.z;
+            }
+            EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the spot's shadow: " << frameprobe::PixelHex(probe(inShadow));
+            for (const Vector3f& point : {litBefore, litAfter})
+                EXPECT_FALSE(frameprobe::NearPixel(black, probe(point), 8)) << "ground the spot lights: " << frameprobe::PixelHex(probe(point));
+            // Soft: the same shadow.
+            spot.SetShadowType(2);
+            ASSERT_TRUE(harness.Frames(1));
+            EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the spot's soft shadow: " << frameprobe::PixelHex(probe(inShadow));
+            EXPECT_FALSE(frameprobe::NearPixel(black, probe(litBefore), 8)) << frameprobe::PixelHex(probe(litBefore));
+            spot.SetShadowType(0);
+            ASSERT_TRUE(harness.Frames(1));
+            EXPECT_EQ(0, GetLastForwardShadowStats().spotMaps);
+            EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "ground an unshadowed spot lights: " << frameprobe::PixelHex(probe(inShadow));
+            spot.SetEnabled(false);
+        }
+        sun.SetEnabled(true);
 
         // Shadows off in the quality level: the light is drawn unshadowed, silently.
         quality->SetCurrentIndex(offLevel);

@@ -237,7 +237,9 @@ Shader* MakeShader(const ShaderDef& def)
         add.zWrite = SerializedShaderFloatValue(0.0f);
         add.zTest = SerializedShaderFloatValue(kCompareLessEqual);
         add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
-        addPrograms(laterPasses.back(), def.forwardAdd, {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}}, def.readsNormals);
+        // A shadowed spot light samples its own shadow map, hard or soft.
+        addPrograms(laterPasses.back(), def.forwardAdd,
+            {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"SPOT", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}}, def.readsNormals);
     }
     for (const ExtraPassDef& extra : def.extraPasses)
     {
