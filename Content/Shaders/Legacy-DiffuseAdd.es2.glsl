@@ -1,7 +1,7 @@
 #version 100
 // One more pixel light of Legacy-Diffuse, added on top: a directional, point or spot light
 // (Lambert) with the engine's falloff curve over the light's normalized distance; a shadowed spot
-// light through its shadow map.
+// light through its shadow map, a shadowed point light through its cube.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -54,6 +54,18 @@ mediump float SpotShadowAttenuation(highp vec3 world)
 #endif
 }
 #endif
+#if defined(POINT) && defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightShadowData;
+// The cube holds the nearest caster's distance over the range, encoded in its four bytes.
+mediump float PointShadowAttenuation(highp vec3 world)
+{
+    highp vec3 v = world - _LightPositionRange.xyz;
+    highp float stored = dot(textureCube(_ShadowMapTexture, v), vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    return length(v) * _LightPositionRange.w - 0.01 > stored ? _LightShadowData.x : 1.0;
+}
+#endif
 // 1 / (1 + 25 d), faded linearly to 0 between 0.64 and 1.
 highp float Falloff(highp float d)
 {
@@ -74,6 +86,9 @@ void main()
 #endif
 #if defined(SPOT) && defined(SHADOWS_DEPTH)
     atten *= SpotShadowAttenuation(vs_WORLD0);
+#endif
+#if defined(POINT) && defined(SHADOWS_CUBE)
+    atten *= PointShadowAttenuation(vs_WORLD0);
 #endif
     mediump float diffuse = max(0.0, dot(n, normalize(toLight)));
     gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);

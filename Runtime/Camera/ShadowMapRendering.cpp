@@ -626,7 +626,109 @@ void KeepCastersInsideSpot(const CullResults& visible, const SpotShadowMatrices&
 }
 }
 
-int RenderSpotShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out)
+namespace
+{
+// A point light's cube: its casters within its range, each face drawn with those of them inside
+// the face's four side planes, the light's distances kept as depth (a depth cube) or encoded in
+// colour.
+void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const ShadowCullData& data,
+    uint32_t cullingMask, const QualitySetting& quality, const ShadowMapDeviceLimits& limits, ForwardShadowMap& out)
+{
+    SharedLightData* light = record.state;
+    const int format = ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint);
+    if (format < 0)
+        return;
+    ShadowCasterCullPlanes planes;
+    SetupLightShadowCulling(data, kLightPoint, light->position, planes);
+    SceneCullingParameters casterParameters;
+    FillSceneCullingParameters(camera, casterParameters);
+    std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
+    casterParameters.cullingPlaneCount = planes.count;
+    casterParameters.cullingMask = cullingMask & light->cullingMask;
+    casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
+    ShadowCasterLists casters;
+    CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+    const Sphere reach(light->position, light->range);
+    for (int list = 0; list < kSceneNodeListCount; ++list)
+    {
+        dynamic_array<int32_t>& indices = casters.indices[list];
+        size_t kept = 0;
+        for (int32_t index : indices)
+            if (IntersectAABBSphere(visible.sceneLists[list].bounds[index], reach))
+                indices[kept++] = index;
+        indices.resize_uninitialized(kept);
+    }
+    const int casterCount = casters.Count();
+    if (casterCount == 0)
+        return;
+    PointShadowMatrices cube;
+    CalculatePointShadowMatrices(light->position, light->range, light->shadowNearPlane, light->shadowBias, cube);
+    const Rectf& extent = record.screenRects[0];
+    const int size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightPoint, std::clamp(extent.width, 0.0f, 1.0f),
+        std::clamp(extent.height, 0.0f, 1.0f), ShadowResolutionShift(-1, quality.shadowResolution), 0);
+    const bool depthCube = format == 3 || format == 1;
+    RenderTextureDesc desc;
+    desc.width = desc.height = size;
+    desc.dimension = kTexDimCube;
+    desc.depthFormat = 2;
+    desc.colorFormat = depthCube ? 1 : format;
+    desc.flags = 0;
+    RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(desc);
+    if (texture == nullptr)
+        return;
+    texture->SetName("Shadowmap");
+    texture->SetFilterMode(0);
+    LocalShadowMap& map = out.spots[out.spotCount++];
+    map.type = kLightPoint;
+    map.format = format;
+    map.texture = texture;
+    light->AddRef();
+    map.light = light;
+    map.size = size;
+    map.casterCount = casterCount;
+    map.positionRange = Vector4f(light->position.x, light->position.y, light->position.z, 1.0f / std::max(light->range, 0.0001f));
+    map.projectionParams = cube.projectionParams;
+
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    PutVector(values, "_LightPositionRange", map.positionRange);
+    PutVector(values, "_LightProjectionParams", map.projectionParams);
+    values.dirty = 1;
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    const ShaderKeywordSet savedKeywords = keywords;
+    ClearLightShadowKeywords(keywords);
+    keywords.Enable(kKeywordShadowsCube);
+    float savedBias = 0.0f, savedSlope = 0.0f;
+    device.GetGlobalDepthBias(savedBias, savedSlope);
+    device.SetGlobalDepthBias(1.0f, 1.0f);
+    // The faces' views mirror the winding.
+    const bool savedBackface = device.GetUserBackfaceMode();
+    device.SetUserBackfaceMode(!savedBackface);
+    for (int face = 0; face < 6; ++face)
+    {
+        if (!RenderTexture::SetActive(texture, 0, face))
+            continue;
+        device.SetViewport(RectInt {0, 0, size, size});
+        device.DisableScissor();
+        device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        device.SetProjectionMatrix(cube.projection);
+        device.SetViewMatrix(cube.views[face]);
+        // The face's casters: those not outside its four side planes.
+        Plane facePlanes[6];
+        ExtractFrustumPlanes(cube.projection * cube.views[face], facePlanes);
+        ShadowCasterLists faceCasters;
+        for (int list = 0; list < kSceneNodeListCount; ++list)
+            for (int32_t index : casters.indices[list])
+                if (IntersectAABBPlaneBounds(visible.sceneLists[list].bounds[index], facePlanes, 4))
+                    faceCasters.indices[list].push_back(index);
+        map.casterDraws += DrawShadowCasters(device, visible, faceCasters);
+    }
+    device.SetUserBackfaceMode(savedBackface);
+    device.SetGlobalDepthBias(savedBias, savedSlope);
+    keywords = savedKeywords;
+}
+}
+
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out)
 {
     const QualitySettings* qualitySettings = FindQualitySettings();
     if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
@@ -641,12 +743,17 @@ int RenderSpotShadowMaps(GfxDevice& device, Camera& camera, const CullResults& v
     const ShadowMapDeviceLimits limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
     const bool reversed = GetGraphicsCaps().usesReversedDepth;
     const ActiveLightList& lights = visible.activeLights;
-    for (size_t i = 0; i < lights.records.size() && out.spotCount < kMaxSpotShadowMaps; ++i)
+    for (size_t i = 0; i < lights.records.size() && out.spotCount < kMaxLocalShadowMaps; ++i)
     {
         const ActiveLightRecord& record = lights.records[i];
         SharedLightData* light = record.state;
-        if (light == nullptr || record.type != kLightSpot || !record.castsShadows || !light->HasShadows())
+        if (light == nullptr || (record.type != kLightSpot && record.type != kLightPoint) || !record.castsShadows || !light->HasShadows())
             continue;
+        if (record.type == kLightPoint)
+        {
+            RenderPointShadowMap(device, camera, visible, record, data, cameraParameters.cullingMask, quality, limits, out);
+            continue;
+        }
         // The casters whose shadows can reach the camera's shadow range, then those in the cone.
         ShadowCasterCullPlanes planes;
         SetupLightShadowCulling(data, kLightSpot, light->position, planes);
@@ -677,7 +784,9 @@ int RenderSpotShadowMaps(GfxDevice& device, Camera& camera, const CullResults& v
             GetRenderBufferManager().ReleaseTempBuffer(texture);
             continue;
         }
-        SpotShadowMap& map = out.spots[out.spotCount++];
+        LocalShadowMap& map = out.spots[out.spotCount++];
+        map.type = kLightSpot;
+        map.format = 1;
         map.texture = texture;
         light->AddRef();
         map.light = light;
@@ -700,10 +809,29 @@ int RenderSpotShadowMaps(GfxDevice& device, Camera& camera, const CullResults& v
         device.SetGlobalDepthBias(savedBias, savedSlope);
         keywords = savedKeywords;
     }
-    s_LastStats.spotMaps = out.spotCount;
-    s_LastStats.spotCasterCount = out.spotCount > 0 ? out.spots[0].casterCount : 0;
-    s_LastStats.spotSize = out.spotCount > 0 ? out.spots[0].size : 0;
-    s_LastStats.spotWorldToShadow = out.spotCount > 0 ? out.spots[0].worldToShadow : Matrix4x4f::identity;
+    s_LastStats.spotMaps = s_LastStats.pointMaps = 0;
+    s_LastStats.spotCasterCount = s_LastStats.spotSize = s_LastStats.pointCasterCount = s_LastStats.pointSize = s_LastStats.pointCasterDraws = 0;
+    s_LastStats.pointFormat = -1;
+    s_LastStats.spotWorldToShadow = Matrix4x4f::identity;
+    for (int i = out.spotCount - 1; i >= 0; --i)
+    {
+        const LocalShadowMap& map = out.spots[i];
+        if (map.type == kLightSpot)
+        {
+            ++s_LastStats.spotMaps;
+            s_LastStats.spotCasterCount = map.casterCount;
+            s_LastStats.spotSize = map.size;
+            s_LastStats.spotWorldToShadow = map.worldToShadow;
+        }
+        else
+        {
+            ++s_LastStats.pointMaps;
+            s_LastStats.pointCasterCount = map.casterCount;
+            s_LastStats.pointSize = map.size;
+            s_LastStats.pointFormat = map.format;
+            s_LastStats.pointCasterDraws = map.casterDraws;
+        }
+    }
     return out.spotCount;
 }
 
@@ -711,7 +839,7 @@ ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const 
     : m_Previous(s_CurrentShadowMap)
 {
     const bool main = RenderMainLightShadowMap(device, camera, visible, m_Map);
-    const bool spots = RenderSpotShadowMaps(device, camera, visible, m_Map) > 0;
+    const bool spots = RenderLocalShadowMaps(device, camera, visible, m_Map) > 0;
     s_CurrentShadowMap = main || spots ? &m_Map : nullptr;
 }
 
@@ -776,13 +904,21 @@ void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
     }
     for (int i = 0; i < map->spotCount; ++i)
     {
-        const SpotShadowMap& spot = map->spots[i];
+        const LocalShadowMap& spot = map->spots[i];
         if (spot.light != light)
             continue;
-        // A spot light's shadow does not fade: its casters were taken within the shadow range.
+        // A local light's shadow does not fade: its casters were taken within the shadow range.
         PublishShadowBinding(*spot.texture, spot.worldToShadow, Vector4f(1.0f - light->shadowStrength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f),
             spot.size, spot.size);
-        SetLightShadowKeywords(keywords, kLightSpot, light->shadowType, projection, false, soft);
+        if (spot.type == kLightPoint)
+        {
+            GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), spot.texture->GetTextureID(), kTexDimCube);
+            BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+            PutVector(values, "_LightPositionRange", spot.positionRange);
+            PutVector(values, "_LightProjectionParams", spot.projectionParams);
+            values.dirty = 1;
+        }
+        SetLightShadowKeywords(keywords, spot.type, light->shadowType, projection, false, soft);
         return;
     }
 }

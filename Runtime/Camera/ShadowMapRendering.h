@@ -38,20 +38,27 @@ inline constexpr int kShadowCasterNodesPerJob = 4096;
 void CullShadowCasters(const SceneNodeListView lists[kSceneNodeListCount], const SceneCullingParameters& light, const ShadowCullData& data,
     int minimumPerJob, ShadowCasterLists& out);
 
-// A spot light's shadow map, as its forward-add passes sample it.
-struct SpotShadowMap
+// A spot or point light's shadow map, as its forward-add passes sample it: a spot light's seen
+// through its cone, a point light's a cube of the distances around it.
+struct LocalShadowMap
 {
     RenderTexture* texture = nullptr;
     // One reference held while the map lives.
     SharedLightData* light = nullptr;
+    int type = 0;
     int size = 0;
+    // The render-texture format: 3 or 1 a depth cube, else colour holding encoded distances.
+    int format = 0;
     Matrix4x4f worldToShadow {Matrix4x4f::identity};
+    // Point lights: (position, 1 / range) and the face depth's conversion.
+    Vector4f positionRange;
+    Vector4f projectionParams;
     int casterCount = 0;
     int casterDraws = 0;
 };
 
-// At most this many spot lights of a render get shadow maps.
-inline constexpr int kMaxSpotShadowMaps = 4;
+// At most this many spot and point lights of a render get shadow maps.
+inline constexpr int kMaxLocalShadowMaps = 4;
 
 // The shadow maps of the camera's render: its main directional light's as the forward base pass
 // samples it, and its shadowed spot lights'.
@@ -69,14 +76,15 @@ struct ForwardShadowMap
     bool screenSpace = false;
     // The main light's strength and fade, as its receivers get them.
     Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
-    SpotShadowMap spots[kMaxSpotShadowMaps];
+    LocalShadowMap spots[kMaxLocalShadowMaps];
     int spotCount = 0;
 };
 
-// Renders the shadow maps of the camera's shadowed spot lights (in the visible lights' order, the
-// first kMaxSpotShadowMaps), each from its casters inside its cone within the camera's shadow
-// range, into out's spot maps; answers how many.
-int RenderSpotShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out);
+// Renders the shadow maps of the camera's shadowed spot and point lights (in the visible lights'
+// order, the first kMaxLocalShadowMaps), each from its casters within the camera's shadow range
+// inside its cone (spot) or its range (point, into the six faces of a cube), into out's local
+// maps; answers how many. A point light on a device without cube shadows gets none.
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out);
 
 // Whether the camera's render collects its main directional light's shadow over the screen: a
 // camera that is not deferred and has no replacement shader, a graphics tier with cascaded
@@ -132,6 +140,13 @@ struct ForwardShadowStats
     int spotCasterCount = 0;
     int spotSize = 0;
     Matrix4x4f spotWorldToShadow {Matrix4x4f::identity};
+    // The point lights' cube maps: how many, and the first one's casters, size, format and
+    // caster draws over its six faces.
+    int pointMaps = 0;
+    int pointCasterCount = 0;
+    int pointSize = 0;
+    int pointFormat = -1;
+    int pointCasterDraws = 0;
     // The first cascade's: what the map's pixels hold and where receivers look them up.
     Matrix4x4f worldToLightClip {Matrix4x4f::identity};
     Matrix4x4f worldToShadow {Matrix4x4f::identity};

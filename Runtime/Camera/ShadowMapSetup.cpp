@@ -385,3 +385,16 @@ void CalculateSpotShadowMatrices(const Matrix4x4f& worldToLight, float spotAngle
     out.worldToShadow = ShadowTextureBiasMatrix() * ApplyReversedDepth(reversedDepth, out.projection) * out.view;
 }
 
+void CalculatePointShadowMatrices(const Vector3f& position, float range, float shadowNearPlane, float bias, PointShadowMatrices& out)
+{
+    out.nearPlane = LocalShadowNearPlane(shadowNearPlane, range);
+    out.farPlane = 1.01f * range;
+    out.projection.SetPerspective(90.0f, 1.0f, out.nearPlane, out.farPlane);
+    Matrix4x4f translation;
+    translation.SetTranslate(-position);
+    for (int face = 0; face < 6; ++face)
+        out.views[face] = CubeFaceViewRotation(face) * translation;
+    const float n = out.nearPlane, f = out.farPlane;
+    out.projectionParams = Vector4f(f / (n - f), n * f / (n - f), bias, 0.97f);
+}
+

@@ -120,3 +120,16 @@ struct SpotShadowMatrices
 };
 void CalculateSpotShadowMatrices(const Matrix4x4f& worldToLight, float spotAngle, float range, float shadowNearPlane, bool reversedDepth,
     SpotShadowMatrices& out);
+
+// A point light's cube shadow views, one per face (+x, -x, +y, -y, +z, -z): the face's rotation
+// about the light's position, a 90-degree perspective from the near plane to 1.01 x the range,
+// and what the receivers turn a face depth back with: (f / (n - f), n x f / (n - f), bias, 0.97).
+struct PointShadowMatrices
+{
+    Matrix4x4f views[6];
+    Matrix4x4f projection {Matrix4x4f::identity};
+    float nearPlane = 0.0f, farPlane = 0.0f;
+    Vector4f projectionParams;
+};
+void CalculatePointShadowMatrices(const Vector3f& position, float range, float shadowNearPlane, float bias, PointShadowMatrices& out);
+

@@ -344,5 +344,29 @@ TEST(ShadowMapSetup, ASpotLightsMapCoversItsConeFromTheNearPlaneToItsRange)
     // Behind the near plane nothing is in the map's depth range.
     EXPECT_LT(spot.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1, 3.9f, 0)).z, 0.0f);
 }
+
+TEST(ShadowMapSetup, APointLightsCubeFacesLookAlongTheirAxesFromItsNearPlaneTo1Point01TimesItsRange)
+{
+    PointShadowMatrices cube;
+    CalculatePointShadowMatrices(Vector3f(1, 2, 3), 5.0f, 0.02f, 0.05f, cube);
+    EXPECT_FLOAT_EQ(0.05f, cube.nearPlane);
+    EXPECT_FLOAT_EQ(5.05f, cube.farPlane);
+    const float n = 0.05f, f = 5.05f;
+    EXPECT_FLOAT_EQ(f / (n - f), cube.projectionParams.x);
+    EXPECT_FLOAT_EQ(n * f / (n - f), cube.projectionParams.y);
+    EXPECT_FLOAT_EQ(0.05f, cube.projectionParams.z);
+    EXPECT_FLOAT_EQ(0.97f, cube.projectionParams.w);
+    // A point two units along each axis from the light lands in the middle of that axis's face,
+    // in front of it.
+    const Vector3f axes[6] = {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1)};
+    for (int face = 0; face < 6; ++face)
+    {
+        const Vector3f clip = (cube.projection * cube.views[face]).PerspectiveMultiplyPoint3(Vector3f(1, 2, 3) + axes[face] * 2.0f);
+        EXPECT_NEAR(0.0f, clip.x, 1e-5f) << face;
+        EXPECT_NEAR(0.0f, clip.y, 1e-5f) << face;
+        EXPECT_GT(clip.z, -1.0f) << face;
+        EXPECT_LT(clip.z, 1.0f) << face;
+    }
+}
 }
 

@@ -3,8 +3,8 @@
 // the ground shows only what the light does not give; hard, half-strength and soft shadows, the
 // split distances of two and four cascades, the shadow in each of four cascades with the screen
 // multisampled on ES 3, the shadow collected over the screen on a tier with cascaded maps (and
-// the collector switched off), a spot light's shadow, the quality level's shadow distance, and
-// shadows
+// the collector switched off), a spot light's shadow and a point light's cube of shadows, the
+// quality level's shadow distance, and shadows
 // switched off by the quality level or missing on the device. Runs in a process of its own (the
 // engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
@@ -22,6 +22,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
@@ -333,6 +334,32 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             EXPECT_EQ(0, GetLastForwardShadowStats().spotMaps);
             EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "ground an unshadowed spot lights: " << frameprobe::PixelHex(probe(inShadow));
             spot.SetEnabled(false);
+
+            // A shadowed point light in the spot's place: the stack's shadow falls in the same
+            // place, drawn into the faces of a cube (a depth cube where the device has them,
+            // else distances in colour); the ground is seen by more than one face.
+            Light lamp;
+            lamp.SetType(kLightPoint);
+            lamp.SetRange(20.0f);
+            lamp.SetShadowType(1);
+            lamp.SetMatricesFromTransform(at);
+            lamp.SetEnabled(true);
+            ASSERT_TRUE(harness.Frames(1));
+            const ForwardShadowStats cubed = GetLastForwardShadowStats();
+            EXPECT_EQ(1, cubed.pointMaps);
+            EXPECT_EQ(0, cubed.spotMaps);
+            EXPECT_GE(cubed.pointCasterCount, 4);
+            EXPECT_GT(cubed.pointCasterDraws, cubed.pointCasterCount);
+            EXPECT_GE(cubed.pointSize, 16);
+            EXPECT_EQ(ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint), cubed.pointFormat);
+            EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the point light's shadow: " << frameprobe::PixelHex(probe(inShadow));
+            for (const Vector3f& point : {litBefore, litAfter})
+                EXPECT_FALSE(frameprobe::NearPixel(black, probe(point), 8)) << "ground the point light lights: " << frameprobe::PixelHex(probe(point));
+            lamp.SetShadowType(0);
+            ASSERT_TRUE(harness.Frames(1));
+            EXPECT_EQ(0, GetLastForwardShadowStats().pointMaps);
+            EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "ground an unshadowed point light lights: " << frameprobe::PixelHex(probe(inShadow));
+            lamp.SetEnabled(false);
         }
         sun.SetEnabled(true);
 

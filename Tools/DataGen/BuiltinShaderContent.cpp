@@ -237,9 +237,10 @@ Shader* MakeShader(const ShaderDef& def)
         add.zWrite = SerializedShaderFloatValue(0.0f);
         add.zTest = SerializedShaderFloatValue(kCompareLessEqual);
         add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
-        // A shadowed spot light samples its own shadow map, hard or soft.
+        // A shadowed spot light samples its own shadow map, hard or soft; a point light its cube.
         addPrograms(laterPasses.back(), def.forwardAdd,
-            {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"SPOT", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}}, def.readsNormals);
+            {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"SPOT", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"POINT", "SHADOWS_CUBE"}},
+            def.readsNormals);
     }
     for (const ExtraPassDef& extra : def.extraPasses)
     {
@@ -292,7 +293,8 @@ Shader* MakeShader(const ShaderDef& def)
         caster.m_State.culling = pass.m_State.culling;
         caster.m_ProgramMask = pass.m_ProgramMask;
         caster.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
-        addPrograms(caster, def.shadowCaster, {{}}, false);
+        // SHADOWS_CUBE: into a point light's cube.
+        addPrograms(caster, def.shadowCaster, {{}, {"SHADOWS_CUBE"}}, false);
         fallback.m_Passes.push_back(std::move(caster));
     }
 
