@@ -3,7 +3,8 @@
 // the ground shows only what the light does not give; hard, half-strength and soft shadows, the
 // split distances of two and four cascades, the shadow in each of four cascades with the screen
 // multisampled on ES 3, the shadow collected over the screen on a tier with cascaded maps (and
-// the collector switched off), a spot light's shadow and a point light's cube of shadows, the
+// the collector switched off), a spot light's shadow and a point light's cube of shadows, forward
+// and deferred, the
 // quality level's shadow distance, and shadows
 // switched off by the quality level or missing on the device. Runs in a process of its own (the
 // engine starts once), on OpenGL ES 3 and on ES 2.
@@ -360,6 +361,33 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             EXPECT_EQ(0, GetLastForwardShadowStats().pointMaps);
             EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "ground an unshadowed point light lights: " << frameprobe::PixelHex(probe(inShadow));
             lamp.SetEnabled(false);
+
+            // A deferred camera lights the same ground through the lights' shadow maps: the
+            // sun's, the spot's and the point light's (OpenGL ES 2 has no multiple render
+            // targets: no deferred lighting there).
+            const int scenePath = camera->GetRenderingPath();
+            camera->SetRenderingPath(3);
+            if (GetGraphicsCaps().isES2LevelCode == 0)
+            {
+                sun.SetEnabled(true);
+                ASSERT_TRUE(harness.Frames(1));
+                expect(shadowed, 0.0f, "ground in the stack's shadow, deferred");
+                expect(lit1, lambert, "lit ground, deferred");
+                sun.SetEnabled(false);
+                for (Light* local : {&spot, &lamp})
+                {
+                    local->SetShadowType(1);
+                    local->SetEnabled(true);
+                    ASSERT_TRUE(harness.Frames(1));
+                    EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the shadow, deferred: " << frameprobe::PixelHex(probe(inShadow));
+                    EXPECT_FALSE(frameprobe::NearPixel(black, probe(litBefore), 8)) << "lit ground, deferred: " << frameprobe::PixelHex(probe(litBefore));
+                    local->SetShadowType(0);
+                    ASSERT_TRUE(harness.Frames(1));
+                    EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "unshadowed, deferred: " << frameprobe::PixelHex(probe(inShadow));
+                    local->SetEnabled(false);
+                }
+            }
+            camera->SetRenderingPath(scenePath);
         }
         sun.SetEnabled(true);
 

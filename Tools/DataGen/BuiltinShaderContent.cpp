@@ -464,9 +464,19 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     {
         const std::vector<std::vector<const char*>> lightVariants = {
             {"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"POINT", "ZIZAV_HDR_ON"}, {"SPOT", "ZIZAV_HDR_ON"}, {"DIRECTIONAL", "ZIZAV_HDR_ON"}};
+        // The deferred lights again with their shadow maps.
+        std::vector<std::vector<const char*>> shadowedLightVariants = lightVariants;
+        for (const std::vector<const char*>& shadowed : std::vector<std::vector<const char*>> {
+                 {"DIRECTIONAL", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH"}, {"POINT", "SHADOWS_CUBE"}})
+        {
+            shadowedLightVariants.push_back(shadowed);
+            std::vector<const char*> hdr = shadowed;
+            hdr.push_back("ZIZAV_HDR_ON");
+            shadowedLightVariants.push_back(hdr);
+        }
         ShaderDef deferred {S::kDeferredShading, "Internal-DeferredShading", extraID++,
             {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 1.0f), {"_LightBuffer", "_LightBuffer", kPropertyTexture, {0, 0, 0, 0}, "white"}},
-            kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0, lequal, 2, nullptr, lightVariants};
+            kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0, lequal, 2, nullptr, shadowedLightVariants};
         deferred.extraPasses = {{"Internal-DeferredFinal", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}};
         shaders.push_back(AuthoredShader {MakeShader(deferred), deferred.localID});
         const ShaderDef stencil {S::kStencilWrite, "Internal-StencilWrite", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
