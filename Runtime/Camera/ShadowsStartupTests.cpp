@@ -138,11 +138,26 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             EXPECT_TRUE(frameprobe::NearPixel(CrateTimes(term), pixel, 3)) << what << ": " << frameprobe::PixelHex(pixel) << " for "
                                                                            << frameprobe::PixelHex(CrateTimes(term));
         };
+        // The pixels across the shadow's far edge (x + 2, where the stack's top edge throws it)
+        // that are neither the shadow's nor the lit ground's colour: none for a hard shadow, some
+        // for a soft one, whose four taps blend the edge.
+        auto blendedEdgePixels = [&]() {
+            const uint32_t dark = CrateTimes(0.0f), light = CrateTimes(lambert);
+            int blended = 0;
+            for (float x = 1.7f; x <= 2.3f; x += 0.005f)
+            {
+                const uint32_t pixel = probe(Vector3f(centre.x + x, groundTop, centre.z));
+                if (!frameprobe::NearPixel(dark, pixel, 3) && !frameprobe::NearPixel(light, pixel, 3))
+                    ++blended;
+            }
+            return blended;
+        };
         ScopedLogCapture capture;
         ASSERT_TRUE(harness.Frames(1));
         expect(lit1, lambert, "lit ground, hard");
         expect(lit2, lambert, "far lit ground, hard");
         expect(shadowed, 0.0f, "ground in the stack's shadow, hard");
+        EXPECT_EQ(0, blendedEdgePixels());
         const ForwardShadowStats hard = GetLastForwardShadowStats();
         // The stack and the ground at least cast.
         EXPECT_GE(hard.casterCount, 4);
@@ -276,6 +291,15 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         quality->SetCurrentIndex(softLevel);
         ASSERT_TRUE(harness.Frames(1));
         expect(shadowed, 0.0f, "ground in the stack's shadow, soft");
+        // (OpenGL ES 2 level devices filter no soft shadows: the edge stays hard there.)
+        if (GetGraphicsCaps().isES2LevelCode == 0)
+        {
+            EXPECT_GT(blendedEdgePixels(), 0);
+        }
+        else
+        {
+            EXPECT_EQ(0, blendedEdgePixels());
+        }
         expect(lit1, lambert, "lit ground, soft");
 
         // A device without depth textures draws the light unshadowed, silently.
