@@ -159,6 +159,8 @@ void CullShadowCasters(const SceneNodeListView lists[kSceneNodeListCount], const
 namespace
 {
 const ForwardShadowMap* s_CurrentShadowMap = nullptr;
+// The map whose binding the shaders hold; the passes of one light in a row bind it once.
+const RenderTexture* s_BoundShadowTexture = nullptr;
 ForwardShadowStats s_LastStats;
 
 void RecordStats(const ForwardShadowMap& map)
@@ -730,6 +732,15 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
 
 int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out)
 {
+    s_LastStats.spotMaps = s_LastStats.pointMaps = 0;
+    s_LastStats.spotCasterCount = s_LastStats.spotSize = s_LastStats.pointCasterCount = s_LastStats.pointSize = s_LastStats.pointCasterDraws = 0;
+    s_LastStats.pointFormat = -1;
+    s_LastStats.spotWorldToShadow = Matrix4x4f::identity;
+    const ActiveLightList& candidates = visible.activeLights;
+    if (std::none_of(candidates.records.begin(), candidates.records.end(), [](const ActiveLightRecord& record) {
+            return record.state != nullptr && (record.type == kLightSpot || record.type == kLightPoint) && record.castsShadows && record.state->HasShadows();
+        }))
+        return 0;
     const QualitySettings* qualitySettings = FindQualitySettings();
     if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
         return 0;
@@ -809,10 +820,6 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
         device.SetGlobalDepthBias(savedBias, savedSlope);
         keywords = savedKeywords;
     }
-    s_LastStats.spotMaps = s_LastStats.pointMaps = 0;
-    s_LastStats.spotCasterCount = s_LastStats.spotSize = s_LastStats.pointCasterCount = s_LastStats.pointSize = s_LastStats.pointCasterDraws = 0;
-    s_LastStats.pointFormat = -1;
-    s_LastStats.spotWorldToShadow = Matrix4x4f::identity;
     for (int i = out.spotCount - 1; i >= 0; --i)
     {
         const LocalShadowMap& map = out.spots[i];
@@ -838,6 +845,7 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
 ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible)
     : m_Previous(s_CurrentShadowMap)
 {
+    s_BoundShadowTexture = nullptr;
     const bool main = RenderMainLightShadowMap(device, camera, visible, m_Map);
     const bool spots = RenderLocalShadowMaps(device, camera, visible, m_Map) > 0;
     s_CurrentShadowMap = main || spots ? &m_Map : nullptr;
@@ -845,6 +853,7 @@ ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const 
 
 ForwardShadowScope::~ForwardShadowScope()
 {
+    s_BoundShadowTexture = nullptr;
     ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     ReleaseForwardShadowMap(m_Map);
     s_CurrentShadowMap = m_Previous;
@@ -866,6 +875,9 @@ namespace
 // light's strength and fade, and the soft taps' offsets.
 void PublishShadowBinding(RenderTexture& texture, const Matrix4x4f& worldToShadow, const Vector4f& shadowData, int width, int height)
 {
+    if (s_BoundShadowTexture == &texture)
+        return;
+    s_BoundShadowTexture = &texture;
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), texture.GetTextureID(), kTexDim2D);
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
