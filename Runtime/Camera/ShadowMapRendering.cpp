@@ -600,23 +600,20 @@ void ReleaseForwardShadowMap(ForwardShadowMap& map)
     map = ForwardShadowMap();
 }
 
-namespace
+void FilterSpotLightCasters(const SceneNodeListView lists[kSceneNodeListCount], const Plane spotPlanes[6], const Vector3f& position, float range,
+    ShadowCasterLists& casters)
 {
-// The spot light's casters: inside its cone and within its range.
-void KeepCastersInsideSpot(const CullResults& visible, const SpotShadowMatrices& spot, const Vector3f& position, float range, ShadowCasterLists& casters)
-{
-    Plane planes[6];
-    ExtractFrustumPlanes(spot.projection * spot.view, planes);
     const float inf = std::numeric_limits<float>::infinity();
     MinMaxAABB bounds(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
+    const Sphere reach(position, range);
     for (int list = 0; list < kSceneNodeListCount; ++list)
     {
         dynamic_array<int32_t>& indices = casters.indices[list];
         size_t kept = 0;
         for (int32_t index : indices)
         {
-            const AABB& box = visible.sceneLists[list].bounds[index];
-            if (!IntersectAABBFrustum(box, planes) || !IntersectAABBSphere(box, Sphere(position, range)))
+            const AABB& box = lists[list].bounds[index];
+            if (!IntersectAABBFrustum(box, spotPlanes) || !IntersectAABBSphere(box, reach))
                 continue;
             indices[kept++] = index;
             bounds.m_Min = Min(bounds.m_Min, box.m_Center - box.m_Extent);
@@ -626,6 +623,28 @@ void KeepCastersInsideSpot(const CullResults& visible, const SpotShadowMatrices&
     }
     casters.bounds = bounds;
 }
+
+void FilterPointLightCasters(const SceneNodeListView lists[kSceneNodeListCount], const Vector3f& position, float range, ShadowCasterLists& casters)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    MinMaxAABB bounds(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
+    const Sphere reach(position, range);
+    for (int list = 0; list < kSceneNodeListCount; ++list)
+    {
+        dynamic_array<int32_t>& indices = casters.indices[list];
+        size_t kept = 0;
+        for (int32_t index : indices)
+        {
+            const AABB& box = lists[list].bounds[index];
+            if (!IntersectAABBSphere(box, reach))
+                continue;
+            indices[kept++] = index;
+            bounds.m_Min = Min(bounds.m_Min, box.m_Center - box.m_Extent);
+            bounds.m_Max = Max(bounds.m_Max, box.m_Center + box.m_Extent);
+        }
+        indices.resize_uninitialized(kept);
+    }
+    casters.bounds = bounds;
 }
 
 namespace
@@ -650,16 +669,7 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
     ShadowCasterLists casters;
     CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
-    const Sphere reach(light->position, light->range);
-    for (int list = 0; list < kSceneNodeListCount; ++list)
-    {
-        dynamic_array<int32_t>& indices = casters.indices[list];
-        size_t kept = 0;
-        for (int32_t index : indices)
-            if (IntersectAABBSphere(visible.sceneLists[list].bounds[index], reach))
-                indices[kept++] = index;
-        indices.resize_uninitialized(kept);
-    }
+    FilterPointLightCasters(visible.sceneLists, light->position, light->range, casters);
     const int casterCount = casters.Count();
     if (casterCount == 0)
         return;
@@ -778,7 +788,9 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
         CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
         SpotShadowMatrices spot;
         CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, reversed, spot);
-        KeepCastersInsideSpot(visible, spot, light->position, light->range, casters);
+        Plane spotPlanes[6];
+        ExtractFrustumPlanes(spot.projection * spot.view, spotPlanes);
+        FilterSpotLightCasters(visible.sceneLists, spotPlanes, light->position, light->range, casters);
         const int casterCount = casters.Count();
         if (casterCount == 0)
             continue;

@@ -38,6 +38,13 @@ inline constexpr int kShadowCasterNodesPerJob = 4096;
 void CullShadowCasters(const SceneNodeListView lists[kSceneNodeListCount], const SceneCullingParameters& light, const ShadowCullData& data,
     int minimumPerJob, ShadowCasterLists& out);
 
+// The casters of a spot light kept in place (in order, with their box): those inside its six
+// frustum planes and its range.
+void FilterSpotLightCasters(const SceneNodeListView lists[kSceneNodeListCount], const Plane spotPlanes[6], const Vector3f& position, float range,
+    ShadowCasterLists& casters);
+// The casters of a point light kept in place: those whose box meets its bounding sphere.
+void FilterPointLightCasters(const SceneNodeListView lists[kSceneNodeListCount], const Vector3f& position, float range, ShadowCasterLists& casters);
+
 // A spot or point light's shadow map, as its forward-add passes sample it: a spot light's seen
 // through its cone, a point light's a cube of the distances around it.
 struct LocalShadowMap
