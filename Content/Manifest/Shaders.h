@@ -54,5 +54,8 @@ inline constexpr const char* kStencilWrite = "Hidden/Internal-StencilWrite";
 inline constexpr const char* kMotionVectors = "Hidden/Internal-MotionVectors";
 // The light pre-pass's lights into its light buffer: the graphics settings' legacy deferred shader.
 inline constexpr const char* kPrePassLighting = "Hidden/Internal-PrePassLighting";
+// A directional light's shadow collected over the screen (hard pass 0, "PCF_SOFT" pass 1): the
+// graphics settings' screen-space shadow shader.
+inline constexpr const char* kScreenSpaceShadows = "Hidden/Internal-ScreenSpaceShadows";
 }
 } // namespace Manifest

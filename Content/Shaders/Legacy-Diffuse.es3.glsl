@@ -1,8 +1,8 @@
 #version 300 es
 // One colour lit by the main directional light and up to four vertex lights (Lambert) over the
 // ambient colour, in the scene's fog (a variant per fog mode, with and without vertex lights), the
-// main light shadowed by its shadow map in the shadow variants; with a realtime lightmap the
-// realtime GI's bounce from its atlas as well.
+// main light shadowed by its shadow map, or by the screen-space mask collected from it, in the
+// shadow variants; with a realtime lightmap the realtime GI's bounce from its atlas as well.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -17,6 +17,9 @@ uniform highp vec4 zizav_DynamicLightmapST;
 in highp vec2 in_TEXCOORD0;
 out highp vec2 vs_DYNLIGHTMAP0;
 #endif
+#ifdef SHADOWS_SCREEN
+out highp vec4 vs_SCREEN;
+#endif
 void main()
 {
     highp vec4 world = zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
@@ -24,6 +27,9 @@ void main()
     gl_Position = zizav_MatrixVP * world;
     // The eye depth of a perspective view.
     vs_FOGDEPTH = gl_Position.w;
+#ifdef SHADOWS_SCREEN
+    vs_SCREEN = gl_Position;
+#endif
     // Normals reach the world through the inverse transpose.
     vs_NORMAL0 = (vec4(in_NORMAL0, 0.0) * zizav_WorldToObject).xyz;
 #ifdef DYNAMICLIGHTMAP_ON
@@ -56,12 +62,22 @@ uniform mediump sampler2D zizav_DynamicLightmap;
 uniform mediump vec4 zizav_DynamicLightmap_HDR;
 in highp vec2 vs_DYNLIGHTMAP0;
 #endif
+#ifdef SHADOWS_SCREEN
+in highp vec4 vs_SCREEN;
+// The light's attenuation collected over the camera's view.
+uniform highp sampler2D _ShadowMapTexture;
+#endif
 #ifdef SHADOWS_DEPTH
 uniform highp mat4 zizav_WorldToShadow[4];
 uniform highp vec4 _LightSplitsNear;
 uniform highp vec4 _LightSplitsFar;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 zizav_ShadowFadeCenterAndType;
+uniform highp vec4 zizav_ShadowSplitSpheres0;
+uniform highp vec4 zizav_ShadowSplitSpheres1;
+uniform highp vec4 zizav_ShadowSplitSpheres2;
+uniform highp vec4 zizav_ShadowSplitSpheres3;
+uniform highp vec4 zizav_ShadowSplitSqRadii;
 #ifdef SHADOWS_SOFT
 uniform highp vec4 _ShadowOffsets0;
 uniform highp vec4 _ShadowOffsets1;
@@ -76,6 +92,17 @@ mediump float ShadowAttenuation(highp vec3 world, highp float depth)
     highp vec4 p = vec4(world, 1.0);
     // The cascade whose split range holds the view depth; past the last one none does.
     highp vec4 inside = vec4(greaterThanEqual(vec4(depth), _LightSplitsNear)) * vec4(lessThan(vec4(depth), _LightSplitsFar));
+    // Under the stable fit (the fade sphere's type 1) each cascade is a sphere: the first one
+    // holding the point.
+    highp vec3 c0 = world - zizav_ShadowSplitSpheres0.xyz;
+    highp vec3 c1 = world - zizav_ShadowSplitSpheres1.xyz;
+    highp vec3 c2 = world - zizav_ShadowSplitSpheres2.xyz;
+    highp vec3 c3 = world - zizav_ShadowSplitSpheres3.xyz;
+    highp vec4 inSphere = vec4(lessThan(vec4(dot(c0, c0), dot(c1, c1), dot(c2, c2), dot(c3, c3)), zizav_ShadowSplitSqRadii));
+    inSphere.yzw = clamp(inSphere.yzw - inSphere.xyz, 0.0, 1.0);
+    inSphere.zw = clamp(inSphere.zw - inSphere.xx, 0.0, 1.0);
+    inSphere.w = clamp(inSphere.w - inSphere.y, 0.0, 1.0);
+    inside = mix(inside, inSphere, zizav_ShadowFadeCenterAndType.w);
     highp vec4 coord = zizav_WorldToShadow[0] * p * inside.x + zizav_WorldToShadow[1] * p * inside.y + zizav_WorldToShadow[2] * p * inside.z +
         zizav_WorldToShadow[3] * p * inside.w;
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)
@@ -101,6 +128,9 @@ void main()
     mediump float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
 #ifdef SHADOWS_DEPTH
     diffuse *= ShadowAttenuation(vs_WORLD0, vs_FOGDEPTH);
+#endif
+#ifdef SHADOWS_SCREEN
+    diffuse *= texture(_ShadowMapTexture, vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5).r;
 #endif
     mediump vec3 vertexLights = vec3(0.0);
 #ifdef VERTEXLIGHT_ON

@@ -1,6 +1,7 @@
 #version 100
 // One more pixel light of Legacy-Diffuse, added on top: a directional, point or spot light
-// (Lambert) with the engine's falloff curve over the light's normalized distance.
+// (Lambert) with the engine's falloff curve over the light's normalized distance; a shadowed spot
+// light through its shadow map, a shadowed point light through its cube.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -24,6 +25,47 @@ uniform mediump vec4 _LightColor0;
 uniform highp mat4 zizav_WorldToLight;
 varying mediump vec3 vs_NORMAL0;
 varying highp vec3 vs_WORLD0;
+#if defined(SPOT) && defined(SHADOWS_DEPTH)
+uniform highp mat4 zizav_WorldToShadow[4];
+uniform highp vec4 _LightShadowData;
+#ifdef SHADOWS_SOFT
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+#endif
+uniform highp sampler2D _ShadowMapTexture;
+// 1 where the spot light reaches the surface, 1 - strength behind the nearest caster it sees.
+mediump float SpotShadowAttenuation(highp vec3 world)
+{
+    highp vec4 coord = zizav_WorldToShadow[0] * vec4(world, 1.0);
+    coord.xyz /= coord.w;
+    if (coord.w <= 0.0 || coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)
+        return 1.0;
+    // A small depth offset keeps a caster from shadowing its own lit faces.
+    highp float z = coord.z - 0.0005;
+#ifdef SHADOWS_SOFT
+    highp vec4 nearest = vec4(texture2D(_ShadowMapTexture, coord.xy + _ShadowOffsets0.xy).r, texture2D(_ShadowMapTexture, coord.xy + _ShadowOffsets1.xy).r,
+        texture2D(_ShadowMapTexture, coord.xy + _ShadowOffsets2.xy).r, texture2D(_ShadowMapTexture, coord.xy + _ShadowOffsets3.xy).r);
+    mediump vec4 lit = vec4(greaterThanEqual(nearest, vec4(z)));
+    return mix(_LightShadowData.x, 1.0, dot(lit, vec4(0.25)));
+#else
+    return z > texture2D(_ShadowMapTexture, coord.xy).r ? _LightShadowData.x : 1.0;
+#endif
+}
+#endif
+#if defined(POINT) && defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightShadowData;
+// The cube holds the nearest caster's distance over the range, encoded in its four bytes.
+mediump float PointShadowAttenuation(highp vec3 world)
+{
+    highp vec3 v = world - _LightPositionRange.xyz;
+    highp float stored = dot(textureCube(_ShadowMapTexture, v), vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    return length(v) * _LightPositionRange.w - 0.01 > stored ? _LightShadowData.x : 1.0;
+}
+#endif
 // 1 / (1 + 25 d), faded linearly to 0 between 0.64 and 1.
 highp float Falloff(highp float d)
 {
@@ -41,6 +83,12 @@ void main()
 #ifdef SPOT
     // Inside the cone: in front of the light and within its projected circle.
     atten *= (lightCoord.z > 0.0 && length(lightCoord.xy / lightCoord.w) < 0.5) ? 1.0 : 0.0;
+#endif
+#if defined(SPOT) && defined(SHADOWS_DEPTH)
+    atten *= SpotShadowAttenuation(vs_WORLD0);
+#endif
+#if defined(POINT) && defined(SHADOWS_CUBE)
+    atten *= PointShadowAttenuation(vs_WORLD0);
 #endif
     mediump float diffuse = max(0.0, dot(n, normalize(toLight)));
     gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);

@@ -1285,7 +1285,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     // (a camera its callbacks destroy releases it with its holder).
     BeginRenderLoopContext(*this, visible, m_RenderLoop, 0);
     // The depth textures are drawn before the scene, which then binds the camera's target again.
-    RenderDepthTextures(device);
+    RenderDepthTextures(device, WantsScreenSpaceShadows(*this, visible) ? kDepthTextureModeDepth : 0);
     // The main light's shadow map, drawn before the scene and sampled by its forward passes.
     ForwardShadowScope shadows(device, *this, visible);
     SetupRender(device);
@@ -1395,7 +1395,7 @@ void Camera::SetDepthTextureMode(int mode)
     m_DepthTextureMode = mode;
 }
 
-void Camera::RenderDepthTextures(GfxDevice& device)
+void Camera::RenderDepthTextures(GfxDevice& device, int extraModes)
 {
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     keywords.Disable(kKeywordSoftParticlesOn);
@@ -1406,7 +1406,7 @@ void Camera::RenderDepthTextures(GfxDevice& device)
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (deferred && softParticles)
         keywords.Enable(kKeywordSoftParticlesOn);
-    int wanted = m_DepthTextureMode;
+    int wanted = m_DepthTextureMode | extraModes;
     // Deferred paths make the depth and normals textures from their own buffers where they can.
     if (deferred && !caps.hasDepthStencilTextures)
         wanted |= kDepthTextureModeDepth;

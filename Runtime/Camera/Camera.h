@@ -453,7 +453,8 @@ public:
     // Renders the depth and depth-normals textures the camera's mode (and its path) ask for, and
     // sets them as the global "_CameraDepthTexture" and "_CameraDepthNormalsTexture".
     // From the render's context (the render in progress).
-    void RenderDepthTextures(GfxDevice& device);
+    // `extraModes` adds depth-texture modes for this render only (the screen-space shadows' depth).
+    void RenderDepthTextures(GfxDevice& device, int extraModes = 0);
     void RenderDepthTexture(GfxDevice& device);
     void RenderDepthNormalsTexture(GfxDevice& device);
     // Gives both textures back to the temporary pool.

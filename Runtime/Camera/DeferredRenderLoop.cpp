@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -298,6 +299,8 @@ int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, co
                 continue;
             const DeferredLightDraw draw = ComputeDeferredLightDraw(*record, LightExcludedStencilBits(record->cullingMask, layers));
             SetLightValues(*record->state, lightMaterial);
+            // The light's shadow map when the render drew one for it.
+            BindForwardShadow(keywords, record->state);
             const float asQuad[1] = {draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f};
             globals.SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), asQuad[0]);
             if (draw.markVolume && marker != nullptr)

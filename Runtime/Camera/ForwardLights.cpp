@@ -389,8 +389,8 @@ void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
 void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
 {
     SetMainLightValues(*light.state, colourScale, light.type != kLightDirectional, values, keywords);
-    // Only the main directional light has a shadow map here.
-    BindForwardShadow(keywords, nullptr);
+    // The added light's shadow when the render has its map.
+    BindForwardShadow(keywords, light.state);
     values.dirty = 1;
 }
 

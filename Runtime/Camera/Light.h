@@ -44,6 +44,9 @@ struct SharedLightData
     // 0 none, 1 hard, 2 soft.
     int shadowType = 0;
     float shadowStrength = 1.0f;
+    // Where a spot or point light's shadow map starts, and its depth bias.
+    float shadowNearPlane = 0.2f;
+    float shadowBias = 0.05f;
     // Bake type 4 means not baked.
     int bakeType = 4;
     int mixedLightingMode = 0;

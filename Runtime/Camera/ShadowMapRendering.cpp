@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MeshBatching.h"
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -24,6 +26,9 @@
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,6 +159,8 @@ void CullShadowCasters(const SceneNodeListView lists[kSceneNodeListCount], const
 namespace
 {
 const ForwardShadowMap* s_CurrentShadowMap = nullptr;
+// The map whose binding the shaders hold; the passes of one light in a row bind it once.
+const RenderTexture* s_BoundShadowTexture = nullptr;
 ForwardShadowStats s_LastStats;
 
 void RecordStats(const ForwardShadowMap& map)
@@ -162,6 +169,7 @@ void RecordStats(const ForwardShadowMap& map)
     s_LastStats.casterDraws = map.casterDraws;
     s_LastStats.size = map.size;
     s_LastStats.cascadeCount = map.splits.cascadeCount;
+    s_LastStats.screenSpace = map.screenSpace;
     std::copy_n(map.splits.distances, 5, s_LastStats.splitDistances);
     s_LastStats.worldToLightClip = map.cascades[0].worldToLightClip;
     s_LastStats.worldToShadow = map.cascades[0].worldToShadow;
@@ -263,6 +271,172 @@ void SetCascadedShadowShaderParams(GfxDevice& device, const ForwardShadowMap& ma
 }
 }
 
+namespace
+{
+// The graphics settings' screen-space shadow shader as a material, made on first use.
+Material* ScreenSpaceShadowMaterial()
+{
+    static PPtr<Material> cache;
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return nullptr;
+    const BuiltinShaderSettings& setting = settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows);
+    if (setting.m_Mode == 0)
+        return nullptr;
+    PPtr<Shader> reference;
+    reference.SetInstanceID(setting.m_Shader.GetInstanceID());
+    Shader* shader = reference;
+    const ShaderLab::RuntimeShader* runtime = shader != nullptr && shader != Shader::GetErrorShader() ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || runtime->GetSubShader(shader->GetActiveSubShaderIndex()).GetPassCount() < 1)
+        return nullptr;
+    Material* material = cache;
+    if (material == nullptr || material->GetShader() != shader)
+    {
+        material = Material::CreateMaterial(shader, 0x3D);
+        cache.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);
+    }
+    return material;
+}
+
+// The pass of the active sub-shader whose "ShadowmapFilter" tag has the value; -1 for none.
+int FindShadowmapFilterPass(Shader& shader, const char* value)
+{
+    const ShaderLab::RuntimeShader* runtime = shader.GetShaderLabShader();
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return -1;
+    ShaderLab::SubShader& subShader = runtime->GetSubShader(shader.GetActiveSubShaderIndex());
+    const int key = ShaderLab::GetShaderTagID("ShadowmapFilter"), wanted = ShaderLab::GetShaderTagID(value);
+    for (int i = 0; i < subShader.GetPassCount(); ++i)
+        if (subShader.GetPass(i)->FindTag(key) == wanted)
+            return i;
+    return -1;
+}
+
+bool SoftShadowsAllowed()
+{
+    const QualitySettings* quality = FindQualitySettings();
+    const BuildSettings& build = GetBuildSettings();
+    return quality != nullptr &&
+           AreSoftShadowsEnabled(build.GetHasShadows(), build.GetHasSoftShadows(), quality->GetCurrent().shadows, quality->GetCurrent().shadowDistance);
+}
+}
+
+namespace
+{
+// The forward loop collects a directional light's shadow over the screen on a tier with cascaded maps.
+bool CollectsScreenSpaceShadows(const Camera& camera, const CullResults& visible)
+{
+    const int path = camera.CalculateRenderingPath();
+    if (path == 2 || path == 3 || visible.replacement.shader != nullptr)
+        return false;
+    const TierGraphicsSettings* tier = CurrentTier();
+    return tier != nullptr && tier->useCascadedShadowMaps;
+}
+}
+
+int ChooseScreenSpaceShadowPass(bool soft, bool forceInverseProjection, int softInversePass, int softPass, int hardInversePass)
+{
+    int pass = 0;
+    if (soft)
+        pass = forceInverseProjection && softInversePass >= 0 ? softInversePass : softPass;
+    else if (forceInverseProjection)
+        pass = hardInversePass;
+    return std::max(pass, 0);
+}
+
+bool WantsScreenSpaceShadows(const Camera& camera, const CullResults& visible)
+{
+    if (!GetGraphicsCaps().hasDepthTextures || !CollectsScreenSpaceShadows(camera, visible))
+        return false;
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr || settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows).m_Mode == 0)
+        return false;
+    const ActiveLightList& lights = visible.activeLights;
+    if (!lights.hasMainLight || lights.records.empty())
+        return false;
+    const ActiveLightRecord& record = lights.records[0];
+    return record.state != nullptr && record.type == kLightDirectional && record.castsShadows && record.state->HasShadows() &&
+           IsShadowRenderingEnabled(true);
+}
+
+RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection)
+{
+    Material* material = ScreenSpaceShadowMaterial();
+    if (material != nullptr && camera.GetDepthTexture() == nullptr)
+        return nullptr;
+    if (material == nullptr)
+    {
+        static bool warned = false;
+        if (!warned)
+        {
+            warned = true;
+            LogString("Screenspace cascaded shadow map support is disabled in graphics settings", 0, "", 0, kLogModeWarning, 0);
+        }
+        return nullptr;
+    }
+    // The pass reads the cascaded map as the receivers would.
+    ShaderKeywordSet keywords = ShaderLab::GetGlobalShaderKeywords();
+    for (int bit = kKeywordShadowsDepth; bit <= kKeywordShadowsSplitSpheres; ++bit)
+        keywords.Disable(bit);
+    keywords.Enable(kKeywordShadowsDepth);
+    if (lightShadowType != 0 && shadowProjection == 1)
+        keywords.Enable(kKeywordShadowsSplitSpheres);
+
+    const RectInt pixels = camera.GetCameraPixelRect();
+    if (pixels.width <= 0 || pixels.height <= 0)
+        return nullptr;
+    // Colour only: the pass neither tests nor writes depth.
+    RenderTexture* mask = GetRenderBufferManager().GetTempBufferLegacy2D(pixels.width, pixels.height, 0, 0, 0, 1, 1, 0);
+    if (mask == nullptr)
+        return nullptr;
+    mask->SetName("Screenspace ShadowMap");
+    mask->SetFilterMode(0);
+    if (!RenderTexture::SetActive(mask))
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(mask);
+        return nullptr;
+    }
+    device.SetViewport(RectInt {0, 0, pixels.width, pixels.height});
+    device.DisableScissor();
+    device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
+    LoadUnitOrthoMatrix(-1.0f, 100.0f, device);
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    material->SetTexture(ShaderLab::GetPropertyID("_ShadowMapTexture"), map.texture->GetInstanceID());
+
+    Shader& shader = *material->GetShader();
+    // Every pass here finds the surface through the inverse projection; a camera with an
+    // assigned projection that is not affine asks for the passes that say so where there are any.
+    const Matrix4x4f projection = camera.GetProjectionMatrix();
+    const bool forceInverse = !camera.IsProjectionImplicit() &&
+                              (projection.Get(3, 0) != 0.0f || projection.Get(3, 1) != 0.0f || projection.Get(3, 2) != 0.0f || projection.Get(3, 3) != 1.0f);
+    const int pass = ChooseScreenSpaceShadowPass(lightShadowType == 2 && SoftShadowsAllowed(), forceInverse,
+        FindShadowmapFilterPass(shader, "PCF_SOFT_FORCE_INV_PROJECTION_IN_PS"), FindShadowmapFilterPass(shader, "PCF_SOFT"),
+        FindShadowmapFilterPass(shader, "HardShadow_FORCE_INV_PROJECTION_IN_PS"));
+    s_LastStats.collectPass = pass;
+
+    ShaderKeywordSet& global = ShaderLab::GetGlobalShaderKeywords();
+    const ShaderKeywordSet savedKeywords = global;
+    global = keywords;
+    const int channels = material->SetPass(pass);
+    if (channels >= 0)
+    {
+        device.ImmediateBegin(kPrimitiveQuads, channels);
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& corner : corners)
+        {
+            device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
+            device.ImmediateVertex(corner[0], corner[1], 0.1f);
+        }
+        device.ImmediateEnd();
+    }
+    global = savedKeywords;
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    return mask;
+}
+
 bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out)
 {
     out = ForwardShadowMap();
@@ -320,6 +494,7 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     fit.mapHeight = height;
     fit.nearPlaneOffset = quality.shadowNearPlaneOffset;
     fit.reversedDepth = GetGraphicsCaps().usesReversedDepth;
+    fit.stableFit = quality.shadowProjection == 1;
     if (FitDirectionalShadowSplits(data, fit, out.splits, out.cascades) == 0)
         return false;
 
@@ -379,13 +554,32 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     GetShadowFadeCenterAndType(data, centre, distance, fadeEnd);
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "zizav_ShadowFadeCenterAndType", centre);
-    PutVector(values, "_LightShadowData", ComputeShadowFadeParams(camera.GetFar(), light->shadowStrength, distance, fadeEnd));
+    out.shadowData = ComputeShadowFadeParams(camera.GetFar(), light->shadowStrength, distance, fadeEnd);
+    PutVector(values, "_LightShadowData", out.shadowData);
     const float c = 0.5f / float(width), e = 0.5f / float(height);
     PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
     PutVector(values, "_ShadowOffsets1", Vector4f(c, -e, 0, 0));
     PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
     PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
     values.dirty = 1;
+    // Collected over the screen, the mask stands in for the map; without it the light is drawn
+    // unshadowed.
+    if (CollectsScreenSpaceShadows(camera, visible))
+    {
+        camera.SetupRender(device, false);
+        // Without the camera's depth there is nothing to collect over.
+        RenderTexture* mask = CollectScreenSpaceShadows(device, camera, out, light->shadowType, quality.shadowProjection);
+        GetRenderBufferManager().ReleaseTempBuffer(out.texture);
+        out.texture = mask;
+        if (mask == nullptr)
+        {
+            ReleaseForwardShadowMap(out);
+            RecordStats(out);
+            return false;
+        }
+        out.screenSpace = true;
+        GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), mask->GetTextureID(), kTexDim2D);
+    }
     RecordStats(out);
     return true;
 }
@@ -396,17 +590,282 @@ void ReleaseForwardShadowMap(ForwardShadowMap& map)
         GetRenderBufferManager().ReleaseTempBuffer(map.texture);
     if (map.light != nullptr)
         map.light->Release();
+    for (int i = 0; i < map.spotCount; ++i)
+    {
+        if (map.spots[i].texture != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(map.spots[i].texture);
+        if (map.spots[i].light != nullptr)
+            map.spots[i].light->Release();
+    }
     map = ForwardShadowMap();
+}
+
+void FilterSpotLightCasters(const SceneNodeListView lists[kSceneNodeListCount], const Plane spotPlanes[6], const Vector3f& position, float range,
+    ShadowCasterLists& casters)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    MinMaxAABB bounds(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
+    const Sphere reach(position, range);
+    for (int list = 0; list < kSceneNodeListCount; ++list)
+    {
+        dynamic_array<int32_t>& indices = casters.indices[list];
+        size_t kept = 0;
+        for (int32_t index : indices)
+        {
+            const AABB& box = lists[list].bounds[index];
+            if (!IntersectAABBFrustum(box, spotPlanes) || !IntersectAABBSphere(box, reach))
+                continue;
+            indices[kept++] = index;
+            bounds.m_Min = Min(bounds.m_Min, box.m_Center - box.m_Extent);
+            bounds.m_Max = Max(bounds.m_Max, box.m_Center + box.m_Extent);
+        }
+        indices.resize_uninitialized(kept);
+    }
+    casters.bounds = bounds;
+}
+
+void FilterPointLightCasters(const SceneNodeListView lists[kSceneNodeListCount], const Vector3f& position, float range, ShadowCasterLists& casters)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    MinMaxAABB bounds(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
+    const Sphere reach(position, range);
+    for (int list = 0; list < kSceneNodeListCount; ++list)
+    {
+        dynamic_array<int32_t>& indices = casters.indices[list];
+        size_t kept = 0;
+        for (int32_t index : indices)
+        {
+            const AABB& box = lists[list].bounds[index];
+            if (!IntersectAABBSphere(box, reach))
+                continue;
+            indices[kept++] = index;
+            bounds.m_Min = Min(bounds.m_Min, box.m_Center - box.m_Extent);
+            bounds.m_Max = Max(bounds.m_Max, box.m_Center + box.m_Extent);
+        }
+        indices.resize_uninitialized(kept);
+    }
+    casters.bounds = bounds;
+}
+
+namespace
+{
+// A point light's cube: its casters within its range, each face drawn with those of them inside
+// the face's four side planes, the light's distances kept as depth (a depth cube) or encoded in
+// colour.
+void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const ShadowCullData& data,
+    uint32_t cullingMask, const QualitySetting& quality, const ShadowMapDeviceLimits& limits, ForwardShadowMap& out)
+{
+    SharedLightData* light = record.state;
+    const int format = ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint);
+    if (format < 0)
+        return;
+    ShadowCasterCullPlanes planes;
+    SetupLightShadowCulling(data, kLightPoint, light->position, planes);
+    SceneCullingParameters casterParameters;
+    FillSceneCullingParameters(camera, casterParameters);
+    std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
+    casterParameters.cullingPlaneCount = planes.count;
+    casterParameters.cullingMask = cullingMask & light->cullingMask;
+    casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
+    ShadowCasterLists casters;
+    CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+    FilterPointLightCasters(visible.sceneLists, light->position, light->range, casters);
+    const int casterCount = casters.Count();
+    if (casterCount == 0)
+        return;
+    PointShadowMatrices cube;
+    CalculatePointShadowMatrices(light->position, light->range, light->shadowNearPlane, light->shadowBias, cube);
+    const Rectf& extent = record.screenRects[0];
+    const int size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightPoint, std::clamp(extent.width, 0.0f, 1.0f),
+        std::clamp(extent.height, 0.0f, 1.0f), ShadowResolutionShift(-1, quality.shadowResolution), 0);
+    const bool depthCube = format == 3 || format == 1;
+    RenderTextureDesc desc;
+    desc.width = desc.height = size;
+    desc.dimension = kTexDimCube;
+    desc.depthFormat = 2;
+    desc.colorFormat = depthCube ? 1 : format;
+    desc.flags = 0;
+    RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(desc);
+    if (texture == nullptr)
+        return;
+    texture->SetName("Shadowmap");
+    texture->SetFilterMode(0);
+    LocalShadowMap& map = out.spots[out.spotCount++];
+    map.type = kLightPoint;
+    map.format = format;
+    map.texture = texture;
+    light->AddRef();
+    map.light = light;
+    map.size = size;
+    map.casterCount = casterCount;
+    map.positionRange = Vector4f(light->position.x, light->position.y, light->position.z, 1.0f / std::max(light->range, 0.0001f));
+    map.projectionParams = cube.projectionParams;
+
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    PutVector(values, "_LightPositionRange", map.positionRange);
+    PutVector(values, "_LightProjectionParams", map.projectionParams);
+    values.dirty = 1;
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    const ShaderKeywordSet savedKeywords = keywords;
+    ClearLightShadowKeywords(keywords);
+    keywords.Enable(kKeywordShadowsCube);
+    float savedBias = 0.0f, savedSlope = 0.0f;
+    device.GetGlobalDepthBias(savedBias, savedSlope);
+    device.SetGlobalDepthBias(1.0f, 1.0f);
+    // The faces' views mirror the winding.
+    const bool savedBackface = device.GetUserBackfaceMode();
+    device.SetUserBackfaceMode(!savedBackface);
+    for (int face = 0; face < 6; ++face)
+    {
+        if (!RenderTexture::SetActive(texture, 0, face))
+            continue;
+        device.SetViewport(RectInt {0, 0, size, size});
+        device.DisableScissor();
+        device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        device.SetProjectionMatrix(cube.projection);
+        device.SetViewMatrix(cube.views[face]);
+        // The face's casters: those not outside its four side planes.
+        Plane facePlanes[6];
+        ExtractFrustumPlanes(cube.projection * cube.views[face], facePlanes);
+        ShadowCasterLists faceCasters;
+        for (int list = 0; list < kSceneNodeListCount; ++list)
+            for (int32_t index : casters.indices[list])
+                if (IntersectAABBPlaneBounds(visible.sceneLists[list].bounds[index], facePlanes, 4))
+                    faceCasters.indices[list].push_back(index);
+        map.casterDraws += DrawShadowCasters(device, visible, faceCasters);
+    }
+    device.SetUserBackfaceMode(savedBackface);
+    device.SetGlobalDepthBias(savedBias, savedSlope);
+    keywords = savedKeywords;
+}
+}
+
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out)
+{
+    s_LastStats.spotMaps = s_LastStats.pointMaps = 0;
+    s_LastStats.spotCasterCount = s_LastStats.spotSize = s_LastStats.pointCasterCount = s_LastStats.pointSize = s_LastStats.pointCasterDraws = 0;
+    s_LastStats.pointFormat = -1;
+    s_LastStats.spotWorldToShadow = Matrix4x4f::identity;
+    const ActiveLightList& candidates = visible.activeLights;
+    if (std::none_of(candidates.records.begin(), candidates.records.end(), [](const ActiveLightRecord& record) {
+            return record.state != nullptr && (record.type == kLightSpot || record.type == kLightPoint) && record.castsShadows && record.state->HasShadows();
+        }))
+        return 0;
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
+        return 0;
+    const QualitySetting& quality = qualitySettings->GetCurrent();
+    CameraCullingParameters cameraParameters;
+    if (!camera.CalculateCullingParameters(false, cameraParameters))
+        return 0;
+    ShadowCullData data;
+    const float shadowDistance = CameraShadowDistance(camera.GetFar());
+    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality.shadowProjection == 1, data);
+    const ShadowMapDeviceLimits limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
+    const bool reversed = GetGraphicsCaps().usesReversedDepth;
+    const ActiveLightList& lights = visible.activeLights;
+    for (size_t i = 0; i < lights.records.size() && out.spotCount < kMaxLocalShadowMaps; ++i)
+    {
+        const ActiveLightRecord& record = lights.records[i];
+        SharedLightData* light = record.state;
+        if (light == nullptr || (record.type != kLightSpot && record.type != kLightPoint) || !record.castsShadows || !light->HasShadows())
+            continue;
+        if (record.type == kLightPoint)
+        {
+            RenderPointShadowMap(device, camera, visible, record, data, cameraParameters.cullingMask, quality, limits, out);
+            continue;
+        }
+        // The casters whose shadows can reach the camera's shadow range, then those in the cone.
+        ShadowCasterCullPlanes planes;
+        SetupLightShadowCulling(data, kLightSpot, light->position, planes);
+        SceneCullingParameters casterParameters;
+        FillSceneCullingParameters(camera, casterParameters);
+        std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
+        casterParameters.cullingPlaneCount = planes.count;
+        casterParameters.cullingMask = cameraParameters.cullingMask & light->cullingMask;
+        casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
+        ShadowCasterLists casters;
+        CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+        SpotShadowMatrices spot;
+        CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, reversed, spot);
+        Plane spotPlanes[6];
+        ExtractFrustumPlanes(spot.projection * spot.view, spotPlanes);
+        FilterSpotLightCasters(visible.sceneLists, spotPlanes, light->position, light->range, casters);
+        const int casterCount = casters.Count();
+        if (casterCount == 0)
+            continue;
+        const Rectf& extent = record.screenRects[0];
+        const int size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightSpot, std::clamp(extent.width, 0.0f, 1.0f),
+            std::clamp(extent.height, 0.0f, 1.0f), ShadowResolutionShift(-1, quality.shadowResolution), 0);
+        RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(size, size, 2, 1, 0, 1, 1, 0);
+        if (texture == nullptr)
+            continue;
+        texture->SetName("Shadowmap");
+        texture->SetFilterMode(0);
+        if (!RenderTexture::SetActive(texture))
+        {
+            GetRenderBufferManager().ReleaseTempBuffer(texture);
+            continue;
+        }
+        LocalShadowMap& map = out.spots[out.spotCount++];
+        map.type = kLightSpot;
+        map.format = 1;
+        map.texture = texture;
+        light->AddRef();
+        map.light = light;
+        map.size = size;
+        map.worldToShadow = spot.worldToShadow;
+        map.casterCount = casterCount;
+        device.SetViewport(RectInt {0, 0, size, size});
+        device.DisableScissor();
+        device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+        const ShaderKeywordSet savedKeywords = keywords;
+        ClearLightShadowKeywords(keywords);
+        keywords.Enable(kKeywordShadowsDepth);
+        float savedBias = 0.0f, savedSlope = 0.0f;
+        device.GetGlobalDepthBias(savedBias, savedSlope);
+        device.SetGlobalDepthBias(1.0f, 1.0f);
+        device.SetProjectionMatrix(ApplyReversedDepth(reversed, spot.projection));
+        device.SetViewMatrix(spot.view);
+        map.casterDraws = DrawShadowCasters(device, visible, casters);
+        device.SetGlobalDepthBias(savedBias, savedSlope);
+        keywords = savedKeywords;
+    }
+    for (int i = out.spotCount - 1; i >= 0; --i)
+    {
+        const LocalShadowMap& map = out.spots[i];
+        if (map.type == kLightSpot)
+        {
+            ++s_LastStats.spotMaps;
+            s_LastStats.spotCasterCount = map.casterCount;
+            s_LastStats.spotSize = map.size;
+            s_LastStats.spotWorldToShadow = map.worldToShadow;
+        }
+        else
+        {
+            ++s_LastStats.pointMaps;
+            s_LastStats.pointCasterCount = map.casterCount;
+            s_LastStats.pointSize = map.size;
+            s_LastStats.pointFormat = map.format;
+            s_LastStats.pointCasterDraws = map.casterDraws;
+        }
+    }
+    return out.spotCount;
 }
 
 ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible)
     : m_Previous(s_CurrentShadowMap)
 {
-    s_CurrentShadowMap = RenderMainLightShadowMap(device, camera, visible, m_Map) ? &m_Map : nullptr;
+    s_BoundShadowTexture = nullptr;
+    const bool main = RenderMainLightShadowMap(device, camera, visible, m_Map);
+    const bool spots = RenderLocalShadowMaps(device, camera, visible, m_Map) > 0;
+    s_CurrentShadowMap = main || spots ? &m_Map : nullptr;
 }
 
 ForwardShadowScope::~ForwardShadowScope()
 {
+    s_BoundShadowTexture = nullptr;
     ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     ReleaseForwardShadowMap(m_Map);
     s_CurrentShadowMap = m_Previous;
@@ -422,19 +881,68 @@ const ForwardShadowMap* GetCurrentForwardShadowMap()
     return s_CurrentShadowMap;
 }
 
-void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* mainLight)
+namespace
+{
+// The shadow map receivers of one light read: the map, its first world-to-shadow matrix, the
+// light's strength and fade, and the soft taps' offsets.
+void PublishShadowBinding(RenderTexture& texture, const Matrix4x4f& worldToShadow, const Vector4f& shadowData, int width, int height)
+{
+    if (s_BoundShadowTexture == &texture)
+        return;
+    s_BoundShadowTexture = &texture;
+    GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), texture.GetTextureID(), kTexDim2D);
+    GfxDevice& device = GetGfxDevice();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const int index = BuiltinMatrix("zizav_WorldToShadow0");
+    if (index >= 0)
+        values.matrices[index] = worldToShadow;
+    PutVector(values, "_LightShadowData", shadowData);
+    const float c = 0.5f / float(std::max(width, 1)), e = 0.5f / float(std::max(height, 1));
+    PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
+    PutVector(values, "_ShadowOffsets1", Vector4f(c, -e, 0, 0));
+    PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
+    PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
+    values.dirty = 1;
+}
+}
+
+void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
 {
     const ForwardShadowMap* map = s_CurrentShadowMap;
     const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
     ClearLightShadowKeywords(keywords);
-    if (map == nullptr || mainLight == nullptr || map->light != mainLight)
+    if (map == nullptr || light == nullptr)
         return;
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
-    const BuildSettings& build = GetBuildSettings();
-    const bool soft = quality != nullptr &&
-                      AreSoftShadowsEnabled(build.GetHasShadows(), build.GetHasSoftShadows(), quality->GetCurrent().shadows, quality->GetCurrent().shadowDistance);
-    SetLightShadowKeywords(keywords, kLightDirectional, mainLight->shadowType, projection, false, soft);
-    if (singleCascade || map->splits.cascadeCount <= 1)
-        keywords.Enable(kKeywordShadowsSingleCascade);
+    const bool soft = SoftShadowsAllowed();
+    if (map->light == light && map->texture != nullptr)
+    {
+        // The spot lights' passes between the base passes take the binding over.
+        const int width = map->texture->GetDataWidth(), height = map->texture->GetDataHeight();
+        PublishShadowBinding(*map->texture, map->cascades[0].worldToShadow, map->shadowData, width, height);
+        SetLightShadowKeywords(keywords, kLightDirectional, light->shadowType, projection, map->screenSpace, soft);
+        if (singleCascade || map->splits.cascadeCount <= 1)
+            keywords.Enable(kKeywordShadowsSingleCascade);
+        return;
+    }
+    for (int i = 0; i < map->spotCount; ++i)
+    {
+        const LocalShadowMap& spot = map->spots[i];
+        if (spot.light != light)
+            continue;
+        // A local light's shadow does not fade: its casters were taken within the shadow range.
+        PublishShadowBinding(*spot.texture, spot.worldToShadow, Vector4f(1.0f - light->shadowStrength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f),
+            spot.size, spot.size);
+        if (spot.type == kLightPoint)
+        {
+            GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), spot.texture->GetTextureID(), kTexDimCube);
+            BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+            PutVector(values, "_LightPositionRange", spot.positionRange);
+            PutVector(values, "_LightProjectionParams", spot.projectionParams);
+            values.dirty = 1;
+        }
+        SetLightShadowKeywords(keywords, spot.type, light->shadowType, projection, false, soft);
+        return;
+    }
 }

@@ -38,7 +38,37 @@ inline constexpr int kShadowCasterNodesPerJob = 4096;
 void CullShadowCasters(const SceneNodeListView lists[kSceneNodeListCount], const SceneCullingParameters& light, const ShadowCullData& data,
     int minimumPerJob, ShadowCasterLists& out);
 
-// The shadow map of the camera's main directional light, as the forward loop samples it.
+// The casters of a spot light kept in place (in order, with their box): those inside its six
+// frustum planes and its range.
+void FilterSpotLightCasters(const SceneNodeListView lists[kSceneNodeListCount], const Plane spotPlanes[6], const Vector3f& position, float range,
+    ShadowCasterLists& casters);
+// The casters of a point light kept in place: those whose box meets its bounding sphere.
+void FilterPointLightCasters(const SceneNodeListView lists[kSceneNodeListCount], const Vector3f& position, float range, ShadowCasterLists& casters);
+
+// A spot or point light's shadow map, as its forward-add passes sample it: a spot light's seen
+// through its cone, a point light's a cube of the distances around it.
+struct LocalShadowMap
+{
+    RenderTexture* texture = nullptr;
+    // One reference held while the map lives.
+    SharedLightData* light = nullptr;
+    int type = 0;
+    int size = 0;
+    // The render-texture format: 3 or 1 a depth cube, else colour holding encoded distances.
+    int format = 0;
+    Matrix4x4f worldToShadow {Matrix4x4f::identity};
+    // Point lights: (position, 1 / range) and the face depth's conversion.
+    Vector4f positionRange;
+    Vector4f projectionParams;
+    int casterCount = 0;
+    int casterDraws = 0;
+};
+
+// At most this many spot and point lights of a render get shadow maps.
+inline constexpr int kMaxLocalShadowMaps = 4;
+
+// The shadow maps of the camera's render: its main directional light's as the forward base pass
+// samples it, and its shadowed spot lights'.
 struct ForwardShadowMap
 {
     RenderTexture* texture = nullptr;
@@ -49,7 +79,37 @@ struct ForwardShadowMap
     DirectionalShadowSplit cascades[4];
     int casterCount = 0;
     int casterDraws = 0;
+    // The texture is the screen-space mask collected from the map (which was released).
+    bool screenSpace = false;
+    // The main light's strength and fade, as its receivers get them.
+    Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
+    LocalShadowMap spots[kMaxLocalShadowMaps];
+    int spotCount = 0;
 };
+
+// Renders the shadow maps of the camera's shadowed spot and point lights (in the visible lights'
+// order, the first kMaxLocalShadowMaps), each from its casters within the camera's shadow range
+// inside its cone (spot) or its range (point, into the six faces of a cube), into out's local
+// maps; answers how many. A point light on a device without cube shadows gets none.
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out);
+
+// Whether the camera's render collects its main directional light's shadow over the screen: a
+// camera that is not deferred and has no replacement shader, a graphics tier with cascaded
+// shadow maps, the graphics settings' screen-space shadow shader not switched off, a device with
+// depth textures, and a main light that casts shadows while shadows are on. Such a camera draws
+// a depth texture for it.
+bool WantsScreenSpaceShadows(const Camera& camera, const CullResults& visible);
+
+// The collecting pass: soft filtering takes the "PCF_SOFT" pass, or its inverse-projection form
+// when the camera's assigned projection is not affine and the shader has it; hard shadows pass 0,
+// or the hard inverse-projection pass in that case. A pass the shader lacks (-1) is pass 0.
+int ChooseScreenSpaceShadowPass(bool soft, bool forceInverseProjection, int softInversePass, int softPass, int hardInversePass);
+
+// The main light's shadow collected over the camera's view from its shadow map and the camera's
+// depth texture into "Screenspace ShadowMap" (1 lit, 1 - strength in shadow), a temporary
+// texture of the camera's pixel size; null when the graphics settings switch the shader off
+// (warned about once), the camera drew no depth texture or no texture can be had.
+RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection);
 
 // Renders the main directional light's shadow map for the camera's render when it casts
 // shadows and shadows are on, and publishes it to the shaders; false when there is none.
@@ -78,7 +138,22 @@ struct ForwardShadowStats
     int casterDraws = 0;
     int size = 0;
     int cascadeCount = 0;
+    // Collected over the screen, the mask's pass (0 hard, else the soft one's index).
+    bool screenSpace = false;
+    int collectPass = -1;
     float splitDistances[5] = {};
+    // The spot lights' maps of the last render: how many, and the first one's casters and size.
+    int spotMaps = 0;
+    int spotCasterCount = 0;
+    int spotSize = 0;
+    Matrix4x4f spotWorldToShadow {Matrix4x4f::identity};
+    // The point lights' cube maps: how many, and the first one's casters, size, format and
+    // caster draws over its six faces.
+    int pointMaps = 0;
+    int pointCasterCount = 0;
+    int pointSize = 0;
+    int pointFormat = -1;
+    int pointCasterDraws = 0;
     // The first cascade's: what the map's pixels hold and where receivers look them up.
     Matrix4x4f worldToLightClip {Matrix4x4f::identity};
     Matrix4x4f worldToShadow {Matrix4x4f::identity};
@@ -88,6 +163,7 @@ const ForwardShadowStats& GetLastForwardShadowStats();
 // The shadow map the forward loop is drawing with; null outside a shadowed render.
 const ForwardShadowMap* GetCurrentForwardShadowMap();
 
-// A forward-base pass lit by `mainLight`: the shadow keywords when that light has the render's
-// shadow map, none otherwise.
-void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* mainLight);
+// A forward pass lit by `light` (the base pass's main light or an added pixel light): that
+// light's shadow map, matrix, strength and the shadow keywords when the render has a map for it,
+// no shadow keywords otherwise.
+void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light);

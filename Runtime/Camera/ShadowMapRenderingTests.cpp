@@ -1,5 +1,7 @@
 #include "Runtime/Camera/ShadowMapRendering.h"
 
+#include "Runtime/Camera/CameraCulling.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -118,4 +120,67 @@ TEST(ShadowCasterCulling, EmptyListsGiveNoCasterAndAnEmptyBox)
     EXPECT_EQ(0, casters.Count());
     EXPECT_GT(casters.bounds.m_Min.x, casters.bounds.m_Max.x);
 }
+
+TEST(ShadowMapRendering, TheCollectingPassFollowsTheFilteringAndTheCamerasProjection)
+{
+    struct Case
+    {
+        bool soft, force;
+        int softInverse, soft_, hardInverse, pass;
+    };
+    const Case cases[] = {
+        // An assigned perspective projection with soft shadows: the inverse-projection soft pass
+        // when there is one, else the soft pass.
+        {true, true, 3, 1, 2, 3},
+        {true, true, -1, 1, 2, 1},
+        // The implicit projection: the soft pass.
+        {true, false, 3, 1, 2, 1},
+        // Hard shadows: pass 0, or the hard inverse-projection pass when forced.
+        {false, false, 3, 1, 2, 0},
+        {false, true, 3, 1, 2, 2},
+        // Passes the shader lacks fall back to pass 0.
+        {true, false, -1, -1, -1, 0},
+        {false, true, -1, -1, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.pass, ChooseScreenSpaceShadowPass(c.soft, c.force, c.softInverse, c.soft_, c.hardInverse)) << c.soft << c.force << c.softInverse;
 }
+
+TEST(ShadowCasterCulling, SpotAndPointLightsKeepTheCastersInsideTheirConeOrReachInOrder)
+{
+    // Boxes of 1 along +x from a light at the origin: at 2, 5, 9 and 14, and one at 5 but 6 up.
+    std::vector<AABB> bounds = {AABB(Vector3f(2, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), AABB(Vector3f(5, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)),
+        AABB(Vector3f(9, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), AABB(Vector3f(14, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)),
+        AABB(Vector3f(5, 6, 0), Vector3f(0.5f, 0.5f, 0.5f))};
+    SceneNodeListView lists[kSceneNodeListCount];
+    lists[0].bounds = bounds.data();
+    lists[0].count = int(bounds.size());
+    auto allCasters = [&]() {
+        ShadowCasterLists casters;
+        for (int i = 0; i < int(bounds.size()); ++i)
+            casters.indices[0].push_back(i);
+        return casters;
+    };
+    // A point light of range 10 reaches the first three and the raised one.
+    ShadowCasterLists point = allCasters();
+    FilterPointLightCasters(lists, Vector3f(0, 0, 0), 10.0f, point);
+    EXPECT_EQ((std::vector<int32_t> {0, 1, 2, 4}), std::vector<int32_t>(point.indices[0].begin(), point.indices[0].end()));
+    EXPECT_FLOAT_EQ(1.5f, point.bounds.m_Min.x);
+    EXPECT_FLOAT_EQ(9.5f, point.bounds.m_Max.x);
+    // A 30-degree spot looking down +x with the same range: not the raised one, off its cone.
+    Matrix4x4f lightToWorld(Matrix4x4f::identity);
+    lightToWorld.SetRow(0, Vector4f(0, 0, 1, 0));
+    lightToWorld.SetRow(1, Vector4f(0, 1, 0, 0));
+    lightToWorld.SetRow(2, Vector4f(-1, 0, 0, 0));
+    Matrix4x4f worldToLight;
+    ASSERT_TRUE(Matrix4x4f::InvertFull(lightToWorld, worldToLight));
+    SpotShadowMatrices spot;
+    CalculateSpotShadowMatrices(worldToLight, 30.0f, 10.0f, 0.2f, false, spot);
+    Plane planes[6];
+    ExtractFrustumPlanes(spot.projection * spot.view, planes);
+    ShadowCasterLists cone = allCasters();
+    FilterSpotLightCasters(lists, planes, Vector3f(0, 0, 0), 10.0f, cone);
+    EXPECT_EQ((std::vector<int32_t> {0, 1, 2}), std::vector<int32_t>(cone.indices[0].begin(), cone.indices[0].end()));
+}
+}
+

@@ -183,6 +183,27 @@ Vector3f Unproject(const Matrix4x4f& clipToWorld, const Vector3f& p)
     return std::fabs(w) <= 1e-7f ? Vector3f(0, 0, 0) : clipToWorld.MultiplyPoint3(p) / w;
 }
 
+// A sphere holding the eight corners of a frustum slice: its centre on the line between the
+// near and far faces' centres, where it is as far from the near corners as from the far ones
+// (the smallest such sphere for a symmetric frustum), grown to the farthest corner.
+void BoundingSphereOfSlice(const Vector3f (&corners)[8], const Vector3f& nearCentre, const Vector3f& farCentre, Vector3f& centre, float& radius)
+{
+    float a2 = 0.0f, b2 = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        a2 = std::max(a2, SqrMagnitude(corners[i] - nearCentre));
+        b2 = std::max(b2, SqrMagnitude(corners[i + 4] - farCentre));
+    }
+    const float length2 = SqrMagnitude(farCentre - nearCentre);
+    float t = length2 > 1e-12f ? (length2 + b2 - a2) / (2.0f * length2) : 0.5f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    centre = nearCentre + (farCentre - nearCentre) * t;
+    float r2 = 0.0f;
+    for (const Vector3f& corner : corners)
+        r2 = std::max(r2, SqrMagnitude(corner - centre));
+    radius = std::sqrt(r2);
+}
+
 struct LightSpaceBox
 {
     Vector3f min {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
@@ -193,6 +214,23 @@ struct LightSpaceBox
         max = Vector3f(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
     }
 };
+}
+
+float StableFitDistanceFactor(const Matrix4x4f& projection, float farClip, bool orthographic, float fieldOfView)
+{
+    Matrix4x4f inverse;
+    if (farClip <= 0.0f || !Matrix4x4f::InvertFull(projection, inverse))
+        return 1.0f;
+    const Vector4f row = inverse.GetRow(3);
+    const float w = row.x + row.y + row.z + row.w;
+    if (std::fabs(w) <= 1e-7f)
+        return 1.0f;
+    const float k = Magnitude(inverse.MultiplyPoint3(Vector3f(1, 1, 1)) / w) / farClip;
+    const float g = ShadowFadeSphereFactor(orthographic, fieldOfView);
+    const float k2 = k * k;
+    if (k2 <= 0.0f)
+        return 1.0f;
+    return (g + std::sqrt(g * g + k2 * (1.0f - 2.0f * g))) / k2;
 }
 
 int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShadowFitInput& light, const ShadowCascadeSplits& splits,
@@ -225,7 +263,12 @@ int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShad
             corner & 4 ? light.casterMax.z : light.casterMin.z)));
 
     const float range = data.farClip - data.nearClip;
-    const float f = range > 0.0f ? (data.shadowDistance - data.nearClip) / range : 0.0f;
+    const float reach = light.stableFit ? data.shadowDistance * StableFitDistanceFactor(data.projection, data.farClip, data.orthographic, data.fieldOfView)
+                                        : data.shadowDistance;
+    const float f = range > 0.0f ? (reach - data.nearClip) / range : 0.0f;
+    Matrix4x4f clipToCamera;
+    if (light.stableFit && !Matrix4x4f::InvertFull(data.projection, clipToCamera))
+        return 0;
     int fitted = 0;
     for (int k = 0; k < splits.cascadeCount; ++k)
     {
@@ -236,22 +279,50 @@ int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShad
         const float from = f * splits.ratios[k], to = f * splits.ratios[k + 1];
         split.nearDistance = data.nearClip + range * from;
         split.farDistance = data.nearClip + range * to;
-        // The slice's corners: the frustum's near and far corners, interpolated.
-        LightSpaceBox slice;
-        for (int corner = 0; corner < 4; ++corner)
-        {
-            const float x = corner & 1 ? 1.0f : -1.0f, y = corner & 2 ? 1.0f : -1.0f;
-            const Vector3f nearCorner = Unproject(data.clipToWorld, Vector3f(x, y, -1.0f));
-            const Vector3f farCorner = Unproject(data.clipToWorld, Vector3f(x, y, 1.0f));
-            slice.Add(toLight(nearCorner + (farCorner - nearCorner) * from));
-            slice.Add(toLight(nearCorner + (farCorner - nearCorner) * to));
-        }
-        // Clipped to what the casters cover seen from the light; in depth it reaches back to them.
         LightSpaceBox box;
-        box.min = Vector3f(std::max(slice.min.x, casters.min.x), std::max(slice.min.y, casters.min.y), std::min(slice.min.z, casters.min.z));
-        box.max = Vector3f(std::min(slice.max.x, casters.max.x), std::min(slice.max.y, casters.max.y), std::max(slice.max.z, casters.max.z));
-        if (box.min.x > box.max.x || box.min.y > box.max.y)
-            continue;
+        if (light.stableFit)
+        {
+            // The slice's eight corners in camera space, and the sphere around them.
+            Vector3f corners[8];
+            Vector3f nearCentre(0, 0, 0), farCentre(0, 0, 0);
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const float x = corner & 1 ? 1.0f : -1.0f, y = corner & 2 ? 1.0f : -1.0f;
+                const Vector3f nearCorner = Unproject(clipToCamera, Vector3f(x, y, -1.0f));
+                const Vector3f farCorner = Unproject(clipToCamera, Vector3f(x, y, 1.0f));
+                corners[corner] = nearCorner + (farCorner - nearCorner) * from;
+                corners[corner + 4] = nearCorner + (farCorner - nearCorner) * to;
+                nearCentre += corners[corner] * 0.25f;
+                farCentre += corners[corner + 4] * 0.25f;
+            }
+            Vector3f centre;
+            float radius = 0.0f;
+            BoundingSphereOfSlice(corners, nearCentre, farCentre, centre, radius);
+            split.farDistance = std::min(std::fabs(centre.z) + radius, data.shadowDistance);
+            const Vector3f world = data.cameraToWorld.MultiplyPoint3(centre);
+            split.sphere = Vector4f(world.x, world.y, world.z, radius * radius);
+            const Vector3f at = toLight(world);
+            box.min = at - Vector3f(radius, radius, radius);
+            box.max = at + Vector3f(radius, radius, radius);
+        }
+        else
+        {
+            // The slice's corners: the frustum's near and far corners, interpolated.
+            LightSpaceBox slice;
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const float x = corner & 1 ? 1.0f : -1.0f, y = corner & 2 ? 1.0f : -1.0f;
+                const Vector3f nearCorner = Unproject(data.clipToWorld, Vector3f(x, y, -1.0f));
+                const Vector3f farCorner = Unproject(data.clipToWorld, Vector3f(x, y, 1.0f));
+                slice.Add(toLight(nearCorner + (farCorner - nearCorner) * from));
+                slice.Add(toLight(nearCorner + (farCorner - nearCorner) * to));
+            }
+            // Clipped to what the casters cover seen from the light; in depth it reaches back to them.
+            box.min = Vector3f(std::max(slice.min.x, casters.min.x), std::max(slice.min.y, casters.min.y), std::min(slice.min.z, casters.min.z));
+            box.max = Vector3f(std::min(slice.max.x, casters.max.x), std::min(slice.max.y, casters.max.y), std::max(slice.max.z, casters.max.z));
+            if (box.min.x > box.max.x || box.min.y > box.max.y)
+                continue;
+        }
         float width = box.max.x - box.min.x, height = box.max.y - box.min.y;
         if (splits.cascadeCount > 1)
         {
@@ -278,8 +349,11 @@ int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShad
         split.view.SetRow(1, Vector4f(light.up.x, light.up.y, light.up.z, -Dot(light.up, eye)));
         split.view.SetRow(2, Vector4f(-light.direction.x, -light.direction.y, -light.direction.z, Dot(light.direction, eye)));
         split.worldToLightClip = ApplyReversedDepth(light.reversedDepth, split.projection) * split.view;
-        const float radius = Magnitude(Vector3f(width, height, 0.0f)) * 0.5f;
-        split.sphere = Vector4f(centre.x, centre.y, centre.z, radius * radius);
+        if (!light.stableFit)
+        {
+            const float radius = Magnitude(Vector3f(width, height, 0.0f)) * 0.5f;
+            split.sphere = Vector4f(centre.x, centre.y, centre.z, radius * radius);
+        }
         Matrix4x4f tile(Matrix4x4f::identity);
         const int column = k % columns, row = k / columns;
         tile.Get(0, 0) = 1.0f / float(columns);
@@ -292,3 +366,35 @@ int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShad
     }
     return fitted;
 }
+
+float LocalShadowNearPlane(float shadowNearPlane, float range)
+{
+    return std::max(shadowNearPlane, std::min(0.01f * range, 0.1f));
+}
+
+void CalculateSpotShadowMatrices(const Matrix4x4f& worldToLight, float spotAngle, float range, float shadowNearPlane, bool reversedDepth,
+    SpotShadowMatrices& out)
+{
+    out.nearPlane = LocalShadowNearPlane(shadowNearPlane, range);
+    out.farPlane = range;
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    out.view = flip * worldToLight;
+    const float half = std::clamp(spotAngle, 0.0001f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+    out.projection.SetPerspectiveCotan(1.0f / std::tan(half), out.nearPlane, out.farPlane);
+    out.worldToShadow = ShadowTextureBiasMatrix() * ApplyReversedDepth(reversedDepth, out.projection) * out.view;
+}
+
+void CalculatePointShadowMatrices(const Vector3f& position, float range, float shadowNearPlane, float bias, PointShadowMatrices& out)
+{
+    out.nearPlane = LocalShadowNearPlane(shadowNearPlane, range);
+    out.farPlane = 1.01f * range;
+    out.projection.SetPerspective(90.0f, 1.0f, out.nearPlane, out.farPlane);
+    Matrix4x4f translation;
+    translation.SetTranslate(-position);
+    for (int face = 0; face < 6; ++face)
+        out.views[face] = CubeFaceViewRotation(face) * translation;
+    const float n = out.nearPlane, f = out.farPlane;
+    out.projectionParams = Vector4f(f / (n - f), n * f / (n - f), bias, 0.97f);
+}
+

@@ -85,13 +85,51 @@ struct DirectionalShadowFitInput
     int mapWidth = 0, mapHeight = 0;
     float nearPlaneOffset = 0.0f;
     bool reversedDepth = false;
+    // The quality level's projection 1: each cascade a sphere around its slice of the view, so
+    // that the map's texels keep their size and place as the camera turns and moves.
+    bool stableFit = false;
 };
 
 // The atlas of a cascade count: 4 as 2 x 2, 2 as 2 x 1, else one tile.
 void ShadowCascadeAtlas(int cascadeCount, int& columns, int& rows);
 
-// Fits every cascade of the splits (close fit): cascade k covers the view-range fractions
-// f x ratio k to f x ratio k+1 of the camera frustum, f being where the shadow distance lies.
+// Fits every cascade of the splits: cascade k covers the view-range fractions f x ratio k to
+// f x ratio k+1 of the camera frustum, f being where the shadow distance lies (for the stable
+// fit, where the frustum's corner ray leaves the fade sphere). The close fit takes the slice's
+// box seen from the light, clipped to the casters; the stable fit the slice's bounding sphere.
 // Answers how many cascades were fitted (0 when the casters' box is empty).
 int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShadowFitInput& light, const ShadowCascadeSplits& splits,
     DirectionalShadowSplit out[4]);
+
+// The factor F by which the stable fit stretches the shadow distance: the view depth where the
+// frustum's corner ray leaves the fade sphere, in shadow distances; 1 for a degenerate projection.
+float StableFitDistanceFactor(const Matrix4x4f& projection, float farClip, bool orthographic, float fieldOfView);
+
+// Where a spot or point light's shadow map starts: the light's shadow near plane, but not nearer
+// than a hundredth of the range up to 0.1.
+float LocalShadowNearPlane(float shadowNearPlane, float range);
+
+// A spot light's shadow view: the light looking down its +z, its cone's perspective from the near
+// plane to the range, and where a world point falls in the map.
+struct SpotShadowMatrices
+{
+    Matrix4x4f view {Matrix4x4f::identity};
+    Matrix4x4f projection {Matrix4x4f::identity};
+    Matrix4x4f worldToShadow {Matrix4x4f::identity};
+    float nearPlane = 0.0f, farPlane = 0.0f;
+};
+void CalculateSpotShadowMatrices(const Matrix4x4f& worldToLight, float spotAngle, float range, float shadowNearPlane, bool reversedDepth,
+    SpotShadowMatrices& out);
+
+// A point light's cube shadow views, one per face (+x, -x, +y, -y, +z, -z): the face's rotation
+// about the light's position, a 90-degree perspective from the near plane to 1.01 x the range,
+// and what the receivers turn a face depth back with: (f / (n - f), n x f / (n - f), bias, 0.97).
+struct PointShadowMatrices
+{
+    Matrix4x4f views[6];
+    Matrix4x4f projection {Matrix4x4f::identity};
+    float nearPlane = 0.0f, farPlane = 0.0f;
+    Vector4f projectionParams;
+};
+void CalculatePointShadowMatrices(const Vector3f& position, float range, float shadowNearPlane, float bias, PointShadowMatrices& out);
+

@@ -227,4 +227,146 @@ TEST(ShadowMapSetup, TwoCascadesShareAWideMapSideBySide)
     // Wider cascades hold coarser texels.
     EXPECT_GT(out[1].texelSizeX, out[0].texelSizeX);
 }
+
+// A camera at `position` turned `yaw` degrees about the vertical, with its projection and
+// transform as the stable fit reads them.
+ShadowCullData TurnedCamera(const Vector3f& position, float yaw, float shadowDistance)
+{
+    ShadowCullData data;
+    Matrix4x4f cameraToWorld;
+    const float a = yaw * 3.14159265f / 180.0f;
+    cameraToWorld.SetIdentity();
+    cameraToWorld.SetRow(0, Vector4f(std::cos(a), 0, std::sin(a), position.x));
+    cameraToWorld.SetRow(1, Vector4f(0, 1, 0, position.y));
+    cameraToWorld.SetRow(2, Vector4f(-std::sin(a), 0, std::cos(a), position.z));
+    data.cameraToWorld = cameraToWorld;
+    Matrix4x4f::InvertFull(cameraToWorld, data.worldToCamera);
+    data.projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    data.worldToClip = data.projection * data.worldToCamera;
+    Matrix4x4f::InvertFull(data.worldToClip, data.clipToWorld);
+    data.cameraPosition = position;
+    data.fieldOfView = 60.0f;
+    data.nearClip = 0.3f;
+    data.farClip = 100.0f;
+    data.shadowDistance = shadowDistance;
+    return data;
 }
+
+TEST(ShadowMapSetup, TheStableFitStretchesTheDistanceToWhereTheCornerRayLeavesTheFadeSphere)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    // k = |(tan 30, tan 30, 1)| = 1.2910, g = 0.4 x 2/3: (g + sqrt(g^2 + k^2 (1 - 2g))) / k^2.
+    EXPECT_NEAR(0.71281f, StableFitDistanceFactor(projection, 100.0f, false, 60.0f), 1e-4f);
+    EXPECT_EQ(1.0f, StableFitDistanceFactor(Matrix4x4f(Matrix4x4f::identity).SetZero(), 100.0f, false, 60.0f));
+}
+
+TEST(ShadowMapSetup, StableCascadesKeepTheirTexelsAsTheCameraTurnsAndMoves)
+{
+    QualitySetting quality;
+    quality.shadowCascades = 4;
+    ShadowCascadeSplits splits;
+    CalculateShadowCascadeSplits(kLightDirectional, false, true, quality, 0.3f, 40.0f, splits);
+    DirectionalShadowFitInput light = SunStraightDown(2048, 2048);
+    light.casterMin = Vector3f(-200, -0.5f, -200);
+    light.casterMax = Vector3f(200, 1.5f, 200);
+    light.stableFit = true;
+    const ShadowCullData ahead = TurnedCamera(Vector3f(0, 2, 5), 0.0f, 40.0f);
+    const ShadowCullData turned = TurnedCamera(Vector3f(0, 2, 5), 37.0f, 40.0f);
+    DirectionalShadowSplit a[4], b[4];
+    ASSERT_EQ(4, FitDirectionalShadowSplits(ahead, light, splits, a));
+    ASSERT_EQ(4, FitDirectionalShadowSplits(turned, light, splits, b));
+    for (int k = 0; k < 4; ++k)
+    {
+        // The same sphere size whichever way the camera looks: the same texels.
+        EXPECT_NEAR(a[k].projection.Get(0, 0), b[k].projection.Get(0, 0), 1e-6f) << k;
+        EXPECT_NEAR(a[k].texelSizeX, b[k].texelSizeX, 1e-6f) << k;
+        EXPECT_NEAR(a[k].sphere.w, b[k].sphere.w, 1e-3f) << k;
+        // The sphere holds its slice: the split's far corners lie inside it.
+        const float radius = std::sqrt(a[k].sphere.w);
+        const Vector3f centre(a[k].sphere.x, a[k].sphere.y, a[k].sphere.z);
+        EXPECT_LE(a[k].farDistance, 40.0f);
+        EXPECT_NEAR(std::min(std::fabs(ahead.worldToCamera.MultiplyPoint3(centre).z) + radius, 40.0f), a[k].farDistance, 1e-3f) << k;
+        const Vector3f nearPoint = ahead.cameraToWorld.MultiplyPoint3(Vector3f(0, 0, -a[k].nearDistance));
+        EXPECT_LT(Magnitude(nearPoint - centre), radius) << k;
+    }
+    // The close fit of the same cameras changes with the turn.
+    light.stableFit = false;
+    DirectionalShadowSplit c[4], d[4];
+    ASSERT_EQ(4, FitDirectionalShadowSplits(ahead, light, splits, c));
+    ASSERT_EQ(4, FitDirectionalShadowSplits(turned, light, splits, d));
+    EXPECT_GT(std::fabs(c[3].projection.Get(0, 0) - d[3].projection.Get(0, 0)), 1e-4f);
+
+    // A step of a third of a texel sideways moves the map by whole texels: a fixed point keeps its
+    // place within its texel.
+    light.stableFit = true;
+    const ShadowCullData stepped = TurnedCamera(Vector3f(a[0].texelSizeX / 3.0f, 2, 5), 0.0f, 40.0f);
+    DirectionalShadowSplit e[4];
+    ASSERT_EQ(4, FitDirectionalShadowSplits(stepped, light, splits, e));
+    const Vector3f point(0.37f, 0.0f, -1.1f);
+    const float tile = 1024.0f;
+    const float x0 = (a[0].worldToLightClip.MultiplyPoint3(point).x * 0.5f + 0.5f) * tile;
+    const float x1 = (e[0].worldToLightClip.MultiplyPoint3(point).x * 0.5f + 0.5f) * tile;
+    EXPECT_NEAR(0.0f, std::fabs(std::remainder(x1 - x0, 1.0f)), 1e-2f) << x0 << " " << x1;
+}
+
+TEST(ShadowMapSetup, LocalLightsStartTheirMapsAtTheShadowNearPlaneOrAHundredthOfTheRangeUpToATenth)
+{
+    EXPECT_FLOAT_EQ(0.05f, LocalShadowNearPlane(0.02f, 5.0f));
+    EXPECT_FLOAT_EQ(0.1f, LocalShadowNearPlane(0.02f, 20.0f));
+    EXPECT_FLOAT_EQ(0.2f, LocalShadowNearPlane(0.2f, 5.0f));
+}
+
+TEST(ShadowMapSetup, ASpotLightsMapCoversItsConeFromTheNearPlaneToItsRange)
+{
+    // A spot at (1, 4, 0) looking straight down (its +z along -y), 60 degrees wide, range 10.
+    Matrix4x4f lightToWorld(Matrix4x4f::identity);
+    lightToWorld.SetRow(0, Vector4f(1, 0, 0, 1));
+    lightToWorld.SetRow(1, Vector4f(0, 0, -1, 4));
+    lightToWorld.SetRow(2, Vector4f(0, 1, 0, 0));
+    Matrix4x4f worldToLight;
+    ASSERT_TRUE(Matrix4x4f::InvertFull(lightToWorld, worldToLight));
+    SpotShadowMatrices spot;
+    CalculateSpotShadowMatrices(worldToLight, 60.0f, 10.0f, 0.2f, false, spot);
+    EXPECT_FLOAT_EQ(0.2f, spot.nearPlane);
+    EXPECT_FLOAT_EQ(10.0f, spot.farPlane);
+    // On the axis: the map's centre, deeper further away.
+    const Vector3f near = spot.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1, 2, 0));
+    const Vector3f far = spot.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1, -4, 0));
+    EXPECT_NEAR(0.5f, near.x, 1e-5f);
+    EXPECT_NEAR(0.5f, near.y, 1e-5f);
+    EXPECT_LT(near.z, far.z);
+    EXPECT_LT(far.z, 1.0f);
+    // On the cone's edge, 30 degrees off the axis 3 below the light: the map's edge.
+    const float side = 3.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+    const Vector3f edge = spot.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1 + side, 1, 0));
+    EXPECT_NEAR(0.5f, std::fabs(edge.x - 0.5f) + std::fabs(edge.y - 0.5f), 1e-4f);
+    // Behind the near plane nothing is in the map's depth range.
+    EXPECT_LT(spot.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(1, 3.9f, 0)).z, 0.0f);
+}
+
+TEST(ShadowMapSetup, APointLightsCubeFacesLookAlongTheirAxesFromItsNearPlaneTo1Point01TimesItsRange)
+{
+    PointShadowMatrices cube;
+    CalculatePointShadowMatrices(Vector3f(1, 2, 3), 5.0f, 0.02f, 0.05f, cube);
+    EXPECT_FLOAT_EQ(0.05f, cube.nearPlane);
+    EXPECT_FLOAT_EQ(5.05f, cube.farPlane);
+    const float n = 0.05f, f = 5.05f;
+    EXPECT_FLOAT_EQ(f / (n - f), cube.projectionParams.x);
+    EXPECT_FLOAT_EQ(n * f / (n - f), cube.projectionParams.y);
+    EXPECT_FLOAT_EQ(0.05f, cube.projectionParams.z);
+    EXPECT_FLOAT_EQ(0.97f, cube.projectionParams.w);
+    // A point two units along each axis from the light lands in the middle of that axis's face,
+    // in front of it.
+    const Vector3f axes[6] = {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1)};
+    for (int face = 0; face < 6; ++face)
+    {
+        const Vector3f clip = (cube.projection * cube.views[face]).PerspectiveMultiplyPoint3(Vector3f(1, 2, 3) + axes[face] * 2.0f);
+        EXPECT_NEAR(0.0f, clip.x, 1e-5f) << face;
+        EXPECT_NEAR(0.0f, clip.y, 1e-5f) << face;
+        EXPECT_GT(clip.z, -1.0f) << face;
+        EXPECT_LT(clip.z, 1.0f) << face;
+    }
+}
+}
+

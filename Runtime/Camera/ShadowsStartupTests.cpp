@@ -1,10 +1,17 @@
 // The player on the default data set with a shadowed directional light over the garage's crate
 // stack in the lit material: the stack's shadow falls on the ground away from the light, where
 // the ground shows only what the light does not give; hard, half-strength and soft shadows, the
-// split distances of two and four cascades, the quality level's shadow distance, and shadows
+// split distances of two and four cascades, the shadow in each of four cascades with the screen
+// multisampled on ES 3, the shadow collected over the screen on a tier with cascaded maps (and
+// the collector switched off), a spot light's shadow and a point light's cube of shadows, forward
+// and deferred, the
+// quality level's shadow distance, and shadows
 // switched off by the quality level or missing on the device. Runs in a process of its own (the
 // engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Classes/Zizav/GlesHelper.h"
+#include "Classes/ZizavAppController.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -16,6 +23,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
@@ -31,6 +39,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -128,17 +138,43 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             EXPECT_TRUE(frameprobe::NearPixel(CrateTimes(term), pixel, 3)) << what << ": " << frameprobe::PixelHex(pixel) << " for "
                                                                            << frameprobe::PixelHex(CrateTimes(term));
         };
+        // The pixels across the shadow's far edge (x + 2, where the stack's top edge throws it)
+        // that are neither the shadow's nor the lit ground's colour: none for a hard shadow, some
+        // for a soft one, whose four taps blend the edge.
+        auto blendedEdgePixels = [&]() {
+            const uint32_t dark = CrateTimes(0.0f), light = CrateTimes(lambert);
+            int blended = 0;
+            for (float x = 1.7f; x <= 2.3f; x += 0.005f)
+            {
+                const uint32_t pixel = probe(Vector3f(centre.x + x, groundTop, centre.z));
+                if (!frameprobe::NearPixel(dark, pixel, 3) && !frameprobe::NearPixel(light, pixel, 3))
+                    ++blended;
+            }
+            return blended;
+        };
         ScopedLogCapture capture;
         ASSERT_TRUE(harness.Frames(1));
         expect(lit1, lambert, "lit ground, hard");
         expect(lit2, lambert, "far lit ground, hard");
         expect(shadowed, 0.0f, "ground in the stack's shadow, hard");
+        EXPECT_EQ(0, blendedEdgePixels());
         const ForwardShadowStats hard = GetLastForwardShadowStats();
         // The stack and the ground at least cast.
         EXPECT_GE(hard.casterCount, 4);
         EXPECT_GT(hard.casterDraws, 0);
         EXPECT_EQ(1, hard.cascadeCount);
+        // A tier without cascaded maps samples the map in the receivers.
+        EXPECT_FALSE(hard.screenSpace);
         EXPECT_FLOAT_EQ(std::min(saved.shadowDistance, camera->GetFar()), hard.splitDistances[1]);
+
+        // The data set's levels fit their cascades as spheres (the stable fit); the close fit
+        // (projection 0) puts the same shadow in the same place.
+        ASSERT_EQ(1, saved.shadowProjection);
+        const_cast<QualitySetting&>(quality->GetCurrent()).shadowProjection = 0;
+        ASSERT_TRUE(harness.Frames(1));
+        expect(lit1, lambert, "lit ground, close fit");
+        expect(shadowed, 0.0f, "ground in the stack's shadow, close fit");
+        const_cast<QualitySetting&>(quality->GetCurrent()).shadowProjection = saved.shadowProjection;
 
         // Half strength: the shadow keeps half the light.
         sun.MakeStateUnique();
@@ -181,12 +217,73 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             const float* ratios = setting.shadowCascades == 2 ? two : four;
             for (int k = 0; k <= setting.shadowCascades; ++k)
                 EXPECT_NEAR(from + (to - from) * ratios[k], cascaded.splitDistances[k], 1e-3f) << setting.shadowCascades << " cascades, " << k;
-            if (setting.shadowCascades == 2)
+            // With cascaded maps the shadow is collected over the screen first, the soft light
+            // through the filtering pass where the device filters soft shadows (not at the
+            // ES 2 level); the receivers read the mask.
+            EXPECT_TRUE(cascaded.screenSpace);
+            EXPECT_EQ(GetGraphicsCaps().isES2LevelCode == 0 ? 1 : 0, cascaded.collectPass);
+            expect(shadowed, 0.0f, "ground in the stack's shadow, cascaded");
+            expect(lit1, lambert, "lit ground, cascaded");
+            if (setting.shadowCascades != 4)
+                continue;
+            // The four-cascade level draws with anti-aliasing: on ES 3 the screen is multisampled.
+            EXPECT_GT(setting.antiAliasing, 1);
+            if (msaaSupported)
             {
-                expect(shadowed, 0.0f, "ground in the stack's shadow, two cascades");
-                expect(lit1, lambert, "lit ground, two cascades");
+                EXPECT_EQ(setting.antiAliasing, int(SharedAppController->mainDisplay()->Surface()->sampleCount));
             }
+            // The level's splits moved so that the probed ground, at a fixed view depth, lies in
+            // each later cascade in turn (the level is edited in place and put back).
+            const float depth = -camera->GetWorldToCameraMatrix().MultiplyPoint3(shadowed).z;
+            const float fraction = (depth - cascaded.splitDistances[0]) / (to - from);
+            QualitySetting& edited = const_cast<QualitySetting&>(setting);
+            const Vector3f savedSplit = edited.shadowCascade4Split;
+            const Vector3f splits[3] = {Vector3f(fraction * 0.5f, fraction * 2.0f, fraction * 4.0f),
+                Vector3f(fraction * 0.25f, fraction * 0.5f, fraction * 2.0f), Vector3f(fraction * 0.25f, fraction * 0.5f, fraction * 0.75f)};
+            for (int k = 1; k < 4; ++k)
+            {
+                edited.shadowCascade4Split = splits[k - 1];
+                ASSERT_TRUE(harness.Frames(1));
+                const ForwardShadowStats moved = GetLastForwardShadowStats();
+                ASSERT_TRUE(depth >= moved.splitDistances[k] && depth < moved.splitDistances[k + 1]) << k << ": " << depth;
+                expect(shadowed, 0.0f, (std::string("ground in the stack's shadow, cascade ") + std::to_string(k)).c_str());
+                expect(lit1, lambert, (std::string("lit ground, cascade ") + std::to_string(k)).c_str());
+            }
+            edited.shadowCascade4Split = savedSplit;
         }
+        // A hard light is collected by pass 0 and keeps its shape and half its light at half
+        // strength.
+        quality->SetCurrentIndex(softLevel);
+        sun.SetShadowType(1);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(GetLastForwardShadowStats().screenSpace);
+        EXPECT_EQ(0, GetLastForwardShadowStats().collectPass);
+        expect(shadowed, 0.0f, "ground in the stack's shadow, collected hard");
+        expect(lit2, lambert, "far lit ground, collected hard");
+        sun.GetSharedState()->shadowStrength = 0.5f;
+        ASSERT_TRUE(harness.Frames(1));
+        expect(shadowed, lambert * 0.5f, "ground in a half-strength collected shadow");
+        sun.GetSharedState()->shadowStrength = 1.0f;
+        // The graphics settings switching the collecting shader off: the light is drawn
+        // unshadowed, with one warning however many frames.
+        {
+            const std::string warning = "Screenspace cascaded shadow map support is disabled in graphics settings";
+            auto warnings = [&]() {
+                const std::vector<std::string> messages = capture.Messages();
+                return std::count(messages.begin(), messages.end(), warning);
+            };
+            const auto before = warnings();
+            BuiltinShaderSettings& collector = const_cast<BuiltinShaderSettings&>(graphics.GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows));
+            const int mode = collector.m_Mode;
+            collector.m_Mode = 0;
+            ASSERT_TRUE(harness.Frames(3));
+            EXPECT_TRUE(frameprobe::NearPixel(probe(lit1), probe(shadowed), 3)) << frameprobe::PixelHex(probe(shadowed));
+            EXPECT_EQ(before + 1, warnings());
+            collector.m_Mode = mode;
+        }
+        ASSERT_TRUE(harness.Frames(1));
+        expect(shadowed, 0.0f, "ground in the stack's shadow, collector back");
+        sun.SetShadowType(2);
         for (int i = 0; i < 3; ++i)
             tiers[i]->useCascadedShadowMaps = savedCascades[i];
 
@@ -194,6 +291,15 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         quality->SetCurrentIndex(softLevel);
         ASSERT_TRUE(harness.Frames(1));
         expect(shadowed, 0.0f, "ground in the stack's shadow, soft");
+        // (OpenGL ES 2 level devices filter no soft shadows: the edge stays hard there.)
+        if (GetGraphicsCaps().isES2LevelCode == 0)
+        {
+            EXPECT_GT(blendedEdgePixels(), 0);
+        }
+        else
+        {
+            EXPECT_EQ(0, blendedEdgePixels());
+        }
         expect(lit1, lambert, "lit ground, soft");
 
         // A device without depth textures draws the light unshadowed, silently.
@@ -205,6 +311,109 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         caps.hasDepthTextures = depthTextures;
         ASSERT_TRUE(harness.Frames(1));
         expect(shadowed, 0.0f, "ground in the stack's shadow, depth textures back");
+
+        // A shadowed spot light up and to the left of the stack, looking down past it: the stack's
+        // shadow falls on the ground to its right, inside the cone, where the ground is as dark
+        // as without the light; the ground between the light and the stack stays lit. Without
+        // its shadow the spot lights that ground too.
+        sun.SetEnabled(false);
+        {
+            const uint32_t black = CrateTimes(0.0f);
+            Light spot;
+            spot.SetType(kLightSpot);
+            spot.SetRange(20.0f);
+            spot.SetSpotAngle(100.0f);
+            spot.SetShadowType(1);
+            const Vector3f from(centre.x - 1.5f, groundTop + 5.0f, centre.z);
+            Quaternionf aim;
+            ASSERT_TRUE(LookRotation(Normalize(Vector3f(3.0f, -5.0f, 0.0f)), Vector3f(0, 0, 1), aim));
+            Matrix4x4f at(Matrix4x4f::identity);
+            at.SetTR(from, aim);
+            spot.SetMatricesFromTransform(at);
+            spot.SetEnabled(true);
+            // The stack's top right corner (x + 0.5, 3 up) throws its shadow to x + 3.5.
+            const Vector3f inShadow(centre.x + 2.0f, groundTop, centre.z);
+            const Vector3f litBefore(centre.x - 1.5f, groundTop, centre.z);
+            const Vector3f litAfter(centre.x + 5.0f, groundTop, centre.z);
+            ASSERT_TRUE(harness.Frames(1));
+            const ForwardShadowStats spotted = GetLastForwardShadowStats();
+            EXPECT_EQ(1, spotted.spotMaps);
+            EXPECT_GE(spotted.spotCasterCount, 4);
+            EXPECT_GE(spotted.spotSize, 16);
+            // The ground's points fall inside the map.
+            for (const Vector3f& point : {inShadow, litBefore, litAfter})
+            {
+                const Vector3f uv = spotted.spotWorldToShadow.PerspectiveMultiplyPoint3(point);
+                EXPECT_TRUE(uv.x > 0 && uv.x < 1 && uv.y > 0 && uv.y < 1 && uv.z > 0 && uv.z < 1) << uv.x << ", " << uv.y << ", " << uv.z;
+            }
+            EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the spot's shadow: " << frameprobe::PixelHex(probe(inShadow));
+            for (const Vector3f& point : {litBefore, litAfter})
+                EXPECT_FALSE(frameprobe::NearPixel(black, probe(point), 8)) << "ground the spot lights: " << frameprobe::PixelHex(probe(point));
+            // Soft: the same shadow.
+            spot.SetShadowType(2);
+            ASSERT_TRUE(harness.Frames(1));
+            EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the spot's soft shadow: " << frameprobe::PixelHex(probe(inShadow));
+            EXPECT_FALSE(frameprobe::NearPixel(black, probe(litBefore), 8)) << frameprobe::PixelHex(probe(litBefore));
+            spot.SetShadowType(0);
+            ASSERT_TRUE(harness.Frames(1));
+            EXPECT_EQ(0, GetLastForwardShadowStats().spotMaps);
+            EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "ground an unshadowed spot lights: " << frameprobe::PixelHex(probe(inShadow));
+            spot.SetEnabled(false);
+
+            // A shadowed point light in the spot's place: the stack's shadow falls in the same
+            // place, drawn into the faces of a cube (a depth cube where the device has them,
+            // else distances in colour); the ground is seen by more than one face.
+            Light lamp;
+            lamp.SetType(kLightPoint);
+            lamp.SetRange(20.0f);
+            lamp.SetShadowType(1);
+            lamp.SetMatricesFromTransform(at);
+            lamp.SetEnabled(true);
+            ASSERT_TRUE(harness.Frames(1));
+            const ForwardShadowStats cubed = GetLastForwardShadowStats();
+            EXPECT_EQ(1, cubed.pointMaps);
+            EXPECT_EQ(0, cubed.spotMaps);
+            EXPECT_GE(cubed.pointCasterCount, 4);
+            EXPECT_GT(cubed.pointCasterDraws, cubed.pointCasterCount);
+            EXPECT_GE(cubed.pointSize, 16);
+            EXPECT_EQ(ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint), cubed.pointFormat);
+            EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the point light's shadow: " << frameprobe::PixelHex(probe(inShadow));
+            for (const Vector3f& point : {litBefore, litAfter})
+                EXPECT_FALSE(frameprobe::NearPixel(black, probe(point), 8)) << "ground the point light lights: " << frameprobe::PixelHex(probe(point));
+            lamp.SetShadowType(0);
+            ASSERT_TRUE(harness.Frames(1));
+            EXPECT_EQ(0, GetLastForwardShadowStats().pointMaps);
+            EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "ground an unshadowed point light lights: " << frameprobe::PixelHex(probe(inShadow));
+            lamp.SetEnabled(false);
+
+            // A deferred camera lights the same ground through the lights' shadow maps: the
+            // sun's, the spot's and the point light's (OpenGL ES 2 has no multiple render
+            // targets: no deferred lighting there).
+            const int scenePath = camera->GetRenderingPath();
+            camera->SetRenderingPath(3);
+            if (GetGraphicsCaps().isES2LevelCode == 0)
+            {
+                sun.SetEnabled(true);
+                ASSERT_TRUE(harness.Frames(1));
+                expect(shadowed, 0.0f, "ground in the stack's shadow, deferred");
+                expect(lit1, lambert, "lit ground, deferred");
+                sun.SetEnabled(false);
+                for (Light* local : {&spot, &lamp})
+                {
+                    local->SetShadowType(1);
+                    local->SetEnabled(true);
+                    ASSERT_TRUE(harness.Frames(1));
+                    EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the shadow, deferred: " << frameprobe::PixelHex(probe(inShadow));
+                    EXPECT_FALSE(frameprobe::NearPixel(black, probe(litBefore), 8)) << "lit ground, deferred: " << frameprobe::PixelHex(probe(litBefore));
+                    local->SetShadowType(0);
+                    ASSERT_TRUE(harness.Frames(1));
+                    EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "unshadowed, deferred: " << frameprobe::PixelHex(probe(inShadow));
+                    local->SetEnabled(false);
+                }
+            }
+            camera->SetRenderingPath(scenePath);
+        }
+        sun.SetEnabled(true);
 
         // Shadows off in the quality level: the light is drawn unshadowed, silently.
         quality->SetCurrentIndex(offLevel);

@@ -62,6 +62,8 @@ struct ExtraPassDef
     const char *srcBlendProperty, *dstBlendProperty;
     float zWrite, zTest, cull;
     bool readsNormals;
+    // The pass's "ShadowmapFilter" tag; null for none.
+    const char* shadowmapFilter = nullptr;
 };
 
 struct ShaderDef
@@ -236,7 +238,10 @@ Shader* MakeShader(const ShaderDef& def)
         add.zWrite = SerializedShaderFloatValue(0.0f);
         add.zTest = SerializedShaderFloatValue(kCompareLessEqual);
         add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
-        addPrograms(laterPasses.back(), def.forwardAdd, {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}}, def.readsNormals);
+        // A shadowed spot light samples its own shadow map, hard or soft; a point light its cube.
+        addPrograms(laterPasses.back(), def.forwardAdd,
+            {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"SPOT", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"POINT", "SHADOWS_CUBE"}},
+            def.readsNormals);
     }
     for (const ExtraPassDef& extra : def.extraPasses)
     {
@@ -250,6 +255,8 @@ Shader* MakeShader(const ShaderDef& def)
         state.m_Tags.tags.erase(GetShaderTagID("LightMode"));
         if (extra.lightMode != nullptr)
             state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(extra.lightMode);
+        if (extra.shadowmapFilter != nullptr)
+            state.m_Tags.tags[GetShaderTagID("ShadowmapFilter")] = GetShaderTagID(extra.shadowmapFilter);
         addPrograms(laterPasses.back(), extra.source, extra.keywordVariants, extra.readsNormals);
     }
     parsed.m_SubShaders.emplace_back();
@@ -287,7 +294,8 @@ Shader* MakeShader(const ShaderDef& def)
         caster.m_State.culling = pass.m_State.culling;
         caster.m_ProgramMask = pass.m_ProgramMask;
         caster.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
-        addPrograms(caster, def.shadowCaster, {{}}, false);
+        // SHADOWS_CUBE: into a point light's cube.
+        addPrograms(caster, def.shadowCaster, {{}, {"SHADOWS_CUBE"}}, false);
         fallback.m_Passes.push_back(std::move(caster));
     }
 
@@ -317,9 +325,11 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     // One variant without fog and one per fog mode, each without and with vertex lights.
     const std::vector<std::vector<const char*>> unshadowedLitVariants = {{}, {"FOG_LINEAR"}, {"FOG_EXP"}, {"FOG_EXP2"}, {"VERTEXLIGHT_ON"},
         {"VERTEXLIGHT_ON", "FOG_LINEAR"}, {"VERTEXLIGHT_ON", "FOG_EXP"}, {"VERTEXLIGHT_ON", "FOG_EXP2"}};
-    // Each of those again with the main light's shadow map, hard and soft.
+    // Each of those again with the main light's shadow map, hard and soft, and with its
+    // screen-space mask.
     std::vector<std::vector<const char*>> litVariants = unshadowedLitVariants;
-    for (const std::vector<const char*>& shadows : std::vector<std::vector<const char*>> {{"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT"}})
+    for (const std::vector<const char*>& shadows :
+        std::vector<std::vector<const char*>> {{"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"SHADOWS_SCREEN"}})
         for (std::vector<const char*> variant : unshadowedLitVariants)
         {
             variant.insert(variant.end(), shadows.begin(), shadows.end());
@@ -465,9 +475,19 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     {
         const std::vector<std::vector<const char*>> lightVariants = {
             {"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"POINT", "ZIZAV_HDR_ON"}, {"SPOT", "ZIZAV_HDR_ON"}, {"DIRECTIONAL", "ZIZAV_HDR_ON"}};
+        // The deferred lights again with their shadow maps.
+        std::vector<std::vector<const char*>> shadowedLightVariants = lightVariants;
+        for (const std::vector<const char*>& shadowed : std::vector<std::vector<const char*>> {
+                 {"DIRECTIONAL", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH"}, {"POINT", "SHADOWS_CUBE"}})
+        {
+            shadowedLightVariants.push_back(shadowed);
+            std::vector<const char*> hdr = shadowed;
+            hdr.push_back("ZIZAV_HDR_ON");
+            shadowedLightVariants.push_back(hdr);
+        }
         ShaderDef deferred {S::kDeferredShading, "Internal-DeferredShading", extraID++,
             {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 1.0f), {"_LightBuffer", "_LightBuffer", kPropertyTexture, {0, 0, 0, 0}, "white"}},
-            kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0, lequal, 2, nullptr, lightVariants};
+            kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0, lequal, 2, nullptr, shadowedLightVariants};
         deferred.extraPasses = {{"Internal-DeferredFinal", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}};
         shaders.push_back(AuthoredShader {MakeShader(deferred), deferred.localID});
         const ShaderDef stencil {S::kStencilWrite, "Internal-StencilWrite", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
@@ -500,6 +520,15 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         const ShaderDef layout {GI::kDebugUVLayoutShader, "GIDebug-UV1sAsPositions", extraID++, {color, floatProperty("_StaticUV1", 0.0f)}, kBlendSrcAlpha,
             kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain};
         shaders.push_back(AuthoredShader {MakeShader(layout), layout.localID});
+    }
+    // A directional light's shadow collected over the screen, last so that no identifier moves:
+    // hard (pass 0) and filtered ("PCF_SOFT"), no depth test or writes.
+    {
+        ShaderDef collect {S::kScreenSpaceShadows, "Internal-ScreenSpaceShadows", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
+            nullptr, 0, always, 0, nullptr, plain};
+        collect.extraPasses = {
+            {"Internal-ScreenSpaceShadows", nullptr, {{"SHADOWS_SOFT"}}, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false, "PCF_SOFT"}};
+        shaders.push_back(AuthoredShader {MakeShader(collect), collect.localID});
     }
     return shaders;
 }

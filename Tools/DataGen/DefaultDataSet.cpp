@@ -613,6 +613,7 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
             graphics->m_Deferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDeferredShading)->GetInstanceID());
             graphics->m_MotionVectors.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kMotionVectors)->GetInstanceID());
             graphics->m_LegacyDeferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kPrePassLighting)->GetInstanceID());
+            graphics->m_ScreenSpaceShadows.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kScreenSpaceShadows)->GetInstanceID());
         }
 
     d.managerAssets = CreateObjectOfType<PreloadData>();

@@ -344,7 +344,9 @@ void DetectRenderTextureCaps(GraphicsCaps& caps, int level)
     rt.npotSupport = caps.npotSupport >= 2 ? 2 : 0;
     rt.hasRandomWrite = (caps.shaderCaps & kShaderCapsRandomWrite) != 0;
     rt.hasCubemap = true;
-    rt.hasDepthCubemap = caps.hasDepthTextures && !es2;
+    // The device draws into depth textures as 2D surfaces only: a depth cube's faces cannot be
+    // rendered, so cube shadows keep their distances in colour.
+    rt.hasDepthCubemap = false;
     rt.has3DTextures = caps.has3DTextures;
     rt.has3D = caps.has3DTextures && !es2;
     rt.has2DArrayTextures = (caps.shaderCaps & kShaderCaps2DArray) != 0;
