@@ -218,6 +218,20 @@ void ProceduralMaterial::SetInputValue(SubstanceInput& input, const SubstanceVal
     {
         input.value.texture = value.texture;
         changed = true;
+        // The image slot follows the texture; the next generation decodes the new pixels.
+        size_t image = 0;
+        for (const SubstanceInput& other : m_Data.inputs)
+        {
+            if (&other == &input)
+                break;
+            if (other.internalType == 5)
+                ++image;
+        }
+        if (input.internalType == 5 && image < m_Data.imageSlots.size())
+        {
+            m_Data.imageSlots[image].textureID = value.texture.GetInstanceID();
+            m_Data.imageSlots[image].decoded.clear();
+        }
     }
     else
     {

@@ -39,6 +39,9 @@ public:
     int GetDataHeight() const override { return m_TextureParameters.height; }
     int GetDimension() const override { return 2; }
     void UnloadFromGfxDevice(bool) override { ReleaseGpuTexture(); }
+    // A limit change leaves these to their material's rebuild, which must still see what was
+    // uploaded to regenerate it.
+    bool HasReloadableData() const override { return false; }
     void UploadToGfxDevice() override;
 
     static ProceduralTexture* CreateClone(ProceduralTexture& source, ProceduralMaterial* owner);

@@ -61,6 +61,15 @@ Cache* CurrentCacheWhenUsed()
     return gRoot.empty() ? GetCachingManager().GetCurrentCache() : nullptr;
 }
 
+// Deletes a file that failed a check or a write; the cache no longer counts it.
+void DropCacheFile(const std::string& path)
+{
+    if (std::remove(path.c_str()) != 0)
+        return;
+    if (Cache* cache = CurrentCacheWhenUsed())
+        cache->RegisterFile(EngineString(path.c_str()), 0);
+}
+
 void ExcludeFromBackup(const std::string& path)
 {
     const uint8_t one = 1;
@@ -265,7 +274,7 @@ bool LoadFromCache(ProceduralMaterialData& copy, std::set<uint32_t>& loaded, std
             loaded.insert(record.OutputUid());
         else
         {
-            std::remove(path.c_str());
+            DropCacheFile(path);
             list.erase(std::remove(list.begin(), list.end(), path), list.end());
             all = false;
         }
@@ -312,7 +321,7 @@ void SaveToCache(ProceduralMaterialData& copy, const std::map<int32_t, Procedura
         }
         else
         {
-            std::remove(path.c_str());
+            DropCacheFile(path);
             list.erase(std::remove(list.begin(), list.end(), path), list.end());
         }
     }
@@ -322,6 +331,14 @@ void SaveToCache(ProceduralMaterialData& copy, const std::map<int32_t, Procedura
         std::filesystem::remove_all(folder, error);
         return;
     }
+    if (Cache* cache = CurrentCacheWhenUsed())
+        for (const std::string& path : list)
+        {
+            std::error_code sizeError;
+            const uintmax_t size = std::filesystem::file_size(path, sizeError);
+            if (!sizeError)
+                cache->RegisterFile(EngineString(path.c_str()), uint64_t(size));
+        }
     WriteCacheEntryInfo(EngineString(folder.c_str()), ToEngineStrings(list));
     copy.flags |= kMaterialCacheWritten;
 }
