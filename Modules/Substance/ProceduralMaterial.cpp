@@ -26,7 +26,7 @@ ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode
     : Super(label, mode), m_Textures(kMemSubstance)
 {
     if (SubstanceSystem* system = SubstanceSystem::Get())
-        m_SystemGeneration = system->GetConstructionCounter();
+        systemGeneration = system->GetConstructionCounter();
 }
 
 ProceduralMaterial::~ProceduralMaterial() = default;
@@ -50,7 +50,7 @@ void ProceduralMaterial::OnLoaded(int mode)
     const int32_t behavior = m_Data.loadingBehavior;
     if (behavior != kLoadingManual && behavior != kLoadingBaked && behavior != kLoadingBakeAndDiscard && behavior != kLoadingManualAndCache && !m_Data.IsBroken())
     {
-        m_PendingGenerations = 1;
+        pendingGenerations = 1;
         if (SubstanceSystem* system = SubstanceSystem::Get())
             system->QueueSubstance(*this, 0);
     }
@@ -281,7 +281,7 @@ void ProceduralMaterial::RequestGeneration()
     }
     if (IsPlaying() && m_Data.loadingBehavior == kLoadingBakeAndDiscard)
         return;
-    ++m_PendingGenerations;
+    ++pendingGenerations;
     if (SubstanceSystem* system = SubstanceSystem::Get())
         system->QueueSubstance(*this, 0);
 }
@@ -349,7 +349,7 @@ void ProceduralMaterial::SetUpClone(bool rename)
         m_Data.flags |= kMaterialGenerateAfterLink;
     SubstanceSystem* system = SubstanceSystem::Get();
     if (system == nullptr || !system->RequestLink(*this))
-        ++m_PendingGenerations;
+        ++pendingGenerations;
 }
 
 void ProceduralMaterial::ApplyRequestData(const ProceduralMaterialData& block)

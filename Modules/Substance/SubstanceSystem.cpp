@@ -283,7 +283,7 @@ void SubstanceSystem::IntegrateResultGroups()
                 ProceduralTexture* texture = dynamic_cast<ProceduralTexture*>(Object::IDToPointer(entry.textureID));
                 if (texture != nullptr)
                 {
-                    ProceduralTexture::OutputImage image;
+                    SubstanceOutputImage image;
                     image.pixels = entry.pixels;
                     image.width = uint16_t(entry.sizeWord & 0xFFFF);
                     image.height = uint16_t(entry.sizeWord >> 16);
@@ -706,7 +706,7 @@ void SubstanceSystem::DeliverOutput(void* user, plat::substance::EngineHandle*, 
         OnFree(image.pixels);
         return;
     }
-    ProceduralTexture::OutputImage& output = system.m_CurrentOutputs[record->second.textureID];
+    SubstanceOutputImage& output = system.m_CurrentOutputs[record->second.textureID];
     OnFree(output.pixels);
     output = {image.pixels, image.width, image.height, image.format, image.extra, image.mipCount};
 }

@@ -99,7 +99,7 @@ public:
     void PackSubstances(std::vector<ProceduralMaterialData*>& list);
     bool Generate(ProceduralMaterialData& copy);
     plat::substance::EngineContext* GetKitContext() const { return m_KitContext; }
-    std::map<int32_t, ProceduralTexture::OutputImage>& GetCurrentOutputs() { return m_CurrentOutputs; }
+    std::map<int32_t, SubstanceOutputImage>& GetCurrentOutputs() { return m_CurrentOutputs; }
     ProceduralMaterialData* GetCurrentMaterial() const { return m_CurrentLinkMaterial; }
 
 private:
@@ -146,7 +146,7 @@ private:
     std::vector<ProceduralMaterialData*> m_PendingLinks;
     ProceduralMaterialData* m_CurrentRequest = nullptr;
     ProceduralMaterialData* m_CurrentLinkMaterial = nullptr;
-    std::map<int32_t, ProceduralTexture::OutputImage> m_CurrentOutputs;
+    std::map<int32_t, SubstanceOutputImage> m_CurrentOutputs;
     std::map<int32_t, std::vector<OutputEntry>> m_ResultGroups;
     std::atomic<int32_t> m_OutputEntries {0};
     std::atomic<int32_t> m_GpuFences {0};

@@ -1,5 +1,7 @@
 #include "Modules/Substance/SubstanceTesting.h"
 
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/ResourcesBindings.h"
@@ -556,5 +558,31 @@ TEST_F(SubstanceSystemTests, AMipLimitChangeRegeneratesTheGeneratedTextures)
     EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 1).GetRecord().state);
     EXPECT_EQ(0, material.GetPendingGenerations());
     CleanupSubstanceModule();
+}
+}
+
+namespace
+{
+TEST_F(SubstanceSystemTests, AGeneratedTextureExtractsIntoImagesOfItsOwnFormatAndOthers)
+{
+    ScopedLogCapture logs;
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
+    system.WaitUntilIdle();
+    ProceduralTexture& colour = TextureOf(material, 0);
+    std::vector<uint8_t> rgba(64, 0), rgb(48, 0);
+    EXPECT_TRUE(colour.ExtractImage(ImageReference(4, 4, 16, kTexFormatRGBA32, rgba.data()), 0));
+    EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255}), std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4));
+    EXPECT_TRUE(colour.ExtractImage(ImageReference(4, 4, 12, kTexFormatRGB24, rgb.data()), 0));
+    EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255, 0, 0}), std::vector<uint8_t>(rgb.begin(), rgb.begin() + 6));
+    EXPECT_FALSE(colour.ExtractImage(ImageReference(4, 4, 16, kTexFormatRGBA32, nullptr), 0));
+    EXPECT_TRUE(logs.Errors().empty());
+
+    // A material that is not readable keeps no pixels to extract.
+    ProceduralMaterial& hidden = MakeMaterial(kLoadingGenerateAtLoad, "Hidden", 8, false);
+    system.WaitUntilIdle();
+    EXPECT_FALSE(TextureOf(hidden, 0).ExtractImage(ImageReference(4, 4, 16, kTexFormatRGBA32, rgba.data()), 0));
+    const std::vector<std::string> errors = logs.Errors();
+    EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), "Texture data not accessible."));
 }
 }
