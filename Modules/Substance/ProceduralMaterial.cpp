@@ -26,7 +26,7 @@ ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode
     : Super(label, mode), m_Textures(kMemSubstance)
 {
     if (SubstanceSystem* system = SubstanceSystem::Get())
-        m_SystemGeneration = system->GetConstructionCounter();
+        systemGeneration = system->GetConstructionCounter();
 }
 
 ProceduralMaterial::~ProceduralMaterial() = default;
@@ -50,7 +50,7 @@ void ProceduralMaterial::OnLoaded(int mode)
     const int32_t behavior = m_Data.loadingBehavior;
     if (behavior != kLoadingManual && behavior != kLoadingBaked && behavior != kLoadingBakeAndDiscard && behavior != kLoadingManualAndCache && !m_Data.IsBroken())
     {
-        m_PendingGenerations = 1;
+        pendingGenerations = 1;
         if (SubstanceSystem* system = SubstanceSystem::Get())
             system->QueueSubstance(*this, 0);
     }
@@ -218,6 +218,20 @@ void ProceduralMaterial::SetInputValue(SubstanceInput& input, const SubstanceVal
     {
         input.value.texture = value.texture;
         changed = true;
+        // The image slot follows the texture; the next generation decodes the new pixels.
+        size_t image = 0;
+        for (const SubstanceInput& other : m_Data.inputs)
+        {
+            if (&other == &input)
+                break;
+            if (other.internalType == 5)
+                ++image;
+        }
+        if (input.internalType == 5 && image < m_Data.imageSlots.size())
+        {
+            m_Data.imageSlots[image].textureID = value.texture.GetInstanceID();
+            m_Data.imageSlots[image].decoded.clear();
+        }
     }
     else
     {
@@ -267,7 +281,7 @@ void ProceduralMaterial::RequestGeneration()
     }
     if (IsPlaying() && m_Data.loadingBehavior == kLoadingBakeAndDiscard)
         return;
-    ++m_PendingGenerations;
+    ++pendingGenerations;
     if (SubstanceSystem* system = SubstanceSystem::Get())
         system->QueueSubstance(*this, 0);
 }
@@ -335,7 +349,7 @@ void ProceduralMaterial::SetUpClone(bool rename)
         m_Data.flags |= kMaterialGenerateAfterLink;
     SubstanceSystem* system = SubstanceSystem::Get();
     if (system == nullptr || !system->RequestLink(*this))
-        ++m_PendingGenerations;
+        ++pendingGenerations;
 }
 
 void ProceduralMaterial::ApplyRequestData(const ProceduralMaterialData& block)

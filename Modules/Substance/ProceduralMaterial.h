@@ -41,9 +41,9 @@ public:
 
     ProceduralMaterialData& GetData() { return m_Data; }
     const ProceduralMaterialData& GetData() const { return m_Data; }
-    int32_t GetPendingGenerations() const { return m_PendingGenerations; }
-    void SetPendingGenerations(int32_t count) { m_PendingGenerations = count; }
-    void DecrementPendingGenerations() { --m_PendingGenerations; }
+    int32_t GetPendingGenerations() const { return pendingGenerations; }
+    void SetPendingGenerations(int32_t count) { pendingGenerations = count; }
+    void DecrementPendingGenerations() { --pendingGenerations; }
     int32_t GetLoadingBehavior() const { return m_Data.loadingBehavior; }
     dynamic_array<PPtr<ProceduralTexture>>& GetTextures() { return m_Textures; }
     PPtr<SubstanceArchive>& SubstancePackage() { return m_SubstancePackage; }
@@ -53,12 +53,12 @@ public:
     int32_t GetWidth() const { return m_Width; }
     int32_t GetHeight() const { return m_Height; }
     bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
-    int32_t GetSystemGeneration() const { return m_SystemGeneration; }
+    int32_t GetSystemGeneration() const { return systemGeneration; }
 
 private:
     void ApplyPrototypeNameRule();
 
-    int32_t m_PendingGenerations = 0;
+    int32_t pendingGenerations = 0;
     PPtr<SubstanceArchive> m_SubstancePackage;
     int32_t m_Width = 9;
     int32_t m_Height = 9;
@@ -67,5 +67,5 @@ private:
     ProceduralMaterialData m_Data;
     int32_t m_AnimationUpdateRate = 42;
     float m_AnimationTime = 0;
-    int32_t m_SystemGeneration = 0;
+    int32_t systemGeneration = 0;
 };

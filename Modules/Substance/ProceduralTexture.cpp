@@ -2,6 +2,7 @@
 
 #include "Modules/Substance/ProceduralMaterial.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <algorithm>
 #include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(ProceduralTexture)
@@ -123,7 +125,7 @@ void ProceduralTexture::ApplySamplerSettings(int mipCount)
     m_TextureSettings.Apply(GetGfxDevice(), m_TexID, kTexDim2D, mipCount != 1, false, GetShadowSamplingMode(), UploadColorSpace(GetActiveTextureColorSpace()));
 }
 
-void ProceduralTexture::UploadGenerated(OutputImage& image)
+void ProceduralTexture::UploadGenerated(SubstanceOutputImage& image)
 {
     const int32_t format = EngineFormatOfKitFormat(image.format);
     const int width = image.width, height = image.height;
@@ -298,29 +300,22 @@ bool ProceduralTexture::ReadPixels32(uint8_t* destination)
     return true;
 }
 
-bool ProceduralTexture::ExtractImage(uint8_t* pixels, int32_t format)
+bool ProceduralTexture::ExtractImage(const ImageReference& image, int mode)
 {
+    if (image.m_Pixels == nullptr)
+        return false;
     bool read = false;
-    if (pixels != nullptr)
+    if (image.m_Format == kTexFormatRGBA32)
+        read = ReadPixels32(image.m_Pixels);
+    else
     {
-        if (format == kTexFormatRGBA32)
-            read = ReadPixels32(pixels);
-        else
-        {
-            std::vector<uint8_t> temporary(size_t(m_BakedParameters.width) * size_t(m_BakedParameters.height) * 4);
-            read = ReadPixels32(temporary.data());
-            // Only the 4-byte orders convert here; other formats are refused.
-            if (read && format == kTexFormatARGB32)
-                for (size_t t = 0; t < temporary.size() / 4; ++t)
-                {
-                    pixels[t * 4] = temporary[t * 4 + 3];
-                    std::memcpy(pixels + t * 4 + 1, &temporary[t * 4], 3);
-                }
-            else
-                read = false;
-        }
+        const int32_t width = m_BakedParameters.width, height = m_BakedParameters.height;
+        std::vector<uint8_t> temporary(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4);
+        read = !temporary.empty() && ReadPixels32(temporary.data());
+        if (read)
+            image.BlitImage(ImageReference(width, height, width * 4, kTexFormatRGBA32, temporary.data()), mode);
     }
-    if (!read && pixels != nullptr)
+    if (!read)
         LogProceduralTexture("Texture data not accessible.", kLogModeError, GetInstanceID());
     return read;
 }

@@ -7,24 +7,26 @@ class ProceduralMaterial;
 
 // One generated output of a ProceduralMaterial, as a 2D texture: baked pixels at load, a one-texel
 // placeholder when nothing else exists, or the generated output the system delivers.
+struct ImageReference;
+
+// One output image: pixels of the whole mip chain (owned by the caller).
+struct SubstanceOutputImage
+{
+    void* pixels = nullptr;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint8_t format = 0;
+    uint8_t extra = 0;
+    // 0: the full chain for the size; written back by the upload.
+    uint8_t mipCount = 0;
+};
+
 class ProceduralTexture : public Texture
 {
     DECLARE_OBJECT_CLASS(ProceduralTexture, Texture)
     DECLARE_OBJECT_SERIALIZE()
 public:
     static constexpr int kClassID = 186;
-
-    // One output image: pixels of the whole mip chain (owned by the caller).
-    struct OutputImage
-    {
-        void* pixels = nullptr;
-        uint16_t width = 0;
-        uint16_t height = 0;
-        uint8_t format = 0;
-        uint8_t extra = 0;
-        // 0: the full chain for the size; written back by the upload.
-        uint8_t mipCount = 0;
-    };
 
     ProceduralTexture(MemLabelId label, ObjectCreationMode mode);
     ~ProceduralTexture() override;
@@ -39,10 +41,13 @@ public:
     int GetDataHeight() const override { return m_TextureParameters.height; }
     int GetDimension() const override { return 2; }
     void UnloadFromGfxDevice(bool) override { ReleaseGpuTexture(); }
+    // A limit change leaves these to their material's rebuild, which must still see what was
+    // uploaded to regenerate it.
+    bool HasReloadableData() const override { return false; }
     void UploadToGfxDevice() override;
 
     static ProceduralTexture* CreateClone(ProceduralTexture& source, ProceduralMaterial* owner);
-    void UploadGenerated(OutputImage& image);
+    void UploadGenerated(SubstanceOutputImage& image);
     void UploadBaked();
     void UploadPlaceholder();
     void ReleaseGpuTexture();
@@ -50,9 +55,9 @@ public:
     // The generated top mip as RGBA bytes (width x 4 a row); false (with the warnings) when
     // the output is not RAW or its material not readable.
     bool ReadPixels32(uint8_t* destination);
-    // Into an image of the baked size in format 4 (RGBA32); "Texture data not accessible." on
-    // failure.
-    bool ExtractImage(uint8_t* pixels, int32_t format);
+    // Into the image: straight for RGBA32, else converted with the blit mode from the baked
+    // size; "Texture data not accessible." when the pixels cannot be read.
+    bool ExtractImage(const ImageReference& image, int mode);
 
     // Engine texture format of a kit output format (error and 4 for unknown ones).
     static int32_t EngineFormatOfKitFormat(uint8_t kitFormat);

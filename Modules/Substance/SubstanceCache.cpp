@@ -61,6 +61,15 @@ Cache* CurrentCacheWhenUsed()
     return gRoot.empty() ? GetCachingManager().GetCurrentCache() : nullptr;
 }
 
+// Deletes a file that failed a check or a write; the cache no longer counts it.
+void DropCacheFile(const std::string& path)
+{
+    if (std::remove(path.c_str()) != 0)
+        return;
+    if (Cache* cache = CurrentCacheWhenUsed())
+        cache->RegisterFile(EngineString(path.c_str()), 0);
+}
+
 void ExcludeFromBackup(const std::string& path)
 {
     const uint8_t one = 1;
@@ -105,7 +114,7 @@ std::string GetRoot()
     return cache != nullptr ? std::string(cache->GetPath().c_str()) : std::string();
 }
 
-std::string EncodeCacheFile(const ProceduralTexture::OutputImage& image, int32_t outputTextureFormat)
+std::string EncodeCacheFile(const SubstanceOutputImage& image, int32_t outputTextureFormat)
 {
     const int mipCount = FullChainOrCount(image.width, image.height, image.mipCount);
     const int64_t uncompressed = ComputeMipChainSize(image.width, image.height, outputTextureFormat, mipCount);
@@ -152,7 +161,7 @@ std::string EncodeCacheFile(const ProceduralTexture::OutputImage& image, int32_t
     return bytes;
 }
 
-bool DecodeCacheFile(const uint8_t* bytes, size_t size, int32_t outputTextureFormat, bool headerOnly, ProceduralTexture::OutputImage* image)
+bool DecodeCacheFile(const uint8_t* bytes, size_t size, int32_t outputTextureFormat, bool headerOnly, SubstanceOutputImage* image)
 {
     if (bytes == nullptr || size < kHeaderSize || GetU32(bytes) != kMagic)
         return false;
@@ -202,7 +211,7 @@ std::string CacheFilePath(const std::string& folder, const ProceduralTextureReco
     return folder + "/" + std::string(Format("%u.cache", record.OutputUid()).c_str());
 }
 
-bool ReadCacheFile(const ProceduralMaterialData&, std::string& path, std::map<int32_t, ProceduralTexture::OutputImage>& outputs, const std::string& folder,
+bool ReadCacheFile(const ProceduralMaterialData&, std::string& path, std::map<int32_t, SubstanceOutputImage>& outputs, const std::string& folder,
     const ProceduralTextureRecord& record, bool headerOnly)
 {
     path = CacheFilePath(folder, record);
@@ -212,7 +221,7 @@ bool ReadCacheFile(const ProceduralMaterialData&, std::string& path, std::map<in
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (headerOnly)
         return DecodeCacheFile(data, bytes.size(), record.outputTextureFormat, true, nullptr);
-    ProceduralTexture::OutputImage& entry = outputs[record.textureID];
+    SubstanceOutputImage& entry = outputs[record.textureID];
     if (DecodeCacheFile(data, bytes.size(), record.outputTextureFormat, false, &entry))
         return true;
     if (entry.pixels == nullptr)
@@ -221,7 +230,7 @@ bool ReadCacheFile(const ProceduralMaterialData&, std::string& path, std::map<in
 }
 
 bool WriteCacheFile(const ProceduralMaterialData&, std::string& path, const std::string& folder, const ProceduralTextureRecord& record,
-    const ProceduralTexture::OutputImage& image)
+    const SubstanceOutputImage& image)
 {
     path = CacheFilePath(folder, record);
     std::error_code error;
@@ -244,7 +253,7 @@ bool WriteCacheFile(const ProceduralMaterialData&, std::string& path, const std:
 }
 }
 
-bool LoadFromCache(ProceduralMaterialData& copy, std::set<uint32_t>& loaded, std::map<int32_t, ProceduralTexture::OutputImage>& outputs)
+bool LoadFromCache(ProceduralMaterialData& copy, std::set<uint32_t>& loaded, std::map<int32_t, SubstanceOutputImage>& outputs)
 {
     if (!copy.UsesCache() || (copy.flags & kMaterialCacheBlocked) != 0)
         return false;
@@ -255,7 +264,7 @@ bool LoadFromCache(ProceduralMaterialData& copy, std::set<uint32_t>& loaded, std
     if (list.empty())
         return false;
     bool all = true;
-    std::map<int32_t, ProceduralTexture::OutputImage> read;
+    std::map<int32_t, SubstanceOutputImage> read;
     for (const ProceduralTextureRecord& record : copy.records)
     {
         if (record.textureID == 0)
@@ -265,7 +274,7 @@ bool LoadFromCache(ProceduralMaterialData& copy, std::set<uint32_t>& loaded, std
             loaded.insert(record.OutputUid());
         else
         {
-            std::remove(path.c_str());
+            DropCacheFile(path);
             list.erase(std::remove(list.begin(), list.end(), path), list.end());
             all = false;
         }
@@ -285,7 +294,7 @@ bool LoadFromCache(ProceduralMaterialData& copy, std::set<uint32_t>& loaded, std
     return all;
 }
 
-void SaveToCache(ProceduralMaterialData& copy, const std::map<int32_t, ProceduralTexture::OutputImage>& outputs, const std::set<uint32_t>& loaded)
+void SaveToCache(ProceduralMaterialData& copy, const std::map<int32_t, SubstanceOutputImage>& outputs, const std::set<uint32_t>& loaded)
 {
     if (!copy.UsesCache() || (copy.flags & (kMaterialCacheWritten | kMaterialCacheBlocked)) != 0)
         return;
@@ -312,7 +321,7 @@ void SaveToCache(ProceduralMaterialData& copy, const std::map<int32_t, Procedura
         }
         else
         {
-            std::remove(path.c_str());
+            DropCacheFile(path);
             list.erase(std::remove(list.begin(), list.end(), path), list.end());
         }
     }
@@ -322,6 +331,14 @@ void SaveToCache(ProceduralMaterialData& copy, const std::map<int32_t, Procedura
         std::filesystem::remove_all(folder, error);
         return;
     }
+    if (Cache* cache = CurrentCacheWhenUsed())
+        for (const std::string& path : list)
+        {
+            std::error_code sizeError;
+            const uintmax_t size = std::filesystem::file_size(path, sizeError);
+            if (!sizeError)
+                cache->RegisterFile(EngineString(path.c_str()), uint64_t(size));
+        }
     WriteCacheEntryInfo(EngineString(folder.c_str()), ToEngineStrings(list));
     copy.flags |= kMaterialCacheWritten;
 }

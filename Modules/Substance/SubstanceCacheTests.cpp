@@ -63,7 +63,7 @@ std::vector<uint8_t> Ramp()
     return pixels;
 }
 
-bool Decodes(const std::string& file, ProceduralTexture::OutputImage* image = nullptr)
+bool Decodes(const std::string& file, SubstanceOutputImage* image = nullptr)
 {
     return SubstanceCache::DecodeCacheFile(reinterpret_cast<const uint8_t*>(file.data()), file.size(), 4, image == nullptr, image);
 }
@@ -71,7 +71,7 @@ bool Decodes(const std::string& file, ProceduralTexture::OutputImage* image = nu
 TEST_F(SubstanceCacheTests, AFileBuiltFromTheTableDecodesAndTheWriterWritesTheSameLayout)
 {
     const std::vector<uint8_t> pixels = Ramp();
-    ProceduralTexture::OutputImage image;
+    SubstanceOutputImage image;
     ASSERT_TRUE(Decodes(HandBuiltFile(pixels), &image));
     EXPECT_EQ(4, image.width);
     EXPECT_EQ(4, image.height);
@@ -87,7 +87,7 @@ TEST_F(SubstanceCacheTests, AFileBuiltFromTheTableDecodesAndTheWriterWritesTheSa
     std::memcpy(&uncompressed, written.data() + 16, 4);
     EXPECT_EQ(written.size(), compressed + 20u);
     EXPECT_EQ(64u, uncompressed);
-    ProceduralTexture::OutputImage back;
+    SubstanceOutputImage back;
     ASSERT_TRUE(Decodes(written, &back));
     EXPECT_EQ(pixels, std::vector<uint8_t>(static_cast<uint8_t*>(back.pixels), static_cast<uint8_t*>(back.pixels) + 64));
     SubstanceSystem::OnFree(back.pixels);
@@ -123,7 +123,7 @@ TEST_F(SubstanceCacheTests, DamagedFilesAreRefused)
     EXPECT_TRUE(Decodes(good));
     for (const auto& damaged : cases)
     {
-        ProceduralTexture::OutputImage image;
+        SubstanceOutputImage image;
         EXPECT_FALSE(Decodes(damaged.bytes, &image)) << damaged.name;
         EXPECT_EQ(nullptr, image.pixels) << damaged.name;
     }

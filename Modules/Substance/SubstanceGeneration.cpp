@@ -110,7 +110,10 @@ void SubstanceSystem::ApplyInputs(ProceduralMaterialData& copy, bool& changed, i
                 else if (type == 5)
                 {
                     if (image < copy.imageSlots.size())
+                    {
+                        RequestImage(copy, copy.imageSlots[image]);
                         result = kit::HandleSetInput(handle, 0, input.internalIndex, 5, copy.imageSlots[image].description, nullptr);
+                    }
                     else
                         failure = "Failed to apply substance input image";
                 }

@@ -5,6 +5,10 @@
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureDecoderETC.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
@@ -72,6 +76,8 @@ SubstanceSystem::~SubstanceSystem()
 {
     m_Quit.store(true);
     m_Wake.release();
+    // A generation step waiting for an image input is served first: the objects still exist.
+    IntegrateImageRequest();
     // A generation thread waiting for the integration lock is let through.
     m_Integration.release();
     m_Thread.join();
@@ -277,7 +283,7 @@ void SubstanceSystem::IntegrateResultGroups()
                 ProceduralTexture* texture = dynamic_cast<ProceduralTexture*>(Object::IDToPointer(entry.textureID));
                 if (texture != nullptr)
                 {
-                    ProceduralTexture::OutputImage image;
+                    SubstanceOutputImage image;
                     image.pixels = entry.pixels;
                     image.width = uint16_t(entry.sizeWord & 0xFFFF);
                     image.height = uint16_t(entry.sizeWord >> 16);
@@ -613,9 +619,70 @@ void SubstanceSystem::OnLinkedDataReleased(SubstanceLinkedData& linked)
     linked.handle = nullptr;
 }
 
+void SubstanceSystem::RequestImage(const ProceduralMaterialData& copy, ImageInputSlot& slot)
+{
+    if (slot.decoded.empty())
+    {
+        if (IsMainThread())
+            DecodeImageInput(copy.ownerID, slot.textureID, slot);
+        else
+        {
+            m_ImageRequest.materialID = copy.ownerID;
+            m_ImageRequest.textureID = slot.textureID;
+            m_ImageRequest.image = &slot;
+            m_ImageRequest.flag.store(1);
+            // A system stopping while the request waits takes it back; the input stays empty.
+            while (!m_ImageRequest.served.try_acquire_for(std::chrono::milliseconds(10)))
+            {
+                int32_t asked = 1;
+                if (m_Quit.load() && m_ImageRequest.flag.compare_exchange_strong(asked, 0))
+                    break;
+            }
+            m_ImageRequest.image = nullptr;
+        }
+    }
+    plat::substance::ImageDescription description {};
+    if (slot.width > 0 && slot.height > 0 && slot.decoded.size() == size_t(slot.width) * size_t(slot.height) * 4)
+        description = {uint32_t(slot.width), uint32_t(slot.height), 0, uint32_t(slot.width) * 4, slot.decoded.data()};
+    std::memcpy(slot.description, &description, sizeof(slot.description));
+}
+
 void SubstanceSystem::IntegrateImageRequest()
 {
-    // No generation step asks for decoded image inputs: the kit reads none.
+    int32_t asked = 1;
+    if (!m_ImageRequest.flag.compare_exchange_strong(asked, 0))
+        return;
+    DecodeImageInput(m_ImageRequest.materialID, m_ImageRequest.textureID, *m_ImageRequest.image);
+    m_ImageRequest.served.release();
+}
+
+void SubstanceSystem::DecodeImageInput(int32_t materialID, int32_t textureID, ImageInputSlot& slot)
+{
+    Texture2D* texture = dynamic_cast<Texture2D*>(Object::IDToPointer(textureID));
+    const int width = texture != nullptr ? texture->GetDataWidth() : 1, height = texture != nullptr ? texture->GetDataHeight() : 1;
+    slot.width = std::max(width, 1);
+    slot.height = std::max(height, 1);
+    slot.decoded.assign(size_t(slot.width) * size_t(slot.height) * 4, 0);
+    const ImageReference image(slot.width, slot.height, slot.width * 4, kTexFormatRGBA32, slot.decoded.data());
+    const bool inMemory = texture != nullptr && texture->GetImageData() != nullptr && width > 0 && height > 0;
+    if (inMemory && texture->ExtractImage(image, 2, false, 0))
+    {
+        if (texture->GetUsageMode() == 3)
+            UnpackNormalMapRGBA32(image);
+        return;
+    }
+    Object* material = Object::IDToPointer(materialID);
+    const char* name = material != nullptr ? material->GetName() : "";
+    LogString(Format(inMemory ? "ProceduralMaterial(%s): Texture input is compressed in undecompressable format, you should switch it to RAW, then reimport the material"
+                              : "ProceduralMaterial(%s): Unexpected error (Texture input is not in RAM), try a reimport",
+                  name)
+                  .c_str(),
+        0, __FILE__, __LINE__, kLogModeError, textureID);
+    for (size_t texel = 0; texel < slot.decoded.size(); texel += 4)
+    {
+        slot.decoded[texel] = 255;
+        slot.decoded[texel + 3] = 255;
+    }
 }
 
 void SubstanceSystem::GenerationThread()
@@ -639,7 +706,7 @@ void SubstanceSystem::DeliverOutput(void* user, plat::substance::EngineHandle*, 
         OnFree(image.pixels);
         return;
     }
-    ProceduralTexture::OutputImage& output = system.m_CurrentOutputs[record->second.textureID];
+    SubstanceOutputImage& output = system.m_CurrentOutputs[record->second.textureID];
     OnFree(output.pixels);
     output = {image.pixels, image.width, image.height, image.format, image.extra, image.mipCount};
 }
@@ -665,8 +732,21 @@ bool StepProceduralWorkWhileLoading()
     return true;
 }
 
+Material* CloneProceduralMaterial(Material& source)
+{
+    ProceduralMaterial* procedural = dynamic_cast<ProceduralMaterial*>(&source);
+    return procedural != nullptr ? ProceduralMaterial::Clone(*procedural, kMemSubstance) : nullptr;
+}
+
+void RebuildProceduralMaterials(bool unloadUploaded, bool regenerate)
+{
+    ProceduralMaterial::RebuildAfterTextureLimitChange(unloadUploaded, regenerate);
+}
+
 void InitializeSubstanceModule()
 {
+    Material::SetSubclassCloneHook(&CloneProceduralMaterial);
+    Texture::SetMipLimitRebuildHook(&RebuildProceduralMaterials);
     gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] = &SubstanceSystemFrameStep;
     SetResourcesLoadWaitHook(&WaitForProceduralWork);
     SetLoadOperationBusyHook(&StepProceduralWorkWhileLoading);
@@ -674,6 +754,10 @@ void InitializeSubstanceModule()
 
 void CleanupSubstanceModule()
 {
+    if (Material::GetSubclassCloneHook() == &CloneProceduralMaterial)
+        Material::SetSubclassCloneHook(nullptr);
+    if (Texture::GetMipLimitRebuildHook() == &RebuildProceduralMaterials)
+        Texture::SetMipLimitRebuildHook(nullptr);
     if (gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] == &SubstanceSystemFrameStep)
         gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] = nullptr;
     if (GetResourcesLoadWaitHook() == &WaitForProceduralWork)

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+class Material;
 class ProceduralMaterial;
 namespace plat::substance
 {
@@ -91,10 +92,14 @@ public:
     static void* OnMalloc(size_t size, size_t alignment);
     static void OnFree(void* memory);
 
+    // Generation thread: has the main thread decode the slot's texture into the slot (served by
+    // the next Update) and fills the slot's image description; returns once served.
+    void RequestImage(const ProceduralMaterialData& copy, ImageInputSlot& slot);
+
     void PackSubstances(std::vector<ProceduralMaterialData*>& list);
     bool Generate(ProceduralMaterialData& copy);
     plat::substance::EngineContext* GetKitContext() const { return m_KitContext; }
-    std::map<int32_t, ProceduralTexture::OutputImage>& GetCurrentOutputs() { return m_CurrentOutputs; }
+    std::map<int32_t, SubstanceOutputImage>& GetCurrentOutputs() { return m_CurrentOutputs; }
     ProceduralMaterialData* GetCurrentMaterial() const { return m_CurrentLinkMaterial; }
 
 private:
@@ -141,7 +146,7 @@ private:
     std::vector<ProceduralMaterialData*> m_PendingLinks;
     ProceduralMaterialData* m_CurrentRequest = nullptr;
     ProceduralMaterialData* m_CurrentLinkMaterial = nullptr;
-    std::map<int32_t, ProceduralTexture::OutputImage> m_CurrentOutputs;
+    std::map<int32_t, SubstanceOutputImage> m_CurrentOutputs;
     std::map<int32_t, std::vector<OutputEntry>> m_ResultGroups;
     std::atomic<int32_t> m_OutputEntries {0};
     std::atomic<int32_t> m_GpuFences {0};
@@ -155,6 +160,17 @@ private:
     bool m_WaitingForIdle = false;
     std::mutex m_HandleUsersMutex;
     std::map<plat::substance::EngineHandle*, std::set<int32_t>> m_HandleUsers;
+
+    struct ImageRequest
+    {
+        int32_t materialID = 0;
+        int32_t textureID = 0;
+        ImageInputSlot* image = nullptr;
+        std::atomic<int32_t> flag {0};
+        std::counting_semaphore<> served {0};
+    };
+    ImageRequest m_ImageRequest;
+    void DecodeImageInput(int32_t materialID, int32_t textureID, ImageInputSlot& slot);
 
     std::thread::id m_MainThread;
     std::atomic<bool> m_Quit {false};
@@ -170,5 +186,9 @@ void SubstanceSystemFrameStep();
 void WaitForProceduralWork();
 // The loading operations' question: true (after one step of the system) while it is busy.
 bool StepProceduralWorkWhileLoading();
+// The engine's material copy of a procedural material (null for any other material).
+Material* CloneProceduralMaterial(Material& source);
+// The engine's rebuild after a texture mip limit change.
+void RebuildProceduralMaterials(bool unloadUploaded, bool regenerate);
 void InitializeSubstanceModule();
 void CleanupSubstanceModule();

@@ -1,5 +1,8 @@
 #include "Modules/Substance/SubstanceTesting.h"
 
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/ResourcesBindings.h"
 #include "Runtime/SceneManager/LoadOperation.h"
@@ -384,5 +387,202 @@ TEST_F(SubstanceSystemTests, AnInputChangedInACacheModeNeitherReadsNorWritesTheC
     system.WaitUntilIdle();
     EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
     EXPECT_TRUE(std::filesystem::is_empty(root.path) || !std::filesystem::exists(root.path + "/7" + std::string(15, '0') + "/200.cache"));
+}
+}
+
+namespace
+{
+// Graph "decal": one output (UID 300) showing the image input (UID 110), 2 x 2 texels.
+constexpr uint32_t kDecalImageUid = 110, kDecalOutput = 300;
+
+std::string DecalAssembly()
+{
+    using namespace plat::substance;
+    Graph graph;
+    graph.name = "decal";
+    graph.inputs.push_back({kSizeUid, kInputInt2, "$outputsize", {1, 1, 0, 0}});
+    graph.inputs.push_back({kDecalImageUid, kInputImage, "decal", {0, 0, 0, 0}});
+    GraphNode image;
+    image.op = kNodeInputImage;
+    image.args[0] = int32_t(kDecalImageUid);
+    graph.nodes = {image};
+    graph.outputs = {{kDecalOutput, 0}};
+    return WriteAssembly({graph});
+}
+
+class SubstanceTextureInputTests : public SubstanceTest
+{
+protected:
+    Texture2D& MakeSource(const std::vector<uint8_t>& rgba)
+    {
+        Texture2D* texture = CreateObjectOfType<Texture2D>();
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(2, 2, 4, 0, 1, -1, nullptr, 2));
+        texture->SetPixels32(0, reinterpret_cast<const ColorRGBA32*>(rgba.data()), 4);
+        return *texture;
+    }
+
+    ProceduralMaterial& MakeDecal(int32_t sourceID)
+    {
+        SubstanceArchive* package = CreateObjectOfType<SubstanceArchive>(kMemSubstance);
+        package->SetAssembly(DecalAssembly());
+        ProceduralTexture& output = MakeTexture(kDecalOutput, "Decal_colour");
+        ProceduralMaterial* material = CreateObjectOfType<ProceduralMaterial>(kMemSubstance);
+        material->Reset();
+        material->SetName("Decal");
+        material->SubstancePackage().SetInstanceID(package->GetInstanceID());
+        material->GetTextures().push_back(PPtr<ProceduralTexture>(&output));
+        ProceduralMaterialData& data = material->GetData();
+        data.loadingBehavior = kLoadingGenerateAtLoad;
+        data.prototypeName = "decal";
+        data.flags = kMaterialReadable;
+        const float size[4] = {1, 1, 0, 0}, none[4] = {0, 0, 0, 0};
+        data.inputs.push_back(MakeInput("$outputsize", 8, kSizeUid, 0, {kDecalOutput}, size));
+        SubstanceInput decal = MakeInput("decal", 5, kDecalImageUid, 1, {kDecalOutput}, none);
+        decal.type = 8;
+        decal.value.texture.SetInstanceID(sourceID);
+        data.inputs.push_back(decal);
+        output.SubstanceMaterial().SetInstanceID(material->GetInstanceID());
+        material->OnLoaded(0);
+        return *material;
+    }
+};
+
+TEST_F(SubstanceTextureInputTests, ATextureInputIsDecodedOnTheMainThreadAndFeedsTheGeneration)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    const std::vector<uint8_t> first {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255};
+    Texture2D& source = MakeSource(first);
+    ProceduralMaterial& material = MakeDecal(source.GetInstanceID());
+    ASSERT_FALSE(material.GetData().IsBroken());
+    ASSERT_EQ(1u, material.GetData().imageSlots.size());
+    EXPECT_EQ(source.GetInstanceID(), material.GetData().imageSlots[0].textureID);
+    system.WaitUntilIdle();
+    EXPECT_EQ(first, Pixels(TextureOf(material, 0)));
+    // The decoded pixels came back with the request; the next generation does not ask again.
+    EXPECT_EQ(first.size(), material.GetData().imageSlots[0].decoded.size());
+
+    // Another texture: the slot follows it and the output shows the new pixels.
+    std::vector<uint8_t> second(16, 0);
+    for (size_t i = 0; i < second.size(); i += 4)
+        second[i + 1] = second[i + 3] = 255;
+    Texture2D& other = MakeSource(second);
+    SubstanceInput* input = material.FindInput("decal");
+    ASSERT_NE(nullptr, input);
+    SubstanceValue value;
+    value.texture.SetInstanceID(other.GetInstanceID());
+    material.SetInputValue(*input, value);
+    material.RequestGeneration();
+    system.WaitUntilIdle();
+    EXPECT_EQ(other.GetInstanceID(), material.GetData().imageSlots[0].textureID);
+    EXPECT_EQ(second, Pixels(TextureOf(material, 0)));
+}
+
+TEST_F(SubstanceTextureInputTests, AMissingTextureInputIsReportedAndGeneratesOpaqueRed)
+{
+    ScopedLogCapture logs;
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeDecal(0);
+    system.WaitUntilIdle();
+    const std::vector<uint8_t> pixels = Pixels(TextureOf(material, 0));
+    ASSERT_EQ(16u, pixels.size());
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255}), std::vector<uint8_t>(pixels.begin() + long(i), pixels.begin() + long(i) + 4));
+    const std::vector<std::string> errors = logs.Errors();
+    EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), "ProceduralMaterial(Decal): Unexpected error (Texture input is not in RAM), try a reimport"));
+}
+
+TEST_F(SubstanceTextureInputTests, StoppingTheSystemWhileAGenerationWaitsForATextureInputLeavesNoThread)
+{
+    const std::vector<uint8_t> pixels(16, 200);
+    Texture2D& source = MakeSource(pixels);
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeDecal(source.GetInstanceID());
+    // Step until the generation request is handed over, then stop at once: the generation
+    // thread is then asking for the texture input, or about to.
+    for (int step = 0; step < 100000 && system.IsBusy(); ++step)
+    {
+        const bool generationQueued = system.CountQueued(6) > 0;
+        system.Update(true);
+        if (generationQueued && system.CountQueued(6) == 0)
+            break;
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(0, system.CountQueued(6));
+    (void)material;
+    SubstanceSystem::Destroy();
+    EXPECT_EQ(nullptr, SubstanceSystem::Get());
+}
+
+TEST_F(SubstanceSystemTests, TheEnginesMaterialCopiesOfAProceduralMaterialAreProceduralClones)
+{
+    InitializeSubstanceModule();
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& source = MakeMaterial(kLoadingGenerateAtLoad);
+    system.WaitUntilIdle();
+    Material* copy = Material::CreateMaterialFromMaterial(source, 0);
+    ProceduralMaterial* clone = dynamic_cast<ProceduralMaterial*>(copy);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ(std::string("Wall"), clone->GetName());
+    EXPECT_NE(0u, clone->GetData().flags & kMaterialPendingClone);
+    EXPECT_EQ(source.GetTextures()[0].GetInstanceID(), clone->GetTextures()[0].GetInstanceID());
+
+    GameObject& holder = MakeObject("holder");
+    Material* instance = Material::InstantiateForRenderer(&source, holder, true);
+    ASSERT_NE(nullptr, dynamic_cast<ProceduralMaterial*>(instance));
+    EXPECT_EQ(std::string("Wall (Instance)"), instance->GetName());
+    EXPECT_EQ(holder.GetInstanceID(), instance->GetOwner());
+    EXPECT_EQ(instance, Material::InstantiateForRenderer(instance, holder, true));
+
+    // Without the module an ordinary copy is made.
+    CleanupSubstanceModule();
+    Material* plain = Material::CreateMaterialFromMaterial(source, 0);
+    EXPECT_EQ(nullptr, dynamic_cast<ProceduralMaterial*>(plain));
+}
+
+TEST_F(SubstanceSystemTests, AMipLimitChangeRegeneratesTheGeneratedTextures)
+{
+    InitializeSubstanceModule();
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
+    system.WaitUntilIdle();
+    const uint32_t computed = ComputedOutputs(material);
+    ASSERT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
+    const int limit = Texture::GetMasterTextureLimit();
+    Texture::SetMasterTextureLimit(limit + 1, true);
+    Texture::SetMasterTextureLimit(limit, false);
+    // The rebuild waited for the regeneration: both outputs computed again and uploaded.
+    EXPECT_NE(0u, material.GetData().flags & kMaterialRebuilt);
+    EXPECT_EQ(computed + 2, ComputedOutputs(material));
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 1).GetRecord().state);
+    EXPECT_EQ(0, material.GetPendingGenerations());
+    CleanupSubstanceModule();
+}
+}
+
+namespace
+{
+TEST_F(SubstanceSystemTests, AGeneratedTextureExtractsIntoImagesOfItsOwnFormatAndOthers)
+{
+    ScopedLogCapture logs;
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
+    system.WaitUntilIdle();
+    ProceduralTexture& colour = TextureOf(material, 0);
+    std::vector<uint8_t> rgba(64, 0), rgb(48, 0);
+    EXPECT_TRUE(colour.ExtractImage(ImageReference(4, 4, 16, kTexFormatRGBA32, rgba.data()), 0));
+    EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255}), std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4));
+    EXPECT_TRUE(colour.ExtractImage(ImageReference(4, 4, 12, kTexFormatRGB24, rgb.data()), 0));
+    EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255, 0, 0}), std::vector<uint8_t>(rgb.begin(), rgb.begin() + 6));
+    EXPECT_FALSE(colour.ExtractImage(ImageReference(4, 4, 16, kTexFormatRGBA32, nullptr), 0));
+    EXPECT_TRUE(logs.Errors().empty());
+
+    // A material that is not readable keeps no pixels to extract.
+    ProceduralMaterial& hidden = MakeMaterial(kLoadingGenerateAtLoad, "Hidden", 8, false);
+    system.WaitUntilIdle();
+    EXPECT_FALSE(TextureOf(hidden, 0).ExtractImage(ImageReference(4, 4, 16, kTexFormatRGBA32, rgba.data()), 0));
+    const std::vector<std::string> errors = logs.Errors();
+    EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), "Texture data not accessible."));
 }
 }

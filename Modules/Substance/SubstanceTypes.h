@@ -115,7 +115,11 @@ struct ImageInputSlot
 {
     int32_t textureID = 0;
     uint8_t description[24] = {};
+    // The texture's pixels as RGBA bytes, decoded on the main thread at the first generation
+    // that needs them (opaque red when the texture cannot be read).
     std::vector<uint8_t> decoded;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 struct TextureParameters

@@ -171,6 +171,7 @@ bool IsGraphWellFormed(const Graph& graph)
         case kNodeGradient:
         case kNodeNoise:
         case kNodeInputColor:
+        case kNodeInputImage:
             break;
         case kNodeBlend:
             if (!earlier(node.args[0]) || !earlier(node.args[1]) || !earlier(node.args[2]))

@@ -34,7 +34,8 @@ enum NodeOp : uint8_t
     kNodeLevels = 5,     // args[0] = node; (v - params[0]) / (params[1] - params[0]), clamped to 0..1
     kNodeMultiply = 6,   // args[0], args[1] = nodes
     kNodeInputScale = 7, // args[0] = node, args[1] = input UID: node times the input's first value
-    kNodeOpCount = 8,
+    kNodeInputImage = 8, // args[0] = image input UID: the image stretched over the output (nearest)
+    kNodeOpCount = 9,
 };
 
 struct GraphInput

@@ -228,7 +228,7 @@ struct EngineInput
     bool fixed;
     float values[4];
     std::string text;
-    uint8_t image[24];
+    uint8_t image[24] = {};
 };
 
 struct EngineHandle
@@ -370,6 +370,20 @@ std::vector<Image> EngineHandle::Evaluate(size_t graphIndex, int width, int heig
                     for (int c = 0; c < 3; ++c)
                         texel[c] = images[size_t(node.args[0])][at + size_t(c)] * scale;
                     texel[3] = images[size_t(node.args[0])][at + 3];
+                    break;
+                }
+                case kNodeInputImage:
+                {
+                    const EngineInput* input = FindInput(graphIndex, uint32_t(node.args[0]));
+                    ImageDescription image {};
+                    if (input != nullptr && input->type == kInputImage)
+                        std::memcpy(&image, input->image, sizeof(image));
+                    if (image.pixels == nullptr || image.format != 0 || image.width == 0 || image.height == 0 || image.rowBytes < image.width * 4)
+                        break;
+                    const size_t sx = size_t(x) * image.width / size_t(width), sy = size_t(y) * image.height / size_t(height);
+                    const uint8_t* source = image.pixels + sy * image.rowBytes + sx * 4;
+                    for (int c = 0; c < 4; ++c)
+                        texel[c] = float(source[c]) / 255.0f;
                     break;
                 }
                 default:

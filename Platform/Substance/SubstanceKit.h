@@ -110,6 +110,18 @@ constexpr uint32_t kOutputsHint = 0x800;
 int HandleInit(EngineHandle** handle, EngineContext* context, const void* data, size_t size, void* reserved);
 // Past the last input: kKitIndexOutOfRange.
 int HandleGetInputDescription(EngineHandle* handle, uint32_t index, InputDescription* description);
+// The 24-byte value of an image input: RGBA bytes (format 0), rows top first. The pixels stay
+// the caller's and must live until the computation that reads them completes.
+struct ImageDescription
+{
+    uint32_t width;
+    uint32_t height;
+    uint32_t format;
+    uint32_t rowBytes;
+    const uint8_t* pixels;
+};
+static_assert(sizeof(ImageDescription) == 24, "the kit's image description is 24 bytes");
+
 // Values: 4 floats for float types, 4 ints for int types, a 24-byte image description for
 // images, a zero-terminated string for strings.
 int HandleSetInput(EngineHandle* handle, uint32_t flags, uint32_t index, uint32_t type, const void* value, void* reserved);

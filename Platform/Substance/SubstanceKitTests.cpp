@@ -157,3 +157,56 @@ TEST(SubstanceKitTests, LinkedGraphComputesOnlyRequestedOutputsWithTheirInputs)
     EngineContextRelease(engine);
     EXPECT_EQ(0, GetLiveHandleCount());
 }
+
+TEST(SubstanceKitTests, TheImageNodeStretchesItsInputAndIgnoresADescriptionTooShortForItsRows)
+{
+    Graph graph;
+    graph.name = "decal";
+    graph.inputs.push_back({1, kInputImage, "decal", {0, 0, 0, 0}});
+    graph.inputs.push_back({2, kInputInt2, "$outputsize", {2, 1, 0, 0}});
+    GraphNode image;
+    image.op = kNodeInputImage;
+    image.args[0] = 1;
+    graph.nodes = {image};
+    graph.outputs = {{10, 0}};
+    const std::string assembly = WriteAssembly({graph});
+    LinkerContext* context = nullptr;
+    ASSERT_EQ(0, LinkerContextInit(&context, 0x10001, 27));
+    LinkerHandle* linker = nullptr;
+    ASSERT_EQ(0, LinkerHandleInit(&linker, context));
+    ASSERT_EQ(0, LinkerHandlePushAssemblyMemory(linker, assembly.data(), assembly.size()));
+    uint32_t uid = 0;
+    ASSERT_EQ(0, LinkerHandleCreateShuffledOutput(linker, &uid, kKitFormatRGBA8, 1, 2, Identity(10)));
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(0, LinkerHandleLink(linker, &data, &size));
+    const std::vector<uint8_t> binary(data, data + size);
+    LinkerHandleRelease(linker);
+    LinkerContextRelease(context);
+
+    Delivered delivered;
+    EngineContext* engine = nullptr;
+    ASSERT_EQ(0, EngineContextInit(&engine, &Allocate, &std::free, &Receive, &delivered));
+    EngineHandle* handle = nullptr;
+    ASSERT_EQ(0, HandleInit(&handle, engine, binary.data(), binary.size(), nullptr));
+    // 2 x 1 texels, rows padded to 12 bytes: red then blue, over a 4 x 2 output.
+    const uint8_t pixels[12] = {255, 0, 0, 255, 0, 0, 255, 255, 7, 7, 7, 7};
+    auto generate = [&](const ImageDescription& description) {
+        EXPECT_EQ(0, HandleSetInput(handle, 0, 0, kInputImage, &description, nullptr));
+        EXPECT_EQ(0, HandleRequestOutputs(handle, 2, &uid, 1, nullptr));
+        EXPECT_EQ(0, HandleStart(handle, 0));
+        EXPECT_EQ(0, HandleComplete(handle));
+        const uint8_t* texels = static_cast<const uint8_t*>(delivered.images[uid].pixels);
+        return std::vector<uint8_t>(texels, texels + 4 * 2 * 4);
+    };
+    const std::vector<uint8_t> red {255, 0, 0, 255}, blue {0, 0, 255, 255};
+    std::vector<uint8_t> expected;
+    for (int row = 0; row < 2; ++row)
+        for (const auto* texel : {&red, &red, &blue, &blue})
+            expected.insert(expected.end(), texel->begin(), texel->end());
+    EXPECT_EQ(expected, generate({2, 1, 0, 12, pixels}));
+    EXPECT_EQ(std::vector<uint8_t>(32, 0), generate({2, 1, 0, 4, pixels}));
+    EXPECT_EQ(std::vector<uint8_t>(32, 0), generate({2, 1, 0, 12, nullptr}));
+    HandleRelease(handle);
+    EngineContextRelease(engine);
+}

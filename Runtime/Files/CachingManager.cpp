@@ -248,6 +248,7 @@ void Cache::StartIndexing(bool startThread)
         Mutex::AutoLock lock(m_Mutex);
         m_BytesUsed = 0;
         m_Index.clear();
+        m_FileSizes.clear();
     }
     m_IndexThread.Run(&Cache::IndexThreadRoutine, this);
 }
@@ -262,14 +263,18 @@ void Cache::BuildIndex()
 {
     // Every folder below the cache with the bytes of the files directly in it, in path order.
     std::map<EngineString, uint64_t> folders;
+    std::multimap<EngineString, std::pair<EngineString, uint64_t>> files;
     const EngineString root = GetFileSystem().ToAbsolute(m_Path.c_str());
     for (const EngineString& path : ListFolder(m_Path, true))
     {
         if (IsDirectory(path) || IsInfoTemporary(path))
             continue;
         const EngineString folder = DeleteLastPathNameComponent(path);
-        if (folder != root)
-            folders[folder] += FileSize(path);
+        if (folder == root)
+            continue;
+        const uint64_t size = FileSize(path);
+        folders[folder] += size;
+        files.emplace(folder, std::make_pair(path, size));
     }
     for (const auto& [folder, size] : folders)
     {
@@ -287,6 +292,9 @@ void Cache::BuildIndex()
         Mutex::AutoLock lock(m_Mutex);
         m_BytesUsed += size;
         m_Index.emplace(lastUsed, Entry {folder, static_cast<int32_t>(size), VersionOfFolder(folder), lastUsed});
+        const auto range = files.equal_range(folder);
+        for (auto file = range.first; file != range.second; ++file)
+            m_FileSizes[file->second.first] = file->second.second;
     }
     Mutex::AutoLock lock(m_Mutex);
     WriteInfoLocked(false);
@@ -353,9 +361,39 @@ bool Cache::FreeSpace(uint64_t bytesNeeded)
         const uint64_t size = static_cast<uint64_t>(static_cast<uint32_t>(entry.size));
         m_BytesUsed = m_BytesUsed > size ? m_BytesUsed - size : 0;
         available += size;
+        const EngineString prefix = entry.path + "/";
+        for (auto file = m_FileSizes.lower_bound(prefix); file != m_FileSizes.end() && file->first.size() >= prefix.size() &&
+                                                          std::memcmp(file->first.data(), prefix.data(), prefix.size()) == 0;)
+            file = m_FileSizes.erase(file);
         it = m_Index.erase(it);
     }
     return available >= bytesNeeded;
+}
+
+void Cache::RegisterFile(const EngineString& path, uint64_t size)
+{
+    const EngineString file = GetFileSystem().ToAbsolute(path.c_str());
+    const EngineString folder = DeleteLastPathNameComponent(file);
+    Mutex::AutoLock lock(m_Mutex);
+    Entry* entry = nullptr;
+    for (auto& [time, candidate] : m_Index)
+        if (candidate.path == folder)
+            entry = &candidate;
+    if (entry == nullptr)
+    {
+        if (size == 0)
+            return;
+        const int64_t now = Now();
+        entry = &m_Index.emplace(now, Entry {folder, 0, VersionOfFolder(folder), now})->second;
+    }
+    uint64_t& counted = m_FileSizes[file];
+    const uint64_t entrySize = static_cast<uint32_t>(entry->size);
+    const uint64_t kept = entrySize > counted ? entrySize - counted : 0;
+    m_BytesUsed = (m_BytesUsed > counted ? m_BytesUsed - counted : 0) + size;
+    entry->size = static_cast<int32_t>(kept + size);
+    counted = size;
+    if (size == 0)
+        m_FileSizes.erase(file);
 }
 
 void Cache::TouchEntry(const EngineString& path, int64_t time)

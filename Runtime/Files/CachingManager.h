@@ -60,6 +60,10 @@ public:
     // or locked stay. Whether enough is available afterwards.
     bool FreeSpace(uint64_t bytesNeeded);
     void TouchEntry(const EngineString& path, int64_t time);
+    // Counts a file written into an entry folder at its size (0 for a file deleted); a file
+    // counted before, here or by the index, is counted at its new size instead. A folder not
+    // yet indexed becomes an entry used now.
+    void RegisterFile(const EngineString& path, uint64_t size);
     // The folder is in use until released; a lock file given here is unlocked and closed then.
     void MarkFolderInUse(const EngineString& path, std::unique_ptr<File> lockFile = nullptr);
     bool ReleaseFolder(const EngineString& path);
@@ -88,6 +92,8 @@ private:
     mutable Mutex m_Mutex;
     // Ordered by last use; equal times keep their insertion order.
     std::multimap<int64_t, Entry> m_Index;
+    // The size counted for each file of the indexed entries.
+    std::map<EngineString, uint64_t> m_FileSizes;
     std::map<EngineString, std::unique_ptr<File>> m_InUse;
 };
 

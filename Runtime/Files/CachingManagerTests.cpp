@@ -254,6 +254,42 @@ TEST_F(CachingManagerTests, TouchingAnEntryMovesItToTheEndOfTheIndex)
     EXPECT_EQ(entries[1].size, int32_t(EntrySize(a)));
 }
 
+TEST_F(CachingManagerTests, RegisteredFilesAreCountedOnceAtTheirLatestSize)
+{
+    const fs::path a = AddEntry("a", 100, kDay);
+    CachingManager manager;
+    Cache& cache = *manager.GetDefaultCache();
+    ASSERT_TRUE(WaitUntilReady(cache));
+    const uint64_t used = cache.GetBytesUsed();
+    ASSERT_EQ(used, EntrySize(a));
+
+    // A new file of an indexed entry, registered twice: counted once, at the later size.
+    cache.RegisterFile(EngineString((a / "1.cache").c_str()), 50);
+    cache.RegisterFile(EngineString((a / "1.cache").c_str()), 70);
+    EXPECT_EQ(cache.GetBytesUsed(), used + 70);
+    // A file the index counted is counted at its new size, not twice.
+    cache.RegisterFile(EngineString((a / "__data").c_str()), 10);
+    EXPECT_EQ(cache.GetBytesUsed(), used + 70 - 100 + 10);
+    ASSERT_EQ(cache.GetEntries().size(), 1u);
+    EXPECT_EQ(uint64_t(cache.GetEntries()[0].size), cache.GetBytesUsed());
+
+    // A folder the index does not know becomes an entry; a deleted file counts no more.
+    const fs::path b = shared / "b";
+    fs::create_directories(b);
+    cache.RegisterFile(EngineString((b / "2.cache").c_str()), 30);
+    EXPECT_EQ(cache.GetEntries().size(), 2u);
+    EXPECT_EQ(cache.GetBytesUsed(), used + 70 - 100 + 10 + 30);
+    cache.RegisterFile(EngineString((a / "1.cache").c_str()), 0);
+    EXPECT_EQ(cache.GetBytesUsed(), used - 100 + 10 + 30);
+
+    // Making room drops an entry with the files counted in it.
+    cache.SetMaximumSize(int64_t(cache.GetBytesUsed()));
+    EXPECT_TRUE(cache.FreeSpace(1));
+    EXPECT_FALSE(fs::exists(a));
+    cache.RegisterFile(EngineString((b / "2.cache").c_str()), 30);
+    EXPECT_EQ(cache.GetBytesUsed(), 30u);
+}
+
 TEST_F(CachingManagerTests, AHeldLockFileIsReleasedWithTheFolder)
 {
     const fs::path folder = AddEntry("held", 10, kDay);

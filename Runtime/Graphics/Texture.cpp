@@ -21,6 +21,7 @@ IMPLEMENT_OBJECT_SERIALIZE(Texture)
 namespace
 {
 int g_MasterTextureLimit = 0;
+Texture::MipLimitRebuildHook g_MipLimitRebuildHook = nullptr;
 int g_AnisoMode = 1;
 constexpr AnisoLimits kForcedAnisoRange = {9, 16};
 
@@ -235,12 +236,24 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadNow)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
+    if (g_MipLimitRebuildHook != nullptr)
+        g_MipLimitRebuildHook(true, true);
     GlobalCallbacks::Get().texturesReloaded.Invoke();
 }
 
 int Texture::GetMasterTextureLimit()
 {
     return g_MasterTextureLimit;
+}
+
+void Texture::SetMipLimitRebuildHook(MipLimitRebuildHook hook)
+{
+    g_MipLimitRebuildHook = hook;
+}
+
+Texture::MipLimitRebuildHook Texture::GetMipLimitRebuildHook()
+{
+    return g_MipLimitRebuildHook;
 }
 
 void Texture::SetAnisotropicFiltering(int mode, bool force)

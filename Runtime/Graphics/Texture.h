@@ -69,6 +69,11 @@ public:
     // Number of top mip levels dropped at upload.
     static void SetMasterTextureLimit(int limit, bool reloadNow);
     static int GetMasterTextureLimit();
+    // Run after a limit change re-uploaded every texture: textures generated at run time (the
+    // procedural ones) are rebuilt by their owner (unload uploaded, regenerate).
+    using MipLimitRebuildHook = void (*)(bool unloadUploaded, bool regenerate);
+    static void SetMipLimitRebuildHook(MipLimitRebuildHook hook);
+    static MipLimitRebuildHook GetMipLimitRebuildHook();
     // 0 disabled, 1 per texture, 2 forced on.
     static void SetAnisotropicFiltering(int mode, bool force);
     static void ReloadAllTextures(bool unload, bool load, bool forceUnloadAll);

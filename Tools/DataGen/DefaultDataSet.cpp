@@ -1151,9 +1151,9 @@ void AddGameLevel(DataSetWriting& d)
             if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
                 resourceTable->AddResource(ToLower(EngineString(Manifest::Config::kResourcePath)).c_str(), *config);
     }
-    // The procedural crate material, a resource with its package and textures after it.
+    // The procedural materials, each a resource with its package and textures after it.
+    for (const ProceduralMaterialContent& procedural : MakeProceduralMaterialContent())
     {
-        const ProceduralMaterialContent procedural = MakeProceduralMaterialContent();
         for (Object* object : procedural.objects)
             managers.objects.push_back(SerializedFileObject {object, managers.objects.back().pathID + 1});
         dynamic_array<PPtr<Object>> dependencies(kMemTempAlloc);
@@ -1163,7 +1163,7 @@ void AddGameLevel(DataSetWriting& d)
         for (Object* object : made)
             if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
             {
-                resourceTable->AddResource(ToLower(EngineString(Manifest::Procedural::kResourcePath)).c_str(), *procedural.material);
+                resourceTable->AddResource(ToLower(EngineString(procedural.resourcePath)).c_str(), *procedural.material);
                 resourceTable->AddDependencies(*procedural.material, dependencies);
             }
     }

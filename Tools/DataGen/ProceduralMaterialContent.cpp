@@ -5,6 +5,7 @@
 #include "Modules/Substance/ProceduralTexture.h"
 #include "Modules/Substance/SubstanceArchive.h"
 #include "Platform/Substance/SubstanceGraph.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 namespace
 {
@@ -57,6 +58,37 @@ ProceduralTexture& MakeOutput(const char* name, uint32_t output, int32_t type)
     return *texture;
 }
 
+// The stencil: the texture input stretched over the output.
+std::string StencilAssembly()
+{
+    Graph graph;
+    graph.name = P::kStencilGraphName;
+    graph.inputs.push_back({P::kStencilSizeInput, kInputInt2, "$outputsize", {2, 2, 0, 0}});
+    graph.inputs.push_back({P::kStencilImageInput, kInputImage, P::kStencilInputName, {0, 0, 0, 0}});
+    GraphNode image;
+    image.op = kNodeInputImage;
+    image.args[0] = int32_t(P::kStencilImageInput);
+    graph.nodes = {image};
+    graph.outputs = {{P::kStencilOutput, 0}};
+    return WriteAssembly({graph});
+}
+
+Texture2D& MakeStencilSource()
+{
+    Texture2D* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    texture->SetName(P::kStencilSource);
+    // Readable: the material decodes it from memory.
+    texture->InitTexture(P::kStencilSize, P::kStencilSize, 4, 0, 1, -1, nullptr, 2);
+    texture->SetIsReadable(true);
+    uint8_t* pixels = texture->GetImageData()->pixels;
+    for (int y = 0; y < P::kStencilSize; ++y)
+        for (int x = 0; x < P::kStencilSize; ++x)
+            for (int c = 0; c < 4; ++c)
+                pixels[(y * P::kStencilSize + x) * 4 + c] = P::StencilTexel(x, y, c);
+    return *texture;
+}
+
 SubstanceInput Input(const char* name, int32_t type, int32_t internalType, uint32_t uid, uint32_t index, std::set<uint32_t> altered,
     std::initializer_list<float> values)
 {
@@ -73,7 +105,7 @@ SubstanceInput Input(const char* name, int32_t type, int32_t internalType, uint3
 }
 }
 
-ProceduralMaterialContent MakeProceduralMaterialContent()
+std::vector<ProceduralMaterialContent> MakeProceduralMaterialContent()
 {
     SubstanceArchive* package = CreateObjectOfType<SubstanceArchive>();
     package->SetName(P::kPackageName);
@@ -99,5 +131,29 @@ ProceduralMaterialContent MakeProceduralMaterialContent()
     data.inputs.push_back(Input("$randomseed", 1, 4, P::kSeedInput, 3, {P::kDiffuseOutput, P::kGrainOutput}, {3}));
     diffuse.SubstanceMaterial().SetInstanceID(material->GetInstanceID());
     grain.SubstanceMaterial().SetInstanceID(material->GetInstanceID());
-    return {{package, &diffuse, &grain, material}, material};
+    ProceduralMaterialContent crate {P::kResourcePath, {package, &diffuse, &grain, material}, material};
+
+    SubstanceArchive* stencilPackage = CreateObjectOfType<SubstanceArchive>();
+    stencilPackage->SetName(P::kStencilPackageName);
+    stencilPackage->SetAssembly(StencilAssembly());
+    Texture2D& source = MakeStencilSource();
+    ProceduralTexture& stencilOutput = MakeOutput(P::kStencilTexture, P::kStencilOutput, 1);
+    ProceduralMaterial* stencil = CreateObjectOfType<ProceduralMaterial>();
+    stencil->Reset();
+    stencil->SetName(P::kStencilMaterialName);
+    stencil->SubstancePackage().SetInstanceID(stencilPackage->GetInstanceID());
+    stencil->GetTextures().push_back(PPtr<ProceduralTexture>(&stencilOutput));
+    ProceduralMaterialData& stencilData = stencil->GetData();
+    stencilData.loadingBehavior = kLoadingGenerateAtLoad;
+    stencilData.prototypeName = P::kStencilGraphName;
+    stencilData.flags = kMaterialReadable;
+    for (uint8_t i = 0; i < 16; ++i)
+        stencilData.hash.bytes[i] = uint8_t(0xD0 + i);
+    stencilData.inputs.push_back(Input("$outputsize", 1, 8, P::kStencilSizeInput, 0, {P::kStencilOutput}, {2, 2}));
+    SubstanceInput image = Input(P::kStencilInputName, 8, 5, P::kStencilImageInput, 1, {P::kStencilOutput}, {});
+    image.value.texture = PPtr<Texture2D>(&source);
+    stencilData.inputs.push_back(image);
+    stencilOutput.SubstanceMaterial().SetInstanceID(stencil->GetInstanceID());
+    ProceduralMaterialContent stencilContent {P::kStencilResourcePath, {stencilPackage, &source, &stencilOutput, stencil}, stencil};
+    return {crate, stencilContent};
 }

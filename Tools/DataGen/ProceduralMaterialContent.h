@@ -4,12 +4,14 @@
 
 class Object;
 
-// The procedural crate material: its package of one wood graph, its two generated textures and
-// the material, in the order they are written.
+// The procedural materials, each a resource with its package and textures: the crate of one
+// wood graph and two generated textures, and the stencil of one texture input. Objects in the
+// order they are written, the resource's material last.
 struct ProceduralMaterialContent
 {
+    const char* resourcePath = nullptr;
     std::vector<Object*> objects;
     Object* material = nullptr;
 };
 
-ProceduralMaterialContent MakeProceduralMaterialContent();
+std::vector<ProceduralMaterialContent> MakeProceduralMaterialContent();

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The record's output format decides the size the header must describe.
     for (int32_t format : {4, 20})
     {
-        ProceduralTexture::OutputImage image;
+        SubstanceOutputImage image;
         SubstanceCache::DecodeCacheFile(data, size, format, true, nullptr);
         if (SubstanceCache::DecodeCacheFile(data, size, format, false, &image))
             SubstanceSystem::OnFree(image.pixels);

@@ -230,8 +230,30 @@ Material* Material::CreateMaterial(Shader* shader, uint32_t hideFlags)
     return material;
 }
 
+namespace
+{
+Material::SubclassCloneHook s_SubclassCloneHook = nullptr;
+}
+
+void Material::SetSubclassCloneHook(SubclassCloneHook hook)
+{
+    s_SubclassCloneHook = hook;
+}
+
+Material::SubclassCloneHook Material::GetSubclassCloneHook()
+{
+    return s_SubclassCloneHook;
+}
+
 Material* Material::CreateMaterialFromMaterial(Material& source, uint32_t hideFlags)
 {
+    if (s_SubclassCloneHook != nullptr)
+        if (Material* clone = s_SubclassCloneHook(source))
+        {
+            clone->SetHideFlags(hideFlags);
+            clone->SetName(source.GetName());
+            return clone;
+        }
     Material* material = CreateObjectOfType<Material>();
     material->SetHideFlags(hideFlags);
     material->SetName(source.GetName());
@@ -336,6 +358,13 @@ Material* Material::InstantiateForRenderer(Material* material, const Object& ren
         LogString("Instantiating material due to calling renderer.material during edit mode. This will leak materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
             0, "", 0, kLogModeError, renderer.GetInstanceID());
     material->EnsureBuilt();
+    if (s_SubclassCloneHook != nullptr)
+        if (Material* clone = s_SubclassCloneHook(*material))
+        {
+            clone->SetName((EngineString(material->GetName()) + " (Instance)").c_str());
+            clone->m_Owner = renderer.GetInstanceID();
+            return clone;
+        }
     Material* copy = CreateObjectOfType<Material>();
     copy->SetName((EngineString(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;

@@ -89,6 +89,11 @@ public:
     // The renderer's own copy of the material (of the default material for null); the material
     // itself when it already belongs to that renderer.
     static Material* InstantiateForRenderer(Material* material, const Object& renderer, bool quiet);
+    // Both copies ask this first: a material of a subclass that copies itself its own way (a
+    // procedural one) answers with its copy, any other with null.
+    using SubclassCloneHook = Material* (*)(Material& source);
+    static void SetSubclassCloneHook(SubclassCloneHook hook);
+    static SubclassCloneHook GetSubclassCloneHook();
     // The keywords, queue, flags, tags and disabled passes of the other material.
     void CopySettingsFromOther(Material& other);
     // The instance ID of the renderer the material was instantiated for; 0 for a shared one.
