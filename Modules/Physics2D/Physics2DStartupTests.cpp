@@ -4,7 +4,8 @@
 // running world lands where a bare Box2D world stepped as often puts it; a ball falls through a
 // trigger onto a polygon floor cut into convex pieces and its script hears the trigger and
 // collision messages in order, while a ball on a layer the settings' matrix separates falls
-// through. Runs in a process of its own (the engine starts once).
+// through; and a lamp hung on a hinge too weak for it breaks loose, its script told which joint
+// broke. Runs in a process of its own (the engine starts once).
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/SceneComponents.h"
 #include "Modules/Physics2D/Collider2D.h"
@@ -74,6 +75,11 @@ public:
     void OnCollisionExit2D(ZizavEngine::Collision2D* collision) { Heard().push_back("OnCollisionExit2D " + Other(collision)); }
     void OnTriggerEnter2D(ZizavEngine::Collider2D* other) { Heard().push_back("OnTriggerEnter2D " + NameOf(other)); }
     void OnTriggerExit2D(ZizavEngine::Collider2D* other) { Heard().push_back("OnTriggerExit2D " + NameOf(other)); }
+    void OnJointBreak2D(ZizavEngine::Joint2D* joint)
+    {
+        ::Object* object = joint != nullptr ? ::Object::IDToPointer(joint->GetInstanceID()) : nullptr;
+        Heard().push_back(std::string("OnJointBreak2D ") + (object != nullptr && object->Is<HingeJoint2D>() ? "HingeJoint2D" : "?"));
+    }
 
 private:
     static std::string Other(ZizavEngine::Collision2D* collision) { return collision != nullptr ? NameOf(collision->m_Collider) : std::string("?"); }
@@ -330,5 +336,30 @@ TEST_F(Physics2DStartup, ABallFallsThroughATriggerOntoAPolygonFloorAndItsScriptH
         for (GameObject* object : {ball, ghost, zone, floor})
             DestroyGameObjectHierarchy(*object);
     }));
+}
+
+TEST_F(Physics2DStartup, ALampOnAHingeTooWeakForItBreaksLooseAndItsScriptHearsWhichJointBroke)
+{
+    GameObject* lamp = nullptr;
+    contact2d::Heard().clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        contact2d::RegisterContact2DScripts();
+        lamp = &CreateGameObjectWithComponents("Lamp2D", "Transform", nullptr);
+        lamp->GetTransform().SetPosition(Vector3f(800, 10, 0));
+        AddComponent(*lamp, TypeOf<Rigidbody2D>());
+        AddComponent(*lamp, TypeOf<BoxCollider2D>());
+        // Held at its top to the world; a unit mass pulls with about 9.81 on it.
+        auto* hinge = static_cast<HingeJoint2D*>(AddComponent(*lamp, TypeOf<HingeJoint2D>()));
+        hinge->SetAnchor(Vector2f(0, 0.5f));
+        hinge->SetBreakForce(2.0f);
+        AddScript(*lamp, "ContactListener");
+    }));
+    ASSERT_NE(nullptr, lamp->QueryComponent<HingeJoint2D>());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_EQ(std::vector<std::string> {"OnJointBreak2D HingeJoint2D"}, contact2d::Heard());
+    EXPECT_EQ(nullptr, lamp->QueryComponent<HingeJoint2D>());
+    // Free: fallen well below where the hinge held it.
+    EXPECT_LT(lamp->GetTransform().GetPosition().y, 8.0f);
+    ASSERT_TRUE(s_Harness->Step([&] { DestroyGameObjectHierarchy(*lamp); }));
 }
 }
