@@ -193,8 +193,9 @@ void Collider2D::CheckConsistency()
     m_Density = std::isfinite(m_Density) || m_Density > 0.0f ? std::clamp(m_Density, 0.0f, 1000000.0f) : 0.0f;
     if (!std::isfinite(m_Offset.x) || !std::isfinite(m_Offset.y))
         m_Offset = Vector2f(0, 0);
-    // No composite collider exists in this program.
-    m_UsedByComposite = false;
+    // A shape a composite cannot take keeps no claim on one.
+    if (m_UsedByComposite && GetCompositeMode() == 0)
+        m_UsedByComposite = false;
 }
 
 void Collider2D::OnLoaded(int mode)
@@ -350,6 +351,7 @@ bool Collider2D::BuildFixtures(const Rigidbody2D* hint)
         def.userData.pointer = reinterpret_cast<uintptr_t>(this);
         def.friction = friction;
         def.restitution = bounciness;
+        def.restitutionThreshold = GetPhysics2DTuning().velocityThreshold;
         // Box2D cannot weigh a capsule polygon: the body's mass is set from the shapes instead.
         def.density = b2CapsuleShape::IsCapsulePolygon(*shape) ? 0.0f : density;
         def.isSensor = m_IsTrigger;

@@ -57,6 +57,10 @@ public:
     float GetDensity() const { return m_Density; }
     void SetDensity(float density);
     bool GetUsedByEffector() const { return m_UsedByEffector; }
+    bool GetUsedByComposite() const { return m_UsedByComposite; }
+    void SetUsedByComposite(bool value) { m_UsedByComposite = value; }
+    // What a composite would take from this shape: 0 nothing, 1 Box2D polygons, 2 outline paths.
+    virtual int GetCompositeMode() const = 0;
     int GetShapeErrorState() const { return m_ShapeErrorState; }
 
     // The rigid body owning the first fixture's body; with search, else the nearest one up.
@@ -183,6 +187,7 @@ public:
     void SetSize(const Vector2f& size);
     float GetEdgeRadius() const { return m_EdgeRadius; }
     void SetEdgeRadius(float radius);
+    int GetCompositeMode() const override { return 1; }
 
 protected:
     bool CreateShapes(std::vector<b2Shape*>& shapes, const Matrix4x4f& shapeToBody) override;
@@ -221,6 +226,7 @@ public:
     void CheckConsistency() override;
     float GetRadius() const { return m_Radius; }
     void SetRadius(float radius);
+    int GetCompositeMode() const override { return 0; }
 
 protected:
     bool CreateShapes(std::vector<b2Shape*>& shapes, const Matrix4x4f& shapeToBody) override;

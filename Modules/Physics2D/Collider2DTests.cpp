@@ -130,6 +130,13 @@ TEST_F(Collider2DTests, ConsistencyChecksRepairSerializedValues)
     CircleCollider2D& circle = Ball("Circle", Vector3f(0, 0, 0), 0.5f);
     circle.SetRadius(5000000.0f);
     EXPECT_EQ(1000000.0f, circle.GetRadius());
+    // Only a shape a composite can take keeps its composite flag.
+    box.SetUsedByComposite(true);
+    circle.SetUsedByComposite(true);
+    box.CheckConsistency();
+    circle.CheckConsistency();
+    EXPECT_TRUE(box.GetUsedByComposite());
+    EXPECT_FALSE(circle.GetUsedByComposite());
 }
 
 TEST_F(Collider2DTests, PolygonsAreCutIntoConvexPiecesAndBadPathsAreDropped)

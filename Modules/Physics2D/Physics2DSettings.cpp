@@ -7,6 +7,8 @@
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
 #include <algorithm>
@@ -192,6 +194,15 @@ void Physics2DSettings::ApplyTuning()
     tuning.timeToSleep = m_TimeToSleep;
     tuning.linearSleepTolerance = m_LinearSleepTolerance;
     tuning.angularSleepTolerance = m_AngularSleepTolerance * kDegreesToRadians2D;
+    // The one solver value Box2D keeps per fixture: the fixtures and contacts already built take it too.
+    b2World* world = GetPhysics2DWorld();
+    if (world == nullptr)
+        return;
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            fixture->SetRestitutionThreshold(tuning.velocityThreshold);
+    for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
+        contact->ResetRestitutionThreshold();
 }
 
 Physics2DSettings* GetPhysics2DSettings()

@@ -1,7 +1,14 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
 #include "Modules/Physics2D/Physics2DTuning.h"
 
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -25,5 +32,40 @@ TEST_F(Physics2DSettingsTests, LoadingPushesGravityAndTuningAndTheChecksRepairRa
     EXPECT_FALSE(settings->GetIgnoreLayerCollision(32, 0));
     ASSERT_EQ(1u, logs.Errors().size());
     EXPECT_EQ("Failed GetIgnoreLayerCollision : layer numbers must be between 0 and 31", logs.Errors()[0]);
+}
+
+// Box2D keeps the restitution threshold per fixture: a reloaded setting reaches the fixtures
+// already built and the ones built after it.
+TEST_F(Physics2DSettingsTests, AReloadedVelocityThresholdReachesOldAndNewFixtures)
+{
+    BoxCollider2D& before = Box("Before", Vector3f(0, 0, 0), Vector2f(1, 1));
+    ASSERT_EQ(1u, before.GetFixtures().size());
+    EXPECT_EQ(1.0f, before.GetFixtures()[0]->GetRestitutionThreshold());
+
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    settings->TransferWrite(write);
+    // The iterations (8, 3) are followed by the threshold (1).
+    const int32_t iterations[2] = {8, 3};
+    const float one = 1.0f, five = 5.0f;
+    uint8_t pattern[12];
+    std::memcpy(pattern, iterations, 8);
+    std::memcpy(pattern + 8, &one, 4);
+    size_t at = bytes.size();
+    for (size_t i = 0; i + sizeof(pattern) <= bytes.size(); ++i)
+        if (std::memcmp(bytes.data() + i, pattern, sizeof(pattern)) == 0)
+        {
+            ASSERT_EQ(bytes.size(), at) << "the pattern is not unique";
+            at = i;
+        }
+    ASSERT_LT(at, bytes.size());
+    std::memcpy(bytes.data() + at + 8, &five, 4);
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    settings->TransferRead(read);
+    settings->OnLoaded(0);
+
+    EXPECT_EQ(5.0f, before.GetFixtures()[0]->GetRestitutionThreshold());
+    BoxCollider2D& after = Box("After", Vector3f(3, 0, 0), Vector2f(1, 1));
+    EXPECT_EQ(5.0f, after.GetFixtures()[0]->GetRestitutionThreshold());
 }
 }

@@ -1,22 +1,30 @@
 // The player on the default data set: the level's greeter beetle carries its bounding box on a
 // kinematic 2D body and a rig of two hinged antennae that the fixed update swings under gravity
 // to rest within their limits; scripts find it with 2D ray casts; and a box dropped into the
-// running world lands where a bare Box2D world stepped as often puts it. Runs in a process of
-// its own (the engine starts once).
+// running world lands where a bare Box2D world stepped as often puts it; a ball falls through a
+// trigger onto a polygon floor cut into convex pieces and its script hears the trigger and
+// collision messages in order, while a ball on a layer the settings' matrix separates falls
+// through; and a lamp hung on a hinge too weak for it breaks loose, its script told which joint
+// broke. Runs in a process of its own (the engine starts once).
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/SceneComponents.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Physics2DModule.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
@@ -29,9 +37,76 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
+
+namespace contact2d
+{
+// What the ball's script heard, in order: "<message> <other game object>".
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+std::string NameOf(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->Is<Collider2D>() ? static_cast<Collider2D*>(object)->GetGameObject().GetName() : std::string("?");
+}
+
+std::string NameOf(ZizavEngine::Collider2D* collider)
+{
+    return collider != nullptr ? NameOf(collider->GetInstanceID()) : std::string("?");
+}
+
+class ContactListener : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(ContactListener, ZizavEngine::NuboBehaviour)
+public:
+    void OnCollisionEnter2D(ZizavEngine::Collision2D* collision) { Heard().push_back("OnCollisionEnter2D " + Other(collision)); }
+    void OnCollisionStay2D(ZizavEngine::Collision2D* collision)
+    {
+        // One line for a run of stays.
+        const std::string line = "OnCollisionStay2D " + Other(collision);
+        if (Heard().empty() || Heard().back() != line)
+            Heard().push_back(line);
+    }
+    void OnCollisionExit2D(ZizavEngine::Collision2D* collision) { Heard().push_back("OnCollisionExit2D " + Other(collision)); }
+    void OnTriggerEnter2D(ZizavEngine::Collider2D* other) { Heard().push_back("OnTriggerEnter2D " + NameOf(other)); }
+    void OnTriggerExit2D(ZizavEngine::Collider2D* other) { Heard().push_back("OnTriggerExit2D " + NameOf(other)); }
+    void OnJointBreak2D(ZizavEngine::Joint2D* joint)
+    {
+        ::Object* object = joint != nullptr ? ::Object::IDToPointer(joint->GetInstanceID()) : nullptr;
+        Heard().push_back(std::string("OnJointBreak2D ") + (object != nullptr && object->Is<HingeJoint2D>() ? "HingeJoint2D" : "?"));
+    }
+
+private:
+    static std::string Other(ZizavEngine::Collision2D* collision) { return collision != nullptr ? NameOf(collision->m_Collider) : std::string("?"); }
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterContact2DScripts, "Contact2DScripts.dll")
+{
+    a.Reg<ContactListener>();
+}
+}
+
+DO2RUR_DEFINE(contact2d::ContactListener, "Contact2DScripts.dll", "Contact2DScripts", "ContactListener")
 
 namespace
 {
+void AddScript(GameObject& object, const char* name)
+{
+    NuboScript* script = CreateObjectOfType<NuboScript>();
+    script->SetNames("Contact2DScripts.dll", "Contact2DScripts", name);
+    script->OnLoaded(0);
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    object.AddComponentInternal(behaviour);
+    behaviour->SetScript(PPtr<NuboScript>(script), nullptr);
+    behaviour->OnLoaded(4);
+}
+
 GameObject* FindRoot(const char* name)
 {
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
@@ -201,5 +276,90 @@ TEST_F(Physics2DStartup, ABoxDroppedIntoTheRunningWorldLandsWhereABareBox2DWorld
         DestroyGameObjectHierarchy(*crate);
         DestroyGameObjectHierarchy(*floor);
     }));
+}
+
+TEST_F(Physics2DStartup, ABallFallsThroughATriggerOntoAPolygonFloorAndItsScriptHearsEachMessageInOrder)
+{
+    GameObject* floor = nullptr;
+    GameObject* zone = nullptr;
+    GameObject* ball = nullptr;
+    GameObject* ghost = nullptr;
+    PolygonCollider2D* polygon = nullptr;
+    contact2d::Heard().clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        contact2d::RegisterContact2DScripts();
+        // An L whose foot is the floor: no single convex piece holds it.
+        floor = &CreateGameObjectWithComponents("PolygonFloor2D", "Transform", nullptr);
+        floor->GetTransform().SetPosition(Vector3f(700, 0, 0));
+        polygon = static_cast<PolygonCollider2D*>(AddComponent(*floor, TypeOf<PolygonCollider2D>()));
+        const Vector2f outline[] = {{-4, -1}, {4, -1}, {4, 0}, {-3, 0}, {-3, 4}, {-4, 4}};
+        polygon->GetPointsForEdit().Clear();
+        polygon->GetPointsForEdit().SetPathCount(1);
+        polygon->GetPointsForEdit().SetPath(0, outline, 6);
+        polygon->OnPathsChanged();
+        zone = &CreateGameObjectWithComponents("Zone2D", "Transform", nullptr);
+        zone->GetTransform().SetPosition(Vector3f(701, 2, 0));
+        auto* trigger = static_cast<BoxCollider2D*>(AddComponent(*zone, TypeOf<BoxCollider2D>()));
+        trigger->SetSize(Vector2f(2, 0.5f));
+        trigger->SetIsTrigger(true);
+        ball = &CreateGameObjectWithComponents("Ball2D", "Transform", nullptr);
+        ball->GetTransform().SetPosition(Vector3f(701, 4, 0));
+        AddComponent(*ball, TypeOf<Rigidbody2D>());
+        static_cast<CircleCollider2D*>(AddComponent(*ball, TypeOf<CircleCollider2D>()))->SetRadius(0.25f);
+        AddScript(*ball, "ContactListener");
+        // A layer the project's matrix is told to keep apart from the default one.
+        ghost = &CreateGameObjectWithComponents("Ghost2D", "Transform", nullptr);
+        ghost->SetLayer(13);
+        ghost->GetTransform().SetPosition(Vector3f(702.5f, 2, 0));
+        AddComponent(*ghost, TypeOf<Rigidbody2D>());
+        AddComponent(*ghost, TypeOf<CircleCollider2D>());
+        GetPhysics2DSettings()->IgnoreLayerCollision(13, 0, true);
+    }));
+    EXPECT_GE(polygon->GetFixtures().size(), 2u);
+    EXPECT_EQ(Collider2D::kShapesBuilt, polygon->GetShapeErrorState());
+    ASSERT_TRUE(s_Harness->Frames(150));
+
+    // At rest on the floor's top at 0, under the settings' gravity.
+    EXPECT_EQ(-9.81f, GetPhysics2DWorld()->GetGravity().y);
+    EXPECT_NEAR(0.25f, ball->GetTransform().GetPosition().y, 0.03f);
+    EXPECT_LT(ghost->GetTransform().GetPosition().y, -2.0f);
+    const std::vector<std::string> landed = {"OnTriggerEnter2D Zone2D", "OnTriggerExit2D Zone2D", "OnCollisionEnter2D PolygonFloor2D",
+        "OnCollisionStay2D PolygonFloor2D"};
+    EXPECT_EQ(landed, contact2d::Heard());
+
+    // Disabling the floor ends the touch at once (the settings send callbacks on disable).
+    ASSERT_TRUE(s_Harness->Step([&] { polygon->SetEnabled(false); }));
+    ASSERT_FALSE(contact2d::Heard().empty());
+    EXPECT_EQ("OnCollisionExit2D PolygonFloor2D", contact2d::Heard().back());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GetPhysics2DSettings()->IgnoreLayerCollision(13, 0, false);
+        for (GameObject* object : {ball, ghost, zone, floor})
+            DestroyGameObjectHierarchy(*object);
+    }));
+}
+
+TEST_F(Physics2DStartup, ALampOnAHingeTooWeakForItBreaksLooseAndItsScriptHearsWhichJointBroke)
+{
+    GameObject* lamp = nullptr;
+    contact2d::Heard().clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        contact2d::RegisterContact2DScripts();
+        lamp = &CreateGameObjectWithComponents("Lamp2D", "Transform", nullptr);
+        lamp->GetTransform().SetPosition(Vector3f(800, 10, 0));
+        AddComponent(*lamp, TypeOf<Rigidbody2D>());
+        AddComponent(*lamp, TypeOf<BoxCollider2D>());
+        // Held at its top to the world; a unit mass pulls with about 9.81 on it.
+        auto* hinge = static_cast<HingeJoint2D*>(AddComponent(*lamp, TypeOf<HingeJoint2D>()));
+        hinge->SetAnchor(Vector2f(0, 0.5f));
+        hinge->SetBreakForce(2.0f);
+        AddScript(*lamp, "ContactListener");
+    }));
+    ASSERT_NE(nullptr, lamp->QueryComponent<HingeJoint2D>());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_EQ(std::vector<std::string> {"OnJointBreak2D HingeJoint2D"}, contact2d::Heard());
+    EXPECT_EQ(nullptr, lamp->QueryComponent<HingeJoint2D>());
+    // Free: fallen well below where the hinge held it.
+    EXPECT_LT(lamp->GetTransform().GetPosition().y, 8.0f);
+    ASSERT_TRUE(s_Harness->Step([&] { DestroyGameObjectHierarchy(*lamp); }));
 }
 }

@@ -4,9 +4,13 @@
 inline constexpr float kDegreesToRadians2D = 0.017453292f;
 inline constexpr float kRadiansToDegrees2D = 57.29578f;
 
-// The solver's tuning values as run-time variables. The packaged Box2D compiles its own copies
-// in as constants, so these reach only the engine's side: the skin radius of the polygons the
-// colliders build and the push-out of particle and cast contacts. `Physics2DSettings` sets them.
+// The solver's tuning values as run-time variables; `Physics2DSettings` sets them. The packaged
+// Box2D (2.4.1) takes only some of them at run time: the polygon radius goes on every shape the
+// colliders build, and the restitution velocity threshold on every fixture and contact. The
+// library compiles the rest in as constants of its solver (b2_maxLinearCorrection,
+// b2_maxAngularCorrection, b2_maxTranslation, b2_maxRotation, b2_baumgarte, b2_toiBaumgarte,
+// b2_timeToSleep and the two sleep tolerances): Box2D's own stepping keeps its defaults, which are
+// also these fields' defaults, and the engine's own contact code (particle push-out) reads them.
 struct Physics2DTuning
 {
     float polygonRadius = 0.01f;

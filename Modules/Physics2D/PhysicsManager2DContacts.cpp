@@ -1,4 +1,5 @@
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/Physics2DMessages.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
@@ -34,10 +35,13 @@ bool IsAsleepOrAbsent(const Rigidbody2D* body)
 MessageIdentifier kEnterContact2D("OnCollisionEnter2D", kScriptsMasked, &PlainTypes::Collision2D, "Collision2D");
 MessageIdentifier kExitContact2D("OnCollisionExit2D", kScriptsMasked, &PlainTypes::Collision2D, "Collision2D");
 MessageIdentifier kStayContact2D("OnCollisionStay2D", kScriptsMasked, &PlainTypes::Collision2D, "Collision2D");
-MessageIdentifier kEnterTrigger2D("OnTriggerEnter2D", kScripts, &Zizav::Component::s_RuntimeTypeInfo, "Collider2D");
-MessageIdentifier kExitTrigger2D("OnTriggerExit2D", kScripts, &Zizav::Component::s_RuntimeTypeInfo, "Collider2D");
-MessageIdentifier kStayTrigger2D("OnTriggerStay2D", kScripts, &Zizav::Component::s_RuntimeTypeInfo, "Collider2D");
-MessageIdentifier kJointBreak2D("OnJointBreak2D", kScripts, &Zizav::Component::s_RuntimeTypeInfo, "Joint2D");
+MessageIdentifier kEnterTrigger2D("OnTriggerEnter2D", kScripts, &Collider2D::s_RuntimeTypeInfo, "Collider2D");
+MessageIdentifier kExitTrigger2D("OnTriggerExit2D", kScripts, &Collider2D::s_RuntimeTypeInfo, "Collider2D");
+MessageIdentifier kStayTrigger2D("OnTriggerStay2D", kScripts, &Collider2D::s_RuntimeTypeInfo, "Collider2D");
+// The parameter is the 2D class itself: the script classes live in the 2D module's assembly,
+// where the name lookup of the script cache does not reach, so a script taking a Collider2D or
+// a Joint2D is matched by the engine type behind it.
+MessageIdentifier kJointBreak2D("OnJointBreak2D", kScripts, &Joint2D::s_RuntimeTypeInfo, "Joint2D");
 
 ColliderPair2D MakeColliderPair2D(Collider2D* a, Collider2D* b)
 {
@@ -418,7 +422,7 @@ void PhysicsManager2D::SendContactMessages(std::vector<ContactPair2D>& queue)
                 return;
             MessageData data;
             if (pair.trigger != 0)
-                data.SetData(static_cast<Object*>(other), &Zizav::Component::s_RuntimeTypeInfo);
+                data.SetData(static_cast<Object*>(other), &Collider2D::s_RuntimeTypeInfo);
             else
             {
                 pair.receiver = receiver;

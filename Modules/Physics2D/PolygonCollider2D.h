@@ -19,6 +19,7 @@ public:
     void OnPathsChanged();
     // The pentagon of the renderer's bounds (radius 1 about the origin without one).
     void SmartReset();
+    int GetCompositeMode() const override { return 2; }
 
 protected:
     bool CreateShapes(std::vector<b2Shape*>& shapes, const Matrix4x4f& shapeToBody) override;
