@@ -95,6 +95,18 @@ void Canvas_set_sortingOrder(ScriptingObjectPtr self, int value)
 {
     SelfOf<UI::Canvas>(self).SetSortingOrder(value);
 }
+int Canvas_get_sortingLayerID(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetSortingLayerID();
+}
+void Canvas_set_sortingLayerID(ScriptingObjectPtr self, int value)
+{
+    SelfOf<UI::Canvas>(self).SetSortingLayerID(value);
+}
+int Canvas_get_targetDisplay(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetTargetDisplay();
+}
 float Canvas_get_referencePixelsPerUnit(ScriptingObjectPtr self)
 {
     return SelfOf<UI::Canvas>(self).GetReferencePixelsPerUnit();
@@ -242,6 +254,9 @@ void RegisterUIInternalCalls()
     UI_ICALL("ZizavEngine.Canvas::get_sortingOrder", Canvas_get_sortingOrder);
     UI_ICALL("ZizavEngine.Canvas::set_sortingOrder", Canvas_set_sortingOrder);
     UI_ICALL("ZizavEngine.Canvas::get_renderOrder", Canvas_get_renderOrder);
+    UI_ICALL("ZizavEngine.Canvas::get_sortingLayerID", Canvas_get_sortingLayerID);
+    UI_ICALL("ZizavEngine.Canvas::set_sortingLayerID", Canvas_set_sortingLayerID);
+    UI_ICALL("ZizavEngine.Canvas::get_targetDisplay", Canvas_get_targetDisplay);
     UI_ICALL("ZizavEngine.Canvas::get_referencePixelsPerUnit", Canvas_get_referencePixelsPerUnit);
     UI_ICALL("ZizavEngine.Canvas::GetDefaultCanvasMaterial", Canvas_GetDefaultCanvasMaterial);
     UI_ICALL("ZizavEngine.CanvasRenderer::SetAlphaTexture", CanvasRenderer_SetAlphaTexture);

@@ -124,6 +124,16 @@ plat::do2rur::Array<RaycastHit2D>* Physics2D::GetRayIntersectionAll(Ray ray, flo
     return icall(&ray, distance, layerMask);
 }
 
+std::int32_t Physics2D::GetRayIntersectionNonAlloc(Ray ray, plat::do2rur::Array<RaycastHit2D>* results, float distance, std::int32_t layerMask)
+{
+    plat::do2rur::Ref<plat::do2rur::Array<RaycastHit2D>> buffer = results;
+    plat::do2rur::Array<RaycastHit2D>* hits = GetRayIntersectionAll(ray, distance, layerMask);
+    const std::int32_t count = hits->Length() < buffer->Length() ? hits->Length() : buffer->Length();
+    for (std::int32_t i = 0; i < count; ++i)
+        (*buffer)[i] = (*hits)[i];
+    return count;
+}
+
 bool Physics2D::get_queriesHitTriggers()
 {
     DO2RUR_ICALL(bool (*)(), "ZizavEngine.Physics2D::get_queriesHitTriggers()");

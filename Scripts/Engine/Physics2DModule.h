@@ -213,6 +213,9 @@ public:
     DO2RUR_METHOD_AS(GetRayIntersectionAll, plat::do2rur::Array<RaycastHit2D>* (*)(Ray, float))
     static plat::do2rur::Array<RaycastHit2D>* GetRayIntersectionAll(Ray ray) { return GetRayIntersectionAll(ray, __builtin_inff(), -5); }
     DO2RUR_METHOD_AS(GetRayIntersectionAll, plat::do2rur::Array<RaycastHit2D>* (*)(Ray))
+    // The intersections that fit, written to the front of the caller's buffer; their count.
+    static std::int32_t GetRayIntersectionNonAlloc(Ray ray, plat::do2rur::Array<RaycastHit2D>* results, float distance, std::int32_t layerMask);
+    DO2RUR_METHOD_AS(GetRayIntersectionNonAlloc, std::int32_t (*)(Ray, plat::do2rur::Array<RaycastHit2D>*, float, std::int32_t))
     static bool get_queriesHitTriggers();
     DO2RUR_METHOD(get_queriesHitTriggers)
     static void IgnoreCollision(Collider2D* collider1, Collider2D* collider2, bool ignore);

@@ -600,6 +600,11 @@ public:
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Ray, float))
     static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray) { return RaycastAll(ray.m_Origin, ray.m_Direction, __builtin_inff(), -5, 0); }
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Ray))
+    // The hits that fit, written to the front of the caller's buffer; their count.
+    static std::int32_t RaycastNonAlloc(Ray ray, plat::do2rur::Array<RaycastHit>* results, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
+    DO2RUR_METHOD_AS(RaycastNonAlloc, std::int32_t (*)(Ray, plat::do2rur::Array<RaycastHit>*, float, std::int32_t, std::int32_t))
+    static std::int32_t RaycastNonAlloc(Ray ray, plat::do2rur::Array<RaycastHit>* results, float maxDistance, std::int32_t layerMask) { return RaycastNonAlloc(ray, results, maxDistance, layerMask, 0); }
+    DO2RUR_METHOD_AS(RaycastNonAlloc, std::int32_t (*)(Ray, plat::do2rur::Array<RaycastHit>*, float, std::int32_t))
     // A sphere swept from the origin along the direction.
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(SphereCast, bool (*)(Vector3, float, Vector3, RaycastHit*, float, std::int32_t, std::int32_t))

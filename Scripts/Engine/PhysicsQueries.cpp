@@ -139,4 +139,14 @@ void Physics::IgnoreCollision(Collider* collider1, Collider* collider2, bool ign
     DO2RUR_ICALL(void (*)(Collider*, Collider*, bool), "ZizavEngine.Physics::IgnoreCollision");
     icall(collider1, collider2, ignore);
 }
+
+std::int32_t Physics::RaycastNonAlloc(Ray ray, plat::do2rur::Array<RaycastHit>* results, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
+{
+    plat::do2rur::Ref<plat::do2rur::Array<RaycastHit>> buffer = results;
+    plat::do2rur::Array<RaycastHit>* hits = RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, queryTriggerInteraction);
+    const std::int32_t count = hits->Length() < buffer->Length() ? hits->Length() : buffer->Length();
+    for (std::int32_t i = 0; i < count; ++i)
+        (*buffer)[i] = (*hits)[i];
+    return count;
+}
 }

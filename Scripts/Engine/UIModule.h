@@ -73,6 +73,13 @@ public:
     DO2RUR_METHOD(set_sortingOrder)
     std::int32_t get_renderOrder();
     DO2RUR_METHOD(get_renderOrder)
+    std::int32_t get_sortingLayerID();
+    DO2RUR_METHOD(get_sortingLayerID)
+    void set_sortingLayerID(std::int32_t value);
+    DO2RUR_METHOD(set_sortingLayerID)
+    // Of the root canvas.
+    std::int32_t get_targetDisplay();
+    DO2RUR_METHOD(get_targetDisplay)
     float get_referencePixelsPerUnit();
     DO2RUR_METHOD(get_referencePixelsPerUnit)
     // The material canvas graphics draw with when they name none.

@@ -1,11 +1,18 @@
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/UI/CanvasGraphicTable.h"
+#include "Scripts/Engine/UI/Events/EventRecords.h"
+#include "Scripts/Engine/UI/Events/ReflectedPhysicsQueries.h"
 #include "Scripts/Engine/UI/Graphic.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace ZizavEngine::UI
 {
@@ -47,6 +54,127 @@ std::int32_t GraphicRaycaster::get_renderOrderPriority()
 {
     plat::do2rur::Ref<Canvas> c = get_canvas();
     return c->get_renderMode() == RenderMode::ScreenSpaceOverlay ? plat::do2rur::Ref<Canvas>(c->get_rootCanvas())->get_renderOrder() : INT_MIN;
+}
+
+namespace
+{
+float Dot(Vector3 a, Vector3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+}
+
+void GraphicRaycaster::Raycast(EventSystems::PointerEventInfo* eventInfo, EventSystems::RaycastResultList* resultAppendList)
+{
+    Canvas* c = get_canvas();
+    if (!ZizavEngine::Object::op_Implicit(c))
+        return;
+    Collections::IndexedSet<Graphic*>* graphics = CanvasGraphicTable::GetGraphicsOfCanvas(c);
+    if (graphics == nullptr || graphics->get_Count() == 0)
+        return;
+    // Read once: it may fall back to the main-camera lookup.
+    Camera* cam = get_eventCamera();
+    const bool overlay = c->get_renderMode() == RenderMode::ScreenSpaceOverlay;
+    const std::int32_t display = overlay || !ZizavEngine::Object::op_Implicit(cam) ? c->get_targetDisplay() : cam->get_targetDisplay();
+    Vector3 pos = Display::RelativeMouseAt(Vector3 {eventInfo->position.x, eventInfo->position.y, 0});
+    if (pos.x != 0 || pos.y != 0 || pos.z != 0)
+    {
+        if (static_cast<std::int32_t>(pos.z) != display)
+            return;
+    }
+    else
+    {
+        pos = Vector3 {eventInfo->position.x, eventInfo->position.y, 0};
+    }
+
+    Vector2 viewport {};
+    if (cam == nullptr)
+    {
+        float w = static_cast<float>(Screen::get_width());
+        float h = static_cast<float>(Screen::get_height());
+        plat::do2rur::Array<Display*>* displays = Display::get_displays();
+        if (display > 0 && displays != nullptr && display < displays->Length())
+        {
+            w = static_cast<float>((*displays)[display]->get_systemWidth());
+            h = static_cast<float>((*displays)[display]->get_systemHeight());
+        }
+        viewport = Vector2 {pos.x / w, pos.y / h};
+    }
+    else
+    {
+        const Vector3 v = cam->ScreenToViewportPoint(pos);
+        viewport = Vector2 {v.x, v.y};
+    }
+    if (viewport.x < 0 || viewport.x > 1 || viewport.y < 0 || viewport.y > 1)
+        return;
+
+    float hitDistance = 3.4028235e38f;
+    Ray ray {};
+    if (cam != nullptr)
+        ray = cam->ScreenPointToRay(pos);
+    if (!overlay && m_BlockingObjects != BlockerKind::None)
+    {
+        float reach = 100.0f;
+        if (cam != nullptr)
+        {
+            const float dz = ray.m_Direction.z;
+            reach = Mathf::Approximately(0.0f, dz) ? __builtin_inff() : std::fabs((cam->get_farClipPlane() - cam->get_nearClipPlane()) / dz);
+        }
+        EventSystems::ReflectedPhysicsQueries* queries = EventSystems::ReflectedPhysicsQueries::get_instance();
+        const std::int32_t kind = static_cast<std::int32_t>(m_BlockingObjects);
+        if ((kind & ~1) == 2 && queries->raycast3D != nullptr)
+        {
+            plat::do2rur::Array<RaycastHit>* hits = plat::do2rur::Ref<EventSystems::RaycastAll3DQuery>(queries->raycastAll3D)->Invoke(ray, reach, m_BlockingMask);
+            if (hits != nullptr && hits->Length() > 0)
+                hitDistance = (*hits)[0].get_distance();
+        }
+        if ((kind | 2) == 3 && queries->raycast2D != nullptr)
+        {
+            plat::do2rur::Array<RaycastHit2D>* hits = plat::do2rur::Ref<EventSystems::RayIntersectionAll2DQuery>(queries->rayIntersectionAll2D)->Invoke(ray, reach, m_BlockingMask);
+            if (hits != nullptr && hits->Length() > 0)
+                hitDistance = (*hits)[0].get_distance();
+        }
+    }
+
+    m_HitGraphics->Clear();
+    HitTestGraphics(c, cam, Vector2 {pos.x, pos.y}, graphics, m_HitGraphics);
+    const std::int32_t n = m_HitGraphics->Count();
+    const Vector3 forward {0, 0, 1};
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        auto* g = static_cast<Graphic*>((*m_HitGraphics)[i]);
+        GameObject* go = g->get_gameObject();
+        Transform* t = plat::do2rur::Ref<GameObject>(go)->get_transform();
+        if (m_IgnoreReversedGraphics)
+        {
+            const Vector3 facing = t->get_rotation() * forward;
+            const Vector3 towards = ZizavEngine::Object::op_Implicit(cam) ? plat::do2rur::Ref<Transform>(cam->get_transform())->get_rotation() * forward : forward;
+            if (!(Dot(towards, facing) > 0))
+                continue;
+        }
+        float distance = 0;
+        if (cam != nullptr && !overlay)
+        {
+            const Vector3 fwd = t->get_forward();
+            const Vector3 position = t->get_position();
+            const Vector3 offset {position.x - ray.m_Origin.x, position.y - ray.m_Origin.y, position.z - ray.m_Origin.z};
+            distance = Dot(fwd, offset) / Dot(fwd, ray.m_Direction);
+            if (distance < 0)
+                continue;
+        }
+        if (distance >= hitDistance)
+            continue;
+        EventSystems::RaycastResult result {};
+        result.set_gameObject(go);
+        result.raycaster = this;
+        result.distance = distance;
+        result.screenPosition = Vector2 {pos.x, pos.y};
+        result.index = static_cast<float>(resultAppendList->Count());
+        result.depth = g->get_depth();
+        result.sortingLayer = c->get_sortingLayerID();
+        result.sortingOrder = c->get_sortingOrder();
+        resultAppendList->Add(result);
+    }
 }
 
 void GraphicRaycaster::HitTestGraphics(Canvas*, Camera* eventCamera, Vector2 pointerPosition, Collections::IndexedSet<Graphic*>* foundGraphics, GraphicList* results)

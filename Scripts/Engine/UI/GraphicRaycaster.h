@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/UI/UIComponentBase.h"
+#include "Scripts/Engine/UI/Events/RaycasterBase.h"
 #include "Scripts/Engine/UIModule.h"
 
 // The raycaster of a canvas: which of its graphics lie under a screen point, front to back.
@@ -18,9 +18,9 @@ enum class BlockerKind : std::int32_t
     All = 3,
 };
 
-class GraphicRaycaster : public EventSystems::UIComponentBase
+class GraphicRaycaster : public EventSystems::RaycasterBase
 {
-    DO2RUR_CLASS(GraphicRaycaster, EventSystems::UIComponentBase)
+    DO2RUR_CLASS(GraphicRaycaster, EventSystems::RaycasterBase)
 public:
     using GraphicList = System::Collections::Generic::List<System::Object*>;
 
@@ -36,14 +36,14 @@ public:
     DO2RUR_METHOD(set_blockingObjects)
     Canvas* get_canvas();
     DO2RUR_METHOD(get_canvas)
+    // The graphics under the pointer, front to back, less those a nearer physics blocker hides
+    // and (when asked) those facing away.
+    void Raycast(EventSystems::PointerEventInfo* eventInfo, EventSystems::RaycastResultList* resultAppendList) override;
     // None for an overlay canvas or a camera canvas without its camera; else its camera, or
     // the main camera.
-    Camera* get_eventCamera();
-    DO2RUR_METHOD(get_eventCamera)
-    std::int32_t get_sortOrderPriority();
-    DO2RUR_METHOD(get_sortOrderPriority)
-    std::int32_t get_renderOrderPriority();
-    DO2RUR_METHOD(get_renderOrderPriority)
+    Camera* get_eventCamera() override;
+    std::int32_t get_sortOrderPriority() override;
+    std::int32_t get_renderOrderPriority() override;
 
     // The candidates under the point that are drawn, raycast targets, not culled, inside
     // their rect, before the far plane and accepted by their own test; highest depth first.

@@ -17,6 +17,7 @@
 #include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
+#include "Scripts/Engine/UI/Events/EventsRegistration.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/UIModule.h"
@@ -86,6 +87,7 @@ DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
     a.Enum<ImageDrawMode>("ZizavEngine.UI", "ImageDrawMode", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}});
     a.Enum<ImageFillMethod>("ZizavEngine.UI", "ImageFillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
     a.Reg<ZizavEngine::EventSystems::UIComponentBase>();
+    ZizavEngine::EventSystems::RegisterEventSystemClasses(a);
     a.Reg<ICanvasRebuildTarget>().Reg<CanvasRebuildRegistry>().Reg<IClipRegion>().Reg<ClipRegionRegistry>();
     a.Reg<IMeshModifier>().Reg<IRenderMaterialModifier>().Reg<VertexHelper>();
     a.Reg<ILayoutProperties>().Reg<ILayoutDriver>().Reg<ILayoutSelfDriver>().Reg<ILayoutGroupDriver>().Reg<ILayoutExclusion>().Reg<LayoutRebuildPass>().Reg<LayoutElement>();
