@@ -6,6 +6,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Misc/CopyBuffer.h"
+#include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
 #include <cstdint>
@@ -253,6 +254,12 @@ ScriptingStringPtr Event_get_commandName()
     return scripting_string_new(event != nullptr && event->GetCommandName() != nullptr ? event->GetCommandName() : "");
 }
 
+int32_t Event_PopEvent()
+{
+    InputEventRecord* event = CurrentEvent();
+    return event != nullptr && GetGUIEventManager().PopFront(*event) ? 1 : 0;
+}
+
 ScriptingStringPtr GUIUtility_get_systemCopyBuffer()
 {
     return scripting_string_new(GetCopyBuffer().c_str());
@@ -301,6 +308,7 @@ void RegisterIMGUIInternalCalls()
     IMGUI_ICALL("Event::get_modifiers", Event_get_modifiers);
     IMGUI_ICALL("Event::set_modifiers", Event_set_modifiers);
     IMGUI_ICALL("Event::get_commandName", Event_get_commandName);
+    IMGUI_ICALL("Event::PopEvent", Event_PopEvent);
     IMGUI_ICALL("GUIUtility::get_systemCopyBuffer", GUIUtility_get_systemCopyBuffer);
     IMGUI_ICALL("GUIUtility::set_systemCopyBuffer", GUIUtility_set_systemCopyBuffer);
     IMGUI_ICALL("GUIUtility::set_textFieldInput", GUIUtility_set_textFieldInput);

@@ -535,6 +535,12 @@ System::String* Event::get_commandName()
     return icall();
 }
 
+bool Event::PopEvent()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::PopEvent()");
+    return icall() != 0;
+}
+
 namespace
 {
 struct KeyNameRow
@@ -935,12 +941,17 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
             if (activeTextFieldId != -1 && activeTextFieldId != id)
             {
                 auto* other = GUIUtility::GetControlState<TextFieldEditor>(activeTextFieldId);
-                if (other != nullptr)
+                if (other != nullptr && other->keyboardHandle != nullptr)
+                {
+                    static_cast<TouchScreenKeyboard*>(other->keyboardHandle)->Destroy();
                     other->keyboardHandle = nullptr;
+                }
             }
             activeTextFieldId = id;
             if (GUIUtility::get_keyboardControl() != id)
                 GUIUtility::set_keyboardControl(id);
+            if (editor->keyboardHandle != nullptr)
+                static_cast<TouchScreenKeyboard*>(editor->keyboardHandle)->Destroy();
             editor->keyboardHandle = TouchScreenKeyboard::Open(secureText != nullptr ? secureText : content->get_text(), 0, true, multiline,
                 secureText != nullptr, false, System::String::New(""));
             current->Use();
@@ -953,6 +964,8 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
                 CutToMaxLength(content, maxLength);
                 if (keyboard->get_done())
                 {
+                    // Its record goes now rather than whenever the collector finalizes it.
+                    keyboard->Destroy();
                     editor->keyboardHandle = nullptr;
                     s_Changed = true;
                 }

@@ -314,6 +314,10 @@ public:
     DO2RUR_METHOD(set_modifiers)
     System::String* get_commandName();
     DO2RUR_METHOD(get_commandName)
+    // Takes the oldest queued input event out of the engine's GUI queue and makes it the
+    // current event; false when the queue is empty.
+    static bool PopEvent();
+    DO2RUR_METHOD(PopEvent)
 
     static std::int32_t CurrentRawType();
     static const char* TypeName(std::int32_t type);
