@@ -45,6 +45,8 @@ inline constexpr int kLabelFontSize = 24;
 // Middle centre.
 inline constexpr int kLabelAlignment = 4;
 inline constexpr float kLabelColour[4] = {1.0f, 0.9f, 0.2f, 1.0f};
+// The board's event system: the standalone module first, then the touch module.
+inline constexpr const char* kEventSystem = "UIEventSystem";
 // Sprite pixels per unit: one sprite pixel to one canvas pixel at the canvas's reference 100.
 inline constexpr float kPixelsPerUnit = 100;
 }

@@ -434,6 +434,31 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
         const ZizavEngine::Vector2 inside {float(GetScreenManager().GetWidth()) * 0.5f - 60, float(GetScreenManager().GetHeight()) * 0.5f + 80};
         EXPECT_TRUE(ZizavEngine::RectTransformUtility::RectangleContainsScreenPoint(rect, inside, nullptr));
         EXPECT_FALSE(ZizavEngine::RectTransformUtility::RectangleContainsScreenPoint(rect, ZizavEngine::Vector2 {0, 0}, nullptr));
+        // A screen point in the rectangle's own space, from its pivot.
+        ZizavEngine::Vector2 local {};
+        EXPECT_TRUE(ZizavEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, ZizavEngine::Vector2 {inside.x + 7, inside.y - 3}, nullptr, &local));
+        EXPECT_NEAR(7.0f, local.x, 1e-3f);
+        EXPECT_NEAR(-3.0f, local.y, 1e-3f);
+
+        // The canvas's sorting layer, display and reference pixels, and the pop instruction.
+        auto* canvas = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(imageObject->GetTransform().GetParent()->GetGameObject().QueryComponent<UI::Canvas>()));
+        EXPECT_EQ(0, canvas->get_sortingLayerID());
+        EXPECT_EQ(0, canvas->get_targetDisplay());
+        canvas->set_referencePixelsPerUnit(50);
+        EXPECT_FLOAT_EQ(50, canvas->get_referencePixelsPerUnit());
+        canvas->set_referencePixelsPerUnit(0);
+        EXPECT_FLOAT_EQ(0.0001f, canvas->get_referencePixelsPerUnit());
+        canvas->set_referencePixelsPerUnit(100);
+        renderer->set_popMaterialCount(1);
+        renderer->SetPopMaterial(static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(m_Material)), 0);
+        renderer->set_hasPopInstruction(true);
+        UI::CanvasRenderer* nativeRenderer = imageObject->QueryComponent<UI::CanvasRenderer>();
+        EXPECT_EQ(1, nativeRenderer->GetPopMaterialCount());
+        EXPECT_EQ(m_Material->GetInstanceID(), nativeRenderer->GetPopMaterialID(0));
+        EXPECT_TRUE(nativeRenderer->GetHasPopInstruction());
+        renderer->set_hasPopInstruction(false);
+        ZizavEngine::UISystemProfilerApi::BeginSample(ZizavEngine::UISystemProfilerApi::SampleType::Layout);
+        ZizavEngine::UISystemProfilerApi::EndSample(ZizavEngine::UISystemProfilerApi::SampleType::Layout);
         // Culled, the element stays but draws nothing.
         renderer->set_cull(true);
         EXPECT_TRUE(renderer->get_cull());

@@ -111,6 +111,10 @@ float Canvas_get_referencePixelsPerUnit(ScriptingObjectPtr self)
 {
     return SelfOf<UI::Canvas>(self).GetReferencePixelsPerUnit();
 }
+void Canvas_set_referencePixelsPerUnit(ScriptingObjectPtr self, float value)
+{
+    SelfOf<UI::Canvas>(self).SetReferencePixelsPerUnit(value);
+}
 // One material of the UI shader for every graphic without its own, kept through scene loads
 // (hidden, never saved).
 ScriptingObjectPtr Canvas_GetDefaultCanvasMaterial()
@@ -191,6 +195,28 @@ void CanvasRenderer_SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr mate
 {
     SelfOf<UI::CanvasRenderer>(self).SetMaterial(OptionalOf<Material>(material), index);
 }
+void CanvasRenderer_set_hasPopInstruction(ScriptingObjectPtr self, bool value)
+{
+    SelfOf<UI::CanvasRenderer>(self).SetHasPopInstruction(value);
+}
+void CanvasRenderer_set_popMaterialCount(ScriptingObjectPtr self, int value)
+{
+    SelfOf<UI::CanvasRenderer>(self).SetPopMaterialCount(value);
+}
+void CanvasRenderer_SetPopMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int index)
+{
+    SelfOf<UI::CanvasRenderer>(self).SetPopMaterial(OptionalOf<Material>(material), index);
+}
+// The profiler of the UI system records nothing in this player.
+void UISystemProfilerApi_BeginSample(int)
+{
+}
+void UISystemProfilerApi_EndSample(int)
+{
+}
+void UISystemProfilerApi_AddMarker(ScriptingObjectPtr, ScriptingObjectPtr)
+{
+}
 void CanvasRenderer_SetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
     SelfOf<UI::CanvasRenderer>(self).SetTexture(OptionalOf<Texture>(texture));
@@ -259,6 +285,13 @@ void RegisterUIInternalCalls()
     UI_ICALL("ZizavEngine.Canvas::get_targetDisplay", Canvas_get_targetDisplay);
     UI_ICALL("ZizavEngine.Canvas::get_referencePixelsPerUnit", Canvas_get_referencePixelsPerUnit);
     UI_ICALL("ZizavEngine.Canvas::GetDefaultCanvasMaterial", Canvas_GetDefaultCanvasMaterial);
+    UI_ICALL("ZizavEngine.Canvas::set_referencePixelsPerUnit", Canvas_set_referencePixelsPerUnit);
+    UI_ICALL("ZizavEngine.CanvasRenderer::set_hasPopInstruction", CanvasRenderer_set_hasPopInstruction);
+    UI_ICALL("ZizavEngine.CanvasRenderer::set_popMaterialCount", CanvasRenderer_set_popMaterialCount);
+    UI_ICALL("ZizavEngine.CanvasRenderer::SetPopMaterial", CanvasRenderer_SetPopMaterial);
+    UI_ICALL("ZizavEngine.UISystemProfilerApi::BeginSample", UISystemProfilerApi_BeginSample);
+    UI_ICALL("ZizavEngine.UISystemProfilerApi::EndSample", UISystemProfilerApi_EndSample);
+    UI_ICALL("ZizavEngine.UISystemProfilerApi::AddMarker", UISystemProfilerApi_AddMarker);
     UI_ICALL("ZizavEngine.CanvasRenderer::SetAlphaTexture", CanvasRenderer_SetAlphaTexture);
     UI_ICALL("ZizavEngine.CanvasGroup::get_alpha", CanvasGroup_get_alpha);
     UI_ICALL("ZizavEngine.CanvasGroup::set_alpha", CanvasGroup_set_alpha);

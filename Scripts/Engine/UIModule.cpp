@@ -2,7 +2,13 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/PropertyCalls.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Transform.h"
 
 void RegisterZizavEngineCoreModule();
 
@@ -29,6 +35,33 @@ ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, sortingLayerID)
 ZIZAV_PROPERTY_SETTER(Canvas, std::int32_t, sortingLayerID)
 ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, targetDisplay)
 ZIZAV_PROPERTY_GETTER(Canvas, float, referencePixelsPerUnit)
+ZIZAV_PROPERTY_SETTER(Canvas, float, referencePixelsPerUnit)
+ZIZAV_PROPERTY_SETTER(CanvasRenderer, bool, hasPopInstruction)
+ZIZAV_PROPERTY_SETTER(CanvasRenderer, std::int32_t, popMaterialCount)
+
+void CanvasRenderer::SetPopMaterial(Material* material, std::int32_t index)
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, Material*, std::int32_t), "ZizavEngine.CanvasRenderer::SetPopMaterial");
+    icall(this, material, index);
+}
+
+void UISystemProfilerApi::BeginSample(SampleType type)
+{
+    DO2RUR_ICALL(void (*)(SampleType), "ZizavEngine.UISystemProfilerApi::BeginSample");
+    icall(type);
+}
+
+void UISystemProfilerApi::EndSample(SampleType type)
+{
+    DO2RUR_ICALL(void (*)(SampleType), "ZizavEngine.UISystemProfilerApi::EndSample");
+    icall(type);
+}
+
+void UISystemProfilerApi::AddMarker(System::String* name, Object* obj)
+{
+    DO2RUR_ICALL(void (*)(System::String*, Object*), "ZizavEngine.UISystemProfilerApi::AddMarker");
+    icall(name, obj);
+}
 
 Material* Canvas::GetDefaultCanvasMaterial()
 {
@@ -122,12 +155,45 @@ Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas*
     icall(rectTransform, canvas, &out);
     return out;
 }
+
+Ray RectTransformUtility::ScreenPointToRay(Camera* cam, Vector2 screenPos)
+{
+    if (ZizavEngine::Object::op_Implicit(cam))
+        return cam->ScreenPointToRay(Vector3 {screenPos.x, screenPos.y, 0});
+    return RayMath::Make(Vector3 {screenPos.x, screenPos.y, -100}, Vector3 {0, 0, 1});
+}
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector3* worldPoint)
+{
+    *worldPoint = Vector3 {0, 0, 0};
+    const Ray ray = ScreenPointToRay(cam, screenPoint);
+    plat::do2rur::Ref<RectTransform> r = rect;
+    Plane plane {};
+    plane.Ctor(r->get_rotation() * Vector3 {0, 0, -1}, r->get_position());
+    float enter = 0;
+    if (!plane.Raycast(ray, &enter))
+        return false;
+    *worldPoint = Vector3 {ray.m_Origin.x + ray.m_Direction.x * enter, ray.m_Origin.y + ray.m_Direction.y * enter, ray.m_Origin.z + ray.m_Direction.z * enter};
+    return true;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector2* localPoint)
+{
+    *localPoint = Vector2 {0, 0};
+    Vector3 world {};
+    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, cam, &world))
+        return false;
+    const Vector3 local = rect->InverseTransformPoint(world);
+    *localPoint = Vector2 {local.x, local.y};
+    return true;
+}
 }
 
 DO2RUR_DEFINE(ZizavEngine::IRaycastFilter, "ZizavEngine.UIModule.dll", "ZizavEngine", "IRaycastFilter")
 DO2RUR_DEFINE(ZizavEngine::Canvas, "ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas")
 DO2RUR_DEFINE(ZizavEngine::CanvasGroup, "ZizavEngine.UIModule.dll", "ZizavEngine", "CanvasGroup")
 DO2RUR_DEFINE(ZizavEngine::CanvasRenderer, "ZizavEngine.UIModule.dll", "ZizavEngine", "CanvasRenderer")
+DO2RUR_DEFINE(ZizavEngine::UISystemProfilerApi, "ZizavEngine.UIModule.dll", "ZizavEngine", "UISystemProfilerApi")
 DO2RUR_DEFINE(ZizavEngine::RectTransformUtility, "ZizavEngine.UIModule.dll", "ZizavEngine", "RectTransformUtility")
 
 namespace
@@ -137,6 +203,8 @@ DO2RUR_ASSEMBLY(RegisterUIModuleClasses, "ZizavEngine.UIModule.dll")
     using namespace ZizavEngine;
     a.Enum<RenderMode>("ZizavEngine", "RenderMode", {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2}});
     a.Reg<IRaycastFilter>().Reg<Canvas>().Reg<CanvasGroup>().Reg<CanvasRenderer>().Reg<RectTransformUtility>();
+    a.Enum<UISystemProfilerApi::SampleType>("ZizavEngine", "UISystemProfilerApi/SampleType", {{"Layout", 0}, {"Render", 1}});
+    a.Reg<UISystemProfilerApi>();
 }
 }
 

@@ -82,6 +82,9 @@ public:
     DO2RUR_METHOD(get_targetDisplay)
     float get_referencePixelsPerUnit();
     DO2RUR_METHOD(get_referencePixelsPerUnit)
+    // Of the root canvas, at least 0.0001.
+    void set_referencePixelsPerUnit(float value);
+    DO2RUR_METHOD(set_referencePixelsPerUnit)
     // The material canvas graphics draw with when they name none.
     static Material* GetDefaultCanvasMaterial();
     DO2RUR_METHOD(GetDefaultCanvasMaterial)
@@ -136,6 +139,13 @@ public:
     DO2RUR_METHOD(set_materialCount)
     void SetMaterial(Material* material, std::int32_t index);
     DO2RUR_METHOD(SetMaterial)
+    // A second draw of the renderer's mesh after its children, with the pop materials.
+    void set_hasPopInstruction(bool value);
+    DO2RUR_METHOD(set_hasPopInstruction)
+    void set_popMaterialCount(std::int32_t value);
+    DO2RUR_METHOD(set_popMaterialCount)
+    void SetPopMaterial(Material* material, std::int32_t index);
+    DO2RUR_METHOD(SetPopMaterial)
     void SetTexture(Texture* texture);
     DO2RUR_METHOD(SetTexture)
     void SetMesh(Mesh* mesh);
@@ -163,6 +173,34 @@ public:
     DO2RUR_METHOD(PixelAdjustPoint)
     static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
     DO2RUR_METHOD(PixelAdjustRect)
+    // Through the camera; without one, from z = -100 straight along +z.
+    static Ray ScreenPointToRay(Camera* cam, Vector2 screenPos);
+    DO2RUR_METHOD(ScreenPointToRay)
+    // Where the screen point's ray meets the rectangle's plane; false when it misses it.
+    static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector3* worldPoint);
+    DO2RUR_METHOD(ScreenPointToWorldPointInRectangle)
+    // The same point in the rectangle's own space (x and y).
+    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector2* localPoint);
+    DO2RUR_METHOD(ScreenPointToLocalPointInRectangle)
+    DO2RUR_END
+};
+
+// Samples and markers of the UI system's profiler; they record nothing in this player.
+class UISystemProfilerApi : public System::Object
+{
+    DO2RUR_CLASS(UISystemProfilerApi, System::Object)
+public:
+    enum class SampleType : std::int32_t
+    {
+        Layout = 0,
+        Render = 1,
+    };
+    static void BeginSample(SampleType type);
+    DO2RUR_METHOD(BeginSample)
+    static void EndSample(SampleType type);
+    DO2RUR_METHOD(EndSample)
+    static void AddMarker(System::String* name, Object* obj);
+    DO2RUR_METHOD(AddMarker)
     DO2RUR_END
 };
 }

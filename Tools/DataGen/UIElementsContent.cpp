@@ -12,6 +12,9 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/UI/Events/EventSystem.h"
+#include "Scripts/Engine/UI/Events/StandaloneInputModule.h"
+#include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Modules/TextRendering/Font.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
@@ -136,6 +139,16 @@ UIElementsContent MakeUIElementsBoard(TextRendering::Font& font)
     label.m_FontSettings->m_FontSize = UIB::kLabelFontSize;
     label.m_FontSettings->m_Alignment = UIB::kLabelAlignment;
     label.m_Color = ZizavEngine::Color {UIB::kLabelColour[0], UIB::kLabelColour[1], UIB::kLabelColour[2], UIB::kLabelColour[3]};
+
+    // Pointers reach the board through its raycaster and its own event system.
+    AttachBoardScript<ZizavEngine::UI::GraphicRaycaster>(root, BoardScript(*ZizavEngine::UI::GraphicRaycaster::StaticClass(), board), board);
+    GameObject& events = CreateGameObjectWithComponents(UIB::kEventSystem, "Transform", nullptr);
+    events.GetTransform().SetParent(&parent, Transform::kKeepLocalValues);
+    board.content.objects.insert(board.content.objects.end(), {&events, &events.GetTransform()});
+    namespace ES = ZizavEngine::EventSystems;
+    AttachBoardScript<ES::EventSystem>(events, BoardScript(*ES::EventSystem::StaticClass(), board), board);
+    AttachBoardScript<ES::StandaloneInputModule>(events, BoardScript(*ES::StandaloneInputModule::StaticClass(), board), board);
+    AttachBoardScript<ES::TouchInputModule>(events, BoardScript(*ES::TouchInputModule::StaticClass(), board), board);
 
     // Shown by the tests that probe it; the scene's other tests never see it.
     root.SetActive(false);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/UI/Events/RaycasterBase.h"
+#include "Scripts/Engine/UIGenerics.h"
 #include "Scripts/Engine/UIModule.h"
 
 // The raycaster of a canvas: which of its graphics lie under a screen point, front to back.

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/UIModule.h"
@@ -314,6 +315,75 @@ Vector4 Image::GetAdjustedBorders(Vector4 border, Rect adjustedRect)
         }
     }
     return border;
+}
+
+bool Image::IsRaycastAllowed(Vector2 screenPoint, Camera* eventCamera)
+{
+    const float threshold = m_AlphaHitTestMinimumThreshold;
+    if (threshold <= 0)
+        return true;
+    if (threshold > 1)
+        return false;
+    Sprite* sprite = get_activeSprite();
+    if (sprite == nullptr)
+        return true;
+    Vector2 local {};
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(get_rectTransform(), screenPoint, eventCamera, &local))
+        return false;
+    const Rect r = PixelAdjustedRect();
+    const Vector2 pivot = plat::do2rur::Ref<RectTransform>(get_rectTransform())->get_pivot();
+    local = MapCoordinate(Vector2 {local.x + pivot.x * r.m_Width, local.y + pivot.y * r.m_Height}, r);
+    const Rect tr = sprite->get_textureRect();
+    Texture2D* texture = plat::do2rur::Ref<Texture2D>(sprite->get_texture());
+    const float x = Mathf::Lerp(tr.m_XMin, tr.m_XMin + tr.m_Width, local.x / tr.m_Width) / static_cast<float>(texture->get_width());
+    const float y = Mathf::Lerp(tr.m_YMin, tr.m_YMin + tr.m_Height, local.y / tr.m_Height) / static_cast<float>(texture->get_height());
+    try
+    {
+        return texture->GetPixelBilinear(x, y).a >= threshold;
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        auto* unreadable = e.As<ZizavException>();
+        if (unreadable == nullptr)
+            throw;
+        const std::string message = "Using alphaHitTestMinimumThreshold greater than 0 on Image whose sprite texture cannot be read. " + unreadable->get_Message()->ToUtf8() + " Also make sure to disable sprite packing for this sprite.";
+        Debug::LogError(System::String::New(message.c_str()), this);
+        return true;
+    }
+}
+
+Vector2 Image::MapCoordinate(Vector2 local, Rect rect)
+{
+    Sprite* sprite = get_activeSprite();
+    const Rect spriteRect = sprite->get_rect();
+    if (m_DrawMode == ImageDrawMode::Simple || m_DrawMode == ImageDrawMode::Filled)
+        return Vector2 {local.x * spriteRect.m_Width / rect.m_Width, local.y * spriteRect.m_Height / rect.m_Height};
+    Vector4 border = sprite->get_border();
+    const float ppu = get_pixelsPerUnit();
+    Vector4 adjusted = GetAdjustedBorders(Vector4 {border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu}, rect);
+    float point[2] = {local.x, local.y};
+    for (std::int32_t axis = 0; axis <= 1; ++axis)
+    {
+        const float size = Size(rect, axis);
+        const float spriteSize = Size(spriteRect, axis);
+        if (point[axis] <= Part(adjusted, axis))
+            continue;
+        if (size - point[axis] <= Part(adjusted, axis + 2))
+        {
+            point[axis] -= size - spriteSize;
+            continue;
+        }
+        if (m_DrawMode == ImageDrawMode::Sliced)
+        {
+            const float t = Mathf::InverseLerp(Part(adjusted, axis), size - Part(adjusted, axis + 2), point[axis]);
+            point[axis] = Mathf::Lerp(Part(border, axis), spriteSize - Part(border, axis + 2), t);
+        }
+        else
+        {
+            point[axis] = Mathf::Repeat(point[axis] - Part(adjusted, axis), spriteSize - Part(border, axis) - Part(border, axis + 2)) + Part(border, axis);
+        }
+    }
+    return Vector2 {point[0], point[1]};
 }
 
 void Image::GenerateSliced(VertexHelper* vh)

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
+#include "Scripts/Engine/UIModule.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
 
 namespace ZizavEngine
@@ -33,7 +34,7 @@ enum class ImageFillMethod : std::int32_t
     Radial360 = 4,
 };
 
-class Image : public ClippableGraphic, public ISerializationCallbackReceiver, public ILayoutProperties
+class Image : public ClippableGraphic, public ISerializationCallbackReceiver, public ILayoutProperties, public IRaycastFilter
 {
     DO2RUR_CLASS(Image, ClippableGraphic)
 public:
@@ -134,12 +135,17 @@ public:
     DO2RUR_END
 
     // The cut of one quad toward the fill angle; false when nothing of it is drawn.
+    // The alpha hit test: with a threshold in (0, 1], only points over sprite pixels at least
+    // that opaque are accepted; an unreadable texture is logged and accepts.
+    bool IsRaycastAllowed(Vector2 screenPoint, Camera* eventCamera) override;
     static bool RadialCut(Vector3 (&xy)[4], Vector3 (&uv)[4], float fill, bool invert, std::int32_t corner);
     static void RadialCutCorner(Vector3 (&xy)[4], float cos, float sin, bool invert, std::int32_t corner);
 
 private:
     Vector4 GetDrawingDimensions(bool shouldPreserveAspect);
     Vector4 GetAdjustedBorders(Vector4 border, Rect adjustedRect);
+    // A point of the adjusted rect (from its lower left corner) in sprite-rect pixels.
+    Vector2 MapCoordinate(Vector2 local, Rect rect);
     void GenerateSimple(VertexHelper* vh, bool lPreserveAspect);
     void GenerateSliced(VertexHelper* vh);
     void GenerateTiled(VertexHelper* vh);

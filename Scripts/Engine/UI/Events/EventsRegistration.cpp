@@ -6,6 +6,7 @@
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/Events/EventReceivers.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
+#include "Scripts/Engine/UI/Events/EventTrigger.h"
 #include "Scripts/Engine/UI/Events/InputModuleBase.h"
 #include "Scripts/Engine/UI/Events/InputSource.h"
 #include "Scripts/Engine/UI/Events/PhysicsRaycaster.h"
@@ -41,6 +42,9 @@ ZIZAV_DEFINE_EVENTS_CLASS(IMoveReceiver)
 ZIZAV_DEFINE_EVENTS_CLASS(ISubmitReceiver)
 ZIZAV_DEFINE_EVENTS_CLASS(ICancelReceiver)
 ZIZAV_DEFINE_EVENTS_CLASS(EventDispatch)
+ZIZAV_DEFINE_EVENTS_CLASS(EventTriggerCallback, .serializable())
+ZIZAV_DEFINE_EVENTS_CLASS(EventTriggerEntry, .serializable())
+ZIZAV_DEFINE_EVENTS_CLASS(EventTrigger, .field_attribute<SerializeField>("m_Triggers"))
 ZIZAV_DEFINE_EVENTS_CLASS(RaycasterBase)
 ZIZAV_DEFINE_EVENTS_CLASS(RaycasterRegistry)
 ZIZAV_DEFINE_EVENTS_CLASS(EventSystem, .field_attribute<SerializeField>("m_InitialSelection").field_attribute<SerializeField>("m_NavigationEventsEnabled").field_attribute<SerializeField>("m_DragStartDistance"))
@@ -75,6 +79,10 @@ void RegisterEventSystemClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<IEventReceiver>().Reg<IPointerEnterReceiver>().Reg<IPointerExitReceiver>().Reg<IPointerDownReceiver>().Reg<IPointerUpReceiver>().Reg<IPointerClickReceiver>();
     a.Reg<IInitializePotentialDragReceiver>().Reg<IBeginDragReceiver>().Reg<IDragReceiver>().Reg<IEndDragReceiver>().Reg<IDropReceiver>().Reg<IScrollReceiver>();
     a.Reg<IUpdateSelectedReceiver>().Reg<ISelectReceiver>().Reg<IDeselectReceiver>().Reg<IMoveReceiver>().Reg<ISubmitReceiver>().Reg<ICancelReceiver>();
+    a.Enum<TriggerEventKind>("ZizavEngine.EventSystems", "TriggerEventKind",
+        {{"PointerEnter", 0}, {"PointerExit", 1}, {"PointerDown", 2}, {"PointerUp", 3}, {"PointerClick", 4}, {"Drag", 5}, {"Drop", 6}, {"Scroll", 7}, {"UpdateSelected", 8}, {"Select", 9},
+            {"Deselect", 10}, {"Move", 11}, {"InitializePotentialDrag", 12}, {"BeginDrag", 13}, {"EndDrag", 14}, {"Submit", 15}, {"Cancel", 16}});
+    a.Reg<EventTriggerCallback>().Reg<EventTriggerEntry>().Reg<EventTrigger>();
     a.Reg<EventDispatch>().Reg<RaycasterBase>().Reg<RaycasterRegistry>().Reg<EventSystem>().Reg<InputSource>().Reg<InputModuleBase>();
     a.Enum<ButtonFrameState>("ZizavEngine.EventSystems", "ButtonFrameState", {{"Pressed", 0}, {"Released", 1}, {"PressedAndReleased", 2}, {"NotChanged", 3}});
     a.Enum<InputMode>("ZizavEngine.EventSystems", "InputMode", {{"Mouse", 0}, {"Buttons", 1}});
