@@ -10,6 +10,8 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/TextInput.h"
+#include "Platform/UI/Touch.h"
+#include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextFieldEditor.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/InputField.h"
@@ -103,8 +106,12 @@ protected:
             GameObject* board = frameprobe::FindSceneRoot(U::kBoard);
             ASSERT_NE(nullptr, board);
             board->Activate();
-            GameObject& events = CreateGameObjectWithComponents("FieldEvents", "Transform", nullptr);
-            AddScriptComponent<ZizavEngine::EventSystems::EventSystem>(events);
+            // The board's own event system takes the pointer; a bare one stands in without it.
+            if (ZizavEngine::EventSystems::EventSystem::get_current() == nullptr)
+            {
+                GameObject& events = CreateGameObjectWithComponents("FieldEvents", "Transform", nullptr);
+                AddScriptComponent<ZizavEngine::EventSystems::EventSystem>(events);
+            }
             GameObject& field = MakeElement("NameField", board->GetTransform(), kPlace[0], kPlace[1], kSize[0], kSize[1]);
             GameObject& label = MakeElement("NameFieldText", field.GetTransform(), 0, 0, kSize[0], kSize[1]);
             auto* text = AddScriptComponent<ZizavEngine::UI::Text>(label);
@@ -425,6 +432,31 @@ TEST_F(InputFieldStartup, TheOnScreenKeyboardEditsTheFieldAndEndsWithDoneOrCance
     EXPECT_FALSE(s_Field->get_isFocused());
     EXPECT_TRUE(s_Field->get_wasCanceled());
     EXPECT_EQ("Cart two", Value());
+}
+
+TEST_F(InputFieldStartup, AFingerOnTheFieldFocusesItThroughTheEventSystem)
+{
+    InputField::screenKeyboardSupported = nullptr;
+    ASSERT_TRUE(Step([] {
+        s_Field->EndEditing();
+        s_Field->set_text(System::String::New("Cart"));
+        ZizavEngine::EventSystems::EventSystem::get_current()->SetSelection(nullptr);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(s_Field->get_isFocused());
+    // The field's middle, from the screen's centre (y up) to the game view's points.
+    const plat::ui::View* view = shell::GameView();
+    const float w = float(ZizavEngine::Screen::get_width()), h = float(ZizavEngine::Screen::get_height());
+    const plat::ui::Point at {(w * 0.5f + kPlace[0] + 20.0f) / w * float(view->Bounds().size.width),
+        (h * 0.5f - kPlace[1]) / h * float(view->Bounds().size.height)};
+    ASSERT_TRUE(s_Harness->Touches({{3, plat::ui::kTouchPhaseBegan, at}}) && s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Touches({{3, plat::ui::kTouchPhaseEnded, at}}) && s_Harness->Frames(3));
+    EXPECT_TRUE(s_Field->get_isFocused());
+    EXPECT_TRUE(shell::KeyboardIsActive());
+    EXPECT_EQ("Cart", shell::KeyboardGetText());
+    ASSERT_TRUE(plat::ui::SystemKeyboard::PressBarButton(0));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(s_Field->get_isFocused());
 }
 
 TEST_F(InputFieldStartup, UnusualTextNeverBreaksTheField)
