@@ -563,7 +563,7 @@ const KeyNameRow kKeyNames[] = {{"[0]", u'0', 256, 0}, {"[1]", u'1', 257, 0}, {"
     {"f13", 0, 294, 1}, {"f14", 0, 295, 1}, {"f15", 0, 296, 1}, {"escape", 0, 27, 0}, {"return", u'\n', 13, -1}, {"space", u' ', 32, -1}};
 }
 
-KeyEvent KeyEvent::FromKeyDescriptor(const char* descriptor)
+KeyEvent Event::EventFromKeyDescriptor(const char* descriptor)
 {
     KeyEvent key;
     if (descriptor == nullptr || *descriptor == '\0')

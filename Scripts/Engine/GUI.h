@@ -12,6 +12,7 @@ namespace ZizavEngine
 {
 class RectOffset;
 class GUISkin;
+struct KeyEvent;
 
 // What a control shows: its text, image and hover text.
 class GUIContent : public System::Object
@@ -318,6 +319,10 @@ public:
     // current event; false when the queue is empty.
     static bool PopEvent();
     DO2RUR_METHOD(PopEvent)
+    // A key-down event by value from a key description: modifier marks '#' shift, '^' control,
+    // '&' alt, '%' command, then a key name or one character; an unknown name is logged and
+    // leaves the key code 0.
+    static KeyEvent EventFromKeyDescriptor(const char* descriptor);
 
     static std::int32_t CurrentRawType();
     static const char* TypeName(std::int32_t type);
@@ -343,9 +348,6 @@ struct KeyEvent
     {
         return type == other.type && keyCode == other.keyCode && (modifiers & ~Event::kCapsLock) == (other.modifiers & ~Event::kCapsLock);
     }
-    // Modifier marks '#' shift, '^' control, '&' alt, '%' command, then a key name or one
-    // character; an unknown name is logged and leaves the key code 0.
-    static KeyEvent FromKeyDescriptor(const char* descriptor);
 };
 
 // Thrown by GUI code to leave a GUI pass at once; never reported as an error.

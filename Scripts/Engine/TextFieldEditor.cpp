@@ -177,7 +177,7 @@ void TextFieldEditor::LookUpBinding(const char* keyText, EditOperation operation
 {
     if (s_KeyBindings == nullptr)
         s_KeyBindings = new std::vector<std::pair<KeyEvent, EditOperation>>();
-    const KeyEvent key = KeyEvent::FromKeyDescriptor(keyText);
+    const KeyEvent key = Event::EventFromKeyDescriptor(keyText);
     for (auto& binding : *s_KeyBindings)
         if (binding.first == key)
         {

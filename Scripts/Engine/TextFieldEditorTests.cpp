@@ -221,20 +221,20 @@ TEST_F(TextFieldEditorTest, KeysMatchTheirBindingsWhateverTheCapsLock)
 
 TEST_F(TextFieldEditorTest, KeyDescriptorsGiveTheirKeysAndModifiers)
 {
-    const KeyEvent shiftA = KeyEvent::FromKeyDescriptor("#a");
+    const KeyEvent shiftA = Event::EventFromKeyDescriptor("#a");
     EXPECT_EQ('a', shiftA.keyCode);
     EXPECT_EQ(0, shiftA.character);
     EXPECT_EQ(Event::kShift, shiftA.modifiers);
-    const KeyEvent empty = KeyEvent::FromKeyDescriptor("");
+    const KeyEvent empty = Event::EventFromKeyDescriptor("");
     EXPECT_EQ(Event::kKeyDown, empty.type);
     EXPECT_EQ(0, empty.keyCode);
-    const KeyEvent home = KeyEvent::FromKeyDescriptor("^&Home");
+    const KeyEvent home = Event::EventFromKeyDescriptor("^&Home");
     EXPECT_EQ(278, home.keyCode);
     EXPECT_EQ(Event::kControl | Event::kAlt | Event::kFunctionKey, home.modifiers);
-    const KeyEvent enter = KeyEvent::FromKeyDescriptor("return");
+    const KeyEvent enter = Event::EventFromKeyDescriptor("return");
     EXPECT_EQ(13, enter.keyCode);
     EXPECT_EQ(u'\n', enter.character);
-    KeyEvent unknown = KeyEvent::FromKeyDescriptor("nosuchkey");
+    KeyEvent unknown = Event::EventFromKeyDescriptor("nosuchkey");
     EXPECT_EQ(0, unknown.keyCode);
     EXPECT_FALSE(g.logs.empty());
 }

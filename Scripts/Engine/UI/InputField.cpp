@@ -657,12 +657,12 @@ void InputField::SyncSelectionFromKeyboard()
     const RangeInt range = m_ScreenKeyboard->get_selection();
     const std::int32_t start = range.start, end = range.start + range.length;
     bool changed = false;
-    if (AnchorWithComposition() != start)
+    if (get_anchorIndexWithComposition() != start)
     {
         SetAnchor(start);
         changed = true;
     }
-    if (FocusWithComposition() != end)
+    if (get_focusIndexWithComposition() != end)
     {
         SetFocus(end);
         changed = true;
@@ -881,7 +881,7 @@ void InputField::InsertCharacter(char16_t c)
     std::u16string value = Value();
     value.insert(std::size_t(std::clamp(m_AnchorIndex, 0, static_cast<std::int32_t>(value.size()))), 1, c);
     SetValue(value);
-    const std::int32_t p = AnchorWithComposition();
+    const std::int32_t p = get_anchorIndexWithComposition();
     SetFocus(p + 1);
     SetAnchor(p + 1);
     ReportValueChanged();
@@ -889,7 +889,7 @@ void InputField::InsertCharacter(char16_t c)
 
 void InputField::DeleteSelection()
 {
-    const std::int32_t a = AnchorWithComposition(), f = FocusWithComposition();
+    const std::int32_t a = get_anchorIndexWithComposition(), f = get_focusIndexWithComposition();
     if (m_ReadOnly || a == f)
         return;
     std::u16string value = Value();
@@ -913,7 +913,7 @@ void InputField::DeleteBackward()
         ReportChangeAndRefresh();
         return;
     }
-    const std::int32_t p = AnchorWithComposition();
+    const std::int32_t p = get_anchorIndexWithComposition();
     if (p <= 0 || p > m_Text->get_Length())
         return;
     std::u16string value = Value();
@@ -934,7 +934,7 @@ void InputField::DeleteForward()
         ReportChangeAndRefresh();
         return;
     }
-    const std::int32_t p = AnchorWithComposition();
+    const std::int32_t p = get_anchorIndexWithComposition();
     if (p < 0 || p >= m_Text->get_Length())
         return;
     std::u16string value = Value();
@@ -949,8 +949,8 @@ System::String* InputField::SelectedText()
         return System::String::New("");
     const std::u16string value = Value();
     const std::int32_t n = static_cast<std::int32_t>(value.size());
-    const std::int32_t low = std::clamp(std::min(AnchorWithComposition(), FocusWithComposition()), 0, n);
-    const std::int32_t high = std::clamp(std::max(AnchorWithComposition(), FocusWithComposition()), 0, n);
+    const std::int32_t low = std::clamp(std::min(get_anchorIndexWithComposition(), get_focusIndexWithComposition()), 0, n);
+    const std::int32_t high = std::clamp(std::max(get_anchorIndexWithComposition(), get_focusIndexWithComposition()), 0, n);
     return StringOf(value.substr(std::size_t(low), std::size_t(high - low)));
 }
 
@@ -960,7 +960,7 @@ char16_t InputField::FilterCharacter(System::String* text, std::int32_t index, c
         return c;
     const std::u16string t = U16(text);
     const std::int32_t n = static_cast<std::int32_t>(t.size());
-    const std::int32_t a = AnchorWithComposition(), f = FocusWithComposition();
+    const std::int32_t a = get_anchorIndexWithComposition(), f = get_focusIndexWithComposition();
     const auto before = [&](char16_t x) { return index > 0 && index <= n && t[std::size_t(index - 1)] == x; };
     const auto at = [&](char16_t x) { return index >= 0 && index < n && t[std::size_t(index)] == x; };
     switch (m_CharacterFilter)
@@ -1029,14 +1029,21 @@ char16_t InputField::FilterCharacter(System::String* text, std::int32_t index, c
 
 // Selection and moves.
 
+void InputField::ClampIndex(std::int32_t& index)
+{
+    index = std::clamp(index, 0, m_Text->get_Length());
+}
+
 void InputField::SetAnchor(std::int32_t value)
 {
-    m_AnchorIndex = std::clamp(value, 0, m_Text->get_Length());
+    m_AnchorIndex = value;
+    ClampIndex(m_AnchorIndex);
 }
 
 void InputField::SetFocus(std::int32_t value)
 {
-    m_FocusIndex = std::clamp(value, 0, m_Text->get_Length());
+    m_FocusIndex = value;
+    ClampIndex(m_FocusIndex);
 }
 
 void InputField::set_caretPosition(std::int32_t value)
@@ -1071,7 +1078,7 @@ void InputField::MoveToStart(bool shift)
     if (!shift)
     {
         SetAnchor(0);
-        p = AnchorWithComposition();
+        p = get_anchorIndexWithComposition();
     }
     SetFocus(p);
     RefreshLabel();
@@ -1084,7 +1091,7 @@ void InputField::MoveToEnd(bool shift)
     if (!shift)
     {
         SetAnchor(n);
-        p = AnchorWithComposition();
+        p = get_anchorIndexWithComposition();
     }
     SetFocus(p);
     RefreshLabel();
@@ -1094,12 +1101,12 @@ void InputField::MoveLeft(bool shift, bool byWord)
 {
     if (get_hasSelection() && !shift)
     {
-        const std::int32_t low = std::min(AnchorWithComposition(), FocusWithComposition());
+        const std::int32_t low = std::min(get_anchorIndexWithComposition(), get_focusIndexWithComposition());
         SetFocus(low);
         SetAnchor(low);
         return;
     }
-    const std::int32_t p = byWord ? PreviousWordStart() : FocusWithComposition() - 1;
+    const std::int32_t p = byWord ? PreviousWordStart() : get_focusIndexWithComposition() - 1;
     if (!shift)
         SetAnchor(p);
     SetFocus(p);
@@ -1109,12 +1116,12 @@ void InputField::MoveRight(bool shift, bool byWord)
 {
     if (get_hasSelection() && !shift)
     {
-        const std::int32_t high = std::max(AnchorWithComposition(), FocusWithComposition());
+        const std::int32_t high = std::max(get_anchorIndexWithComposition(), get_focusIndexWithComposition());
         SetFocus(high);
         SetAnchor(high);
         return;
     }
-    const std::int32_t p = byWord ? NextWordStart() : FocusWithComposition() + 1;
+    const std::int32_t p = byWord ? NextWordStart() : get_focusIndexWithComposition() + 1;
     if (!shift)
         SetAnchor(p);
     SetFocus(p);
@@ -1124,11 +1131,11 @@ void InputField::MoveUp(bool shift, bool toLineStart)
 {
     if (get_hasSelection() && !shift)
     {
-        const std::int32_t low = std::min(AnchorWithComposition(), FocusWithComposition());
+        const std::int32_t low = std::min(get_anchorIndexWithComposition(), get_focusIndexWithComposition());
         SetAnchor(low);
         SetFocus(low);
     }
-    const std::int32_t p = get_multiLine() ? LineAboveIndex(FocusWithComposition(), toLineStart) : 0;
+    const std::int32_t p = get_multiLine() ? LineAboveIndex(get_focusIndexWithComposition(), toLineStart) : 0;
     if (!shift)
         SetAnchor(p);
     SetFocus(p);
@@ -1138,11 +1145,11 @@ void InputField::MoveDown(bool shift, bool toLineEnd)
 {
     if (get_hasSelection() && !shift)
     {
-        const std::int32_t high = std::max(AnchorWithComposition(), FocusWithComposition());
+        const std::int32_t high = std::max(get_anchorIndexWithComposition(), get_focusIndexWithComposition());
         SetFocus(high);
         SetAnchor(high);
     }
-    const std::int32_t p = get_multiLine() ? LineBelowIndex(FocusWithComposition(), toLineEnd) : m_Text->get_Length();
+    const std::int32_t p = get_multiLine() ? LineBelowIndex(get_focusIndexWithComposition(), toLineEnd) : m_Text->get_Length();
     if (!shift)
         SetAnchor(p);
     SetFocus(p);
@@ -1152,20 +1159,20 @@ std::int32_t InputField::NextWordStart()
 {
     const std::u16string value = Value();
     const std::int32_t n = static_cast<std::int32_t>(value.size());
-    const std::int32_t f = FocusWithComposition();
+    const std::int32_t f = get_focusIndexWithComposition();
     if (f + 1 >= n)
         return n;
-    const std::size_t i = value.find_first_of(std::u16string(kWordSeparators, 6), std::size_t(f + 1));
+    const std::size_t i = value.find_first_of(std::u16string(s_WordSeparators, 6), std::size_t(f + 1));
     return i == std::u16string::npos ? n : static_cast<std::int32_t>(i) + 1;
 }
 
 std::int32_t InputField::PreviousWordStart()
 {
     const std::u16string value = Value();
-    const std::int32_t f = std::min(FocusWithComposition(), static_cast<std::int32_t>(value.size()) + 1);
+    const std::int32_t f = std::min(get_focusIndexWithComposition(), static_cast<std::int32_t>(value.size()) + 1);
     if (f - 2 < 0)
         return 0;
-    const std::size_t i = value.find_last_of(std::u16string(kWordSeparators, 6), std::size_t(f - 2));
+    const std::size_t i = value.find_last_of(std::u16string(s_WordSeparators, 6), std::size_t(f - 2));
     return i == std::u16string::npos ? 0 : static_cast<std::int32_t>(i) + 1;
 }
 
@@ -1423,7 +1430,7 @@ void InputField::RefreshLabel()
         TextGenerationSettings settings = m_TextView->BuildGenerationSettings(Vector2 {rect.m_Width, rect.m_Height});
         settings.generateOutOfBounds = true;
         get_labelGenerator()->PopulateWithErrors(StringOf(shown), settings, get_gameObject());
-        FitVisibleRange(FocusWithComposition());
+        FitVisibleRange(get_focusIndexWithComposition());
         const std::size_t start = std::size_t(std::clamp(m_VisibleStart, 0, static_cast<std::int32_t>(shown.size())));
         const std::size_t end = std::size_t(std::clamp(std::min(m_VisibleEnd, static_cast<std::int32_t>(shown.size())), 0, static_cast<std::int32_t>(shown.size())));
         shown = end > start ? shown.substr(start, end - start) : std::u16string();
@@ -1514,7 +1521,7 @@ void InputField::FitVisibleRange(std::int32_t index)
 
 bool InputField::IsSelectionVisible()
 {
-    const std::int32_t a = AnchorWithComposition(), f = FocusWithComposition();
+    const std::int32_t a = get_anchorIndexWithComposition(), f = get_focusIndexWithComposition();
     return m_VisibleStart <= a && m_VisibleStart <= f && m_VisibleEnd >= a && m_VisibleEnd >= f;
 }
 
@@ -1622,7 +1629,7 @@ void InputField::BuildCaretQuad(VertexHelper* builder, Vector2 offset)
     if (m_CaretQuad == nullptr)
         InitCaretQuad();
     const float width = float(m_CaretWidth);
-    const std::int32_t p = std::max(0, AnchorWithComposition() - m_VisibleStart);
+    const std::int32_t p = std::max(0, get_anchorIndexWithComposition() - m_VisibleStart);
     TextGenerator* g = m_TextView->get_textGenerator();
     if (g == nullptr || g->get_lineCount() == 0)
         return;
@@ -1662,8 +1669,8 @@ void InputField::BuildCaretQuad(VertexHelper* builder, Vector2 offset)
 
 void InputField::BuildSelectionQuads(VertexHelper* builder, Vector2 offset)
 {
-    const std::int32_t a = std::max(0, AnchorWithComposition() - m_VisibleStart);
-    const std::int32_t f = std::max(0, FocusWithComposition() - m_VisibleStart);
+    const std::int32_t a = std::max(0, get_anchorIndexWithComposition() - m_VisibleStart);
+    const std::int32_t f = std::max(0, get_focusIndexWithComposition() - m_VisibleStart);
     std::int32_t start = std::min(a, f);
     const std::int32_t end = std::max(a, f) - 1;
     TextGenerator* g = m_TextView->get_textGenerator();

@@ -262,7 +262,12 @@ public:
     DO2RUR_METHOD(get_selectionFocusPosition)
     void set_selectionFocusPosition(std::int32_t value);
     DO2RUR_METHOD(set_selectionFocusPosition)
-    bool get_hasSelection() { return AnchorWithComposition() != FocusWithComposition(); }
+    // The stored indices plus the composition's length: what the display and the moves use.
+    std::int32_t get_anchorIndexWithComposition() { return m_AnchorIndex + CompositionLength(); }
+    std::int32_t get_focusIndexWithComposition() { return m_FocusIndex + CompositionLength(); }
+    bool get_hasSelection() { return get_anchorIndexWithComposition() != get_focusIndexWithComposition(); }
+    // Into 0 .. the value's length.
+    void ClampIndex(std::int32_t& index);
     std::int32_t get_visibleStart() { return m_VisibleStart; }
     std::int32_t get_visibleEnd() { return m_VisibleEnd; }
     bool get_caretShown() { return m_CaretShown; }
@@ -423,12 +428,10 @@ public:
     DO2RUR_END
 
     // The six characters word moves stop after.
-    static constexpr char16_t kWordSeparators[6] = {u' ', u'.', u',', u'\t', u'\r', u'\n'};
+    static constexpr char16_t s_WordSeparators[6] = {u' ', u'.', u',', u'\t', u'\r', u'\n'};
 
 private:
     std::int32_t CompositionLength();
-    std::int32_t AnchorWithComposition() { return m_AnchorIndex + CompositionLength(); }
-    std::int32_t FocusWithComposition() { return m_FocusIndex + CompositionLength(); }
     void SetAnchor(std::int32_t value);
     void SetFocus(std::int32_t value);
     std::u16string Value();
