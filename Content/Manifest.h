@@ -158,6 +158,7 @@
 #include "Content/Manifest/TerrainLevels.h"
 #include "Content/Manifest/Text.h"
 #include "Content/Manifest/UIElements.h"
+#include "Content/Manifest/UIControls.h"
 #include "Content/Manifest/TextureSets.h"
 #include "Content/Manifest/Textures.h"
 #include "Content/Manifest/Thrust.h"

@@ -457,6 +457,49 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
         EXPECT_EQ(m_Material->GetInstanceID(), nativeRenderer->GetPopMaterialID(0));
         EXPECT_TRUE(nativeRenderer->GetHasPopInstruction());
         renderer->set_hasPopInstruction(false);
+        // Vertex streams: split into channels and indices, then assembled back by index.
+        using System::Collections::Generic::List;
+        auto* vertices = plat::do2rur::New<List<ZizavEngine::UIVertex>>();
+        for (int i = 0; i < 3; ++i)
+        {
+            ZizavEngine::UIVertex v {};
+            v.position = ZizavEngine::Vector3 {float(i), float(2 * i), 0};
+            v.color = ZizavEngine::Color32 {std::uint8_t(10 * i), 0, 0, 255};
+            v.uv0 = ZizavEngine::Vector2 {0.5f * float(i), 0};
+            vertices->Add(v);
+        }
+        auto* positions = plat::do2rur::New<List<ZizavEngine::Vector3>>();
+        auto* normals = plat::do2rur::New<List<ZizavEngine::Vector3>>();
+        auto* colors = plat::do2rur::New<List<ZizavEngine::Color32>>();
+        List<ZizavEngine::Vector2>* uvs[4] = {};
+        for (auto*& uv : uvs)
+            uv = plat::do2rur::New<List<ZizavEngine::Vector2>>();
+        auto* tangents = plat::do2rur::New<List<ZizavEngine::Vector4>>();
+        auto* indices = plat::do2rur::New<List<std::int32_t>>();
+        ZizavEngine::CanvasRenderer::SplitUIVertexStreams(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices);
+        ASSERT_EQ(3, positions->Count());
+        ASSERT_EQ(3, indices->Count());
+        EXPECT_EQ(4.0f, (*positions)[2].y);
+        EXPECT_EQ(20, (*colors)[2].r);
+        EXPECT_EQ(2, (*indices)[2]);
+        // Indices 2, 0, 2: the third vertex twice around the first.
+        (*indices)[1] = 0;
+        (*indices)[0] = 2;
+        ZizavEngine::CanvasRenderer::CreateUIVertexStream(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices);
+        ASSERT_EQ(3, vertices->Count());
+        EXPECT_EQ(2.0f, (*vertices)[0].position.x);
+        EXPECT_EQ(0.0f, (*vertices)[1].position.x);
+        EXPECT_EQ(1.0f, (*vertices)[2].uv0.x);
+        // The two default materials, each made once and named.
+        ZizavEngine::Material* plain = ZizavEngine::Canvas::GetDefaultCanvasMaterial();
+        ZizavEngine::Material* etc1 = ZizavEngine::Canvas::GetETC1SupportedCanvasMaterial();
+        ASSERT_NE(nullptr, plain);
+        ASSERT_NE(nullptr, etc1);
+        EXPECT_NE(plain, etc1);
+        EXPECT_EQ(plain, ZizavEngine::Canvas::GetDefaultCanvasMaterial());
+        EXPECT_EQ(etc1, ZizavEngine::Canvas::GetETC1SupportedCanvasMaterial());
+        EXPECT_EQ("Default UI Material", plain->get_name()->ToUtf8());
+        EXPECT_EQ("ETC1 Supported UI Material", etc1->get_name()->ToUtf8());
         ZizavEngine::UISystemProfilerApi::BeginSample(ZizavEngine::UISystemProfilerApi::SampleType::Layout);
         ZizavEngine::UISystemProfilerApi::EndSample(ZizavEngine::UISystemProfilerApi::SampleType::Layout);
         // Culled, the element stays but draws nothing.

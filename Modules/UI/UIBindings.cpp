@@ -11,6 +11,7 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/RectTransformUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Nubo/BindingSelf.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/UIVertex.h"
 
 #include <cstring>
 
@@ -115,22 +117,37 @@ void Canvas_set_referencePixelsPerUnit(ScriptingObjectPtr self, float value)
 {
     SelfOf<UI::Canvas>(self).SetReferencePixelsPerUnit(value);
 }
-// One material of the UI shader for every graphic without its own, kept through scene loads
+// The pipeline asset's material of the kind when it gives one; else one material made once from
+// the shader (the default UI shader when it is missing), named, kept through scene loads
 // (hidden, never saved).
-ScriptingObjectPtr Canvas_GetDefaultCanvasMaterial()
+ScriptingObjectPtr CanvasMaterial(PPtr<Material>& made, int pipelineKind, const char* shaderName, const char* materialName)
 {
-    static PPtr<Material> s_Default;
-    Material* material = s_Default;
+    if (Material* fromPipeline = GetDefaultMaterialFromRenderPipeline(pipelineKind))
+        return Scripting::ScriptingWrapperFor(fromPipeline);
+    Material* material = made;
     if (material == nullptr)
     {
         ScriptMapper* mapper = GetScriptMapperPtr();
-        Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault)) : nullptr;
+        Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
+        if (shader == nullptr && mapper != nullptr)
+            shader = mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault));
         if (shader == nullptr)
             return nullptr;
         material = Material::CreateMaterial(shader, 61);
-        s_Default = material;
+        material->SetName(materialName);
+        made = material;
     }
     return Scripting::ScriptingWrapperFor(material);
+}
+ScriptingObjectPtr Canvas_GetDefaultCanvasMaterial()
+{
+    static PPtr<Material> s_Default;
+    return CanvasMaterial(s_Default, kDefaultUIMaterial, Manifest::Shaders::kUIDefault, "Default UI Material");
+}
+ScriptingObjectPtr Canvas_GetETC1SupportedCanvasMaterial()
+{
+    static PPtr<Material> s_ETC1;
+    return CanvasMaterial(s_ETC1, kDefaultUIETC1SupportedMaterial, "UI/DefaultETC1", "ETC1 Supported UI Material");
 }
 void CanvasRenderer_SetAlphaTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
@@ -206,6 +223,90 @@ void CanvasRenderer_set_popMaterialCount(ScriptingObjectPtr self, int value)
 void CanvasRenderer_SetPopMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int index)
 {
     SelfOf<UI::CanvasRenderer>(self).SetPopMaterial(OptionalOf<Material>(material), index);
+}
+// Vertex streams: each list is rewritten in place, its array replaced only when too small, its
+// count set and its version bumped (open enumerators of it become invalid).
+template<class T>
+System::Collections::Generic::List<T>& Stream(ScriptingObjectPtr list, std::int32_t count)
+{
+    auto* l = static_cast<System::Collections::Generic::List<T>*>(list);
+    if (l->Capacity() < count)
+        l->_items = plat::do2rur::NewArray<T>(count);
+    l->_size = count;
+    ++l->_version;
+    return *l;
+}
+template<class T>
+System::Collections::Generic::List<T>& StreamOf(ScriptingObjectPtr list)
+{
+    return *static_cast<System::Collections::Generic::List<T>*>(list);
+}
+void CanvasRenderer_SplitUIVertexStreamsInternal(ScriptingObjectPtr verts, ScriptingObjectPtr positions, ScriptingObjectPtr colors, ScriptingObjectPtr uv0S, ScriptingObjectPtr uv1S,
+    ScriptingObjectPtr uv2S, ScriptingObjectPtr uv3S, ScriptingObjectPtr normals, ScriptingObjectPtr tangents)
+{
+    using ZizavEngine::Vector2;
+    using ZizavEngine::Vector3;
+    auto& vertices = StreamOf<ZizavEngine::UIVertex>(verts);
+    const std::int32_t n = vertices.Count();
+    auto& p = Stream<Vector3>(positions, n);
+    auto& c = Stream<ZizavEngine::Color32>(colors, n);
+    auto& t0 = Stream<Vector2>(uv0S, n);
+    auto& t1 = Stream<Vector2>(uv1S, n);
+    auto& t2 = Stream<Vector2>(uv2S, n);
+    auto& t3 = Stream<Vector2>(uv3S, n);
+    auto& no = Stream<Vector3>(normals, n);
+    auto& ta = Stream<ZizavEngine::Vector4>(tangents, n);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        const ZizavEngine::UIVertex& v = vertices[i];
+        p[i] = v.position;
+        c[i] = v.color;
+        t0[i] = v.uv0;
+        t1[i] = v.uv1;
+        t2[i] = v.uv2;
+        t3[i] = v.uv3;
+        no[i] = v.normal;
+        ta[i] = v.tangent;
+    }
+}
+void CanvasRenderer_SplitIndicesStreamsInternal(ScriptingObjectPtr verts, ScriptingObjectPtr indices)
+{
+    const std::int32_t n = StreamOf<ZizavEngine::UIVertex>(verts).Count();
+    auto& out = Stream<std::int32_t>(indices, n);
+    for (std::int32_t i = 0; i < n; ++i)
+        out[i] = i;
+}
+void CanvasRenderer_CreateUIVertexStreamInternal(ScriptingObjectPtr verts, ScriptingObjectPtr positions, ScriptingObjectPtr colors, ScriptingObjectPtr uv0S, ScriptingObjectPtr uv1S,
+    ScriptingObjectPtr uv2S, ScriptingObjectPtr uv3S, ScriptingObjectPtr normals, ScriptingObjectPtr tangents, ScriptingObjectPtr indices)
+{
+    using ZizavEngine::Vector2;
+    using ZizavEngine::Vector3;
+    auto& order = StreamOf<std::int32_t>(indices);
+    auto& p = StreamOf<Vector3>(positions);
+    auto& c = StreamOf<ZizavEngine::Color32>(colors);
+    auto& t0 = StreamOf<Vector2>(uv0S);
+    auto& t1 = StreamOf<Vector2>(uv1S);
+    auto& t2 = StreamOf<Vector2>(uv2S);
+    auto& t3 = StreamOf<Vector2>(uv3S);
+    auto& no = StreamOf<Vector3>(normals);
+    auto& ta = StreamOf<ZizavEngine::Vector4>(tangents);
+    const std::int32_t n = order.Count();
+    auto& vertices = Stream<ZizavEngine::UIVertex>(verts, n);
+    for (std::int32_t j = 0; j < n; ++j)
+    {
+        // Out-of-range positions raise the list's index error.
+        const std::int32_t i = order[j];
+        ZizavEngine::UIVertex v {};
+        v.position = p[i];
+        v.color = c[i];
+        v.uv0 = t0[i];
+        v.uv1 = t1[i];
+        v.uv2 = t2[i];
+        v.uv3 = t3[i];
+        v.normal = no[i];
+        v.tangent = ta[i];
+        vertices[j] = v;
+    }
 }
 // The profiler of the UI system records nothing in this player.
 void UISystemProfilerApi_BeginSample(int)
@@ -285,10 +386,14 @@ void RegisterUIInternalCalls()
     UI_ICALL("ZizavEngine.Canvas::get_targetDisplay", Canvas_get_targetDisplay);
     UI_ICALL("ZizavEngine.Canvas::get_referencePixelsPerUnit", Canvas_get_referencePixelsPerUnit);
     UI_ICALL("ZizavEngine.Canvas::GetDefaultCanvasMaterial", Canvas_GetDefaultCanvasMaterial);
+    UI_ICALL("ZizavEngine.Canvas::GetETC1SupportedCanvasMaterial", Canvas_GetETC1SupportedCanvasMaterial);
     UI_ICALL("ZizavEngine.Canvas::set_referencePixelsPerUnit", Canvas_set_referencePixelsPerUnit);
     UI_ICALL("ZizavEngine.CanvasRenderer::set_hasPopInstruction", CanvasRenderer_set_hasPopInstruction);
     UI_ICALL("ZizavEngine.CanvasRenderer::set_popMaterialCount", CanvasRenderer_set_popMaterialCount);
     UI_ICALL("ZizavEngine.CanvasRenderer::SetPopMaterial", CanvasRenderer_SetPopMaterial);
+    UI_ICALL("ZizavEngine.CanvasRenderer::SplitUIVertexStreamsInternal", CanvasRenderer_SplitUIVertexStreamsInternal);
+    UI_ICALL("ZizavEngine.CanvasRenderer::SplitIndicesStreamsInternal", CanvasRenderer_SplitIndicesStreamsInternal);
+    UI_ICALL("ZizavEngine.CanvasRenderer::CreateUIVertexStreamInternal", CanvasRenderer_CreateUIVertexStreamInternal);
     UI_ICALL("ZizavEngine.UISystemProfilerApi::BeginSample", UISystemProfilerApi_BeginSample);
     UI_ICALL("ZizavEngine.UISystemProfilerApi::EndSample", UISystemProfilerApi_EndSample);
     UI_ICALL("ZizavEngine.UISystemProfilerApi::AddMarker", UISystemProfilerApi_AddMarker);

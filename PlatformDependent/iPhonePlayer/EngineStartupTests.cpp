@@ -7,6 +7,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/GUIWorkbench.h"
 #include "Content/Manifest/UIElements.h"
+#include "Content/Manifest/UIControls.h"
 #include "Content/Manifest/Animation.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/ParticleRendering.h"
@@ -108,13 +109,15 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::GUIWorkbench::kObject);
         expected.insert(Manifest::RealtimeGI::kWall);
         expected.insert(Manifest::RealtimeGI::kFloor);
-        // The canvas board waits inactive until its own tests show it.
+        // The canvas boards wait inactive until their own tests show them.
         expected.insert(Manifest::UIElements::kBoard);
+        expected.insert(Manifest::UIControls::kBoard);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {
             names.insert(root->GetName());
-            EXPECT_TRUE(root->IsActiveInHierarchy() || std::string(root->GetName()) == Manifest::UIElements::kBoard) << root->GetName();
+            EXPECT_TRUE(root->IsActiveInHierarchy() || std::string(root->GetName()) == Manifest::UIElements::kBoard || std::string(root->GetName()) == Manifest::UIControls::kBoard)
+                << root->GetName();
         }
         EXPECT_EQ(names, expected);
 

@@ -245,5 +245,13 @@ private:
     static inline Events::ZizavAction<ListType*>* s_ClearAction = nullptr;
 };
 
+// The toolkit's own names for the same three containers.
+template<class T>
+using OrderedSet = Collections::IndexedSet<T>;
+template<class T>
+using RecyclePool = ObjectPool<T>;
+template<class T>
+using ListRecyclePool = ListPool<T>;
+
 void RegisterUIGenericClasses(plat::do2rur::AssemblyBuilder& a);
 }

@@ -45,6 +45,26 @@ void CanvasRenderer::SetPopMaterial(Material* material, std::int32_t index)
     icall(this, material, index);
 }
 
+void CanvasRenderer::SplitUIVertexStreams(System::Collections::Generic::List<UIVertex>* verts, Vector3List* positions, System::Collections::Generic::List<Color32>* colors, Vector2List* uv0S,
+    Vector2List* uv1S, Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<std::int32_t>* indices)
+{
+    {
+        DO2RUR_ICALL(void (*)(System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*),
+            "ZizavEngine.CanvasRenderer::SplitUIVertexStreamsInternal(System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object)");
+        icall(verts, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents);
+    }
+    DO2RUR_ICALL(void (*)(System::Object*, System::Object*), "ZizavEngine.CanvasRenderer::SplitIndicesStreamsInternal(System.Object,System.Object)");
+    icall(verts, indices);
+}
+
+void CanvasRenderer::CreateUIVertexStream(System::Collections::Generic::List<UIVertex>* verts, Vector3List* positions, System::Collections::Generic::List<Color32>* colors, Vector2List* uv0S,
+    Vector2List* uv1S, Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<std::int32_t>* indices)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*, System::Object*),
+        "ZizavEngine.CanvasRenderer::CreateUIVertexStreamInternal(System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,System.Object)");
+    icall(verts, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents, indices);
+}
+
 void UISystemProfilerApi::BeginSample(SampleType type)
 {
     DO2RUR_ICALL(void (*)(SampleType), "ZizavEngine.UISystemProfilerApi::BeginSample");
@@ -66,6 +86,12 @@ void UISystemProfilerApi::AddMarker(System::String* name, Object* obj)
 Material* Canvas::GetDefaultCanvasMaterial()
 {
     DO2RUR_ICALL(Material * (*)(), "ZizavEngine.Canvas::GetDefaultCanvasMaterial");
+    return icall();
+}
+
+Material* Canvas::GetETC1SupportedCanvasMaterial()
+{
+    DO2RUR_ICALL(Material * (*)(), "ZizavEngine.Canvas::GetETC1SupportedCanvasMaterial");
     return icall();
 }
 

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/UIVertex.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -88,6 +89,9 @@ public:
     // The material canvas graphics draw with when they name none.
     static Material* GetDefaultCanvasMaterial();
     DO2RUR_METHOD(GetDefaultCanvasMaterial)
+    // The same for sprites whose alpha comes from a second texture.
+    static Material* GetETC1SupportedCanvasMaterial();
+    DO2RUR_METHOD(GetETC1SupportedCanvasMaterial)
 
     using WillRenderCanvases = Events::ZizavAction<>;
     static void add_willRenderCanvases(WillRenderCanvases* value) { Events::CombineInto(willRenderCanvases, value); }
@@ -146,6 +150,17 @@ public:
     DO2RUR_METHOD(set_popMaterialCount)
     void SetPopMaterial(Material* material, std::int32_t index);
     DO2RUR_METHOD(SetPopMaterial)
+
+    using Vector2List = System::Collections::Generic::List<Vector2>;
+    using Vector3List = System::Collections::Generic::List<Vector3>;
+    // One entry per vertex in every channel list, and indices 0 .. n - 1.
+    static void SplitUIVertexStreams(System::Collections::Generic::List<UIVertex>* verts, Vector3List* positions, System::Collections::Generic::List<Color32>* colors, Vector2List* uv0S,
+        Vector2List* uv1S, Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<std::int32_t>* indices);
+    DO2RUR_METHOD(SplitUIVertexStreams)
+    // One vertex per index, assembled from the channel lists.
+    static void CreateUIVertexStream(System::Collections::Generic::List<UIVertex>* verts, Vector3List* positions, System::Collections::Generic::List<Color32>* colors, Vector2List* uv0S,
+        Vector2List* uv1S, Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<std::int32_t>* indices);
+    DO2RUR_METHOD(CreateUIVertexStream)
     void SetTexture(Texture* texture);
     DO2RUR_METHOD(SetTexture)
     void SetMesh(Mesh* mesh);
@@ -182,6 +197,12 @@ public:
     // The same point in the rectangle's own space (x and y).
     static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector2* localPoint);
     DO2RUR_METHOD(ScreenPointToLocalPointInRectangle)
+    // Mirrors the layout on one axis (0 or 1) or swaps the axes: pivots always, anchors and the
+    // anchored position unless keepPositioning; children are flipped (not kept) when recursive.
+    static void FlipLayoutOnAxis(RectTransform* rect, std::int32_t axis, bool keepPositioning, bool recursive);
+    DO2RUR_METHOD(FlipLayoutOnAxis)
+    static void FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
+    DO2RUR_METHOD(FlipLayoutAxes)
     DO2RUR_END
 };
 

@@ -101,6 +101,7 @@
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Tools/DataGen/TextureContent.h"
 #include "Tools/DataGen/UIElementsContent.h"
+#include "Tools/DataGen/UIControlsContent.h"
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Content/ApiProbe.h"
 #include "Scripts/Content/PitCrew.h"
@@ -1422,6 +1423,13 @@ void AddUIElements(DataSetWriting& d)
         Append(d.level, object);
     d.made.insert(d.made.end(), canvases.assets.begin(), canvases.assets.end());
     d.roots.push_back(canvases.root);
+    UIControlsContent controls = MakeUIControlsBoard(*d.fonts.font);
+    for (Object* object : controls.assets)
+        Append(d.level, object);
+    for (Object* object : controls.objects)
+        Append(d.level, object);
+    d.made.insert(d.made.end(), controls.assets.begin(), controls.assets.end());
+    d.roots.push_back(controls.root);
 }
 
 bool WriteDataSetFiles(DataSetWriting& d, PersistentManager& writer, const char* folder, EngineString* error)

@@ -37,7 +37,8 @@ Canvas* GraphicRaycaster::get_canvas()
 Camera* GraphicRaycaster::get_eventCamera()
 {
     plat::do2rur::Ref<Canvas> c = get_canvas();
-    const RenderMode mode = c->get_renderMode();
+    // A nested canvas draws in its root's mode, whatever mode it keeps itself.
+    const RenderMode mode = plat::do2rur::Ref<Canvas>(c->get_rootCanvas())->get_renderMode();
     if (mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && c->get_worldCamera() == nullptr))
         return nullptr;
     Camera* camera = c->get_worldCamera();
@@ -47,13 +48,14 @@ Camera* GraphicRaycaster::get_eventCamera()
 std::int32_t GraphicRaycaster::get_sortOrderPriority()
 {
     plat::do2rur::Ref<Canvas> c = get_canvas();
-    return c->get_renderMode() == RenderMode::ScreenSpaceOverlay ? c->get_sortingOrder() : INT_MIN;
+    return plat::do2rur::Ref<Canvas>(c->get_rootCanvas())->get_renderMode() == RenderMode::ScreenSpaceOverlay ? c->get_sortingOrder() : INT_MIN;
 }
 
 std::int32_t GraphicRaycaster::get_renderOrderPriority()
 {
     plat::do2rur::Ref<Canvas> c = get_canvas();
-    return c->get_renderMode() == RenderMode::ScreenSpaceOverlay ? plat::do2rur::Ref<Canvas>(c->get_rootCanvas())->get_renderOrder() : INT_MIN;
+    plat::do2rur::Ref<Canvas> root = c->get_rootCanvas();
+    return root->get_renderMode() == RenderMode::ScreenSpaceOverlay ? root->get_renderOrder() : INT_MIN;
 }
 
 namespace
@@ -74,7 +76,7 @@ void GraphicRaycaster::Raycast(EventSystems::PointerEventInfo* eventInfo, EventS
         return;
     // Read once: it may fall back to the main-camera lookup.
     Camera* cam = get_eventCamera();
-    const bool overlay = c->get_renderMode() == RenderMode::ScreenSpaceOverlay;
+    const bool overlay = plat::do2rur::Ref<Canvas>(c->get_rootCanvas())->get_renderMode() == RenderMode::ScreenSpaceOverlay;
     const std::int32_t display = overlay || !ZizavEngine::Object::op_Implicit(cam) ? c->get_targetDisplay() : cam->get_targetDisplay();
     Vector3 pos = Display::RelativeMouseAt(Vector3 {eventInfo->position.x, eventInfo->position.y, 0});
     if (pos.x != 0 || pos.y != 0 || pos.z != 0)

@@ -45,7 +45,7 @@ using EventSystems::EventSystem;
 using EventSystems::PointerEventInfo;
 
 // The engine-object null test.
-bool Alive(Object* object)
+bool FieldAlive(Object* object)
 {
     return Object::op_Implicit(object);
 }
@@ -130,7 +130,7 @@ void InputField::Ctor()
     m_Text = System::String::New("");
     m_CaretBlinkRate = 0.85f;
     m_CaretWidth = 1;
-    m_Interactable = true;
+    Selectable::Ctor();
     ApplyWrapMode();
 }
 
@@ -154,12 +154,12 @@ void InputField::AddViewListeners(Text* view)
 
 void InputField::set_textView(Text* value)
 {
-    if (Alive(m_TextView))
+    if (FieldAlive(m_TextView))
         RemoveViewListeners(m_TextView);
     if (!PropertySetter::SetClass(m_TextView, value))
         return;
     ApplyWrapMode();
-    if (Alive(m_TextView))
+    if (FieldAlive(m_TextView))
         AddViewListeners(m_TextView);
 }
 
@@ -250,7 +250,7 @@ void InputField::set_caretWidth(std::int32_t value)
 
 Color InputField::get_caretColor()
 {
-    if (m_UseCustomCaretColor || !Alive(m_TextView))
+    if (m_UseCustomCaretColor || !FieldAlive(m_TextView))
         return m_CaretColor;
     return m_TextView->get_color();
 }
@@ -278,14 +278,14 @@ void InputField::set_selectionColor(Color value)
 EventSystems::InputSource* InputField::get_inputSource()
 {
     EventSystem* system = EventSystem::get_current();
-    if (!Alive(system) || !Alive(system->get_currentInputModule()))
+    if (!FieldAlive(system) || !FieldAlive(system->get_currentInputModule()))
         return nullptr;
     return system->get_currentInputModule()->get_input();
 }
 
 System::String* InputField::get_compositionText()
 {
-    if (EventSystems::InputSource* source = get_inputSource(); Alive(source))
+    if (EventSystems::InputSource* source = get_inputSource(); FieldAlive(source))
         return source->get_compositionString();
     return Input::get_compositionString();
 }
@@ -308,7 +308,7 @@ void InputField::set_copyBuffer(System::String* value)
 
 Mesh* InputField::get_caretMesh()
 {
-    if (!Alive(m_CaretMesh))
+    if (!FieldAlive(m_CaretMesh))
         m_CaretMesh = plat::do2rur::New<Mesh>();
     return m_CaretMesh;
 }
@@ -372,7 +372,7 @@ void InputField::MarkCustomUnless(std::initializer_list<InputContentKind> kinds)
 
 void InputField::ApplyWrapMode()
 {
-    if (Alive(m_TextView))
+    if (FieldAlive(m_TextView))
         m_TextView->set_horizontalOverflow(get_multiLine() ? 0 : 1);
 }
 
@@ -454,7 +454,7 @@ void InputField::set_text(System::String* value)
 
 float InputField::get_preferredWidth()
 {
-    if (!Alive(m_TextView))
+    if (!FieldAlive(m_TextView))
         return 0.0f;
     const TextGenerationSettings settings = m_TextView->BuildGenerationSettings(Vector2 {0.0f, 0.0f});
     return m_TextView->get_layoutTextGenerator()->GetPreferredWidth(m_Text, settings) / m_TextView->get_pixelsPerUnit();
@@ -462,7 +462,7 @@ float InputField::get_preferredWidth()
 
 float InputField::get_preferredHeight()
 {
-    if (!Alive(m_TextView))
+    if (!FieldAlive(m_TextView))
         return 0.0f;
     const Rect rect = plat::do2rur::Ref<RectTransform>(m_TextView->get_rectTransform())->get_rect();
     const TextGenerationSettings settings = m_TextView->BuildGenerationSettings(Vector2 {rect.m_Width, 0.0f});
@@ -477,16 +477,16 @@ void InputField::Rebuild(CanvasUpdateStage executing)
 
 Vector2 InputField::ScreenToTextLocal(Vector2 screen)
 {
-    if (!Alive(m_TextView))
+    if (!FieldAlive(m_TextView))
         return screen;
     Canvas* canvas = m_TextView->get_canvas();
-    if (!Alive(canvas))
+    if (!FieldAlive(canvas))
         return screen;
     Transform* view = m_TextView->get_transform();
     Vector3 pos {0.0f, 0.0f, 0.0f};
     if (static_cast<std::int32_t>(canvas->get_renderMode()) != 0)
     {
-        if (Camera* camera = canvas->get_worldCamera(); Alive(camera))
+        if (Camera* camera = canvas->get_worldCamera(); FieldAlive(camera))
         {
             const Ray ray = camera->ScreenPointToRay(Vector3 {screen.x, screen.y, 0.0f});
             Plane plane {};
@@ -506,13 +506,14 @@ Vector2 InputField::ScreenToTextLocal(Vector2 screen)
 
 void InputField::OnEnable()
 {
+    Selectable::OnEnable();
     if (m_Text == nullptr)
         m_Text = System::String::New("");
     m_VisibleStart = 0;
     m_VisibleEnd = m_Text->get_Length();
-    if (Alive(m_CaretRenderer))
+    if (FieldAlive(m_CaretRenderer))
         ApplyCaretMaterial();
-    if (Alive(m_TextView))
+    if (FieldAlive(m_TextView))
     {
         AddViewListeners(m_TextView);
         RefreshLabel();
@@ -523,29 +524,39 @@ void InputField::OnDisable()
 {
     m_BlinkRoutine = nullptr;
     EndEditing();
-    if (Alive(m_TextView))
+    if (FieldAlive(m_TextView))
         RemoveViewListeners(m_TextView);
     CanvasRebuildRegistry::CancelRebuild(this);
-    if (Alive(m_CaretRenderer))
+    if (FieldAlive(m_CaretRenderer))
         m_CaretRenderer->Clear();
-    if (Alive(m_CaretMesh))
+    if (FieldAlive(m_CaretMesh))
         Object::DestroyImmediate(m_CaretMesh);
     m_CaretMesh = nullptr;
+    Selectable::OnDisable();
+}
+
+void InputField::ApplyStateTransition(SelectionState state, bool instant)
+{
+    if (m_PressedLookDone)
+        state = SelectionState::Highlighted;
+    else if (state == SelectionState::Pressed)
+        m_PressedLookDone = true;
+    Selectable::ApplyStateTransition(state, instant);
 }
 
 // Requests to edit.
 
-void InputField::OnSelect(BaseEventInfo*)
+void InputField::OnSelect(BaseEventInfo* eventInfo)
 {
-    m_Selected = true;
+    Selectable::OnSelect(eventInfo);
     if (get_activatesOnSelect())
         ActivateEditing();
 }
 
-void InputField::OnDeselect(BaseEventInfo*)
+void InputField::OnDeselect(BaseEventInfo* eventInfo)
 {
     EndEditing();
-    m_Selected = false;
+    Selectable::OnDeselect(eventInfo);
 }
 
 void InputField::OnPointerClick(PointerEventInfo* eventInfo)
@@ -562,7 +573,7 @@ void InputField::OnSubmit(BaseEventInfo*)
 
 void InputField::ActivateEditing()
 {
-    if (!Alive(m_TextView) || !Alive(m_TextView->get_font()) || !IsActive() || !IsInteractable())
+    if (!FieldAlive(m_TextView) || !FieldAlive(m_TextView->get_font()) || !IsActive() || !IsInteractable())
         return;
     if (m_Editing && (m_ScreenKeyboard != nullptr) && !m_ScreenKeyboard->get_active())
     {
@@ -677,13 +688,13 @@ void InputField::SyncSelectionFromKeyboard()
 void InputField::BeginEditing()
 {
     EventSystem* system = EventSystem::get_current();
-    if (!Alive(system))
+    if (!FieldAlive(system))
         return;
     if (system->get_currentSelection() != get_gameObject())
         system->SetSelection(get_gameObject());
     if (ScreenKeyboardSupported())
     {
-        if (EventSystems::InputSource* source = get_inputSource(); Alive(source) && source->get_touchSupported())
+        if (EventSystems::InputSource* source = get_inputSource(); FieldAlive(source) && source->get_touchSupported())
             TouchScreenKeyboard::set_hideInput(get_hideNativeInputLine());
         if (m_ScreenKeyboard != nullptr)
             m_ScreenKeyboard->Destroy();
@@ -696,7 +707,7 @@ void InputField::BeginEditing()
     }
     else
     {
-        if (EventSystems::InputSource* source = get_inputSource(); Alive(source))
+        if (EventSystems::InputSource* source = get_inputSource(); FieldAlive(source))
             source->set_imeCompositionMode(IMECompositionMode::On);
         SelectAllText();
     }
@@ -713,9 +724,9 @@ void InputField::EndEditing()
         return;
     m_Editing = false;
     m_PressedLookDone = false;
-    if (Alive(m_Placeholder))
+    if (FieldAlive(m_Placeholder))
         m_Placeholder->set_enabled(m_Text == nullptr || m_Text->get_Length() == 0);
-    if (Alive(m_TextView) && IsInteractable())
+    if (FieldAlive(m_TextView) && IsInteractable())
     {
         if (m_EditCanceled)
             set_text(m_TextBeforeEditing);
@@ -728,7 +739,7 @@ void InputField::EndEditing()
         }
         m_AnchorIndex = m_FocusIndex = 0;
         ReportEditEnded();
-        if (EventSystems::InputSource* source = get_inputSource(); Alive(source))
+        if (EventSystems::InputSource* source = get_inputSource(); FieldAlive(source))
             source->set_imeCompositionMode(IMECompositionMode::Auto);
     }
     MarkCaretDirty();
@@ -844,7 +855,7 @@ bool InputField::IsTypeable(char16_t c)
 {
     if (c == u'\t' || c == kLineFeed)
         return true;
-    if (c == 127 || !Alive(m_TextView) || !Alive(m_TextView->get_font()))
+    if (c == 127 || !FieldAlive(m_TextView) || !FieldAlive(m_TextView->get_font()))
         return false;
     return m_TextView->get_font()->HasCharacter(c);
 }
@@ -1282,7 +1293,7 @@ std::int32_t InputField::CharacterIndexAt(Vector2 position)
 
 bool InputField::CanDrag(PointerEventInfo* eventInfo)
 {
-    return IsActive() && IsInteractable() && eventInfo != nullptr && eventInfo->button == EventSystems::PointerButton::Left && Alive(m_TextView) &&
+    return IsActive() && IsInteractable() && eventInfo != nullptr && eventInfo->button == EventSystems::PointerButton::Left && FieldAlive(m_TextView) &&
            !(m_ScreenKeyboard != nullptr);
 }
 
@@ -1295,9 +1306,10 @@ void InputField::OnPointerDown(PointerEventInfo* eventInfo)
 {
     if (!CanDrag(eventInfo))
         return;
-    if (EventSystem* system = EventSystem::get_current(); Alive(system))
+    if (EventSystem* system = EventSystem::get_current(); FieldAlive(system))
         system->SetSelection(get_gameObject(), eventInfo);
     const bool wasEditing = m_Editing;
+    Selectable::OnPointerDown(eventInfo);
     if (ScreenKeyboardSupported() && (!(m_ScreenKeyboard != nullptr) || !m_ScreenKeyboard->get_active()))
     {
         OnSelect(eventInfo);
@@ -1339,7 +1351,7 @@ void InputField::OnEndDrag(PointerEventInfo* eventInfo)
 
 plat::do2rur::Iterator InputField::DragScrollLoop(PointerEventInfo* eventInfo)
 {
-    while (m_DragActive && m_DragOutside && Alive(m_TextView))
+    while (m_DragActive && m_DragOutside && FieldAlive(m_TextView))
     {
         const Vector2 local = EventLocal(eventInfo);
         const Rect rect = plat::do2rur::Ref<RectTransform>(m_TextView->get_rectTransform())->get_rect();
@@ -1408,7 +1420,7 @@ plat::do2rur::Iterator InputField::CaretBlinkLoop()
 
 void InputField::RefreshLabel()
 {
-    if (!Alive(m_TextView) || !Alive(m_TextView->get_font()) || m_RefreshingLabel)
+    if (!FieldAlive(m_TextView) || !FieldAlive(m_TextView->get_font()) || m_RefreshingLabel)
         return;
     m_RefreshingLabel = true;
     std::u16string full = Value();
@@ -1417,7 +1429,7 @@ void InputField::RefreshLabel()
         full.insert(std::size_t(std::clamp(m_AnchorIndex, 0, static_cast<std::int32_t>(full.size()))), composition);
     std::u16string shown = m_EntryType == InputEntryType::Masked ? std::u16string(full.size(), m_MaskChar) : full;
     const bool empty = full.empty();
-    if (Alive(m_Placeholder))
+    if (FieldAlive(m_Placeholder))
         m_Placeholder->set_enabled(empty);
     if (!m_Editing)
     {
@@ -1532,7 +1544,7 @@ void InputField::MarkCaretDirty()
 
 void InputField::ApplyCaretMaterial()
 {
-    if (!Alive(m_TextView) || !Alive(m_CaretRenderer))
+    if (!FieldAlive(m_TextView) || !FieldAlive(m_CaretRenderer))
         return;
     m_CaretRenderer->set_materialCount(1);
     m_CaretRenderer->SetMaterial(m_TextView->ModifyRenderMaterial(Graphic::get_defaultCanvasMaterial()), 0);
@@ -1543,7 +1555,7 @@ void InputField::RebuildCaret()
 {
     if (!get_hideNativeInputLine())
         return;
-    if (!Alive(m_CaretRenderer) && Alive(m_TextView))
+    if (!FieldAlive(m_CaretRenderer) && FieldAlive(m_TextView))
     {
         std::u16string name = U16(get_gameObject()->get_name());
         name += u" Input Caret";
@@ -1561,7 +1573,7 @@ void InputField::RebuildCaret()
         element->set_excludeFromLayout(true);
         SyncCaretTransform();
     }
-    if (!Alive(m_CaretRenderer))
+    if (!FieldAlive(m_CaretRenderer))
         return;
     FillCaretMesh(get_caretMesh());
     m_CaretRenderer->SetMesh(get_caretMesh());
@@ -1569,7 +1581,7 @@ void InputField::RebuildCaret()
 
 void InputField::SyncCaretTransform()
 {
-    if (!Alive(m_TextView) || !Alive(m_CaretTransform))
+    if (!FieldAlive(m_TextView) || !FieldAlive(m_CaretTransform))
         return;
     RectTransform* view = m_TextView->get_rectTransform();
     RectTransform* caret = m_CaretTransform;
@@ -1653,10 +1665,10 @@ void InputField::BuildCaretQuad(VertexHelper* builder, Vector2 offset)
         (*m_CaretQuad)[i] = quad[i];
     }
     builder->AddQuad(quad);
-    if (EventSystems::InputSource* source = get_inputSource(); Alive(source))
+    if (EventSystems::InputSource* source = get_inputSource(); FieldAlive(source))
     {
         float sh = float(Screen::get_height());
-        if (Canvas* canvas = m_TextView->get_canvas(); Alive(canvas))
+        if (Canvas* canvas = m_TextView->get_canvas(); FieldAlive(canvas))
         {
             const std::int32_t d = canvas->get_targetDisplay();
             plat::do2rur::Array<Display*>* displays = Display::get_displays();

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Events/EventReceivers.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
+#include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
 #include "Scripts/Engine/UIVertex.h"
 #include "Scripts/Engine/ZizavEvent.h"
@@ -127,23 +128,17 @@ public:
 // placeholder while empty, a caret and selection drawn into a child object of its own, hardware
 // keys from the engine's event queue or, where the platform has one (this device), its
 // on-screen keyboard. Indices count UTF-16 code units of the value.
-//
-// The selectable control it derives from elsewhere is not part of the toolkit yet: the field
-// stands on the UI component base and keeps the selectable's part to its interactable flag.
-class InputField : public EventSystems::UIComponentBase,
+class InputField : public Selectable,
                    public EventSystems::IBeginDragReceiver,
                    public EventSystems::IDragReceiver,
                    public EventSystems::IEndDragReceiver,
                    public EventSystems::IPointerClickReceiver,
-                   public EventSystems::IPointerDownReceiver,
                    public EventSystems::ISubmitReceiver,
                    public EventSystems::IUpdateSelectedReceiver,
-                   public EventSystems::ISelectReceiver,
-                   public EventSystems::IDeselectReceiver,
                    public ICanvasRebuildTarget,
                    public ILayoutProperties
 {
-    DO2RUR_CLASS(InputField, EventSystems::UIComponentBase)
+    DO2RUR_CLASS(InputField, Selectable)
 public:
     static constexpr std::int32_t kMaxTextLength = 16382;
     static constexpr float kHorizontalScrollDelay = 0.05f;
@@ -356,8 +351,8 @@ public:
     void ReportValueChanged();
     void ReportEditEnded();
     void ReportChangeAndRefresh();
-    // Interactable while its component is active (the selectable's interactable flag).
-    virtual bool IsInteractable() { return IsActive(); }
+    // Once the pressed look was shown, every later state shows as highlighted until editing ends.
+    void ApplyStateTransition(SelectionState state, bool instant) override;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -423,8 +418,6 @@ public:
     DO2RUR_FIELD(Private | NotSerialized, System::String*, m_TextBeforeEditing)
     DO2RUR_FIELD(Private | NotSerialized, bool, m_EditCanceled)
     DO2RUR_FIELD(Private | NotSerialized, bool, m_PressedLookDone)
-    DO2RUR_FIELD(Private | NotSerialized, bool, m_Interactable)
-    DO2RUR_FIELD(Private | NotSerialized, bool, m_Selected)
     DO2RUR_END
 
     // The six characters word moves stop after.

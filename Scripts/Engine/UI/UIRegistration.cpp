@@ -95,10 +95,11 @@ DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
     a.Reg<Graphic>().Reg<Collections::IndexedSet<Graphic*>>().Reg<Collections::IndexedSet<ZizavEngine::Canvas*>>().Reg<CanvasGraphicTable>();
     a.Reg<IMaskTarget>().Reg<IClipTarget>().Reg<ClippableGraphic>().Reg<RectCornerClipper>().Reg<RectMask2D>();
     a.Reg<TextFontSettings>().Reg<Text>().Reg<RawImage>();
-    a.Reg<CharacterValidator>().Reg<TextSubmittedEvent>().Reg<TextChangedEvent>().Reg<InputField>();
     a.Enum<BlockerKind>("ZizavEngine.UI", "BlockerKind", {{"None", 0}, {"TwoD", 1}, {"ThreeD", 2}, {"All", 3}});
     a.Reg<GraphicRaycaster>().Reg<TransitionColors>().Reg<TransitionTriggers>();
     a.Reg<Image>().Reg<MeshEffectBase>().Reg<Shadow>().Reg<Outline>().Reg<PositionAsUV1>();
+    RegisterUIControlClasses(a);
+    a.Reg<CharacterValidator>().Reg<TextSubmittedEvent>().Reg<TextChangedEvent>().Reg<InputField>();
 }
 }
 

@@ -13,7 +13,7 @@ namespace ZizavEngine::EventSystems
 {
 namespace
 {
-using ReceiverPool = UI::ObjectPool<EventDispatch::ReceiverList*>;
+using ReceiverPool = UI::RecyclePool<EventDispatch::ReceiverList*>;
 
 template<class I, class R, void (I::*Operation)(R*)>
 void Call(System::Object* receiver, System::Object* eventInfo)
@@ -124,7 +124,7 @@ void EventDispatch::CollectReceiversWith(ImplementsTest test, GameObject* target
         plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", "Results array is null"));
     if (!ZizavEngine::Object::op_Implicit(target) || !target->get_activeInHierarchy())
         return;
-    using ComponentPool = UI::ListPool<System::Object*>;
+    using ComponentPool = UI::ListRecyclePool<System::Object*>;
     ReceiverList* components = ComponentPool::Get();
     target->GetComponentsInternal(SystemTypeOfClass(Component::StaticClass()), false, false, true, false, components);
     for (std::int32_t i = 0; i < components->Count(); ++i)

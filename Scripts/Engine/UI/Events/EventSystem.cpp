@@ -116,8 +116,10 @@ std::int32_t EventSystem::CompareRaycastResults(RaycastResult a, RaycastResult b
 {
     if (ZizavEngine::Object::op_Inequality(a.raycaster, b.raycaster))
     {
-        Camera* ca = a.raycaster->get_eventCamera();
-        Camera* cb = b.raycaster->get_eventCamera();
+        plat::do2rur::Ref<RaycasterBase> ra = a.raycaster;
+        plat::do2rur::Ref<RaycasterBase> rb = b.raycaster;
+        Camera* ca = ra->get_eventCamera();
+        Camera* cb = rb->get_eventCamera();
         if (ca != nullptr && cb != nullptr)
         {
             const float da = ca->get_depth();
@@ -125,9 +127,9 @@ std::int32_t EventSystem::CompareRaycastResults(RaycastResult a, RaycastResult b
             if (da != db)
                 return da < db ? 1 : -1;
         }
-        if (const std::int32_t order = CompareInts(b.raycaster->get_sortOrderPriority(), a.raycaster->get_sortOrderPriority()))
+        if (const std::int32_t order = CompareInts(rb->get_sortOrderPriority(), ra->get_sortOrderPriority()))
             return order;
-        if (const std::int32_t order = CompareInts(b.raycaster->get_renderOrderPriority(), a.raycaster->get_renderOrderPriority()))
+        if (const std::int32_t order = CompareInts(rb->get_renderOrderPriority(), ra->get_renderOrderPriority()))
             return order;
     }
     if (a.sortingLayer != b.sortingLayer)

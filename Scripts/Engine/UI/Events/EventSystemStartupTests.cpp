@@ -9,6 +9,7 @@
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
@@ -634,5 +635,64 @@ TEST_F(EventSystemStartup, AnImagesAlphaThresholdAcceptsItsOpaquePixelsAndAThres
         m_System->RaycastAll(pointer, results);
         EXPECT_EQ(1, results->Count());
         EXPECT_TRUE(capture.Errors().empty()) << testing::PrintToString(capture.Messages());
+    }));
+}
+
+TEST_F(EventSystemStartup, ResultsOfDifferentRaycastersSortByCameraDepthThenByPriority)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        ZizavEngine::GameObject* near = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DeepEye"));
+        ZizavEngine::GameObject* far = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ShallowEye"));
+        static_cast<::Camera*>(Add<ZizavEngine::Camera>(near)->GetCachedPtr())->SetDepth(1);
+        static_cast<::Camera*>(Add<ZizavEngine::Camera>(far)->GetCachedPtr())->SetDepth(0);
+        auto* deep = Add<PhysicsRaycaster>(near);
+        auto* shallow = Add<PhysicsRaycaster>(far);
+        RaycastResult a {};
+        a.raycaster = shallow;
+        a.distance = 1;
+        RaycastResult b {};
+        b.raycaster = deep;
+        b.distance = 50;
+        // The deeper camera's result first, whatever the distances.
+        EXPECT_GT(EventSystem::CompareRaycastResults(a, b), 0);
+        EXPECT_LT(EventSystem::CompareRaycastResults(b, a), 0);
+        // The overlay canvas's raycaster has no camera: its sorting order outranks the
+        // physics raycasters' lowest priority.
+        RaycastResult c {};
+        c.raycaster = m_Raycaster;
+        c.distance = 100;
+        EXPECT_LT(EventSystem::CompareRaycastResults(c, a), 0);
+        EXPECT_GT(EventSystem::CompareRaycastResults(a, c), 0);
+        ZizavEngine::Object::DestroyImmediate(near);
+        ZizavEngine::Object::DestroyImmediate(far);
+    }));
+}
+
+TEST_F(EventSystemStartup, WithoutTouchTheTouchModuleFakesAFingerFromTheLeftButton)
+{
+    UseScriptedMouse();
+    TouchInputModule* touch = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        touch = m_Systems->GetComponent<TouchInputModule>();
+        touch->set_inputOverride(m_ScriptedInput);
+        // Without touch support the module runs only when forced.
+        EXPECT_FALSE(touch->IsModuleSupported());
+        touch->set_forceModuleActive(true);
+        m_Module->set_enabled(false);
+    }));
+    const Vector2 simple = At(U::kSimplePlace);
+    ASSERT_TRUE(Mouse(simple));
+    ASSERT_TRUE(Mouse(simple));
+    // A fake finger enters only while pressed, and leaves when lifted.
+    EXPECT_TRUE(Log().empty()) << testing::PrintToString(Log());
+    ASSERT_TRUE(Mouse(simple, 0));
+    ASSERT_TRUE(Mouse(simple));
+    ASSERT_TRUE(Mouse(simple, -1, 0));
+    EXPECT_EQ((EventLog {"enter:SimpleImage", "enter:UIElementsBoard", "down:SimpleImage", "potential-drag:SimpleImage", "up:SimpleImage", "click:SimpleImage", "exit:SimpleImage"}), Log());
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(touch, m_System->get_currentInputModule());
+        touch->set_inputOverride(nullptr);
+        touch->set_forceModuleActive(false);
+        m_Module->set_enabled(true);
     }));
 }

@@ -23,7 +23,7 @@ InputSource* InputModuleBase::get_input()
         return m_InputOverride;
     if (m_DefaultInput != nullptr)
         return m_DefaultInput;
-    using ComponentPool = UI::ListPool<System::Object*>;
+    using ComponentPool = UI::ListRecyclePool<System::Object*>;
     auto* sources = ComponentPool::Get();
     plat::do2rur::Ref<GameObject>(get_gameObject())->GetComponentsInternal(SystemTypeOfClass(InputSource::StaticClass()), false, false, true, false, sources);
     for (std::int32_t i = 0; i < sources->Count(); ++i)

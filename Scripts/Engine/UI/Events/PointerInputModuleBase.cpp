@@ -289,6 +289,47 @@ void PointerInputModuleBase::ReleaseSteps(PointerEventInfo* p)
     p->dragTarget = nullptr;
 }
 
+void PointerInputModuleBase::TouchPressSteps(PointerEventInfo* p, bool pressed, bool released, PointerEventInfo*& inputPointerEvent)
+{
+    if (pressed)
+    {
+        PressSteps(p, true);
+        inputPointerEvent = p;
+    }
+    if (released)
+    {
+        ReleaseSteps(p);
+        EventDispatch::ExecuteUpHierarchy<IPointerExitReceiver>(p->hoverTarget, p, EventDispatch::get_pointerExitCall());
+        p->hoverTarget = nullptr;
+        inputPointerEvent = p;
+    }
+}
+
+bool PointerInputModuleBase::TouchSteps(PointerEventInfo*& inputPointerEvent)
+{
+    InputSource* source = get_input();
+    for (std::int32_t i = 0; i < source->get_touchCount(); ++i)
+    {
+        const Touch touch = source->GetTouch(i);
+        if (touch.get_type() == TouchType::Indirect)
+            continue;
+        bool pressed = false;
+        bool released = false;
+        PointerEventInfo* pointer = BuildTouchPointer(touch, pressed, released);
+        TouchPressSteps(pointer, pressed, released, inputPointerEvent);
+        if (!released)
+        {
+            ProcessMove(pointer);
+            ProcessDrag(pointer);
+        }
+        else
+        {
+            RemovePointerData(pointer);
+        }
+    }
+    return source->get_touchCount() > 0;
+}
+
 System::String* PointerInputModuleBase::ToString()
 {
     std::string text = std::string("Pointer Input Module of type: ") + do2rur_class_get_name(do2rurClass) + "\n";

@@ -107,6 +107,12 @@ protected:
     void PressSteps(PointerEventInfo* p, bool enterOnPress);
     // Pointer-up, then click or drop, then end-drag.
     void ReleaseSteps(PointerEventInfo* p);
+    // A finger's press and release; a lifted finger leaves what it hovered. The record goes to
+    // the module's last pointer event.
+    void TouchPressSteps(PointerEventInfo* p, bool pressed, bool released, PointerEventInfo*& inputPointerEvent);
+    // Every direct touch of the frame: press and release, then move and drag, or its record is
+    // dropped once released. True when there were touches.
+    bool TouchSteps(PointerEventInfo*& inputPointerEvent);
 
 public:
     DO2RUR_FIELD(Protected | NotSerialized, IdList*, m_PointerIds)

@@ -191,44 +191,12 @@ bool StandaloneInputModule::SendSubmitToSelection()
 
 bool StandaloneInputModule::ProcessTouchEvents()
 {
-    InputSource* source = get_input();
-    for (std::int32_t i = 0; i < source->get_touchCount(); ++i)
-    {
-        const Touch touch = source->GetTouch(i);
-        if (touch.get_type() == TouchType::Indirect)
-            continue;
-        bool pressed = false;
-        bool released = false;
-        PointerEventInfo* pointer = BuildTouchPointer(touch, pressed, released);
-        ProcessTouchPress(pointer, pressed, released);
-        if (!released)
-        {
-            ProcessMove(pointer);
-            ProcessDrag(pointer);
-        }
-        else
-        {
-            RemovePointerData(pointer);
-        }
-    }
-    return source->get_touchCount() > 0;
+    return TouchSteps(m_InputPointerEvent);
 }
 
 void StandaloneInputModule::ProcessTouchPress(PointerEventInfo* pointerEvent, bool pressed, bool released)
 {
-    if (pressed)
-    {
-        PressSteps(pointerEvent, true);
-        m_InputPointerEvent = pointerEvent;
-    }
-    if (released)
-    {
-        ReleaseSteps(pointerEvent);
-        // A lifted finger leaves what it hovered.
-        EventDispatch::ExecuteUpHierarchy<IPointerExitReceiver>(pointerEvent->hoverTarget, pointerEvent, EventDispatch::get_pointerExitCall());
-        pointerEvent->hoverTarget = nullptr;
-        m_InputPointerEvent = pointerEvent;
-    }
+    TouchPressSteps(pointerEvent, pressed, released, m_InputPointerEvent);
 }
 
 void StandaloneInputModule::ProcessMouseEvent(std::int32_t id)
@@ -328,42 +296,12 @@ void TouchInputModule::FakeTouches()
 
 void TouchInputModule::ProcessTouchEvents()
 {
-    InputSource* source = get_input();
-    for (std::int32_t i = 0; i < source->get_touchCount(); ++i)
-    {
-        const Touch touch = source->GetTouch(i);
-        if (touch.get_type() == TouchType::Indirect)
-            continue;
-        bool pressed = false;
-        bool released = false;
-        PointerEventInfo* pointer = BuildTouchPointer(touch, pressed, released);
-        ProcessTouchPress(pointer, pressed, released);
-        if (!released)
-        {
-            ProcessMove(pointer);
-            ProcessDrag(pointer);
-        }
-        else
-        {
-            RemovePointerData(pointer);
-        }
-    }
+    TouchSteps(m_InputPointerEvent);
 }
 
 void TouchInputModule::ProcessTouchPress(PointerEventInfo* pointerEvent, bool pressed, bool released)
 {
-    if (pressed)
-    {
-        PressSteps(pointerEvent, true);
-        m_InputPointerEvent = pointerEvent;
-    }
-    if (released)
-    {
-        ReleaseSteps(pointerEvent);
-        EventDispatch::ExecuteUpHierarchy<IPointerExitReceiver>(pointerEvent->hoverTarget, pointerEvent, EventDispatch::get_pointerExitCall());
-        pointerEvent->hoverTarget = nullptr;
-        m_InputPointerEvent = pointerEvent;
-    }
+    TouchPressSteps(pointerEvent, pressed, released, m_InputPointerEvent);
 }
 
 System::String* TouchInputModule::ToString()

@@ -1,0 +1,64 @@
+// The rect-transform utility's flipping of layouts, which scripts compute themselves.
+#include "Scripts/Engine/UIModule.h"
+
+namespace ZizavEngine
+{
+namespace
+{
+float& On(Vector2& v, std::int32_t axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
+
+Vector2 Swapped(Vector2 v)
+{
+    return Vector2 {v.y, v.x};
+}
+
+template<class F>
+void EachRectChild(RectTransform* rect, F f)
+{
+    for (std::int32_t i = 0; i < rect->get_childCount(); ++i)
+        if (auto* child = plat::do2rur::As<RectTransform>(rect->GetChild(i)))
+            f(child);
+}
+}
+
+void RectTransformUtility::FlipLayoutOnAxis(RectTransform* rect, std::int32_t axis, bool keepPositioning, bool recursive)
+{
+    if (rect == nullptr)
+        return;
+    if (recursive)
+        EachRectChild(rect, [&](RectTransform* child) { FlipLayoutOnAxis(child, axis, false, true); });
+    Vector2 pivot = rect->get_pivot();
+    On(pivot, axis) = 1.0f - On(pivot, axis);
+    rect->set_pivot(pivot);
+    if (keepPositioning)
+        return;
+    Vector2 position = rect->get_anchoredPosition();
+    On(position, axis) = -On(position, axis);
+    rect->set_anchoredPosition(position);
+    Vector2 anchorMin = rect->get_anchorMin();
+    Vector2 anchorMax = rect->get_anchorMax();
+    const float lower = On(anchorMin, axis);
+    On(anchorMin, axis) = 1.0f - On(anchorMax, axis);
+    On(anchorMax, axis) = 1.0f - lower;
+    rect->set_anchorMin(anchorMin);
+    rect->set_anchorMax(anchorMax);
+}
+
+void RectTransformUtility::FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive)
+{
+    if (rect == nullptr)
+        return;
+    if (recursive)
+        EachRectChild(rect, [&](RectTransform* child) { FlipLayoutAxes(child, false, true); });
+    rect->set_pivot(Swapped(rect->get_pivot()));
+    rect->set_sizeDelta(Swapped(rect->get_sizeDelta()));
+    if (keepPositioning)
+        return;
+    rect->set_anchoredPosition(Swapped(rect->get_anchoredPosition()));
+    rect->set_anchorMin(Swapped(rect->get_anchorMin()));
+    rect->set_anchorMax(Swapped(rect->get_anchorMax()));
+}
+}

@@ -1,0 +1,1021 @@
+// The player on the default data set lays out and scales the canvas toolkit's controls board:
+// rows, columns and grids place their cells, fitters size their rects, and the canvas scaler
+// scales the canvas for the screen sizes the player runs at. Runs in a process of its own (the
+// engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest/UIControls.h"
+#include "Modules/UI/Canvas.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/UI/Button.h"
+#include "Scripts/Engine/UI/CanvasScaler.h"
+#include "Scripts/Engine/UI/Dropdown.h"
+#include "Scripts/Engine/UI/Events/EventSystem.h"
+#include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/ScrollRect.h"
+#include "Scripts/Engine/UI/Scrollbar.h"
+#include "Scripts/Engine/UI/Slider.h"
+#include "Scripts/Engine/UI/Toggle.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/UI/LayoutGroups.h"
+#include "Scripts/Engine/UI/LayoutSystem.h"
+#include "Scripts/Engine/UI/SizeFitters.h"
+#include "Scripts/Engine/UI/Text.h"
+#include "Scripts/Engine/UIModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace C = Manifest::UIControls;
+using ZizavEngine::RectTransform;
+using ZizavEngine::Vector2;
+using namespace ZizavEngine::UI;
+
+GameObject* Find(GameObject& root, const char* name)
+{
+    Transform& t = root.GetTransform();
+    for (int i = 0; i < t.GetChildCount(); ++i)
+    {
+        GameObject& child = t.GetChild(i).GetGameObject();
+        if (std::strcmp(child.GetName(), name) == 0)
+            return &child;
+        if (GameObject* below = Find(child, name))
+            return below;
+    }
+    return nullptr;
+}
+
+template<class T>
+T* ScriptComponent(GameObject& object)
+{
+    auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+    return wrapper != nullptr ? wrapper->GetComponent<T>() : nullptr;
+}
+
+RectTransform* RectOf(GameObject& object)
+{
+    return static_cast<RectTransform*>(Scripting::ScriptingWrapperFor(&object.GetTransform()));
+}
+
+// A child's rectangle measured as the groups place it: from its parent's left and top edges.
+struct Placed
+{
+    float left, top, width, height;
+};
+
+Placed PlacedIn(RectTransform* child)
+{
+    auto* parent = static_cast<RectTransform*>(child->get_parent());
+    const ZizavEngine::Rect own = child->get_rect();
+    const ZizavEngine::Rect outer = parent->get_rect();
+    const ZizavEngine::Vector3 at = child->get_localPosition();
+    return Placed {at.x + own.m_XMin - outer.m_XMin, (outer.m_YMin + outer.m_Height) - (at.y + own.m_YMin + own.m_Height), own.m_Width, own.m_Height};
+}
+
+std::string Describe(const Placed& p)
+{
+    return "(" + std::to_string(p.left) + ", " + std::to_string(p.top) + ", " + std::to_string(p.width) + " x " + std::to_string(p.height) + ")";
+}
+
+// The frame's pixel at a canvas point from the screen's centre, y up, as its red channel.
+int RedAt(const plat::CapturedFrame& frame, float x, float y)
+{
+    const int px = int(float(frame.width) * 0.5f + x);
+    const int py = int(float(frame.height) * 0.5f + y);
+    return int((frame.Pixel(uint32_t(px), uint32_t(int(frame.height) - 1 - py)) >> 24) & 0xFF);
+}
+
+int s_Clicks = 0;
+void CountClick()
+{
+    ++s_Clicks;
+}
+
+std::vector<std::string> s_ToggleLog;
+void LogToggleA(bool on)
+{
+    s_ToggleLog.push_back(std::string("A ") + (on ? "on" : "off"));
+}
+void LogToggleB(bool on)
+{
+    s_ToggleLog.push_back(std::string("B ") + (on ? "on" : "off"));
+}
+
+std::vector<float> s_Values;
+void LogValue(float value)
+{
+    s_Values.push_back(value);
+}
+
+std::vector<std::int32_t> s_Choices;
+void LogChoice(std::int32_t value)
+{
+    s_Choices.push_back(value);
+}
+
+ZizavEngine::EventSystems::AxisEventInfo* Move(ZizavEngine::EventSystems::MoveDirection direction)
+{
+    auto* move = plat::do2rur::New<ZizavEngine::EventSystems::AxisEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+    move->set_moveDirection(direction);
+    return move;
+}
+
+bool Near(const Placed& want, const Placed& got)
+{
+    constexpr float kTolerance = 1e-3f;
+    return std::abs(want.left - got.left) < kTolerance && std::abs(want.top - got.top) < kTolerance && std::abs(want.width - got.width) < kTolerance &&
+           std::abs(want.height - got.height) < kTolerance;
+}
+}
+
+class UIControlsStartup : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        SetPresentReadbackGLES(true);
+        // The player's output stays on the test's, beside the failures it explains.
+        plat::testing::HarnessOptions options = s_Bundle->Options();
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Booted = BootTestScene(*s_Harness, RegisterScriptModules) && s_Harness->Frames(3);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Booted);
+        ASSERT_TRUE(Harness().Step([&] {
+            m_Board = frameprobe::FindSceneRoot(C::kBoard);
+            ASSERT_NE(nullptr, m_Board);
+            m_Board->Activate();
+        }));
+        ASSERT_TRUE(Harness().Frames(1));
+    }
+    void TearDown() override
+    {
+        Harness().Step([&] {
+            if (m_Board != nullptr)
+                m_Board->SetActive(false);
+        });
+        Harness().Frames(1);
+    }
+    static plat::testing::LifecycleHarness& Harness() { return *s_Harness; }
+    GameObject& Object(const char* name)
+    {
+        GameObject* found = Find(*m_Board, name);
+        EXPECT_NE(nullptr, found) << name;
+        return *found;
+    }
+    // A finger at a canvas point (from the screen's centre, y up), then frames.
+    static bool Finger(plat::ui::TouchPhase phase, float x, float y, int frames = 1)
+    {
+        const plat::ui::View* view = shell::GameView();
+        ScreenManager& screen = GetScreenManager();
+        const float sx = float(screen.GetWidth()) * 0.5f + x;
+        const float sy = float(screen.GetHeight()) * 0.5f + y;
+        const plat::ui::Point point {sx / float(screen.GetWidth()) * view->Bounds().size.width, (1.0f - sy / float(screen.GetHeight())) * view->Bounds().size.height};
+        return s_Harness->Touches({{3, phase, point}}) && s_Harness->Frames(frames);
+    }
+    static bool Tap(float x, float y) { return Finger(plat::ui::kTouchPhaseBegan, x, y) && Finger(plat::ui::kTouchPhaseEnded, x, y, 2); }
+    plat::CapturedFrame Frame()
+    {
+        EXPECT_TRUE(Harness().Frames(2));
+        return plat::LastPresentedFrame();
+    }
+    RectTransform* Cell(const char* prefix, int index) { return RectOf(Object((std::string(prefix) + std::to_string(index)).c_str())); }
+
+    GameObject* m_Board = nullptr;
+    static PlayerBundle* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    static bool s_Booted;
+};
+PlayerBundle* UIControlsStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* UIControlsStartup::s_Harness = nullptr;
+bool UIControlsStartup::s_Booted = false;
+
+TEST_F(UIControlsStartup, ARowSharesItsWidthByTheCellsMinimumPreferredAndFlexibleSizes)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* row = ScriptComponent<HorizontalLayoutGroup>(Object(C::kRow));
+        ASSERT_NE(nullptr, row);
+        RectTransform* rect = row->get_rectTransform();
+        // Cells ask minimum 50 and preferred 80, 10 apart: 170 and 260 in all.
+        const struct
+        {
+            const char* what;
+            float width;
+            bool expand;
+            std::int32_t alignment;
+            float lefts[3];
+            float cellWidth;
+        } cases[] = {
+            {"preferred, left", 300, false, 0, {0, 90, 180}, 80},
+            {"preferred, centred", 300, false, 1, {20, 110, 200}, 80},
+            {"preferred, right", 300, false, 2, {40, 130, 220}, 80},
+            {"expanded", 300, true, 0, {0, 103.333336f, 206.666672f}, 93.333336f},
+            {"below the minimum", 155, false, 0, {0, 60, 120}, 50},
+            {"between minimum and preferred", 215, false, 0, {0, 75, 150}, 65},
+        };
+        for (const auto& c : cases)
+        {
+            rect->set_sizeDelta(Vector2 {c.width, C::kRowSize[1]});
+            row->set_expandChildWidth(c.expand);
+            row->set_childAlignment(c.alignment);
+            LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
+            for (int i = 0; i < C::kRowCells; ++i)
+            {
+                const Placed got = PlacedIn(Cell(C::kRowCell, i));
+                EXPECT_PRED2(Near, (Placed {c.lefts[i], 0, c.cellWidth, C::kRowSize[1]}), got) << c.what << " cell " << i << ": " << Describe(got);
+            }
+        }
+        // What the row reports for its own parent: padding and spacing included.
+        EXPECT_EQ(170.0f, row->get_minWidth());
+        EXPECT_EQ(260.0f, row->get_preferredWidth());
+        // Without control the cells keep their own width and are offset in their slots.
+        row->set_controlChildWidth(false);
+        row->set_childAlignment(0);
+        for (int i = 0; i < C::kRowCells; ++i)
+            Cell(C::kRowCell, i)->set_sizeDelta(Vector2 {40, 40});
+        rect->set_sizeDelta(Vector2 {C::kRowSize[0], C::kRowSize[1]});
+        LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
+        EXPECT_PRED2(Near, (Placed {0, 0, 40, C::kRowSize[1]}), PlacedIn(Cell(C::kRowCell, 0))) << Describe(PlacedIn(Cell(C::kRowCell, 0)));
+        EXPECT_PRED2(Near, (Placed {50, 0, 40, C::kRowSize[1]}), PlacedIn(Cell(C::kRowCell, 1))) << Describe(PlacedIn(Cell(C::kRowCell, 1)));
+        row->set_controlChildWidth(true);
+        row->set_expandChildWidth(false);
+    }));
+}
+
+TEST_F(UIControlsStartup, AColumnSizesItsCellAcrossWithinItsPadding)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* column = ScriptComponent<VerticalLayoutGroup>(Object(C::kColumn));
+        ASSERT_NE(nullptr, column);
+        RectTransform* rect = column->get_rectTransform();
+        auto* element = ScriptComponent<LayoutElement>(Object(C::kColumnCell));
+        ASSERT_NE(nullptr, element);
+        // 200 wide padded 10 each side: 180 inside; the cell prefers 120.
+        const struct
+        {
+            const char* what;
+            float flexible;
+            std::int32_t alignment;
+            Placed want;
+        } cases[] = {
+            {"preferred, upper left", -1, 0, {10, 10, 120, 60}},
+            {"preferred, upper centre", -1, 1, {40, 10, 120, 60}},
+            {"preferred, lower right", -1, 8, {70, 10, 120, 60}},
+            {"flexible", 1, 0, {10, 10, 180, 60}},
+        };
+        for (const auto& c : cases)
+        {
+            element->set_flexibleWidth(c.flexible);
+            column->set_childAlignment(c.alignment);
+            LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
+            const Placed got = PlacedIn(RectOf(Object(C::kColumnCell)));
+            EXPECT_PRED2(Near, c.want, got) << c.what << ": " << Describe(got);
+        }
+        EXPECT_EQ(140.0f, column->get_preferredWidth());
+        EXPECT_EQ(20.0f, column->get_minHeight());
+        element->set_flexibleWidth(-1);
+        column->set_childAlignment(0);
+    }));
+}
+
+TEST_F(UIControlsStartup, AGridFillsFixedColumnsFromItsStartCorner)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* grid = ScriptComponent<GridLayoutGroup>(Object(C::kGrid));
+        ASSERT_NE(nullptr, grid);
+        RectTransform* rect = grid->get_rectTransform();
+        LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
+        // Three columns of 100 and 10 between: 320 wide; three rows of 50 and 5 between: 160.
+        EXPECT_EQ(320.0f, grid->get_minWidth());
+        EXPECT_EQ(320.0f, grid->get_preferredWidth());
+        EXPECT_EQ(160.0f, grid->get_minHeight());
+        EXPECT_EQ(-1.0f, grid->get_flexibleWidth());
+        const struct
+        {
+            GridCorner corner;
+            GridAxis axis;
+            int cell;
+            Placed want;
+        } cases[] = {
+            {GridCorner::UpperLeft, GridAxis::Horizontal, 0, {0, 0, 100, 50}},
+            {GridCorner::UpperLeft, GridAxis::Horizontal, 4, {110, 55, 100, 50}},
+            {GridCorner::UpperLeft, GridAxis::Horizontal, 6, {0, 110, 100, 50}},
+            // Columns of three from the bottom right: the first cell at the bottom right.
+            {GridCorner::LowerRight, GridAxis::Vertical, 0, {220, 110, 100, 50}},
+            {GridCorner::LowerRight, GridAxis::Vertical, 1, {220, 55, 100, 50}},
+            {GridCorner::LowerRight, GridAxis::Vertical, 3, {110, 110, 100, 50}},
+        };
+        for (const auto& c : cases)
+        {
+            grid->set_startCorner(c.corner);
+            grid->set_startAxis(c.axis);
+            LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
+            const Placed got = PlacedIn(Cell(C::kGridCell, c.cell));
+            EXPECT_PRED2(Near, c.want, got) << int(c.corner) << " " << int(c.axis) << " cell " << c.cell << ": " << Describe(got);
+        }
+        grid->set_startCorner(GridCorner::UpperLeft);
+        grid->set_startAxis(GridAxis::Horizontal);
+        grid->set_constraintCount(0);
+        EXPECT_EQ(1, grid->get_constraintCount());
+        grid->set_constraintCount(C::kGridColumns);
+        // A cell that its exclusion leaves out is not placed and not counted.
+        auto* excluded = ScriptComponent<LayoutElement>(*Find(*m_Board, (std::string(C::kGridCell) + "0").c_str()));
+        excluded->set_excludeFromLayout(true);
+        Cell(C::kGridCell, 0)->set_sizeDelta(Vector2 {7, 7});
+        LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
+        EXPECT_EQ(7.0f, PlacedIn(Cell(C::kGridCell, 0)).width);
+        EXPECT_PRED2(Near, (Placed {0, 0, 100, 50}), PlacedIn(Cell(C::kGridCell, 1))) << Describe(PlacedIn(Cell(C::kGridCell, 1)));
+        EXPECT_EQ(105.0f, grid->get_minHeight());
+        excluded->set_excludeFromLayout(false);
+    }));
+}
+
+TEST_F(UIControlsStartup, AnAspectFitterKeepsItsRatioAndAContentFitterTakesItsTextsWidth)
+{
+    AspectRatioFitter* fitter = nullptr;
+    RectTransform* box = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        fitter = ScriptComponent<AspectRatioFitter>(Object(C::kAspectBox));
+        ASSERT_NE(nullptr, fitter);
+        box = fitter->get_rectTransform();
+    }));
+    // Enabled with the board a frame ago: fitted at its first update, not on enable.
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_PRED2(Near, (Placed {50, 0, 100, 100}), PlacedIn(box)) << Describe(PlacedIn(box));
+        const struct
+        {
+            AspectMode mode;
+            float ratio;
+            Placed want;
+        } cases[] = {
+            {AspectMode::FitInParent, 1, {50, 0, 100, 100}},
+            {AspectMode::EnvelopeParent, 1, {0, -50, 200, 200}},
+            {AspectMode::FitInParent, 4, {0, 25, 200, 50}},
+            {AspectMode::EnvelopeParent, 0.5f, {0, -150, 200, 400}},
+        };
+        for (const auto& c : cases)
+        {
+            fitter->set_aspectMode(c.mode);
+            fitter->set_aspectRatio(c.ratio);
+            EXPECT_PRED2(Near, c.want, PlacedIn(box)) << int(c.mode) << " " << c.ratio << ": " << Describe(PlacedIn(box));
+        }
+        // The ratio modes derive one side from the other of the rect as it stands.
+        fitter->set_aspectMode(AspectMode::None);
+        box->set_anchorMin(Vector2 {0.5f, 0.5f});
+        box->set_anchorMax(Vector2 {0.5f, 0.5f});
+        box->set_sizeDelta(Vector2 {300, 10});
+        fitter->set_aspectRatio(2);
+        fitter->set_aspectMode(AspectMode::WidthControlsHeight);
+        EXPECT_EQ(150.0f, box->get_rect().m_Height);
+        fitter->set_aspectMode(AspectMode::None);
+        box->set_sizeDelta(Vector2 {10, 100});
+        fitter->set_aspectRatio(0.5f);
+        fitter->set_aspectMode(AspectMode::HeightControlsWidth);
+        EXPECT_EQ(50.0f, box->get_rect().m_Width);
+        fitter->set_aspectRatio(1);
+        fitter->set_aspectMode(AspectMode::FitInParent);
+    }));
+
+    Text* label = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        label = ScriptComponent<Text>(Object(C::kFittedLabel));
+        ASSERT_NE(nullptr, label);
+        EXPECT_GT(label->get_preferredWidth(), 0.0f);
+        EXPECT_EQ(label->get_preferredWidth(), label->get_rectTransform()->get_rect().m_Width);
+        EXPECT_EQ(C::kFittedSize[1], label->get_rectTransform()->get_rect().m_Height);
+        label->set_text(System::String::New("Fitted to a longer text"));
+    }));
+    // The new text asks for a layout rebuild: its width follows in the next frame's pass.
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_GT(label->get_rectTransform()->get_rect().m_Width, 100.0f);
+        EXPECT_EQ(label->get_preferredWidth(), label->get_rectTransform()->get_rect().m_Width);
+        label->set_text(System::String::New(C::kFittedText));
+    }));
+}
+
+TEST_F(UIControlsStartup, TheCanvasScalerScalesTheCanvasForTheScreenSizesThePlayerRunsAt)
+{
+    CanvasScaler* scaler = nullptr;
+    ZizavEngine::Canvas* canvas = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        scaler = ScriptComponent<CanvasScaler>(*m_Board);
+        ASSERT_NE(nullptr, scaler);
+        canvas = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(m_Board->QueryComponent<::UI::Canvas>()));
+        // Constant pixel size at factor 1 leaves the canvas as it is.
+        EXPECT_EQ(1.0f, canvas->get_scaleFactor());
+        EXPECT_EQ(100.0f, canvas->get_referencePixelsPerUnit());
+        ScreenManagerIPhoneState& screen = GetScreenManagerIPhoneState();
+        const int width = screen.width, height = screen.height;
+        // Against the reference 800 x 600.
+        const struct
+        {
+            int width, height;
+            ScreenMatchMode match;
+            float weight;
+            float factor;
+        } cases[] = {
+            {1280, 720, ScreenMatchMode::MatchWidthOrHeight, 0, 1.6f},
+            {1280, 720, ScreenMatchMode::MatchWidthOrHeight, 1, 1.2f},
+            {1280, 720, ScreenMatchMode::MatchWidthOrHeight, 0.5f, 1.3856406f},
+            {1280, 720, ScreenMatchMode::Expand, 0, 1.2f},
+            {1280, 720, ScreenMatchMode::Shrink, 0, 1.6f},
+            {640, 360, ScreenMatchMode::MatchWidthOrHeight, 0, 0.8f},
+            {640, 360, ScreenMatchMode::Expand, 0, 0.6f},
+            {640, 360, ScreenMatchMode::Shrink, 0, 0.8f},
+            {1600, 600, ScreenMatchMode::MatchWidthOrHeight, 0.5f, 1.4142135f},
+            {1600, 600, ScreenMatchMode::Expand, 0, 1},
+            {1024, 768, ScreenMatchMode::MatchWidthOrHeight, 0.25f, 1.28f},
+        };
+        scaler->set_scaleMode(CanvasScaleMode::ScaleWithScreenSize);
+        for (const auto& c : cases)
+        {
+            screen.width = c.width;
+            screen.height = c.height;
+            scaler->set_screenMatchMode(c.match);
+            scaler->set_matchWidthOrHeight(c.weight);
+            scaler->ApplyScaling();
+            EXPECT_NEAR(c.factor, canvas->get_scaleFactor(), 1e-5f) << c.width << "x" << c.height << " mode " << int(c.match) << " " << c.weight;
+        }
+        screen.width = width;
+        screen.height = height;
+        // Points on a screen of unknown density: the fallback 96 over 72 points an inch.
+        scaler->set_scaleMode(CanvasScaleMode::ConstantPhysicalSize);
+        scaler->ApplyScaling();
+        const float dpi = ZizavEngine::Screen::get_dpi() != 0 ? ZizavEngine::Screen::get_dpi() : 96.0f;
+        EXPECT_NEAR(dpi / 72.0f, canvas->get_scaleFactor(), 1e-5f);
+        EXPECT_NEAR(72.0f * 100.0f / 96.0f, canvas->get_referencePixelsPerUnit(), 1e-4f);
+        scaler->set_scaleMode(CanvasScaleMode::ConstantPixelSize);
+        scaler->set_scaleFactor(2);
+    }));
+    // The scaler applies its mode every frame.
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(2.0f, canvas->get_scaleFactor());
+        EXPECT_EQ(100.0f, canvas->get_referencePixelsPerUnit());
+        // Disabled, it leaves the canvas at the neutral 1 and 100.
+        scaler->set_enabled(false);
+        EXPECT_EQ(1.0f, canvas->get_scaleFactor());
+        scaler->set_scaleFactor(1);
+        scaler->set_enabled(true);
+    }));
+}
+
+TEST_F(UIControlsStartup, AButtonClicksOncePerPressAndReleaseInsideItAndShowsItsStatesInItsTint)
+{
+    Button* button = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_NE(nullptr, button);
+        s_Clicks = 0;
+        button->get_onClick()->AddListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+        EXPECT_EQ(SelectionState::Normal, button->get_currentSelectionState());
+    }));
+    const float x = C::kButtonPlace[0], y = C::kButtonPlace[1];
+    // Held down: pressed, tinted 200 of 255 once the tenth of a second's fade has run.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 12));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(SelectionState::Pressed, button->get_currentSelectionState());
+        EXPECT_TRUE(button->get_isPointerDown());
+        EXPECT_EQ(0, s_Clicks);
+    }));
+    EXPECT_NEAR(200, RedAt(Frame(), x, y), 2);
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y, 12));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(1, s_Clicks);
+        // The finger is gone, neither down nor inside; the press made it the selection.
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+    }));
+    EXPECT_NEAR(245, RedAt(Frame(), x, y), 2);
+    // Pressed inside, released outside: no click.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, x + 150, y + 100, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x + 150, y + 100, 2));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(1, s_Clicks); }));
+    // A second tap clicks once more.
+    ASSERT_TRUE(Tap(x, y));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(2, s_Clicks);
+        // Not interactable: the disabled tint at half alpha; taps do nothing.
+        button->set_interactable(false);
+    }));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Tap(x, y));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(2, s_Clicks);
+        EXPECT_NEAR(128.0f / 255.0f, plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(button->get_targetGraphic()->get_canvasRenderer())->GetColor().a, 1e-3f);
+        button->set_interactable(true);
+        // A submit clicks and shows the pressed look for the fade's length.
+        button->OnSubmit(nullptr);
+        EXPECT_EQ(3, s_Clicks);
+    }));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Harness().Step([&] {
+        // Sprite swap: the image shows the state's sprite, and its own again in the normal state.
+        auto* image = button->get_image();
+        ASSERT_NE(nullptr, image);
+        auto* pressed = button->get_spriteState().get_pressedSprite();
+        ASSERT_NE(nullptr, pressed);
+        button->set_transition(SelectableTransition::SpriteSwap);
+        button->ApplyStateTransition(SelectionState::Pressed, true);
+        EXPECT_EQ(pressed, image->get_overrideSprite());
+        button->ApplyStateTransition(SelectionState::Normal, true);
+        EXPECT_EQ(image->get_sprite(), image->get_overrideSprite());
+        // An animation transition without an animator fires nothing.
+        button->set_transition(SelectableTransition::Animation);
+        button->ApplyStateTransition(SelectionState::Pressed, true);
+        button->set_transition(SelectableTransition::ColorTint);
+        button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+    }));
+}
+
+TEST_F(UIControlsStartup, AToggleGroupKeepsOneToggleOnUnlessSwitchingOffIsAllowed)
+{
+    Toggle *a = nullptr, *b = nullptr;
+    ToggleGroup* group = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        a = ScriptComponent<Toggle>(Object(C::kToggleA));
+        b = ScriptComponent<Toggle>(Object(C::kToggleB));
+        group = ScriptComponent<ToggleGroup>(Object(C::kToggleGroup));
+        ASSERT_TRUE(a != nullptr && b != nullptr && group != nullptr);
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_FALSE(b->get_isOn());
+        EXPECT_EQ(2, group->ToggleCount());
+        s_ToggleLog.clear();
+        a->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleA>());
+        b->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleB>());
+    }));
+    // A on, clicked: stays on and still says so.
+    ASSERT_TRUE(Tap(C::kToggleAPlace[0], C::kToggleAPlace[1]));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_EQ((std::vector<std::string> {"A on"}), s_ToggleLog);
+        s_ToggleLog.clear();
+    }));
+    // B clicked: A goes off during B's change, then B reports on.
+    ASSERT_TRUE(Tap(C::kToggleBPlace[0], C::kToggleBPlace[1]));
+    ASSERT_TRUE(Harness().Frames(10));
+    const plat::CapturedFrame shown = Frame();
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_FALSE(a->get_isOn());
+        EXPECT_TRUE(b->get_isOn());
+        EXPECT_EQ((std::vector<std::string> {"A off", "B on"}), s_ToggleLog);
+        s_ToggleLog.clear();
+        group->set_allowSwitchOff(true);
+    }));
+    // The checkmarks have faded: B's shows white, A's leaves its grey box.
+    EXPECT_GT(RedAt(shown, C::kToggleBPlace[0], C::kToggleBPlace[1]), 240);
+    EXPECT_LT(RedAt(shown, C::kToggleAPlace[0], C::kToggleAPlace[1]), 140);
+    // Allowed to switch off: clicking the one that is on turns it off.
+    ASSERT_TRUE(Tap(C::kToggleBPlace[0], C::kToggleBPlace[1]));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_FALSE(b->get_isOn());
+        EXPECT_FALSE(group->AnyTogglesOn());
+        EXPECT_EQ((std::vector<std::string> {"B off"}), s_ToggleLog);
+        group->set_allowSwitchOff(false);
+        // All off even though switching off is not allowed; the setting comes back.
+        a->set_isOn(true);
+        group->SetAllTogglesOff();
+        EXPECT_FALSE(a->get_isOn());
+        EXPECT_FALSE(group->get_allowSwitchOff());
+        // A disabled toggle leaves the group and keeps it; enabled and on, it switches the other off.
+        b->set_isOn(true);
+        a->set_enabled(false);
+        EXPECT_EQ(1, group->ToggleCount());
+        EXPECT_EQ(group, a->get_group());
+        a->set_isOn(true);
+        a->set_enabled(true);
+        EXPECT_FALSE(b->get_isOn());
+        // A toggle not of the group is refused.
+        EXPECT_THROW(group->NotifyToggleOn(nullptr), plat::do2rur::ManagedException);
+        a->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleA>());
+        b->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleB>());
+    }));
+}
+
+TEST_F(UIControlsStartup, ASliderFollowsADragAndStepsWithMoves)
+{
+    Slider* slider = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        slider = ScriptComponent<Slider>(Object(C::kSlider));
+        ASSERT_NE(nullptr, slider);
+        EXPECT_EQ(0.0f, slider->get_value());
+        s_Values.clear();
+        slider->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+    }));
+    // The handle slides over the 140 pixels between x -50 and 90 of the canvas.
+    const float y = C::kSliderPlace[1];
+    const struct
+    {
+        plat::ui::TouchPhase phase;
+        float x;
+        bool wholeNumbers;
+        SliderDirection direction;
+        float value;
+    } steps[] = {
+        // Pressed beside the handle: the value jumps under the finger.
+        {plat::ui::kTouchPhaseBegan, 20, false, SliderDirection::LeftToRight, 5},
+        {plat::ui::kTouchPhaseMoved, 55, false, SliderDirection::LeftToRight, 7.5f},
+        {plat::ui::kTouchPhaseMoved, 90, false, SliderDirection::LeftToRight, 10},
+        {plat::ui::kTouchPhaseMoved, 200, false, SliderDirection::LeftToRight, 10},
+        {plat::ui::kTouchPhaseMoved, -100, false, SliderDirection::LeftToRight, 0},
+        {plat::ui::kTouchPhaseEnded, -100, false, SliderDirection::LeftToRight, 0},
+        // Whole numbers: 3.3 and 4.7 of the range round to 3 and 5.
+        {plat::ui::kTouchPhaseBegan, -3.8f, true, SliderDirection::LeftToRight, 3},
+        {plat::ui::kTouchPhaseMoved, 15.8f, true, SliderDirection::LeftToRight, 5},
+        {plat::ui::kTouchPhaseEnded, 15.8f, true, SliderDirection::LeftToRight, 5},
+        // Right to left: three quarters along is a quarter of the range.
+        {plat::ui::kTouchPhaseBegan, 55, false, SliderDirection::RightToLeft, 2.5f},
+        {plat::ui::kTouchPhaseEnded, 55, false, SliderDirection::RightToLeft, 2.5f},
+    };
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(Harness().Step([&] {
+            slider->set_wholeNumbers(step.wholeNumbers);
+            slider->set_direction(step.direction);
+        }));
+        ASSERT_TRUE(Finger(step.phase, step.x, y, 2));
+        ASSERT_TRUE(Harness().Step([&] { EXPECT_NEAR(step.value, slider->get_value(), 1e-4f) << "at " << step.x; }));
+    }
+    ASSERT_TRUE(Harness().Step([&] {
+        // The fill reaches from the right end to the value's place.
+        EXPECT_NEAR(0.75f, slider->get_fillRect()->get_anchorMin().x, 1e-5f);
+        EXPECT_EQ(1.0f, slider->get_fillRect()->get_anchorMax().x);
+        slider->set_direction(SliderDirection::LeftToRight);
+        EXPECT_NEAR(0.25f, slider->get_handleRect()->get_anchorMin().x, 1e-5f);
+        EXPECT_NEAR(0.25f, slider->get_fillRect()->get_anchorMax().x, 1e-5f);
+    }));
+    // Pressing on the handle grabs it where it is: the value stays.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, -50 + 140 * 0.25f + 3, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, -50 + 140 * 0.25f + 3, y, 2));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_NEAR(2.5f, slider->get_value(), 1e-4f);
+        // Moves along its axis step it by a tenth of the range (1 for whole numbers); up leaves it.
+        using ZizavEngine::EventSystems::MoveDirection;
+        slider->set_value(2.5f);
+        slider->OnMove(Move(MoveDirection::Right));
+        EXPECT_EQ(3.5f, slider->get_value());
+        slider->OnMove(Move(MoveDirection::Left));
+        slider->OnMove(Move(MoveDirection::Left));
+        EXPECT_EQ(1.5f, slider->get_value());
+        // Half way between 1 and 2: whole numbers take the even 2.
+        slider->set_wholeNumbers(true);
+        EXPECT_EQ(2.0f, slider->get_value());
+        slider->OnMove(Move(MoveDirection::Right));
+        EXPECT_EQ(3.0f, slider->get_value());
+        slider->set_direction(SliderDirection::RightToLeft);
+        slider->OnMove(Move(MoveDirection::Right));
+        EXPECT_EQ(2.0f, slider->get_value());
+        slider->OnMove(Move(MoveDirection::Up));
+        EXPECT_EQ(2.0f, slider->get_value());
+        // Setting the value it has notifies nothing; the minimum above it clamps and notifies.
+        s_Values.clear();
+        slider->set_value(2);
+        EXPECT_TRUE(s_Values.empty());
+        slider->set_minValue(4);
+        EXPECT_EQ(4.0f, slider->get_value());
+        EXPECT_EQ((std::vector<float> {4}), s_Values);
+        // The same bounds: the normalized value is 0 whatever the value.
+        slider->set_maxValue(4);
+        EXPECT_EQ(0.0f, slider->get_normalizedValue());
+        slider->set_maxValue(C::kSliderMax);
+        slider->set_minValue(0);
+        slider->set_wholeNumbers(false);
+        slider->set_direction(SliderDirection::LeftToRight);
+        slider->set_value(0);
+        slider->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+    }));
+}
+
+TEST_F(UIControlsStartup, AScrollbarPagesTowardAHeldPointerFollowsADragAndStepsWithMoves)
+{
+    Scrollbar* scrollbar = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        scrollbar = ScriptComponent<Scrollbar>(Object(C::kScrollbar));
+        ASSERT_NE(nullptr, scrollbar);
+        EXPECT_EQ(0.0f, scrollbar->get_value());
+        EXPECT_NEAR(0.2f, scrollbar->get_handle()->get_anchorMax().x, 1e-6f);
+        s_Values.clear();
+        scrollbar->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+    }));
+    // The track runs from x -60 to 100; held at 80, right of the handle, it pages a handle's size
+    // a frame until the handle covers the finger, and no further.
+    const float y = C::kScrollbarPlace[1];
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, 80, y, 10));
+    ASSERT_TRUE(Harness().Step([&] {
+        ASSERT_EQ(5u, s_Values.size());
+        for (size_t i = 0; i < s_Values.size(); ++i)
+            EXPECT_NEAR(0.2f * float(i + 1), s_Values[i], 1e-5f) << i;
+        EXPECT_NEAR(0.8f, scrollbar->get_handle()->get_anchorMin().x, 1e-5f);
+        s_Values.clear();
+    }));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, 80, y, 2));
+    // Dragged by its centre (x 84) to x 20: the handle's left end at 64 of the 128 it can travel.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, 84, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, 20, y, 2));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_NEAR(0.5f, scrollbar->get_value(), 1e-4f); }));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, -200, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, -200, y, 2));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0.0f, scrollbar->get_value());
+        using ZizavEngine::EventSystems::MoveDirection;
+        scrollbar->OnMove(Move(MoveDirection::Right));
+        scrollbar->OnMove(Move(MoveDirection::Right));
+        EXPECT_NEAR(0.2f, scrollbar->get_value(), 1e-6f);
+        scrollbar->OnMove(Move(MoveDirection::Left));
+        EXPECT_NEAR(0.1f, scrollbar->get_value(), 1e-6f);
+        // Three steps: raw values read as the nearest step, ties to the even one.
+        scrollbar->set_stepCount(3);
+        const struct
+        {
+            float raw, stepped;
+        } cases[] = {{0.2f, 0}, {0.3f, 0.5f}, {0.25f, 0}, {0.75f, 1}};
+        for (const auto& c : cases)
+        {
+            scrollbar->set_value(c.raw);
+            EXPECT_EQ(c.stepped, scrollbar->get_value()) << c.raw;
+        }
+        EXPECT_EQ(0.5f, scrollbar->get_stepSize());
+        scrollbar->set_stepCount(0);
+        // Reversed, value 0 puts the handle at the right end.
+        scrollbar->set_value(0);
+        scrollbar->set_direction(ScrollbarDirection::RightToLeft);
+        EXPECT_NEAR(0.8f, scrollbar->get_handle()->get_anchorMin().x, 1e-6f);
+        scrollbar->set_direction(ScrollbarDirection::LeftToRight);
+        scrollbar->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+    }));
+}
+
+TEST_F(UIControlsStartup, AScrollRectDragsScrollsClampsSpringsBackAndCoasts)
+{
+    ScrollRect* scroll = nullptr;
+    RectTransform* content = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        scroll = ScriptComponent<ScrollRect>(Object(C::kScrollView));
+        ASSERT_NE(nullptr, scroll);
+        content = scroll->get_content();
+        EXPECT_EQ(0.0f, content->get_anchoredPosition().y);
+        EXPECT_NEAR(1.0f, scroll->get_verticalNormalizedPosition(), 1e-5f);
+        // The wheel: down is up in the UI, by the sensitivity.
+        auto* wheel = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        wheel->scrollDelta = Vector2 {0, -30};
+        scroll->OnScroll(wheel);
+        EXPECT_EQ(30.0f, content->get_anchoredPosition().y);
+        // Clamped, a long scroll stops with the content's bottom on the view's: 240 - 80.
+        scroll->set_movementType(ScrollMovement::Clamped);
+        wheel->scrollDelta = Vector2 {0, -500};
+        scroll->OnScroll(wheel);
+        EXPECT_EQ(160.0f, content->get_anchoredPosition().y);
+        EXPECT_NEAR(0.0f, scroll->get_verticalNormalizedPosition(), 1e-5f);
+        // A sideways wheel on a vertical view scrolls it vertically.
+        wheel->scrollDelta = Vector2 {-20, 0};
+        scroll->OnScroll(wheel);
+        EXPECT_EQ(140.0f, content->get_anchoredPosition().y);
+        scroll->set_movementType(ScrollMovement::Elastic);
+        scroll->set_verticalNormalizedPosition(1);
+        EXPECT_NEAR(0.0f, content->get_anchoredPosition().y, 1e-3f);
+        scroll->StopMovement();
+    }));
+    // Dragged 50 down past the top (after the 15 that start the drag): the over-drag is elastic.
+    const float x = C::kScrollViewPlace[0], y = C::kScrollViewPlace[1];
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, x, y - 15, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, x, y - 65, 2));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_NEAR(-ScrollRect::RubberDelta(50, C::kScrollViewSize[1]), content->get_anchoredPosition().y, 1e-3f); }));
+    EXPECT_NEAR(20.465116f, ScrollRect::RubberDelta(50, C::kScrollViewSize[1]), 1e-4f);
+    // Released, it springs back towards the top, nearer every frame, and has all but arrived
+    // within a second.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y - 65, 1));
+    float last = 0;
+    ASSERT_TRUE(Harness().Step([&] { last = content->get_anchoredPosition().y; }));
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        ASSERT_TRUE(Harness().Frames(1));
+        ASSERT_TRUE(Harness().Step([&] {
+            const float now = content->get_anchoredPosition().y;
+            EXPECT_GT(now, last) << frame;
+            EXPECT_LE(now, 0.0f) << frame;
+            last = now;
+        }));
+    }
+    ASSERT_TRUE(Harness().Frames(55));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_NEAR(0.0f, content->get_anchoredPosition().y, 0.05f);
+        EXPECT_EQ(0.0f, scroll->get_velocity().y);
+        // Coasting from the middle at 500 a second: slowed by 0.135 a second, moved by the rest.
+        content->set_anchoredPosition(Vector2 {0, 80});
+        scroll->set_velocity(Vector2 {0, 500});
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        const float dt = ZizavEngine::Time::get_unscaledDeltaTime();
+        ASSERT_GT(dt, 0.0f);
+        const float speed = 500.0f * std::pow(0.135f, dt);
+        EXPECT_NEAR(speed, scroll->get_velocity().y, 1e-3f);
+        EXPECT_NEAR(80.0f + speed * dt, content->get_anchoredPosition().y, 1e-3f);
+        // Under 1 a second the coasting stops.
+        scroll->set_velocity(Vector2 {0, 0.9f});
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0.0f, scroll->get_velocity().y);
+        // Disabled while coasting, it stops.
+        scroll->set_velocity(Vector2 {0, 300});
+        scroll->set_enabled(false);
+        EXPECT_EQ(0.0f, scroll->get_velocity().y);
+        scroll->set_enabled(true);
+        content->set_anchoredPosition(Vector2 {0, 0});
+    }));
+}
+
+TEST_F(UIControlsStartup, ADropdownOpensItsListPicksAnItemByAClickAndClosesOnAClickOutside)
+{
+    Dropdown* dropdown = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        dropdown = ScriptComponent<Dropdown>(Object(C::kDropdown));
+        ASSERT_NE(nullptr, dropdown);
+        EXPECT_EQ("Beta", ScriptComponent<Text>(Object(C::kDropdownCaption))->get_text()->ToUtf8());
+        s_Choices.clear();
+        dropdown->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<std::int32_t>::Bind<&LogChoice>());
+    }));
+    const float x = C::kDropdownPlace[0], y = C::kDropdownPlace[1];
+    ASSERT_TRUE(Tap(x, y));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Harness().Step([&] {
+        ASSERT_NE(nullptr, dropdown->ListObject());
+        ASSERT_NE(nullptr, dropdown->Blocker());
+        auto* list = static_cast<RectTransform*>(dropdown->ListObject()->get_transform());
+        // Below the drop-down it would leave the canvas: it opens upwards.
+        EXPECT_EQ(1.0f, list->get_anchorMin().y);
+        EXPECT_EQ(0.0f, list->get_pivot().y);
+        EXPECT_EQ(1.0f, dropdown->ListObject()->GetComponent<ZizavEngine::CanvasGroup>()->get_alpha());
+        // Three items from the top in option order, the chosen one on and selected.
+        auto* items = dropdown->ListObject()->GetComponentsInChildren(ZizavEngine::SystemTypeOfClass(DropdownListItem::StaticClass()), false);
+        ASSERT_EQ(3, items->Length());
+        const char* names[] = {"Item 0: Alpha", "Item 1: Beta", "Item 2: Gamma"};
+        for (std::int32_t i = 0; i < 3; ++i)
+        {
+            auto* item = static_cast<DropdownListItem*>((*items)[i]);
+            EXPECT_EQ(names[i], item->get_gameObject()->get_name()->ToUtf8());
+            EXPECT_EQ(i == 1, item->get_toggle()->get_isOn());
+            EXPECT_NEAR(-75.0f - 30.0f * float(i), item->get_rectTransform()->get_position().y - float(GetScreenManager().GetHeight()) * 0.5f, 1e-3f) << i;
+        }
+        auto* first = static_cast<DropdownListItem*>((*items)[0]);
+        auto* second = static_cast<DropdownListItem*>((*items)[1]);
+        EXPECT_EQ(second->get_gameObject(), ZizavEngine::EventSystems::EventSystem::get_current()->get_currentSelection());
+        // Navigation runs down and up the list.
+        EXPECT_EQ(second->get_toggle(), first->get_toggle()->FindSelectableOnDown());
+        EXPECT_EQ(first->get_toggle(), second->get_toggle()->FindSelectableOnUp());
+        // Opening again while open does nothing.
+        ZizavEngine::GameObject* open = dropdown->ListObject();
+        dropdown->Show();
+        EXPECT_EQ(open, dropdown->ListObject());
+    }));
+    // Gamma, the lowest item: chosen, shown in the caption, and the list closes.
+    ASSERT_TRUE(Tap(x, -135));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(2, dropdown->get_value());
+        EXPECT_EQ((std::vector<std::int32_t> {2}), s_Choices);
+        EXPECT_EQ("Gamma", ScriptComponent<Text>(Object(C::kDropdownCaption))->get_text()->ToUtf8());
+        EXPECT_FALSE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(nullptr, dropdown->ListObject()); }));
+    // Open, then a click outside the list: closed, nothing chosen.
+    ASSERT_TRUE(Tap(x, y));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Tap(0, 60));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(nullptr, dropdown->ListObject());
+        EXPECT_EQ(2, dropdown->get_value());
+        EXPECT_EQ(1u, s_Choices.size());
+    }));
+    // The chosen item again: the list closes and nothing is raised.
+    ASSERT_TRUE(Tap(x, y));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Tap(x, -135));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(nullptr, dropdown->ListObject());
+        EXPECT_EQ(1u, s_Choices.size());
+        // Out of range values are clamped and raised once; the same value again raises nothing.
+        dropdown->set_value(1);
+        s_Choices.clear();
+        dropdown->set_value(7);
+        EXPECT_EQ(2, dropdown->get_value());
+        dropdown->set_value(2);
+        EXPECT_EQ((std::vector<std::int32_t> {2}), s_Choices);
+        // Options added by text append in order; cleared, the caption is empty.
+        auto* texts = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+        texts->Add(System::String::New("Delta"));
+        dropdown->AddOptions(texts);
+        EXPECT_EQ(4, dropdown->get_options()->Count());
+        EXPECT_EQ("Delta", (*dropdown->get_options())[3]->get_text()->ToUtf8());
+        auto* keep = dropdown->get_options();
+        auto* saved = plat::do2rur::New<Dropdown::OptionList>();
+        for (std::int32_t i = 0; i < 3; ++i)
+            saved->Add((*keep)[i]);
+        dropdown->ClearOptions();
+        EXPECT_EQ("", ScriptComponent<Text>(Object(C::kDropdownCaption))->get_text()->ToUtf8());
+        dropdown->AddOptions(saved);
+        dropdown->set_value(1);
+        dropdown->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<std::int32_t>::Bind<&LogChoice>());
+    }));
+}
+
+TEST_F(UIControlsStartup, MovesFindTheNearestAlignedControlOrTheExplicitOneAsTheModeAllows)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* a = ScriptComponent<Toggle>(Object(C::kToggleA));
+        auto* b = ScriptComponent<Toggle>(Object(C::kToggleB));
+        auto* button = ScriptComponent<Button>(Object(C::kButton));
+        auto* slider = ScriptComponent<Slider>(Object(C::kSlider));
+        auto* dropdown = ScriptComponent<Dropdown>(Object(C::kDropdown));
+        ASSERT_TRUE(a != nullptr && b != nullptr && button != nullptr && slider != nullptr && dropdown != nullptr);
+        // Scored by the distance along the move over the squared distance: the near neighbour to
+        // the right, the drop-down down and to the left, the button far up and to the left.
+        EXPECT_EQ(b, a->FindSelectableOnRight());
+        EXPECT_EQ(dropdown, a->FindSelectableOnLeft());
+        EXPECT_EQ(button, a->FindSelectableOnUp());
+        const Navigation automatic = a->get_navigation();
+        EXPECT_TRUE(automatic.Equals(Navigation::Default()));
+        Navigation nav = automatic;
+        nav.set_mode(NavigationMode::Horizontal);
+        a->set_navigation(nav);
+        EXPECT_EQ(nullptr, a->FindSelectableOnUp());
+        EXPECT_EQ(b, a->FindSelectableOnRight());
+        nav.set_mode(NavigationMode::Vertical);
+        a->set_navigation(nav);
+        EXPECT_EQ(nullptr, a->FindSelectableOnRight());
+        EXPECT_EQ(button, a->FindSelectableOnUp());
+        // Explicit: the stored targets, even a control that is not interactable, or none.
+        nav.set_mode(NavigationMode::Explicit);
+        nav.set_selectOnUp(slider);
+        a->set_navigation(nav);
+        slider->set_interactable(false);
+        EXPECT_EQ(slider, a->FindSelectableOnUp());
+        EXPECT_EQ(nullptr, a->FindSelectableOnDown());
+        // A control that is not interactable, or navigates by none, is passed over by searches.
+        EXPECT_NE(slider, b->FindSelectableOnRight());
+        slider->set_interactable(true);
+        // A move hands the event system's selection to the control found.
+        a->set_navigation(automatic);
+        auto* system = ZizavEngine::EventSystems::EventSystem::get_current();
+        a->Select();
+        EXPECT_EQ(a->get_gameObject(), system->get_currentSelection());
+        a->OnMove(Move(ZizavEngine::EventSystems::MoveDirection::Right));
+        EXPECT_EQ(b->get_gameObject(), system->get_currentSelection());
+        // Made not interactable while selected, a control gives the selection up.
+        b->set_interactable(false);
+        EXPECT_EQ(nullptr, system->get_currentSelection());
+        b->set_interactable(true);
+        // Two records that differ in a target only are unequal; a destroyed target counts as none.
+        Navigation withTarget = Navigation::Default();
+        withTarget.set_selectOnLeft(b);
+        EXPECT_FALSE(withTarget.Equals(Navigation::Default()));
+        auto* spare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareSelectable"));
+        auto* gone = static_cast<Selectable*>(spare->AddComponent(ZizavEngine::SystemTypeOfClass(Selectable::StaticClass())));
+        withTarget.set_selectOnLeft(gone);
+        ZizavEngine::Object::DestroyImmediate(spare);
+        EXPECT_TRUE(withTarget.Equals(Navigation::Default()));
+        // The edge point of a 100 x 50 rect towards (2, 1): the larger component made 1.
+        auto* edge = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("EdgeRect"));
+        auto* rect = static_cast<RectTransform*>(edge->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        rect->set_sizeDelta(Vector2 {100, 50});
+        const ZizavEngine::Vector3 point = Selectable::EdgePointInDirection(rect, Vector2 {2, 1});
+        EXPECT_EQ(50.0f, point.x);
+        EXPECT_EQ(12.5f, point.y);
+        ZizavEngine::Object::DestroyImmediate(edge);
+    }));
+}
