@@ -28,10 +28,18 @@ System::String* RaycastResult::ToString() const
 {
     if (!get_isValid())
         return System::String::New("");
-    const std::string text = "Name: " + Text(m_GameObject) + "\nmodule: " + Text(raycaster) + "\ndistance: " + std::to_string(distance) + "\nindex: " + std::to_string(index)
-        + "\ndepth: " + std::to_string(depth) + "\nworldNormal: " + Text(worldNormal) + "\nworldPosition: " + Text(worldPosition) + "\nscreenPosition: " + Text(screenPosition)
-        + "\nmodule.sortOrderPriority: " + std::to_string(raycaster->get_sortOrderPriority()) + "\nmodule.renderOrderPriority: " + std::to_string(raycaster->get_renderOrderPriority())
-        + "\nsortingLayer: " + std::to_string(sortingLayer) + "\nsortingOrder: " + std::to_string(sortingOrder);
+    std::string text = "Name: " + Text(m_GameObject);
+    text += "\nmodule: " + Text(raycaster);
+    text += "\ndistance: " + std::to_string(distance);
+    text += "\nindex: " + std::to_string(index);
+    text += "\ndepth: " + std::to_string(depth);
+    text += "\nworldNormal: " + Text(worldNormal);
+    text += "\nworldPosition: " + Text(worldPosition);
+    text += "\nscreenPosition: " + Text(screenPosition);
+    text += "\nmodule.sortOrderPriority: " + std::to_string(raycaster->get_sortOrderPriority());
+    text += "\nmodule.renderOrderPriority: " + std::to_string(raycaster->get_renderOrderPriority());
+    text += "\nsortingLayer: " + std::to_string(sortingLayer);
+    text += "\nsortingOrder: " + std::to_string(sortingOrder);
     return System::String::New(text.c_str());
 }
 
@@ -68,9 +76,16 @@ Camera* PointerEventInfo::get_pressCamera()
 
 System::String* PointerEventInfo::ToString()
 {
-    const std::string text = "position: " + Text(position) + "\ndelta: " + Text(delta) + "\nclickEligible: " + (clickEligible ? "True" : "False") + "\nhoverTarget: " + Text(hoverTarget)
-        + "\npressTarget: " + Text(m_PressTarget) + "\nlastPressTarget: " + Text(lastPressTarget) + "\ndragTarget: " + Text(dragTarget)
-        + "\nuseDragThreshold: " + (useDragThreshold ? "True" : "False") + "\nCurrent raycast:\n" + Text(currentRaycast.ToString()) + "\nPress raycast:\n" + Text(pressRaycast.ToString());
+    std::string text = "position: " + Text(position);
+    text += "\ndelta: " + Text(delta);
+    text += std::string("\nclickEligible: ") + (clickEligible ? "True" : "False");
+    text += "\nhoverTarget: " + Text(hoverTarget);
+    text += "\npressTarget: " + Text(m_PressTarget);
+    text += "\nlastPressTarget: " + Text(lastPressTarget);
+    text += "\ndragTarget: " + Text(dragTarget);
+    text += std::string("\nuseDragThreshold: ") + (useDragThreshold ? "True" : "False");
+    text += "\nCurrent raycast:\n" + Text(currentRaycast.ToString());
+    text += "\nPress raycast:\n" + Text(pressRaycast.ToString());
     return System::String::New(text.c_str());
 }
 }

@@ -148,7 +148,11 @@ public:
     bool GetButtonDown(System::String* button) override
     {
         const std::string name = button->ToUtf8();
-        return name == "Horizontal" ? State().horizontalDown : name == "Submit" ? State().submitDown : name == "Cancel" ? State().cancelDown : false;
+        if (name == "Horizontal")
+            return State().horizontalDown;
+        if (name == "Submit")
+            return State().submitDown;
+        return name == "Cancel" && State().cancelDown;
     }
     DO2RUR_END
 };
@@ -695,4 +699,27 @@ TEST_F(EventSystemStartup, WithoutTouchTheTouchModuleFakesAFingerFromTheLeftButt
         touch->set_forceModuleActive(false);
         m_Module->set_enabled(true);
     }));
+}
+
+TEST_F(EventSystemStartup, DisablingTheSystemDeactivatesItsModuleWhichLeavesWhatItHoveredAndReenablingChoosesAgain)
+{
+    UseScriptedMouse();
+    const Vector2 simple = At(U::kSimplePlace);
+    ASSERT_TRUE(Mouse(simple));
+    ASSERT_TRUE(Mouse(simple));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(m_Module, m_System->get_currentInputModule());
+        EXPECT_TRUE(m_System->IsPointerOverObject(-1));
+        Log().clear();
+        m_System->set_enabled(false);
+        EXPECT_EQ(nullptr, m_System->get_currentInputModule());
+        EXPECT_EQ(nullptr, EventSystem::get_current());
+        EXPECT_FALSE(m_System->IsPointerOverObject(-1));
+        // Deactivation sends the exits, in the order entered.
+        EXPECT_EQ((EventLog {"exit:SimpleImage", "exit:UIElementsBoard"}), Log());
+        m_System->set_enabled(true);
+        EXPECT_EQ(m_System, EventSystem::get_current());
+    }));
+    ASSERT_TRUE(Mouse(At(U::kSimplePlace, 1, 0)));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(m_Module, m_System->get_currentInputModule()); }));
 }

@@ -24,8 +24,10 @@ void RaycasterBase::OnDisable()
 
 System::String* RaycasterBase::ToString()
 {
-    const std::string text = "Name: " + Text(get_gameObject()) + "\neventCamera: " + Text(get_eventCamera()) + "\nsortOrderPriority: " + std::to_string(get_sortOrderPriority())
-        + "\nrenderOrderPriority: " + std::to_string(get_renderOrderPriority());
+    std::string text = "Name: " + Text(get_gameObject());
+    text += "\neventCamera: " + Text(get_eventCamera());
+    text += "\nsortOrderPriority: " + std::to_string(get_sortOrderPriority());
+    text += "\nrenderOrderPriority: " + std::to_string(get_renderOrderPriority());
     return System::String::New(text.c_str());
 }
 

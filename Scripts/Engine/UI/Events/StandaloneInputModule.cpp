@@ -72,9 +72,11 @@ bool StandaloneInputModule::ShouldActivateModule()
     if (!InputModuleBase::ShouldActivateModule())
         return false;
     InputSource* source = get_input();
-    return m_ForceModuleActive || source->GetButtonDown(m_SubmitButton) || source->GetButtonDown(m_CancelButton) || !Mathf::Approximately(source->GetAxisRaw(m_HorizontalAxis), 0.0f)
-        || !Mathf::Approximately(source->GetAxisRaw(m_VerticalAxis), 0.0f) || SquaredDistance(m_MousePosition, m_LastMousePosition) > 0.0f || source->GetMouseButtonDown(0)
-        || source->get_touchCount() > 0;
+    if (m_ForceModuleActive || source->GetButtonDown(m_SubmitButton) || source->GetButtonDown(m_CancelButton))
+        return true;
+    if (!Mathf::Approximately(source->GetAxisRaw(m_HorizontalAxis), 0.0f) || !Mathf::Approximately(source->GetAxisRaw(m_VerticalAxis), 0.0f))
+        return true;
+    return SquaredDistance(m_MousePosition, m_LastMousePosition) > 0.0f || source->GetMouseButtonDown(0) || source->get_touchCount() > 0;
 }
 
 void StandaloneInputModule::ActivateModule()
