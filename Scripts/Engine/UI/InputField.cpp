@@ -27,6 +27,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/InputModuleBase.h"
 #include "Scripts/Engine/UI/Events/InputSource.h"
@@ -378,12 +379,14 @@ void InputField::ApplyWrapMode()
 
 void InputField::ReportValueChanged()
 {
+    Controls::AddMarker("InputField.value", this);
     if (m_OnValueChanged != nullptr)
         m_OnValueChanged->Invoke(m_Text);
 }
 
 void InputField::ReportEditEnded()
 {
+    Controls::AddMarker("InputField.onEndEdit", this);
     if (m_OnEditEnded != nullptr)
         m_OnEditEnded->Invoke(m_Text);
 }
@@ -1299,7 +1302,9 @@ bool InputField::CanDrag(PointerEventInfo* eventInfo)
 
 Vector2 InputField::EventLocal(PointerEventInfo* eventInfo)
 {
-    return ScreenToTextLocal(eventInfo->position);
+    Vector2 local {0.0f, 0.0f};
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(m_TextView->get_rectTransform(), eventInfo->position, eventInfo->get_pressCamera(), &local);
+    return local;
 }
 
 void InputField::OnPointerDown(PointerEventInfo* eventInfo)
