@@ -6,6 +6,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/PlatformString.h"
 #include "Platform/Core/Process.h"
 #include "Platform/Core/ScreenLayers.h"
 #include "Platform/Core/UserFolders.h"
@@ -15,6 +16,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/ApplicationMain.h"
 #include "Platform/UI/DesktopWindow.h"
+#include "Platform/UI/TextInput.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchMouse.h"
@@ -168,7 +170,30 @@ bool ShowInWindow(plat::ui::DesktopWindow& window)
             return;
         if (InputManager* input = GetInputManagerPtr())
             input->SetKeyState(key, down);
+        if (!down)
+            return;
+        QueueDesktopKeyEvent(0, key, 0);
+        // The on-screen keyboard's own keys: its return, its cancel and its backspace.
+        if (!plat::ui::SystemKeyboard::IsVisible())
+            return;
+        if (key == 13 || key == 271)
+            plat::ui::SystemKeyboard::PressReturn();
+        else if (key == 27)
+            plat::ui::SystemKeyboard::PressBarButton(1);
+        else if (key == 8)
+            plat::ui::SystemKeyboard::PressBackspace();
     };
+    // Typed text goes to the on-screen keyboard that is shown, and to the GUI as characters.
+    callbacks.text = [](const std::string& utf8) {
+        const std::optional<plat::String> text = plat::StringFromUTF8(utf8.c_str(), utf8.size());
+        if (!text)
+            return;
+        for (char16_t c : *text)
+            QueueDesktopKeyEvent(0, 0, c);
+        if (plat::ui::SystemKeyboard::IsVisible())
+            plat::ui::SystemKeyboard::Type(*text);
+    };
+    window.SetTextInput(plat::ui::SystemKeyboard::IsVisible());
     callbacks.wheel = [](double amount) {
         if (InputManager* input = GetInputManagerPtr())
         {
@@ -216,6 +241,14 @@ struct EventReplay
             case PlayerEvent::kMove: window.PushPointer(plat::ui::kTouchPhaseMoved, event.x, event.y); break;
             case PlayerEvent::kUp: window.PushPointer(plat::ui::kTouchPhaseEnded, event.x, event.y); break;
             case PlayerEvent::kWheel: window.PushWheel(event.x); break;
+            case PlayerEvent::kKey:
+                if (!window.PushKey(event.path))
+                {
+                    fflush(stdout);
+                    fprintf(stderr, "cobblecart: frame %lld: no key is named %s\n", static_cast<long long>(frame), event.path.c_str());
+                }
+                break;
+            case PlayerEvent::kText: window.PushText(event.path); break;
             case PlayerEvent::kResize: window.Resize(event.x, event.y); break;
             case PlayerEvent::kShot:
             case PlayerEvent::kScene: break;

@@ -69,6 +69,25 @@ std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& tex
             event.kind = PlayerEvent::kWheel;
             event.x = static_cast<int>(a);
         }
+        else if (what == "key")
+        {
+            event.kind = PlayerEvent::kKey;
+            if (!(in >> event.path))
+                return fail("a key wants the key's name");
+        }
+        else if (what == "text")
+        {
+            // Everything after one blank is the text, blanks included.
+            event.kind = PlayerEvent::kText;
+            std::getline(in, event.path);
+            if (event.path.size() < 2 || event.path[0] != ' ')
+                return fail("a text event wants the text to type");
+            event.path.erase(0, 1);
+            if (!event.path.empty() && event.path.back() == '\r')
+                event.path.pop_back();
+            events.push_back(event);
+            continue;
+        }
         else if (what == "shot")
         {
             event.kind = PlayerEvent::kShot;

@@ -18,12 +18,15 @@ constexpr int kPlayerPointMax = 100000;
 //   FRAME move X Y      the mouse moves there
 //   FRAME up X Y        the button comes up there
 //   FRAME wheel N       the mouse wheel turns N notches (positive away from the user)
+//   FRAME key NAME      the key of that SDL name (Return, Backspace, Escape, Left ...) is pressed
+//   FRAME text TEXT     the rest of the line is typed (it reaches the game while the on-screen
+//                       keyboard is shown)
 //   FRAME resize W H    the window asks for another size
 //   FRAME shot PATH     what the window shows is written as a PNG
 //   FRAME scene NAME    from FRAME on, waits until the scene NAME is the active one; the lines
 //                       after it count from there (a scene loads in its own time, so a road
 //                       through several screens is replayed the same way on any machine)
-// The pointer events go into the desktop's event queue, as the mouse's own do.
+// The pointer and key events go into the desktop's event queue, as the mouse's and keyboard's own do.
 struct PlayerEvent
 {
     enum Kind
@@ -32,6 +35,8 @@ struct PlayerEvent
         kMove,
         kUp,
         kWheel,
+        kKey,
+        kText,
         kResize,
         kShot,
         kScene,

@@ -23,6 +23,20 @@ TEST(PlayerEvents, LinesBecomeEventsInFrameOrder)
     EXPECT_EQ("/tmp/a.png", (*events)[4].path);
 }
 
+TEST(PlayerEvents, KeysAndTypedTextKeepTheirNamesAndBlanks)
+{
+    std::string error;
+    const auto events = ParsePlayerEvents("3 key Return\n2 text  two words \r\n", &error);
+    ASSERT_TRUE(events) << error;
+    ASSERT_EQ(2u, events->size());
+    EXPECT_EQ(PlayerEvent::kText, (*events)[0].kind);
+    EXPECT_EQ(" two words ", (*events)[0].path);
+    EXPECT_EQ(PlayerEvent::kKey, (*events)[1].kind);
+    EXPECT_EQ("Return", (*events)[1].path);
+    for (const char* bad : {"1 key\n", "1 text\n", "1 text \n", "1 key Return Escape\n"})
+        EXPECT_FALSE(ParsePlayerEvents(bad, &error)) << bad;
+}
+
 TEST(PlayerEvents, SceneLinesCloseStretchesThatKeepTheirOwnFrameOrder)
 {
     // The second stretch's frames count from the scene line's scene, so its frame 2 comes after

@@ -22,5 +22,8 @@ inline constexpr float kWidth = 240.0f;
 inline constexpr float kScrollHeight = 90.0f;
 inline constexpr float kSliderWidth = 200.0f;
 inline constexpr float kSliderMax = 100.0f;
+// The text field at the right of the title row, its width and the name it starts with.
+inline constexpr float kFieldWidth = 90.0f;
+inline constexpr const char* kFieldText = "Cart";
 }
 }

@@ -148,6 +148,60 @@ Vector2f CalcTextSize(const std::vector<uint16_t>& text, float wrapWidth)
     return Vector2f(entry.rect.width, entry.rect.height);
 }
 
+float TextLineHeight()
+{
+    static const std::vector<uint16_t> one {'X'}, two {'X', '\n', 'X'};
+    const float h1 = CalcTextSize(one, 0.0f).y, h2 = CalcTextSize(two, 0.0f).y;
+    return h2 > h1 ? h2 - h1 : h1;
+}
+
+void DrawFilledRect(DisplayGUIState& state, const Rectf& rect, const Rectf& clip, const ColorRGBAf& color)
+{
+    Texture2D* white = builtintex::GetWhiteTexture();
+    if (state.currentEvent.type != InputEventRecord::kRepaint || white == nullptr)
+        return;
+    const float x0 = std::max(rect.x, clip.x), y0 = std::max(rect.y, clip.y);
+    const float x1 = std::min(rect.GetXMax(), clip.GetXMax()), y1 = std::min(rect.GetYMax(), clip.GetYMax());
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    // The GUI texture material doubles the vertex colour.
+    const auto half = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 127.5f); };
+    const ColorRGBA32 shown(half(color.r), half(color.g), half(color.b), uint8_t(std::clamp(color.a, 0.0f, 1.0f) * 255.0f));
+    WithClipOf(state.clip, [&] { WithGUIProjection([&] { DrawTexture(Rectf(x0, y0, x1 - x0, y1 - y0), white, shown, nullptr, -1); }, ClipDrawingMatrix(state.clip)); });
+}
+
+void DrawTextFrom(DisplayGUIState& state, const Vector2f& origin, const Rectf& clip, const std::vector<uint16_t>& text)
+{
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    Material* material = font != nullptr ? static_cast<Material*>(font->m_DefaultMaterial) : nullptr;
+    if (state.currentEvent.type != InputEventRecord::kRepaint || text.empty() || material == nullptr || clip.width <= 0 || clip.height <= 0)
+        return;
+    // Upper-left anchor, left-aligned lines.
+    TextRendering::CachedTextMesh& entry =
+        TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(text.data(), int(text.size()), font, 0, 0, 0.0f, 4.0f, 1.0f, false, true, kLabel, 1.0f, 0, 0);
+    if (entry.mesh == nullptr || entry.mesh->GetVertexCount() == 0)
+        return;
+    const Vector2f offset = TextRendering::GetAnchorOffset(entry, Rectf(origin.x, origin.y, 0, 0));
+    const Rectf shown = state.clip.clips.empty() ? clip : IntersectRects(clip, state.clip.visibleRect);
+    const Rectf screen = ClipToScreen(state.clip, shown);
+    if (screen.width <= 0 || screen.height <= 0)
+        return;
+    WithScissor(screen, [&] {
+        WithGUIProjection(
+            [&] {
+                Matrix4x4f world;
+                world.SetTranslate(Vector3f(offset.x, offset.y, 0));
+                for (int pass = 0; pass < material->GetPassCount(); ++pass)
+                {
+                    const int channels = material->SetPass(pass);
+                    if (channels >= 0)
+                        DrawMeshWithMatrix(uint32_t(channels), *entry.mesh, -1, world, 0);
+                }
+            },
+            ClipDrawingMatrix(state.clip));
+    });
+}
+
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll)
 {
     InputEventRecord& event = state.currentEvent;

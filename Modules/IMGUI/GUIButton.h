@@ -37,6 +37,13 @@ void DrawStyleLook(DisplayGUIState& state, const Rectf& rect, const std::vector<
 // above 0.
 Vector2f CalcTextSize(const std::vector<uint16_t>& text, float wrapWidth);
 
+// The distance between two lines of the built-in font's text.
+float TextLineHeight();
+// In the repaint, inside the current clip and the clip rectangle (GUI pixels): a filled
+// rectangle of the colour, and the text from its top-left point.
+void DrawFilledRect(DisplayGUIState& state, const Rectf& rect, const Rectf& clip, const ColorRGBAf& color);
+void DrawTextFrom(DisplayGUIState& state, const Vector2f& origin, const Rectf& clip, const std::vector<uint16_t>& text);
+
 // A plain shaded, outlined box with the text centred in the built-in font, under the world
 // matrix and tinted by the GUI colour; nothing without a graphics device.
 void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held, const Matrix4x4f& world = Matrix4x4f::identity,

@@ -2,7 +2,11 @@
 
 #include "Modules/IMGUI/GUIButton.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/TextRendering/Font.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Misc/CopyBuffer.h"
+#include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
 #include <cstdint>
@@ -212,8 +216,107 @@ void GUIStyle_INTERNAL_CALL_Internal_Draw2(const Rectf* position, ScriptingStrin
 }
 }
 
+namespace
+{
+int32_t Event_get_keyCode()
+{
+    InputEventRecord* event = CurrentEvent();
+    return event != nullptr ? event->keyCode : 0;
+}
+void Event_set_keyCode(int32_t value)
+{
+    if (InputEventRecord* event = CurrentEvent())
+        event->keyCode = uint16_t(value);
+}
+uint16_t Event_get_character()
+{
+    InputEventRecord* event = CurrentEvent();
+    return event != nullptr ? event->character : 0;
+}
+void Event_set_character(uint16_t value)
+{
+    if (InputEventRecord* event = CurrentEvent())
+        event->character = value;
+}
+int32_t Event_get_modifiers()
+{
+    InputEventRecord* event = CurrentEvent();
+    return event != nullptr ? event->modifiers : 0;
+}
+void Event_set_modifiers(int32_t value)
+{
+    if (InputEventRecord* event = CurrentEvent())
+        event->modifiers = value;
+}
+ScriptingStringPtr Event_get_commandName()
+{
+    InputEventRecord* event = CurrentEvent();
+    return scripting_string_new(event != nullptr && event->GetCommandName() != nullptr ? event->GetCommandName() : "");
+}
+
+int32_t Event_PopEvent()
+{
+    InputEventRecord* event = CurrentEvent();
+    return event != nullptr && GetGUIEventManager().PopFront(*event) ? 1 : 0;
+}
+
+ScriptingStringPtr GUIUtility_get_systemCopyBuffer()
+{
+    return scripting_string_new(GetCopyBuffer().c_str());
+}
+void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr text)
+{
+    SetCopyBuffer(scripting_string_to_engine_string(text));
+}
+void GUIUtility_set_textFieldInput(int32_t on)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetTextFieldInput(on != 0);
+}
+
+bool GUIStyle_Internal_FontHasCharacter(uint16_t c)
+{
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    return font != nullptr && TextRendering::HasCharacter(font->GetPrivate(), c, 0, 0);
+}
+
+float GUIStyle_Internal_GetLineHeight(int32_t)
+{
+    return IMGUI::TextLineHeight();
+}
+void GUIStyle_INTERNAL_CALL_Internal_DrawRect(const Rectf* position, const Rectf* clip, const ColorRGBAf* color)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state != nullptr && position != nullptr && clip != nullptr && color != nullptr)
+        IMGUI::DrawFilledRect(*state, *position, *clip, *color);
+}
+void GUIStyle_INTERNAL_CALL_Internal_DrawText(const Vector2f* origin, const Rectf* clip, ScriptingStringPtr text)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state != nullptr && origin != nullptr && clip != nullptr)
+        IMGUI::DrawTextFrom(*state, *origin, *clip, TextOf(text));
+}
+}
+
 void RegisterIMGUIInternalCalls()
 {
+#define IMGUI_ICALL(Name, Function) scripting_add_internal_call("ZizavEngine." Name, reinterpret_cast<const void*>(&Function))
+    IMGUI_ICALL("Event::get_keyCode", Event_get_keyCode);
+    IMGUI_ICALL("Event::set_keyCode", Event_set_keyCode);
+    IMGUI_ICALL("Event::get_character", Event_get_character);
+    IMGUI_ICALL("Event::set_character", Event_set_character);
+    IMGUI_ICALL("Event::get_modifiers", Event_get_modifiers);
+    IMGUI_ICALL("Event::set_modifiers", Event_set_modifiers);
+    IMGUI_ICALL("Event::get_commandName", Event_get_commandName);
+    IMGUI_ICALL("Event::PopEvent", Event_PopEvent);
+    IMGUI_ICALL("GUIUtility::get_systemCopyBuffer", GUIUtility_get_systemCopyBuffer);
+    IMGUI_ICALL("GUIUtility::set_systemCopyBuffer", GUIUtility_set_systemCopyBuffer);
+    IMGUI_ICALL("GUIUtility::set_textFieldInput", GUIUtility_set_textFieldInput);
+    IMGUI_ICALL("GUIStyle::Internal_GetLineHeight", GUIStyle_Internal_GetLineHeight);
+    IMGUI_ICALL("GUIStyle::Internal_FontHasCharacter", GUIStyle_Internal_FontHasCharacter);
+    IMGUI_ICALL("GUIStyle::INTERNAL_CALL_Internal_DrawRect", GUIStyle_INTERNAL_CALL_Internal_DrawRect);
+    IMGUI_ICALL("GUIStyle::INTERNAL_CALL_Internal_DrawText", GUIStyle_INTERNAL_CALL_Internal_DrawText);
+#undef IMGUI_ICALL
     scripting_add_internal_call("ZizavEngine.Event::get_rawType", reinterpret_cast<const void*>(&Event_get_rawType));
     scripting_add_internal_call("ZizavEngine.Event::get_type", reinterpret_cast<const void*>(&Event_get_type));
     scripting_add_internal_call("ZizavEngine.Event::set_type", reinterpret_cast<const void*>(&Event_set_type));

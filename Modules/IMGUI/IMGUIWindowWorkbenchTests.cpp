@@ -211,3 +211,37 @@ TEST_F(IMGUIWindowWorkbench, TheWindowShowsTheLaidOutControlsAndClipsTheScrollAr
     EXPECT_TRUE(outlineAt(dragged, left + 150.0f, left + 200.0f));
 }
 }
+
+namespace
+{
+TEST_F(IMGUIWindowWorkbench, AClickedTextFieldTakesTheTypedTextThroughTheOnScreenKeyboard)
+{
+    // A click on the field shows the on-screen keyboard, whose text the desktop's typing fills:
+    // a backspace takes a character back and Return closes it with the field's new text.
+    ASSERT_EQ(0, Play("size", kResize + std::to_string(kFirst) + " shot " + Shot("size") + "\n", 600)) << (m_Work / "size.out");
+    g_Scale = static_cast<float>(Read("size").width) / kFrameWidth;
+    const float x = W::kLeft + W::kWidth - 4.0f - W::kFieldWidth * 0.5f, y = W::kTop + 17.0f;
+    std::ostringstream play;
+    play << kResize << Event(kFirst, "down", x, y) << Event(kFirst + 2, "up", x, y) << kFirst + 6 << " shot " << Shot("before") << "\n"
+         << kFirst + 8 << " text  twoo\n"
+         << kFirst + 10 << " key Backspace\n"
+         << kFirst + 12 << " text  wheels\n"
+         << kFirst + 14 << " key Return\n"
+         << kFirst + 20 << " shot " << Shot("typed") << "\n";
+    ASSERT_EQ(0, Play("type", play.str(), 600)) << (m_Work / "type.out");
+    // Light text pixels inside the field (the title row's right end).
+    const auto textPixels = [](const plat::CapturedFrame& shot) {
+        int lit = 0;
+        for (float px = W::kLeft + W::kWidth - W::kFieldWidth; px < W::kLeft + W::kWidth - 8.0f; px += 1.0f)
+            for (float py = W::kTop + 8.0f; py < W::kTop + 26.0f; py += 1.0f)
+            {
+                const Rgb c = At(shot, px, py);
+                lit += c.r > 150 && c.g > 150 && c.b > 150;
+            }
+        return lit;
+    };
+    const int before = textPixels(Read("before")), typed = textPixels(Read("typed"));
+    EXPECT_GT(before, 10) << "the field's first text";
+    EXPECT_GT(typed, before + 20) << "the typed words";
+}
+}

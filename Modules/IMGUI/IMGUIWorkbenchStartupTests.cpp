@@ -8,6 +8,7 @@
 #include "Content/Manifest/GUIWorkbench.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/UI/TextInput.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -215,5 +216,58 @@ TEST_F(IMGUIWorkbenchStartup, AFingerClicksHoldsDragsAndScrolls)
     ASSERT_TRUE(Tap(area.m_XMin + area.m_Width - 7.0f, area.m_YMin + area.m_Height - 7.0f));
     EXPECT_GE(j.scroll.y, 10.0f);
     EXPECT_EQ(0.0f, std::fmod(j.scroll.y, 10.0f));
+}
+}
+
+namespace
+{
+// The built-in look's text field face, dark under light text.
+bool IsFieldFace(Rgb c)
+{
+    return std::abs(c.r - 31) < 14 && std::abs(c.g - 36) < 14 && std::abs(c.b - 51) < 14;
+}
+
+TEST_F(IMGUIWorkbenchStartup, ATappedTextFieldTakesTheOnScreenKeyboardsText)
+{
+    Garage::WorkbenchJournal& j = Journal();
+    const ZizavEngine::Rect field = j.field;
+    ASSERT_GT(field.m_Width, 0.0f);
+    EXPECT_EQ(W::kFieldText, j.fieldText);
+    // The spring pushes it to the title row's right end.
+    EXPECT_EQ(W::kFieldWidth, field.m_Width) << Describe(field);
+    EXPECT_NEAR(j.window.m_XMin + j.window.m_Width - 4.0f, field.m_XMin + field.m_Width, 1.0f) << Describe(field);
+    EXPECT_LT(field.m_YMin, j.add.m_YMin) << Describe(field);
+    // The field is drawn with its face and its text from the left.
+    const Rgb face = At(field.m_XMin + 2.0f, field.m_YMin + field.m_Height - 3.0f);
+    EXPECT_TRUE(IsFieldFace(face)) << Describe(face);
+    bool lit = false;
+    for (float x = field.m_XMin + 3.0f; x < field.m_XMin + 30.0f && !lit; x += 1.0f)
+        for (float y = field.m_YMin + 3.0f; y < field.m_YMin + field.m_Height - 3.0f && !lit; y += 1.0f)
+        {
+            const Rgb c = At(x, y);
+            lit = c.r > 150 && c.g > 150 && c.b > 150;
+        }
+    EXPECT_TRUE(lit);
+
+    // A tap opens the on-screen keyboard with the field's text; what is typed there shows in the
+    // field at the next repaint, and its Done ends the editing with a change.
+    ASSERT_TRUE(Tap(field.m_XMin + field.m_Width * 0.5f, field.m_YMin + field.m_Height * 0.5f));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(shell::KeyboardExists());
+    EXPECT_TRUE(shell::KeyboardIsActive());
+    EXPECT_EQ(W::kFieldText, shell::KeyboardGetText());
+    const int changes = j.fieldChanges;
+    ASSERT_TRUE(plat::ui::SystemKeyboard::Type(u" two"));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(std::string(W::kFieldText) + " two", j.fieldText);
+    EXPECT_EQ(changes, j.fieldChanges);
+    ASSERT_TRUE(plat::ui::SystemKeyboard::PressBarButton(0));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(changes + 1, j.fieldChanges);
+    EXPECT_EQ(std::string(W::kFieldText) + " two", j.fieldText);
+    // Once done, the keyboard's later text no longer reaches the field.
+    shell::KeyboardSetText("ignored");
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(std::string(W::kFieldText) + " two", j.fieldText);
 }
 }

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace plat::ui
 {
 namespace
@@ -18,6 +20,9 @@ int EngineKeyCode(SDL_Keycode key)
     case SDLK_DOWN: return 274;
     case SDLK_RIGHT: return 275;
     case SDLK_LEFT: return 276;
+    case SDLK_HOME: return 278;
+    case SDLK_END: return 279;
+    case SDLK_KP_ENTER: return 271;
     default: break;
     }
     // SDL names printable keys and return, escape, backspace and tab by their ASCII codes.
@@ -72,6 +77,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(int width, int height, const 
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
     SDL_RenderPresent(sdl.renderer);
+    // A desktop starts with text input on; here it follows the on-screen keyboard.
+    SDL_StopTextInput();
     return result;
 }
 
@@ -137,6 +144,56 @@ void DesktopWindow::PushPointer(int phase, int x, int y)
         event.button.y = y;
     }
     SDL_PushEvent(&event);
+}
+
+bool DesktopWindow::PushKey(const std::string& name)
+{
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN)
+        return false;
+    m_Replaying = true;
+    for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)})
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.windowID = WindowID();
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&event);
+    }
+    return true;
+}
+
+void DesktopWindow::PushText(const std::string& utf8)
+{
+    m_Replaying = true;
+    // A text event holds at most 31 bytes: longer text goes in pieces, never inside a character.
+    for (size_t at = 0; at < utf8.size();)
+    {
+        size_t end = std::min(utf8.size(), at + sizeof(SDL_TextInputEvent::text) - 1);
+        while (end > at && end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            --end;
+        if (end == at)
+            break;
+        SDL_Event event = {};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = WindowID();
+        utf8.copy(event.text.text, end - at, at);
+        SDL_PushEvent(&event);
+        at = end;
+    }
+}
+
+void DesktopWindow::SetTextInput(bool on)
+{
+    if (on == m_TextInput)
+        return;
+    m_TextInput = on;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void DesktopWindow::PushWheel(int amount)
@@ -227,6 +284,11 @@ bool DesktopWindow::PumpEvents(const Callbacks& callbacks)
         case SDL_MOUSEWHEEL:
             if (callbacks.wheel && event.wheel.y != 0 && (!m_Replaying || event.wheel.which == kReplayedMouse))
                 callbacks.wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+            break;
+        case SDL_TEXTINPUT:
+            // Text arrives only while the on-screen keyboard is shown.
+            if (m_TextInput && callbacks.text)
+                callbacks.text(event.text.text);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -11,8 +11,10 @@ namespace plat::ui
 // A desktop window that shows the frames (SDL2), stretched over the whole window whatever its
 // size. The mouse acts as one finger: a left button press begins a touch, moving with it held
 // moves it, the release ends it. Keys are reported by the engine's key codes: ASCII for
-// printable keys, return, escape, backspace and tab, and 273 to 276 for the up, down, right and
-// left arrows; other keys are not reported.
+// printable keys, return, escape, backspace, tab and delete, 273 to 276 for the up, down, right
+// and left arrows, 278 and 279 for home and end and 271 for the keypad's enter; other keys are
+// not reported. While text input is on (the on-screen keyboard is shown), typed text is reported
+// too, in UTF-8, as the desktop composes it from the keys.
 class DesktopWindow
 {
 public:
@@ -22,6 +24,7 @@ public:
         // shown last, from its top left (before the first frame: in the window's own units).
         std::function<void(int phase, double x, double y)> touch;
         std::function<void(int key, bool down)> key;
+        std::function<void(const std::string& utf8)> text;
         // The mouse wheel's turn: positive away from the user.
         std::function<void(double amount)> wheel;
     };
@@ -54,6 +57,12 @@ public:
     // own) are left out, so that a replay runs the same on every run.
     void PushPointer(int phase, int x, int y);
     void PushWheel(int amount);
+    // A key pressed and let go (its SDL name, such as "Return" or "Backspace"; false for an
+    // unknown name), and text typed, put into the queue as the keyboard would.
+    bool PushKey(const std::string& name);
+    void PushText(const std::string& utf8);
+    // Text input on or off: the on-screen keyboard shown or hidden.
+    void SetTextInput(bool on);
     // Asks the desktop for another window size (it may refuse or round).
     void Resize(int width, int height);
     void GetSize(int* width, int* height) const;
@@ -67,6 +76,7 @@ private:
     std::unique_ptr<SDL> m_SDL;
     bool m_Closed = false;
     bool m_ButtonDown = false;
+    bool m_TextInput = false;
     bool m_Replaying = false;
     uint32_t m_FrameWidth = 0;
     uint32_t m_FrameHeight = 0;

@@ -101,6 +101,24 @@ bool TextEditor::InsertText(const plat::String& text)
     return true;
 }
 
+bool TextEditor::DeleteBackward()
+{
+    TextRange range = m_Selection;
+    if (range.length == 0)
+    {
+        if (range.location == 0)
+            return false;
+        // A surrogate pair goes as one character.
+        const bool pair = range.location >= 2 && (m_Text[range.location - 1] & 0xFC00) == 0xDC00 && (m_Text[range.location - 2] & 0xFC00) == 0xD800;
+        range = {range.location - (pair ? 2 : 1), pair ? 2u : 1u};
+    }
+    if (delegate != nullptr && !delegate->ShouldChangeText(*this, range, u""))
+        return false;
+    m_Text.erase(range.location, range.length);
+    m_Selection = {range.location, 0};
+    return true;
+}
+
 bool SystemKeyboard::IsVisible()
 {
     return s_Visible;
@@ -131,6 +149,11 @@ bool SystemKeyboard::PressReturn()
     if (editor->delegate != nullptr)
         editor->delegate->ShouldReturn(*editor);
     return true;
+}
+
+bool SystemKeyboard::PressBackspace()
+{
+    return s_Visible && s_FirstResponder != nullptr && s_FirstResponder->DeleteBackward();
 }
 
 void SystemKeyboard::MoveFrame(Rect frame)

@@ -66,6 +66,9 @@ public:
 
     // Typed or pasted input: replaces the selection when the delegate agrees.
     bool InsertText(const plat::String& text);
+    // The backspace key: removes the selection, or the character before the caret, when the
+    // delegate agrees; false at the start with nothing selected.
+    bool DeleteBackward();
 
 private:
     plat::String m_Text;
@@ -124,6 +127,7 @@ public:
     // Test control: types into the first responder, presses the return key, moves the frame.
     static bool Type(const plat::String& text);
     static bool PressReturn();
+    static bool PressBackspace();
     static void MoveFrame(Rect frame);
     // Presses a system item (0 done, 1 cancel) of the first responder's bar: its input
     // accessory bar, or the bar it sits in.

@@ -157,3 +157,15 @@ void QueueDesktopMouseEvent(int displayIndex, int type)
     record.button = 0;
     GetGUIEventManager().Push(record);
 }
+
+void QueueDesktopKeyEvent(int displayIndex, int keyCode, uint16_t character)
+{
+    InputEventRecord record(displayIndex);
+    record.type = InputEventRecord::kKeyDown;
+    record.keyCode = static_cast<uint16_t>(keyCode);
+    record.character = character;
+    // Arrows, home, end, backspace and delete are function keys, as their key descriptions say.
+    const bool function = (keyCode >= 273 && keyCode <= 281) || keyCode == 8 || keyCode == 127;
+    record.modifiers = function ? 64 : 0;
+    GetGUIEventManager().Push(record);
+}

@@ -35,6 +35,7 @@ WorkbenchJournal& GetWorkbenchJournal()
 
 void GUIWorkbench::Awake()
 {
+    m_FieldText = System::String::New(W::kFieldText);
     if (ZizavEngine::PlayerPrefs::GetInt(System::String::New(W::kSwitchKey), 0) == 1)
         set_enabled(true);
 }
@@ -52,9 +53,17 @@ void GUIWorkbench::OnGUI()
     GUIAutoLayout::Space(W::kLeft);
     GUIAutoLayout::BeginColumn(GUIContent::get_none(), skin->get_box(), Hints({GUIAutoLayout::HintFixedWidth(W::kWidth)}));
     ZizavEngine::GUILayoutContainer* window = open();
+    GUIAutoLayout::BeginRow(nullptr);
+    ZizavEngine::GUILayoutContainer* heading = open();
     GUIContent* title = GUIContent::ForText(this->title);
     const ZizavEngine::Rect titleRect = GUILayoutUtility::ReserveRect(title, skin->get_label());
     GUI::Label(titleRect, title, skin->get_label());
+    GUIAutoLayout::Spring();
+    GUI::set_changed(false);
+    m_FieldText = GUIAutoLayout::TextField(m_FieldText, skin->get_textField(), Hints({GUIAutoLayout::HintFixedWidth(W::kFieldWidth)}));
+    if (GUI::get_changed())
+        ++journal.fieldChanges;
+    GUIAutoLayout::EndRow();
 
     GUIAutoLayout::BeginRow(nullptr);
     ZizavEngine::GUILayoutContainer* row = open();
@@ -80,6 +89,7 @@ void GUIWorkbench::OnGUI()
     GUIAutoLayout::EndColumn();
 
     journal.slider = m_Slider;
+    journal.fieldText = m_FieldText != nullptr ? m_FieldText->ToUtf8() : std::string();
     journal.scroll = m_Scroll;
     if (repaint)
     {
@@ -90,6 +100,7 @@ void GUIWorkbench::OnGUI()
         journal.hold = holdRect;
         journal.sliderTrack = track;
         journal.scrollArea = scroll->placedRect;
+        journal.field = heading->ItemAt(heading->ItemCount() - 1)->placedRect;
     }
 }
 }

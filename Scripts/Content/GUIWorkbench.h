@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The GUI workbench draws a small window with the automatic layout in OnGUI: its title, a row
 // of a button and a repeat button apart by a spring, a slider and a scroll area listing its
-// entries. What it reserved and heard is kept for the start-up tests.
+// entries, and a text field in the title row. What it reserved and heard is kept for the start-up tests.
 namespace Garage
 {
 struct WorkbenchJournal
@@ -18,7 +19,10 @@ struct WorkbenchJournal
     float slider = 0.0f;
     ZizavEngine::Vector2 scroll {0.0f, 0.0f};
     // The rectangles of the last repaint, in GUI points of the screen.
-    ZizavEngine::Rect window {}, title {}, add {}, hold {}, sliderTrack {}, scrollArea {};
+    ZizavEngine::Rect window {}, title {}, add {}, hold {}, sliderTrack {}, scrollArea {}, field {};
+    // The text field's text after the last event, and the events in which it reported a change.
+    std::string fieldText;
+    std::int32_t fieldChanges = 0;
     std::int32_t repaints = 0;
 };
 WorkbenchJournal& GetWorkbenchJournal();
@@ -37,6 +41,7 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, entries)
     DO2RUR_FIELD(Private, float, m_Slider)
     DO2RUR_FIELD(Private, ZizavEngine::Vector2, m_Scroll)
+    DO2RUR_FIELD(Private, System::String*, m_FieldText)
     DO2RUR_END
 };
 }

@@ -18,6 +18,7 @@
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/TextFieldEditor.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/PlayerConnection.h"
 #include "Scripts/Engine/Playables.h"
@@ -322,7 +323,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterCullingGroupScriptClasses(a);
     a.Reg<Plane>().Reg<GUIContent>().Reg<GUIStyle>().Reg<GUISkin>().Reg<Event>().Reg<GUIExitSignal>().Reg<GUIUtility>().Reg<ScrollViewRecord>().Reg<SliderDragRecord>().Reg<GUI>().Reg<GUIClip>().Reg<GUILayoutOption>().Reg<GUILayout>();
     a.Reg<GUILayoutHint>().Reg<GUILayoutItem>().Reg<GUILayoutContainer>().Reg<GUIWrappedTextItem>().Reg<GUIScrollContainer>().Reg<GUILayoutState>().Reg<GUILayoutUtility>().Reg<GUIAutoLayout>();
-    a.Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>();
+    a.Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>().Reg<GUISettings>().Reg<TextFieldEditor>();
     Playables::RegisterPlayableScriptClasses(a);
     Experimental::Playables::RegisterExperimentalPlayableClasses(a);
     Networking::PlayerConnection::RegisterPlayerConnectionClasses(a);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -10,8 +12,12 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextFieldEditor.h"
 
 namespace ZizavEngine
 {
@@ -179,11 +185,180 @@ void GUIStyle::CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxW
     *minWidth = m_WordWrap && m_FixedWidth == 0.0f ? std::min(natural, static_cast<float>(get_padding()->get_horizontal()) + 16.0f) : natural;
 }
 
+namespace
+{
+// The text field look: an outline, a dark face, light when the field has keyboard focus.
+const Color kFieldOutline {0.06f, 0.09f, 0.16f, 1.0f};
+const Color kFieldFace {0.12f, 0.14f, 0.2f, 1.0f};
+const Color kFocusedFieldFace {0.16f, 0.19f, 0.28f, 1.0f};
+constexpr float kFieldOutlineWidth = 1.0f;
+
+// One line of the text per paragraph: the start of the line holding the index, its number.
+void LineOf(const std::u16string& text, std::int32_t index, std::int32_t* start, std::int32_t* line)
+{
+    *start = 0;
+    *line = 0;
+    for (std::int32_t i = 0; i < index; ++i)
+        if (text[std::size_t(i)] == u'\n')
+        {
+            *start = i + 1;
+            ++*line;
+        }
+}
+
+float TextWidth(const std::u16string& text, std::int32_t from, std::int32_t to, std::int32_t fontSize)
+{
+    if (to <= from)
+        return 0.0f;
+    Vector2 size {0.0f, 0.0f};
+    GUIStyle::Internal_CalcTextSize(StringOf(text.substr(std::size_t(from), std::size_t(to - from))), fontSize, 0.0f, &size);
+    return size.x;
+}
+}
+
+float GUIStyle::Internal_GetLineHeight(std::int32_t fontSize)
+{
+    DO2RUR_ICALL(float (*)(std::int32_t), "ZizavEngine.GUIStyle::Internal_GetLineHeight(System.Int32)");
+    return icall(fontSize);
+}
+
+bool GUIStyle::Internal_FontHasCharacter(char16_t c)
+{
+    DO2RUR_ICALL(bool (*)(char16_t), "ZizavEngine.GUIStyle::Internal_FontHasCharacter(System.Char)");
+    return icall(c);
+}
+
+float GUIStyle::get_lineHeight()
+{
+    return Internal_GetLineHeight(m_FontSize);
+}
+
+Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, std::int32_t cursorStringIndex)
+{
+    const std::u16string text = Utf16Of(GUINotNull(content)->get_text());
+    const std::int32_t index = std::clamp(cursorStringIndex, 0, static_cast<std::int32_t>(text.size()));
+    std::int32_t start = 0, line = 0;
+    LineOf(text, index, &start, &line);
+    RectOffset* padding = get_padding();
+    return Vector2 {position.m_XMin + float(padding->get_left()) + m_ContentOffset.x + TextWidth(text, start, index, m_FontSize),
+        position.m_YMin + float(padding->get_top()) + m_ContentOffset.y + float(line) * get_lineHeight()};
+}
+
+std::int32_t GUIStyle::GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition)
+{
+    const std::u16string text = Utf16Of(GUINotNull(content)->get_text());
+    RectOffset* padding = get_padding();
+    const float x = cursorPixelPosition.x - (position.m_XMin + float(padding->get_left()) + m_ContentOffset.x);
+    const float y = cursorPixelPosition.y - (position.m_YMin + float(padding->get_top()) + m_ContentOffset.y);
+    const float lineHeight = std::max(get_lineHeight(), 1.0f);
+    const std::int32_t n = static_cast<std::int32_t>(text.size());
+    // The line under the point, the first or last one beyond the text's edges.
+    const std::int32_t wanted = y < 0.0f ? 0 : static_cast<std::int32_t>(y / lineHeight);
+    std::int32_t start = 0;
+    for (std::int32_t line = 0; line < wanted; ++line)
+    {
+        std::int32_t next = start;
+        while (next < n && text[std::size_t(next)] != u'\n')
+            ++next;
+        if (next >= n)
+            break;
+        start = next + 1;
+    }
+    std::int32_t end = start;
+    while (end < n && text[std::size_t(end)] != u'\n')
+        ++end;
+    // The nearest cursor place on that line.
+    std::int32_t best = start;
+    float bestDistance = std::abs(x);
+    for (std::int32_t i = start + 1; i <= end; ++i)
+    {
+        const float distance = std::abs(TextWidth(text, start, i, m_FontSize) - x);
+        if (distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_DrawRect(Rect* position, Rect* clip, Color* color)
+{
+    DO2RUR_ICALL(void (*)(Rect*, Rect*, Color*), "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawRect(ZizavEngine.Rect&,ZizavEngine.Rect&,ZizavEngine.Color&)");
+    icall(position, clip, color);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_DrawText(Vector2* origin, Rect* clip, System::String* text)
+{
+    DO2RUR_ICALL(void (*)(Vector2*, Rect*, System::String*), "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawText(ZizavEngine.Vector2&,ZizavEngine.Rect&,System.String)");
+    icall(origin, clip, text);
+}
+
+void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, std::int32_t controlID, std::int32_t firstSelectedCharacter,
+    std::int32_t lastSelectedCharacter, bool drawSelectionAsComposition)
+{
+    if (Event::get_current()->get_type() != Event::kRepaint)
+        return;
+    const std::u16string text = Utf16Of(GUINotNull(content)->get_text());
+    const std::int32_t n = static_cast<std::int32_t>(text.size());
+    const std::int32_t first = std::clamp(firstSelectedCharacter, 0, n), last = std::clamp(lastSelectedCharacter, 0, n);
+    const bool focused = controlID != 0 && controlID == GUIUtility::get_keyboardControl();
+    Rect face {position.m_XMin + kFieldOutlineWidth, position.m_YMin + kFieldOutlineWidth, position.m_Width - 2 * kFieldOutlineWidth,
+        position.m_Height - 2 * kFieldOutlineWidth};
+    Color outline = kFieldOutline, faceColor = focused ? kFocusedFieldFace : kFieldFace;
+    INTERNAL_CALL_Internal_DrawRect(&position, &position, &outline);
+    INTERNAL_CALL_Internal_DrawRect(&face, &position, &faceColor);
+    RectOffset* padding = get_padding();
+    Rect inner {position.m_XMin + float(padding->get_left()), position.m_YMin + float(padding->get_top()),
+        position.m_Width - float(padding->get_horizontal()), position.m_Height - float(padding->get_vertical())};
+    GUISettings* settings = GUI::get_skin()->get_settings();
+    const float lineHeight = get_lineHeight();
+    // One rectangle per line the selection covers; a composition is underlined instead.
+    const std::int32_t low = std::min(first, last), high = std::max(first, last);
+    for (std::int32_t from = low; from < high;)
+    {
+        std::int32_t to = from;
+        while (to < high && text[std::size_t(to)] != u'\n')
+            ++to;
+        const Vector2 a = GetCursorPixelPosition(position, content, from);
+        const Vector2 b = GetCursorPixelPosition(position, content, to);
+        Rect band {a.x, drawSelectionAsComposition ? a.y + lineHeight - 1.0f : a.y, std::max(b.x - a.x, 1.0f), drawSelectionAsComposition ? 1.0f : lineHeight};
+        Color color = drawSelectionAsComposition ? settings->get_cursorColor() : settings->get_selectionColor();
+        INTERNAL_CALL_Internal_DrawRect(&band, &inner, &color);
+        from = to + 1;
+    }
+    Vector2 origin {inner.m_XMin + m_ContentOffset.x, inner.m_YMin + m_ContentOffset.y};
+    INTERNAL_CALL_Internal_DrawText(&origin, &inner, content->get_text());
+    if (focused && !drawSelectionAsComposition)
+    {
+        const Vector2 at = GetCursorPixelPosition(position, content, first);
+        Rect cursor {at.x, at.y, 1.0f, lineHeight};
+        Color color = settings->get_cursorColor();
+        INTERNAL_CALL_Internal_DrawRect(&cursor, &inner, &color);
+    }
+}
+
 void GUIStyle::Draw(Rect position, GUIContent* content, std::int32_t controlID, bool on)
 {
     if (content == nullptr)
         return;
+    if (m_DrawKind == kFieldLook)
+    {
+        // A field draws its text from the padded top left, with no selection or cursor.
+        if (Event::get_current()->get_type() == Event::kRepaint)
+            DrawWithTextSelection(position, content, controlID == GUIUtility::get_keyboardControl() ? 0 : controlID, 0, 0);
+        return;
+    }
     INTERNAL_CALL_Internal_Draw2(&position, content->get_text(), controlID, on ? 1 : 0, m_DrawKind);
+}
+
+void GUISettings::Ctor()
+{
+    m_DoubleClickSelectsWord = true;
+    m_TripleClickSelectsLine = true;
+    m_CursorColor = Color {1.0f, 1.0f, 1.0f, 1.0f};
+    m_CursorFlashSpeed = -1.0f;
+    m_SelectionColor = Color {0.5f, 0.5f, 1.0f, 1.0f};
 }
 
 void GUIStyle::INTERNAL_CALL_Internal_Draw2(Rect* position, System::String* text, std::int32_t controlID, std::int32_t on, std::int32_t drawKind)
@@ -205,8 +380,10 @@ void GUISkin::Ctor()
     m_box = NewSkinStyle("box", 1);
     SetSkinOffsets(m_box->get_padding(), 4, 4, 4, 4);
     SetSkinOffsets(m_box->get_margin(), 4, 4, 4, 4);
-    m_textField = NewSkinStyle("textfield", 1);
+    m_textField = NewSkinStyle("textfield", GUIStyle::kFieldLook);
     SetSkinOffsets(m_textField->get_padding(), 3, 3, 3, 3);
+    SetSkinOffsets(m_textField->get_margin(), 4, 4, 2, 2);
+    m_Settings = plat::do2rur::New<GUISettings>();
     m_window = NewSkinStyle("window", 1);
     SetSkinOffsets(m_window->get_padding(), 8, 8, 20, 8);
     m_scrollView = NewSkinStyle("scrollview", 0);
@@ -316,6 +493,122 @@ void Event::Use()
     icall();
 }
 
+std::int32_t Event::get_keyCode()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::get_keyCode()");
+    return icall();
+}
+
+void Event::set_keyCode(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.Event::set_keyCode(ZizavEngine.KeyCode)");
+    icall(value);
+}
+
+char16_t Event::get_character()
+{
+    DO2RUR_ICALL(char16_t (*)(), "ZizavEngine.Event::get_character()");
+    return icall();
+}
+
+void Event::set_character(char16_t value)
+{
+    DO2RUR_ICALL(void (*)(char16_t), "ZizavEngine.Event::set_character(System.Char)");
+    icall(value);
+}
+
+std::int32_t Event::get_modifiers()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::get_modifiers()");
+    return icall();
+}
+
+void Event::set_modifiers(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.Event::set_modifiers(ZizavEngine.EventModifiers)");
+    icall(value);
+}
+
+System::String* Event::get_commandName()
+{
+    DO2RUR_ICALL(System::String * (*)(), "ZizavEngine.Event::get_commandName()");
+    return icall();
+}
+
+bool Event::PopEvent()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::PopEvent()");
+    return icall() != 0;
+}
+
+namespace
+{
+struct KeyNameRow
+{
+    const char* name;
+    char16_t character;
+    std::int32_t keyCode;
+    // 1 adds the function-key bit, -1 clears it, 0 leaves the modifiers.
+    std::int32_t function;
+};
+
+// The named keys of key descriptions, by row.
+const KeyNameRow kKeyNames[] = {{"[0]", u'0', 256, 0}, {"[1]", u'1', 257, 0}, {"[2]", u'2', 258, 0}, {"[3]", u'3', 259, 0}, {"[4]", u'4', 260, 0},
+    {"[5]", u'5', 261, 0}, {"[6]", u'6', 262, 0}, {"[7]", u'7', 263, 0}, {"[8]", u'8', 264, 0}, {"[9]", u'9', 265, 0}, {"[.]", u'.', 266, 0},
+    {"[/]", u'/', 267, 0}, {"[-]", u'-', 269, 0}, {"[+]", u'+', 270, 0}, {"[=]", u'=', 272, 0}, {"[equals]", u'=', 272, 0}, {"[enter]", u'\n', 271, 0},
+    {"up", 0, 273, 1}, {"down", 0, 274, 1}, {"left", 0, 276, 1}, {"right", 0, 275, 1}, {"insert", 0, 277, 1}, {"home", 0, 278, 1},
+    {"end", 0, 279, 1}, {"pgup", 0, 281, 1}, {"page down", 0, 280, 1}, {"pgdown", 0, 280, 1}, {"page up", 0, 281, 1}, {"backspace", 0, 8, 1},
+    {"delete", 0, 127, 1}, {"tab", 0, 9, 0}, {"f1", 0, 282, 1}, {"f2", 0, 283, 1}, {"f3", 0, 284, 1}, {"f4", 0, 285, 1}, {"f5", 0, 286, 1},
+    {"f6", 0, 287, 1}, {"f7", 0, 288, 1}, {"f8", 0, 289, 1}, {"f9", 0, 290, 1}, {"f10", 0, 291, 1}, {"f11", 0, 292, 1}, {"f12", 0, 293, 1},
+    {"f13", 0, 294, 1}, {"f14", 0, 295, 1}, {"f15", 0, 296, 1}, {"escape", 0, 27, 0}, {"return", u'\n', 13, -1}, {"space", u' ', 32, -1}};
+}
+
+KeyEvent Event::EventFromKeyDescriptor(const char* descriptor)
+{
+    KeyEvent key;
+    if (descriptor == nullptr || *descriptor == '\0')
+        return key;
+    const char* p = descriptor;
+    for (;; ++p)
+    {
+        if (*p == '#')
+            key.modifiers |= Event::kShift;
+        else if (*p == '^')
+            key.modifiers |= Event::kControl;
+        else if (*p == '&')
+            key.modifiers |= Event::kAlt;
+        else if (*p == '%')
+            key.modifiers |= Event::kCommand;
+        else
+            break;
+    }
+    std::string name(p);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const KeyNameRow& row : kKeyNames)
+        if (name == row.name)
+        {
+            if (row.character != 0)
+                key.character = row.character;
+            key.keyCode = row.keyCode;
+            if (row.function > 0)
+                key.modifiers |= Event::kFunctionKey;
+            else if (row.function < 0)
+                key.modifiers &= ~Event::kFunctionKey;
+            return key;
+        }
+    if (name.size() == 1)
+    {
+        key.character = char16_t(name[0]);
+        key.keyCode = name[0];
+        if (key.modifiers != 0)
+            key.character = 0;
+        return key;
+    }
+    const std::string message = "Unable to find key name that matches '" + name + "'";
+    Debug::LogError(System::String::New(message.c_str()));
+    return key;
+}
+
 std::int32_t Event::CurrentRawType()
 {
     return get_current()->get_rawType();
@@ -383,6 +676,24 @@ void GUIUtility::set_keyboardControl(std::int32_t value)
 {
     DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)");
     icall(value);
+}
+
+System::String* GUIUtility::get_systemCopyBuffer()
+{
+    DO2RUR_ICALL(System::String * (*)(), "ZizavEngine.GUIUtility::get_systemCopyBuffer()");
+    return icall();
+}
+
+void GUIUtility::set_systemCopyBuffer(System::String* value)
+{
+    DO2RUR_ICALL(void (*)(System::String*), "ZizavEngine.GUIUtility::set_systemCopyBuffer(System.String)");
+    icall(value);
+}
+
+void GUIUtility::set_textFieldInput(bool value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.GUIUtility::set_textFieldInput(System.Boolean)");
+    icall(value ? 1 : 0);
 }
 
 std::int32_t GUIUtility::Internal_GetGUIDepth()
@@ -567,6 +878,213 @@ bool GUI::RepeatButtonControl(Rect position, GUIContent* content, GUIStyle* styl
     default:
         return false;
     }
+}
+
+void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, bool multiline, std::int32_t maxLength, GUIStyle* style)
+{
+    TextFieldControl(position, id, content, multiline, maxLength, style, nullptr);
+}
+
+void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, bool multiline, std::int32_t maxLength, GUIStyle* style,
+    System::String* secureText)
+{
+    TextFieldControl(position, id, content, multiline, maxLength, style, secureText, 0);
+}
+
+System::String* GUI::MaskedTextToShow(System::String* text, char16_t maskChar)
+{
+    const std::int32_t type = Event::get_current()->get_type();
+    if (type != Event::kRepaint && type != Event::kMouseDown)
+        return text;
+    return StringOf(std::u16string(std::size_t(text != nullptr ? text->get_Length() : 0), maskChar));
+}
+
+namespace
+{
+// The content's text cut to the maximum length when that is 0 or more.
+void CutToMaxLength(GUIContent* content, std::int32_t maxLength)
+{
+    System::String* text = content->get_text();
+    if (maxLength >= 0 && text != nullptr && text->get_Length() > maxLength)
+        content->set_text(System::String::NewUtf16(text->Chars(), maxLength));
+}
+
+bool ScreenKeyboardSupported()
+{
+    return GUI::screenKeyboardSupported != nullptr ? GUI::screenKeyboardSupported() : TouchScreenKeyboard::get_isSupported();
+}
+}
+
+void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, bool multiline, std::int32_t maxLength, GUIStyle* style,
+    System::String* secureText, char16_t maskChar)
+{
+    GUIUtility::RequireGUIPass();
+    GUINotNull(content);
+    CutToMaxLength(content, maxLength);
+    auto* editor = GUINotNull(GUIUtility::GetControlState<TextFieldEditor>(id));
+    editor->set_text(content->get_text());
+    editor->set_position(position);
+    editor->multiline = multiline;
+    editor->style = style;
+    editor->controlId = id;
+    editor->passwordMode = secureText != nullptr;
+    editor->CheckFocusChange();
+    Event* current = Event::get_current();
+    if (ScreenKeyboardSupported())
+    {
+        switch (current->GetTypeForControl(id))
+        {
+        case Event::kMouseDown:
+            if (!GUIContains(position, current->get_mousePosition()))
+                break;
+            GUIUtility::set_hotControl(id);
+            if (activeTextFieldId != -1 && activeTextFieldId != id)
+            {
+                auto* other = GUIUtility::GetControlState<TextFieldEditor>(activeTextFieldId);
+                if (other != nullptr && other->keyboardHandle != nullptr)
+                {
+                    static_cast<TouchScreenKeyboard*>(other->keyboardHandle)->Destroy();
+                    other->keyboardHandle = nullptr;
+                }
+            }
+            activeTextFieldId = id;
+            if (GUIUtility::get_keyboardControl() != id)
+                GUIUtility::set_keyboardControl(id);
+            if (editor->keyboardHandle != nullptr)
+                static_cast<TouchScreenKeyboard*>(editor->keyboardHandle)->Destroy();
+            editor->keyboardHandle = TouchScreenKeyboard::Open(secureText != nullptr ? secureText : content->get_text(), 0, true, multiline,
+                secureText != nullptr, false, System::String::New(""));
+            current->Use();
+            break;
+        case Event::kRepaint:
+        {
+            if (auto* keyboard = static_cast<TouchScreenKeyboard*>(editor->keyboardHandle))
+            {
+                content->set_text(keyboard->get_text());
+                CutToMaxLength(content, maxLength);
+                if (keyboard->get_done())
+                {
+                    // Its record goes now rather than whenever the collector finalizes it.
+                    keyboard->Destroy();
+                    editor->keyboardHandle = nullptr;
+                    s_Changed = true;
+                }
+            }
+            GUINotNull(style);
+            if (secureText != nullptr)
+            {
+                System::String* shown = content->get_text();
+                content->set_text(MaskedTextToShow(shown, maskChar));
+                style->Draw(position, content, id, false);
+                content->set_text(shown);
+            }
+            else
+                style->Draw(position, content, id, false);
+            break;
+        }
+        default: break;
+        }
+        editor->MaybeRecomputeScroll(current);
+        return;
+    }
+
+    bool changed = false;
+    switch (current->GetTypeForControl(id))
+    {
+    case Event::kMouseDown:
+    {
+        if (!GUIContains(position, current->get_mousePosition()))
+            break;
+        GUIUtility::set_hotControl(id);
+        GUIUtility::set_keyboardControl(id);
+        editor->hasFocus = true;
+        editor->PlaceCursorAt(current->get_mousePosition());
+        GUISettings* settings = get_skin()->get_settings();
+        if (current->get_clickCount() == 2 && settings->get_selectWordOnDoubleClick())
+        {
+            editor->SelectWordAtCursor();
+            editor->wholeUnitDrag = true;
+            editor->SetDragSnapUnit(DragSnapUnit::Words);
+            editor->dragOriginIndex = editor->get_caretIndex();
+        }
+        else if (current->get_clickCount() == 3 && settings->get_selectLineOnTripleClick())
+        {
+            editor->SelectParagraphAtCursor();
+            editor->wholeUnitDrag = true;
+            editor->SetDragSnapUnit(DragSnapUnit::Paragraphs);
+            editor->dragOriginIndex = editor->get_caretIndex();
+        }
+        current->Use();
+        break;
+    }
+    case Event::kMouseUp:
+        if (GUIUtility::get_hotControl() != id)
+            break;
+        editor->wholeUnitDrag = false;
+        editor->dragOriginIndex = editor->get_caretIndex();
+        GUIUtility::set_hotControl(0);
+        current->Use();
+        break;
+    case Event::kMouseDrag:
+        if (GUIUtility::get_hotControl() != id)
+            break;
+        if ((current->get_modifiers() & Event::kShift) != 0)
+            editor->PlaceCursorAt(current->get_mousePosition());
+        else
+            editor->ExtendSelectionTo(current->get_mousePosition());
+        current->Use();
+        break;
+    case Event::kKeyDown:
+    {
+        if (GUIUtility::get_keyboardControl() != id)
+            return;
+        if (editor->ProcessKey(current))
+        {
+            current->Use();
+            content->set_text(editor->get_text());
+            changed = true;
+            break;
+        }
+        const char16_t c = current->get_character();
+        if (current->get_keyCode() == 9 || c == u'\t')
+            return;
+        if (c == u'\n' && !multiline && (current->get_modifiers() & Event::kAlt) == 0)
+            return;
+        if (c == u'\n' || (c != 0 && GUIStyle::Internal_FontHasCharacter(c)))
+        {
+            editor->Insert(c);
+            changed = true;
+        }
+        else if (c == 0)
+        {
+            System::String* composition = Input::get_compositionString();
+            if (composition != nullptr && composition->get_Length() > 0)
+            {
+                editor->OverwriteSelection(System::String::New(""));
+                changed = true;
+            }
+            current->Use();
+        }
+        break;
+    }
+    case Event::kRepaint:
+        if (GUIUtility::get_keyboardControl() != id)
+            GUINotNull(style)->Draw(position, content, id, false);
+        else
+            editor->DrawWithCursor(content->get_text());
+        break;
+    default: break;
+    }
+    if (GUIUtility::get_keyboardControl() == id)
+        GUIUtility::set_textFieldInput(true);
+    if (changed)
+    {
+        s_Changed = true;
+        content->set_text(editor->get_text());
+        CutToMaxLength(content, maxLength);
+        current->Use();
+    }
+    editor->MaybeRecomputeScroll(current);
 }
 
 GUISkin* GUI::get_skin()
@@ -1147,6 +1665,7 @@ bool GUILayout::Button(System::String* text, plat::do2rur::Array<GUILayoutOption
 DO2RUR_DEFINE(ZizavEngine::GUIContent, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIContent")
 DO2RUR_DEFINE(ZizavEngine::GUIStyle, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyle")
 DO2RUR_DEFINE(ZizavEngine::GUISkin, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISkin")
+DO2RUR_DEFINE(ZizavEngine::GUISettings, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISettings")
 DO2RUR_DEFINE(ZizavEngine::Event, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Event")
 DO2RUR_DEFINE(ZizavEngine::GUIExitSignal, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIExitSignal")
 DO2RUR_DEFINE(ZizavEngine::GUIUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility")

@@ -12,6 +12,7 @@ namespace ZizavEngine
 {
 class RectOffset;
 class GUISkin;
+struct KeyEvent;
 
 // What a control shows: its text, image and hover text.
 class GUIContent : public System::Object
@@ -76,6 +77,11 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, m_PaddingRight)
     DO2RUR_FIELD(Private, std::int32_t, m_PaddingTop)
     DO2RUR_FIELD(Private, std::int32_t, m_PaddingBottom)
+    DO2RUR_FIELD(Private, Vector2, m_ContentOffset)
+    DO2RUR_FIELD(Private, Vector2, m_ClipOffset)
+
+    // The look of a text field: a dark face with the text from the padded top left.
+    static constexpr std::int32_t kFieldLook = 2;
 
     // A new style: stretches in width, not in height; offsets 0.
     void Ctor();
@@ -135,6 +141,40 @@ public:
     DO2RUR_METHOD(CalcHeight)
     void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
 
+    Vector2 get_contentOffset() { return m_ContentOffset; }
+    DO2RUR_METHOD(get_contentOffset)
+    void set_contentOffset(Vector2 value) { m_ContentOffset = value; }
+    DO2RUR_METHOD(set_contentOffset)
+    Vector2 get_Internal_clipOffset() { return m_ClipOffset; }
+    void set_Internal_clipOffset(Vector2 value) { m_ClipOffset = value; }
+    // The distance between two lines of the style's text.
+    float get_lineHeight();
+    DO2RUR_METHOD(get_lineHeight)
+    static float Internal_GetLineHeight(std::int32_t fontSize);
+    // Whether the GUI's font has a glyph for the character.
+    static bool Internal_FontHasCharacter(char16_t c);
+
+    // Text is laid out from the padded top left, moved by the content offset, one line per
+    // paragraph. The pixel position of the cursor before the index, and the index whose cursor
+    // lies nearest a point.
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, std::int32_t cursorStringIndex);
+    DO2RUR_METHOD(GetCursorPixelPosition)
+    std::int32_t GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition);
+    DO2RUR_METHOD(GetCursorStringIndex)
+    // Draws the field with the characters between the two indices selected and the cursor at the
+    // first index; a composition is underlined instead of selected. Repaint only.
+    void DrawWithTextSelection(Rect position, GUIContent* content, std::int32_t controlID, std::int32_t firstSelectedCharacter,
+        std::int32_t lastSelectedCharacter, bool drawSelectionAsComposition);
+    DO2RUR_METHOD_AS(DrawWithTextSelection, void (GUIStyle::*)(Rect, GUIContent*, std::int32_t, std::int32_t, std::int32_t, bool))
+    void DrawWithTextSelection(Rect position, GUIContent* content, std::int32_t controlID, std::int32_t firstSelectedCharacter,
+        std::int32_t lastSelectedCharacter)
+    {
+        DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+    }
+    // A filled rectangle, and text from a top-left point, both inside a clip rectangle.
+    static void INTERNAL_CALL_Internal_DrawRect(Rect* position, Rect* clip, Color* color);
+    static void INTERNAL_CALL_Internal_DrawText(Vector2* origin, Rect* clip, System::String* text);
+
     // Draws the content over the rectangle with the look the control id gives (hover, held,
     // focused), during the repaint only.
     void Draw(Rect position, GUIContent* content, std::int32_t controlID, bool on);
@@ -145,6 +185,35 @@ public:
 
 private:
     static inline GUIStyle* s_None = nullptr;
+};
+
+// The text-editing preferences of a skin.
+class GUISettings : public System::Object
+{
+    DO2RUR_CLASS(GUISettings, System::Object)
+public:
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
+    DO2RUR_FIELD(Private, bool, m_DoubleClickSelectsWord)
+    DO2RUR_FIELD(Private, bool, m_TripleClickSelectsLine)
+    DO2RUR_FIELD(Private, Color, m_CursorColor)
+    DO2RUR_FIELD(Private, float, m_CursorFlashSpeed)
+    DO2RUR_FIELD(Private, Color, m_SelectionColor)
+    bool get_selectWordOnDoubleClick() { return m_DoubleClickSelectsWord; }
+    DO2RUR_METHOD(get_selectWordOnDoubleClick)
+    void set_selectWordOnDoubleClick(bool value) { m_DoubleClickSelectsWord = value; }
+    DO2RUR_METHOD(set_selectWordOnDoubleClick)
+    bool get_selectLineOnTripleClick() { return m_TripleClickSelectsLine; }
+    DO2RUR_METHOD(get_selectLineOnTripleClick)
+    void set_selectLineOnTripleClick(bool value) { m_TripleClickSelectsLine = value; }
+    DO2RUR_METHOD(set_selectLineOnTripleClick)
+    Color get_cursorColor() { return m_CursorColor; }
+    DO2RUR_METHOD(get_cursorColor)
+    float get_cursorFlashSpeed() { return m_CursorFlashSpeed; }
+    DO2RUR_METHOD(get_cursorFlashSpeed)
+    Color get_selectionColor() { return m_SelectionColor; }
+    DO2RUR_METHOD(get_selectionColor)
+    DO2RUR_END
 };
 
 // The styles of the controls the GUI draws.
@@ -168,6 +237,7 @@ public:
     DO2RUR_FIELD(Private, GUIStyle*, m_scrollView)
     DO2RUR_FIELD(Private, GUIStyle*, m_textField)
     DO2RUR_FIELD(Private, GUIStyle*, m_window)
+    DO2RUR_FIELD(Private, GUISettings*, m_Settings)
 
     // The built-in look: labels of text, boxed buttons, boxes and thumbs, 15-point scrollbars
     // with 15-point buttons, a 10-point slider thumb.
@@ -195,6 +265,8 @@ public:
     DO2RUR_METHOD(get_textField)
     GUIStyle* get_window() { return m_window; }
     DO2RUR_METHOD(get_window)
+    GUISettings* get_settings() { return m_Settings; }
+    DO2RUR_METHOD(get_settings)
     // The style of that name; the skin's placeholder (the label) when it has none.
     GUIStyle* GetStyle(System::String* name);
     DO2RUR_METHOD(GetStyle)
@@ -227,15 +299,55 @@ public:
     // Marks the event used.
     void Use();
     DO2RUR_METHOD(Use)
+    // The key code (the engine's), the typed character (0 none) and the modifier bits: 1 shift,
+    // 2 control, 4 alt, 8 command, 16 numeric, 32 caps lock, 64 function key.
+    std::int32_t get_keyCode();
+    DO2RUR_METHOD(get_keyCode)
+    void set_keyCode(std::int32_t value);
+    DO2RUR_METHOD(set_keyCode)
+    char16_t get_character();
+    DO2RUR_METHOD(get_character)
+    void set_character(char16_t value);
+    DO2RUR_METHOD(set_character)
+    std::int32_t get_modifiers();
+    DO2RUR_METHOD(get_modifiers)
+    void set_modifiers(std::int32_t value);
+    DO2RUR_METHOD(set_modifiers)
+    System::String* get_commandName();
+    DO2RUR_METHOD(get_commandName)
+    // Takes the oldest queued input event out of the engine's GUI queue and makes it the
+    // current event; false when the queue is empty.
+    static bool PopEvent();
+    DO2RUR_METHOD(PopEvent)
+    // A key-down event by value from a key description: modifier marks '#' shift, '^' control,
+    // '&' alt, '%' command, then a key name or one character; an unknown name is logged and
+    // leaves the key code 0.
+    static KeyEvent EventFromKeyDescriptor(const char* descriptor);
 
     static std::int32_t CurrentRawType();
     static const char* TypeName(std::int32_t type);
     DO2RUR_END
 
     static constexpr std::int32_t kMouseDown = 0, kMouseUp = 1, kMouseDrag = 3, kKeyDown = 4, kScrollWheel = 6, kRepaint = 7, kLayout = 8, kUsed = 12;
+    static constexpr std::int32_t kShift = 1, kControl = 2, kAlt = 4, kCommand = 8, kNumeric = 16, kCapsLock = 32, kFunctionKey = 64;
 
 private:
     static inline Event* s_Current = nullptr;
+};
+
+// A key-down event by value, as a key description gives it: the key text of a binding.
+struct KeyEvent
+{
+    std::int32_t type = Event::kKeyDown;
+    std::int32_t keyCode = 0;
+    char16_t character = 0;
+    std::int32_t modifiers = 0;
+
+    // Key events are equal by type, key code and modifiers, caps lock aside.
+    bool operator==(const KeyEvent& other) const
+    {
+        return type == other.type && keyCode == other.keyCode && (modifiers & ~Event::kCapsLock) == (other.modifiers & ~Event::kCapsLock);
+    }
 };
 
 // Thrown by GUI code to leave a GUI pass at once; never reported as an error.
@@ -280,6 +392,14 @@ public:
     static void set_keyboardControl(std::int32_t value);
     DO2RUR_METHOD(set_keyboardControl)
     static std::int32_t Internal_GetGUIDepth();
+    // The system clipboard's text.
+    static System::String* get_systemCopyBuffer();
+    DO2RUR_METHOD(get_systemCopyBuffer)
+    static void set_systemCopyBuffer(System::String* value);
+    DO2RUR_METHOD(set_systemCopyBuffer)
+    // A text field holds keyboard focus.
+    static void set_textFieldInput(bool value);
+    DO2RUR_METHOD(set_textFieldInput)
     static GUISkin* GetDefaultSkin();
     DO2RUR_METHOD(GetDefaultSkin)
     // The state object kept for the control id, of exactly that class.
@@ -436,6 +556,18 @@ public:
     static float ScrollbarControl(Rect position, float value, float size, float firstValue, float secondValue, GUIStyle* slider, GUIStyle* thumb,
         GUIStyle* firstButton, GUIStyle* secondButton, bool horizontal);
     static bool ScrollbarArrowButton(std::int32_t scrollbarId, Rect position, GUIStyle* style);
+
+    // An editable text: the touch-screen path opens the on-screen keyboard on a press and
+    // follows its text; the keyboard path edits through the field's TextFieldEditor. The
+    // content's text is edited in place; a maximum length below 0 means no limit.
+    static void TextFieldControl(Rect position, std::int32_t id, GUIContent* content, bool multiline, std::int32_t maxLength, GUIStyle* style);
+    static void TextFieldControl(Rect position, std::int32_t id, GUIContent* content, bool multiline, std::int32_t maxLength, GUIStyle* style,
+        System::String* secureText);
+    static void TextFieldControl(Rect position, std::int32_t id, GUIContent* content, bool multiline, std::int32_t maxLength, GUIStyle* style,
+        System::String* secureText, char16_t maskChar);
+    static System::String* MaskedTextToShow(System::String* text, char16_t maskChar);
+    // The platform's on-screen keyboard; tests may turn it off to take the keyboard path.
+    static inline bool (*screenKeyboardSupported)() = nullptr;
 
     // The current skin: the default one until a script sets another; null sets the default.
     static GUISkin* get_skin();

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/GUIFakeState.h"
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -18,206 +19,14 @@
 namespace
 {
 using namespace ZizavEngine;
-
-// What the engine side holds for the one display these tests run on.
-struct FakeGUIState
-{
-    std::int32_t type = Event::kLayout;
-    Vector2 mouse {0.0f, 0.0f};
-    Vector2 delta {0.0f, 0.0f};
-    std::int32_t nextID = 1;
-    std::int32_t hot = 0;
-    std::int32_t keyboard = 0;
-    std::int32_t depth = 1;
-    std::int32_t screenWidth = 400, screenHeight = 300;
-    std::vector<Rect> clips;
-    std::vector<Vector2> scrollOffsets;
-    std::int32_t clipDepth = 0;
-    std::int64_t now = 0;
-};
-FakeGUIState g;
-
-std::int32_t* Offsets(RectOffset* self)
-{
-    return static_cast<std::int32_t*>(self->nativeOffsets.m_value);
-}
-// Offset blocks come from a pool that lives as long as the program, so none is left unfreed.
-std::vector<std::array<std::int32_t, 4>>& OffsetPool()
-{
-    static std::vector<std::array<std::int32_t, 4>> pool(1 << 16);
-    return pool;
-}
-void OffsetInit(RectOffset* self)
-{
-    static std::size_t next = 0;
-    std::array<std::int32_t, 4>& block = OffsetPool()[next++ % OffsetPool().size()];
-    block = {0, 0, 0, 0};
-    self->nativeOffsets.m_value = block.data();
-}
-void OffsetCleanup(RectOffset* self)
-{
-    self->nativeOffsets.m_value = nullptr;
-}
-template<int I>
-std::int32_t OffsetGet(RectOffset* self)
-{
-    return Offsets(self)[I];
-}
-template<int I>
-void OffsetSet(RectOffset* self, std::int32_t value)
-{
-    Offsets(self)[I] = value;
-}
-std::int32_t OffsetHorizontal(RectOffset* self)
-{
-    return Offsets(self)[0] + Offsets(self)[1];
-}
-std::int32_t OffsetVertical(RectOffset* self)
-{
-    return Offsets(self)[2] + Offsets(self)[3];
-}
-
-std::int32_t RawType()
-{
-    return g.type;
-}
-void SetType(std::int32_t type)
-{
-    g.type = type;
-}
-std::int32_t TypeForControl(std::int32_t)
-{
-    return g.type;
-}
-void MousePosition(Vector2* p)
-{
-    *p = g.mouse;
-}
-void MouseDelta(Vector2* d)
-{
-    *d = g.delta;
-}
-std::int32_t ClickCount()
-{
-    return 1;
-}
-void Use()
-{
-    g.type = Event::kUsed;
-}
-// Ids follow the order of requests in each event, as the engine's id list gives them.
-std::int32_t ControlID(std::int32_t, std::int32_t)
-{
-    return g.type == Event::kUsed ? -1 : g.nextID++;
-}
-std::int32_t ControlID2(std::int32_t hint, std::int32_t focus, Rect*)
-{
-    return ControlID(hint, focus);
-}
-std::int32_t Hot()
-{
-    return g.hot;
-}
-void SetHot(std::int32_t id)
-{
-    g.hot = id;
-}
-std::int32_t Keyboard()
-{
-    return g.keyboard;
-}
-void SetKeyboard(std::int32_t id)
-{
-    g.keyboard = id;
-}
-std::int32_t Depth()
-{
-    return g.depth;
-}
-float PixelsPerPoint()
-{
-    return 1.0f;
-}
-std::int32_t ScreenWidth()
-{
-    return g.screenWidth;
-}
-std::int32_t ScreenHeight()
-{
-    return g.screenHeight;
-}
-// Eight points a character, 16 high.
-void TextSize(System::String* text, std::int32_t, float, Vector2* size)
-{
-    *size = Vector2 {8.0f * static_cast<float>(text->get_Length()), 16.0f};
-}
-void Draw2(Rect*, System::String*, std::int32_t, std::int32_t, std::int32_t) {}
-void ClipPush(Rect* r, Vector2* scrollOffset, Vector2*, std::int32_t)
-{
-    g.clips.push_back(*r);
-    g.scrollOffsets.push_back(*scrollOffset);
-    ++g.clipDepth;
-}
-void ClipPop()
-{
-    --g.clipDepth;
-}
-std::int32_t DoButton(Rect*, System::String*)
-{
-    return 0;
-}
-void DoLabel(Rect*, System::String*) {}
+using namespace guifake;
 
 class GUILayoutTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        struct Call
-        {
-            const char* name;
-            const void* function;
-        };
-        const Call calls[] = {
-            {"ZizavEngine.RectOffset::Init", reinterpret_cast<const void*>(&OffsetInit)},
-            {"ZizavEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&OffsetCleanup)},
-            {"ZizavEngine.RectOffset::get_left", reinterpret_cast<const void*>(&OffsetGet<0>)},
-            {"ZizavEngine.RectOffset::set_left", reinterpret_cast<const void*>(&OffsetSet<0>)},
-            {"ZizavEngine.RectOffset::get_right", reinterpret_cast<const void*>(&OffsetGet<1>)},
-            {"ZizavEngine.RectOffset::set_right", reinterpret_cast<const void*>(&OffsetSet<1>)},
-            {"ZizavEngine.RectOffset::get_top", reinterpret_cast<const void*>(&OffsetGet<2>)},
-            {"ZizavEngine.RectOffset::set_top", reinterpret_cast<const void*>(&OffsetSet<2>)},
-            {"ZizavEngine.RectOffset::get_bottom", reinterpret_cast<const void*>(&OffsetGet<3>)},
-            {"ZizavEngine.RectOffset::set_bottom", reinterpret_cast<const void*>(&OffsetSet<3>)},
-            {"ZizavEngine.RectOffset::get_horizontal", reinterpret_cast<const void*>(&OffsetHorizontal)},
-            {"ZizavEngine.RectOffset::get_vertical", reinterpret_cast<const void*>(&OffsetVertical)},
-            {"ZizavEngine.Event::get_rawType", reinterpret_cast<const void*>(&RawType)},
-            {"ZizavEngine.Event::get_type", reinterpret_cast<const void*>(&RawType)},
-            {"ZizavEngine.Event::set_type", reinterpret_cast<const void*>(&SetType)},
-            {"ZizavEngine.Event::GetTypeForControl", reinterpret_cast<const void*>(&TypeForControl)},
-            {"ZizavEngine.Event::Internal_GetMousePosition", reinterpret_cast<const void*>(&MousePosition)},
-            {"ZizavEngine.Event::Internal_GetMouseDelta", reinterpret_cast<const void*>(&MouseDelta)},
-            {"ZizavEngine.Event::get_clickCount", reinterpret_cast<const void*>(&ClickCount)},
-            {"ZizavEngine.Event::Internal_Use", reinterpret_cast<const void*>(&Use)},
-            {"ZizavEngine.GUIUtility::GetControlID", reinterpret_cast<const void*>(&ControlID)},
-            {"ZizavEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2", reinterpret_cast<const void*>(&ControlID2)},
-            {"ZizavEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&Hot)},
-            {"ZizavEngine.GUIUtility::Internal_SetHotControl", reinterpret_cast<const void*>(&SetHot)},
-            {"ZizavEngine.GUIUtility::Internal_GetKeyboardControl", reinterpret_cast<const void*>(&Keyboard)},
-            {"ZizavEngine.GUIUtility::Internal_SetKeyboardControl", reinterpret_cast<const void*>(&SetKeyboard)},
-            {"ZizavEngine.GUIUtility::Internal_GetGUIDepth", reinterpret_cast<const void*>(&Depth)},
-            {"ZizavEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&PixelsPerPoint)},
-            {"ZizavEngine.Screen::get_width", reinterpret_cast<const void*>(&ScreenWidth)},
-            {"ZizavEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenHeight)},
-            {"ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&TextSize)},
-            {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&Draw2)},
-            {"ZizavEngine.GUIClip::INTERNAL_CALL_Internal_Push", reinterpret_cast<const void*>(&ClipPush)},
-            {"ZizavEngine.GUIClip::Internal_Pop", reinterpret_cast<const void*>(&ClipPop)},
-            {"ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&DoButton)},
-            {"ZizavEngine.GUI::INTERNAL_CALL_DoLabel", reinterpret_cast<const void*>(&DoLabel)},
-        };
-        for (const Call& call : calls)
-            do2rur_add_internal_call(call.name, call.function);
+        RegisterGUIFakes();
         GUI::clockOverride = [] { return g.now; };
     }
 

@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Screen.h"
 
 namespace ZizavEngine
@@ -355,6 +356,34 @@ bool GUIAutoLayout::ButtonWith(GUIContent* content, GUIStyle* style, GUILayoutHi
 {
     const Rect r = GUILayoutUtility::ReserveRect(content, style, hints);
     return GUI::Button(r, content, style);
+}
+
+System::String* GUIAutoLayout::TextField(System::String* text, GUIStyle* style, GUILayoutHintList* hints)
+{
+    return TextFieldWith(text, -1, false, style, hints);
+}
+
+System::String* GUIAutoLayout::TextFieldWith(System::String* text, std::int32_t maxLength, bool multiline, GUIStyle* style, GUILayoutHintList* hints)
+{
+    const std::int32_t id = GUIUtility::GetControlID(0, FocusType::Keyboard);
+    const bool focused = id == GUIUtility::get_keyboardControl();
+    System::String* measured = text;
+    if (focused)
+    {
+        System::String* composition = Input::get_compositionString();
+        if (composition != nullptr && composition->get_Length() > 0)
+        {
+            std::u16string joined = text != nullptr ? std::u16string(text->Chars(), std::size_t(text->get_Length())) : std::u16string();
+            joined.append(composition->Chars(), std::size_t(composition->get_Length()));
+            measured = System::String::NewUtf16(joined.data(), std::int32_t(joined.size()));
+        }
+    }
+    GUIContent* content = GUIContent::ForText(measured);
+    const Rect r = GUILayoutUtility::ReserveRect(content, style, hints);
+    if (focused)
+        content = GUIContent::ForText(text);
+    GUI::TextFieldControl(r, id, content, multiline, maxLength, style);
+    return content->get_text();
 }
 
 void GUIAutoLayout::Space(float pixels)

@@ -111,6 +111,11 @@ public:
     DO2RUR_METHOD(Button)
     static bool ButtonWith(GUIContent* content, GUIStyle* style, GUILayoutHintList* hints);
     DO2RUR_METHOD(ButtonWith)
+    // The text after this event's editing; the field grows while the user composes.
+    static System::String* TextField(System::String* text, GUIStyle* style, GUILayoutHintList* hints);
+    DO2RUR_METHOD(TextField)
+    static System::String* TextFieldWith(System::String* text, std::int32_t maxLength, bool multiline, GUIStyle* style, GUILayoutHintList* hints);
+    DO2RUR_METHOD(TextFieldWith)
     static void Space(float pixels);
     DO2RUR_METHOD(Space)
     static void Spring();

@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 abort();
             break;
         case PlayerEvent::kShot:
+        case PlayerEvent::kKey:
+        case PlayerEvent::kText:
             if (event.path.empty())
                 abort();
             break;

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/IMeshModifier.h"
 #include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/InputField.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
@@ -98,6 +99,7 @@ DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
     a.Reg<GraphicRaycaster>().Reg<TransitionColors>().Reg<TransitionTriggers>();
     a.Reg<Image>().Reg<MeshEffectBase>().Reg<Shadow>().Reg<Outline>().Reg<PositionAsUV1>();
     RegisterUIControlClasses(a);
+    a.Reg<CharacterValidator>().Reg<TextSubmittedEvent>().Reg<TextChangedEvent>().Reg<InputField>();
 }
 }
 

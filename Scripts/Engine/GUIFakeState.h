@@ -1,0 +1,310 @@
+#pragma once
+
+// A recording stand-in for the engine's side of the immediate-mode GUI, shared by the script
+// GUI's tests: one display, one event at a time, with its type, pointer, keys, control ids, hot
+// and keyboard control, clips and clipboard as the engine would keep them.
+#include <array>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/RectTransform.h"
+
+namespace guifake
+{
+using namespace ZizavEngine;
+
+// What the engine side holds for the one display these tests run on.
+struct FakeGUIState
+{
+    std::int32_t type = Event::kLayout;
+    Vector2 mouse {0.0f, 0.0f};
+    Vector2 delta {0.0f, 0.0f};
+    std::int32_t nextID = 1;
+    std::int32_t hot = 0;
+    std::int32_t keyboard = 0;
+    std::int32_t depth = 1;
+    std::int32_t screenWidth = 400, screenHeight = 300;
+    std::vector<Rect> clips;
+    std::vector<Vector2> scrollOffsets;
+    std::int32_t clipDepth = 0;
+    std::int64_t now = 0;
+    std::int32_t keyCode = 0;
+    char16_t character = 0;
+    std::int32_t modifiers = 0;
+    std::int32_t clickCount = 1;
+    std::u16string copyBuffer;
+    std::u16string composition;
+    bool textFieldInput = false;
+    // What was logged, and the rectangles drawn in this event with their colours.
+    std::vector<std::string> logs;
+    std::vector<std::pair<Rect, Color>> drawnRects;
+    std::vector<std::u16string> drawnTexts;
+};
+inline FakeGUIState g;
+
+inline std::int32_t* Offsets(RectOffset* self)
+{
+    return static_cast<std::int32_t*>(self->nativeOffsets.m_value);
+}
+// Offset blocks come from a pool that lives as long as the program, so none is left unfreed.
+inline std::vector<std::array<std::int32_t, 4>>& OffsetPool()
+{
+    static std::vector<std::array<std::int32_t, 4>> pool(1 << 16);
+    return pool;
+}
+inline void OffsetInit(RectOffset* self)
+{
+    static std::size_t next = 0;
+    std::array<std::int32_t, 4>& block = OffsetPool()[next++ % OffsetPool().size()];
+    block = {0, 0, 0, 0};
+    self->nativeOffsets.m_value = block.data();
+}
+inline void OffsetCleanup(RectOffset* self)
+{
+    self->nativeOffsets.m_value = nullptr;
+}
+template<int I>
+inline std::int32_t OffsetGet(RectOffset* self)
+{
+    return Offsets(self)[I];
+}
+template<int I>
+inline void OffsetSet(RectOffset* self, std::int32_t value)
+{
+    Offsets(self)[I] = value;
+}
+inline std::int32_t OffsetHorizontal(RectOffset* self)
+{
+    return Offsets(self)[0] + Offsets(self)[1];
+}
+inline std::int32_t OffsetVertical(RectOffset* self)
+{
+    return Offsets(self)[2] + Offsets(self)[3];
+}
+
+inline std::int32_t RawType()
+{
+    return g.type;
+}
+inline void SetType(std::int32_t type)
+{
+    g.type = type;
+}
+inline std::int32_t TypeForControl(std::int32_t)
+{
+    return g.type;
+}
+inline void MousePosition(Vector2* p)
+{
+    *p = g.mouse;
+}
+inline void MouseDelta(Vector2* d)
+{
+    *d = g.delta;
+}
+inline std::int32_t ClickCount()
+{
+    return g.clickCount;
+}
+inline std::int32_t KeyCode()
+{
+    return g.keyCode;
+}
+inline void SetKeyCode(std::int32_t value)
+{
+    g.keyCode = value;
+}
+inline char16_t Character()
+{
+    return g.character;
+}
+inline void SetCharacter(char16_t value)
+{
+    g.character = value;
+}
+inline std::int32_t Modifiers()
+{
+    return g.modifiers;
+}
+inline void SetModifiers(std::int32_t value)
+{
+    g.modifiers = value;
+}
+inline System::String* CopyBuffer()
+{
+    return System::String::NewUtf16(g.copyBuffer.data(), std::int32_t(g.copyBuffer.size()));
+}
+inline void SetCopyBuffer(System::String* text)
+{
+    g.copyBuffer = text != nullptr ? std::u16string(text->Chars(), std::size_t(text->get_Length())) : std::u16string();
+}
+inline System::String* Composition()
+{
+    return System::String::NewUtf16(g.composition.data(), std::int32_t(g.composition.size()));
+}
+inline void CompositionCursor(Vector2*) {}
+inline void SetTextFieldInput(std::int32_t on)
+{
+    g.textFieldInput = on != 0;
+}
+inline float LineHeight(std::int32_t)
+{
+    return 16.0f;
+}
+// Every character but U+FFFF has a glyph.
+inline bool HasCharacter(char16_t c)
+{
+    return c != 0xFFFF;
+}
+inline void DrawRect(Rect* r, Rect*, Color* c)
+{
+    g.drawnRects.push_back({*r, *c});
+}
+inline void DrawText(Vector2*, Rect*, System::String* text)
+{
+    g.drawnTexts.push_back(text != nullptr ? std::u16string(text->Chars(), std::size_t(text->get_Length())) : std::u16string());
+}
+inline void Log(std::int32_t, System::String* message, Object*)
+{
+    g.logs.push_back(message != nullptr ? message->ToUtf8() : std::string());
+}
+inline std::int32_t OperatingSystemFamily()
+{
+    return 0;
+}
+inline void Use()
+{
+    g.type = Event::kUsed;
+}
+// Ids follow the order of requests in each event, as the engine's id list gives them.
+inline std::int32_t ControlID(std::int32_t, std::int32_t)
+{
+    return g.type == Event::kUsed ? -1 : g.nextID++;
+}
+inline std::int32_t ControlID2(std::int32_t hint, std::int32_t focus, Rect*)
+{
+    return ControlID(hint, focus);
+}
+inline std::int32_t Hot()
+{
+    return g.hot;
+}
+inline void SetHot(std::int32_t id)
+{
+    g.hot = id;
+}
+inline std::int32_t Keyboard()
+{
+    return g.keyboard;
+}
+inline void SetKeyboard(std::int32_t id)
+{
+    g.keyboard = id;
+}
+inline std::int32_t Depth()
+{
+    return g.depth;
+}
+inline float PixelsPerPoint()
+{
+    return 1.0f;
+}
+inline std::int32_t ScreenWidth()
+{
+    return g.screenWidth;
+}
+inline std::int32_t ScreenHeight()
+{
+    return g.screenHeight;
+}
+// Eight points a character, 16 high.
+inline void TextSize(System::String* text, std::int32_t, float, Vector2* size)
+{
+    *size = Vector2 {8.0f * static_cast<float>(text->get_Length()), 16.0f};
+}
+inline void Draw2(Rect*, System::String*, std::int32_t, std::int32_t, std::int32_t) {}
+inline void ClipPush(Rect* r, Vector2* scrollOffset, Vector2*, std::int32_t)
+{
+    g.clips.push_back(*r);
+    g.scrollOffsets.push_back(*scrollOffset);
+    ++g.clipDepth;
+}
+inline void ClipPop()
+{
+    --g.clipDepth;
+}
+inline std::int32_t DoButton(Rect*, System::String*)
+{
+    return 0;
+}
+inline void DoLabel(Rect*, System::String*) {}
+
+inline void RegisterGUIFakes()
+{
+    struct Call
+    {
+        const char* name;
+        const void* function;
+    };
+    const Call calls[] = {
+        {"ZizavEngine.RectOffset::Init", reinterpret_cast<const void*>(&OffsetInit)},
+        {"ZizavEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&OffsetCleanup)},
+        {"ZizavEngine.RectOffset::get_left", reinterpret_cast<const void*>(&OffsetGet<0>)},
+        {"ZizavEngine.RectOffset::set_left", reinterpret_cast<const void*>(&OffsetSet<0>)},
+        {"ZizavEngine.RectOffset::get_right", reinterpret_cast<const void*>(&OffsetGet<1>)},
+        {"ZizavEngine.RectOffset::set_right", reinterpret_cast<const void*>(&OffsetSet<1>)},
+        {"ZizavEngine.RectOffset::get_top", reinterpret_cast<const void*>(&OffsetGet<2>)},
+        {"ZizavEngine.RectOffset::set_top", reinterpret_cast<const void*>(&OffsetSet<2>)},
+        {"ZizavEngine.RectOffset::get_bottom", reinterpret_cast<const void*>(&OffsetGet<3>)},
+        {"ZizavEngine.RectOffset::set_bottom", reinterpret_cast<const void*>(&OffsetSet<3>)},
+        {"ZizavEngine.RectOffset::get_horizontal", reinterpret_cast<const void*>(&OffsetHorizontal)},
+        {"ZizavEngine.RectOffset::get_vertical", reinterpret_cast<const void*>(&OffsetVertical)},
+        {"ZizavEngine.Event::get_rawType", reinterpret_cast<const void*>(&RawType)},
+        {"ZizavEngine.Event::get_type", reinterpret_cast<const void*>(&RawType)},
+        {"ZizavEngine.Event::set_type", reinterpret_cast<const void*>(&SetType)},
+        {"ZizavEngine.Event::GetTypeForControl", reinterpret_cast<const void*>(&TypeForControl)},
+        {"ZizavEngine.Event::Internal_GetMousePosition", reinterpret_cast<const void*>(&MousePosition)},
+        {"ZizavEngine.Event::Internal_GetMouseDelta", reinterpret_cast<const void*>(&MouseDelta)},
+        {"ZizavEngine.Event::get_clickCount", reinterpret_cast<const void*>(&ClickCount)},
+        {"ZizavEngine.Event::Internal_Use", reinterpret_cast<const void*>(&Use)},
+        {"ZizavEngine.GUIUtility::GetControlID", reinterpret_cast<const void*>(&ControlID)},
+        {"ZizavEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2", reinterpret_cast<const void*>(&ControlID2)},
+        {"ZizavEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&Hot)},
+        {"ZizavEngine.GUIUtility::Internal_SetHotControl", reinterpret_cast<const void*>(&SetHot)},
+        {"ZizavEngine.GUIUtility::Internal_GetKeyboardControl", reinterpret_cast<const void*>(&Keyboard)},
+        {"ZizavEngine.GUIUtility::Internal_SetKeyboardControl", reinterpret_cast<const void*>(&SetKeyboard)},
+        {"ZizavEngine.GUIUtility::Internal_GetGUIDepth", reinterpret_cast<const void*>(&Depth)},
+        {"ZizavEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&PixelsPerPoint)},
+        {"ZizavEngine.Screen::get_width", reinterpret_cast<const void*>(&ScreenWidth)},
+        {"ZizavEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenHeight)},
+        {"ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&TextSize)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&Draw2)},
+        {"ZizavEngine.GUIClip::INTERNAL_CALL_Internal_Push", reinterpret_cast<const void*>(&ClipPush)},
+        {"ZizavEngine.GUIClip::Internal_Pop", reinterpret_cast<const void*>(&ClipPop)},
+        {"ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&DoButton)},
+        {"ZizavEngine.GUI::INTERNAL_CALL_DoLabel", reinterpret_cast<const void*>(&DoLabel)},
+        {"ZizavEngine.Event::get_keyCode", reinterpret_cast<const void*>(&KeyCode)},
+        {"ZizavEngine.Event::set_keyCode", reinterpret_cast<const void*>(&SetKeyCode)},
+        {"ZizavEngine.Event::get_character", reinterpret_cast<const void*>(&Character)},
+        {"ZizavEngine.Event::set_character", reinterpret_cast<const void*>(&SetCharacter)},
+        {"ZizavEngine.Event::get_modifiers", reinterpret_cast<const void*>(&Modifiers)},
+        {"ZizavEngine.Event::set_modifiers", reinterpret_cast<const void*>(&SetModifiers)},
+        {"ZizavEngine.GUIUtility::get_systemCopyBuffer", reinterpret_cast<const void*>(&CopyBuffer)},
+        {"ZizavEngine.GUIUtility::set_systemCopyBuffer", reinterpret_cast<const void*>(&SetCopyBuffer)},
+        {"ZizavEngine.GUIUtility::set_textFieldInput", reinterpret_cast<const void*>(&SetTextFieldInput)},
+        {"ZizavEngine.Input::get_compositionString", reinterpret_cast<const void*>(&Composition)},
+        {"ZizavEngine.Input::INTERNAL_set_compositionCursorPos", reinterpret_cast<const void*>(&CompositionCursor)},
+        {"ZizavEngine.GUIStyle::Internal_GetLineHeight", reinterpret_cast<const void*>(&LineHeight)},
+        {"ZizavEngine.GUIStyle::Internal_FontHasCharacter", reinterpret_cast<const void*>(&HasCharacter)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawRect", reinterpret_cast<const void*>(&DrawRect)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawText", reinterpret_cast<const void*>(&DrawText)},
+        {"ZizavEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&Log)},
+        {"ZizavEngine.SystemInfo::get_operatingSystemFamily", reinterpret_cast<const void*>(&OperatingSystemFamily)},
+    };
+    for (const Call& call : calls)
+        do2rur_add_internal_call(call.name, call.function);
+}
+}

@@ -1,0 +1,371 @@
+// The immediate-mode text editor and text field over the recording stand-in for the engine's GUI
+// state: characters are 8 points wide and lines 16 high, so every cursor place is known.
+#include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/GUIFakeState.h"
+#include "Scripts/Engine/GUILayoutUtility.h"
+#include "Scripts/Engine/TextFieldEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace ZizavEngine;
+using namespace guifake;
+using E = EditOperation;
+
+std::string Utf8(const std::u16string& text)
+{
+    return StringOf(text)->ToUtf8();
+}
+
+class TextFieldEditorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterGUIFakes(); }
+    void SetUp() override
+    {
+        g = FakeGUIState {};
+        GUI::screenKeyboardSupported = [] { return false; };
+    }
+    void TearDown() override { GUI::screenKeyboardSupported = nullptr; }
+
+    static TextFieldEditor* Editor(const std::u16string& text, std::int32_t caret, std::int32_t anchor, bool multiline = false)
+    {
+        auto* editor = plat::do2rur::New<TextFieldEditor>();
+        editor->style = plat::do2rur::New<GUIStyle>();
+        editor->multiline = multiline;
+        // Not the keyboard control: moves do not change the focus.
+        editor->controlId = 99;
+        editor->set_text(StringOf(text));
+        editor->set_caretIndex(caret);
+        editor->set_anchorIndex(anchor);
+        editor->set_position(Rect {0.0f, 0.0f, 400.0f, 100.0f});
+        return editor;
+    }
+    static std::u16string Text(TextFieldEditor* editor) { return Utf16Of(editor->get_text()); }
+
+    // One event for a text field at (10, 10, 80 x 22) with the skin's field style (padding 3).
+    static System::String* Field(std::int32_t type, System::String* text, bool multiline = false, Vector2 mouse = Vector2 {0.0f, 0.0f})
+    {
+        g.type = type;
+        g.mouse = mouse;
+        g.nextID = 1;
+        GUIContent* content = plat::do2rur::New<GUIContent>(text);
+        GUI::TextFieldControl(Rect {10.0f, 10.0f, 80.0f, 22.0f}, 1, content, multiline, -1, GUI::get_skin()->get_textField());
+        return content->get_text();
+    }
+    static System::String* Key(System::String* text, std::int32_t keyCode, char16_t character, std::int32_t modifiers = 0, bool multiline = false)
+    {
+        g.keyCode = keyCode;
+        g.character = character;
+        g.modifiers = modifiers;
+        return Field(Event::kKeyDown, text, multiline);
+    }
+};
+
+TEST_F(TextFieldEditorTest, OperationsGiveTheirTextIndicesAndResults)
+{
+    struct Case
+    {
+        const char16_t* text;
+        std::int32_t caret, anchor;
+        E op;
+        const char16_t* after;
+        std::int32_t caretAfter, anchorAfter;
+        bool result;
+        bool multiline = false;
+    };
+    const Case cases[] = {
+        {u"abc", 3, 3, E::MoveRight, u"abc", 3, 3, false},
+        {u"abc", 0, 0, E::MoveLeft, u"abc", 0, 0, false},
+        {u"abc", 3, 1, E::MoveLeft, u"abc", 1, 1, false},
+        {u"abc", 3, 1, E::MoveRight, u"abc", 3, 3, false},
+        {u"abc", 1, 1, E::SelectRight, u"abc", 2, 1, false},
+        {u"abc def", 5, 5, E::MoveByWordLeft, u"abc def", 4, 4, false},
+        {u"abc def", 1, 1, E::MoveByWordRight, u"abc def", 3, 3, false},
+        {u"abc  def", 0, 0, E::MoveToNextWordStart, u"abc  def", 5, 5, false},
+        {u"abc def", 7, 7, E::MoveToPreviousWordEnd, u"abc def", 4, 4, false},
+        {u"abc def", 2, 2, E::SelectToNextWordStart, u"abc def", 4, 2, false},
+        {u"ab\ncd\nef", 4, 4, E::MoveToLineStart, u"ab\ncd\nef", 3, 3, false},
+        {u"ab\ncd\nef", 4, 4, E::MoveToLineEnd, u"ab\ncd\nef", 5, 5, false},
+        {u"ab\ncd\nef", 4, 4, E::MoveToParagraphEnd, u"ab\ncd\nef", 5, 5, false},
+        {u"ab\ncd\nef", 7, 7, E::MoveToParagraphStart, u"ab\ncd\nef", 6, 6, false},
+        {u"ab\ncd", 1, 1, E::MoveToParagraphStart, u"ab\ncd", 0, 0, false},
+        {u"abc def", 2, 2, E::MoveToTextEnd, u"abc def", 7, 7, false},
+        {u"abc def", 2, 5, E::SelectAll, u"abc def", 0, 7, false},
+        {u"abc def", 2, 5, E::SelectNone, u"abc def", 2, 2, false},
+        {u"abc def", 5, 5, E::SelectToVisualLineStart, u"abc def", 0, 5, false},
+        {u"abc def", 1, 1, E::MoveToVisualLineEnd, u"abc def", 7, 7, false},
+        {u"ab\ncd", 4, 4, E::MoveUp, u"ab\ncd", 1, 1, false, true},
+        {u"ab\ncd", 1, 1, E::MoveDown, u"ab\ncd", 4, 4, false, true},
+        {u"ab\ncd", 1, 1, E::SelectDown, u"ab\ncd", 4, 1, false, true},
+        {u"abc", 1, 1, E::Delete, u"ac", 1, 1, true},
+        {u"abc", 3, 3, E::Delete, u"abc", 3, 3, false},
+        {u"abc", 1, 1, E::Backspace, u"bc", 0, 0, true},
+        {u"abc", 0, 0, E::Backspace, u"abc", 0, 0, false},
+        {u"abcdef", 4, 1, E::Backspace, u"aef", 1, 1, true},
+        {u"abc def", 7, 7, E::DeleteWordBefore, u"abc ", 4, 4, true},
+        {u"abc def", 0, 0, E::DeleteWordAfter, u"def", 0, 0, true},
+        {u"abc", 3, 3, E::DeleteWordAfter, u"abc", 3, 3, false},
+        {u"ab\ncd", 5, 5, E::DeleteToLineStart, u"ab\n", 3, 3, true},
+        {u"ab\ncd", 3, 3, E::DeleteToLineStart, u"ab\ncd", 3, 3, false},
+    };
+    for (const Case& c : cases)
+    {
+        TextFieldEditor* editor = Editor(c.text, c.caret, c.anchor, c.multiline);
+        const bool result = editor->RunOperation(static_cast<std::int32_t>(c.op));
+        const std::string where = Utf8(c.text) + " op " + std::to_string(static_cast<int>(c.op));
+        EXPECT_EQ(Utf8(c.after), Utf8(Text(editor))) << where;
+        EXPECT_EQ(c.caretAfter, editor->get_caretIndex()) << where;
+        EXPECT_EQ(c.anchorAfter, editor->get_anchorIndex()) << where;
+        EXPECT_EQ(c.result, result) << where;
+    }
+}
+
+TEST_F(TextFieldEditorTest, WordSearchesStopWhereTheClassesChange)
+{
+    TextFieldEditor* twoSpaces = Editor(u"abc  def", 0, 0);
+    EXPECT_EQ(5, twoSpaces->NextWordStart(0));
+    EXPECT_EQ(5, twoSpaces->NextWordStart(3));
+    TextFieldEditor* carriage = Editor(u"ab\rcd", 0, 0);
+    EXPECT_EQ(2, carriage->NextWordStart(2));
+    TextFieldEditor* oneSpace = Editor(u"abc def", 0, 0);
+    EXPECT_EQ(4, oneSpace->PreviousWordEnd(7));
+    EXPECT_EQ(0, oneSpace->PreviousWordEnd(4));
+    TextFieldEditor* stop = Editor(u"a.b", 0, 0);
+    EXPECT_EQ(2, stop->PreviousWordEnd(3));
+    // The apostrophe is part of a word.
+    EXPECT_TRUE(TextFieldEditor::IsWordChar(u'\''));
+    EXPECT_EQ(TextFieldEditor::Blank, TextFieldEditor::CharClassOf(u'\t'));
+    EXPECT_EQ(TextFieldEditor::Mark, TextFieldEditor::CharClassOf(u'.'));
+}
+
+TEST_F(TextFieldEditorTest, ClicksSelectTheWordOrParagraphUnderTheCursor)
+{
+    TextFieldEditor* editor = Editor(u"hello world", 2, 2);
+    editor->SelectWordAtCursor();
+    EXPECT_EQ(5, editor->get_caretIndex());
+    EXPECT_EQ(0, editor->get_anchorIndex());
+    // Shift-left right after a word selection first swaps the ends.
+    editor->SelectLeft();
+    EXPECT_EQ(0, editor->get_caretIndex());
+    EXPECT_EQ(5, editor->get_anchorIndex());
+    TextFieldEditor* atEnd = Editor(u"hello world", 11, 11);
+    atEnd->SelectWordAtCursor();
+    EXPECT_EQ(11, atEnd->get_caretIndex());
+    EXPECT_EQ(6, atEnd->get_anchorIndex());
+    TextFieldEditor* paragraph = Editor(u"ab\ncd\nef", 4, 4, true);
+    paragraph->SelectParagraphAtCursor();
+    EXPECT_EQ(6, paragraph->get_caretIndex());
+    EXPECT_EQ(3, paragraph->get_anchorIndex());
+}
+
+TEST_F(TextFieldEditorTest, TheClipboardCopiesCutsAndPastesExceptInPasswords)
+{
+    TextFieldEditor* editor = Editor(u"hello world", 0, 5);
+    editor->Copy();
+    EXPECT_EQ(u"hello", g.copyBuffer);
+    EXPECT_TRUE(editor->Cut());
+    EXPECT_EQ(u" world", Text(editor));
+    EXPECT_EQ(u"hello", g.copyBuffer);
+
+    g.copyBuffer = u"one\r\ntwo\nthree\rfour";
+    TextFieldEditor* single = Editor(u"", 0, 0);
+    EXPECT_TRUE(single->Paste());
+    EXPECT_EQ(u"one two three four", Text(single));
+    TextFieldEditor* multi = Editor(u"", 0, 0, true);
+    EXPECT_TRUE(multi->Paste());
+    EXPECT_EQ(g.copyBuffer, Text(multi));
+    g.copyBuffer.clear();
+    EXPECT_FALSE(multi->Paste());
+
+    g.copyBuffer = u"kept";
+    TextFieldEditor* password = Editor(u"secret", 0, 6);
+    password->passwordMode = true;
+    password->Copy();
+    EXPECT_EQ(u"kept", g.copyBuffer);
+    EXPECT_FALSE(password->Cut());
+    EXPECT_EQ(u"secret", Text(password));
+}
+
+TEST_F(TextFieldEditorTest, KeysMatchTheirBindingsWhateverTheCapsLock)
+{
+    TextFieldEditor* editor = Editor(u"abc", 3, 3);
+    g.type = Event::kKeyDown;
+    g.keyCode = 276;
+    g.modifiers = Event::kFunctionKey | Event::kCapsLock;
+    EXPECT_TRUE(editor->ProcessKey(Event::get_current()));
+    EXPECT_EQ(2, editor->get_caretIndex());
+    EXPECT_EQ(Event::kFunctionKey | Event::kCapsLock, g.modifiers);
+    g.modifiers = Event::kFunctionKey | Event::kShift;
+    EXPECT_TRUE(editor->ProcessKey(Event::get_current()));
+    EXPECT_EQ(1, editor->get_caretIndex());
+    EXPECT_EQ(2, editor->get_anchorIndex());
+    // Control and A selects everything; a plain letter is not a binding.
+    g.keyCode = 'a';
+    g.modifiers = Event::kControl;
+    EXPECT_TRUE(editor->ProcessKey(Event::get_current()));
+    EXPECT_EQ(0, editor->get_caretIndex());
+    EXPECT_EQ(3, editor->get_anchorIndex());
+    g.modifiers = 0;
+    EXPECT_FALSE(editor->ProcessKey(Event::get_current()));
+
+    EXPECT_FALSE(editor->RunOperation(8));
+    ASSERT_EQ(1u, g.logs.size());
+    EXPECT_NE(std::string::npos, g.logs[0].find("8"));
+    EXPECT_FALSE(editor->RunOperation(99));
+}
+
+TEST_F(TextFieldEditorTest, KeyDescriptorsGiveTheirKeysAndModifiers)
+{
+    const KeyEvent shiftA = Event::EventFromKeyDescriptor("#a");
+    EXPECT_EQ('a', shiftA.keyCode);
+    EXPECT_EQ(0, shiftA.character);
+    EXPECT_EQ(Event::kShift, shiftA.modifiers);
+    const KeyEvent empty = Event::EventFromKeyDescriptor("");
+    EXPECT_EQ(Event::kKeyDown, empty.type);
+    EXPECT_EQ(0, empty.keyCode);
+    const KeyEvent home = Event::EventFromKeyDescriptor("^&Home");
+    EXPECT_EQ(278, home.keyCode);
+    EXPECT_EQ(Event::kControl | Event::kAlt | Event::kFunctionKey, home.modifiers);
+    const KeyEvent enter = Event::EventFromKeyDescriptor("return");
+    EXPECT_EQ(13, enter.keyCode);
+    EXPECT_EQ(u'\n', enter.character);
+    KeyEvent unknown = Event::EventFromKeyDescriptor("nosuchkey");
+    EXPECT_EQ(0, unknown.keyCode);
+    EXPECT_FALSE(g.logs.empty());
+}
+
+TEST_F(TextFieldEditorTest, FocusSelectsAllOfASingleLineAndStartsAMultiLineAtZero)
+{
+    TextFieldEditor* single = Editor(u"hello", 2, 2);
+    single->controlId = 4;
+    g.keyboard = 4;
+    single->CheckFocusChange();
+    EXPECT_TRUE(single->hasFocus);
+    EXPECT_EQ(0, single->get_caretIndex());
+    EXPECT_EQ(5, single->get_anchorIndex());
+    TextFieldEditor* multi = Editor(u"hello", 2, 2, true);
+    multi->controlId = 4;
+    multi->CheckFocusChange();
+    EXPECT_EQ(0, multi->get_caretIndex());
+    EXPECT_EQ(0, multi->get_anchorIndex());
+    multi->scrollShift = Vector2 {3.0f, 0.0f};
+    g.keyboard = 0;
+    multi->CheckFocusChange();
+    EXPECT_FALSE(multi->hasFocus);
+    EXPECT_EQ(0.0f, multi->scrollShift.x);
+}
+
+TEST_F(TextFieldEditorTest, TheScrollKeepsTheCaretShown)
+{
+    TextFieldEditor* narrow = Editor(u"abc", 0, 0);
+    narrow->set_position(Rect {0.0f, 0.0f, 60.0f, 20.0f});
+    narrow->RunOperation(static_cast<std::int32_t>(E::MoveToTextEnd));
+    narrow->RecomputeScroll();
+    EXPECT_EQ(0.0f, narrow->scrollShift.x);
+
+    // Twenty characters (160 points) in a 60-point field with 4 points of padding a side.
+    TextFieldEditor* wide = Editor(u"abcdefghijklmnopqrst", 0, 0);
+    wide->style->get_padding()->set_left(4);
+    wide->style->get_padding()->set_right(4);
+    wide->set_position(Rect {0.0f, 0.0f, 60.0f, 20.0f});
+    wide->RunOperation(static_cast<std::int32_t>(E::MoveToTextEnd));
+    wide->RecomputeScroll();
+    // The cursor's x is 4 + 160; the padded width is 52.
+    EXPECT_EQ(164.0f - 52.0f, wide->scrollShift.x);
+    EXPECT_FALSE(wide->keepCaretVisible);
+    wide->RunOperation(static_cast<std::int32_t>(E::MoveToTextStart));
+    wide->RecomputeScroll();
+    EXPECT_EQ(0.0f, wide->scrollShift.x);
+}
+
+TEST_F(TextFieldEditorTest, AFieldTakesClicksTypingAndEditingKeys)
+{
+    System::String* text = System::String::New("");
+    // A press inside takes keyboard focus.
+    text = Field(Event::kMouseDown, text, false, Vector2 {20.0f, 20.0f});
+    EXPECT_EQ(1, g.keyboard);
+    EXPECT_EQ(1, g.hot);
+    text = Field(Event::kMouseUp, text, false, Vector2 {20.0f, 20.0f});
+    EXPECT_EQ(0, g.hot);
+    for (char16_t c : std::u16string(u"hi there"))
+        text = Key(text, 0, c);
+    EXPECT_EQ("hi there", text->ToUtf8());
+    EXPECT_TRUE(GUI::get_changed());
+    EXPECT_TRUE(g.textFieldInput);
+    // Backspace, a tab and a newline in a single line, then word jumps and a typed letter.
+    text = Key(text, 8, 0, Event::kFunctionKey);
+    EXPECT_EQ("hi ther", text->ToUtf8());
+    text = Key(text, 9, u'\t');
+    text = Key(text, 13, u'\n');
+    EXPECT_EQ("hi ther", text->ToUtf8());
+    text = Key(text, 276, 0, Event::kFunctionKey | Event::kControl);
+    text = Key(text, 0, u'X');
+    EXPECT_EQ("hi Xther", text->ToUtf8());
+    // Control-A and control-C copy everything; control-V pastes it over the selection.
+    text = Key(text, 'a', 0, Event::kControl);
+    text = Key(text, 'c', 0, Event::kControl);
+    EXPECT_EQ(u"hi Xther", g.copyBuffer);
+    text = Key(text, 279, 0, Event::kFunctionKey);
+    text = Key(text, 'v', 0, Event::kControl);
+    EXPECT_EQ("hi Xtherhi Xther", text->ToUtf8());
+    // A multi-line field takes the newline.
+    System::String* lines = Key(System::String::New("a"), 13, u'\n', 0, true);
+    EXPECT_EQ(2, lines->get_Length());
+}
+
+TEST_F(TextFieldEditorTest, ADoubleClickSelectsTheWordAndARepaintDrawsTheSelection)
+{
+    System::String* text = System::String::New("abc def");
+    text = Field(Event::kMouseDown, text, false, Vector2 {20.0f, 20.0f});
+    Field(Event::kMouseUp, text, false, Vector2 {20.0f, 20.0f});
+    // The second press of a double click at x 45 (in "def": 10 + 3 + 8 * 4 = 45).
+    g.clickCount = 2;
+    Field(Event::kMouseDown, text, false, Vector2 {47.0f, 20.0f});
+    auto* editor = GUIUtility::GetControlState<TextFieldEditor>(1);
+    EXPECT_EQ(7, editor->get_caretIndex());
+    EXPECT_EQ(4, editor->get_anchorIndex());
+    g.drawnRects.clear();
+    Field(Event::kRepaint, text);
+    // Outline, face, one selection band over "def" and the cursor.
+    ASSERT_EQ(4u, g.drawnRects.size());
+    const Rect band = g.drawnRects[2].first;
+    EXPECT_EQ(10.0f + 3.0f + 32.0f, band.m_XMin);
+    EXPECT_EQ(24.0f, band.m_Width);
+    EXPECT_EQ(16.0f, band.m_Height);
+    ASSERT_FALSE(g.drawnTexts.empty());
+    EXPECT_EQ(u"abc def", g.drawnTexts.back());
+}
+
+TEST_F(TextFieldEditorTest, UnusualTextNeverTakesAnIndexOutOfTheText)
+{
+    const std::u16string texts[] = {
+        u"e\u0301\u0301a\u0308",
+        u"abc \u05e9\u05dc\u05d5\u05dd def",
+        u"\u0627\u0644\u0639\u0631\u0628\u064a\u0629\n\u200f!",
+        std::u16string(u"\x01\x02\x7f\x1b\0", 5),
+        u"\xd83d\xde00 \xd800 \xdc00",
+        u"\uffff\ufeff\u202e",
+    };
+    for (const std::u16string& text : texts)
+        for (std::int32_t op = 0; op <= 45; ++op)
+            for (std::int32_t caret : {0, 1, std::int32_t(text.size())})
+            {
+                TextFieldEditor* editor = Editor(text, caret, 0, op % 2 == 0);
+                g.copyBuffer = text;
+                editor->RunOperation(op);
+                const std::int32_t n = editor->get_text()->get_Length();
+                EXPECT_GE(editor->get_caretIndex(), 0);
+                EXPECT_LE(editor->get_caretIndex(), n) << op;
+                EXPECT_GE(editor->get_anchorIndex(), 0);
+                EXPECT_LE(editor->get_anchorIndex(), n) << op;
+                editor->SelectWordAtCursor();
+                editor->ExtendSelectionTo(Vector2 {13.0f, 40.0f});
+                EXPECT_LE(editor->get_caretIndex(), editor->get_text()->get_Length());
+            }
+}
+}

@@ -1,0 +1,486 @@
+// The player on the default data set with an input field on the test scene's canvas board: it
+// takes typed text through its content kinds, filters and limits, handles Return by its line
+// mode, moves and selects with keys, copies and pastes, scrolls its visible window to the caret,
+// blinks, draws its caret and selection over the right glyphs, and edits through the on-screen
+// keyboard with its done and cancel. Runs in a process of its own (the engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest/UIElements.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/UI/TextInput.h"
+#include "Platform/UI/Touch.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextFieldEditor.h"
+#include "Scripts/Engine/UI/Events/EventSystem.h"
+#include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/Text.h"
+#include "Scripts/Engine/UIModule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace U = Manifest::UIElements;
+using ZizavEngine::Event;
+using ZizavEngine::UI::CharacterFilter;
+using ZizavEngine::UI::EditOutcome;
+using ZizavEngine::UI::InputContentKind;
+using ZizavEngine::UI::InputEntryType;
+using ZizavEngine::UI::InputField;
+using ZizavEngine::UI::InputLineMode;
+
+// The field's place on the board (canvas pixels from the screen's centre) and size.
+constexpr float kPlace[2] = {0, -30};
+constexpr float kSize[2] = {240, 30};
+
+GameObject& MakeElement(const char* name, Transform& parent, float x, float y, float width, float height)
+{
+    GameObject& object = CreateGameObjectWithComponents(name, "RectTransform", "CanvasRenderer", nullptr);
+    auto& rect = static_cast<UI::RectTransform&>(object.GetTransform());
+    rect.SetParent(&parent, Transform::kKeepLocalValues);
+    rect.SetAnchoredPosition(Vector2f(x, y));
+    rect.SetSizeDelta(Vector2f(width, height));
+    return object;
+}
+
+template<class T>
+T* AddScriptComponent(GameObject& object)
+{
+    auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+    return static_cast<T*>(wrapper->AddComponent(ZizavEngine::SystemTypeOfClass(T::StaticClass())));
+}
+
+std::string Utf8(System::String* s)
+{
+    return s != nullptr ? s->ToUtf8() : std::string();
+}
+
+uint32_t OverlayPixel(const plat::CapturedFrame& frame, float x, float y)
+{
+    const int px = int(float(frame.width) * 0.5f + x);
+    const int py = int(float(frame.height) * 0.5f + y);
+    return frame.Pixel(uint32_t(px), uint32_t(int(frame.height) - 1 - py));
+}
+int Channel(uint32_t pixel, int index)
+{
+    return int((pixel >> (24 - 8 * index)) & 0xFF);
+}
+// The selection's light blue over the board, and the text's pure red.
+bool SelectionBlue(uint32_t p)
+{
+    return Channel(p, 2) > 200 && Channel(p, 1) > 150 && Channel(p, 0) > 100 && Channel(p, 0) < 200;
+}
+bool Red(uint32_t p)
+{
+    return Channel(p, 0) > 180 && Channel(p, 1) < 80 && Channel(p, 2) < 80;
+}
+
+class InputFieldStartup : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        SetPresentReadbackGLES(true);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        s_Booted = BootTestScene(*s_Harness, RegisterScriptModules) && s_Harness->Frames(3);
+        if (!s_Booted)
+            return;
+        s_Booted = s_Harness->Step([] {
+            GameObject* board = frameprobe::FindSceneRoot(U::kBoard);
+            ASSERT_NE(nullptr, board);
+            board->Activate();
+            // The board's own event system takes the pointer; a bare one stands in without it.
+            if (ZizavEngine::EventSystems::EventSystem::get_current() == nullptr)
+            {
+                GameObject& events = CreateGameObjectWithComponents("FieldEvents", "Transform", nullptr);
+                AddScriptComponent<ZizavEngine::EventSystems::EventSystem>(events);
+            }
+            GameObject& field = MakeElement("NameField", board->GetTransform(), kPlace[0], kPlace[1], kSize[0], kSize[1]);
+            GameObject& label = MakeElement("NameFieldText", field.GetTransform(), 0, 0, kSize[0], kSize[1]);
+            auto* text = AddScriptComponent<ZizavEngine::UI::Text>(label);
+            text->UseDefaultFont();
+            text->set_fontSize(20);
+            // Middle left.
+            text->set_alignment(3);
+            text->set_color(ZizavEngine::Color {1.0f, 0.0f, 0.0f, 1.0f});
+            s_Field = AddScriptComponent<InputField>(field);
+            s_Field->set_textView(text);
+            // This device shows its own input line unless asked not to; the field draws its caret
+            // only without it.
+            s_Field->set_hideNativeInputLine(true);
+        });
+        s_Booted = s_Booted && s_Harness->Frames(2);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Booted);
+        ASSERT_NE(nullptr, s_Field);
+        // The in-place path, as a platform without an on-screen keyboard edits.
+        InputField::screenKeyboardSupported = [] { return false; };
+        ASSERT_TRUE(Step([] {
+            s_Field->EndEditing();
+            s_Field->set_contentKind(InputContentKind::Plain);
+            s_Field->set_lineMode(InputLineMode::SingleLine);
+            s_Field->set_maxCharacters(0);
+            s_Field->set_text(System::String::New(""));
+            s_Field->BeginEditing();
+        }));
+    }
+    void TearDown() override { InputField::screenKeyboardSupported = nullptr; }
+
+    template<class F>
+    static bool Step(F f)
+    {
+        return s_Harness->Step(f);
+    }
+    // One key through the field's key handling, as a popped key-down event.
+    static EditOutcome Key(std::int32_t keyCode, char16_t character, std::int32_t modifiers = 0)
+    {
+        Event* current = Event::get_current();
+        current->set_keyCode(keyCode);
+        current->set_character(character);
+        current->set_modifiers(modifiers);
+        return s_Field->ProcessKey(current);
+    }
+    static void Type(const std::u16string& text)
+    {
+        for (char16_t c : text)
+            Key(0, c);
+    }
+    static std::string Value() { return Utf8(s_Field->get_text()); }
+
+    static inline PlayerBundle* s_Bundle = nullptr;
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline bool s_Booted = false;
+    static inline InputField* s_Field = nullptr;
+};
+
+TEST_F(InputFieldStartup, ContentKindsFiltersAndLimitsGiveTheValuesOfTheTypedText)
+{
+    struct Case
+    {
+        InputContentKind kind;
+        std::int32_t limit;
+        const char16_t* typed;
+        const char* value;
+    };
+    const Case cases[] = {
+        {InputContentKind::Plain, 0, u"Hello, world", "Hello, world"},
+        {InputContentKind::WholeNumber, 0, u"-12a3.4", "-1234"},
+        {InputContentKind::WholeNumber, 0, u"1-2", "12"},
+        {InputContentKind::DecimalNumber, 0, u"-1.2.3", "-1.23"},
+        {InputContentKind::LettersAndDigits, 0, u"a_b-1!Z", "ab1Z"},
+        {InputContentKind::PersonName, 0, u"john  o'ne'il", "John O'neil"},
+        {InputContentKind::EmailAddress, 0, u"a@b@c..d", "a@bc.d"},
+        {InputContentKind::Password, 0, u"secret", "secret"},
+        {InputContentKind::PinCode, 0, u"12ab34", "1234"},
+        {InputContentKind::Plain, 3, u"abcdef", "abc"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Step([&] {
+            s_Field->EndEditing();
+            s_Field->set_text(System::String::New(""));
+            s_Field->set_contentKind(c.kind);
+            s_Field->set_maxCharacters(c.limit);
+            s_Field->BeginEditing();
+            Type(c.typed);
+            EXPECT_EQ(c.value, Value()) << int(c.kind);
+            s_Field->RefreshLabel();
+            // A masked field shows its mask characters.
+            const std::string shown = Utf8(s_Field->get_textView()->get_text());
+            if (s_Field->get_entryType() == InputEntryType::Masked)
+                EXPECT_EQ(std::string(std::string(c.value).size(), '*'), shown);
+            else
+                EXPECT_EQ(c.value, shown);
+        }));
+    }
+    ASSERT_TRUE(Step([] {
+        // The presets set the line mode, entry type, keyboard and filter; a changed filter makes
+        // the kind custom and keeps the rest.
+        s_Field->set_contentKind(InputContentKind::PinCode);
+        EXPECT_EQ(InputEntryType::Masked, s_Field->get_entryType());
+        EXPECT_EQ(4, s_Field->get_screenKeyboardType());
+        EXPECT_EQ(CharacterFilter::WholeNumber, s_Field->get_characterFilter());
+        s_Field->set_characterFilter(CharacterFilter::None);
+        EXPECT_EQ(InputContentKind::Custom, s_Field->get_contentKind());
+        EXPECT_EQ(InputEntryType::Masked, s_Field->get_entryType());
+        s_Field->set_maxCharacters(-5);
+        EXPECT_EQ(0, s_Field->get_maxCharacters());
+    }));
+}
+
+TEST_F(InputFieldStartup, ReturnFollowsTheLineModeAndEscapeRestoresTheText)
+{
+    ASSERT_TRUE(Step([] {
+        Type(u"one");
+        EXPECT_EQ(EditOutcome::FinishEditing, Key(13, u'\n'));
+        Key(0, u'\t');
+        EXPECT_EQ("one", Value());
+        s_Field->set_lineMode(InputLineMode::MultiLineReturnBreaks);
+        EXPECT_EQ(EditOutcome::KeepEditing, Key(13, u'\n'));
+        Type(u"two");
+        EXPECT_EQ("one\ntwo", Value());
+        s_Field->set_lineMode(InputLineMode::MultiLineReturnSubmits);
+        EXPECT_EQ(EditOutcome::FinishEditing, Key(271, u'\n'));
+
+        s_Field->EndEditing();
+        s_Field->set_lineMode(InputLineMode::SingleLine);
+        s_Field->set_text(System::String::New("kept"));
+        s_Field->BeginEditing();
+        Type(u"xyz");
+        EXPECT_EQ(EditOutcome::FinishEditing, Key(27, 0));
+        s_Field->EndEditing();
+        EXPECT_TRUE(s_Field->get_wasCanceled());
+        EXPECT_EQ("kept", Value());
+    }));
+}
+
+TEST_F(InputFieldStartup, KeysMoveSelectCopyCutPasteAndDelete)
+{
+    ASSERT_TRUE(Step([] {
+        Type(u"hello big world");
+        EXPECT_EQ(15, s_Field->get_caretPosition());
+        // Control-left jumps to the word's start; shift-left selects one character.
+        Key(276, 0, Event::kControl);
+        EXPECT_EQ(10, s_Field->get_caretPosition());
+        Key(276, 0, Event::kShift);
+        EXPECT_EQ(9, s_Field->get_selectionFocusPosition());
+        EXPECT_EQ(10, s_Field->get_selectionAnchorPosition());
+        Key(276, 0, Event::kShift | Event::kControl);
+        EXPECT_EQ(6, s_Field->get_selectionFocusPosition());
+        Key('c', 0, Event::kControl);
+        EXPECT_EQ("big ", Utf8(ZizavEngine::GUIUtility::get_systemCopyBuffer()));
+        Key('x', 0, Event::kControl);
+        EXPECT_EQ("hello world", Value());
+        Key(279, 0);
+        Key('v', 0, Event::kControl);
+        EXPECT_EQ("hello worldbig ", Value());
+        Key(8, 0);
+        Key(278, 0);
+        Key(127, 0);
+        EXPECT_EQ("ello worldbig", Value());
+        Key(275, 0, Event::kControl);
+        EXPECT_EQ(5, s_Field->get_caretPosition());
+        Key('a', 0, Event::kControl);
+        Key(0, u'Q');
+        EXPECT_EQ("Q", Value());
+        // A limit of 3 with a full selection: typing replaces it.
+        s_Field->set_maxCharacters(3);
+        Type(u"RS");
+        Key('a', 0, Event::kControl);
+        Key(0, u'T');
+        EXPECT_EQ("T", Value());
+        // Caret positions are clamped.
+        s_Field->set_caretPosition(9);
+        EXPECT_EQ(1, s_Field->get_caretPosition());
+        s_Field->set_caretPosition(-3);
+        EXPECT_EQ(0, s_Field->get_caretPosition());
+    }));
+}
+
+TEST_F(InputFieldStartup, TheVisibleWindowScrollsToKeepTheCaretShown)
+{
+    ASSERT_TRUE(Step([] {
+        Type(u"The quick brown fox jumps over the lazy dog and keeps running");
+        // As the update-selected handler does after the keys it took.
+        s_Field->RefreshLabel();
+        const std::int32_t length = s_Field->get_text()->get_Length();
+        EXPECT_GT(s_Field->get_visibleStart(), 0);
+        EXPECT_EQ(length, s_Field->get_visibleEnd());
+        const std::string shown = Utf8(s_Field->get_textView()->get_text());
+        EXPECT_LT(shown.size(), std::size_t(length));
+        EXPECT_EQ("running", shown.substr(shown.size() - 7));
+        Key(278, 0);
+        EXPECT_EQ(0, s_Field->get_visibleStart());
+        EXPECT_EQ("The quick", Utf8(s_Field->get_textView()->get_text()).substr(0, 9));
+    }));
+}
+
+TEST_F(InputFieldStartup, TheCaretAndSelectionMeshesCoverTheirGlyphs)
+{
+    ASSERT_TRUE(Step([] {
+        s_Field->set_caretBlinkRate(0.0f);
+        Type(u"WWWW");
+        s_Field->RefreshLabel();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const plat::CapturedFrame typed = plat::LastPresentedFrame();
+    // The text starts at the rect's left edge: red glyphs there, nothing blue.
+    int red = 0, blue = 0;
+    for (float x = -kSize[0] / 2; x < -kSize[0] / 2 + 60; x += 1)
+        for (float y = kPlace[1] - 8; y < kPlace[1] + 8; y += 2)
+        {
+            red += Red(OverlayPixel(typed, x, y));
+            blue += SelectionBlue(OverlayPixel(typed, x, y));
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(0, blue);
+    ASSERT_TRUE(Step([] {
+        // The first two glyphs selected.
+        s_Field->set_selectionAnchorPosition(0);
+        s_Field->set_selectionFocusPosition(2);
+        s_Field->MarkCaretDirty();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Step([] {
+        // The caret object beside the text holds one quad for the one selected line.
+        ASSERT_TRUE(ZizavEngine::Object::op_Implicit(s_Field->get_caretRenderer()));
+        EXPECT_EQ(4, s_Field->get_caretMesh()->get_vertexCount());
+    }));
+    const plat::CapturedFrame selected = plat::LastPresentedFrame();
+    float firstBlue = 1e9f, lastBlue = -1e9f;
+    for (float x = -kSize[0] / 2; x < kSize[0] / 2; x += 1)
+        if (SelectionBlue(OverlayPixel(selected, x, kPlace[1] + 9)) || SelectionBlue(OverlayPixel(selected, x, kPlace[1] - 9)))
+        {
+            firstBlue = std::min(firstBlue, x);
+            lastBlue = std::max(lastBlue, x);
+        }
+    std::string row;
+    for (float y = kPlace[1] - 14; y <= kPlace[1] + 14; y += 2)
+        row += std::to_string(int(y)) + ":" + std::to_string(OverlayPixel(selected, -kSize[0] / 2 + 4, y) >> 8) + " ";
+    ASSERT_LT(firstBlue, lastBlue) << row;
+    EXPECT_NEAR(-kSize[0] / 2, firstBlue, 3.0f);
+    // Two of the four equal glyphs: about half of the text's width.
+    float textEnd = -1e9f;
+    for (float x = -kSize[0] / 2; x < kSize[0] / 2; x += 1)
+        for (float y = kPlace[1] - 8; y < kPlace[1] + 8; y += 2)
+            if (Red(OverlayPixel(typed, x, y)))
+                textEnd = std::max(textEnd, x);
+    const float half = (-kSize[0] / 2 + textEnd) / 2;
+    EXPECT_NEAR(half, lastBlue, 6.0f);
+    ASSERT_TRUE(Step([] { s_Field->set_caretBlinkRate(0.85f); }));
+}
+
+TEST_F(InputFieldStartup, TheCaretBlinksAtItsRate)
+{
+    std::vector<bool> shown;
+    ASSERT_TRUE(Step([] { s_Field->set_caretBlinkRate(4.0f); }));
+    for (int i = 0; i < 40; ++i)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        shown.push_back(s_Field->get_caretShown());
+    }
+    int changes = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        changes += shown[i] != shown[i - 1];
+    EXPECT_GT(changes, 0);
+    ASSERT_TRUE(Step([] { s_Field->set_caretBlinkRate(0.0f); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    for (int i = 0; i < 5; ++i)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(s_Field->get_caretShown());
+    }
+    ASSERT_TRUE(Step([] { s_Field->set_caretBlinkRate(0.85f); }));
+}
+
+TEST_F(InputFieldStartup, TheOnScreenKeyboardEditsTheFieldAndEndsWithDoneOrCancel)
+{
+    InputField::screenKeyboardSupported = nullptr;
+    ASSERT_TRUE(Step([&] {
+        s_Field->EndEditing();
+        s_Field->set_text(System::String::New("Cart"));
+        s_Field->ActivateEditing();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_TRUE(s_Field->get_isFocused());
+    ASSERT_TRUE(shell::KeyboardExists());
+    EXPECT_TRUE(shell::KeyboardIsActive());
+    EXPECT_EQ("Cart", shell::KeyboardGetText());
+    ASSERT_TRUE(plat::ui::SystemKeyboard::Type(u" two"));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ("Cart two", Value());
+    ASSERT_TRUE(plat::ui::SystemKeyboard::PressBarButton(0));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(s_Field->get_isFocused());
+    EXPECT_EQ("Cart two", Value());
+
+    // Cancel brings back the text of the moment editing began.
+    ASSERT_TRUE(Step([] { s_Field->ActivateEditing(); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Field->get_isFocused());
+    ASSERT_TRUE(plat::ui::SystemKeyboard::Type(u"!!"));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ("Cart two!!", Value());
+    ASSERT_TRUE(plat::ui::SystemKeyboard::PressBarButton(1));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(s_Field->get_isFocused());
+    EXPECT_TRUE(s_Field->get_wasCanceled());
+    EXPECT_EQ("Cart two", Value());
+}
+
+TEST_F(InputFieldStartup, AFingerOnTheFieldFocusesItThroughTheEventSystem)
+{
+    InputField::screenKeyboardSupported = nullptr;
+    ASSERT_TRUE(Step([] {
+        s_Field->EndEditing();
+        s_Field->set_text(System::String::New("Cart"));
+        ZizavEngine::EventSystems::EventSystem::get_current()->SetSelection(nullptr);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(s_Field->get_isFocused());
+    // The field's middle, from the screen's centre (y up) to the game view's points.
+    const plat::ui::View* view = shell::GameView();
+    const float w = float(ZizavEngine::Screen::get_width()), h = float(ZizavEngine::Screen::get_height());
+    const plat::ui::Point at {(w * 0.5f + kPlace[0] + 20.0f) / w * float(view->Bounds().size.width),
+        (h * 0.5f - kPlace[1]) / h * float(view->Bounds().size.height)};
+    ASSERT_TRUE(s_Harness->Touches({{3, plat::ui::kTouchPhaseBegan, at}}) && s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Touches({{3, plat::ui::kTouchPhaseEnded, at}}) && s_Harness->Frames(3));
+    EXPECT_TRUE(s_Field->get_isFocused());
+    EXPECT_TRUE(shell::KeyboardIsActive());
+    EXPECT_EQ("Cart", shell::KeyboardGetText());
+    ASSERT_TRUE(plat::ui::SystemKeyboard::PressBarButton(0));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(s_Field->get_isFocused());
+}
+
+TEST_F(InputFieldStartup, UnusualTextNeverBreaksTheField)
+{
+    const std::u16string texts[] = {
+        u"e\u0301\u0301a\u0308",
+        u"abc \u05e9\u05dc\u05d5\u05dd def",
+        u"\u0627\u0644\u0639\u0631\u0628\u064a\u0629 \u200f!",
+        std::u16string(u"\x01\x02\x7f\x1b\0z", 6),
+        u"\xd83d\xde00 \xd800 \xdc00",
+        u"\uffff\ufeff\u202e",
+    };
+    for (const std::u16string& text : texts)
+        ASSERT_TRUE(Step([&] {
+            s_Field->set_text(ZizavEngine::StringOf(text));
+            for (std::int32_t key : {276, 276, 275, 278, 279, 8, 127})
+                Key(key, 0, Event::kShift);
+            Type(text);
+            s_Field->RefreshLabel();
+            s_Field->RebuildCaret();
+            const std::int32_t n = s_Field->get_text()->get_Length();
+            EXPECT_LE(s_Field->get_caretPosition(), n);
+            EXPECT_GE(s_Field->get_caretPosition(), 0);
+        }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+}
+}
