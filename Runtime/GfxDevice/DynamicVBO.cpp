@@ -39,16 +39,19 @@ bool DynamicVBO::IsHandleValid(const DynamicVBOChunkHandle& handle) const
     return handle.chunkIndex != -1 && (handle.frame & kChunkFrameMask) == GetFrame();
 }
 
+void DynamicVBO::MakeChunkHandle(DynamicVBOChunkHandle& handle)
+{
+    handle.chunkIndex = int32_t((m_RenderThread ? s_RenderChunkCounter : s_MainChunkCounter).fetch_add(1));
+    handle.frame = GetFrame() | (m_RenderThread ? kRenderThreadFrameBit : 0u);
+}
+
 bool DynamicVBO::GetChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexStride, uint32_t indexCount, int renderMode,
     DynamicVBOChunkHandle* handle)
 {
     if (handle == nullptr)
         return false;
     if (!IsHandleValid(*handle))
-    {
-        handle->chunkIndex = int32_t((m_RenderThread ? s_RenderChunkCounter : s_MainChunkCounter).fetch_add(1));
-        handle->frame = GetFrame() | (m_RenderThread ? kRenderThreadFrameBit : 0u);
-    }
+        MakeChunkHandle(*handle);
     DynamicVBOChunkDesc* desc = GetChunkDesc(*handle, true);
     bool ok = desc != nullptr;
     if (ok)

@@ -80,6 +80,8 @@ public:
     // The current frame count of this object's kind (low 31 bits).
     uint32_t GetFrame() const;
     bool IsRenderThreadObject() const { return m_RenderThread; }
+    // Which frames and chunk IDs the object counts; only before its first chunk.
+    void SetRenderThreadObject(bool renderThread) { m_RenderThread = renderThread; }
     bool IsChunkInProgress() const { return m_ChunkInProgress; }
 
     // The end of a main-thread frame: main-thread chunk IDs start again at 0, the frame count
@@ -87,6 +89,9 @@ public:
     static void StartNewFrame(GfxDevice& device);
 
 protected:
+    // A fresh chunk ID of this object's kind and frame.
+    void MakeChunkHandle(DynamicVBOChunkHandle& handle);
+
     std::vector<uint16_t> m_QuadIndices;
     bool m_ChunkInProgress = false;
     bool m_RenderThread = false;

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -136,6 +137,12 @@ void GfxDeviceClient::StartWorkerThread()
         m_RealDevice->ReleaseThreadOwnership();
     m_WorkerOwnsDevice = true;
     m_Worker->StartThread();
+    // The render thread's dynamic vertex buffer starts in the main thread's frame, whose handles
+    // it is given.
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_NewDynamicVBOFrame);
+    WriteValue<uint32_t>(GetDynamicVBO().GetFrame() - 1u);
+    SubmitCommands();
 }
 
 void GfxDeviceClient::SubmitCommands()
@@ -838,6 +845,22 @@ int GfxDeviceClient::GetCurrentTargetHeight() const
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
 {
     return m_VertexDeclarations.GetVertexDecl(layout);
+}
+
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    return new ThreadedDynamicVBO(*this);
+}
+
+void GfxDeviceClient::EndDynamicVBOFrame(uint32_t frameId)
+{
+    // The render thread's chunks of this frame are keyed by its frame count: it moves on when
+    // it reaches this point of the stream, not when the main thread does.
+    if (!m_Threaded)
+        return m_RealDevice->EndDynamicVBOFrame(frameId);
+    WriteCommand(kGfxCmd_NewDynamicVBOFrame);
+    WriteValue<uint32_t>(frameId);
+    SubmitCommands();
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams,

@@ -40,6 +40,8 @@ public:
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     ThreadedStreamBuffer* GetCommandQueue() const { return m_CommandQueue; }
+    // The ring, or the display list being recorded.
+    ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
 
     // Makes everything written visible to the worker and wakes it when it waits.
     void SubmitCommands();
@@ -170,6 +172,9 @@ public:
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     // The current colour target's size; a surface with the dynamic-scale flag at its scaled size.
+    // Generated geometry goes through a buffer of the client's that ships each chunk's bytes.
+    DynamicVBO* CreateDynamicVBO() override;
+    void EndDynamicVBOFrame(uint32_t frameId) override;
     int GetCurrentTargetWidth() const override;
     int GetCurrentTargetHeight() const override;
     void DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams, int streamCount,

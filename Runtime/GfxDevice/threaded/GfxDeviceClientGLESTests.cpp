@@ -1,5 +1,6 @@
 // The threaded client in front of the OpenGL ES device: the render thread takes the context,
 // replays the frame and hands pixels back, equal to the same calls on the device directly.
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -87,6 +88,130 @@ std::vector<uint8_t> RenderTriangles(GfxDevice& device, bool throughClient, bool
     device.DestroyGpuProgram(program);
     return pixels;
 }
+}
+
+namespace
+{
+// Generated geometry through the device's dynamic vertex buffer: an indexed pair of triangles,
+// quads, a range of a chunk and, after a frame boundary, a chunk larger than a streamed piece.
+std::vector<uint8_t> RenderChunks(GfxDevice& device, bool throughClient, bool es2, int size)
+{
+    GpuProgramSource source;
+    source.text = es2 ? kFlatColorES2 : kFlatColorES3;
+    source.shaderName = "FlatColor";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = device.CreateGpuProgram(GetGraphicsCaps().gles.programKinds[0], source, output);
+    EXPECT_NE(nullptr, program);
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, &output.parameters};
+    if (throughClient)
+        device.SetShadersMainThread(programs, parameters, nullptr);
+    else
+        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, nullptr);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+    device.SetViewport(RectInt {0, 0, size, size});
+    device.Clear(kClearAll, ColorRGBAf(0.0f, 0.0f, 0.25f, 1.0f), 1.0f, 0);
+    ShaderPropertySheet sheet;
+    const float scale = 1.0f;
+    auto setColor = [&](float r, float g, float b) {
+        const float color[4] = {r, g, b, 1.0f};
+        sheet.SetFloats(ShaderLab::FastPropertyName("_Color").index, color, 4);
+        sheet.SetFloats(ShaderLab::FastPropertyName("_Scale").index, &scale, 1);
+        device.SetShaderPropertiesCopied(sheet);
+    };
+    constexpr uint32_t kPosition = 1u;
+    VertexDeclaration* declaration = GetInterleavedVertexDeclaration(device, kPosition, kPosition);
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    auto rectangle = [](float* out, float x0, float y0, float x1, float y1) {
+        const float corners[12] = {x0, y0, 0.0f, x0, y1, 0.0f, x1, y1, 0.0f, x1, y0, 0.0f};
+        memcpy(out, corners, sizeof(corners));
+    };
+
+    // The left half, two indexed triangles.
+    DynamicVBOChunkHandle chunk;
+    EXPECT_TRUE(vbo.GetChunk(12, 4, 2, 6, 0, &chunk));
+    rectangle(static_cast<float*>(chunk.vertexAddress), -1.0f, -1.0f, 0.0f, 1.0f);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    memcpy(chunk.indexAddress, indices, sizeof(indices));
+    vbo.ReleaseChunk(chunk, 4, 6);
+    setColor(1.0f, 0.5f, 0.0f);
+    vbo.DrawChunk(chunk, kPosition, kPosition, declaration);
+
+    // Two quads in the right half's top and bottom quarter.
+    EXPECT_TRUE(vbo.GetChunk(12, 8, 2, 8, DynamicVBO::kRenderModeQuads, &chunk));
+    rectangle(static_cast<float*>(chunk.vertexAddress), 0.0f, 0.5f, 1.0f, 1.0f);
+    rectangle(static_cast<float*>(chunk.vertexAddress) + 12, 0.0f, -1.0f, 1.0f, -0.5f);
+    const uint16_t quadIndices[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    memcpy(chunk.indexAddress, quadIndices, sizeof(quadIndices));
+    vbo.ReleaseChunk(chunk, 8, 8);
+    setColor(0.0f, 0.75f, 1.0f);
+    vbo.DrawChunk(chunk, kPosition, kPosition, declaration);
+
+    // Of three triangles only the middle one is drawn.
+    EXPECT_TRUE(vbo.GetChunk(12, 9, 0, 0, 0, &chunk));
+    float* triangles = static_cast<float*>(chunk.vertexAddress);
+    for (int t = 0; t < 3; ++t)
+    {
+        const float y = -0.5f + 0.25f * float(t);
+        const float triangle[9] = {0.0f, y, 0.0f, 0.5f, y + 0.25f, 0.0f, 1.0f, y, 0.0f};
+        memcpy(triangles + 9 * t, triangle, sizeof(triangle));
+    }
+    vbo.ReleaseChunk(chunk, 9, 0);
+    const DynamicVBODrawRange middle {12, 3, 3, 0, 0, 0};
+    setColor(0.25f, 1.0f, 0.5f);
+    vbo.DrawChunk(chunk, kPosition, kPosition, declaration, &middle, 1);
+
+    // The next frame: many small triangles streamed in several pieces, one in view.
+    DynamicVBO::StartNewFrame(device);
+    constexpr uint32_t kMany = 600;
+    EXPECT_TRUE(vbo.GetChunk(12, 3 * kMany, 0, 0, 0, &chunk));
+    float* many = static_cast<float*>(chunk.vertexAddress);
+    for (uint32_t t = 0; t < kMany; ++t)
+    {
+        const float x = -1.0f + 0.75f * float(t % 2) + 0.001f * float(t);
+        const float triangle[9] = {x, 0.0f, 0.0f, x + 0.25f, 0.5f, 0.0f, x + 0.5f, 0.0f, 0.0f};
+        memcpy(many + 9 * t, triangle, sizeof(triangle));
+    }
+    vbo.ReleaseChunk(chunk, 3 * kMany, 0);
+    setColor(1.0f, 1.0f, 1.0f);
+    vbo.DrawChunk(chunk, kPosition, kPosition, declaration);
+
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4, 0);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, size, size, pixels.data()));
+    DynamicVBO::StartNewFrame(device);
+    device.DestroyGpuProgram(program);
+    return pixels;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, ClientDynamicGeometryOnTheRenderThreadGivesTheDirectDevicesPixels)
+{
+    const std::vector<uint8_t> direct = RenderChunks(*m_Device, false, m_ES2, kSize);
+    // The clear and every chunk's colour show.
+    std::set<uint32_t> colors;
+    for (size_t i = 0; i < direct.size(); i += 4)
+        colors.insert(uint32_t(direct[i]) << 16 | uint32_t(direct[i + 1]) << 8 | direct[i + 2]);
+    EXPECT_EQ(5u, colors.size());
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+
+    SetEngineMainContextGLES(m_Context);
+    std::vector<uint8_t> threaded;
+    {
+        GfxDeviceClient client(m_Device.get(), true);
+        client.StartWorkerThread();
+        threaded = RenderChunks(client, true, m_ES2, kSize);
+        client.FinishRenderingAndWait();
+    }
+    SetEngineMainContextGLES(nullptr);
+    EXPECT_EQ(direct, threaded);
+
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+    GfxDeviceClient direct1(m_Device.get(), false);
+    EXPECT_EQ(direct, RenderChunks(direct1, true, m_ES2, kSize));
 }
 
 TEST_F(GfxDeviceGLESTests, ClientDrawsOnTheRenderThreadGiveTheDirectDevicesPixels)

@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
@@ -515,6 +516,56 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         }
         device.DrawBuffers(RealBuffer(header.indexBuffer), header.indexSize, real, header.streamCount, ranges, header.rangeCount,
             header.declaration != nullptr ? header.declaration->realDeclaration : nullptr, header.channels, header.stereo);
+        break;
+    }
+    case kGfxCmd_DynVBOChunkData:
+    {
+        const ThreadedDynamicVBOChunkData data = Read<ThreadedDynamicVBOChunkData>(stream);
+        DynamicVBOChunkHandle chunk = data.handle;
+        chunk.vertexAddress = chunk.indexAddress = nullptr;
+        DynamicVBO* vbo = device.IsValidState() ? &device.GetDynamicVBO() : nullptr;
+        const bool got = vbo != nullptr &&
+            vbo->GetChunk(uint32_t(data.vertexStride), uint32_t(data.vertexCount), uint32_t(data.indexStride),
+                uint32_t(data.indexCount), data.renderMode, &chunk);
+        if (!got)
+            chunk.vertexAddress = chunk.indexAddress = nullptr;
+        // The bytes are always consumed, so the stream stays in step on a lost device.
+        if (data.vertexCount != 0)
+            stream.ReadStreamingData(chunk.vertexAddress, uint32_t(data.vertexCount) * uint32_t(data.vertexStride), 4, 4096);
+        if (data.indexCount != 0)
+            stream.ReadStreamingData(chunk.indexAddress, uint32_t(data.indexCount) * uint32_t(data.indexStride), 4, 4096);
+        if (got)
+            vbo->ReleaseChunk(chunk, uint32_t(data.vertexCount), uint32_t(data.indexCount));
+        break;
+    }
+    case kGfxCmd_DynVBODrawChunk:
+    {
+        const ThreadedDynamicVBODrawChunk draw = Read<ThreadedDynamicVBODrawChunk>(stream);
+        const DynamicVBODrawRange* ranges = draw.rangeCount > 0
+            ? static_cast<const DynamicVBODrawRange*>(stream.GetReadDataPointer(uint32_t(draw.rangeCount) * sizeof(DynamicVBODrawRange)))
+            : nullptr;
+        if (!device.IsValidState())
+            break;
+        ThreadedVertexDeclaration* wrapper = static_cast<ThreadedVertexDeclaration*>(draw.declaration);
+        if (wrapper != nullptr && wrapper->realDeclaration == nullptr)
+            wrapper->realDeclaration = device.GetVertexDeclaration(wrapper->channels);
+        device.GetDynamicVBO().DrawChunk(draw.handle, draw.wantedChannels, draw.presentChannels,
+            wrapper != nullptr ? wrapper->realDeclaration : nullptr, ranges, draw.rangeCount);
+        break;
+    }
+    case kGfxCmd_NewDynamicVBOFrame:
+    {
+        // A buffer made on the main thread counts the main thread's frames, which run ahead of
+        // this stream: the render thread's own buffer follows the frames as they arrive here.
+        const bool renderThread = m_Thread != nullptr && m_Thread->IsCurrentThread();
+        DynamicVBO* vbo = device.GetDynamicVBOIfAny();
+        if (vbo != nullptr && vbo->IsRenderThreadObject() != renderThread)
+        {
+            device.DestroyDynamicVBO();
+            if ((vbo = device.GetDynamicVBOIfAny()) != nullptr)
+                vbo->SetRenderThreadObject(renderThread);
+        }
+        device.EndDynamicVBOFrame(Read<uint32_t>(stream));
         break;
     }
     case kGfxCmd_CreateGpuProgram:
