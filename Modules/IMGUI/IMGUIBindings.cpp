@@ -2,8 +2,11 @@
 
 #include "Modules/IMGUI/GUIButton.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,6 +32,97 @@ std::vector<uint16_t> TextOf(ScriptingStringPtr text)
         label.assign(chars, chars + scripting_string_length(text));
     }
     return label;
+}
+
+// A script style keeps its native record behind its first field: the record its serialization
+// reads and writes.
+GUIStyleRecord*& StyleField(ScriptingObjectPtr self)
+{
+    return *reinterpret_cast<GUIStyleRecord**>(reinterpret_cast<char*>(self) + plat::do2rur::layout::kFirstFieldOffset);
+}
+
+GUIStyleRecord& StyleOf(ScriptingObjectPtr self)
+{
+    GUIStyleRecord* record = self != nullptr ? StyleField(self) : nullptr;
+    if (record == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    return *record;
+}
+
+void GUIStyle_Init(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    if (StyleField(self) == nullptr)
+        StyleField(self) = new GUIStyleRecord();
+}
+
+// The address is cleared with the record, so later calls raise instead of reading freed memory.
+void GUIStyle_Cleanup(ScriptingObjectPtr self)
+{
+    if (self == nullptr || StyleField(self) == nullptr)
+        return;
+    delete StyleField(self);
+    StyleField(self) = nullptr;
+}
+
+ScriptingStringPtr GUIStyle_get_name(ScriptingObjectPtr self)
+{
+    return scripting_string_new(StyleOf(self).m_Name.c_str());
+}
+
+void GUIStyle_set_name(ScriptingObjectPtr self, ScriptingStringPtr value)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    style.m_Name = value != nullptr ? scripting_string_to_engine_string(value) : EngineString();
+}
+
+// Offsets 0-3: border, margin, padding, overflow, each left, right, top, bottom.
+void* GUIStyle_INTERNAL_CALL_GetRectOffsetPtr(ScriptingObjectPtr self, int32_t index)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    GUIRectOffset* offsets[] = {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow};
+    return index >= 0 && index < 4 ? offsets[index] : nullptr;
+}
+
+template<class T, T GUIStyleRecord::*Field>
+T GUIStyle_Get(ScriptingObjectPtr self)
+{
+    return StyleOf(self).*Field;
+}
+
+template<class T, T GUIStyleRecord::*Field>
+void GUIStyle_Set(ScriptingObjectPtr self, T value)
+{
+    StyleOf(self).*Field = value;
+}
+
+// Booleans arrive as the script's byte and are stored as 0 or 1.
+template<bool GUIStyleRecord::*Field>
+int32_t GUIStyle_GetFlag(ScriptingObjectPtr self)
+{
+    return StyleOf(self).*Field ? 1 : 0;
+}
+
+template<bool GUIStyleRecord::*Field>
+void GUIStyle_SetFlag(ScriptingObjectPtr self, int32_t value)
+{
+    StyleOf(self).*Field = value != 0;
+}
+
+// The script's Vector2 is two floats, as Vector2f.
+void GUIStyle_INTERNAL_get_contentOffset(ScriptingObjectPtr self, Vector2f* value)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    if (value != nullptr)
+        *value = style.m_ContentOffset;
+}
+
+void GUIStyle_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f* value)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    if (value != nullptr)
+        style.m_ContentOffset = *value;
 }
 
 // The script's Rect: x, y, width and height, as Rectf holds them.
@@ -224,6 +318,27 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.Event::Internal_Use", reinterpret_cast<const void*>(&Event_Internal_Use));
     scripting_add_internal_call("ZizavEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2",
         reinterpret_cast<const void*>(&GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Init", reinterpret_cast<const void*>(&GUIStyle_Init));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&GUIStyle_Cleanup));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_name", reinterpret_cast<const void*>(&GUIStyle_get_name));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_name", reinterpret_cast<const void*>(&GUIStyle_set_name));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_GetRectOffsetPtr));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fontSize", reinterpret_cast<const void*>(&GUIStyle_Get<int32_t, &GUIStyleRecord::m_FontSize>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fontSize", reinterpret_cast<const void*>(&GUIStyle_Set<int32_t, &GUIStyleRecord::m_FontSize>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_imagePosition", reinterpret_cast<const void*>(&GUIStyle_Get<int32_t, &GUIStyleRecord::m_ImagePosition>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_imagePosition", reinterpret_cast<const void*>(&GUIStyle_Set<int32_t, &GUIStyleRecord::m_ImagePosition>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fixedWidth", reinterpret_cast<const void*>(&GUIStyle_Get<float, &GUIStyleRecord::m_FixedWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fixedWidth", reinterpret_cast<const void*>(&GUIStyle_Set<float, &GUIStyleRecord::m_FixedWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fixedHeight", reinterpret_cast<const void*>(&GUIStyle_Get<float, &GUIStyleRecord::m_FixedHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fixedHeight", reinterpret_cast<const void*>(&GUIStyle_Set<float, &GUIStyleRecord::m_FixedHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_wordWrap", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyleRecord::m_WordWrap>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_wordWrap", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyleRecord::m_WordWrap>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_stretchWidth", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyleRecord::m_StretchWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_stretchWidth", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyleRecord::m_StretchWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_stretchHeight", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyleRecord::m_StretchHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_stretchHeight", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyleRecord::m_StretchHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_get_contentOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_get_contentOffset));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_set_contentOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_set_contentOffset));
     scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcTextSize));
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_Draw2));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoButton));

@@ -108,7 +108,19 @@ GUIContent* GUIContent::Copy(GUIContent* source)
 
 void GUIStyle::Ctor()
 {
-    m_StretchWidth = true;
+    Init();
+}
+
+void GUIStyle::Init()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.GUIStyle::Init()");
+    icall(this);
+}
+
+void GUIStyle::Cleanup()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.GUIStyle::Cleanup()");
+    icall(this);
 }
 
 GUIStyle* GUIStyle::get_none()
@@ -118,17 +130,121 @@ GUIStyle* GUIStyle::get_none()
     return s_None;
 }
 
+std::int32_t GUIStyle::get_fontSize()
+{
+    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_fontSize()");
+    return icall(this);
+}
+
+void GUIStyle::set_fontSize(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::set_fontSize(System.Int32)");
+    icall(this, value);
+}
+
+bool GUIStyle::get_wordWrap()
+{
+    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_wordWrap()");
+    return icall(this) != 0;
+}
+
+void GUIStyle::set_wordWrap(bool value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::set_wordWrap(System.Boolean)");
+    icall(this, value ? 1 : 0);
+}
+
+float GUIStyle::get_fixedWidth()
+{
+    DO2RUR_ICALL(float (*)(System::Object*), "ZizavEngine.GUIStyle::get_fixedWidth()");
+    return icall(this);
+}
+
+void GUIStyle::set_fixedWidth(float value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, float), "ZizavEngine.GUIStyle::set_fixedWidth(System.Single)");
+    icall(this, value);
+}
+
+float GUIStyle::get_fixedHeight()
+{
+    DO2RUR_ICALL(float (*)(System::Object*), "ZizavEngine.GUIStyle::get_fixedHeight()");
+    return icall(this);
+}
+
+void GUIStyle::set_fixedHeight(float value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, float), "ZizavEngine.GUIStyle::set_fixedHeight(System.Single)");
+    icall(this, value);
+}
+
+bool GUIStyle::get_stretchWidth()
+{
+    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_stretchWidth()");
+    return icall(this) != 0;
+}
+
+void GUIStyle::set_stretchWidth(bool value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::set_stretchWidth(System.Boolean)");
+    icall(this, value ? 1 : 0);
+}
+
+bool GUIStyle::get_stretchHeight()
+{
+    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_stretchHeight()");
+    return icall(this) != 0;
+}
+
+void GUIStyle::set_stretchHeight(bool value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::set_stretchHeight(System.Boolean)");
+    icall(this, value ? 1 : 0);
+}
+
+std::int32_t GUIStyle::get_imagePosition()
+{
+    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_imagePosition()");
+    return icall(this);
+}
+
+void GUIStyle::set_imagePosition(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::set_imagePosition(System.Int32)");
+    icall(this, value);
+}
+
+System::String* GUIStyle::get_name()
+{
+    DO2RUR_ICALL(System::String* (*)(System::Object*), "ZizavEngine.GUIStyle::get_name()");
+    return icall(this);
+}
+
+void GUIStyle::set_name(System::String* value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, System::String*), "ZizavEngine.GUIStyle::set_name(System.String)");
+    icall(this, value);
+}
+
+System::IntPtr GUIStyle::GetRectOffsetPtr(std::int32_t index)
+{
+    DO2RUR_ICALL(void* (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr(ZizavEngine.GUIStyle,System.Int32)");
+    System::IntPtr pointer;
+    pointer.m_value = icall(this, index);
+    return pointer;
+}
+
 RectOffset* GUIStyle::get_margin()
 {
     if (m_Margin == nullptr)
-        m_Margin = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), OffsetView(&m_MarginLeft));
+        m_Margin = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), GetRectOffsetPtr(1));
     return m_Margin;
 }
 
 RectOffset* GUIStyle::get_padding()
 {
     if (m_Padding == nullptr)
-        m_Padding = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), OffsetView(&m_PaddingLeft));
+        m_Padding = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), GetRectOffsetPtr(2));
     return m_Padding;
 }
 
@@ -144,14 +260,16 @@ Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constrain
     GUINotNull(content);
     RectOffset* padding = get_padding();
     Vector2 text {0.0f, 0.0f};
-    const float wrap = m_WordWrap && constraints.x > 0.0f ? std::max(0.0f, constraints.x - static_cast<float>(padding->get_horizontal())) : 0.0f;
-    if (m_ImagePosition != 2 && content->get_text() != nullptr && content->get_text()->get_Length() > 0)
-        Internal_CalcTextSize(content->get_text(), m_FontSize, wrap, &text);
+    const bool wordWrap = get_wordWrap();
+    const float fixedWidth = get_fixedWidth(), fixedHeight = get_fixedHeight();
+    const float wrap = wordWrap && constraints.x > 0.0f ? std::max(0.0f, constraints.x - static_cast<float>(padding->get_horizontal())) : 0.0f;
+    if (get_imagePosition() != 2 && content->get_text() != nullptr && content->get_text()->get_Length() > 0)
+        Internal_CalcTextSize(content->get_text(), get_fontSize(), wrap, &text);
     Vector2 size {text.x + static_cast<float>(padding->get_horizontal()), text.y + static_cast<float>(padding->get_vertical())};
-    if (m_FixedWidth != 0.0f)
-        size.x = m_FixedWidth;
-    if (m_FixedHeight != 0.0f)
-        size.y = m_FixedHeight;
+    if (fixedWidth != 0.0f)
+        size.x = fixedWidth;
+    if (fixedHeight != 0.0f)
+        size.y = fixedHeight;
     if (constraints.x > 0.0f && size.x > constraints.x)
         size.x = constraints.x;
     if (constraints.y > 0.0f && size.y > constraints.y)
@@ -166,9 +284,10 @@ Vector2 GUIStyle::CalcSize(GUIContent* content)
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)
 {
-    if (m_FixedHeight != 0.0f)
-        return m_FixedHeight;
-    return CalcSizeWithConstraints(content, Vector2 {m_WordWrap ? std::max(width, 1.0f) : 0.0f, 0.0f}).y;
+    const float fixedHeight = get_fixedHeight();
+    if (fixedHeight != 0.0f)
+        return fixedHeight;
+    return CalcSizeWithConstraints(content, Vector2 {get_wordWrap() ? std::max(width, 1.0f) : 0.0f, 0.0f}).y;
 }
 
 void GUIStyle::CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth)
@@ -176,7 +295,7 @@ void GUIStyle::CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxW
     const float natural = CalcSize(content).x;
     *maxWidth = natural;
     // Wrapped text can shrink to its padding and one glyph; unwrapped text cannot shrink.
-    *minWidth = m_WordWrap && m_FixedWidth == 0.0f ? std::min(natural, static_cast<float>(get_padding()->get_horizontal()) + 16.0f) : natural;
+    *minWidth = get_wordWrap() && get_fixedWidth() == 0.0f ? std::min(natural, static_cast<float>(get_padding()->get_horizontal()) + 16.0f) : natural;
 }
 
 void GUIStyle::Draw(Rect position, GUIContent* content, std::int32_t controlID, bool on)

@@ -52,77 +52,76 @@ private:
 
 // How a control looks and measures: its font size (0 the font's own), word wrap, fixed sizes
 // (0 none), stretching, margin and padding, and how it is drawn (0 text only, 1 a shaded box).
+// Its values live in a native style record behind its first field, the record the serializer
+// reads and writes; the record is made with the style and freed when the style is collected.
 class GUIStyle : public System::Object
 {
     DO2RUR_CLASS(GUIStyle, System::Object)
 public:
-    DO2RUR_FIELD(Private, std::int32_t, m_FontSize)
-    DO2RUR_FIELD(Private, bool, m_WordWrap)
-    DO2RUR_FIELD(Private, float, m_FixedWidth)
-    DO2RUR_FIELD(Private, float, m_FixedHeight)
-    DO2RUR_FIELD(Private, bool, m_StretchWidth)
-    DO2RUR_FIELD(Private, bool, m_StretchHeight)
-    DO2RUR_FIELD(Private, std::int32_t, m_ImagePosition)
+    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
     DO2RUR_FIELD(Private, std::int32_t, m_DrawKind)
-    DO2RUR_FIELD(Private, System::String*, m_Name)
     DO2RUR_FIELD(Private, RectOffset*, m_Margin)
     DO2RUR_FIELD(Private, RectOffset*, m_Padding)
-    // The offsets' values, left, right, top, bottom: the views above point into the style.
-    DO2RUR_FIELD(Private, std::int32_t, m_MarginLeft)
-    DO2RUR_FIELD(Private, std::int32_t, m_MarginRight)
-    DO2RUR_FIELD(Private, std::int32_t, m_MarginTop)
-    DO2RUR_FIELD(Private, std::int32_t, m_MarginBottom)
-    DO2RUR_FIELD(Private, std::int32_t, m_PaddingLeft)
-    DO2RUR_FIELD(Private, std::int32_t, m_PaddingRight)
-    DO2RUR_FIELD(Private, std::int32_t, m_PaddingTop)
-    DO2RUR_FIELD(Private, std::int32_t, m_PaddingBottom)
 
     // A new style: stretches in width, not in height; offsets 0.
     void Ctor();
     DO2RUR_METHOD_AS(Ctor, void (GUIStyle::*)())
+    void Finalize() override { Cleanup(); }
+    void Init();
+    DO2RUR_METHOD(Init)
+    void Cleanup();
+    DO2RUR_METHOD(Cleanup)
+    // The serializer's call after it filled the native record; the offset views read the record
+    // itself, so nothing is left to refresh.
+    void InternalOnAfterDeserialize() {}
+    DO2RUR_METHOD(InternalOnAfterDeserialize)
     // The shared empty style, which stands for no style.
     static GUIStyle* get_none();
     DO2RUR_METHOD(get_none)
 
-    std::int32_t get_fontSize() { return m_FontSize; }
+    std::int32_t get_fontSize();
     DO2RUR_METHOD(get_fontSize)
-    void set_fontSize(std::int32_t value) { m_FontSize = value; }
+    void set_fontSize(std::int32_t value);
     DO2RUR_METHOD(set_fontSize)
-    bool get_wordWrap() { return m_WordWrap; }
+    bool get_wordWrap();
     DO2RUR_METHOD(get_wordWrap)
-    void set_wordWrap(bool value) { m_WordWrap = value; }
+    void set_wordWrap(bool value);
     DO2RUR_METHOD(set_wordWrap)
-    float get_fixedWidth() { return m_FixedWidth; }
+    float get_fixedWidth();
     DO2RUR_METHOD(get_fixedWidth)
-    void set_fixedWidth(float value) { m_FixedWidth = value; }
+    void set_fixedWidth(float value);
     DO2RUR_METHOD(set_fixedWidth)
-    float get_fixedHeight() { return m_FixedHeight; }
+    float get_fixedHeight();
     DO2RUR_METHOD(get_fixedHeight)
-    void set_fixedHeight(float value) { m_FixedHeight = value; }
+    void set_fixedHeight(float value);
     DO2RUR_METHOD(set_fixedHeight)
-    bool get_stretchWidth() { return m_StretchWidth; }
+    bool get_stretchWidth();
     DO2RUR_METHOD(get_stretchWidth)
-    void set_stretchWidth(bool value) { m_StretchWidth = value; }
+    void set_stretchWidth(bool value);
     DO2RUR_METHOD(set_stretchWidth)
-    bool get_stretchHeight() { return m_StretchHeight; }
+    bool get_stretchHeight();
     DO2RUR_METHOD(get_stretchHeight)
-    void set_stretchHeight(bool value) { m_StretchHeight = value; }
+    void set_stretchHeight(bool value);
     DO2RUR_METHOD(set_stretchHeight)
-    std::int32_t get_imagePosition() { return m_ImagePosition; }
-    void set_imagePosition(std::int32_t value) { m_ImagePosition = value; }
+    std::int32_t get_imagePosition();
+    DO2RUR_METHOD(get_imagePosition)
+    void set_imagePosition(std::int32_t value);
+    DO2RUR_METHOD(set_imagePosition)
     std::int32_t get_drawKind() { return m_DrawKind; }
     void set_drawKind(std::int32_t value) { m_DrawKind = value; }
-    System::String* get_name() { return m_Name; }
+    System::String* get_name();
     DO2RUR_METHOD(get_name)
-    void set_name(System::String* value) { m_Name = value; }
+    void set_name(System::String* value);
     DO2RUR_METHOD(set_name)
-    // Views that change the style when written.
+    // Views that change the style's record when written.
     RectOffset* get_margin();
     DO2RUR_METHOD(get_margin)
     RectOffset* get_padding();
     DO2RUR_METHOD(get_padding)
+    // Offsets 0-3: border, margin, padding, overflow.
+    System::IntPtr GetRectOffsetPtr(std::int32_t index);
     // Word-wrapped text without a fixed height: its height depends on its width.
-    bool get_heightFollowsWidth() { return m_FixedHeight == 0.0f && m_WordWrap && m_ImagePosition != 2; }
+    bool get_heightFollowsWidth() { return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2; }
     DO2RUR_METHOD(get_heightFollowsWidth)
 
     // The content's natural size with the padding; fixed sizes win.

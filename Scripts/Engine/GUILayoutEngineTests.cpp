@@ -58,6 +58,57 @@ void OffsetCleanup(RectOffset* self)
 {
     self->nativeOffsets.m_value = nullptr;
 }
+// The style's native record as the engine's bindings keep it: border, margin, padding and
+// overflow blocks and the measured values; from a pool like the offsets.
+struct FakeStyle
+{
+    std::array<std::int32_t, 16> offsets {};
+    std::int32_t fontSize = 0, imagePosition = 0, wordWrap = 0, stretchWidth = 1, stretchHeight = 0;
+    float fixedWidth = 0.0f, fixedHeight = 0.0f;
+    std::string name;
+};
+std::vector<FakeStyle>& StylePool()
+{
+    static std::vector<FakeStyle> pool(1 << 14);
+    return pool;
+}
+FakeStyle& StyleOf(GUIStyle* self)
+{
+    return *static_cast<FakeStyle*>(self->m_Ptr.m_value);
+}
+void StyleInit(GUIStyle* self)
+{
+    static std::size_t next = 0;
+    FakeStyle& style = StylePool()[next++ % StylePool().size()];
+    style = FakeStyle {};
+    self->m_Ptr.m_value = &style;
+}
+void StyleCleanup(GUIStyle* self)
+{
+    self->m_Ptr.m_value = nullptr;
+}
+template<class T, T FakeStyle::*Field>
+T StyleGet(GUIStyle* self)
+{
+    return StyleOf(self).*Field;
+}
+template<class T, T FakeStyle::*Field>
+void StyleSet(GUIStyle* self, T value)
+{
+    StyleOf(self).*Field = value;
+}
+System::String* StyleName(GUIStyle* self)
+{
+    return System::String::New(StyleOf(self).name.c_str());
+}
+void StyleSetName(GUIStyle* self, System::String* value)
+{
+    StyleOf(self).name = value != nullptr ? value->ToUtf8() : std::string();
+}
+void* StyleOffsets(GUIStyle* self, std::int32_t index)
+{
+    return StyleOf(self).offsets.data() + 4 * index;
+}
 template<int I>
 std::int32_t OffsetGet(RectOffset* self)
 {
@@ -209,6 +260,25 @@ protected:
             {"ZizavEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&PixelsPerPoint)},
             {"ZizavEngine.Screen::get_width", reinterpret_cast<const void*>(&ScreenWidth)},
             {"ZizavEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenHeight)},
+            {"ZizavEngine.GUIStyle::Init", reinterpret_cast<const void*>(&StyleInit)},
+            {"ZizavEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&StyleCleanup)},
+            {"ZizavEngine.GUIStyle::get_name", reinterpret_cast<const void*>(&StyleName)},
+            {"ZizavEngine.GUIStyle::set_name", reinterpret_cast<const void*>(&StyleSetName)},
+            {"ZizavEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr", reinterpret_cast<const void*>(&StyleOffsets)},
+            {"ZizavEngine.GUIStyle::get_fontSize", reinterpret_cast<const void*>(&StyleGet<std::int32_t, &FakeStyle::fontSize>)},
+            {"ZizavEngine.GUIStyle::set_fontSize", reinterpret_cast<const void*>(&StyleSet<std::int32_t, &FakeStyle::fontSize>)},
+            {"ZizavEngine.GUIStyle::get_imagePosition", reinterpret_cast<const void*>(&StyleGet<std::int32_t, &FakeStyle::imagePosition>)},
+            {"ZizavEngine.GUIStyle::set_imagePosition", reinterpret_cast<const void*>(&StyleSet<std::int32_t, &FakeStyle::imagePosition>)},
+            {"ZizavEngine.GUIStyle::get_wordWrap", reinterpret_cast<const void*>(&StyleGet<std::int32_t, &FakeStyle::wordWrap>)},
+            {"ZizavEngine.GUIStyle::set_wordWrap", reinterpret_cast<const void*>(&StyleSet<std::int32_t, &FakeStyle::wordWrap>)},
+            {"ZizavEngine.GUIStyle::get_stretchWidth", reinterpret_cast<const void*>(&StyleGet<std::int32_t, &FakeStyle::stretchWidth>)},
+            {"ZizavEngine.GUIStyle::set_stretchWidth", reinterpret_cast<const void*>(&StyleSet<std::int32_t, &FakeStyle::stretchWidth>)},
+            {"ZizavEngine.GUIStyle::get_stretchHeight", reinterpret_cast<const void*>(&StyleGet<std::int32_t, &FakeStyle::stretchHeight>)},
+            {"ZizavEngine.GUIStyle::set_stretchHeight", reinterpret_cast<const void*>(&StyleSet<std::int32_t, &FakeStyle::stretchHeight>)},
+            {"ZizavEngine.GUIStyle::get_fixedWidth", reinterpret_cast<const void*>(&StyleGet<float, &FakeStyle::fixedWidth>)},
+            {"ZizavEngine.GUIStyle::set_fixedWidth", reinterpret_cast<const void*>(&StyleSet<float, &FakeStyle::fixedWidth>)},
+            {"ZizavEngine.GUIStyle::get_fixedHeight", reinterpret_cast<const void*>(&StyleGet<float, &FakeStyle::fixedHeight>)},
+            {"ZizavEngine.GUIStyle::set_fixedHeight", reinterpret_cast<const void*>(&StyleSet<float, &FakeStyle::fixedHeight>)},
             {"ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&TextSize)},
             {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&Draw2)},
             {"ZizavEngine.GUIClip::INTERNAL_CALL_Internal_Push", reinterpret_cast<const void*>(&ClipPush)},
