@@ -22,5 +22,18 @@ inline constexpr float kWidth = 240.0f;
 inline constexpr float kScrollHeight = 90.0f;
 inline constexpr float kSliderWidth = 200.0f;
 inline constexpr float kSliderMax = 100.0f;
+// The title's style the data set gives the workbench: its name and paddings, left, right, top,
+// bottom.
+inline constexpr const char* kTitleStyleName = "workbenchTitle";
+inline constexpr int kTitlePadding[4] = {6, 6, 5, 5};
+inline constexpr int kTitleMargin[4] = {4, 4, 2, 2};
+// The modal dialog a test opens over the window's right side, and its close button.
+inline constexpr int kDialogID = 77;
+inline constexpr const char* kDialogTitle = "Dialog";
+inline constexpr const char* kDialogCloseLabel = "Close";
+inline constexpr float kDialogX = 120.0f;
+inline constexpr float kDialogY = 70.0f;
+inline constexpr float kDialogWidth = 150.0f;
+inline constexpr float kDialogHeight = 90.0f;
 }
 }

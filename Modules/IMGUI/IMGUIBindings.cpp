@@ -5,10 +5,13 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -188,8 +191,18 @@ int32_t GUIUtility_Internal_GetHotControl()
     return IMGUI::GetHotControl();
 }
 
+// The script side hears of the pointer being taken or let go before the control changes;
+// without the script API loaded there is nobody to tell.
 void GUIUtility_Internal_SetHotControl(int32_t id)
 {
+    static const ScriptingMethodPtr take = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "TakeCapture").Method();
+    static const ScriptingMethodPtr remove = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "RemoveCapture").Method();
+    if (ScriptingMethodPtr capture = id != 0 ? take : remove)
+    {
+        ScriptCall call(capture);
+        ScriptingExceptionPtr exception = nullptr;
+        call.Invoke(&exception);
+    }
     IMGUI::SetHotControl(id);
 }
 
@@ -225,6 +238,51 @@ int32_t GUI_INTERNAL_CALL_DoScrollDrag(const Rectf* view, float* scroll, float m
         return 0;
     return IMGUI::DoScrollDrag(*state, *view, scroll[1], maxScroll) ? 1 : 0;
 }
+// A script GUIContent's text and image (a texture's instance id) in the native form.
+IMGUI::GUIContent ContentOf(ScriptingObjectPtr content)
+{
+    IMGUI::GUIContent native;
+    if (content == nullptr)
+        return native;
+    ScriptingClassPtr klass = scripting_object_get_class(content);
+    auto reference = [&](const char* name) -> ScriptingObjectPtr {
+        ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
+        if (field == nullptr)
+            return nullptr;
+        ScriptingObjectPtr value = nullptr;
+        std::memcpy(&value, reinterpret_cast<const char*>(content) + scripting_field_get_offset(field), sizeof(value));
+        return value;
+    };
+    native.text = TextOf(reinterpret_cast<ScriptingStringPtr>(reference("m_Text")));
+    if (Object* image = Scripting::GetCachedPtrFromScriptingWrapper(reference("m_Image")))
+        native.image = image->GetInstanceID();
+    return native;
+}
+
+// Outside OnGUI there is no display to hold the window: the rectangle comes back unchanged.
+void GUI_INTERNAL_CALL_Internal_DoModalWindow(int32_t id, int32_t instanceID, const Rectf* clientRect, ScriptingObjectPtr func, ScriptingObjectPtr content,
+    ScriptingObjectPtr style, ScriptingObjectPtr skin, Rectf* value)
+{
+    if (clientRect == nullptr || value == nullptr)
+        return;
+    IMGUI::DisplayGUIState* state = CurrentState();
+    *value = state != nullptr ? IMGUI::DeclareScriptModalWindow(*state, id, instanceID, *clientRect, func, ContentOf(content), style, skin) : *clientRect;
+}
+
+void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(int32_t id, Rectf* value)
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    if (value != nullptr)
+        *value = module != nullptr ? IMGUI::GetWindowRect(module->GetCurrentDisplayState(), id) : Rectf(0, 0, 0, 0);
+}
+
+void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int32_t id, const Rectf* rect)
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    if (module != nullptr && rect != nullptr)
+        IMGUI::MoveWindow(module->GetCurrentDisplayState(), id, *rect);
+}
+
 // The event of the running pass; outside one, a display's idle event (Ignore).
 InputEventRecord* CurrentEvent()
 {
@@ -353,6 +411,11 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_SetKeyboardControl", reinterpret_cast<const void*>(&GUIUtility_Internal_SetKeyboardControl));
     scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_GetGUIDepth", reinterpret_cast<const void*>(&GUIUtility_Internal_GetGUIDepth));
     scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&GUIUtility_Internal_GetPixelsPerPoint));
+    scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_Internal_DoModalWindow));
+    scripting_add_internal_call("ZizavEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect",
+        reinterpret_cast<const void*>(&GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect));
+    scripting_add_internal_call("ZizavEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",
+        reinterpret_cast<const void*>(&GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_set_color", reinterpret_cast<const void*>(&GUI_INTERNAL_set_color));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoScrollDrag", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoScrollDrag));
 }

@@ -248,6 +248,57 @@ RectOffset* GUIStyle::get_padding()
     return m_Padding;
 }
 
+Rect GUI::ModalWindow(std::int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style)
+{
+    return DoModalWindow(id, clientRect, func, GUIContent::ForText(text), style, get_skin());
+}
+
+Rect GUI::DoModalWindow(std::int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style, GUISkin* skin)
+{
+    return Internal_DoModalWindow(id, GUIUtility::ownerInstanceID, clientRect, func, content, style, skin);
+}
+
+Rect GUI::Internal_DoModalWindow(std::int32_t id, std::int32_t instanceID, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+    GUISkin* skin)
+{
+    Rect value {};
+    INTERNAL_CALL_Internal_DoModalWindow(id, instanceID, &clientRect, func, content, style, skin, &value);
+    return value;
+}
+
+void GUI::INTERNAL_CALL_Internal_DoModalWindow(std::int32_t id, std::int32_t instanceID, Rect* clientRect, WindowFunction* func, GUIContent* content,
+    GUIStyle* style, GUISkin* skin, Rect* value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t, std::int32_t, Rect*, System::Object*, System::Object*, System::Object*, System::Object*, Rect*),
+        "ZizavEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow(System.Int32,System.Int32,ZizavEngine.Rect&,ZizavEngine.GUI/WindowFunction,ZizavEngine.GUIContent,ZizavEngine.GUIStyle,ZizavEngine.GUISkin,ZizavEngine.Rect&)");
+    icall(id, instanceID, clientRect, func, content, style, skin, value);
+}
+
+void GUI::CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t, GUISkin* skin, std::int32_t forceRect, float width, float height,
+    GUIStyle* style)
+{
+    GUILayoutUtility::SelectState(id, true);
+    GUISkin* kept = get_skin();
+    if (Event::CurrentRawType() == Event::kLayout)
+    {
+        GUILayoutHintList* hints = nullptr;
+        if (forceRect != 0)
+        {
+            hints = plat::do2rur::NewArray<GUILayoutHint*>(2);
+            (*hints)[0] = GUIAutoLayout::HintFixedWidth(width);
+            (*hints)[1] = GUIAutoLayout::HintFixedHeight(height);
+        }
+        GUILayoutUtility::BeginWindowPass(id, style, hints);
+    }
+    else
+        GUILayoutUtility::BeginWindowPass(id, GUIStyle::get_none(), nullptr);
+    set_skin(skin);
+    GUINotNull(func)->Invoke(id);
+    if (Event::CurrentRawType() == Event::kLayout)
+        GUILayoutUtility::LayoutPass();
+    set_skin(kept);
+}
+
 void GUIStyle::Internal_CalcTextSize(System::String* text, std::int32_t fontSize, float wrapWidth, Vector2* size)
 {
     DO2RUR_ICALL(void (*)(System::String*, std::int32_t, float, Vector2*),

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 namespace ZizavEngine
 {
@@ -453,6 +454,25 @@ public:
     static void set_changed(bool value) { s_Changed = value; }
     DO2RUR_METHOD(set_changed)
     static bool get_usePageScrollbars() { return true; }
+
+    // Draws a window's content: called with the window's id.
+    using WindowFunction = Events::ZizavAction<std::int32_t>;
+    // The display's one modal window for this frame: it gets every event before the rest of the
+    // GUI, keeps the pointer from what lies behind it and is drawn last. Returns its rectangle
+    // after this event (where a layout moved it).
+    static Rect ModalWindow(std::int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style);
+    DO2RUR_METHOD(ModalWindow)
+    static Rect DoModalWindow(std::int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style, GUISkin* skin);
+    DO2RUR_METHOD(DoModalWindow)
+    static Rect Internal_DoModalWindow(std::int32_t id, std::int32_t instanceID, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+        GUISkin* skin);
+    static void INTERNAL_CALL_Internal_DoModalWindow(std::int32_t id, std::int32_t instanceID, Rect* clientRect, WindowFunction* func, GUIContent* content,
+        GUIStyle* style, GUISkin* skin, Rect* value);
+    // The engine runs a window's function through this, by name, inside a clip of the window:
+    // the window's own layout, in the given skin, sized by the window when forceRect is set.
+    static void CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t instanceID, GUISkin* skin, std::int32_t forceRect, float width,
+        float height, GUIStyle* style);
+    DO2RUR_METHOD(CallWindowDelegate)
     static void InternalRepaintEditorWindow() {}
     // Local time in ticks (100 ns); a test may replace the clock.
     static std::int64_t NowTicks();
