@@ -1,7 +1,6 @@
 #include "Tools/DataGen/GUIWorkbenchContent.h"
 
 #include "Content/Manifest/GUIWorkbench.h"
-#include "Modules/IMGUI/IMGUIBindings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -31,8 +30,6 @@ AnimatorContent MakeGUIWorkbenchContent()
     fields->entries = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(std::size(W::kEntries)));
     for (std::size_t i = 0; i < std::size(W::kEntries); ++i)
         (*fields->entries)[static_cast<std::int32_t>(i)] = System::String::New(W::kEntries[i]);
-    // A style's values live in the GUI's native record, which its internal calls make.
-    RegisterIMGUIInternalCalls();
     ZizavEngine::GUIStyle* title = plat::do2rur::New<ZizavEngine::GUIStyle>();
     title->set_name(System::String::New(W::kTitleStyleName));
     auto setOffsets = [](ZizavEngine::RectOffset* offset, const int (&values)[4]) {
