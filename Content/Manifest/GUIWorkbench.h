@@ -27,6 +27,8 @@ inline constexpr float kSliderMax = 100.0f;
 inline constexpr const char* kTitleStyleName = "workbenchTitle";
 inline constexpr int kTitlePadding[4] = {6, 6, 5, 5};
 inline constexpr int kTitleMargin[4] = {4, 4, 2, 2};
+// Its text colour in the normal state, r, g, b, a.
+inline constexpr float kTitleTextColour[4] = {0.875f, 0.75f, 0.25f, 1.0f};
 // The modal dialog a test opens over the window's right side, and its close button.
 inline constexpr int kDialogID = 77;
 inline constexpr const char* kDialogTitle = "Dialog";

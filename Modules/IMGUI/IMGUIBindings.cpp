@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -126,6 +127,74 @@ void GUIStyle_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f
     GUIStyleRecord& style = StyleOf(self);
     if (value != nullptr)
         style.m_ContentOffset = *value;
+}
+
+// A script style state points at its native state: inside a style's record, or its own.
+GUIStyleState*& StateField(ScriptingObjectPtr self)
+{
+    return *reinterpret_cast<GUIStyleState**>(reinterpret_cast<char*>(self) + plat::do2rur::layout::kFirstFieldOffset);
+}
+
+GUIStyleState& StateOf(ScriptingObjectPtr self)
+{
+    GUIStyleState* state = self != nullptr ? StateField(self) : nullptr;
+    if (state == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    return *state;
+}
+
+void GUIStyleState_Init(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    if (StateField(self) == nullptr)
+        StateField(self) = new GUIStyleState();
+}
+
+// The script side calls this only for a state of its own, never for a view into a style.
+void GUIStyleState_Cleanup(ScriptingObjectPtr self)
+{
+    if (self == nullptr || StateField(self) == nullptr)
+        return;
+    delete StateField(self);
+    StateField(self) = nullptr;
+}
+
+ScriptingObjectPtr GUIStyleState_GetBackgroundInternal(ScriptingObjectPtr self)
+{
+    const int32_t id = StateOf(self).m_Background.instanceID;
+    return id != 0 ? Scripting::ScriptingWrapperForInstanceID(id) : nullptr;
+}
+
+// A texture that is gone or null clears the background.
+void GUIStyleState_SetBackgroundInternal(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    GUIStyleState& state = StateOf(self);
+    Object* object = Scripting::GetCachedPtrFromScriptingWrapper(texture);
+    state.m_Background.instanceID = object != nullptr ? object->GetInstanceID() : 0;
+}
+
+void GUIStyleState_INTERNAL_get_textColor(ScriptingObjectPtr self, ColorRGBAf* value)
+{
+    GUIStyleState& state = StateOf(self);
+    if (value != nullptr)
+        *value = state.m_TextColor;
+}
+
+void GUIStyleState_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRGBAf* value)
+{
+    GUIStyleState& state = StateOf(self);
+    if (value != nullptr)
+        state.m_TextColor = *value;
+}
+
+// States 0-7: normal, hover, active, focused, then the four "on" ones.
+void* GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObjectPtr self, int32_t index)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    GUIStyleState* states[] = {&style.m_Normal, &style.m_Hover, &style.m_Active, &style.m_Focused, &style.m_OnNormal, &style.m_OnHover, &style.m_OnActive,
+        &style.m_OnFocused};
+    return index >= 0 && index < 8 ? states[index] : nullptr;
 }
 
 // The script's Rect: x, y, width and height, as Rectf holds them.
@@ -380,6 +449,13 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&GUIStyle_Cleanup));
     scripting_add_internal_call("ZizavEngine.GUIStyle::get_name", reinterpret_cast<const void*>(&GUIStyle_get_name));
     scripting_add_internal_call("ZizavEngine.GUIStyle::set_name", reinterpret_cast<const void*>(&GUIStyle_set_name));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_GetStyleStatePtr));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::Init", reinterpret_cast<const void*>(&GUIStyleState_Init));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::Cleanup", reinterpret_cast<const void*>(&GUIStyleState_Cleanup));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::GetBackgroundInternal", reinterpret_cast<const void*>(&GUIStyleState_GetBackgroundInternal));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::SetBackgroundInternal", reinterpret_cast<const void*>(&GUIStyleState_SetBackgroundInternal));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::INTERNAL_get_textColor", reinterpret_cast<const void*>(&GUIStyleState_INTERNAL_get_textColor));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::INTERNAL_set_textColor", reinterpret_cast<const void*>(&GUIStyleState_INTERNAL_set_textColor));
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_GetRectOffsetPtr));
     scripting_add_internal_call("ZizavEngine.GUIStyle::get_fontSize", reinterpret_cast<const void*>(&GUIStyle_Get<int32_t, &GUIStyleRecord::m_FontSize>));
     scripting_add_internal_call("ZizavEngine.GUIStyle::set_fontSize", reinterpret_cast<const void*>(&GUIStyle_Set<int32_t, &GUIStyleRecord::m_FontSize>));

@@ -240,6 +240,17 @@ TEST_F(IMGUIWorkbenchStartup, TheTitleStyleReadsBackWhatTheDataToolWrote)
         EXPECT_EQ(W::kTitlePadding[i], read[0][i]) << i;
         EXPECT_EQ(W::kTitleMargin[i], read[1][i]) << i;
     }
+    // The normal state's text colour; the other states keep opaque black and no background.
+    const ZizavEngine::Color normal = style->get_normal()->get_textColor();
+    const float* c = W::kTitleTextColour;
+    EXPECT_EQ(c[0], normal.r);
+    EXPECT_EQ(c[1], normal.g);
+    EXPECT_EQ(c[2], normal.b);
+    EXPECT_EQ(c[3], normal.a);
+    const ZizavEngine::Color hover = style->get_hover()->get_textColor();
+    EXPECT_EQ(0.0f, hover.r);
+    EXPECT_EQ(1.0f, hover.a);
+    EXPECT_EQ(nullptr, style->get_onFocused()->get_background());
     // The rest keeps a fresh style's values.
     EXPECT_TRUE(style->get_stretchWidth());
     EXPECT_FALSE(style->get_stretchHeight());

@@ -234,6 +234,61 @@ System::IntPtr GUIStyle::GetRectOffsetPtr(std::int32_t index)
     return pointer;
 }
 
+GUIStyleState* GUIStyle::GetState(std::int32_t index)
+{
+    if (index < 0 || index >= 8)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "IndexOutOfRangeException", "Invalid style state index!"));
+    if (m_States == nullptr)
+        m_States = plat::do2rur::NewArray<GUIStyleState*>(8);
+    GUIStyleState*& view = (*m_States)[index];
+    if (view == nullptr)
+    {
+        DO2RUR_ICALL(void* (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr(ZizavEngine.GUIStyle,System.Int32)");
+        System::IntPtr pointer;
+        pointer.m_value = icall(this, index);
+        view = plat::do2rur::New<GUIStyleState>(static_cast<System::Object*>(this), pointer);
+    }
+    return view;
+}
+
+void GUIStyleState::Init()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.GUIStyleState::Init()");
+    icall(this);
+}
+
+void GUIStyleState::Cleanup()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.GUIStyleState::Cleanup()");
+    icall(this);
+}
+
+System::Object* GUIStyleState::get_background()
+{
+    DO2RUR_ICALL(System::Object* (*)(System::Object*), "ZizavEngine.GUIStyleState::GetBackgroundInternal()");
+    return icall(this);
+}
+
+void GUIStyleState::set_background(System::Object* value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, System::Object*), "ZizavEngine.GUIStyleState::SetBackgroundInternal(ZizavEngine.Texture2D)");
+    icall(this, value);
+}
+
+Color GUIStyleState::get_textColor()
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Color*), "ZizavEngine.GUIStyleState::INTERNAL_get_textColor(ZizavEngine.Color&)");
+    Color value {};
+    icall(this, &value);
+    return value;
+}
+
+void GUIStyleState::set_textColor(Color value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Color*), "ZizavEngine.GUIStyleState::INTERNAL_set_textColor(ZizavEngine.Color&)");
+    icall(this, &value);
+}
+
 RectOffset* GUIStyle::get_margin()
 {
     if (m_Margin == nullptr)
@@ -1315,6 +1370,7 @@ bool GUILayout::Button(System::String* text, plat::do2rur::Array<GUILayoutOption
 }
 
 DO2RUR_DEFINE(ZizavEngine::GUIContent, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIContent")
+DO2RUR_DEFINE(ZizavEngine::GUIStyleState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyleState")
 DO2RUR_DEFINE(ZizavEngine::GUIStyle, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyle")
 DO2RUR_DEFINE(ZizavEngine::GUISkin, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISkin")
 DO2RUR_DEFINE(ZizavEngine::Event, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Event")

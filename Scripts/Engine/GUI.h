@@ -51,6 +51,45 @@ private:
     static inline GUIContent* s_Scratch = nullptr;
 };
 
+// One state's look of a style: its background texture and text colour, inside the style's
+// native record (a view, which keeps the style alive) or in a record of its own.
+class GUIStyleState : public System::Object
+{
+    DO2RUR_CLASS(GUIStyleState, System::Object)
+public:
+    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
+    DO2RUR_FIELD(Private, System::Object*, m_SourceStyle)
+
+    void Ctor() { Init(); }
+    DO2RUR_METHOD_AS(Ctor, void (GUIStyleState::*)())
+    void Ctor(System::Object* sourceStyle, System::IntPtr source)
+    {
+        m_SourceStyle = sourceStyle;
+        m_Ptr = source;
+    }
+    DO2RUR_METHOD_AS(Ctor, void (GUIStyleState::*)(System::Object*, System::IntPtr))
+    // Only a record of its own is freed; a view's belongs to its style.
+    void Finalize() override
+    {
+        if (m_SourceStyle == nullptr)
+            Cleanup();
+    }
+    void Init();
+    DO2RUR_METHOD(Init)
+    void Cleanup();
+    DO2RUR_METHOD(Cleanup)
+    // The background texture's script object, null when none.
+    System::Object* get_background();
+    DO2RUR_METHOD(get_background)
+    void set_background(System::Object* value);
+    DO2RUR_METHOD(set_background)
+    Color get_textColor();
+    DO2RUR_METHOD(get_textColor)
+    void set_textColor(Color value);
+    DO2RUR_METHOD(set_textColor)
+    DO2RUR_END
+};
+
 // How a control looks and measures: its font size (0 the font's own), word wrap, fixed sizes
 // (0 none), stretching, margin and padding, and how it is drawn (0 text only, 1 a shaded box).
 // Its values live in a native style record behind its first field, the record the serializer
@@ -63,6 +102,7 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, m_DrawKind)
     DO2RUR_FIELD(Private, RectOffset*, m_Margin)
     DO2RUR_FIELD(Private, RectOffset*, m_Padding)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<GUIStyleState*>*, m_States)
 
     // A new style: stretches in width, not in height; offsets 0.
     void Ctor();
@@ -121,6 +161,24 @@ public:
     DO2RUR_METHOD(get_padding)
     // Offsets 0-3: border, margin, padding, overflow.
     System::IntPtr GetRectOffsetPtr(std::int32_t index);
+    // Views of the record's states: normal, hover, active, focused and the four "on" ones.
+    GUIStyleState* get_normal() { return GetState(0); }
+    DO2RUR_METHOD(get_normal)
+    GUIStyleState* get_hover() { return GetState(1); }
+    DO2RUR_METHOD(get_hover)
+    GUIStyleState* get_active() { return GetState(2); }
+    DO2RUR_METHOD(get_active)
+    GUIStyleState* get_focused() { return GetState(3); }
+    DO2RUR_METHOD(get_focused)
+    GUIStyleState* get_onNormal() { return GetState(4); }
+    DO2RUR_METHOD(get_onNormal)
+    GUIStyleState* get_onHover() { return GetState(5); }
+    DO2RUR_METHOD(get_onHover)
+    GUIStyleState* get_onActive() { return GetState(6); }
+    DO2RUR_METHOD(get_onActive)
+    GUIStyleState* get_onFocused() { return GetState(7); }
+    DO2RUR_METHOD(get_onFocused)
+    GUIStyleState* GetState(std::int32_t index);
     // Word-wrapped text without a fixed height: its height depends on its width.
     bool get_heightFollowsWidth() { return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2; }
     DO2RUR_METHOD(get_heightFollowsWidth)

@@ -40,6 +40,8 @@ AnimatorContent MakeGUIWorkbenchContent()
     };
     setOffsets(title->get_padding(), W::kTitlePadding);
     setOffsets(title->get_margin(), W::kTitleMargin);
+    const float* c = W::kTitleTextColour;
+    title->get_normal()->set_textColor(ZizavEngine::Color {c[0], c[1], c[2], c[3]});
     fields->titleStyle = title;
     // Its window would cover the scene's frame in every other test.
     behaviour->SetEnabled(false);
