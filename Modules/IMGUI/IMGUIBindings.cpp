@@ -130,14 +130,14 @@ void GUIStyle_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f
 }
 
 // A script style state points at its native state: inside a style's record, or its own.
-GUIStyleState*& StateField(ScriptingObjectPtr self)
+::GUIStyleState*& StateField(ScriptingObjectPtr self)
 {
-    return *reinterpret_cast<GUIStyleState**>(reinterpret_cast<char*>(self) + plat::do2rur::layout::kFirstFieldOffset);
+    return *reinterpret_cast<::GUIStyleState**>(reinterpret_cast<char*>(self) + plat::do2rur::layout::kFirstFieldOffset);
 }
 
-GUIStyleState& StateOf(ScriptingObjectPtr self)
+::GUIStyleState& StateOf(ScriptingObjectPtr self)
 {
-    GUIStyleState* state = self != nullptr ? StateField(self) : nullptr;
+    ::GUIStyleState* state = self != nullptr ? StateField(self) : nullptr;
     if (state == nullptr)
         Scripting::RaiseNullException("GetRef");
     return *state;
@@ -148,7 +148,7 @@ void GUIStyleState_Init(ScriptingObjectPtr self)
     if (self == nullptr)
         Scripting::RaiseNullException("GetRef");
     if (StateField(self) == nullptr)
-        StateField(self) = new GUIStyleState();
+        StateField(self) = new ::GUIStyleState();
 }
 
 // The script side calls this only for a state of its own, never for a view into a style.
@@ -169,21 +169,21 @@ ScriptingObjectPtr GUIStyleState_GetBackgroundInternal(ScriptingObjectPtr self)
 // A texture that is gone or null clears the background.
 void GUIStyleState_SetBackgroundInternal(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
-    GUIStyleState& state = StateOf(self);
+    ::GUIStyleState& state = StateOf(self);
     Object* object = Scripting::GetCachedPtrFromScriptingWrapper(texture);
     state.m_Background.instanceID = object != nullptr ? object->GetInstanceID() : 0;
 }
 
 void GUIStyleState_INTERNAL_get_textColor(ScriptingObjectPtr self, ColorRGBAf* value)
 {
-    GUIStyleState& state = StateOf(self);
+    ::GUIStyleState& state = StateOf(self);
     if (value != nullptr)
         *value = state.m_TextColor;
 }
 
 void GUIStyleState_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRGBAf* value)
 {
-    GUIStyleState& state = StateOf(self);
+    ::GUIStyleState& state = StateOf(self);
     if (value != nullptr)
         state.m_TextColor = *value;
 }
@@ -192,7 +192,7 @@ void GUIStyleState_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRG
 void* GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObjectPtr self, int32_t index)
 {
     GUIStyleRecord& style = StyleOf(self);
-    GUIStyleState* states[] = {&style.m_Normal, &style.m_Hover, &style.m_Active, &style.m_Focused, &style.m_OnNormal, &style.m_OnHover, &style.m_OnActive,
+    ::GUIStyleState* states[] = {&style.m_Normal, &style.m_Hover, &style.m_Active, &style.m_Focused, &style.m_OnNormal, &style.m_OnHover, &style.m_OnActive,
         &style.m_OnFocused};
     return index >= 0 && index < 8 ? states[index] : nullptr;
 }
