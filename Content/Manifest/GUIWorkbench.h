@@ -25,5 +25,20 @@ inline constexpr float kSliderMax = 100.0f;
 // The text field at the right of the title row, its width and the name it starts with.
 inline constexpr float kFieldWidth = 90.0f;
 inline constexpr const char* kFieldText = "Cart";
+// The title's style the data set gives the workbench: its name and paddings, left, right, top,
+// bottom.
+inline constexpr const char* kTitleStyleName = "workbenchTitle";
+inline constexpr int kTitlePadding[4] = {6, 6, 5, 5};
+inline constexpr int kTitleMargin[4] = {4, 4, 2, 2};
+// Its text colour in the normal state, r, g, b, a.
+inline constexpr float kTitleTextColour[4] = {0.875f, 0.75f, 0.25f, 1.0f};
+// The modal dialog a test opens over the window's right side, and its close button.
+inline constexpr int kDialogID = 77;
+inline constexpr const char* kDialogTitle = "Dialog";
+inline constexpr const char* kDialogCloseLabel = "Close";
+inline constexpr float kDialogX = 120.0f;
+inline constexpr float kDialogY = 70.0f;
+inline constexpr float kDialogWidth = 150.0f;
+inline constexpr float kDialogHeight = 90.0f;
 }
 }

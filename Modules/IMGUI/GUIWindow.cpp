@@ -1,7 +1,14 @@
 #include "Modules/IMGUI/GUIWindow.h"
 
+#include "Modules/IMGUI/GUIButton.h"
 #include "Modules/IMGUI/GUIState.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+
+#include <cstring>
 
 namespace IMGUI
 {
@@ -39,6 +46,74 @@ GUIWindowRecord* FindWindowForEvent(DisplayGUIState& state)
     }
 }
 
+// The script methods a script window's pass calls, found by name once; null where the script
+// API is not loaded.
+struct WindowScriptMethods
+{
+    ScriptingMethodPtr callWindowDelegate = nullptr, endGUIFromException = nullptr;
+};
+
+const WindowScriptMethods& ScriptMethods()
+{
+    static const WindowScriptMethods methods = [] {
+        WindowScriptMethods found;
+        found.callWindowDelegate = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUI", "CallWindowDelegate").Method();
+        found.endGUIFromException = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUIFromException").Method();
+        return found;
+    }();
+    return methods;
+}
+
+// A script style's look (its draw kind), 0 when it has none.
+int32_t ScriptDrawKind(ScriptingObjectPtr style)
+{
+    ScriptingFieldPtr field = style != nullptr ? scripting_class_get_field_from_name(scripting_object_get_class(style), "m_DrawKind") : nullptr;
+    if (field == nullptr)
+        return 0;
+    int32_t kind = 0;
+    std::memcpy(&kind, reinterpret_cast<const char*>(style) + scripting_field_get_offset(field), sizeof(kind));
+    return kind;
+}
+
+bool HasScriptFunction(const GUIWindowRecord& w)
+{
+    return w.scriptFunction.HasTarget();
+}
+
+void CallScriptWindow(DisplayGUIState& state, GUIWindowRecord& w)
+{
+    const WindowScriptMethods& methods = ScriptMethods();
+    if (methods.callWindowDelegate == nullptr)
+        return;
+    ScriptCall call(methods.callWindowDelegate);
+    call.AddObject(w.scriptFunction.Resolve());
+    call.AddInt(w.id);
+    call.AddInt(w.ownerInstanceID);
+    call.AddObject(w.scriptSkin.Resolve());
+    call.AddInt(w.forceRect);
+    call.AddFloat(w.rect.width);
+    call.AddFloat(w.rect.height);
+    call.AddObject(w.scriptStyle.Resolve());
+    call.SetContextInstanceID(w.ownerInstanceID);
+    call.SetLogExceptions(false);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+    state.passState.hasFocus = w.id == state.windows->focusedWindowID;
+    if (exception == nullptr)
+        return;
+    // The pass's own exit signal is silent; anything else is the window owner's script error.
+    bool ends = false;
+    if (methods.endGUIFromException != nullptr)
+    {
+        ScriptCall end(methods.endGUIFromException);
+        end.AddObject(exception);
+        ScriptingExceptionPtr failure = nullptr;
+        ends = end.InvokeBool(&failure);
+    }
+    if (!ends)
+        Scripting::LogException(exception, w.ownerInstanceID, nullptr);
+}
+
 void DoWindow(DisplayGUIState& state, GUIWindowRecord& w)
 {
     GUIWindowList& list = *state.windows;
@@ -53,13 +128,20 @@ void DoWindow(DisplayGUIState& state, GUIWindowRecord& w)
     state.passState.hasFocus = focused && keptFocus;
     if (w.style != nullptr && event.type == InputEventRecord::kRepaint)
         Draw(state, *w.style, w.rect, w.title, InsideRect(w.rect, event.mousePosition), false, focused, false);
+    else if (ScriptingObjectPtr style = w.scriptStyle.Resolve(); style != nullptr && event.type == InputEventRecord::kRepaint)
+        DrawStyleLook(state, w.rect, w.title.text, 0, focused, ScriptDrawKind(style));
     Vector2f scroll(0.0f, 0.0f);
     PushClip(state.clip, event, w.rect, scroll, Vector2f(0.0f, 0.0f), false);
     ControlIDList* previous = state.currentIDList;
+    state.passState.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     BeginGUIPass(state, w.idList);
-    if (w.windowFunction.call != nullptr)
+    ++state.onGUIDepth;
+    if (HasScriptFunction(w))
+        CallScriptWindow(state, w);
+    else if (w.windowFunction.call != nullptr)
         w.windowFunction.call(w.windowFunction.user, w.id);
     state.passState.hasFocus = w.id == list.focusedWindowID;
+    --state.onGUIDepth;
     EndGUIPass(state);
     state.currentIDList = previous;
     PopClip(state.clip, event);
@@ -85,8 +167,11 @@ void Restore(DisplayGUIState& state, const SavedPass& saved)
 }
 }
 
-Rectf DeclareModalWindow(DisplayGUIState& state, int32_t id, int32_t ownerInstanceID, const Rectf& rect, GUIWindowFunction windowFunction,
-    const GUIContent& title, const GUIStyle* style, const void* skin)
+namespace
+{
+// Steps shared by both kinds of declaration: the window of the id, or null with the rectangle the
+// caller gets back when it is refused.
+GUIWindowRecord* DeclaredWindow(DisplayGUIState& state, int32_t id, int32_t ownerInstanceID, const Rectf& rect, Rectf& refused)
 {
     if (state.windows == nullptr)
         state.windows = new GUIWindowList();
@@ -94,7 +179,8 @@ Rectf DeclareModalWindow(DisplayGUIState& state, int32_t id, int32_t ownerInstan
     if (list.currentWindow != nullptr)
     {
         LogWindowError("GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a OnGUI code path.");
-        return Rectf(0, 0, 0, 0);
+        refused = Rectf(0, 0, 0, 0);
+        return nullptr;
     }
     if (list.modalWindow == nullptr)
     {
@@ -105,22 +191,64 @@ Rectf DeclareModalWindow(DisplayGUIState& state, int32_t id, int32_t ownerInstan
     else if (list.modalWindow->id != id)
     {
         LogWindowError("You cannot show two modal windows at once");
-        return rect;
+        refused = rect;
+        return nullptr;
     }
     GUIWindowRecord& w = *list.modalWindow;
     if (w.moved)
         w.moved = 0;
     else
         w.rect = rect;
+    return &w;
+}
+
+Rectf FinishDeclaration(DisplayGUIState& state, GUIWindowRecord& w, const GUIContent& title)
+{
     w.title = title;
-    w.windowFunction = windowFunction;
-    w.style = style;
-    w.skin = skin;
     w.declared = 1;
     w.color = state.passState.color;
     w.matrix = state.clip.matrix;
     w.forceRect = 1;
     return w.rect;
+}
+
+void ReleaseScriptReferences(GUIWindowRecord& w)
+{
+    w.scriptFunction.ReleaseAndClear();
+    w.scriptSkin.ReleaseAndClear();
+    w.scriptStyle.ReleaseAndClear();
+}
+}
+
+Rectf DeclareModalWindow(DisplayGUIState& state, int32_t id, int32_t ownerInstanceID, const Rectf& rect, GUIWindowFunction windowFunction,
+    const GUIContent& title, const GUIStyle* style, const void* skin)
+{
+    Rectf refused;
+    GUIWindowRecord* w = DeclaredWindow(state, id, ownerInstanceID, rect, refused);
+    if (w == nullptr)
+        return refused;
+    ReleaseScriptReferences(*w);
+    w->windowFunction = windowFunction;
+    w->style = style;
+    w->skin = skin;
+    return FinishDeclaration(state, *w, title);
+}
+
+Rectf DeclareScriptModalWindow(DisplayGUIState& state, int32_t id, int32_t ownerInstanceID, const Rectf& rect, ScriptingObjectPtr windowFunction,
+    const GUIContent& title, ScriptingObjectPtr style, ScriptingObjectPtr skin)
+{
+    Rectf refused;
+    GUIWindowRecord* w = DeclaredWindow(state, id, ownerInstanceID, rect, refused);
+    if (w == nullptr)
+        return refused;
+    ReleaseScriptReferences(*w);
+    w->windowFunction = {};
+    w->style = nullptr;
+    w->skin = nullptr;
+    w->scriptStyle.AcquireStrong(style);
+    w->scriptFunction.AcquireStrong(windowFunction);
+    w->scriptSkin.AcquireStrong(skin);
+    return FinishDeclaration(state, *w, title);
 }
 
 Rectf GetWindowRect(const DisplayGUIState& state, int32_t id)
@@ -157,7 +285,7 @@ void BeginWindows(DisplayGUIState& state, bool clipBegin)
     if (clipBegin)
         BeginOnGUI(state.clip, state.currentEvent);
     GUIWindowRecord* w = FindWindowForEvent(state);
-    if (w != nullptr && w->windowFunction.call != nullptr)
+    if (w != nullptr && (w->windowFunction.call != nullptr || HasScriptFunction(*w)))
         DoWindow(state, *w);
     if (state.windows->modalWindow != nullptr)
     {
@@ -187,6 +315,7 @@ void EndWindows(DisplayGUIState& state)
     {
         if (list.modalWindow != nullptr && !list.modalWindow->declared)
         {
+            ReleaseScriptReferences(*list.modalWindow);
             list.modalWindow.reset();
             list.focusedWindowID = -1;
         }
@@ -223,5 +352,6 @@ void ReleaseWindowScriptReferences(GUIWindowList* list)
     w.windowFunction = {};
     w.skin = nullptr;
     w.style = nullptr;
+    ReleaseScriptReferences(w);
 }
 }

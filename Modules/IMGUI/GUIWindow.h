@@ -5,6 +5,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,9 @@ struct GUIWindowRecord
     GUIWindowFunction windowFunction;
     const void* skin = nullptr;
     const GUIStyle* style = nullptr;
+    // A script window's function, skin and style, held strongly for the event that declared it;
+    // its function runs through the script's GUI.CallWindowDelegate.
+    ScriptingGCHandle scriptFunction, scriptSkin, scriptStyle;
     ColorRGBAf color {1.0f, 1.0f, 1.0f, 1.0f};
     Matrix4x4f matrix = Matrix4x4f::identity;
 };
@@ -52,6 +56,9 @@ struct GUIWindowList
 // refused with a message.
 Rectf DeclareModalWindow(DisplayGUIState& state, int32_t id, int32_t ownerInstanceID, const Rectf& rect, GUIWindowFunction windowFunction,
     const GUIContent& title, const GUIStyle* style, const void* skin);
+// The same for script code: the window function, style and skin are script objects.
+Rectf DeclareScriptModalWindow(DisplayGUIState& state, int32_t id, int32_t ownerInstanceID, const Rectf& rect, ScriptingObjectPtr windowFunction,
+    const GUIContent& title, ScriptingObjectPtr style, ScriptingObjectPtr skin);
 // (0, 0, 0, 0) for an unknown window.
 Rectf GetWindowRect(const DisplayGUIState& state, int32_t id);
 void MoveWindow(DisplayGUIState& state, int32_t id, const Rectf& rect);

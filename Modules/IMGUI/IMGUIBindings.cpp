@@ -3,13 +3,20 @@
 #include "Modules/IMGUI/GUIButton.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/TextRendering/Font.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Misc/CopyBuffer.h"
 #include "Runtime/Modules/GUIEventManager.h"
+#include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -33,6 +40,165 @@ std::vector<uint16_t> TextOf(ScriptingStringPtr text)
         label.assign(chars, chars + scripting_string_length(text));
     }
     return label;
+}
+
+// A script style keeps its native record behind its first field: the record its serialization
+// reads and writes.
+GUIStyleRecord*& StyleField(ScriptingObjectPtr self)
+{
+    return *reinterpret_cast<GUIStyleRecord**>(reinterpret_cast<char*>(self) + plat::do2rur::layout::kFirstFieldOffset);
+}
+
+GUIStyleRecord& StyleOf(ScriptingObjectPtr self)
+{
+    GUIStyleRecord* record = self != nullptr ? StyleField(self) : nullptr;
+    if (record == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    return *record;
+}
+
+void GUIStyle_Init(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    if (StyleField(self) == nullptr)
+        StyleField(self) = new GUIStyleRecord();
+}
+
+// The address is cleared with the record, so later calls raise instead of reading freed memory.
+void GUIStyle_Cleanup(ScriptingObjectPtr self)
+{
+    if (self == nullptr || StyleField(self) == nullptr)
+        return;
+    delete StyleField(self);
+    StyleField(self) = nullptr;
+}
+
+ScriptingStringPtr GUIStyle_get_name(ScriptingObjectPtr self)
+{
+    return scripting_string_new(StyleOf(self).m_Name.c_str());
+}
+
+void GUIStyle_set_name(ScriptingObjectPtr self, ScriptingStringPtr value)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    style.m_Name = value != nullptr ? scripting_string_to_engine_string(value) : EngineString();
+}
+
+// Offsets 0-3: border, margin, padding, overflow, each left, right, top, bottom.
+void* GUIStyle_INTERNAL_CALL_GetRectOffsetPtr(ScriptingObjectPtr self, int32_t index)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    GUIRectOffset* offsets[] = {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow};
+    return index >= 0 && index < 4 ? offsets[index] : nullptr;
+}
+
+template<class T, T GUIStyleRecord::*Field>
+T GUIStyle_Get(ScriptingObjectPtr self)
+{
+    return StyleOf(self).*Field;
+}
+
+template<class T, T GUIStyleRecord::*Field>
+void GUIStyle_Set(ScriptingObjectPtr self, T value)
+{
+    StyleOf(self).*Field = value;
+}
+
+// Booleans arrive as the script's byte and are stored as 0 or 1.
+template<bool GUIStyleRecord::*Field>
+int32_t GUIStyle_GetFlag(ScriptingObjectPtr self)
+{
+    return StyleOf(self).*Field ? 1 : 0;
+}
+
+template<bool GUIStyleRecord::*Field>
+void GUIStyle_SetFlag(ScriptingObjectPtr self, int32_t value)
+{
+    StyleOf(self).*Field = value != 0;
+}
+
+// The script's Vector2 is two floats, as Vector2f.
+void GUIStyle_INTERNAL_get_contentOffset(ScriptingObjectPtr self, Vector2f* value)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    if (value != nullptr)
+        *value = style.m_ContentOffset;
+}
+
+void GUIStyle_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f* value)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    if (value != nullptr)
+        style.m_ContentOffset = *value;
+}
+
+// A script style state points at its native state: inside a style's record, or its own.
+::GUIStyleState*& StateField(ScriptingObjectPtr self)
+{
+    return *reinterpret_cast<::GUIStyleState**>(reinterpret_cast<char*>(self) + plat::do2rur::layout::kFirstFieldOffset);
+}
+
+::GUIStyleState& StateOf(ScriptingObjectPtr self)
+{
+    ::GUIStyleState* state = self != nullptr ? StateField(self) : nullptr;
+    if (state == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    return *state;
+}
+
+void GUIStyleState_Init(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    if (StateField(self) == nullptr)
+        StateField(self) = new ::GUIStyleState();
+}
+
+// The script side calls this only for a state of its own, never for a view into a style.
+void GUIStyleState_Cleanup(ScriptingObjectPtr self)
+{
+    if (self == nullptr || StateField(self) == nullptr)
+        return;
+    delete StateField(self);
+    StateField(self) = nullptr;
+}
+
+ScriptingObjectPtr GUIStyleState_GetBackgroundInternal(ScriptingObjectPtr self)
+{
+    const int32_t id = StateOf(self).m_Background.instanceID;
+    return id != 0 ? Scripting::ScriptingWrapperForInstanceID(id) : nullptr;
+}
+
+// A texture that is gone or null clears the background.
+void GUIStyleState_SetBackgroundInternal(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    ::GUIStyleState& state = StateOf(self);
+    Object* object = Scripting::GetCachedPtrFromScriptingWrapper(texture);
+    state.m_Background.instanceID = object != nullptr ? object->GetInstanceID() : 0;
+}
+
+void GUIStyleState_INTERNAL_get_textColor(ScriptingObjectPtr self, ColorRGBAf* value)
+{
+    ::GUIStyleState& state = StateOf(self);
+    if (value != nullptr)
+        *value = state.m_TextColor;
+}
+
+void GUIStyleState_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRGBAf* value)
+{
+    ::GUIStyleState& state = StateOf(self);
+    if (value != nullptr)
+        state.m_TextColor = *value;
+}
+
+// States 0-7: normal, hover, active, focused, then the four "on" ones.
+void* GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObjectPtr self, int32_t index)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    ::GUIStyleState* states[] = {&style.m_Normal, &style.m_Hover, &style.m_Active, &style.m_Focused, &style.m_OnNormal, &style.m_OnHover, &style.m_OnActive,
+        &style.m_OnFocused};
+    return index >= 0 && index < 8 ? states[index] : nullptr;
 }
 
 // The script's Rect: x, y, width and height, as Rectf holds them.
@@ -98,8 +264,18 @@ int32_t GUIUtility_Internal_GetHotControl()
     return IMGUI::GetHotControl();
 }
 
+// The script side hears of the pointer being taken or let go before the control changes;
+// without the script API loaded there is nobody to tell.
 void GUIUtility_Internal_SetHotControl(int32_t id)
 {
+    static const ScriptingMethodPtr take = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "TakeCapture").Method();
+    static const ScriptingMethodPtr remove = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "RemoveCapture").Method();
+    if (ScriptingMethodPtr capture = id != 0 ? take : remove)
+    {
+        ScriptCall call(capture);
+        ScriptingExceptionPtr exception = nullptr;
+        call.Invoke(&exception);
+    }
     IMGUI::SetHotControl(id);
 }
 
@@ -135,6 +311,51 @@ int32_t GUI_INTERNAL_CALL_DoScrollDrag(const Rectf* view, float* scroll, float m
         return 0;
     return IMGUI::DoScrollDrag(*state, *view, scroll[1], maxScroll) ? 1 : 0;
 }
+// A script GUIContent's text and image (a texture's instance id) in the native form.
+IMGUI::GUIContent ContentOf(ScriptingObjectPtr content)
+{
+    IMGUI::GUIContent native;
+    if (content == nullptr)
+        return native;
+    ScriptingClassPtr klass = scripting_object_get_class(content);
+    auto reference = [&](const char* name) -> ScriptingObjectPtr {
+        ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
+        if (field == nullptr)
+            return nullptr;
+        ScriptingObjectPtr value = nullptr;
+        std::memcpy(&value, reinterpret_cast<const char*>(content) + scripting_field_get_offset(field), sizeof(value));
+        return value;
+    };
+    native.text = TextOf(reinterpret_cast<ScriptingStringPtr>(reference("m_Text")));
+    if (Object* image = Scripting::GetCachedPtrFromScriptingWrapper(reference("m_Image")))
+        native.image = image->GetInstanceID();
+    return native;
+}
+
+// Outside OnGUI there is no display to hold the window: the rectangle comes back unchanged.
+void GUI_INTERNAL_CALL_Internal_DoModalWindow(int32_t id, int32_t instanceID, const Rectf* clientRect, ScriptingObjectPtr func, ScriptingObjectPtr content,
+    ScriptingObjectPtr style, ScriptingObjectPtr skin, Rectf* value)
+{
+    if (clientRect == nullptr || value == nullptr)
+        return;
+    IMGUI::DisplayGUIState* state = CurrentState();
+    *value = state != nullptr ? IMGUI::DeclareScriptModalWindow(*state, id, instanceID, *clientRect, func, ContentOf(content), style, skin) : *clientRect;
+}
+
+void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(int32_t id, Rectf* value)
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    if (value != nullptr)
+        *value = module != nullptr ? IMGUI::GetWindowRect(module->GetCurrentDisplayState(), id) : Rectf(0, 0, 0, 0);
+}
+
+void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int32_t id, const Rectf* rect)
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    if (module != nullptr && rect != nullptr)
+        IMGUI::MoveWindow(module->GetCurrentDisplayState(), id, *rect);
+}
+
 // The event of the running pass; outside one, a display's idle event (Ignore).
 InputEventRecord* CurrentEvent()
 {
@@ -327,6 +548,34 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.Event::Internal_Use", reinterpret_cast<const void*>(&Event_Internal_Use));
     scripting_add_internal_call("ZizavEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2",
         reinterpret_cast<const void*>(&GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Init", reinterpret_cast<const void*>(&GUIStyle_Init));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&GUIStyle_Cleanup));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_name", reinterpret_cast<const void*>(&GUIStyle_get_name));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_name", reinterpret_cast<const void*>(&GUIStyle_set_name));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_GetStyleStatePtr));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::Init", reinterpret_cast<const void*>(&GUIStyleState_Init));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::Cleanup", reinterpret_cast<const void*>(&GUIStyleState_Cleanup));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::GetBackgroundInternal", reinterpret_cast<const void*>(&GUIStyleState_GetBackgroundInternal));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::SetBackgroundInternal", reinterpret_cast<const void*>(&GUIStyleState_SetBackgroundInternal));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::INTERNAL_get_textColor", reinterpret_cast<const void*>(&GUIStyleState_INTERNAL_get_textColor));
+    scripting_add_internal_call("ZizavEngine.GUIStyleState::INTERNAL_set_textColor", reinterpret_cast<const void*>(&GUIStyleState_INTERNAL_set_textColor));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_GetRectOffsetPtr));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fontSize", reinterpret_cast<const void*>(&GUIStyle_Get<int32_t, &GUIStyleRecord::m_FontSize>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fontSize", reinterpret_cast<const void*>(&GUIStyle_Set<int32_t, &GUIStyleRecord::m_FontSize>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_imagePosition", reinterpret_cast<const void*>(&GUIStyle_Get<int32_t, &GUIStyleRecord::m_ImagePosition>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_imagePosition", reinterpret_cast<const void*>(&GUIStyle_Set<int32_t, &GUIStyleRecord::m_ImagePosition>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fixedWidth", reinterpret_cast<const void*>(&GUIStyle_Get<float, &GUIStyleRecord::m_FixedWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fixedWidth", reinterpret_cast<const void*>(&GUIStyle_Set<float, &GUIStyleRecord::m_FixedWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fixedHeight", reinterpret_cast<const void*>(&GUIStyle_Get<float, &GUIStyleRecord::m_FixedHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fixedHeight", reinterpret_cast<const void*>(&GUIStyle_Set<float, &GUIStyleRecord::m_FixedHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_wordWrap", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyleRecord::m_WordWrap>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_wordWrap", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyleRecord::m_WordWrap>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_stretchWidth", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyleRecord::m_StretchWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_stretchWidth", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyleRecord::m_StretchWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_stretchHeight", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyleRecord::m_StretchHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_stretchHeight", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyleRecord::m_StretchHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_get_contentOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_get_contentOffset));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_set_contentOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_set_contentOffset));
     scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcTextSize));
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_Draw2));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoButton));
@@ -341,6 +590,11 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_SetKeyboardControl", reinterpret_cast<const void*>(&GUIUtility_Internal_SetKeyboardControl));
     scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_GetGUIDepth", reinterpret_cast<const void*>(&GUIUtility_Internal_GetGUIDepth));
     scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&GUIUtility_Internal_GetPixelsPerPoint));
+    scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_Internal_DoModalWindow));
+    scripting_add_internal_call("ZizavEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect",
+        reinterpret_cast<const void*>(&GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect));
+    scripting_add_internal_call("ZizavEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",
+        reinterpret_cast<const void*>(&GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_set_color", reinterpret_cast<const void*>(&GUI_INTERNAL_set_color));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoScrollDrag", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoScrollDrag));
 }

@@ -2,9 +2,13 @@
 
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/Layout.h"
+#include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -83,5 +87,62 @@ TEST_F(IMGUIBindings, ControlIDsOutsideOnGUIComeFromTheSharedCounterAndCaptureIs
     setHot(first);
     EXPECT_EQ(first, getHot());
     EXPECT_EQ(first, IMGUI::GetHotControl());
+}
+
+// A script style object as the calls see it: a header, then the pointer to its native record.
+struct FakeStyleObject
+{
+    alignas(void*) unsigned char bytes[plat::do2rur::layout::kFirstFieldOffset + sizeof(void*)] = {};
+    System::Object* Self() { return reinterpret_cast<System::Object*>(bytes); }
+    GUIStyleRecord* Record()
+    {
+        GUIStyleRecord* record = nullptr;
+        std::memcpy(&record, bytes + plat::do2rur::layout::kFirstFieldOffset, sizeof(record));
+        return record;
+    }
+};
+
+template<class F>
+F Call(const char* name)
+{
+    return reinterpret_cast<F>(plat::do2rur::ResolveInternalCallOrRaise(name));
+}
+
+TEST_F(IMGUIBindings, AStylesCallsReadAndWriteTheNativeRecordBehindItsFirstField)
+{
+    FakeStyleObject style;
+    Call<void (*)(System::Object*)>("ZizavEngine.GUIStyle::Init()")(style.Self());
+    GUIStyleRecord* record = style.Record();
+    ASSERT_NE(record, nullptr);
+    // A fresh record: stretches in width only, rich text on.
+    auto getFlag = [&](const char* name) { return Call<int32_t (*)(System::Object*)>(name)(style.Self()); };
+    EXPECT_EQ(1, getFlag("ZizavEngine.GUIStyle::get_stretchWidth()"));
+    EXPECT_EQ(0, getFlag("ZizavEngine.GUIStyle::get_stretchHeight()"));
+    // Booleans are stored as 0 or 1 whatever the script passed.
+    Call<void (*)(System::Object*, int32_t)>("ZizavEngine.GUIStyle::set_wordWrap(System.Boolean)")(style.Self(), 5);
+    EXPECT_TRUE(record->m_WordWrap);
+    EXPECT_EQ(1, getFlag("ZizavEngine.GUIStyle::get_wordWrap()"));
+    Call<void (*)(System::Object*, int32_t)>("ZizavEngine.GUIStyle::set_fontSize(System.Int32)")(style.Self(), 17);
+    EXPECT_EQ(17, record->m_FontSize);
+    Call<void (*)(System::Object*, float)>("ZizavEngine.GUIStyle::set_fixedHeight(System.Single)")(style.Self(), 24.0f);
+    EXPECT_EQ(24.0f, Call<float (*)(System::Object*)>("ZizavEngine.GUIStyle::get_fixedHeight()")(style.Self()));
+    // Offsets 0-3 and states 0-7 point into the record; out of range, nothing.
+    auto offset = Call<void* (*)(System::Object*, int32_t)>("ZizavEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr(ZizavEngine.GUIStyle,System.Int32)");
+    const struct
+    {
+        int32_t index;
+        const void* expected;
+    } offsets[] = {{0, &record->m_Border}, {1, &record->m_Margin}, {2, &record->m_Padding}, {3, &record->m_Overflow}, {4, nullptr}, {-1, nullptr}};
+    for (const auto& c : offsets)
+        EXPECT_EQ(c.expected, offset(style.Self(), c.index)) << c.index;
+    auto state = Call<void* (*)(System::Object*, int32_t)>("ZizavEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr(ZizavEngine.GUIStyle,System.Int32)");
+    EXPECT_EQ(&record->m_Normal, state(style.Self(), 0));
+    EXPECT_EQ(&record->m_OnFocused, state(style.Self(), 7));
+    EXPECT_EQ(nullptr, state(style.Self(), 8));
+    // The clean-up frees the record and clears the field; a second one does nothing.
+    auto cleanup = Call<void (*)(System::Object*)>("ZizavEngine.GUIStyle::Cleanup()");
+    cleanup(style.Self());
+    EXPECT_EQ(nullptr, style.Record());
+    cleanup(style.Self());
 }
 }

@@ -15,6 +15,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Content/GUIWorkbench.h"
+#include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,112 @@ TEST_F(IMGUIWorkbenchStartup, AFingerClicksHoldsDragsAndScrolls)
     ASSERT_TRUE(Tap(area.m_XMin + area.m_Width - 7.0f, area.m_YMin + area.m_Height - 7.0f));
     EXPECT_GE(j.scroll.y, 10.0f);
     EXPECT_EQ(0.0f, std::fmod(j.scroll.y, 10.0f));
+}
+
+// The title's style is the one the data tool wrote into the workbench: a script GUIStyle read
+// back through its native record, with its name and offsets.
+TEST_F(IMGUIWorkbenchStartup, TheTitleStyleReadsBackWhatTheDataToolWrote)
+{
+    NuboBehaviour* workbench = FindWorkbench();
+    ASSERT_NE(workbench, nullptr);
+    auto* fields = static_cast<Garage::GUIWorkbench*>(workbench->GetInstance());
+    ASSERT_NE(fields, nullptr);
+    ZizavEngine::GUIStyle* style = fields->titleStyle;
+    ASSERT_NE(style, nullptr);
+    ASSERT_NE(style->m_Ptr.m_value, nullptr);
+    EXPECT_EQ(std::string(W::kTitleStyleName), style->get_name()->ToUtf8());
+    ZizavEngine::RectOffset* padding = style->get_padding();
+    ZizavEngine::RectOffset* margin = style->get_margin();
+    const int read[2][4] = {{padding->get_left(), padding->get_right(), padding->get_top(), padding->get_bottom()},
+        {margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom()}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(W::kTitlePadding[i], read[0][i]) << i;
+        EXPECT_EQ(W::kTitleMargin[i], read[1][i]) << i;
+    }
+    // The normal state's text colour; the other states keep opaque black and no background.
+    const ZizavEngine::Color normal = style->get_normal()->get_textColor();
+    const float* c = W::kTitleTextColour;
+    EXPECT_EQ(c[0], normal.r);
+    EXPECT_EQ(c[1], normal.g);
+    EXPECT_EQ(c[2], normal.b);
+    EXPECT_EQ(c[3], normal.a);
+    const ZizavEngine::Color hover = style->get_hover()->get_textColor();
+    EXPECT_EQ(0.0f, hover.r);
+    EXPECT_EQ(1.0f, hover.a);
+    EXPECT_EQ(nullptr, style->get_onFocused()->get_background());
+    // The rest keeps a fresh style's values.
+    EXPECT_TRUE(style->get_stretchWidth());
+    EXPECT_FALSE(style->get_stretchHeight());
+    EXPECT_FALSE(style->get_wordWrap());
+    EXPECT_EQ(0, style->get_fontSize());
+    // The laid-out title is the text's size with that padding, inside the window by the margin.
+    const Garage::WorkbenchJournal& j = Journal();
+    ZizavEngine::GUIContent* text = plat::do2rur::New<ZizavEngine::GUIContent>(System::String::New(W::kTitle));
+    EXPECT_EQ(style->CalcSize(text).y, j.title.m_Height) << Describe(j.title);
+    EXPECT_GT(j.title.m_Height, float(W::kTitlePadding[2] + W::kTitlePadding[3]));
+}
+
+int s_Takes = 0, s_Removes = 0;
+
+// Script code setting the control that holds the pointer (the repeat button) tells the script
+// side first: taken for a control, let go for none.
+TEST_F(IMGUIWorkbenchStartup, APressTakesTheCaptureAndItsReleaseLetsItGo)
+{
+    const Garage::WorkbenchJournal& j = Journal();
+    const ZizavEngine::Rect add = j.hold;
+    s_Takes = s_Removes = 0;
+    ZizavEngine::GUIUtility::takeCaptureHook = [] { ++s_Takes; };
+    ZizavEngine::GUIUtility::removeCaptureHook = [] { ++s_Removes; };
+    const float x = add.m_XMin + add.m_Width * 0.5f, y = add.m_YMin + add.m_Height * 0.5f;
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 2));
+    EXPECT_EQ(1, s_Takes);
+    EXPECT_EQ(0, s_Removes);
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y, 2));
+    EXPECT_EQ(1, s_Takes);
+    EXPECT_EQ(1, s_Removes);
+    ZizavEngine::GUIUtility::takeCaptureHook = nullptr;
+    ZizavEngine::GUIUtility::removeCaptureHook = nullptr;
+}
+
+// A script's modal window: drawn over the workbench from its own function, it takes every press,
+// so the button behind it does not click; its own button closes it, and the workbench answers
+// again once it is gone.
+TEST_F(IMGUIWorkbenchStartup, AModalWindowDrawsTakesThePointerAndClosesFromItsOwnButton)
+{
+    Garage::WorkbenchJournal& j = Journal();
+    const ZizavEngine::Rect add = j.add;
+    j.dialogOpen = true;
+    const int closes = j.dialogCloses, repaints = j.dialogRepaints;
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_GT(j.dialogRepaints, repaints);
+    EXPECT_EQ(W::kDialogX, j.dialog.m_XMin) << Describe(j.dialog);
+    EXPECT_EQ(W::kDialogWidth, j.dialog.m_Width) << Describe(j.dialog);
+    // The window's frame in the skin's boxed look, where the workbench has only its box's face
+    // or a label: at the window's lower right, clear of its button.
+    const Rgb frame = At(W::kDialogX + W::kDialogWidth - 3.0f, W::kDialogY + W::kDialogHeight - 4.0f);
+    EXPECT_TRUE(IsDarkFace(frame) || IsOutline(frame)) << Describe(frame);
+    // Its button lies inside the window's padding, in the window's own coordinates.
+    const ZizavEngine::Rect close = j.dialogClose;
+    EXPECT_GE(close.m_XMin, 8.0f) << Describe(close);
+    EXPECT_GE(close.m_YMin, 20.0f) << Describe(close);
+
+    // A tap on the workbench's button behind the modal window does nothing.
+    const int clicks = j.clicks;
+    ASSERT_TRUE(Tap(add.m_XMin + add.m_Width * 0.5f, add.m_YMin + add.m_Height * 0.5f));
+    EXPECT_EQ(clicks, j.clicks);
+    EXPECT_TRUE(j.dialogOpen);
+
+    // The window's button closes it; the next layout drops the window.
+    ASSERT_TRUE(Tap(W::kDialogX + close.m_XMin + close.m_Width * 0.5f, W::kDialogY + close.m_YMin + close.m_Height * 0.5f));
+    EXPECT_EQ(closes + 1, j.dialogCloses);
+    EXPECT_FALSE(j.dialogOpen);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    const int after = j.dialogRepaints;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(after, j.dialogRepaints);
+    ASSERT_TRUE(Tap(add.m_XMin + add.m_Width * 0.5f, add.m_YMin + add.m_Height * 0.5f));
+    EXPECT_EQ(clicks + 1, j.clicks);
 }
 }
 

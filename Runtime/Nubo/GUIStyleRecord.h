@@ -63,7 +63,7 @@ struct GUIRectOffset
 struct GUIStyleRecord
 {
     EngineString m_Name;
-    GUIStyleState m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused;
+    ::GUIStyleState m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused;
     GUIRectOffset m_Border, m_Margin, m_Padding, m_Overflow;
     GUIStyleReference<kGUIStyleFontType> m_Font;
     int32_t m_Alignment = 0;

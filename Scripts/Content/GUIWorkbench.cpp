@@ -56,8 +56,9 @@ void GUIWorkbench::OnGUI()
     GUIAutoLayout::BeginRow(nullptr);
     ZizavEngine::GUILayoutContainer* heading = open();
     GUIContent* title = GUIContent::ForText(this->title);
-    const ZizavEngine::Rect titleRect = GUILayoutUtility::ReserveRect(title, skin->get_label());
-    GUI::Label(titleRect, title, skin->get_label());
+    ZizavEngine::GUIStyle* titleLook = titleStyle != nullptr ? titleStyle : skin->get_label();
+    const ZizavEngine::Rect titleRect = GUILayoutUtility::ReserveRect(title, titleLook);
+    GUI::Label(titleRect, title, titleLook);
     GUIAutoLayout::Spring();
     GUI::set_changed(false);
     m_FieldText = GUIAutoLayout::TextField(m_FieldText, skin->get_textField(), Hints({GUIAutoLayout::HintFixedWidth(W::kFieldWidth)}));
@@ -88,6 +89,10 @@ void GUIWorkbench::OnGUI()
     GUIAutoLayout::EndRow();
     GUIAutoLayout::EndColumn();
 
+    if (journal.dialogOpen)
+        journal.dialog = GUI::ModalWindow(W::kDialogID, ZizavEngine::Rect {W::kDialogX, W::kDialogY, W::kDialogWidth, W::kDialogHeight},
+            GUI::WindowFunction::Bind<&GUIWorkbench::DrawDialog>(this), System::String::New(W::kDialogTitle), skin->get_window());
+
     journal.slider = m_Slider;
     journal.fieldText = m_FieldText != nullptr ? m_FieldText->ToUtf8() : std::string();
     journal.scroll = m_Scroll;
@@ -101,6 +106,24 @@ void GUIWorkbench::OnGUI()
         journal.sliderTrack = track;
         journal.scrollArea = scroll->placedRect;
         journal.field = heading->ItemAt(heading->ItemCount() - 1)->placedRect;
+    }
+}
+
+void GUIWorkbench::DrawDialog(std::int32_t)
+{
+    WorkbenchJournal& journal = GetWorkbenchJournal();
+    ZizavEngine::GUISkin* skin = GUI::get_skin();
+    GUIContent* close = plat::do2rur::New<GUIContent>(System::String::New(W::kDialogCloseLabel));
+    const ZizavEngine::Rect closeRect = GUILayoutUtility::ReserveRect(close, skin->get_button());
+    if (GUI::Button(closeRect, close, skin->get_button()))
+    {
+        ++journal.dialogCloses;
+        journal.dialogOpen = false;
+    }
+    if (ZizavEngine::Event::get_current()->get_type() == ZizavEngine::Event::kRepaint)
+    {
+        ++journal.dialogRepaints;
+        journal.dialogClose = closeRect;
     }
 }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
@@ -24,6 +25,11 @@ struct WorkbenchJournal
     std::string fieldText;
     std::int32_t fieldChanges = 0;
     std::int32_t repaints = 0;
+    // A test opens the modal dialog; its close button shuts it. Its rectangles are of its last
+    // repaint, the button's inside the dialog.
+    bool dialogOpen = false;
+    std::int32_t dialogCloses = 0, dialogRepaints = 0;
+    ZizavEngine::Rect dialog {}, dialogClose {};
 };
 WorkbenchJournal& GetWorkbenchJournal();
 
@@ -36,9 +42,13 @@ public:
     DO2RUR_METHOD(Awake)
     void OnGUI();
     DO2RUR_METHOD(OnGUI)
+    // The modal dialog's contents.
+    void DrawDialog(std::int32_t id);
 
     DO2RUR_FIELD(Public, System::String*, title)
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, entries)
+    // The title's look; the skin's label when the data set gives none.
+    DO2RUR_FIELD(Public, ZizavEngine::GUIStyle*, titleStyle)
     DO2RUR_FIELD(Private, float, m_Slider)
     DO2RUR_FIELD(Private, ZizavEngine::Vector2, m_Scroll)
     DO2RUR_FIELD(Private, System::String*, m_FieldText)

@@ -114,7 +114,19 @@ GUIContent* GUIContent::Copy(GUIContent* source)
 
 void GUIStyle::Ctor()
 {
-    m_StretchWidth = true;
+    Init();
+}
+
+void GUIStyle::Init()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.GUIStyle::Init()");
+    icall(this);
+}
+
+void GUIStyle::Cleanup()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.GUIStyle::Cleanup()");
+    icall(this);
 }
 
 GUIStyle* GUIStyle::get_none()
@@ -124,18 +136,228 @@ GUIStyle* GUIStyle::get_none()
     return s_None;
 }
 
+std::int32_t GUIStyle::get_fontSize()
+{
+    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_fontSize()");
+    return icall(this);
+}
+
+void GUIStyle::set_fontSize(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::set_fontSize(System.Int32)");
+    icall(this, value);
+}
+
+bool GUIStyle::get_wordWrap()
+{
+    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_wordWrap()");
+    return icall(this) != 0;
+}
+
+void GUIStyle::set_wordWrap(bool value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::set_wordWrap(System.Boolean)");
+    icall(this, value ? 1 : 0);
+}
+
+float GUIStyle::get_fixedWidth()
+{
+    DO2RUR_ICALL(float (*)(System::Object*), "ZizavEngine.GUIStyle::get_fixedWidth()");
+    return icall(this);
+}
+
+void GUIStyle::set_fixedWidth(float value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, float), "ZizavEngine.GUIStyle::set_fixedWidth(System.Single)");
+    icall(this, value);
+}
+
+float GUIStyle::get_fixedHeight()
+{
+    DO2RUR_ICALL(float (*)(System::Object*), "ZizavEngine.GUIStyle::get_fixedHeight()");
+    return icall(this);
+}
+
+void GUIStyle::set_fixedHeight(float value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, float), "ZizavEngine.GUIStyle::set_fixedHeight(System.Single)");
+    icall(this, value);
+}
+
+bool GUIStyle::get_stretchWidth()
+{
+    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_stretchWidth()");
+    return icall(this) != 0;
+}
+
+void GUIStyle::set_stretchWidth(bool value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::set_stretchWidth(System.Boolean)");
+    icall(this, value ? 1 : 0);
+}
+
+bool GUIStyle::get_stretchHeight()
+{
+    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_stretchHeight()");
+    return icall(this) != 0;
+}
+
+void GUIStyle::set_stretchHeight(bool value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::set_stretchHeight(System.Boolean)");
+    icall(this, value ? 1 : 0);
+}
+
+std::int32_t GUIStyle::get_imagePosition()
+{
+    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_imagePosition()");
+    return icall(this);
+}
+
+void GUIStyle::set_imagePosition(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::set_imagePosition(System.Int32)");
+    icall(this, value);
+}
+
+System::String* GUIStyle::get_name()
+{
+    DO2RUR_ICALL(System::String* (*)(System::Object*), "ZizavEngine.GUIStyle::get_name()");
+    return icall(this);
+}
+
+void GUIStyle::set_name(System::String* value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, System::String*), "ZizavEngine.GUIStyle::set_name(System.String)");
+    icall(this, value);
+}
+
+System::IntPtr GUIStyle::GetRectOffsetPtr(std::int32_t index)
+{
+    DO2RUR_ICALL(void* (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr(ZizavEngine.GUIStyle,System.Int32)");
+    System::IntPtr pointer;
+    pointer.m_value = icall(this, index);
+    return pointer;
+}
+
+GUIStyleState* GUIStyle::GetState(std::int32_t index)
+{
+    if (index < 0 || index >= 8)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "IndexOutOfRangeException", "Invalid style state index!"));
+    if (m_States == nullptr)
+        m_States = plat::do2rur::NewArray<GUIStyleState*>(8);
+    GUIStyleState*& view = (*m_States)[index];
+    if (view == nullptr)
+    {
+        DO2RUR_ICALL(void* (*)(System::Object*, std::int32_t), "ZizavEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr(ZizavEngine.GUIStyle,System.Int32)");
+        System::IntPtr pointer;
+        pointer.m_value = icall(this, index);
+        view = plat::do2rur::New<GUIStyleState>(static_cast<System::Object*>(this), pointer);
+    }
+    return view;
+}
+
+void GUIStyleState::Init()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.GUIStyleState::Init()");
+    icall(this);
+}
+
+void GUIStyleState::Cleanup()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.GUIStyleState::Cleanup()");
+    icall(this);
+}
+
+System::Object* GUIStyleState::get_background()
+{
+    DO2RUR_ICALL(System::Object* (*)(System::Object*), "ZizavEngine.GUIStyleState::GetBackgroundInternal()");
+    return icall(this);
+}
+
+void GUIStyleState::set_background(System::Object* value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, System::Object*), "ZizavEngine.GUIStyleState::SetBackgroundInternal(ZizavEngine.Texture2D)");
+    icall(this, value);
+}
+
+Color GUIStyleState::get_textColor()
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Color*), "ZizavEngine.GUIStyleState::INTERNAL_get_textColor(ZizavEngine.Color&)");
+    Color value {};
+    icall(this, &value);
+    return value;
+}
+
+void GUIStyleState::set_textColor(Color value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Color*), "ZizavEngine.GUIStyleState::INTERNAL_set_textColor(ZizavEngine.Color&)");
+    icall(this, &value);
+}
+
 RectOffset* GUIStyle::get_margin()
 {
     if (m_Margin == nullptr)
-        m_Margin = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), OffsetView(&m_MarginLeft));
+        m_Margin = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), GetRectOffsetPtr(1));
     return m_Margin;
 }
 
 RectOffset* GUIStyle::get_padding()
 {
     if (m_Padding == nullptr)
-        m_Padding = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), OffsetView(&m_PaddingLeft));
+        m_Padding = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), GetRectOffsetPtr(2));
     return m_Padding;
+}
+
+Rect GUI::ModalWindow(std::int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style)
+{
+    return DoModalWindow(id, clientRect, func, GUIContent::ForText(text), style, get_skin());
+}
+
+Rect GUI::DoModalWindow(std::int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style, GUISkin* skin)
+{
+    return Internal_DoModalWindow(id, GUIUtility::ownerInstanceID, clientRect, func, content, style, skin);
+}
+
+Rect GUI::Internal_DoModalWindow(std::int32_t id, std::int32_t instanceID, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+    GUISkin* skin)
+{
+    Rect value {};
+    INTERNAL_CALL_Internal_DoModalWindow(id, instanceID, &clientRect, func, content, style, skin, &value);
+    return value;
+}
+
+void GUI::INTERNAL_CALL_Internal_DoModalWindow(std::int32_t id, std::int32_t instanceID, Rect* clientRect, WindowFunction* func, GUIContent* content,
+    GUIStyle* style, GUISkin* skin, Rect* value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t, std::int32_t, Rect*, System::Object*, System::Object*, System::Object*, System::Object*, Rect*),
+        "ZizavEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow(System.Int32,System.Int32,ZizavEngine.Rect&,ZizavEngine.GUI/WindowFunction,ZizavEngine.GUIContent,ZizavEngine.GUIStyle,ZizavEngine.GUISkin,ZizavEngine.Rect&)");
+    icall(id, instanceID, clientRect, func, content, style, skin, value);
+}
+
+void GUI::CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t, GUISkin* skin, std::int32_t forceRect, float width, float height,
+    GUIStyle* style)
+{
+    GUILayoutUtility::SelectState(id, true);
+    GUISkin* kept = get_skin();
+    if (Event::CurrentRawType() == Event::kLayout)
+    {
+        GUILayoutHintList* hints = nullptr;
+        if (forceRect != 0)
+        {
+            hints = plat::do2rur::NewArray<GUILayoutHint*>(2);
+            (*hints)[0] = GUIAutoLayout::HintFixedWidth(width);
+            (*hints)[1] = GUIAutoLayout::HintFixedHeight(height);
+        }
+        GUILayoutUtility::BeginWindowPass(id, style, hints);
+    }
+    else
+        GUILayoutUtility::BeginWindowPass(id, GUIStyle::get_none(), nullptr);
+    set_skin(skin);
+    GUINotNull(func)->Invoke(id);
+    if (Event::CurrentRawType() == Event::kLayout)
+        GUILayoutUtility::LayoutPass();
+    set_skin(kept);
 }
 
 void GUIStyle::Internal_CalcTextSize(System::String* text, std::int32_t fontSize, float wrapWidth, Vector2* size)
@@ -150,14 +372,16 @@ Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constrain
     GUINotNull(content);
     RectOffset* padding = get_padding();
     Vector2 text {0.0f, 0.0f};
-    const float wrap = m_WordWrap && constraints.x > 0.0f ? std::max(0.0f, constraints.x - static_cast<float>(padding->get_horizontal())) : 0.0f;
-    if (m_ImagePosition != 2 && content->get_text() != nullptr && content->get_text()->get_Length() > 0)
-        Internal_CalcTextSize(content->get_text(), m_FontSize, wrap, &text);
+    const bool wordWrap = get_wordWrap();
+    const float fixedWidth = get_fixedWidth(), fixedHeight = get_fixedHeight();
+    const float wrap = wordWrap && constraints.x > 0.0f ? std::max(0.0f, constraints.x - static_cast<float>(padding->get_horizontal())) : 0.0f;
+    if (get_imagePosition() != 2 && content->get_text() != nullptr && content->get_text()->get_Length() > 0)
+        Internal_CalcTextSize(content->get_text(), get_fontSize(), wrap, &text);
     Vector2 size {text.x + static_cast<float>(padding->get_horizontal()), text.y + static_cast<float>(padding->get_vertical())};
-    if (m_FixedWidth != 0.0f)
-        size.x = m_FixedWidth;
-    if (m_FixedHeight != 0.0f)
-        size.y = m_FixedHeight;
+    if (fixedWidth != 0.0f)
+        size.x = fixedWidth;
+    if (fixedHeight != 0.0f)
+        size.y = fixedHeight;
     if (constraints.x > 0.0f && size.x > constraints.x)
         size.x = constraints.x;
     if (constraints.y > 0.0f && size.y > constraints.y)
@@ -172,9 +396,10 @@ Vector2 GUIStyle::CalcSize(GUIContent* content)
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)
 {
-    if (m_FixedHeight != 0.0f)
-        return m_FixedHeight;
-    return CalcSizeWithConstraints(content, Vector2 {m_WordWrap ? std::max(width, 1.0f) : 0.0f, 0.0f}).y;
+    const float fixedHeight = get_fixedHeight();
+    if (fixedHeight != 0.0f)
+        return fixedHeight;
+    return CalcSizeWithConstraints(content, Vector2 {get_wordWrap() ? std::max(width, 1.0f) : 0.0f, 0.0f}).y;
 }
 
 void GUIStyle::CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth)
@@ -182,7 +407,7 @@ void GUIStyle::CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxW
     const float natural = CalcSize(content).x;
     *maxWidth = natural;
     // Wrapped text can shrink to its padding and one glyph; unwrapped text cannot shrink.
-    *minWidth = m_WordWrap && m_FixedWidth == 0.0f ? std::min(natural, static_cast<float>(get_padding()->get_horizontal()) + 16.0f) : natural;
+    *minWidth = get_wordWrap() && get_fixedWidth() == 0.0f ? std::min(natural, static_cast<float>(get_padding()->get_horizontal()) + 16.0f) : natural;
 }
 
 namespace
@@ -230,7 +455,7 @@ bool GUIStyle::Internal_FontHasCharacter(char16_t c)
 
 float GUIStyle::get_lineHeight()
 {
-    return Internal_GetLineHeight(m_FontSize);
+    return Internal_GetLineHeight(get_fontSize());
 }
 
 Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, std::int32_t cursorStringIndex)
@@ -240,7 +465,7 @@ Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, std
     std::int32_t start = 0, line = 0;
     LineOf(text, index, &start, &line);
     RectOffset* padding = get_padding();
-    return Vector2 {position.m_XMin + float(padding->get_left()) + m_ContentOffset.x + TextWidth(text, start, index, m_FontSize),
+    return Vector2 {position.m_XMin + float(padding->get_left()) + m_ContentOffset.x + TextWidth(text, start, index, get_fontSize()),
         position.m_YMin + float(padding->get_top()) + m_ContentOffset.y + float(line) * get_lineHeight()};
 }
 
@@ -272,7 +497,7 @@ std::int32_t GUIStyle::GetCursorStringIndex(Rect position, GUIContent* content, 
     float bestDistance = std::abs(x);
     for (std::int32_t i = start + 1; i <= end; ++i)
     {
-        const float distance = std::abs(TextWidth(text, start, i, m_FontSize) - x);
+        const float distance = std::abs(TextWidth(text, start, i, get_fontSize()) - x);
         if (distance < bestDistance)
         {
             best = i;
@@ -1663,6 +1888,7 @@ bool GUILayout::Button(System::String* text, plat::do2rur::Array<GUILayoutOption
 }
 
 DO2RUR_DEFINE(ZizavEngine::GUIContent, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIContent")
+DO2RUR_DEFINE(ZizavEngine::GUIStyleState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyleState")
 DO2RUR_DEFINE(ZizavEngine::GUIStyle, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyle")
 DO2RUR_DEFINE(ZizavEngine::GUISkin, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISkin")
 DO2RUR_DEFINE(ZizavEngine::GUISettings, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISettings")

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 namespace ZizavEngine
 {
@@ -51,32 +52,60 @@ private:
     static inline GUIContent* s_Scratch = nullptr;
 };
 
+// One state's look of a style: its background texture and text colour, inside the style's
+// native record (a view, which keeps the style alive) or in a record of its own.
+class GUIStyleState : public System::Object
+{
+    DO2RUR_CLASS(GUIStyleState, System::Object)
+public:
+    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
+    DO2RUR_FIELD(Private, System::Object*, m_SourceStyle)
+
+    void Ctor() { Init(); }
+    DO2RUR_METHOD_AS(Ctor, void (GUIStyleState::*)())
+    void Ctor(System::Object* sourceStyle, System::IntPtr source)
+    {
+        m_SourceStyle = sourceStyle;
+        m_Ptr = source;
+    }
+    DO2RUR_METHOD_AS(Ctor, void (GUIStyleState::*)(System::Object*, System::IntPtr))
+    // Only a record of its own is freed; a view's belongs to its style.
+    void Finalize() override
+    {
+        if (m_SourceStyle == nullptr)
+            Cleanup();
+    }
+    void Init();
+    DO2RUR_METHOD(Init)
+    void Cleanup();
+    DO2RUR_METHOD(Cleanup)
+    // The background texture's script object, null when none.
+    System::Object* get_background();
+    DO2RUR_METHOD(get_background)
+    void set_background(System::Object* value);
+    DO2RUR_METHOD(set_background)
+    Color get_textColor();
+    DO2RUR_METHOD(get_textColor)
+    void set_textColor(Color value);
+    DO2RUR_METHOD(set_textColor)
+    DO2RUR_END
+};
+
 // How a control looks and measures: its font size (0 the font's own), word wrap, fixed sizes
 // (0 none), stretching, margin and padding, and how it is drawn (0 text only, 1 a shaded box).
+// Its values live in a native style record behind its first field, the record the serializer
+// reads and writes; the record is made with the style and freed when the style is collected.
 class GUIStyle : public System::Object
 {
     DO2RUR_CLASS(GUIStyle, System::Object)
 public:
-    DO2RUR_FIELD(Private, std::int32_t, m_FontSize)
-    DO2RUR_FIELD(Private, bool, m_WordWrap)
-    DO2RUR_FIELD(Private, float, m_FixedWidth)
-    DO2RUR_FIELD(Private, float, m_FixedHeight)
-    DO2RUR_FIELD(Private, bool, m_StretchWidth)
-    DO2RUR_FIELD(Private, bool, m_StretchHeight)
-    DO2RUR_FIELD(Private, std::int32_t, m_ImagePosition)
+    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
     DO2RUR_FIELD(Private, std::int32_t, m_DrawKind)
-    DO2RUR_FIELD(Private, System::String*, m_Name)
     DO2RUR_FIELD(Private, RectOffset*, m_Margin)
     DO2RUR_FIELD(Private, RectOffset*, m_Padding)
-    // The offsets' values, left, right, top, bottom: the views above point into the style.
-    DO2RUR_FIELD(Private, std::int32_t, m_MarginLeft)
-    DO2RUR_FIELD(Private, std::int32_t, m_MarginRight)
-    DO2RUR_FIELD(Private, std::int32_t, m_MarginTop)
-    DO2RUR_FIELD(Private, std::int32_t, m_MarginBottom)
-    DO2RUR_FIELD(Private, std::int32_t, m_PaddingLeft)
-    DO2RUR_FIELD(Private, std::int32_t, m_PaddingRight)
-    DO2RUR_FIELD(Private, std::int32_t, m_PaddingTop)
-    DO2RUR_FIELD(Private, std::int32_t, m_PaddingBottom)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<GUIStyleState*>*, m_States)
+    // Where the text starts inside the padding, and the clip's shift (a field scrolled past its
+    // start).
     DO2RUR_FIELD(Private, Vector2, m_ContentOffset)
     DO2RUR_FIELD(Private, Vector2, m_ClipOffset)
 
@@ -86,49 +115,80 @@ public:
     // A new style: stretches in width, not in height; offsets 0.
     void Ctor();
     DO2RUR_METHOD_AS(Ctor, void (GUIStyle::*)())
+    void Finalize() override { Cleanup(); }
+    void Init();
+    DO2RUR_METHOD(Init)
+    void Cleanup();
+    DO2RUR_METHOD(Cleanup)
+    // The serializer's call after it filled the native record; the offset views read the record
+    // itself, so nothing is left to refresh.
+    void InternalOnAfterDeserialize() {}
+    DO2RUR_METHOD(InternalOnAfterDeserialize)
     // The shared empty style, which stands for no style.
     static GUIStyle* get_none();
     DO2RUR_METHOD(get_none)
 
-    std::int32_t get_fontSize() { return m_FontSize; }
+    std::int32_t get_fontSize();
     DO2RUR_METHOD(get_fontSize)
-    void set_fontSize(std::int32_t value) { m_FontSize = value; }
+    void set_fontSize(std::int32_t value);
     DO2RUR_METHOD(set_fontSize)
-    bool get_wordWrap() { return m_WordWrap; }
+    bool get_wordWrap();
     DO2RUR_METHOD(get_wordWrap)
-    void set_wordWrap(bool value) { m_WordWrap = value; }
+    void set_wordWrap(bool value);
     DO2RUR_METHOD(set_wordWrap)
-    float get_fixedWidth() { return m_FixedWidth; }
+    float get_fixedWidth();
     DO2RUR_METHOD(get_fixedWidth)
-    void set_fixedWidth(float value) { m_FixedWidth = value; }
+    void set_fixedWidth(float value);
     DO2RUR_METHOD(set_fixedWidth)
-    float get_fixedHeight() { return m_FixedHeight; }
+    float get_fixedHeight();
     DO2RUR_METHOD(get_fixedHeight)
-    void set_fixedHeight(float value) { m_FixedHeight = value; }
+    void set_fixedHeight(float value);
     DO2RUR_METHOD(set_fixedHeight)
-    bool get_stretchWidth() { return m_StretchWidth; }
+    bool get_stretchWidth();
     DO2RUR_METHOD(get_stretchWidth)
-    void set_stretchWidth(bool value) { m_StretchWidth = value; }
+    void set_stretchWidth(bool value);
     DO2RUR_METHOD(set_stretchWidth)
-    bool get_stretchHeight() { return m_StretchHeight; }
+    bool get_stretchHeight();
     DO2RUR_METHOD(get_stretchHeight)
-    void set_stretchHeight(bool value) { m_StretchHeight = value; }
+    void set_stretchHeight(bool value);
     DO2RUR_METHOD(set_stretchHeight)
-    std::int32_t get_imagePosition() { return m_ImagePosition; }
-    void set_imagePosition(std::int32_t value) { m_ImagePosition = value; }
+    std::int32_t get_imagePosition();
+    DO2RUR_METHOD(get_imagePosition)
+    void set_imagePosition(std::int32_t value);
+    DO2RUR_METHOD(set_imagePosition)
     std::int32_t get_drawKind() { return m_DrawKind; }
     void set_drawKind(std::int32_t value) { m_DrawKind = value; }
-    System::String* get_name() { return m_Name; }
+    System::String* get_name();
     DO2RUR_METHOD(get_name)
-    void set_name(System::String* value) { m_Name = value; }
+    void set_name(System::String* value);
     DO2RUR_METHOD(set_name)
-    // Views that change the style when written.
+    // Views that change the style's record when written.
     RectOffset* get_margin();
     DO2RUR_METHOD(get_margin)
     RectOffset* get_padding();
     DO2RUR_METHOD(get_padding)
+    // Offsets 0-3: border, margin, padding, overflow.
+    System::IntPtr GetRectOffsetPtr(std::int32_t index);
+    // Views of the record's states: normal, hover, active, focused and the four "on" ones.
+    GUIStyleState* get_normal() { return GetState(0); }
+    DO2RUR_METHOD(get_normal)
+    GUIStyleState* get_hover() { return GetState(1); }
+    DO2RUR_METHOD(get_hover)
+    GUIStyleState* get_active() { return GetState(2); }
+    DO2RUR_METHOD(get_active)
+    GUIStyleState* get_focused() { return GetState(3); }
+    DO2RUR_METHOD(get_focused)
+    GUIStyleState* get_onNormal() { return GetState(4); }
+    DO2RUR_METHOD(get_onNormal)
+    GUIStyleState* get_onHover() { return GetState(5); }
+    DO2RUR_METHOD(get_onHover)
+    GUIStyleState* get_onActive() { return GetState(6); }
+    DO2RUR_METHOD(get_onActive)
+    GUIStyleState* get_onFocused() { return GetState(7); }
+    DO2RUR_METHOD(get_onFocused)
+    GUIStyleState* GetState(std::int32_t index);
     // Word-wrapped text without a fixed height: its height depends on its width.
-    bool get_heightFollowsWidth() { return m_FixedHeight == 0.0f && m_WordWrap && m_ImagePosition != 2; }
+    bool get_heightFollowsWidth() { return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2; }
     DO2RUR_METHOD(get_heightFollowsWidth)
 
     // The content's natural size with the padding; fixed sizes win.
@@ -586,6 +646,25 @@ public:
     static void set_changed(bool value) { s_Changed = value; }
     DO2RUR_METHOD(set_changed)
     static bool get_usePageScrollbars() { return true; }
+
+    // Draws a window's content: called with the window's id.
+    using WindowFunction = Events::ZizavAction<std::int32_t>;
+    // The display's one modal window for this frame: it gets every event before the rest of the
+    // GUI, keeps the pointer from what lies behind it and is drawn last. Returns its rectangle
+    // after this event (where a layout moved it).
+    static Rect ModalWindow(std::int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style);
+    DO2RUR_METHOD(ModalWindow)
+    static Rect DoModalWindow(std::int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style, GUISkin* skin);
+    DO2RUR_METHOD(DoModalWindow)
+    static Rect Internal_DoModalWindow(std::int32_t id, std::int32_t instanceID, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+        GUISkin* skin);
+    static void INTERNAL_CALL_Internal_DoModalWindow(std::int32_t id, std::int32_t instanceID, Rect* clientRect, WindowFunction* func, GUIContent* content,
+        GUIStyle* style, GUISkin* skin, Rect* value);
+    // The engine runs a window's function through this, by name, inside a clip of the window:
+    // the window's own layout, in the given skin, sized by the window when forceRect is set.
+    static void CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t instanceID, GUISkin* skin, std::int32_t forceRect, float width,
+        float height, GUIStyle* style);
+    DO2RUR_METHOD(CallWindowDelegate)
     static void InternalRepaintEditorWindow() {}
     // Local time in ticks (100 ns); a test may replace the clock.
     static std::int64_t NowTicks();

@@ -85,6 +85,57 @@ inline std::int32_t OffsetVertical(RectOffset* self)
     return Offsets(self)[2] + Offsets(self)[3];
 }
 
+// The style's native record as the engine's bindings keep it: border, margin, padding and
+// overflow blocks and the measured values; from a pool like the offsets.
+struct FakeStyle
+{
+    std::array<std::int32_t, 16> offsets {};
+    std::int32_t fontSize = 0, imagePosition = 0, wordWrap = 0, stretchWidth = 1, stretchHeight = 0;
+    float fixedWidth = 0.0f, fixedHeight = 0.0f;
+    std::string name;
+};
+inline std::vector<FakeStyle>& StylePool()
+{
+    static std::vector<FakeStyle> pool(1 << 14);
+    return pool;
+}
+inline FakeStyle& StyleOf(GUIStyle* self)
+{
+    return *static_cast<FakeStyle*>(self->m_Ptr.m_value);
+}
+inline void StyleInit(GUIStyle* self)
+{
+    static std::size_t next = 0;
+    FakeStyle& style = StylePool()[next++ % StylePool().size()];
+    style = FakeStyle {};
+    self->m_Ptr.m_value = &style;
+}
+inline void StyleCleanup(GUIStyle* self)
+{
+    self->m_Ptr.m_value = nullptr;
+}
+template<class T, T FakeStyle::*Field>
+inline T StyleGet(GUIStyle* self)
+{
+    return StyleOf(self).*Field;
+}
+template<class T, T FakeStyle::*Field>
+inline void StyleSet(GUIStyle* self, T value)
+{
+    StyleOf(self).*Field = value;
+}
+inline System::String* StyleName(GUIStyle* self)
+{
+    return System::String::New(StyleOf(self).name.c_str());
+}
+inline void StyleSetName(GUIStyle* self, System::String* value)
+{
+    StyleOf(self).name = value != nullptr ? value->ToUtf8() : std::string();
+}
+inline void* StyleOffsets(GUIStyle* self, std::int32_t index)
+{
+    return StyleOf(self).offsets.data() + 4 * index;
+}
 inline std::int32_t RawType()
 {
     return g.type;
@@ -262,6 +313,25 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.RectOffset::set_bottom", reinterpret_cast<const void*>(&OffsetSet<3>)},
         {"ZizavEngine.RectOffset::get_horizontal", reinterpret_cast<const void*>(&OffsetHorizontal)},
         {"ZizavEngine.RectOffset::get_vertical", reinterpret_cast<const void*>(&OffsetVertical)},
+        {"ZizavEngine.GUIStyle::Init", reinterpret_cast<const void*>(&StyleInit)},
+        {"ZizavEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&StyleCleanup)},
+        {"ZizavEngine.GUIStyle::get_name", reinterpret_cast<const void*>(&StyleName)},
+        {"ZizavEngine.GUIStyle::set_name", reinterpret_cast<const void*>(&StyleSetName)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr", reinterpret_cast<const void*>(&StyleOffsets)},
+        {"ZizavEngine.GUIStyle::get_fontSize", reinterpret_cast<const void*>(&StyleGet<std::int32_t, &FakeStyle::fontSize>)},
+        {"ZizavEngine.GUIStyle::set_fontSize", reinterpret_cast<const void*>(&StyleSet<std::int32_t, &FakeStyle::fontSize>)},
+        {"ZizavEngine.GUIStyle::get_imagePosition", reinterpret_cast<const void*>(&StyleGet<std::int32_t, &FakeStyle::imagePosition>)},
+        {"ZizavEngine.GUIStyle::set_imagePosition", reinterpret_cast<const void*>(&StyleSet<std::int32_t, &FakeStyle::imagePosition>)},
+        {"ZizavEngine.GUIStyle::get_wordWrap", reinterpret_cast<const void*>(&StyleGet<std::int32_t, &FakeStyle::wordWrap>)},
+        {"ZizavEngine.GUIStyle::set_wordWrap", reinterpret_cast<const void*>(&StyleSet<std::int32_t, &FakeStyle::wordWrap>)},
+        {"ZizavEngine.GUIStyle::get_stretchWidth", reinterpret_cast<const void*>(&StyleGet<std::int32_t, &FakeStyle::stretchWidth>)},
+        {"ZizavEngine.GUIStyle::set_stretchWidth", reinterpret_cast<const void*>(&StyleSet<std::int32_t, &FakeStyle::stretchWidth>)},
+        {"ZizavEngine.GUIStyle::get_stretchHeight", reinterpret_cast<const void*>(&StyleGet<std::int32_t, &FakeStyle::stretchHeight>)},
+        {"ZizavEngine.GUIStyle::set_stretchHeight", reinterpret_cast<const void*>(&StyleSet<std::int32_t, &FakeStyle::stretchHeight>)},
+        {"ZizavEngine.GUIStyle::get_fixedWidth", reinterpret_cast<const void*>(&StyleGet<float, &FakeStyle::fixedWidth>)},
+        {"ZizavEngine.GUIStyle::set_fixedWidth", reinterpret_cast<const void*>(&StyleSet<float, &FakeStyle::fixedWidth>)},
+        {"ZizavEngine.GUIStyle::get_fixedHeight", reinterpret_cast<const void*>(&StyleGet<float, &FakeStyle::fixedHeight>)},
+        {"ZizavEngine.GUIStyle::set_fixedHeight", reinterpret_cast<const void*>(&StyleSet<float, &FakeStyle::fixedHeight>)},
         {"ZizavEngine.Event::get_rawType", reinterpret_cast<const void*>(&RawType)},
         {"ZizavEngine.Event::get_type", reinterpret_cast<const void*>(&RawType)},
         {"ZizavEngine.Event::set_type", reinterpret_cast<const void*>(&SetType)},

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/GUI.h"
@@ -466,6 +467,20 @@ Vector2 GUIAutoLayout::BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHo
     }
     return GUI::BeginScrollView(group->placedRect, scrollPosition, Rect {0.0f, 0.0f, group->viewWidth, group->viewHeight}, alwaysShowHorizontal,
         alwaysShowVertical, horizontalScrollbar, verticalScrollbar, background);
+}
+
+Rect GUILayoutUtility::Internal_GetWindowRect(std::int32_t windowID)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t, Rect*), "ZizavEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect(System.Int32,ZizavEngine.Rect&)");
+    Rect value {};
+    icall(windowID, &value);
+    return value;
+}
+
+void GUILayoutUtility::Internal_MoveWindow(std::int32_t windowID, Rect rect)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t, Rect*), "ZizavEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,ZizavEngine.Rect&)");
+    icall(windowID, &rect);
 }
 
 void GUIAutoLayout::EndScrollArea(bool handleScrollWheel)

@@ -68,6 +68,10 @@ public:
     static GUIStyle* GetSpacerStyle();
     // The state the running code works in.
     static GUILayoutState* CurrentState();
+    // The engine's window of that id: its rectangle ((0, 0, 0, 0) when there is none), and the
+    // rectangle a layout gives it, which its next declaration keeps.
+    static Rect Internal_GetWindowRect(std::int32_t windowID);
+    static void Internal_MoveWindow(std::int32_t windowID, Rect rect);
     DO2RUR_END
 
     static inline Rect placeholderRect {0.0f, 0.0f, 1.0f, 1.0f};

@@ -30,6 +30,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/IMGUI/IMGUIBindings.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/MeshCollider.h"
@@ -1533,6 +1534,8 @@ void StartAuthoringEngine()
     CallRuntimeTypeInitializers();
     CallRuntimeTypePostInitializers();
     GetMessageHandler().ResolveCallbacks();
+    // Script GUI styles keep their values in the GUI's native records, which its calls make.
+    RegisterIMGUIInternalCalls();
     GetSceneManager().SetActiveScene(GetSceneManager().CreateScene(Manifest::kScenePaths[0], 0));
 }
 

@@ -7,6 +7,8 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/GUIWorkbench.h"
+#include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/RectTransform.h"
 
 #include <iterator>
 
@@ -28,6 +30,19 @@ AnimatorContent MakeGUIWorkbenchContent()
     fields->entries = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(std::size(W::kEntries)));
     for (std::size_t i = 0; i < std::size(W::kEntries); ++i)
         (*fields->entries)[static_cast<std::int32_t>(i)] = System::String::New(W::kEntries[i]);
+    ZizavEngine::GUIStyle* title = plat::do2rur::New<ZizavEngine::GUIStyle>();
+    title->set_name(System::String::New(W::kTitleStyleName));
+    auto setOffsets = [](ZizavEngine::RectOffset* offset, const int (&values)[4]) {
+        offset->set_left(values[0]);
+        offset->set_right(values[1]);
+        offset->set_top(values[2]);
+        offset->set_bottom(values[3]);
+    };
+    setOffsets(title->get_padding(), W::kTitlePadding);
+    setOffsets(title->get_margin(), W::kTitleMargin);
+    const float* c = W::kTitleTextColour;
+    title->get_normal()->set_textColor(ZizavEngine::Color {c[0], c[1], c[2], c[3]});
+    fields->titleStyle = title;
     // Its window would cover the scene's frame in every other test.
     behaviour->SetEnabled(false);
     content.objects = {&root, &root.GetTransform(), script, behaviour};
