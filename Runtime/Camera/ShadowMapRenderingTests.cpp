@@ -183,4 +183,3 @@ TEST(ShadowCasterCulling, SpotAndPointLightsKeepTheCastersInsideTheirConeOrReach
     EXPECT_EQ((std::vector<int32_t> {0, 1, 2}), std::vector<int32_t>(cone.indices[0].begin(), cone.indices[0].end()));
 }
 }
-

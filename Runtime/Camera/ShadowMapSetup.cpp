@@ -397,4 +397,3 @@ void CalculatePointShadowMatrices(const Vector3f& position, float range, float s
     const float n = out.nearPlane, f = out.farPlane;
     out.projectionParams = Vector4f(f / (n - f), n * f / (n - f), bias, 0.97f);
 }
-

@@ -132,4 +132,3 @@ struct PointShadowMatrices
     Vector4f projectionParams;
 };
 void CalculatePointShadowMatrices(const Vector3f& position, float range, float shadowNearPlane, float bias, PointShadowMatrices& out);
-

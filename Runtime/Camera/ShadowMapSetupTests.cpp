@@ -369,4 +369,3 @@ TEST(ShadowMapSetup, APointLightsCubeFacesLookAlongTheirAxesFromItsNearPlaneTo1P
     }
 }
 }
-

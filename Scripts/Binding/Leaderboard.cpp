@@ -35,7 +35,7 @@ void answer(void* handle, const std::function<void(Leaderboard::CallbackGroup&)>
         group->owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
 }
 
-template <typename Callback>
+template<typename Callback>
 const Callback& present(const Callback& callback)
 {
     if (!callback)
@@ -51,7 +51,6 @@ Leaderboard::CallbackGroup scoresGroup(const Leaderboard::ScoresFetchedCallback&
     return group;
 }
 }
-
 
 // Score.
 

@@ -40,7 +40,7 @@ void finalAnswer(void* handle, const std::function<void(Mailbox::CallbackGroup&)
         group->owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
 }
 
-template <typename Callback>
+template<typename Callback>
 const Callback& present(const Callback& callback)
 {
     if (!callback)
@@ -56,7 +56,6 @@ Mailbox::CallbackGroup requestGroup(const Mailbox::SucceededCallback& succeeded,
     return group;
 }
 }
-
 
 // Message.
 
@@ -141,11 +140,11 @@ void Message::CheckDisposed() const
         throw ObjectDisposedError("MlnBinding.Message");
 }
 
-#define MESSAGE_TEXT(Member)                                                    \
-    std::string Message::Member() const                                         \
-    {                                                                           \
-        CheckDisposed();                                                        \
-        return MlnSdkPInvoke::TakeText(_Mln_Message_##Member(nativePtr));       \
+#define MESSAGE_TEXT(Member)                                              \
+    std::string Message::Member() const                                   \
+    {                                                                     \
+        CheckDisposed();                                                  \
+        return MlnSdkPInvoke::TakeText(_Mln_Message_##Member(nativePtr)); \
     }
 MESSAGE_TEXT(GetMessageType)
 MESSAGE_TEXT(GetId)

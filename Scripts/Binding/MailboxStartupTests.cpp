@@ -128,7 +128,8 @@ TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsEras
         rivalId = rival->PlayerId();
         myId = GameServices::get_Session()->PlayerId();
         mine = new Mailbox(*GameServices::get_Session());
-        mine->Send(rivalId, "meet at the bridge", [&] { sent = true; }, [&](Mailbox::ErrorCode code) { sendFailed = code; });
+        mine->Send(
+            rivalId, "meet at the bridge", [&] { sent = true; }, [&](Mailbox::ErrorCode code) { sendFailed = code; });
     }));
     ASSERT_FALSE(rivalId.empty());
     ASSERT_TRUE(FramesUntil([&] { return sent || sendFailed; }));
@@ -163,7 +164,8 @@ TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsEras
     bool erased = false;
     std::optional<Mailbox::ErrorCode> eraseFailed;
     ASSERT_TRUE(harness->Step([&] {
-        theirs->Erase(box[0].GetId(), [&] { erased = true; }, [&](Mailbox::ErrorCode code) { eraseFailed = code; });
+        theirs->Erase(
+            box[0].GetId(), [&] { erased = true; }, [&](Mailbox::ErrorCode code) { eraseFailed = code; });
     }));
     ASSERT_TRUE(FramesUntil([&] { return erased || eraseFailed; }));
     EXPECT_TRUE(erased);
@@ -173,7 +175,8 @@ TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsEras
     sendFailed.reset();
     sent = false;
     ASSERT_TRUE(harness->Step([&] {
-        mine->Send("nobody", "lost", [&] { sent = true; }, [&](Mailbox::ErrorCode code) { sendFailed = code; });
+        mine->Send(
+            "nobody", "lost", [&] { sent = true; }, [&](Mailbox::ErrorCode code) { sendFailed = code; });
     }));
     ASSERT_TRUE(FramesUntil([&] { return sent || sendFailed; }));
     EXPECT_FALSE(sent);
@@ -190,7 +193,8 @@ TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsEras
     ASSERT_TRUE(harness->Step([&] {
         messaging = new Messaging(*GameServices::get_Session());
         rivalMessaging = new Messaging(*rival);
-        messaging->Tell(Messaging::ActorHandle("u", rivalId), Message("over here"), [&](const Message& message) { told.emplace(message); },
+        messaging->Tell(
+            Messaging::ActorHandle("u", rivalId), Message("over here"), [&](const Message& message) { told.emplace(message); },
             [&](Messaging::ErrorCode code) { tellFailed = code; });
     }));
     ASSERT_TRUE(FramesUntil([&] { return told || tellFailed; }));
@@ -200,9 +204,11 @@ TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsEras
     std::optional<Messaging::ErrorCode> denied;
     std::optional<std::vector<Message>> unread;
     ASSERT_TRUE(harness->Step([&] {
-        messaging->Fetch(Messaging::ActorHandle("u", rivalId), "", Messaging::Forwards, 0,
+        messaging->Fetch(
+            Messaging::ActorHandle("u", rivalId), "", Messaging::Forwards, 0,
             [&](const std::vector<Message>&) { denied = Messaging::Other; }, [&](Messaging::ErrorCode code) { denied = code; });
-        rivalMessaging->Fetch(Messaging::ActorHandle("u", ""), "unread", Messaging::Forwards, 0,
+        rivalMessaging->Fetch(
+            Messaging::ActorHandle("u", ""), "unread", Messaging::Forwards, 0,
             [&](const std::vector<Message>& messages) { unread = messages; }, [&](Messaging::ErrorCode) { unread.emplace(); });
     }));
     ASSERT_TRUE(FramesUntil([&] { return denied && unread; }));
@@ -212,7 +218,8 @@ TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsEras
     EXPECT_EQ(told->GetId(), (*unread)[0].GetId());
     bool deleted = false;
     ASSERT_TRUE(harness->Step([&] {
-        rivalMessaging->DeleteMessage(Messaging::ActorHandle("u", ""), told->GetId(), [&] { deleted = true; },
+        rivalMessaging->DeleteMessage(
+            Messaging::ActorHandle("u", ""), told->GetId(), [&] { deleted = true; },
             [&](Messaging::ErrorCode) { deleted = false; });
     }));
     ASSERT_TRUE(FramesUntil([&] { return deleted; }));

@@ -35,7 +35,7 @@ void answer(void* handle, const std::function<void(Messaging::CallbackGroup&)>& 
         group->owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
 }
 
-template <typename Callback>
+template<typename Callback>
 const Callback& present(const Callback& callback)
 {
     if (!callback)

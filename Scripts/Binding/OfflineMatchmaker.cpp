@@ -32,7 +32,7 @@ void answer(void* handle, const std::function<void(OfflineMatchmaker::CallbackGr
         group->owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
 }
 
-template <typename Callback>
+template<typename Callback>
 const Callback& present(const Callback& callback)
 {
     if (!callback)

@@ -77,7 +77,7 @@ std::vector<Payment::Product> productsOf(void* products, bool owned)
     return copies;
 }
 
-template <typename Proxy>
+template<typename Proxy>
 void* nativeOf(const Proxy& proxy)
 {
     return Proxy::GetNativePtr(&proxy);
@@ -103,7 +103,7 @@ void* newLocal(const std::string& catalogJson, const std::string& providerName)
     return _Mln_new_Payment_0(catalogJson.c_str(), providerName.c_str());
 }
 
-template <typename Callback>
+template<typename Callback>
 void requireCallback(const Callback& callback)
 {
     if (!callback)
@@ -367,11 +367,11 @@ void Payment::Product::CheckDisposed() const
         throw ObjectDisposedError("MlnBinding.Payment.Product");
 }
 
-#define PAYMENT_PRODUCT_TEXT(Member)                                                   \
-    std::string Payment::Product::Member() const                                       \
-    {                                                                                  \
-        CheckDisposed();                                                               \
-        return MlnSdkPInvoke::TakeText(_Mln_Payment_Product_##Member(nativePtr));      \
+#define PAYMENT_PRODUCT_TEXT(Member)                                              \
+    std::string Payment::Product::Member() const                                  \
+    {                                                                             \
+        CheckDisposed();                                                          \
+        return MlnSdkPInvoke::TakeText(_Mln_Payment_Product_##Member(nativePtr)); \
     }
 PAYMENT_PRODUCT_TEXT(GetId)
 PAYMENT_PRODUCT_TEXT(GetProviderId)

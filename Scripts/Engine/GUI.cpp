@@ -138,7 +138,7 @@ GUIStyle* GUIStyle::get_none()
 
 std::int32_t GUIStyle::get_fontSize()
 {
-    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_fontSize()");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.GUIStyle::get_fontSize()");
     return icall(this);
 }
 
@@ -150,7 +150,7 @@ void GUIStyle::set_fontSize(std::int32_t value)
 
 bool GUIStyle::get_wordWrap()
 {
-    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_wordWrap()");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.GUIStyle::get_wordWrap()");
     return icall(this) != 0;
 }
 
@@ -186,7 +186,7 @@ void GUIStyle::set_fixedHeight(float value)
 
 bool GUIStyle::get_stretchWidth()
 {
-    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_stretchWidth()");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.GUIStyle::get_stretchWidth()");
     return icall(this) != 0;
 }
 
@@ -198,7 +198,7 @@ void GUIStyle::set_stretchWidth(bool value)
 
 bool GUIStyle::get_stretchHeight()
 {
-    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_stretchHeight()");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.GUIStyle::get_stretchHeight()");
     return icall(this) != 0;
 }
 
@@ -210,7 +210,7 @@ void GUIStyle::set_stretchHeight(bool value)
 
 std::int32_t GUIStyle::get_imagePosition()
 {
-    DO2RUR_ICALL(std::int32_t (*)(System::Object*), "ZizavEngine.GUIStyle::get_imagePosition()");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.GUIStyle::get_imagePosition()");
     return icall(this);
 }
 
@@ -222,7 +222,7 @@ void GUIStyle::set_imagePosition(std::int32_t value)
 
 System::String* GUIStyle::get_name()
 {
-    DO2RUR_ICALL(System::String* (*)(System::Object*), "ZizavEngine.GUIStyle::get_name()");
+    DO2RUR_ICALL(System::String * (*)(System::Object*), "ZizavEngine.GUIStyle::get_name()");
     return icall(this);
 }
 
@@ -271,7 +271,7 @@ void GUIStyleState::Cleanup()
 
 System::Object* GUIStyleState::get_background()
 {
-    DO2RUR_ICALL(System::Object* (*)(System::Object*), "ZizavEngine.GUIStyleState::GetBackgroundInternal()");
+    DO2RUR_ICALL(System::Object * (*)(System::Object*), "ZizavEngine.GUIStyleState::GetBackgroundInternal()");
     return icall(this);
 }
 

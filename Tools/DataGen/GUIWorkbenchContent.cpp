@@ -32,7 +32,7 @@ AnimatorContent MakeGUIWorkbenchContent()
         (*fields->entries)[static_cast<std::int32_t>(i)] = System::String::New(W::kEntries[i]);
     ZizavEngine::GUIStyle* title = plat::do2rur::New<ZizavEngine::GUIStyle>();
     title->set_name(System::String::New(W::kTitleStyleName));
-    auto setOffsets = [](ZizavEngine::RectOffset* offset, const int (&values)[4]) {
+    auto setOffsets = [](ZizavEngine::RectOffset* offset, const int(&values)[4]) {
         offset->set_left(values[0]);
         offset->set_right(values[1]);
         offset->set_top(values[2]);

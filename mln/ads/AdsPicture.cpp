@@ -79,7 +79,8 @@ void text(plat::LayerImage& image, int x, int y, int block, const std::string& d
     int left = x;
     for (const char c : digits)
     {
-        const int glyph = c == ':' ? 10 : (c >= '0' && c <= '9') ? c - '0' : -1;
+        const int glyph = c == ':' ? 10 : (c >= '0' && c <= '9') ? c - '0'
+                                                                 : -1;
         if (glyph >= 0)
             for (int row = 0; row < 5; ++row)
                 for (int col = 0; col < 3; ++col)

@@ -996,7 +996,8 @@ void SignetWebViewController::updateLayer()
     auto image = std::make_shared<plat::LayerImage>();
     image->width = static_cast<uint32_t>(width);
     image->height = static_cast<uint32_t>(height);
-    image->pixels.assign(size_t(width) * size_t(height), _background == 1 ? 0xFF000000u : _background == 2 ? 0x80000000u : 0u);
+    image->pixels.assign(size_t(width) * size_t(height), _background == 1 ? 0xFF000000u : _background == 2 ? 0x80000000u
+                                                                                                           : 0u);
     // The page sits in the view's bounds, at its own size.
     const plat::ui::Rect pageFrame = _webViewFrame;
     picture::blit(*image, static_cast<int>(std::lround(pageFrame.origin.x * s)), static_cast<int>(std::lround(pageFrame.origin.y * s)),

@@ -13,71 +13,71 @@ using TextMap = std::map<std::string, std::string>;
 
 extern "C"
 {
-void* _Mln_new_StringList()
-{
-    return new std::vector<std::string>();
-}
-
-void _Mln_delete_StringList(void* list)
-{
-    delete static_cast<std::vector<std::string>*>(list);
-}
-
-int _Mln_StringList_size(void* list)
-{
-    return mln::binding::SizeOf<std::string>(list);
-}
-
-char* _Mln_StringList_getitem(void* list, int index)
-{
-    const std::string* text = ElementAt<std::string>(list, index);
-    return text ? MakeText(*text) : nullptr;
-}
-
-void _Mln_StringList_Add(void* list, const char* text)
-{
-    if (text == nullptr)
-        return mln::binding::ReportArgumentNull("null string");
-    static_cast<std::vector<std::string>*>(list)->push_back(text);
-}
-
-unsigned int _Mln_StringDict_size(void* map)
-{
-    return static_cast<unsigned int>(static_cast<TextMap*>(map)->size());
-}
-
-void* _Mln_StringDict_create_iterator_begin(void* map)
-{
-    return new TextMap::const_iterator(static_cast<TextMap*>(map)->cbegin());
-}
-
-char* _Mln_StringDict_get_next_key(void*, void* iterator)
-{
-    auto& cell = *static_cast<TextMap::const_iterator*>(iterator);
-    char* key = MakeText(cell->first);
-    ++cell;
-    return key;
-}
-
-void _Mln_StringDict_destroy_iterator(void*, void* iterator)
-{
-    delete static_cast<TextMap::const_iterator*>(iterator);
-}
-
-char* _Mln_StringDict_getitem(void* map, const char* key)
-{
-    if (key == nullptr)
+    void* _Mln_new_StringList()
     {
-        mln::binding::ReportArgumentNull("null string");
-        return nullptr;
+        return new std::vector<std::string>();
     }
-    const TextMap& entries = *static_cast<TextMap*>(map);
-    const auto found = entries.find(key);
-    if (found == entries.end())
+
+    void _Mln_delete_StringList(void* list)
     {
-        mln::binding::ReportArgumentOutOfRange("key not found");
-        return nullptr;
+        delete static_cast<std::vector<std::string>*>(list);
     }
-    return MakeText(found->second);
-}
+
+    int _Mln_StringList_size(void* list)
+    {
+        return mln::binding::SizeOf<std::string>(list);
+    }
+
+    char* _Mln_StringList_getitem(void* list, int index)
+    {
+        const std::string* text = ElementAt<std::string>(list, index);
+        return text ? MakeText(*text) : nullptr;
+    }
+
+    void _Mln_StringList_Add(void* list, const char* text)
+    {
+        if (text == nullptr)
+            return mln::binding::ReportArgumentNull("null string");
+        static_cast<std::vector<std::string>*>(list)->push_back(text);
+    }
+
+    unsigned int _Mln_StringDict_size(void* map)
+    {
+        return static_cast<unsigned int>(static_cast<TextMap*>(map)->size());
+    }
+
+    void* _Mln_StringDict_create_iterator_begin(void* map)
+    {
+        return new TextMap::const_iterator(static_cast<TextMap*>(map)->cbegin());
+    }
+
+    char* _Mln_StringDict_get_next_key(void*, void* iterator)
+    {
+        auto& cell = *static_cast<TextMap::const_iterator*>(iterator);
+        char* key = MakeText(cell->first);
+        ++cell;
+        return key;
+    }
+
+    void _Mln_StringDict_destroy_iterator(void*, void* iterator)
+    {
+        delete static_cast<TextMap::const_iterator*>(iterator);
+    }
+
+    char* _Mln_StringDict_getitem(void* map, const char* key)
+    {
+        if (key == nullptr)
+        {
+            mln::binding::ReportArgumentNull("null string");
+            return nullptr;
+        }
+        const TextMap& entries = *static_cast<TextMap*>(map);
+        const auto found = entries.find(key);
+        if (found == entries.end())
+        {
+            mln::binding::ReportArgumentOutOfRange("key not found");
+            return nullptr;
+        }
+        return MakeText(found->second);
+    }
 }

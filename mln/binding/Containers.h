@@ -27,7 +27,7 @@ extern "C"
 namespace mln::binding
 {
 // The element of the vector behind an export's address; null after an out-of-range report.
-template <typename Element>
+template<typename Element>
 Element* ElementAt(void* address, int index)
 {
     std::vector<Element>& elements = *static_cast<std::vector<Element>*>(address);
@@ -39,7 +39,7 @@ Element* ElementAt(void* address, int index)
     return &elements[static_cast<size_t>(index)];
 }
 
-template <typename Element>
+template<typename Element>
 int SizeOf(void* address)
 {
     return static_cast<int>(static_cast<std::vector<Element>*>(address)->size());

@@ -34,7 +34,7 @@ OfflineMatchmaker* matcher(void* matchmaker)
 }
 
 // The SDK throws for a read of the wrong type; the script side gets a report and a neutral value.
-template <typename Read>
+template<typename Read>
 auto read(void* value, Read&& reader) -> decltype(reader(variant(value)))
 {
     try
@@ -98,215 +98,206 @@ void SwigDirector_OfflineMatchmaker::onGetAttributesCallback(GetAttributesCallba
 
 extern "C"
 {
-void* _Mln_new_Variant_0()
-{
-    return new Variant();
-}
-
-void* _Mln_new_Variant_1(const char* text)
-{
-    return matchmaker_wrappers::given(text, matchmaker_wrappers::kNullString) ? new Variant(std::string(text)) : nullptr;
-}
-
-void* _Mln_new_Variant_2(unsigned int value)
-{
-    return new Variant(value != 0);
-}
-
-void* _Mln_new_Variant_3(int value)
-{
-    return new Variant(value);
-}
-
-void* _Mln_new_Variant_4(long long value)
-{
-    return new Variant(value);
-}
-
-void* _Mln_new_Variant_5(double value)
-{
-    return new Variant(value);
-}
-
-void* _Mln_new_Variant_6(void* value)
-{
-    return matchmaker_wrappers::given(value, matchmaker_wrappers::kNullVariant) ? new Variant(matchmaker_wrappers::variant(value)) : nullptr;
-}
-
-void _Mln_delete_Variant(void* value)
-{
-    delete static_cast<Variant*>(value);
-}
-
-int _Mln_Variant_GetVariantType(void* value)
-{
-    return matchmaker_wrappers::variant(value).getVariantType();
-}
-
-char* _Mln_Variant_StringValue(void* value)
-{
-    const std::string* text = matchmaker_wrappers::read(value, [](Variant& v) { return &v.stringValue(); });
-    return text ? MakeText(*text) : nullptr;
-}
-
-long long _Mln_Variant_IntValue(void* value)
-{
-    return matchmaker_wrappers::read(value, [](Variant& v) { return v.intValue(); });
-}
-
-double _Mln_Variant_DoubleValue(void* value)
-{
-    return matchmaker_wrappers::read(value, [](Variant& v) { return v.doubleValue(); });
-}
-
-unsigned int _Mln_Variant_BoolValue(void* value)
-{
-    return matchmaker_wrappers::read(value, [](Variant& v) { return v.boolValue() ? 1u : 0u; });
-}
-
-void* _Mln_new_VariantDict()
-{
-    return new matchmaker_wrappers::Attributes();
-}
-
-void _Mln_delete_VariantDict(void* map)
-{
-    delete static_cast<matchmaker_wrappers::Attributes*>(map);
-}
-
-unsigned int _Mln_VariantDict_size(void* map)
-{
-    return static_cast<unsigned int>(static_cast<matchmaker_wrappers::Attributes*>(map)->size());
-}
-
-void* _Mln_VariantDict_create_iterator_begin(void* map)
-{
-    return new matchmaker_wrappers::Attributes::const_iterator(static_cast<matchmaker_wrappers::Attributes*>(map)->cbegin());
-}
-
-char* _Mln_VariantDict_get_next_key(void*, void* iterator)
-{
-    auto& cell = *static_cast<matchmaker_wrappers::Attributes::const_iterator*>(iterator);
-    char* key = MakeText(cell->first);
-    ++cell;
-    return key;
-}
-
-void _Mln_VariantDict_destroy_iterator(void*, void* iterator)
-{
-    delete static_cast<matchmaker_wrappers::Attributes::const_iterator*>(iterator);
-}
-
-void* _Mln_VariantDict_getitem(void* map, const char* key)
-{
-    if (!matchmaker_wrappers::given(key, matchmaker_wrappers::kNullString))
-        return nullptr;
-    auto& entries = *static_cast<matchmaker_wrappers::Attributes*>(map);
-    const auto found = entries.find(key);
-    if (found == entries.end())
+    void* _Mln_new_Variant_0()
     {
-        mln::binding::ReportArgumentOutOfRange("key not found");
-        return nullptr;
+        return new Variant();
     }
-    return &found->second;
-}
 
-void _Mln_VariantDict_setitem(void* map, const char* key, void* value)
-{
-    if (matchmaker_wrappers::given(key, matchmaker_wrappers::kNullString) &&
-        matchmaker_wrappers::given(value, matchmaker_wrappers::kNullVariant))
-        (*static_cast<matchmaker_wrappers::Attributes*>(map))[key] = matchmaker_wrappers::variant(value);
-}
+    void* _Mln_new_Variant_1(const char* text)
+    {
+        return matchmaker_wrappers::given(text, matchmaker_wrappers::kNullString) ? new Variant(std::string(text)) : nullptr;
+    }
 
-void* _Mln_new_OfflineMatchmaker(void* session)
-{
-    if (!matchmaker_wrappers::given(session, matchmaker_wrappers::kNullSession))
-        return nullptr;
-    return static_cast<OfflineMatchmaker*>(
-        new SwigDirector_OfflineMatchmaker(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session)));
-}
+    void* _Mln_new_Variant_2(unsigned int value)
+    {
+        return new Variant(value != 0);
+    }
 
-void _Mln_delete_OfflineMatchmaker(void* matchmaker)
-{
-    delete matchmaker_wrappers::matcher(matchmaker);
-}
+    void* _Mln_new_Variant_3(int value)
+    {
+        return new Variant(value);
+    }
 
-void _Mln_OfflineMatchmaker_GetAttributes(void* matchmaker, void* handle)
-{
-    OfflineMatchmaker* self = matchmaker_wrappers::matcher(matchmaker);
-    auto* slot = static_cast<OfflineMatchmaker::GetAttributesCallback*>(handle);
-    self->getAttributes([self, slot](OfflineMatchmaker::ResultCode code, const matchmaker_wrappers::Attributes& attributes) {
-        self->onGetAttributesCallback(slot, code, attributes);
-    });
-}
+    void* _Mln_new_Variant_4(long long value)
+    {
+        return new Variant(value);
+    }
 
-void _Mln_OfflineMatchmaker_SetAttributes(void* matchmaker, void* attributes, void* handle)
-{
-    if (!matchmaker_wrappers::given(attributes, matchmaker_wrappers::kNullMap))
-        return;
-    OfflineMatchmaker* self = matchmaker_wrappers::matcher(matchmaker);
-    auto* slot = static_cast<OfflineMatchmaker::SetAttributesCallback*>(handle);
-    self->setAttributes(*static_cast<matchmaker_wrappers::Attributes*>(attributes),
-        [self, slot](OfflineMatchmaker::ResultCode code) { self->onSetAttributesCallback(slot, code); });
-}
+    void* _Mln_new_Variant_5(double value)
+    {
+        return new Variant(value);
+    }
 
-void _Mln_OfflineMatchmaker_MatchUsers_0(void* matchmaker, const char* query, void* arguments, void* handle, int amount)
-{
-    matchmaker_wrappers::matchUsers(matchmaker, query, arguments, handle, amount);
-}
+    void* _Mln_new_Variant_6(void* value)
+    {
+        return matchmaker_wrappers::given(value, matchmaker_wrappers::kNullVariant) ? new Variant(matchmaker_wrappers::variant(value)) : nullptr;
+    }
 
-void _Mln_OfflineMatchmaker_MatchUsers_1(void* matchmaker, const char* query, void* arguments, void* handle)
-{
-    matchmaker_wrappers::matchUsers(matchmaker, query, arguments, handle, 20);
-}
+    void _Mln_delete_Variant(void* value)
+    {
+        delete static_cast<Variant*>(value);
+    }
 
-void _Mln_OfflineMatchmaker_OnMatchUsersCallback(void* matchmaker, void* handle, int code, void* accounts)
-{
-    if (matchmaker_wrappers::given(accounts, matchmaker_wrappers::kNullTexts))
-        matchmaker_wrappers::matcher(matchmaker)->onMatchUsersCallback(static_cast<OfflineMatchmaker::MatchUsersCallback*>(handle),
-            static_cast<OfflineMatchmaker::ResultCode>(code), *static_cast<std::vector<std::string>*>(accounts));
-}
+    int _Mln_Variant_GetVariantType(void* value)
+    {
+        return matchmaker_wrappers::variant(value).getVariantType();
+    }
 
-void _Mln_OfflineMatchmaker_OnMatchUsersCallbackSwigExplicitOfflineMatchmaker(void* matchmaker, void* handle, int code, void* accounts)
-{
-    if (matchmaker_wrappers::given(accounts, matchmaker_wrappers::kNullTexts))
-        matchmaker_wrappers::matcher(matchmaker)->OfflineMatchmaker::onMatchUsersCallback(
-            static_cast<OfflineMatchmaker::MatchUsersCallback*>(handle), static_cast<OfflineMatchmaker::ResultCode>(code),
-            *static_cast<std::vector<std::string>*>(accounts));
-}
+    char* _Mln_Variant_StringValue(void* value)
+    {
+        const std::string* text = matchmaker_wrappers::read(value, [](Variant& v) { return &v.stringValue(); });
+        return text ? MakeText(*text) : nullptr;
+    }
 
-void _Mln_OfflineMatchmaker_OnSetAttributesCallback(void* matchmaker, void* handle, int code)
-{
-    matchmaker_wrappers::matcher(matchmaker)->onSetAttributesCallback(static_cast<OfflineMatchmaker::SetAttributesCallback*>(handle),
-        static_cast<OfflineMatchmaker::ResultCode>(code));
-}
+    long long _Mln_Variant_IntValue(void* value)
+    {
+        return matchmaker_wrappers::read(value, [](Variant& v) { return v.intValue(); });
+    }
 
-void _Mln_OfflineMatchmaker_OnSetAttributesCallbackSwigExplicitOfflineMatchmaker(void* matchmaker, void* handle, int code)
-{
-    matchmaker_wrappers::matcher(matchmaker)->OfflineMatchmaker::onSetAttributesCallback(
-        static_cast<OfflineMatchmaker::SetAttributesCallback*>(handle), static_cast<OfflineMatchmaker::ResultCode>(code));
-}
+    double _Mln_Variant_DoubleValue(void* value)
+    {
+        return matchmaker_wrappers::read(value, [](Variant& v) { return v.doubleValue(); });
+    }
 
-void _Mln_OfflineMatchmaker_OnGetAttributesCallback(void* matchmaker, void* handle, int code, void* attributes)
-{
-    if (matchmaker_wrappers::given(attributes, matchmaker_wrappers::kNullMap))
-        matchmaker_wrappers::matcher(matchmaker)->onGetAttributesCallback(
-            static_cast<OfflineMatchmaker::GetAttributesCallback*>(handle), static_cast<OfflineMatchmaker::ResultCode>(code),
-            *static_cast<matchmaker_wrappers::Attributes*>(attributes));
-}
+    unsigned int _Mln_Variant_BoolValue(void* value)
+    {
+        return matchmaker_wrappers::read(value, [](Variant& v) { return v.boolValue() ? 1u : 0u; });
+    }
 
-void _Mln_OfflineMatchmaker_OnGetAttributesCallbackSwigExplicitOfflineMatchmaker(void* matchmaker, void* handle, int code, void* attributes)
-{
-    if (matchmaker_wrappers::given(attributes, matchmaker_wrappers::kNullMap))
-        matchmaker_wrappers::matcher(matchmaker)->OfflineMatchmaker::onGetAttributesCallback(
-            static_cast<OfflineMatchmaker::GetAttributesCallback*>(handle), static_cast<OfflineMatchmaker::ResultCode>(code),
-            *static_cast<matchmaker_wrappers::Attributes*>(attributes));
-}
+    void* _Mln_new_VariantDict()
+    {
+        return new matchmaker_wrappers::Attributes();
+    }
 
-void _Mln_OfflineMatchmaker_director_connect(void* matchmaker, MlnMatchUsersEntry matchUsers, MlnSetAttributesEntry setAttributes,
-    MlnGetAttributesEntry getAttributes)
-{
-    if (auto* director = dynamic_cast<SwigDirector_OfflineMatchmaker*>(matchmaker_wrappers::matcher(matchmaker)))
-        director->swig_connect_director(matchUsers, setAttributes, getAttributes);
-}
+    void _Mln_delete_VariantDict(void* map)
+    {
+        delete static_cast<matchmaker_wrappers::Attributes*>(map);
+    }
+
+    unsigned int _Mln_VariantDict_size(void* map)
+    {
+        return static_cast<unsigned int>(static_cast<matchmaker_wrappers::Attributes*>(map)->size());
+    }
+
+    void* _Mln_VariantDict_create_iterator_begin(void* map)
+    {
+        return new matchmaker_wrappers::Attributes::const_iterator(static_cast<matchmaker_wrappers::Attributes*>(map)->cbegin());
+    }
+
+    char* _Mln_VariantDict_get_next_key(void*, void* iterator)
+    {
+        auto& cell = *static_cast<matchmaker_wrappers::Attributes::const_iterator*>(iterator);
+        char* key = MakeText(cell->first);
+        ++cell;
+        return key;
+    }
+
+    void _Mln_VariantDict_destroy_iterator(void*, void* iterator)
+    {
+        delete static_cast<matchmaker_wrappers::Attributes::const_iterator*>(iterator);
+    }
+
+    void* _Mln_VariantDict_getitem(void* map, const char* key)
+    {
+        if (!matchmaker_wrappers::given(key, matchmaker_wrappers::kNullString))
+            return nullptr;
+        auto& entries = *static_cast<matchmaker_wrappers::Attributes*>(map);
+        const auto found = entries.find(key);
+        if (found == entries.end())
+        {
+            mln::binding::ReportArgumentOutOfRange("key not found");
+            return nullptr;
+        }
+        return &found->second;
+    }
+
+    void _Mln_VariantDict_setitem(void* map, const char* key, void* value)
+    {
+        if (matchmaker_wrappers::given(key, matchmaker_wrappers::kNullString) &&
+            matchmaker_wrappers::given(value, matchmaker_wrappers::kNullVariant))
+            (*static_cast<matchmaker_wrappers::Attributes*>(map))[key] = matchmaker_wrappers::variant(value);
+    }
+
+    void* _Mln_new_OfflineMatchmaker(void* session)
+    {
+        if (!matchmaker_wrappers::given(session, matchmaker_wrappers::kNullSession))
+            return nullptr;
+        return static_cast<OfflineMatchmaker*>(
+            new SwigDirector_OfflineMatchmaker(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session)));
+    }
+
+    void _Mln_delete_OfflineMatchmaker(void* matchmaker)
+    {
+        delete matchmaker_wrappers::matcher(matchmaker);
+    }
+
+    void _Mln_OfflineMatchmaker_GetAttributes(void* matchmaker, void* handle)
+    {
+        OfflineMatchmaker* self = matchmaker_wrappers::matcher(matchmaker);
+        auto* slot = static_cast<OfflineMatchmaker::GetAttributesCallback*>(handle);
+        self->getAttributes([self, slot](OfflineMatchmaker::ResultCode code, const matchmaker_wrappers::Attributes& attributes) {
+            self->onGetAttributesCallback(slot, code, attributes);
+        });
+    }
+
+    void _Mln_OfflineMatchmaker_SetAttributes(void* matchmaker, void* attributes, void* handle)
+    {
+        if (!matchmaker_wrappers::given(attributes, matchmaker_wrappers::kNullMap))
+            return;
+        OfflineMatchmaker* self = matchmaker_wrappers::matcher(matchmaker);
+        auto* slot = static_cast<OfflineMatchmaker::SetAttributesCallback*>(handle);
+        self->setAttributes(*static_cast<matchmaker_wrappers::Attributes*>(attributes),
+            [self, slot](OfflineMatchmaker::ResultCode code) { self->onSetAttributesCallback(slot, code); });
+    }
+
+    void _Mln_OfflineMatchmaker_MatchUsers_0(void* matchmaker, const char* query, void* arguments, void* handle, int amount)
+    {
+        matchmaker_wrappers::matchUsers(matchmaker, query, arguments, handle, amount);
+    }
+
+    void _Mln_OfflineMatchmaker_MatchUsers_1(void* matchmaker, const char* query, void* arguments, void* handle)
+    {
+        matchmaker_wrappers::matchUsers(matchmaker, query, arguments, handle, 20);
+    }
+
+    void _Mln_OfflineMatchmaker_OnMatchUsersCallback(void* matchmaker, void* handle, int code, void* accounts)
+    {
+        if (matchmaker_wrappers::given(accounts, matchmaker_wrappers::kNullTexts))
+            matchmaker_wrappers::matcher(matchmaker)->onMatchUsersCallback(static_cast<OfflineMatchmaker::MatchUsersCallback*>(handle), static_cast<OfflineMatchmaker::ResultCode>(code), *static_cast<std::vector<std::string>*>(accounts));
+    }
+
+    void _Mln_OfflineMatchmaker_OnMatchUsersCallbackSwigExplicitOfflineMatchmaker(void* matchmaker, void* handle, int code, void* accounts)
+    {
+        if (matchmaker_wrappers::given(accounts, matchmaker_wrappers::kNullTexts))
+            matchmaker_wrappers::matcher(matchmaker)->OfflineMatchmaker::onMatchUsersCallback(static_cast<OfflineMatchmaker::MatchUsersCallback*>(handle), static_cast<OfflineMatchmaker::ResultCode>(code), *static_cast<std::vector<std::string>*>(accounts));
+    }
+
+    void _Mln_OfflineMatchmaker_OnSetAttributesCallback(void* matchmaker, void* handle, int code)
+    {
+        matchmaker_wrappers::matcher(matchmaker)->onSetAttributesCallback(static_cast<OfflineMatchmaker::SetAttributesCallback*>(handle), static_cast<OfflineMatchmaker::ResultCode>(code));
+    }
+
+    void _Mln_OfflineMatchmaker_OnSetAttributesCallbackSwigExplicitOfflineMatchmaker(void* matchmaker, void* handle, int code)
+    {
+        matchmaker_wrappers::matcher(matchmaker)->OfflineMatchmaker::onSetAttributesCallback(static_cast<OfflineMatchmaker::SetAttributesCallback*>(handle), static_cast<OfflineMatchmaker::ResultCode>(code));
+    }
+
+    void _Mln_OfflineMatchmaker_OnGetAttributesCallback(void* matchmaker, void* handle, int code, void* attributes)
+    {
+        if (matchmaker_wrappers::given(attributes, matchmaker_wrappers::kNullMap))
+            matchmaker_wrappers::matcher(matchmaker)->onGetAttributesCallback(static_cast<OfflineMatchmaker::GetAttributesCallback*>(handle), static_cast<OfflineMatchmaker::ResultCode>(code), *static_cast<matchmaker_wrappers::Attributes*>(attributes));
+    }
+
+    void _Mln_OfflineMatchmaker_OnGetAttributesCallbackSwigExplicitOfflineMatchmaker(void* matchmaker, void* handle, int code, void* attributes)
+    {
+        if (matchmaker_wrappers::given(attributes, matchmaker_wrappers::kNullMap))
+            matchmaker_wrappers::matcher(matchmaker)->OfflineMatchmaker::onGetAttributesCallback(static_cast<OfflineMatchmaker::GetAttributesCallback*>(handle), static_cast<OfflineMatchmaker::ResultCode>(code), *static_cast<matchmaker_wrappers::Attributes*>(attributes));
+    }
+
+    void _Mln_OfflineMatchmaker_director_connect(void* matchmaker, MlnMatchUsersEntry matchUsers, MlnSetAttributesEntry setAttributes,
+        MlnGetAttributesEntry getAttributes)
+    {
+        if (auto* director = dynamic_cast<SwigDirector_OfflineMatchmaker*>(matchmaker_wrappers::matcher(matchmaker)))
+            director->swig_connect_director(matchUsers, setAttributes, getAttributes);
+    }
 }

@@ -12,7 +12,8 @@ std::vector<std::string> s_Reports;
 
 void onReport(const char* message, const char* paramName)
 {
-    s_Reports.push_back(message ? message : paramName ? paramName : "");
+    s_Reports.push_back(message ? message : paramName ? paramName
+                                                      : "");
 }
 
 char* copyText(const char* text)

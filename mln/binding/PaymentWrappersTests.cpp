@@ -88,8 +88,8 @@ void onError(void* handle, int code, char* text)
     s_Answers.errors.emplace_back(handle, code);
 }
 
-#define PAYMENT_GEMS                                                                                            \
-    "{\"productId\":\"gems\",\"storeProductId\":\"com.cobble.gems\",\"consumable\":true,"                   \
+#define PAYMENT_GEMS                                                                      \
+    "{\"productId\":\"gems\",\"storeProductId\":\"com.cobble.gems\",\"consumable\":true," \
     "\"productToken\":\"tok-gems\",\"referencePrice\":3.75,\"referenceName\":\"Gems\"}"
 const char* const kGems = PAYMENT_GEMS;
 const char* const kCatalog = "{\"products\":[" PAYMENT_GEMS "]}";

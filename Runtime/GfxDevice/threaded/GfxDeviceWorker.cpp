@@ -525,8 +525,8 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         chunk.vertexAddress = chunk.indexAddress = nullptr;
         DynamicVBO* vbo = device.IsValidState() ? &device.GetDynamicVBO() : nullptr;
         const bool got = vbo != nullptr &&
-            vbo->GetChunk(uint32_t(data.vertexStride), uint32_t(data.vertexCount), uint32_t(data.indexStride),
-                uint32_t(data.indexCount), data.renderMode, &chunk);
+                         vbo->GetChunk(uint32_t(data.vertexStride), uint32_t(data.vertexCount), uint32_t(data.indexStride),
+                             uint32_t(data.indexCount), data.renderMode, &chunk);
         if (!got)
             chunk.vertexAddress = chunk.indexAddress = nullptr;
         // The bytes are always consumed, so the stream stays in step on a lost device.
@@ -542,8 +542,8 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     {
         const ThreadedDynamicVBODrawChunk draw = Read<ThreadedDynamicVBODrawChunk>(stream);
         const DynamicVBODrawRange* ranges = draw.rangeCount > 0
-            ? static_cast<const DynamicVBODrawRange*>(stream.GetReadDataPointer(uint32_t(draw.rangeCount) * sizeof(DynamicVBODrawRange)))
-            : nullptr;
+                                                ? static_cast<const DynamicVBODrawRange*>(stream.GetReadDataPointer(uint32_t(draw.rangeCount) * sizeof(DynamicVBODrawRange)))
+                                                : nullptr;
         if (!device.IsValidState())
             break;
         ThreadedVertexDeclaration* wrapper = static_cast<ThreadedVertexDeclaration*>(draw.declaration);
