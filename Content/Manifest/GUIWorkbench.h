@@ -18,7 +18,7 @@ inline constexpr const char* kEntries[] = {"Crates", "Rover", "Goal", "Monitor",
 // area's height and the slider's least width (its style stretches it), in GUI points.
 inline constexpr float kLeft = 40.0f;
 inline constexpr float kTop = 30.0f;
-inline constexpr float kWidth = 240.0f;
+inline constexpr float kWidth = 320.0f;
 inline constexpr float kScrollHeight = 90.0f;
 inline constexpr float kSliderWidth = 200.0f;
 inline constexpr float kSliderMax = 100.0f;

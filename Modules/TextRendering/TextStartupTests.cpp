@@ -224,7 +224,12 @@ TEST_F(TextStartup, TheBuildScreenShowsTheRunButtonsLabel)
 {
     plat::testing::LifecycleHarness& harness = Harness();
     ASSERT_TRUE(LoadScene(harness, "Meadow"));
-    GameObject* label = FindRoot(Manifest::Level::kRunButtonLabel);
+    // The label goes with the build screen's widgets, under their root.
+    GameObject* widgets = FindRoot(Manifest::Level::kWidgetRoot);
+    ASSERT_NE(nullptr, widgets);
+    Transform* found = widgets->GetTransform().Find(Manifest::Level::kRunButtonLabel);
+    ASSERT_NE(nullptr, found);
+    GameObject* label = found->GetGameObjectPtr();
     ASSERT_NE(nullptr, label);
     auto* text = label->QueryComponent<TextRenderingPrivate::TextMesh>();
     ASSERT_NE(nullptr, text);

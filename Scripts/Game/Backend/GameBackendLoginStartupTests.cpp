@@ -104,7 +104,7 @@ TEST_F(GameBackendLoginStartup, TheBootMakesTheLoginManagerWhichSignsTheDeviceIn
     GameServices::SetSessionParameters(&parameters);
     bundle = CopyDataSetBundle("/tmp/cobble-backend-login-XXXXXX");
     harness = NewGameHarness(*bundle);
-    ASSERT_TRUE(BootPlayer(*harness)) << harness->AbortReason().value_or("");
+    ASSERT_TRUE(LaunchPlayer(*harness)) << harness->AbortReason().value_or("");
     // The game backend of this run is the program.
     BackendLoginManager* login = nullptr;
     ASSERT_TRUE(harness->Step([&] {

@@ -47,7 +47,8 @@ inline plat::testing::LifecycleHarness* NewGameHarness(const std::filesystem::pa
 
 // The shell's classes, the engine's runtime and the script modules (then `registerMore`, when
 // given, in the same step), the launch, the activation and a first frame; false at the first
-// step that fails. The boot scene's boot is still under way: for the suites of the boot itself.
+// step that fails. The boot scene's boot is still under way: for the suites of the boot itself
+// and those that answer its sign-in step by step.
 inline bool LaunchPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)() = nullptr)
 {
     RegisterShellClasses();
