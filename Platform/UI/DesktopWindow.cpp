@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace plat::ui
 {
@@ -61,6 +62,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(int width, int height, const 
     // where the engine's OpenGL ES contexts live: the window is drawn in software only.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Without a session bus the video system's input-method probe would have the bus library
+    // start one: it forks this threaded process, and the child can hang on a lock another
+    // thread held at the fork (it did under the address sanitizer). No bus, then: the window
+    // takes typed text from the X server itself.
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr)
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("cannot start the video system");
     std::unique_ptr<DesktopWindow> result(new DesktopWindow());

@@ -188,6 +188,9 @@ struct WebPage::State : std::enable_shared_from_this<WebPage::State>
         for (gulong handler : handlers)
             g_signal_handler_disconnect(view, handler);
         handlers.clear();
+        // The page's web process goes with it: let go of, it could outlive this program and
+        // keep the output it inherited open.
+        webkit_web_view_terminate_web_process(view);
         g_object_unref(view);
         view = nullptr;
         backend = nullptr;
