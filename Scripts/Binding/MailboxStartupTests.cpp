@@ -8,11 +8,11 @@
 
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/SignedInStartupTesting.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
-#include "Scripts/Game/testing/GameBootTesting.h"
 #include "Tools/Backend/Database.h"
 #include "Tools/Backend/Settings.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -30,74 +30,25 @@ using MlnBinding::Mailbox;
 using MlnBinding::Message;
 using MlnBinding::Messaging;
 
-void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer)
-{
-    answer(target, true);
-}
-
-class MailboxStartup : public ::testing::Test
+class MailboxStartup : public SignedInPlayerStartup
 {
 protected:
-    std::unique_ptr<plat::testing::BackendProcess> server;
-    std::filesystem::path* bundle = nullptr;
-    plat::testing::LifecycleHarness* harness = nullptr;
-    mln::IdentitySessionParameters parameters;
     Mailbox* mine = nullptr;
     MlnBinding::CloudSession* rival = nullptr;
     Mailbox* theirs = nullptr;
     Messaging* messaging = nullptr;
     Messaging* rivalMessaging = nullptr;
 
-    void SetUp() override
-    {
-        Cobblecart::InternetCheck::set_Provider(&ScriptedReachability);
-        Cobblecart::BackendLinkWrapper::set_Linker([](const Cobblecart::BackendClient& client, std::function<void(const std::string&)> answer) {
-            answer("backend-" + client.get_SessionPlayerId());
-        });
-        server = std::make_unique<plat::testing::BackendProcess>();
-        parameters.ServerUrl = server->Url();
-        parameters.ClientId = backend::Settings().clientId;
-        parameters.ClientSecret = backend::Settings().clientSecret;
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
-        GameServices::SetSessionParameters(&parameters);
-        bundle = CopyDataSetBundle("/tmp/cobble-mailbox-XXXXXX");
-        harness = NewGameHarness(*bundle);
-        ASSERT_TRUE(BootPlayer(*harness)) << harness->AbortReason().value_or("");
-        ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
-        ASSERT_TRUE(GameServices::get_IsReady());
-        ASSERT_NE(nullptr, GameServices::get_Session());
-    }
+    void SetUp() override { SignIn("/tmp/cobble-mailbox-XXXXXX"); }
     void TearDown() override
     {
-        if (harness != nullptr)
-        {
-            harness->Step([this] {
-                delete mine;
-                delete theirs;
-                delete messaging;
-                delete rivalMessaging;
-                delete rival;
-            });
-            EndPlayer(harness);
-        }
-        if (bundle != nullptr)
-            RemoveBundle(bundle);
-        GameServices::SetSessionParameters(nullptr);
-        Cobblecart::InternetCheck::set_Provider(nullptr);
-        Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
-        server.reset();
-    }
-    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
-    {
-        for (int frame = 0; frame < frames && !done(); ++frame)
-        {
-            if (!harness->Frames(1, 1.0f / 60.0f))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        SignOut([this] {
+            delete mine;
+            delete theirs;
+            delete messaging;
+            delete rivalMessaging;
+            delete rival;
+        });
     }
     // The stored messages whose content is the text.
     size_t Stored(const std::string& content)

@@ -9,11 +9,11 @@
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/SignedInStartupTesting.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/testing/GameBootTesting.h"
 #include "Tools/Backend/Database.h"
 #include "Tools/Backend/Faults.h"
 #include "Tools/Backend/Settings.h"
@@ -33,11 +33,6 @@ using MlnBinding::Payment;
 
 const char* const kBundleId = "com.cobblecart.game";
 
-void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer)
-{
-    answer(target, true);
-}
-
 // What the script's callbacks heard; written on the player's thread between frames.
 struct Heard
 {
@@ -54,58 +49,30 @@ struct Bought
     bool Done() const { return success || error; }
 };
 
-class PaymentStartup : public ::testing::Test
+class PaymentStartup : public SignedInPlayerStartup
 {
 protected:
-    std::unique_ptr<plat::testing::BackendProcess> server;
-    std::filesystem::path* bundle = nullptr;
-    plat::testing::LifecycleHarness* harness = nullptr;
     Payment* payment = nullptr;
     // The App Store's folder, when a case uses the store.
     std::string storeFolder;
 
     void SetUp() override
     {
-        Cobblecart::InternetCheck::set_Provider(&ScriptedReachability);
-        Cobblecart::BackendLinkWrapper::set_Linker([](const Cobblecart::BackendClient& client, std::function<void(const std::string&)> answer) {
-            answer("backend-" + client.get_SessionPlayerId());
+        SignIn("/tmp/cobble-payment-XXXXXX", [this] {
+            SetCatalog(backend::json::array({
+                {{"productId", "gems"}, {"storeProductId", "com.cobblecart.gems"}, {"consumable", true},
+                    {"productToken", "tok-gems"}, {"referencePrice", 0.99}, {"referenceName", "Gems"}},
+                {{"productId", "unlock"}, {"storeProductId", "com.cobblecart.unlock"}, {"consumable", false},
+                    {"productToken", "tok-unlock"}, {"referencePrice", 2}, {"referenceName", "Unlock"}},
+            }));
         });
-        server = std::make_unique<plat::testing::BackendProcess>();
-        SetCatalog(backend::json::array({
-            {{"productId", "gems"}, {"storeProductId", "com.cobblecart.gems"}, {"consumable", true},
-                {"productToken", "tok-gems"}, {"referencePrice", 0.99}, {"referenceName", "Gems"}},
-            {{"productId", "unlock"}, {"storeProductId", "com.cobblecart.unlock"}, {"consumable", false},
-                {"productToken", "tok-unlock"}, {"referencePrice", 2}, {"referenceName", "Unlock"}},
-        }));
-        mln::IdentitySessionParameters parameters;
-        parameters.ServerUrl = server->Url();
-        parameters.ClientId = backend::Settings().clientId;
-        parameters.ClientSecret = backend::Settings().clientSecret;
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
-        GameServices::SetSessionParameters(&parameters);
-        bundle = CopyDataSetBundle("/tmp/cobble-payment-XXXXXX");
-        harness = NewGameHarness(*bundle);
-        ASSERT_TRUE(BootPlayer(*harness)) << harness->AbortReason().value_or("");
-        ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
-        ASSERT_TRUE(GameServices::get_IsReady());
-        ASSERT_NE(nullptr, GameServices::get_Session());
     }
     void TearDown() override
     {
-        if (payment != nullptr)
-            harness->Step([this] {
-                delete payment;
-                payment = nullptr;
-            });
-        if (harness != nullptr)
-            EndPlayer(harness);
-        if (bundle != nullptr)
-            RemoveBundle(bundle);
-        GameServices::SetSessionParameters(nullptr);
-        Cobblecart::InternetCheck::set_Provider(nullptr);
-        Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
+        SignOut([this] {
+            delete payment;
+            payment = nullptr;
+        });
         plat::ui::AlertView::DismissAll();
         if (!storeFolder.empty())
         {
@@ -113,22 +80,11 @@ protected:
             plat::storekit::SetStoreFolder("");
             std::filesystem::remove_all(storeFolder);
         }
-        server.reset();
     }
     void SetCatalog(const backend::json& products)
     {
         server->Control("PUT", "documents",
             backend::json {{"collection", "paymentCatalog"}, {"key", "Simulator"}, {"key2", ""}, {"value", {{"products", products}}}});
-    }
-    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
-    {
-        for (int frame = 0; frame < frames && !done(); ++frame)
-        {
-            if (!harness->Frames(1, 1.0f / 60.0f))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
     }
     // The script's service of the signed-in session, initialized.
     void StartPayment(const std::string& provider, Heard& heard, bool stealth = true)
