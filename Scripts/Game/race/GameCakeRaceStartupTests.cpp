@@ -286,6 +286,8 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
         Cobblecart::GameProgress::DeleteKey(Race::kSeasonIdKey);
         winsBefore = Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0);
         Cobblecart::GameDataTable::SetValue(Race::kRotationTable, "0", std::string("other-track,") + kTrackId);
+        // The hub keeps the lists it read last; read this rotation whatever ran before.
+        Cobblecart::CakeRaceHub::BuildTrackLists();
         Cobblecart::BackendClient::get_Instance().SetPlayer("Racer|device-1");
 
         // Two cakes far ahead of the machine (brought onto its road once the clock runs), and an

@@ -7,6 +7,7 @@
 
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Content/Manifest/PlankBridge.h"
@@ -23,7 +24,17 @@ using ZizavEngine::Vector3;
 class GameBridgeStartup : public MachineStartup
 {
 protected:
-    void SetUp() override { ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}})); }
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+        // Reported once per run of the game, and a complete one is no longer watched for: a
+        // test before may have reported it.
+        ASSERT_TRUE(s_Harness->Step([] {
+            PlankBridge::set_AchievementReported(false);
+            if (Cobblecart::AchievementStore* store = Cobblecart::AchievementStore::get_Instance(); store != nullptr)
+                store->SetProgress(Manifest::PlankBridge::kAchievement, 0.0, false, false);
+        }));
+    }
 
     // A plank: a body on a hinge, waiting inactive as the prefab.
     static ZizavEngine::GameObject* MakePlankPrefab()

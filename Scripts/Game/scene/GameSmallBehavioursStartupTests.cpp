@@ -103,6 +103,11 @@ protected:
         Cobblecart::SetPointerProvider(nullptr);
         RemoveBundle(s_Bundle);
     }
+    void SetUp() override
+    {
+        s_Level = KeepLevelOpen(*s_Harness, s_Level);
+        ASSERT_NE(nullptr, s_Level);
+    }
 
     // Frames until the game clock has run the seconds on.
     static bool RunFor(float seconds)
@@ -1018,7 +1023,8 @@ TEST_F(GameSmallBehavioursStartup, ZLeavingAScrollingPanelOpensTheEntryScreenAnd
         panel = MakeRoll();
         panel->mode = 0;
         key = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentSceneName()->ToUtf8() + Manifest::ScrollingPanel::kSeenSuffix;
-        EXPECT_EQ(0, Cobblecart::GameProgress::GetInt(key, 0, Cobblecart::kStorageLocal));
+        // Not yet seen here, whatever ran before.
+        Cobblecart::GameProgress::DeleteKey(key, Cobblecart::kStorageLocal);
         panel->Finish();
         EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(key, 0, Cobblecart::kStorageLocal));
     }));

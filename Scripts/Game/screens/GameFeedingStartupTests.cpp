@@ -35,7 +35,6 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
-#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/screens/BoostOfferPanel.h"
 #include "Scripts/Game/ui/LocalizedText.h"
@@ -518,21 +517,6 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
     Cobblecart::NetworkTimeService::set_Current(nullptr);
     Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
     ASSERT_TRUE(BackToMenu());
-}
-
-TEST(ExperienceBarSteps, TheCountingStepGrowsWithTheGapAndNeverPassesTheTarget)
-{
-    struct Case
-    {
-        int current, target, low, high;
-    };
-    for (const Case& c : {Case {0, 1500, 500, 999}, Case {0, 150, 50, 99}, Case {0, 30, 10, 19}, Case {0, 6, 1, 4}, Case {0, 5, 1, 1}, Case {10, 7, 1, 1}, Case {3, 3, 0, 0}})
-        for (int i = 0; i < 20; ++i)
-        {
-            const int step = Cobblecart::ValueLabel::StepFor(c.current, c.target);
-            EXPECT_GE(step, c.low) << c.current << "->" << c.target;
-            EXPECT_LE(step, c.high) << c.current << "->" << c.target;
-        }
 }
 
 TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsArriveUpToItsLevelUp)

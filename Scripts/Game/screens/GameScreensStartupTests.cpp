@@ -355,6 +355,14 @@ TEST_F(GameScreensStartup, TheServerClockSyncsKeepsItsOffsetAndFiresATimerOnlyWh
 {
     ASSERT_NE(nullptr, LoadLevel());
     s_DeviceSeconds = kServerStart + kZoneSeconds;
+    // A clock an earlier test made outlives loads and has counted its seconds: start a new one.
+    ASSERT_TRUE(s_Harness->Step([] {
+        if (Cobblecart::ServerClock* old = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); Cobblecart::IsAlive(old))
+            ZizavEngine::Object::Destroy(old->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Its unanswered request goes with it.
+    s_NetworkTime.Forget();
     const int askedBefore = s_NetworkTime.asked;
     Cobblecart::ServerClock* clock = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
@@ -520,7 +528,9 @@ TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnn
     ASSERT_FALSE(store->get_Definitions().empty());
     std::map<std::string, Cobblecart::AchievementProgress> onDisk;
     ASSERT_EQ(Cobblecart::AchievementFile::LoadResult::kLoaded, Cobblecart::AchievementFile(path, Screens::kAchievementKeyText).Load(onDisk));
-    EXPECT_EQ(store->get_Definitions().size(), onDisk.size());
+    // (Tests before may have reported ids of their own beside them.)
+    for (const auto& [id, index] : store->get_Definitions())
+        EXPECT_EQ(1u, onDisk.count(id)) << id;
     // The second definition: debug id 2, release id 1001.
     EXPECT_EQ(ZizavEngine::Debug::get_isDebugBuild() ? 2 : 1001, store->GetNumericId(Manifest::Achievements::kPowerBoost));
 
@@ -534,6 +544,8 @@ TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnn
     ASSERT_NE(nullptr, reporter);
     System::String* boost = System::String::New(Manifest::Achievements::kPowerBoost);
     ASSERT_TRUE(s_Harness->Step([&] {
+        // Not yet reached, whatever a test before reported.
+        store->SetProgress(Manifest::Achievements::kPowerBoost, 0.0, false, false);
         EXPECT_TRUE(reporter->ReportProgress(boost, 40.0));
         EXPECT_TRUE(reporter->ReportProgress(boost, 100.0));
         EXPECT_TRUE(reporter->ReportProgress(boost, 100.0));

@@ -448,6 +448,10 @@ TEST_F(GameTerrainStartup, ABallDroppedOnTheSlopeRollsDownAlongIt)
     EXPECT_GT(end.x, startX + 4.0f);
     EXPECT_LT(end.y, PathHeightAt(6.0f));
     EXPECT_GT(lowest, 0.3f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(body->get_gameObject());
+        ZizavEngine::Object::Destroy(terrain->get_gameObject());
+    }));
 }
 
 TEST_F(GameTerrainStartup, TheProfileGeneratorsFillTheirSamplesFromTheEnginesGeneratorIntoAGroundThatHolds)
@@ -810,7 +814,8 @@ TEST_F(GameTerrainStartup, ASpinnerTurnsOnRealTimeWhileTheGameIsPausedAndAPairSw
     }));
     ASSERT_GT(elapsed, 0.0f);
     ASSERT_LT(elapsed * 90.0f, 300.0f);
-    EXPECT_NEAR(elapsed * 90.0f, turned, 0.5f);
+    // An angle read from a rotation is known up to whole turns.
+    EXPECT_NEAR(0.0f, std::remainder(turned - elapsed * 90.0f, 360.0f), 0.5f);
 
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Pair"));

@@ -57,6 +57,14 @@ public:
         return count;
     }
 
+    // Drops the waiting requests unanswered (their targets gone).
+    void Forget()
+    {
+        for (const Request& request : requests)
+            do2rur_gchandle_free(request.handle);
+        requests.clear();
+    }
+
     std::vector<Request> requests;
     int asked = 0;
 

@@ -228,4 +228,17 @@ inline Cobblecart::LevelManager* OpenLevelPastIntro(Harness& harness)
         return nullptr;
     return level;
 }
+
+// The suite's shared level as a test expects to find it: still the current level and building.
+// A test that ran before it in any order may have left it (loaded another scene, started a run):
+// then the level is opened again past its intro.
+template<class Harness>
+inline Cobblecart::LevelManager* KeepLevelOpen(Harness& harness, Cobblecart::LevelManager* level)
+{
+    bool kept = false;
+    EXPECT_TRUE(harness.Step([&] {
+        kept = level != nullptr && Cobblecart::IsAlive(level) && Cobblecart::LevelManager::Current() == level && level->get_GameState() == Cobblecart::kStateBuilding;
+    }));
+    return kept ? level : OpenLevelPastIntro(harness);
+}
 }

@@ -4,6 +4,7 @@
 #include "Content/Manifest/Level.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/SceneComponents.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -479,6 +480,11 @@ TEST_F(GameMenuGatesStartup, CollectibleVariantsFollowTheOrderOfTheGameDataTable
         variant->variantCategory = Cobblecart::CollectibleOrder::kCandidateCategory;
         variant->flagA = true;
     }
+    // Not collected yet, whatever an earlier test collected.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const std::string& name : names)
+            Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Manifest::Rewards::kPartFlagFormat, name));
+    }));
     for (const std::string& name : names)
         ASSERT_FALSE(Cobblecart::ObjectNameFlags::IsSetByName(name)) << name;
     const bool loaded = Cobblecart::GameDataTable::get_IsLoaded();

@@ -99,6 +99,14 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
+    // A page a grid of an earlier test kept would be this test's first.
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Harness->Step([] {
+            Cobblecart::SaveSettings::DeleteKey(Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) + Grid::kPageSaveKeySuffix);
+        }));
+    }
+
     // The episode row's drawn dot.
     static ZizavEngine::GameObject* DotPrefab() { return s_DotPrefab; }
 

@@ -132,6 +132,12 @@ int Channel(std::uint32_t pixel, int shift)
 TEST_F(GameSlotPanelStartup, TheStripIsMadeOnFirstUsePinnedToTheTopOfTheViewAndFollowsSlotStates)
 {
     ASSERT_TRUE(WaitForMenu(*s_Harness, kMenuWait));
+    // A strip an earlier test made outlives scene loads: take it away for a first use.
+    ASSERT_TRUE(s_Harness->Step([] {
+        for (SlotPanel* made : AllOf<SlotPanel>())
+            ZizavEngine::Object::Destroy(made->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(AllOf<SlotPanel>().empty());
     SlotPanel* panel = Panel();
     ASSERT_NE(nullptr, panel);
@@ -323,6 +329,9 @@ TEST_F(GameSlotPanelStartup, TheStripOutlivesSceneLoadsAsTheOnlyOneAndPinsItself
     EXPECT_TRUE(Set(panel, 3, true, true));
     EXPECT_FALSE(panel->GetSlotShown(3));
     ASSERT_TRUE(Set(panel, 0, false, true));
+    // A strip short of an element is no strip for the tests after: the next use makes a whole one.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 
 TEST_F(GameSlotPanelStartup, TheStarSlotFollowsTheConditionsOfItsTwoChannels)
@@ -330,6 +339,8 @@ TEST_F(GameSlotPanelStartup, TheStarSlotFollowsTheConditionsOfItsTwoChannels)
     ASSERT_TRUE(WaitForMenu(*s_Harness, kMenuWait));
     SlotPanel* panel = Panel();
     ASSERT_NE(nullptr, panel);
+    // A strip made just now: its binders start with the next frame.
+    ASSERT_TRUE(s_Harness->Frames(1));
     Cobblecart::ConditionRegistry* registry = Cobblecart::GenericSingleton<Cobblecart::ConditionRegistry>::GetInstance();
     ASSERT_NE(nullptr, registry);
     auto* binder = Cobblecart::GetComponentOf<Cobblecart::SlotStateBinder>((*panel->slots)[1]->get_gameObject());
@@ -585,21 +596,24 @@ TEST_F(GameSlotPanelStartup, TheStarSlotsCounterShowsTheCounterAboveItsBaselineA
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Cobblecart::SavedValueLabelB::kBaselineKey); }));
 }
 
-TEST(ValueLabelSteps, TheCountingStepGrowsWithTheGapAndNeverPassesTheTarget)
+// On the booted player: the step draws from the engine's random numbers.
+TEST_F(GameSlotPanelStartup, TheCountingStepGrowsWithTheGapAndNeverPassesTheTarget)
 {
     struct Case
     {
         int from, to, low, high;
     };
-    for (const Case& c : {Case {0, 1001, 500, 999}, Case {0, 1000, 50, 99}, Case {0, 101, 50, 99}, Case {0, 100, 10, 19}, Case {0, 21, 10, 19}, Case {0, 20, 1, 4},
+    for (const Case& c : {Case {0, 1001, 500, 999}, Case {0, 1500, 500, 999}, Case {0, 1000, 50, 99}, Case {0, 150, 50, 99}, Case {0, 30, 10, 19}, Case {0, 101, 50, 99}, Case {0, 100, 10, 19}, Case {0, 21, 10, 19}, Case {0, 20, 1, 4},
              Case {0, 6, 1, 4}, Case {0, 5, 1, 1}, Case {10, 7, 1, 1}, Case {3, 3, 0, 0}, Case {2000000000, -2000000000, 500, 999}})
         for (int i = 0; i < 30; ++i)
         {
-            const int step = Cobblecart::ValueLabel::StepFor(c.from, c.to);
+            int step = 0;
+            ASSERT_TRUE(s_Harness->Step([&] { step = Cobblecart::ValueLabel::StepFor(c.from, c.to); }));
             EXPECT_GE(step, c.low) << c.from << "->" << c.to;
             EXPECT_LE(step, c.high) << c.from << "->" << c.to;
         }
 }
+
 TEST_F(GameSlotPanelStartup, TheLeagueResultShowsTheWeekAndTierAndPaysItsCoinsOnceWithTheCoinFlight)
 {
     namespace League = Manifest::Leagues;

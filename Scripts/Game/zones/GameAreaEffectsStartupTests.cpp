@@ -130,7 +130,13 @@ plat::testing::LifecycleHarness* GameAreaEffectsStartup::s_Harness = nullptr;
 
 TEST_F(GameAreaEffectsStartup, ALevelWithoutAreasHasAnEmptyBatchOfTwoSubMeshes)
 {
+    // The level the suite opened first, again if a test before this one loaded another.
     Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+    if (level == nullptr || Text(level->GetLevelName()) != Level::kSceneName)
+    {
+        ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+        level = Cobblecart::LevelManager::Current();
+    }
     ASSERT_NE(nullptr, level);
     ASSERT_EQ(Level::kSceneName, Text(level->GetLevelName()));
     ASSERT_TRUE(s_Harness->Step([&] {
