@@ -249,6 +249,7 @@ struct DailyStartupPhases : DailyStartup
     }
 };
 
+// The player's first draw of the day: run in a process of its own, before anything else drew.
 TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompletionOnceAndRenewsAtMidnight)
 {
     const HeldReachability held;
@@ -416,7 +417,7 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
-    ASSERT_TRUE(manager->get_IsInitialized());
+    ASSERT_TRUE(ChallengesDrawn(manager));
     // The new day's challenges are not seen yet.
     for (int slot = 0; slot < 3; ++slot)
         ASSERT_FALSE(manager->IsSeen(slot)) << slot;
@@ -556,9 +557,10 @@ TEST_F(DailyStartup, EachWeightDrawsFromItsListOfLevelsWithAPlacementAndNoWeight
 {
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
-    ASSERT_TRUE(manager->get_IsInitialized());
+    ASSERT_TRUE(ChallengesDrawn(manager));
     const Cobblecart::ChallengeConfigs kept = manager->get_Configs();
-    ASSERT_TRUE(DailyChallengeManager::GetFirstCompletionFlag());
+    // The draws of a player past the first completion.
+    ASSERT_TRUE(s_Harness->Step([] { DailyChallengeManager::SetFirstCompletionFlag(true); }));
     Cobblecart::ChallengeConfigs configs;
     configs.nextLockedCount = {2, 2, 2};
     configs.scanLimit = {5, 5, 5};
@@ -974,7 +976,7 @@ TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThe
 {
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
-    ASSERT_TRUE(manager->get_IsInitialized());
+    ASSERT_TRUE(ChallengesDrawn(manager));
     const ChallengeEntry first = manager->get_Entries()[0];
     ASSERT_FALSE(Cobblecart::LevelManager::IsLevelLocked(first.episode, first.level)) << first.ToString();
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -1065,7 +1067,7 @@ TEST_F(DailyStartup, TheLayoutTablesArrivingLateReplaceTheOnesReadAtFirst)
 {
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
-    ASSERT_TRUE(manager->get_IsInitialized());
+    ASSERT_TRUE(ChallengesDrawn(manager));
     ASSERT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
     const std::int64_t today = DailyChallengeManager::Today();
     ASSERT_TRUE(s_Harness->Step([&] {

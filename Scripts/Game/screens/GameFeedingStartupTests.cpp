@@ -18,6 +18,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/testing/NetworkTimeTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -110,6 +111,15 @@ protected:
         EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
         RemoveBundle(s_Bundle);
+    }
+
+    // A boost an earlier test's video started would pay its bonuses into this one's rewards.
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Harness->Step([] {
+            if (Cobblecart::Cooldown::get_IsActive())
+                SetRewardedBoostRunning(false);
+        }));
     }
 
     static std::string ActiveScene() { return FeedingText(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()); }

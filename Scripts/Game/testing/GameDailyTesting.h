@@ -146,6 +146,14 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
+    // Each test starts on the main menu, whichever screen a test before it left up.
+    void SetUp() override
+    {
+        if (ActiveScene() != Menus::kMainMenuScene)
+            ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+        ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    }
+
     static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
     static constexpr MenuWait kMenuWait {.framesAfter = 1};
     // A tap on a shown object; the suite looks right after the release's frame.
@@ -241,7 +249,14 @@ protected:
         ~HeldReachability()
         {
             Cobblecart::InternetCheck::set_Provider(nullptr);
-            s_HeldChecks.clear();
+            // A check left unanswered would keep the game's check pending for the tests after.
+            std::vector<HeldCheck> held;
+            held.swap(s_HeldChecks);
+            if (!held.empty())
+                s_Harness->Step([&] {
+                    for (const HeldCheck& check : held)
+                        check.answer(check.target, true);
+                });
         }
     };
     // The board's reachability check ends: held answers are given as online, a real check ends
