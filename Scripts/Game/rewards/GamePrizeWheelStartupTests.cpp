@@ -247,7 +247,7 @@ void GamePrizeWheelStartup::ProbePicksByWeight(Cobblecart::LootWheel* wheel, con
 void GamePrizeWheelStartup::PrepareTickSounds(SpinRig& rig)
 {
     Cobblecart::LevelCatalog*& catalog = rig.catalog;
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 100); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetCurrencyB(100); }));
     rig.gems = Cobblecart::GameProgress::GetCurrencyA();
     rig.powerUps = Cobblecart::GameProgress::GetCounterA();
     catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
@@ -549,7 +549,7 @@ TEST_F(GamePrizeWheelStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSecto
 
     for (int spin = 0; spin < 3; ++spin)
     {
-        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 1000); }));
+        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetCurrencyB(1000); }));
         const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
         ASSERT_TRUE(s_Harness->Step([&] {
             ZizavEngine::Random::InitState(11 + spin);
@@ -923,7 +923,7 @@ TEST_F(GamePrizeWheelStartup, TheDataSetsWheelDialogFramesItsWheelCheersAPrizeRe
     ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
     ASSERT_TRUE(wheel->IsReady());
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 1000);
+        Cobblecart::GameProgress::SetCurrencyB(1000);
         ZizavEngine::Random::InitState(5);
         wheel->Spin();
     }));
@@ -999,7 +999,7 @@ TEST_F(GamePrizeWheelStartup, AfterASpinThePrizeAnimationPlaysThenTheRewardIsRev
     {
         SCOPED_TRACE(spin);
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 1000);
+            Cobblecart::GameProgress::SetCurrencyB(1000);
             ZizavEngine::Random::InitState(21 + spin);
             wheel->Spin();
         }));

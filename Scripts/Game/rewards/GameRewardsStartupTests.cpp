@@ -137,6 +137,15 @@ TEST_F(GameRewardsStartup, TheContentsTableDrawsItsRewardsByWeight)
 
 TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBoxesFollow)
 {
+    // The box's part not yet collected, whatever a test before collected.
+    // The box's part not yet collected and its duplicate's price in the table, whatever a test
+    // before collected or read into the table.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Texts::kPartFlagFormat, "RewardPartA"));
+        Cobblecart::GameDataTable::SetValue(Texts::kDuplicateTable, std::string(Texts::kDuplicateKeyPrefix) + "RewardPartA", "25");
+    }));
+    const std::string openedKey = std::string(Texts::kOpenedPrefix) + "Wooden" + Texts::kOpenedSuffix;
+    const std::int32_t openedBefore = Cobblecart::GameProgress::GetInt(openedKey, 0);
     const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
     const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
     s_ClosedCount = 0;
@@ -232,7 +241,7 @@ TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBo
     EXPECT_EQ((std::vector<int> {0, 0, 0}), s_OpenedTypes);
     EXPECT_EQ(coins + 150, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(gems + 350, Cobblecart::GameProgress::GetCurrencyA());
-    EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(std::string(Texts::kOpenedPrefix) + "Wooden" + Texts::kOpenedSuffix, 0));
+    EXPECT_EQ(openedBefore + 3, Cobblecart::GameProgress::GetInt(openedKey, 0));
     Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
     ASSERT_TRUE(s_Harness->Step([&] { screen->remove_Closed(nullptr, &OnRewardScreenClosed); }));
 }
@@ -1012,7 +1021,7 @@ TEST_F(GameRewardsRestart, FirstStartFillsTheSlotsUnlocksOneAndOpensAnotherForCo
     // The third opens at once for coins: not with too few, then with enough.
     Cobblecart::RewardBoxSlot* third = bar->GetSlot(2);
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 100);
+        Cobblecart::GameProgress::SetCurrencyB(100);
         third->ConfirmDialog(1, 120);
     }));
     EXPECT_EQ(Cobblecart::kSlotLocked, third->get_State());

@@ -1038,7 +1038,7 @@ TEST_F(GameSceneBehavioursStartup, ACounterThresholdIsMetFromTheThresholdOn)
         }
         Cobblecart::GameProgress::AddToCounterF(1);
         EXPECT_TRUE(threshold->IsMet());
-        Cobblecart::GameProgress::AddToCounterF(-1);
+        Cobblecart::GameProgress::SetCurrencyB(Cobblecart::GameProgress::GetCurrencyB() - 1);
     }));
 }
 

@@ -145,6 +145,14 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
+    // Each test starts on the main menu, whichever screen a test before it left up.
+    void SetUp() override
+    {
+        if (ActiveScene() != Manifest::Menus::kMainMenuScene)
+            ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen1(); }));
+        ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    }
+
     static ZizavEngine::GameObject* NewObject(const char* name, ZizavEngine::GameObject* parent = nullptr)
     {
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));

@@ -174,6 +174,24 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
     namespace Menus = Manifest::Menus;
     namespace Links = Manifest::Links;
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    // A menu loaded for a player who never played: a test before may have played a level.
+    if (menu == nullptr || Cobblecart::GameProgress::GetBool(Menus::kFirstPlayKey, true))
+    {
+        ASSERT_TRUE(s_Harness->Step([] {
+            Cobblecart::GameProgress::SetBool(Menus::kFirstPlayKey, false);
+            Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen3(System::String::New(Menus::kMainMenuScene));
+        }));
+        Cobblecart::MainMenu* before = menu;
+        menu = nullptr;
+        for (int frame = 0; frame < 2000 && menu == nullptr; ++frame)
+        {
+            Cobblecart::MainMenu* found = WaitForMenu(*s_Harness);
+            if (found != nullptr && found != before && !IsAlive(before))
+                menu = found;
+            else
+                ASSERT_TRUE(s_Harness->Frames(1));
+        }
+    }
     ASSERT_NE(nullptr, menu);
     // Never played: the hint shows, the play button's glow behind the hand's target.
     EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Menus::kFirstPlayKey, true));
