@@ -11,12 +11,14 @@
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
@@ -557,6 +559,97 @@ TEST_F(UIControlsStartup, AButtonClicksOncePerPressAndReleaseInsideItAndShowsIts
         button->set_transition(SelectableTransition::ColorTint);
         button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
     }));
+}
+
+TEST_F(UIControlsStartup, AnAnimationTransitionSetsTheStatesTriggerAndTheAnimatorReachesThatState)
+{
+    Button* button = nullptr;
+    ZizavEngine::Animator* animator = nullptr;
+    RectTransform* rect = nullptr;
+    const auto text = [](const char* name) { return System::String::New(name); };
+    // Which of the four triggers are set, in the order normal, highlighted, pressed, disabled.
+    const auto triggers = [&] {
+        std::string set;
+        for (const char* name : C::kAnimatedStates)
+            set += animator->GetBool(text(name)) ? '1' : '0';
+        return set;
+    };
+    // The layer's state as its name, and the scale its clip holds the button at.
+    const auto expectState = [&](int state, const char* when) {
+        EXPECT_EQ(::Animator::StringToHash(C::kAnimatedStates[state]), animator->GetCurrentAnimatorStateInfo(0).get_shortNameHash()) << when;
+        EXPECT_NEAR(C::kAnimatedScales[state], rect->get_localScale().x, 1e-4f) << when;
+        EXPECT_EQ("0000", triggers()) << when;
+    };
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Object(C::kAnimatedButton);
+        button = ScriptComponent<Button>(object);
+        animator = ScriptComponent<ZizavEngine::Animator>(object);
+        rect = RectOf(object);
+        ASSERT_NE(nullptr, button);
+        ASSERT_NE(nullptr, animator);
+        EXPECT_EQ(SelectableTransition::Animation, button->get_transition());
+        EXPECT_TRUE(animator->get_hasBoundPlayables());
+        // The selectable's default trigger names are the controller's.
+        TransitionTriggers* names = button->get_animationTriggers();
+        EXPECT_EQ(std::string(C::kAnimatedStates[0]), names->get_normalTrigger()->ToUtf8());
+        EXPECT_EQ(std::string(C::kAnimatedStates[1]), names->get_highlightedTrigger()->ToUtf8());
+        EXPECT_EQ(std::string(C::kAnimatedStates[2]), names->get_pressedTrigger()->ToUtf8());
+        EXPECT_EQ(std::string(C::kAnimatedStates[3]), names->get_disabledTrigger()->ToUtf8());
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] { expectState(0, "shown"); }));
+    const float x = C::kAnimatedPlace[0], y = C::kAnimatedPlace[1];
+    // A clean pointer entering: only the highlighted trigger is set, the others reset; the
+    // animator takes it to that state.
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* pointer = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        button->OnPointerEnter(pointer);
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        EXPECT_EQ("0100", triggers());
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        expectState(1, "entered");
+        auto* pointer = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        button->OnPointerExit(pointer);
+        EXPECT_EQ("1000", triggers());
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] { expectState(0, "left"); }));
+    // Through the event system: a finger down on it presses it, and the clip shrinks it.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 3));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(SelectionState::Pressed, button->get_currentSelectionState());
+        expectState(2, "pressed");
+    }));
+    // Seen on screen: at the normal size's right edge, the pressed button leaves the canvas's
+    // background; the highlighted one covers it.
+    const float edge = x + C::kAnimatedSize[0] * 0.5f * 0.95f;
+    EXPECT_GT(200, RedAt(Frame(), edge, y));
+    // Lifted: the press left it selected, so highlighted.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y, 3));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        expectState(1, "released");
+    }));
+    EXPECT_EQ(255, RedAt(Frame(), edge, y));
+    ASSERT_TRUE(Harness().Step([&] {
+        // Another selection: normal again; not interactable: disabled.
+        ZizavEngine::EventSystems::EventSystem::get_current()->SetSelection(nullptr);
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        expectState(0, "deselected");
+        button->set_interactable(false);
+        EXPECT_EQ("0001", triggers());
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        expectState(3, "not interactable");
+        button->set_interactable(true);
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] { expectState(0, "interactable again"); }));
 }
 
 TEST_F(UIControlsStartup, AToggleGroupKeepsOneToggleOnUnlessSwitchingOffIsAllowed)
