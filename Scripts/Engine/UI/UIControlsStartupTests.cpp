@@ -16,7 +16,11 @@
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
@@ -650,6 +654,80 @@ TEST_F(UIControlsStartup, AnAnimationTransitionSetsTheStatesTriggerAndTheAnimato
     }));
     ASSERT_TRUE(Harness().Frames(2));
     ASSERT_TRUE(Harness().Step([&] { expectState(0, "interactable again"); }));
+}
+
+TEST_F(UIControlsStartup, FieldsStoredUnderTheirFormerNamesLoadIntoTheControl)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Object(C::kButton);
+        NuboBehaviour* stored = nullptr;
+        for (int i = 0; i < object.GetComponentCount(); ++i)
+            if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&object.GetComponentAtIndex(i)); behaviour != nullptr && behaviour->GetScriptClass() == Button::StaticClass())
+                stored = behaviour;
+        ASSERT_NE(nullptr, stored);
+        // The board's button as older data held it: the values it is checked by, under the
+        // names that data used.
+        auto* button = static_cast<Button*>(stored->GetInstance());
+        const Navigation navigation = button->m_Navigation;
+        const SelectableTransition transition = button->m_Transition;
+        const TransitionColors colors = button->m_TransitionColors;
+        TransitionTriggers* triggers = button->m_TransitionTriggers;
+        button->m_Navigation.m_Mode = NavigationMode::Vertical;
+        button->m_Transition = SelectableTransition::SpriteSwap;
+        button->m_TransitionColors.m_NormalColor = ZizavEngine::Color {1, 0, 0, 1};
+        button->m_TransitionColors.m_HighlightedColor = ZizavEngine::Color {0, 1, 0, 1};
+        button->m_TransitionColors.m_FadeDuration = 0.5f;
+        button->m_TransitionTriggers = plat::do2rur::New<TransitionTriggers>();
+        button->m_TransitionTriggers->m_HighlightedTrigger = System::String::New("Glow");
+        button->m_Interactable = false;
+        TypeTree tree(kMemTempAlloc);
+        BuildTypeTreeOfObject(*stored, tree, 0);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBytes(*stored, bytes, 0);
+        button->m_Navigation = navigation;
+        button->m_Transition = transition;
+        button->m_TransitionColors = colors;
+        button->m_TransitionTriggers = triggers;
+        button->m_Interactable = true;
+        const auto rename = [&](int parent, const char* current, const char* former) {
+            const int node = tree.FindChild(parent, current);
+            EXPECT_NE(TypeTree::kNoNode, node) << current;
+            if (node != TypeTree::kNoNode)
+            {
+                const std::string type = tree.Type(node);
+                tree.SetNodeNames(node, type.c_str(), former);
+            }
+            return node;
+        };
+        rename(rename(0, "m_Navigation", "navigation"), "m_Mode", "mode");
+        rename(0, "m_Transition", "transition");
+        const int storedColors = rename(0, "m_TransitionColors", "colors");
+        rename(storedColors, "m_NormalColor", "normalColor");
+        rename(storedColors, "m_HighlightedColor", "m_SelectedColor");
+        rename(storedColors, "m_FadeDuration", "fadeDuration");
+        rename(rename(0, "m_TransitionTriggers", "animationTriggers"), "m_HighlightedTrigger", "m_SelectedTrigger");
+        // A name no control ever had is not taken for the field.
+        rename(0, "m_Interactable", "interactive");
+
+        NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+        MemoryCacheReader reader(bytes);
+        CheckedReadTransfer transfer(tree, reader, 0, bytes.size(), 0);
+        copy->TransferSafeRead(transfer);
+        transfer.Finish();
+        auto* read = static_cast<Button*>(copy->GetInstance());
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(NavigationMode::Vertical, read->m_Navigation.m_Mode);
+        EXPECT_EQ(SelectableTransition::SpriteSwap, read->m_Transition);
+        EXPECT_EQ(1.0f, read->m_TransitionColors.m_NormalColor.r);
+        EXPECT_EQ(0.0f, read->m_TransitionColors.m_NormalColor.g);
+        EXPECT_EQ(1.0f, read->m_TransitionColors.m_HighlightedColor.g);
+        EXPECT_EQ(0.5f, read->m_TransitionColors.m_FadeDuration);
+        ASSERT_NE(nullptr, read->m_TransitionTriggers);
+        EXPECT_EQ("Glow", read->m_TransitionTriggers->m_HighlightedTrigger->ToUtf8());
+        EXPECT_EQ("Pressed", read->m_TransitionTriggers->m_PressedTrigger->ToUtf8());
+        EXPECT_TRUE(read->m_Interactable);
+        DestroySingleObject(copy);
+    }));
 }
 
 TEST_F(UIControlsStartup, AToggleGroupKeepsOneToggleOnUnlessSwitchingOffIsAllowed)
