@@ -110,6 +110,13 @@ int RedAt(const plat::CapturedFrame& frame, float x, float y)
     return int((frame.Pixel(uint32_t(px), uint32_t(int(frame.height) - 1 - py)) >> 24) & 0xFF);
 }
 
+int BlueAt(const plat::CapturedFrame& frame, float x, float y)
+{
+    const int px = int(float(frame.width) * 0.5f + x);
+    const int py = int(float(frame.height) * 0.5f + y);
+    return int((frame.Pixel(uint32_t(px), uint32_t(int(frame.height) - 1 - py)) >> 8) & 0xFF);
+}
+
 int s_Clicks = 0;
 void CountClick()
 {
@@ -560,6 +567,17 @@ TEST_F(UIControlsStartup, AButtonClicksOncePerPressAndReleaseInsideItAndShowsIts
         // An animation transition without an animator fires nothing.
         button->set_transition(SelectableTransition::Animation);
         button->ApplyStateTransition(SelectionState::Pressed, true);
+        button->set_transition(SelectableTransition::SpriteSwap);
+    }));
+    // Sprite swap on screen: held down, the button shows its pressed sprite's blue; lifted, its
+    // image's own white again.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 2));
+    const plat::CapturedFrame pressedFrame = Frame();
+    EXPECT_GT(80, RedAt(pressedFrame, x, y));
+    EXPECT_LT(180, BlueAt(pressedFrame, x, y));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y, 2));
+    EXPECT_LT(200, RedAt(Frame(), x, y));
+    ASSERT_TRUE(Harness().Step([&] {
         button->set_transition(SelectableTransition::ColorTint);
         button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
     }));
