@@ -745,6 +745,29 @@ TEST_F(UIControlsStartup, FieldsStoredUnderTheirFormerNamesLoadIntoTheControl)
         EXPECT_EQ("Pressed", read->m_TransitionTriggers->m_PressedTrigger->ToUtf8());
         EXPECT_TRUE(read->m_Interactable);
         DestroySingleObject(copy);
+
+        // A label's font settings as older data named them.
+        GameObject& labelObject = Object(C::kFittedLabel);
+        NuboBehaviour* label = nullptr;
+        for (int i = 0; i < labelObject.GetComponentCount(); ++i)
+            if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&labelObject.GetComponentAtIndex(i)); behaviour != nullptr && behaviour->GetScriptClass() == Text::StaticClass())
+                label = behaviour;
+        ASSERT_NE(nullptr, label);
+        TypeTree labelTree(kMemTempAlloc);
+        BuildTypeTreeOfObject(*label, labelTree, 0);
+        dynamic_array<uint8_t> labelBytes(kMemTempAlloc);
+        WriteObjectToBytes(*label, labelBytes, 0);
+        tree = labelTree;
+        rename(rename(0, "m_FontSettings", "m_FontSettings"), "m_FontSize", "fontSize");
+        NuboBehaviour* labelCopy = CreateObjectOfType<NuboBehaviour>();
+        MemoryCacheReader labelReader(labelBytes);
+        CheckedReadTransfer labelTransfer(tree, labelReader, 0, labelBytes.size(), 0);
+        labelCopy->TransferSafeRead(labelTransfer);
+        labelTransfer.Finish();
+        auto* readLabel = static_cast<Text*>(labelCopy->GetInstance());
+        ASSERT_NE(nullptr, readLabel);
+        EXPECT_EQ(C::kFittedFontSize, readLabel->m_FontSettings->m_FontSize);
+        DestroySingleObject(labelCopy);
     }));
 }
 

@@ -1,4 +1,4 @@
-#include "Modules/UI/ControlFieldRenames.h"
+#include "Modules/UI/UIFieldRenames.h"
 
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 
@@ -18,7 +18,7 @@ void RegisterAll(const char* className, const Rename (&renames)[N])
 }
 }
 
-void RegisterControlFieldRenames()
+void RegisterUIFieldRenames()
 {
     // A script object's fields are looked up by its own class, so each selectable is named.
     static const Rename kSelectable[] = {{"navigation", "m_Navigation"}, {"transition", "m_Transition"}, {"colors", "m_TransitionColors"},
@@ -36,6 +36,22 @@ void RegisterControlFieldRenames()
         {"m_OnValueChange", "m_OnValueChanged"}, {"onValueChange", "m_OnValueChanged"}, {"onValidateInput", "m_OnValidateCharacter"},
         {"selectionColor", "m_SelectionColor"}, {"mValue", "m_Text"}};
     RegisterAll("InputField", kInputField);
+
+    // The event system, its modules and raycaster, the event trigger.
+    RegisterRenamedField("EventSystem", "m_Selected", "m_InitialSelection");
+    RegisterRenamedField("EventTrigger", "delegates", "m_Triggers");
+    RegisterRenamedField("StandaloneInputModule", "m_AllowActivationOnMobileDevice", "m_ForceModuleActive");
+    RegisterRenamedField("TouchInputModule", "m_AllowActivationOnStandalone", "m_ForceModuleActive");
+    RegisterRenamedField("GraphicRaycaster", "ignoreReversedGraphics", "m_IgnoreReversedGraphics");
+    RegisterRenamedField("GraphicRaycaster", "blockingObjects", "m_BlockingObjects");
+    // The graphics.
+    for (const char* graphic : {"Image", "RawImage", "Text"})
+        RegisterRenamedField(graphic, "m_Mat", "m_Material");
+    RegisterRenamedField("Image", "m_Frame", "m_Sprite");
+    RegisterRenamedField("RawImage", "m_Tex", "m_SourceTexture");
+    static const Rename kFontSettings[] = {
+        {"font", "m_Font"}, {"fontSize", "m_FontSize"}, {"fontStyle", "m_FontStyle"}, {"alignment", "m_Alignment"}, {"richText", "m_RichText"}};
+    RegisterAll("TextFontSettings", kFontSettings);
 
     // The records the selectables hold, looked up by their own classes.
     static const Rename kColors[] = {{"normalColor", "m_NormalColor"}, {"highlightedColor", "m_HighlightedColor"},
