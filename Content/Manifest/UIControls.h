@@ -97,3 +97,18 @@ inline constexpr float kDropdownItemHeight = 30;
 inline constexpr const char* kDropdownOptions[3] = {"Alpha", "Beta", "Gamma"};
 inline constexpr int kDropdownValue = 1;
 }
+
+// A white button shown by an animator: each of the selectable's four default trigger names is a
+// trigger of its controller and the name of the state it leads to from any state; each state's
+// clip holds the button at its own scale.
+namespace Manifest::UIControls
+{
+inline constexpr const char* kAnimatedButton = "BoardAnimatedButton";
+inline constexpr float kAnimatedPlace[2] = {300, 110};
+inline constexpr float kAnimatedSize[2] = {50, 30};
+inline constexpr const char* kAnimatedController = "BoardButtonStates";
+inline constexpr const char* kAnimatedLayer = "Base";
+// In the order normal, highlighted, pressed, disabled.
+inline constexpr const char* kAnimatedStates[4] = {"Normal", "Highlighted", "Pressed", "Disabled"};
+inline constexpr float kAnimatedScales[4] = {1.0f, 1.2f, 0.8f, 0.6f};
+}

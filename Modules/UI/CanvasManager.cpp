@@ -1,6 +1,7 @@
 #include "Modules/UI/CanvasManager.h"
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/UIFieldRenames.h"
 #include "Modules/UI/UIBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -46,6 +47,7 @@ void InitializeCanvasModule()
     s_Manager = new CanvasManager();
     SetIUISystem(s_Manager);
     RegisterUIInternalCalls();
+    RegisterUIFieldRenames();
     gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = &WillRenderCanvasesSlot;
     gPlayerLoopCallbacks.canvasRenderDisplay = &RenderDisplaySlot;
 }

@@ -1195,14 +1195,20 @@ void TransferScriptObjectFields(TransferFunction& transfer, ScriptingObjectPtr i
     AttachCurrentThreadToScripting(scripting_domain_get());
     const ScriptCommandKey key = KeyOf(TransferFunction::kKind);
     const ScriptInstanceRef root {1, instance, klass, -1};
+    // Former names of the script's own fields are known by its class.
+    [[maybe_unused]] const char* engineClass = nullptr;
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+        engineClass = transfer.SwapRequestedType(scripting_class_get_name(klass));
     if (const SerializationCommandList* list = GetSerializationCommands(cache, key))
-    {
         RunCommands(list->commands.begin(), list->commands.end(), root, transfer);
-        return;
+    else
+    {
+        SerializationCommandList temporary;
+        BuildSerializationCommands(klass, key, temporary);
+        RunCommands(temporary.commands.begin(), temporary.commands.end(), root, transfer);
     }
-    SerializationCommandList temporary;
-    BuildSerializationCommands(klass, key, temporary);
-    RunCommands(temporary.commands.begin(), temporary.commands.end(), root, transfer);
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+        transfer.SwapRequestedType(engineClass);
 }
 
 template void TransferScriptObjectFields(BinaryReadTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);

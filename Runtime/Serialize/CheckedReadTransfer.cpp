@@ -242,6 +242,15 @@ uint64_t CheckedReadTransfer::ElementPosition(int elementNode, uint64_t firstEle
     return array.cachedPosition;
 }
 
+const char* CheckedReadTransfer::SwapRequestedType(const char* className)
+{
+    if (m_TypeStack.empty())
+        return nullptr;
+    const char* previous = m_TypeStack.back().requestedType;
+    m_TypeStack.back().requestedType = className;
+    return previous;
+}
+
 int CheckedReadTransfer::BeginTransfer(const char* name, const char* typeName, TypeConversionFunction* converter, bool allowTypeMismatch)
 {
     m_DidReadLastProperty = false;

@@ -71,6 +71,10 @@ public:
     bool FileVersionAtMost(int version) const;
     void Align() {}
 
+    // The class whose former field names the current field's members are looked up under
+    // (static text); answers the one it replaces. A script object's fields are read under its
+    // script class rather than the engine class that holds them.
+    const char* SwapRequestedType(const char* className);
     // The stored type name of the current field.
     const char* GetCurrentStoredType() const;
     int GetCurrentNode() const;

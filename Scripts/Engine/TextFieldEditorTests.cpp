@@ -341,6 +341,42 @@ TEST_F(TextFieldEditorTest, ADoubleClickSelectsTheWordAndARepaintDrawsTheSelecti
     EXPECT_EQ(u"abc def", g.drawnTexts.back());
 }
 
+TEST_F(TextFieldEditorTest, AComposedTextIsDrawnAtTheCursorUnderlinedWhileTheValueStaysAsTyped)
+{
+    System::String* text = System::String::New("abcd");
+    // A click between "ab" and "cd" (10 + 3 + 8 * 2 = 29) focuses the field with the cursor there.
+    text = Field(Event::kMouseDown, text, false, Vector2 {29.0f, 20.0f});
+    text = Field(Event::kMouseUp, text, false, Vector2 {29.0f, 20.0f});
+    auto* editor = GUIUtility::GetControlState<TextFieldEditor>(1);
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(2, editor->get_caretIndex());
+    EXPECT_EQ(2, editor->get_anchorIndex());
+    g.composition = u"kana";
+    g.drawnRects.clear();
+    g.drawnTexts.clear();
+    System::String* shown = Field(Event::kRepaint, text);
+    // The composition stands at the cursor in the drawn text only.
+    ASSERT_FALSE(g.drawnTexts.empty());
+    EXPECT_EQ(u"abkanacd", g.drawnTexts.back());
+    EXPECT_EQ(u"abcd", Utf16Of(shown));
+    EXPECT_EQ(2, editor->get_caretIndex());
+    // Outline, face and a one-point underline below the four composed characters; no cursor.
+    ASSERT_EQ(3u, g.drawnRects.size());
+    const Rect underline = g.drawnRects[2].first;
+    EXPECT_EQ(29.0f, underline.m_XMin);
+    EXPECT_EQ(32.0f, underline.m_Width);
+    EXPECT_EQ(10.0f + 3.0f + 16.0f - 1.0f, underline.m_YMin);
+    EXPECT_EQ(1.0f, underline.m_Height);
+    // The composition over: the typed text again, with the cursor back in its place.
+    g.composition.clear();
+    g.drawnRects.clear();
+    Field(Event::kRepaint, text);
+    EXPECT_EQ(u"abcd", g.drawnTexts.back());
+    ASSERT_EQ(3u, g.drawnRects.size());
+    EXPECT_EQ(29.0f, g.drawnRects[2].first.m_XMin);
+    EXPECT_EQ(16.0f, g.drawnRects[2].first.m_Height);
+}
+
 TEST_F(TextFieldEditorTest, UnusualTextNeverTakesAnIndexOutOfTheText)
 {
     const std::u16string texts[] = {

@@ -1,6 +1,11 @@
 #include "Tools/DataGen/UIControlsContent.h"
 
 #include "Runtime/2D/Sprite.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/ClipSamplingBuilder.h"
+#include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -118,6 +123,7 @@ public:
     }
 
     void Controls(Transform& parent, TextRendering::Font& font);
+    void AnimatedButton(Transform& parent);
 
 private:
     NuboScript& ScriptOf(const plat::do2rur::Class& klass)
@@ -257,6 +263,75 @@ void ControlsBoard::Controls(Transform& parent, TextRendering::Font& font)
         dropdown.get_options()->Add(plat::do2rur::New<DropdownOption>(System::String::New(text)));
 }
 
+// The animated button's controller: from any state, each trigger leads at once to the state of
+// its name, whose clip holds the button's scale.
+void ControlsBoard::AnimatedButton(Transform& parent)
+{
+    using namespace vuzuriz::animation;
+    GameObject& object = Element(UIC::kAnimatedButton, parent, UIC::kAnimatedPlace, UIC::kAnimatedSize, true);
+    Attach<ZizavEngine::UI::Image>(object);
+    auto& button = Attach<ZizavEngine::UI::Button>(object);
+    button.m_Transition = ZizavEngine::UI::SelectableTransition::Animation;
+
+    ControllerDesc desc;
+    StateMachineDesc machine;
+    machine.name = UIC::kAnimatedLayer;
+    std::vector<AnimationClip*> clips;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const char* name = UIC::kAnimatedStates[i];
+        desc.parameters.push_back({name, kTriggerType});
+        StateDesc state;
+        state.name = name;
+        BlendNodeDesc leaf;
+        leaf.clip = i;
+        state.motions = {{leaf}};
+        machine.states.push_back(state);
+        TransitionDesc enter;
+        enter.destination = i;
+        enter.conditions = {ConditionDesc {kConditionIf, name, 0}};
+        // A trigger of the state already shown is taken too, not left pending.
+        enter.canTransitionToSelf = true;
+        machine.anyStateTransitions.push_back(enter);
+
+        const float s = UIC::kAnimatedScales[i];
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(s, s, 1)), KeyframeTpl<Vector3f>(1.0f, Vector3f(s, s, 1))};
+        for (KeyframeTpl<Vector3f>& key : keys)
+            key.inSlope = key.outSlope = Vector3f(0, 0, 0);
+        Vector3Curve curve;
+        curve.path = EngineString("");
+        curve.curve.Assign(keys, keys + 2);
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetName((std::string(UIC::kAnimatedButton) + name).c_str());
+        clip->SetSampleRate(30.0f);
+        clip->SetWrapMode(2);
+        clip->GetScaleCurves().push_back(curve);
+        clip->MarkRangeStale();
+        StoreCompiledClip(*clip);
+        clips.push_back(clip);
+    }
+    desc.stateMachines = {machine};
+    desc.layers = {LayerDesc {0, 0, 1.0f}};
+
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetName(UIC::kAnimatedController);
+    controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 0);
+    for (const StateDesc& state : machine.states)
+    {
+        const std::string path = machine.name + "." + state.name;
+        controller->AddString(StateNameID(state.name), state.name.c_str());
+        controller->AddString(StateNameID(path), path.c_str());
+    }
+    for (AnimationClip* clip : clips)
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+    content.assets.push_back(controller);
+    content.assets.insert(content.assets.end(), clips.begin(), clips.end());
+
+    Animator* animator = static_cast<Animator*>(AddComponent(object, TypeOf<Animator>()));
+    animator->SetRuntimeAnimatorController(controller);
+    content.objects.push_back(animator);
+}
+
 UIControlsContent MakeUIControlsBoard(TextRendering::Font& font)
 {
     using namespace ZizavEngine::UI;
@@ -310,6 +385,7 @@ UIControlsContent MakeUIControlsBoard(TextRendering::Font& font)
     board.Attach<ContentSizeFitter>(labelObject).m_HorizontalFit = FitMode::PreferredSize;
 
     board.Controls(parent, font);
+    board.AnimatedButton(parent);
 
     // Shown by the tests that probe it; the scene's other tests never see it.
     root.SetActive(false);

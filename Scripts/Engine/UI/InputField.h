@@ -9,6 +9,7 @@
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Events/EventReceivers.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
+#include "Scripts/Engine/UI/PropertySetter.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
 #include "Scripts/Engine/UIVertex.h"
@@ -216,8 +217,17 @@ public:
     DO2RUR_METHOD(set_selectionColor)
     TextSubmittedEvent* get_onEditEnded() { return m_OnEditEnded; }
     DO2RUR_METHOD(get_onEditEnded)
+    void set_onEditEnded(TextSubmittedEvent* value) { PropertySetter::SetClass(m_OnEditEnded, value); }
+    DO2RUR_METHOD(set_onEditEnded)
     TextChangedEvent* get_onValueChanged() { return m_OnValueChanged; }
     DO2RUR_METHOD(get_onValueChanged)
+    void set_onValueChanged(TextChangedEvent* value) { PropertySetter::SetClass(m_OnValueChanged, value); }
+    DO2RUR_METHOD(set_onValueChanged)
+    // Obsolete: "onValueChange has been renamed to onValueChanged".
+    TextChangedEvent* get_onValueChange() { return get_onValueChanged(); }
+    DO2RUR_METHOD(get_onValueChange)
+    void set_onValueChange(TextChangedEvent* value) { set_onValueChanged(value); }
+    DO2RUR_METHOD(set_onValueChange)
     CharacterValidator* get_onValidateCharacter() { return m_OnValidateCharacter; }
     DO2RUR_METHOD(get_onValidateCharacter)
     void set_onValidateCharacter(CharacterValidator* value) { m_OnValidateCharacter = value; }

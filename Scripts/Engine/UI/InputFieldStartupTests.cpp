@@ -17,13 +17,16 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextFieldEditor.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/InputField.h"
 #include "Scripts/Engine/UI/Text.h"
@@ -98,7 +101,9 @@ protected:
     {
         s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
         SetPresentReadbackGLES(true);
-        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        plat::testing::HarnessOptions options = s_Bundle->Options();
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
         s_Booted = BootTestScene(*s_Harness, RegisterScriptModules) && s_Harness->Frames(3);
         if (!s_Booted)
             return;
@@ -300,6 +305,93 @@ TEST_F(InputFieldStartup, KeysMoveSelectCopyCutPasteAndDelete)
         EXPECT_EQ(1, s_Field->get_caretPosition());
         s_Field->set_caretPosition(-3);
         EXPECT_EQ(0, s_Field->get_caretPosition());
+    }));
+}
+
+TEST_F(InputFieldStartup, UpAndDownMoveByTheWrappedLinesOfAMultiLineField)
+{
+    ASSERT_TRUE(Step([] {
+        s_Field->set_lineMode(InputLineMode::MultiLineReturnBreaks);
+        // One paragraph that the field's width wraps into several lines.
+        Type(u"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
+        s_Field->RefreshLabel();
+        const std::string value = Value();
+        ASSERT_EQ(std::string::npos, value.find('\n'));
+        ZizavEngine::TextGenerator* layout = s_Field->get_labelGenerator();
+        const std::int32_t lines = layout->get_lineCount();
+        ASSERT_GE(lines, 3);
+        const auto lineStart = [&](std::int32_t line) { return (*layout->get_lines())[line].startCharIdx; };
+        const auto lineOf = [&](std::int32_t index) {
+            std::int32_t line = 0;
+            while (line + 1 < lines && lineStart(line + 1) <= index)
+                ++line;
+            return line;
+        };
+        const auto x = [&](std::int32_t index) { return (*layout->get_characters())[index].cursorPos.x; };
+        // From the middle of the second line: up to the first line's first place at or right of
+        // the caret's x, down to the third line's.
+        const std::int32_t from = lineStart(1) + 3;
+        s_Field->set_caretPosition(from);
+        Key(273, 0);
+        const std::int32_t up = s_Field->get_caretPosition();
+        EXPECT_EQ(0, lineOf(up));
+        EXPECT_GE(x(up), x(from));
+        EXPECT_TRUE(up == lineStart(0) || x(up - 1) < x(from)) << up;
+        Key(274, 0);
+        EXPECT_EQ(1, lineOf(s_Field->get_caretPosition()));
+        Key(274, 0);
+        const std::int32_t down = s_Field->get_caretPosition();
+        EXPECT_EQ(2, lineOf(down));
+        EXPECT_GE(x(down), x(from) - 0.5f);
+        // Shift with up selects back over one line, the anchor staying.
+        Key(273, 0, Event::kShift);
+        EXPECT_EQ(down, s_Field->get_selectionAnchorPosition());
+        EXPECT_EQ(1, lineOf(s_Field->get_selectionFocusPosition()));
+        // Up on the first line goes to the text's start, down on the last to its end.
+        s_Field->set_caretPosition(2);
+        Key(273, 0);
+        EXPECT_EQ(0, s_Field->get_caretPosition());
+        s_Field->set_caretPosition(lineStart(lines - 1) + 1);
+        Key(274, 0);
+        EXPECT_EQ(std::int32_t(value.size()), s_Field->get_caretPosition());
+    }));
+}
+
+TEST_F(InputFieldStartup, AComposedTextStandsAtTheCaretInTheShownTextOnly)
+{
+    InputManager& input = GetInputManager();
+    ZizavEngine::Vector2 typedCursor {0, 0};
+    ASSERT_TRUE(Step([&] {
+        Type(u"abcd");
+        s_Field->set_caretPosition(2);
+        s_Field->RefreshLabel();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Step([&] {
+        typedCursor = ZizavEngine::Input::get_compositionCursorPos();
+        // The input method starts a composition: a key without a character refreshes the field.
+        input.SetCompositionString(EngineString("kana"));
+        Key(0, 0);
+        EXPECT_EQ("abkanacd", Utf8(s_Field->get_textView()->get_text()));
+        EXPECT_EQ("abcd", Value());
+        // The indices that moves and the caret use count the composition.
+        EXPECT_EQ(6, s_Field->get_caretPosition());
+        EXPECT_FALSE(s_Field->get_hasSelection());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Step([&] {
+        // The input method's window follows the caret, now after the composed characters.
+        EXPECT_GT(ZizavEngine::Input::get_compositionCursorPos().x, typedCursor.x + 10.0f);
+        // The anchor cannot be moved while composing.
+        s_Field->set_selectionAnchorPosition(0);
+        EXPECT_EQ(6, s_Field->get_selectionAnchorPosition());
+        input.SetCompositionString(EngineString(""));
+        Key(0, u'k');
+        // As the update-selected handler does after the keys it took.
+        s_Field->RefreshLabel();
+        EXPECT_EQ("abkcd", Value());
+        EXPECT_EQ("abkcd", Utf8(s_Field->get_textView()->get_text()));
+        EXPECT_EQ(3, s_Field->get_caretPosition());
     }));
 }
 

@@ -168,14 +168,14 @@ float ScrollRect::RubberDelta(float overStretching, float viewSize)
     return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching >= 0 ? 1.0f : -1.0f);
 }
 
-bool ScrollRect::HScrollingNeeded()
+bool ScrollRect::get_hScrollingNeeded()
 {
     if (Application::get_isPlaying())
         return SizeOf(m_ContentBounds).x > SizeOf(m_ViewBounds).x + 0.01f;
     return true;
 }
 
-bool ScrollRect::VScrollingNeeded()
+bool ScrollRect::get_vScrollingNeeded()
 {
     if (Application::get_isPlaying())
         return SizeOf(m_ContentBounds).y > SizeOf(m_ViewBounds).y + 0.01f;
@@ -208,8 +208,13 @@ void ScrollRect::UpdateBounds()
         return;
     Vector3 contentSize = SizeOf(m_ContentBounds);
     Vector3 contentPos = m_ContentBounds.m_Center;
-    const Vector2 contentPivot = m_Content->get_pivot();
-    const Vector3 viewSize = SizeOf(m_ViewBounds);
+    AdjustBounds(m_ViewBounds, m_Content->get_pivot(), contentSize, contentPos);
+    m_ContentBounds = MakeBounds(contentPos, contentSize);
+}
+
+void ScrollRect::AdjustBounds(const Bounds& viewBounds, Vector2 contentPivot, Vector3& contentSize, Vector3& contentPos)
+{
+    const Vector3 viewSize = SizeOf(viewBounds);
     // Content smaller than the view counts as view-sized, grown away from its pivot.
     Vector3 excess {viewSize.x - contentSize.x, viewSize.y - contentSize.y, 0};
     if (excess.x > 0)
@@ -222,7 +227,6 @@ void ScrollRect::UpdateBounds()
         contentPos.y -= excess.y * (contentPivot.y - 0.5f);
         contentSize.y = viewSize.y;
     }
-    m_ContentBounds = MakeBounds(contentPos, contentSize);
 }
 
 Vector2 ScrollRect::CalculateOffset(Vector2 delta)
@@ -477,8 +481,8 @@ void ScrollRect::UpdateScrollbarVisibility()
         if (object->get_activeSelf() != shown)
             object->SetActive(shown);
     };
-    update(m_VerticalScrollbar, m_VerticalScrollbarVisibility, m_Vertical, VScrollingNeeded());
-    update(m_HorizontalScrollbar, m_HorizontalScrollbarVisibility, m_Horizontal, HScrollingNeeded());
+    update(m_VerticalScrollbar, m_VerticalScrollbarVisibility, m_Vertical, get_vScrollingNeeded());
+    update(m_HorizontalScrollbar, m_HorizontalScrollbarVisibility, m_Horizontal, get_hScrollingNeeded());
 }
 
 void ScrollRect::UpdateCachedData()
@@ -529,18 +533,18 @@ void ScrollRect::ApplyHorizontalLayout()
         LayoutRebuildPass::ForceRebuildLayoutImmediate(m_Content);
         recompute();
     }
-    if (m_VSliderExpand && VScrollingNeeded())
+    if (m_VSliderExpand && get_vScrollingNeeded())
     {
         view->set_sizeDelta(Vector2 {-(m_VSliderWidth + m_VerticalScrollbarSpacing), view->get_sizeDelta().y});
         LayoutRebuildPass::ForceRebuildLayoutImmediate(m_Content);
         recompute();
     }
-    if (m_HSliderExpand && HScrollingNeeded())
+    if (m_HSliderExpand && get_hScrollingNeeded())
     {
         view->set_sizeDelta(Vector2 {view->get_sizeDelta().x, -(m_HSliderHeight + m_HorizontalScrollbarSpacing)});
         recompute();
     }
-    if (m_VSliderExpand && VScrollingNeeded() && view->get_sizeDelta().x == 0 && view->get_sizeDelta().y < 0)
+    if (m_VSliderExpand && get_vScrollingNeeded() && view->get_sizeDelta().x == 0 && view->get_sizeDelta().y < 0)
         view->set_sizeDelta(Vector2 {-(m_VSliderWidth + m_VerticalScrollbarSpacing), view->get_sizeDelta().y});
 }
 
@@ -561,7 +565,7 @@ void ScrollRect::UpdateScrollbarLayout()
         r->set_anchorMin(Vector2 {0, r->get_anchorMin().y});
         r->set_anchorMax(Vector2 {1, r->get_anchorMax().y});
         r->set_anchoredPosition(Vector2 {0, r->get_anchoredPosition().y});
-        r->set_sizeDelta(Vector2 {VScrollingNeeded() ? -(m_VSliderWidth + m_VerticalScrollbarSpacing) : 0, r->get_sizeDelta().y});
+        r->set_sizeDelta(Vector2 {get_vScrollingNeeded() ? -(m_VSliderWidth + m_VerticalScrollbarSpacing) : 0, r->get_sizeDelta().y});
     }
     if (m_HSliderExpand && Alive(m_VerticalScrollbar))
     {
@@ -570,7 +574,7 @@ void ScrollRect::UpdateScrollbarLayout()
         r->set_anchorMin(Vector2 {r->get_anchorMin().x, 0});
         r->set_anchorMax(Vector2 {r->get_anchorMax().x, 1});
         r->set_anchoredPosition(Vector2 {r->get_anchoredPosition().x, 0});
-        r->set_sizeDelta(Vector2 {r->get_sizeDelta().x, HScrollingNeeded() ? -(m_HSliderHeight + m_HorizontalScrollbarSpacing) : 0});
+        r->set_sizeDelta(Vector2 {r->get_sizeDelta().x, get_hScrollingNeeded() ? -(m_HSliderHeight + m_HorizontalScrollbarSpacing) : 0});
     }
 }
 

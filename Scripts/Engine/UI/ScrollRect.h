@@ -229,12 +229,15 @@ public:
     DO2RUR_FIELD(Private | NotSerialized, PositionListener*, m_VerticalListener)
     DO2RUR_END
 
-    bool HScrollingNeeded();
-    bool VScrollingNeeded();
+    bool get_hScrollingNeeded();
+    bool get_vScrollingNeeded();
 
 private:
     float NormalizedPositionOn(std::int32_t axis);
     void UpdateBounds();
+    // Content smaller than the view on an axis: view-sized there, its centre moved away from
+    // its pivot.
+    static void AdjustBounds(const Bounds& viewBounds, Vector2 contentPivot, Vector3& contentSize, Vector3& contentPos);
     Bounds GetContentBounds();
     Vector2 CalculateOffset(Vector2 delta);
     void UpdateScrollbars(Vector2 offset);

@@ -84,7 +84,7 @@ void Scrollbar::PlaceHandle()
     Vector2 anchorMax {1, 1};
     const float movement = get_value() * (1 - m_HandleSize);
     const std::int32_t axis = Axis();
-    if (IsReversed())
+    if (get_isReversed())
     {
         On(anchorMin, axis) = 1 - movement - m_HandleSize;
         On(anchorMax, axis) = 1 - movement;
@@ -137,7 +137,7 @@ void Scrollbar::DragTo(EventSystems::PointerEventInfo* eventInfo)
     const Vector2 sizeDelta = m_Handle->get_sizeDelta();
     const Vector2 handleCorner {handleCenterRelativeToContainerCorner.x - (handle.m_Width - sizeDelta.x) * 0.5f,
         handleCenterRelativeToContainerCorner.y - (handle.m_Height - sizeDelta.y) * 0.5f};
-    const float parentSize = Axis() == 0 ? track.m_Width : track.m_Height;
+    const float parentSize = get_axis() == ScrollbarAxis::Horizontal ? track.m_Width : track.m_Height;
     const float remainingSize = parentSize * (1 - m_HandleSize);
     if (remainingSize <= 0)
         return;
@@ -177,7 +177,7 @@ plat::do2rur::Iterator Scrollbar::RepeatPageStep(EventSystems::PointerEventInfo*
         if (!RectTransformUtility::RectangleContainsScreenPoint(m_Handle, eventInfo->position, eventInfo->get_hoverCamera()) &&
             RectTransformUtility::ScreenPointToLocalPointInRectangle(m_Handle, eventInfo->position, eventInfo->get_pressCamera(), &localMousePos))
         {
-            const float axisCoordinate = Axis() == 0 ? localMousePos.x : localMousePos.y;
+            const float axisCoordinate = get_axis() == ScrollbarAxis::Horizontal ? localMousePos.x : localMousePos.y;
             if (axisCoordinate < 0)
                 set_value(get_value() - m_HandleSize);
             else
@@ -201,31 +201,31 @@ void Scrollbar::OnMove(EventSystems::AxisEventInfo* eventInfo)
         Selectable::OnMove(eventInfo);
         return;
     }
-    const bool horizontal = Axis() == 0;
+    const bool horizontal = get_axis() == ScrollbarAxis::Horizontal;
     const float step = get_stepSize();
     switch (eventInfo->get_moveDirection())
     {
     case EventSystems::MoveDirection::Left:
         if (horizontal && FindSelectableOnLeft() == nullptr)
-            SetValue(IsReversed() ? get_value() + step : get_value() - step, true);
+            SetValue(get_isReversed() ? get_value() + step : get_value() - step, true);
         else
             Selectable::OnMove(eventInfo);
         break;
     case EventSystems::MoveDirection::Right:
         if (horizontal && FindSelectableOnRight() == nullptr)
-            SetValue(IsReversed() ? get_value() - step : get_value() + step, true);
+            SetValue(get_isReversed() ? get_value() - step : get_value() + step, true);
         else
             Selectable::OnMove(eventInfo);
         break;
     case EventSystems::MoveDirection::Up:
         if (!horizontal && FindSelectableOnUp() == nullptr)
-            SetValue(IsReversed() ? get_value() - step : get_value() + step, true);
+            SetValue(get_isReversed() ? get_value() - step : get_value() + step, true);
         else
             Selectable::OnMove(eventInfo);
         break;
     case EventSystems::MoveDirection::Down:
         if (!horizontal && FindSelectableOnDown() == nullptr)
-            SetValue(IsReversed() ? get_value() + step : get_value() - step, true);
+            SetValue(get_isReversed() ? get_value() + step : get_value() - step, true);
         else
             Selectable::OnMove(eventInfo);
         break;
@@ -236,28 +236,28 @@ void Scrollbar::OnMove(EventSystems::AxisEventInfo* eventInfo)
 
 Selectable* Scrollbar::FindSelectableOnLeft()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && Axis() == 0)
+    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == ScrollbarAxis::Horizontal)
         return nullptr;
     return Selectable::FindSelectableOnLeft();
 }
 
 Selectable* Scrollbar::FindSelectableOnRight()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && Axis() == 0)
+    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == ScrollbarAxis::Horizontal)
         return nullptr;
     return Selectable::FindSelectableOnRight();
 }
 
 Selectable* Scrollbar::FindSelectableOnUp()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && Axis() == 1)
+    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == ScrollbarAxis::Vertical)
         return nullptr;
     return Selectable::FindSelectableOnUp();
 }
 
 Selectable* Scrollbar::FindSelectableOnDown()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && Axis() == 1)
+    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == ScrollbarAxis::Vertical)
         return nullptr;
     return Selectable::FindSelectableOnDown();
 }
@@ -265,14 +265,14 @@ Selectable* Scrollbar::FindSelectableOnDown()
 void Scrollbar::SetDirection(ScrollbarDirection direction, bool includeRectLayouts)
 {
     const std::int32_t oldAxis = Axis();
-    const bool oldReverse = IsReversed();
+    const bool oldReverse = get_isReversed();
     set_direction(direction);
     if (!includeRectLayouts)
         return;
     auto* own = plat::do2rur::As<RectTransform>(Component::get_transform());
     if (Axis() != oldAxis)
         RectTransformUtility::FlipLayoutAxes(own, true, true);
-    if (IsReversed() != oldReverse)
+    if (get_isReversed() != oldReverse)
         RectTransformUtility::FlipLayoutOnAxis(own, Axis(), true, true);
 }
 

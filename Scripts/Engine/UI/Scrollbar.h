@@ -10,6 +10,12 @@
 // a fraction of the track; dragged, paged towards a held pointer once a frame, stepped by moves.
 namespace ZizavEngine::UI
 {
+enum class ScrollbarAxis : std::int32_t
+{
+    Horizontal = 0,
+    Vertical = 1,
+};
+
 enum class ScrollbarDirection : std::int32_t
 {
     LeftToRight = 0,
@@ -57,8 +63,10 @@ public:
     DO2RUR_METHOD(set_onValueChanged)
     float get_stepSize() { return m_StepCount > 1 ? 1.0f / static_cast<float>(m_StepCount - 1) : 0.1f; }
     DO2RUR_METHOD(get_stepSize)
-    std::int32_t Axis() { return m_Direction == ScrollbarDirection::LeftToRight || m_Direction == ScrollbarDirection::RightToLeft ? 0 : 1; }
-    bool IsReversed() { return m_Direction == ScrollbarDirection::RightToLeft || m_Direction == ScrollbarDirection::TopToBottom; }
+    ScrollbarAxis get_axis() { return m_Direction == ScrollbarDirection::LeftToRight || m_Direction == ScrollbarDirection::RightToLeft ? ScrollbarAxis::Horizontal : ScrollbarAxis::Vertical; }
+    // The axis as the index of a vector component.
+    std::int32_t Axis() { return static_cast<std::int32_t>(get_axis()); }
+    bool get_isReversed() { return m_Direction == ScrollbarDirection::RightToLeft || m_Direction == ScrollbarDirection::TopToBottom; }
 
     void SetValue(float input, bool sendCallback);
     DO2RUR_METHOD(SetValue)

@@ -145,7 +145,7 @@ void Slider::RefreshVisuals()
         Vector2 anchorMax {1, 1};
         if (Alive(m_FillImage) && m_FillImage->get_drawMode() == ImageDrawMode::Filled)
             m_FillImage->set_fillAmount(normalized);
-        else if (ReverseValue())
+        else if (get_reverseValue())
             On(anchorMin, axis) = 1 - normalized;
         else
             On(anchorMax, axis) = normalized;
@@ -157,7 +157,7 @@ void Slider::RefreshVisuals()
         m_Tracker.Add(this, m_HandleRect, kDrivenAnchors);
         Vector2 anchorMin {0, 0};
         Vector2 anchorMax {1, 1};
-        On(anchorMin, axis) = On(anchorMax, axis) = ReverseValue() ? 1 - normalized : normalized;
+        On(anchorMin, axis) = On(anchorMax, axis) = get_reverseValue() ? 1 - normalized : normalized;
         m_HandleRect->set_anchorMin(anchorMin);
         m_HandleRect->set_anchorMax(anchorMax);
     }
@@ -183,7 +183,7 @@ void Slider::DragTo(EventSystems::PointerEventInfo* eventInfo, Camera* camera)
         return;
     local = Vector2 {local.x - rect.m_XMin - m_Offset.x, local.y - rect.m_YMin - m_Offset.y};
     const float fraction = Mathf::Clamp01(On(local, axis) / On(size, axis));
-    set_normalizedValue(ReverseValue() ? 1 - fraction : fraction);
+    set_normalizedValue(get_reverseValue() ? 1 - fraction : fraction);
 }
 
 void Slider::OnPointerDown(EventSystems::PointerEventInfo* eventInfo)
@@ -215,31 +215,31 @@ void Slider::OnMove(EventSystems::AxisEventInfo* eventInfo)
         Selectable::OnMove(eventInfo);
         return;
     }
-    const bool horizontal = Axis() == 0;
+    const bool horizontal = get_axis() == SliderAxis::Horizontal;
     const float step = get_stepSize();
     switch (eventInfo->get_moveDirection())
     {
     case EventSystems::MoveDirection::Left:
         if (horizontal && FindSelectableOnLeft() == nullptr)
-            ApplyValue(ReverseValue() ? get_value() + step : get_value() - step, true);
+            ApplyValue(get_reverseValue() ? get_value() + step : get_value() - step, true);
         else
             Selectable::OnMove(eventInfo);
         break;
     case EventSystems::MoveDirection::Right:
         if (horizontal && FindSelectableOnRight() == nullptr)
-            ApplyValue(ReverseValue() ? get_value() - step : get_value() + step, true);
+            ApplyValue(get_reverseValue() ? get_value() - step : get_value() + step, true);
         else
             Selectable::OnMove(eventInfo);
         break;
     case EventSystems::MoveDirection::Up:
         if (!horizontal && FindSelectableOnUp() == nullptr)
-            ApplyValue(ReverseValue() ? get_value() - step : get_value() + step, true);
+            ApplyValue(get_reverseValue() ? get_value() - step : get_value() + step, true);
         else
             Selectable::OnMove(eventInfo);
         break;
     case EventSystems::MoveDirection::Down:
         if (!horizontal && FindSelectableOnDown() == nullptr)
-            ApplyValue(ReverseValue() ? get_value() + step : get_value() - step, true);
+            ApplyValue(get_reverseValue() ? get_value() + step : get_value() - step, true);
         else
             Selectable::OnMove(eventInfo);
         break;
@@ -250,28 +250,28 @@ void Slider::OnMove(EventSystems::AxisEventInfo* eventInfo)
 
 Selectable* Slider::FindSelectableOnLeft()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && Axis() == 0)
+    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == SliderAxis::Horizontal)
         return nullptr;
     return Selectable::FindSelectableOnLeft();
 }
 
 Selectable* Slider::FindSelectableOnRight()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && Axis() == 0)
+    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == SliderAxis::Horizontal)
         return nullptr;
     return Selectable::FindSelectableOnRight();
 }
 
 Selectable* Slider::FindSelectableOnUp()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && Axis() == 1)
+    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == SliderAxis::Vertical)
         return nullptr;
     return Selectable::FindSelectableOnUp();
 }
 
 Selectable* Slider::FindSelectableOnDown()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && Axis() == 1)
+    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == SliderAxis::Vertical)
         return nullptr;
     return Selectable::FindSelectableOnDown();
 }
@@ -279,14 +279,14 @@ Selectable* Slider::FindSelectableOnDown()
 void Slider::SetDirection(SliderDirection direction, bool includeRectLayouts)
 {
     const std::int32_t oldAxis = Axis();
-    const bool oldReverse = ReverseValue();
+    const bool oldReverse = get_reverseValue();
     set_direction(direction);
     if (!includeRectLayouts)
         return;
     auto* own = plat::do2rur::As<RectTransform>(Component::get_transform());
     if (Axis() != oldAxis)
         RectTransformUtility::FlipLayoutAxes(own, true, true);
-    if (ReverseValue() != oldReverse)
+    if (get_reverseValue() != oldReverse)
         RectTransformUtility::FlipLayoutOnAxis(own, Axis(), true, true);
 }
 
@@ -324,13 +324,13 @@ void Slider::OnDidApplyAnimationProperties()
         {
             Vector2 anchorMin = m_FillRect->get_anchorMin();
             Vector2 anchorMax = m_FillRect->get_anchorMax();
-            oldNormalizedValue = ReverseValue() ? 1 - On(anchorMin, axis) : On(anchorMax, axis);
+            oldNormalizedValue = get_reverseValue() ? 1 - On(anchorMin, axis) : On(anchorMax, axis);
         }
     }
     else if (Alive(m_HandleContainerRect))
     {
         Vector2 anchorMin = m_HandleRect->get_anchorMin();
-        oldNormalizedValue = ReverseValue() ? 1 - On(anchorMin, axis) : On(anchorMin, axis);
+        oldNormalizedValue = get_reverseValue() ? 1 - On(anchorMin, axis) : On(anchorMin, axis);
     }
     RefreshVisuals();
     if (oldNormalizedValue != get_normalizedValue())

@@ -10,6 +10,12 @@
 // its own axis.
 namespace ZizavEngine::UI
 {
+enum class SliderAxis : std::int32_t
+{
+    Horizontal = 0,
+    Vertical = 1,
+};
+
 enum class SliderDirection : std::int32_t
 {
     LeftToRight = 0,
@@ -110,8 +116,10 @@ public:
     DO2RUR_FIELD(Private | NotSerialized, DrivenRectTransformTracker, m_Tracker)
     DO2RUR_END
 
-    std::int32_t Axis() { return m_Direction == SliderDirection::LeftToRight || m_Direction == SliderDirection::RightToLeft ? 0 : 1; }
-    bool ReverseValue() { return m_Direction == SliderDirection::RightToLeft || m_Direction == SliderDirection::TopToBottom; }
+    SliderAxis get_axis() { return m_Direction == SliderDirection::LeftToRight || m_Direction == SliderDirection::RightToLeft ? SliderAxis::Horizontal : SliderAxis::Vertical; }
+    // The axis as the index of a vector component.
+    std::int32_t Axis() { return static_cast<std::int32_t>(get_axis()); }
+    bool get_reverseValue() { return m_Direction == SliderDirection::RightToLeft || m_Direction == SliderDirection::TopToBottom; }
 
 private:
     float ClampValue(float input);

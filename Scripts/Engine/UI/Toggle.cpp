@@ -131,11 +131,16 @@ void ToggleGroup::Ctor()
     m_Toggles = plat::do2rur::New<System::Collections::Generic::List<System::Object*>>();
 }
 
-void ToggleGroup::NotifyToggleOn(Toggle* toggle)
+void ToggleGroup::RequireMember(Toggle* toggle)
 {
     if (toggle == nullptr || EventSystems::ListIndexOf<System::Object*>(m_Toggles, toggle) < 0)
         plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException",
             ("Toggle " + NameOf(toggle) + " is not part of ToggleGroup " + NameOf(this)).c_str()));
+}
+
+void ToggleGroup::NotifyToggleOn(Toggle* toggle)
+{
+    RequireMember(toggle);
     for (std::int32_t i = 0; i < m_Toggles->Count(); ++i)
     {
         auto* other = static_cast<Toggle*>((*m_Toggles)[i]);

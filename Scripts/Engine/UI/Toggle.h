@@ -94,6 +94,8 @@ public:
     // Switches the group's other toggles off; an argument error for a toggle not of the group.
     void NotifyToggleOn(Toggle* toggle);
     DO2RUR_METHOD(NotifyToggleOn)
+    // Raises an argument error unless the toggle is one of the group's.
+    void RequireMember(Toggle* toggle);
     void RegisterToggle(Toggle* toggle);
     DO2RUR_METHOD(RegisterToggle)
     void UnregisterToggle(Toggle* toggle);

@@ -11,12 +11,18 @@
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
@@ -102,6 +108,13 @@ int RedAt(const plat::CapturedFrame& frame, float x, float y)
     const int px = int(float(frame.width) * 0.5f + x);
     const int py = int(float(frame.height) * 0.5f + y);
     return int((frame.Pixel(uint32_t(px), uint32_t(int(frame.height) - 1 - py)) >> 24) & 0xFF);
+}
+
+int BlueAt(const plat::CapturedFrame& frame, float x, float y)
+{
+    const int px = int(float(frame.width) * 0.5f + x);
+    const int py = int(float(frame.height) * 0.5f + y);
+    return int((frame.Pixel(uint32_t(px), uint32_t(int(frame.height) - 1 - py)) >> 8) & 0xFF);
 }
 
 int s_Clicks = 0;
@@ -554,8 +567,207 @@ TEST_F(UIControlsStartup, AButtonClicksOncePerPressAndReleaseInsideItAndShowsIts
         // An animation transition without an animator fires nothing.
         button->set_transition(SelectableTransition::Animation);
         button->ApplyStateTransition(SelectionState::Pressed, true);
+        button->set_transition(SelectableTransition::SpriteSwap);
+    }));
+    // Sprite swap on screen: held down, the button shows its pressed sprite's blue; lifted, its
+    // image's own white again.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 2));
+    const plat::CapturedFrame pressedFrame = Frame();
+    EXPECT_GT(80, RedAt(pressedFrame, x, y));
+    EXPECT_LT(180, BlueAt(pressedFrame, x, y));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y, 2));
+    EXPECT_LT(200, RedAt(Frame(), x, y));
+    ASSERT_TRUE(Harness().Step([&] {
         button->set_transition(SelectableTransition::ColorTint);
         button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+    }));
+}
+
+TEST_F(UIControlsStartup, AnAnimationTransitionSetsTheStatesTriggerAndTheAnimatorReachesThatState)
+{
+    Button* button = nullptr;
+    ZizavEngine::Animator* animator = nullptr;
+    RectTransform* rect = nullptr;
+    const auto text = [](const char* name) { return System::String::New(name); };
+    // Which of the four triggers are set, in the order normal, highlighted, pressed, disabled.
+    const auto triggers = [&] {
+        std::string set;
+        for (const char* name : C::kAnimatedStates)
+            set += animator->GetBool(text(name)) ? '1' : '0';
+        return set;
+    };
+    // The layer's state as its name, and the scale its clip holds the button at.
+    const auto expectState = [&](int state, const char* when) {
+        EXPECT_EQ(::Animator::StringToHash(C::kAnimatedStates[state]), animator->GetCurrentAnimatorStateInfo(0).get_shortNameHash()) << when;
+        EXPECT_NEAR(C::kAnimatedScales[state], rect->get_localScale().x, 1e-4f) << when;
+        EXPECT_EQ("0000", triggers()) << when;
+    };
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Object(C::kAnimatedButton);
+        button = ScriptComponent<Button>(object);
+        animator = ScriptComponent<ZizavEngine::Animator>(object);
+        rect = RectOf(object);
+        ASSERT_NE(nullptr, button);
+        ASSERT_NE(nullptr, animator);
+        EXPECT_EQ(SelectableTransition::Animation, button->get_transition());
+        EXPECT_TRUE(animator->get_hasBoundPlayables());
+        // The selectable's default trigger names are the controller's.
+        TransitionTriggers* names = button->get_animationTriggers();
+        EXPECT_EQ(std::string(C::kAnimatedStates[0]), names->get_normalTrigger()->ToUtf8());
+        EXPECT_EQ(std::string(C::kAnimatedStates[1]), names->get_highlightedTrigger()->ToUtf8());
+        EXPECT_EQ(std::string(C::kAnimatedStates[2]), names->get_pressedTrigger()->ToUtf8());
+        EXPECT_EQ(std::string(C::kAnimatedStates[3]), names->get_disabledTrigger()->ToUtf8());
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] { expectState(0, "shown"); }));
+    const float x = C::kAnimatedPlace[0], y = C::kAnimatedPlace[1];
+    // A clean pointer entering: only the highlighted trigger is set, the others reset; the
+    // animator takes it to that state.
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* pointer = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        button->OnPointerEnter(pointer);
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        EXPECT_EQ("0100", triggers());
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        expectState(1, "entered");
+        auto* pointer = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        button->OnPointerExit(pointer);
+        EXPECT_EQ("1000", triggers());
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] { expectState(0, "left"); }));
+    // Through the event system: a finger down on it presses it, and the clip shrinks it.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 3));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(SelectionState::Pressed, button->get_currentSelectionState());
+        expectState(2, "pressed");
+    }));
+    // Seen on screen: at the normal size's right edge, the pressed button leaves the canvas's
+    // background; the highlighted one covers it.
+    const float edge = x + C::kAnimatedSize[0] * 0.5f * 0.95f;
+    EXPECT_GT(200, RedAt(Frame(), edge, y));
+    // Lifted: the press left it selected, so highlighted.
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y, 3));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        expectState(1, "released");
+    }));
+    EXPECT_EQ(255, RedAt(Frame(), edge, y));
+    ASSERT_TRUE(Harness().Step([&] {
+        // Another selection: normal again; not interactable: disabled.
+        ZizavEngine::EventSystems::EventSystem::get_current()->SetSelection(nullptr);
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        expectState(0, "deselected");
+        button->set_interactable(false);
+        EXPECT_EQ("0001", triggers());
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        expectState(3, "not interactable");
+        button->set_interactable(true);
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] { expectState(0, "interactable again"); }));
+}
+
+TEST_F(UIControlsStartup, FieldsStoredUnderTheirFormerNamesLoadIntoTheControl)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Object(C::kButton);
+        NuboBehaviour* stored = nullptr;
+        for (int i = 0; i < object.GetComponentCount(); ++i)
+            if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&object.GetComponentAtIndex(i)); behaviour != nullptr && behaviour->GetScriptClass() == Button::StaticClass())
+                stored = behaviour;
+        ASSERT_NE(nullptr, stored);
+        // The board's button as older data held it: the values it is checked by, under the
+        // names that data used.
+        auto* button = static_cast<Button*>(stored->GetInstance());
+        const Navigation navigation = button->m_Navigation;
+        const SelectableTransition transition = button->m_Transition;
+        const TransitionColors colors = button->m_TransitionColors;
+        TransitionTriggers* triggers = button->m_TransitionTriggers;
+        button->m_Navigation.m_Mode = NavigationMode::Vertical;
+        button->m_Transition = SelectableTransition::SpriteSwap;
+        button->m_TransitionColors.m_NormalColor = ZizavEngine::Color {1, 0, 0, 1};
+        button->m_TransitionColors.m_HighlightedColor = ZizavEngine::Color {0, 1, 0, 1};
+        button->m_TransitionColors.m_FadeDuration = 0.5f;
+        button->m_TransitionTriggers = plat::do2rur::New<TransitionTriggers>();
+        button->m_TransitionTriggers->m_HighlightedTrigger = System::String::New("Glow");
+        button->m_Interactable = false;
+        TypeTree tree(kMemTempAlloc);
+        BuildTypeTreeOfObject(*stored, tree, 0);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBytes(*stored, bytes, 0);
+        button->m_Navigation = navigation;
+        button->m_Transition = transition;
+        button->m_TransitionColors = colors;
+        button->m_TransitionTriggers = triggers;
+        button->m_Interactable = true;
+        const auto rename = [&](int parent, const char* current, const char* former) {
+            const int node = tree.FindChild(parent, current);
+            EXPECT_NE(TypeTree::kNoNode, node) << current;
+            if (node != TypeTree::kNoNode)
+            {
+                const std::string type = tree.Type(node);
+                tree.SetNodeNames(node, type.c_str(), former);
+            }
+            return node;
+        };
+        rename(rename(0, "m_Navigation", "navigation"), "m_Mode", "mode");
+        rename(0, "m_Transition", "transition");
+        const int storedColors = rename(0, "m_TransitionColors", "colors");
+        rename(storedColors, "m_NormalColor", "normalColor");
+        rename(storedColors, "m_HighlightedColor", "m_SelectedColor");
+        rename(storedColors, "m_FadeDuration", "fadeDuration");
+        rename(rename(0, "m_TransitionTriggers", "animationTriggers"), "m_HighlightedTrigger", "m_SelectedTrigger");
+        // A name no control ever had is not taken for the field.
+        rename(0, "m_Interactable", "interactive");
+
+        NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+        MemoryCacheReader reader(bytes);
+        CheckedReadTransfer transfer(tree, reader, 0, bytes.size(), 0);
+        copy->TransferSafeRead(transfer);
+        transfer.Finish();
+        auto* read = static_cast<Button*>(copy->GetInstance());
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(NavigationMode::Vertical, read->m_Navigation.m_Mode);
+        EXPECT_EQ(SelectableTransition::SpriteSwap, read->m_Transition);
+        EXPECT_EQ(1.0f, read->m_TransitionColors.m_NormalColor.r);
+        EXPECT_EQ(0.0f, read->m_TransitionColors.m_NormalColor.g);
+        EXPECT_EQ(1.0f, read->m_TransitionColors.m_HighlightedColor.g);
+        EXPECT_EQ(0.5f, read->m_TransitionColors.m_FadeDuration);
+        ASSERT_NE(nullptr, read->m_TransitionTriggers);
+        EXPECT_EQ("Glow", read->m_TransitionTriggers->m_HighlightedTrigger->ToUtf8());
+        EXPECT_EQ("Pressed", read->m_TransitionTriggers->m_PressedTrigger->ToUtf8());
+        EXPECT_TRUE(read->m_Interactable);
+        DestroySingleObject(copy);
+
+        // A label's font settings as older data named them.
+        GameObject& labelObject = Object(C::kFittedLabel);
+        NuboBehaviour* label = nullptr;
+        for (int i = 0; i < labelObject.GetComponentCount(); ++i)
+            if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&labelObject.GetComponentAtIndex(i)); behaviour != nullptr && behaviour->GetScriptClass() == Text::StaticClass())
+                label = behaviour;
+        ASSERT_NE(nullptr, label);
+        TypeTree labelTree(kMemTempAlloc);
+        BuildTypeTreeOfObject(*label, labelTree, 0);
+        dynamic_array<uint8_t> labelBytes(kMemTempAlloc);
+        WriteObjectToBytes(*label, labelBytes, 0);
+        tree = labelTree;
+        rename(rename(0, "m_FontSettings", "m_FontSettings"), "m_FontSize", "fontSize");
+        NuboBehaviour* labelCopy = CreateObjectOfType<NuboBehaviour>();
+        MemoryCacheReader labelReader(labelBytes);
+        CheckedReadTransfer labelTransfer(tree, labelReader, 0, labelBytes.size(), 0);
+        labelCopy->TransferSafeRead(labelTransfer);
+        labelTransfer.Finish();
+        auto* readLabel = static_cast<Text*>(labelCopy->GetInstance());
+        ASSERT_NE(nullptr, readLabel);
+        EXPECT_EQ(C::kFittedFontSize, readLabel->m_FontSettings->m_FontSize);
+        DestroySingleObject(labelCopy);
     }));
 }
 
