@@ -158,9 +158,8 @@ protected:
     // The data set's level, opened by itself as a player's first level, past its intro.
     static Cobblecart::LevelManager* EnterLevel()
     {
-        if (s_Level != nullptr && IsAlive(s_Level))
-            return s_Level;
-        s_Level = PointerTesting::OpenLevelPastIntro(*s_Harness);
+        // The suite's level again when a test before left it or its building.
+        s_Level = PointerTesting::KeepLevelOpen(*s_Harness, s_Level);
         if (s_Level == nullptr)
             return nullptr;
         for (int frame = 0; frame < 600 && s_Level->get_GameState() != Cobblecart::kStateBuilding; ++frame)
@@ -227,7 +226,7 @@ protected:
 
 TEST_F(GameLevelExtrasStartup, TheHiddenTriggerStandsInFrontOfTheMenuCameraUndrawnAndItsPressOpensTheCredits)
 {
-    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    ASSERT_TRUE(BackToMenu(*s_Harness));
     ZizavEngine::GameObject* trigger = nullptr;
     ZizavEngine::GameObject* plain = nullptr;
     ZizavEngine::GameObject* eye = nullptr;
@@ -288,7 +287,7 @@ TEST_F(GameLevelExtrasStartup, TheHiddenTriggerStandsInFrontOfTheMenuCameraUndra
 
 TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNextChanceThenHidesWithTheScreen)
 {
-    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    ASSERT_TRUE(BackToMenu(*s_Harness));
     // Installed for this test only, whatever its outcome.
     struct InstalledAds
     {
@@ -369,7 +368,7 @@ TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNext
 
 TEST_F(GameLevelExtrasStartup, AnAdBannerWaitsHiddenForItsSlotsPictureThenShowsItAtItsAspectWithOneImpression)
 {
-    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    ASSERT_TRUE(BackToMenu(*s_Harness));
     struct InstalledAds
     {
         Cobblecart::LocalAdsService service;

@@ -29,6 +29,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
@@ -185,6 +186,13 @@ protected:
     {
         return WaitForScreen<Cobblecart::MainMenu>(Menus::kMainMenuScene, 1200);
     }
+    // The main menu, from start-up or, once the boot is over, back from wherever a test before left.
+    static Cobblecart::MainMenu* MainMenuNow()
+    {
+        if (Cobblecart::BootSequence::get_Stage() == Cobblecart::BootSequence::kStageFinished)
+            return BackToMenu(*s_Harness);
+        return BootToMainMenu();
+    }
 
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
@@ -237,9 +245,7 @@ TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
 
 TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
 {
-    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
-    if (menu == nullptr)
-        menu = BootToMainMenu();
+    Cobblecart::MainMenu* menu = MainMenuNow();
     ASSERT_NE(nullptr, menu);
     struct Case
     {
@@ -308,9 +314,7 @@ TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
 
 TEST_F(MainRoad, TheGuiManagerRoutesThePointerToTheButtonUnderItAndFallsSilentUnderADialog)
 {
-    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
-    if (menu == nullptr)
-        menu = BootToMainMenu();
+    Cobblecart::MainMenu* menu = MainMenuNow();
     ASSERT_NE(nullptr, menu);
     auto* play = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(ChildOf(menu->mainPanel, Menus::kPlayButton));
     auto* settings = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(ChildOf(menu->mainPanel, Menus::kSettingsButton));

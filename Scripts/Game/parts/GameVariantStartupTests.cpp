@@ -1289,6 +1289,11 @@ TEST_F(GameVariantStartup, EverySlotAndWhatItHoldsIsDrawnOnThePanelsSortingLayer
     TagManager& tags = GetTagManager();
     const dynamic_array<SortingLayerEntry> kept = tags.GetSortingLayers();
     ASSERT_NE(nullptr, Open());
+    // Every variant unlocked, so that each slot holds its look.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < static_cast<int>(std::size(Variants::kFrameBoxVariants)); ++i)
+            ObjectNameFlags::Set(Variant(i), "test");
+    }));
     Cobblecart::PartVariantPanel* shown = Cobblecart::PartVariantPanel::get_Instance();
     ASSERT_NE(nullptr, shown);
     System::String* keptName = shown->sortingLayerName;

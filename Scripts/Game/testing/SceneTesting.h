@@ -63,6 +63,20 @@ Cobblecart::MainMenu* WaitForMenu(Harness& harness, MenuWait wait = {})
     return nullptr;
 }
 
+// The main menu for a test that starts there: where the boot leaves the player, else opened
+// through the flow (a test before may have left a level or another screen up).
+template<class Harness>
+Cobblecart::MainMenu* BackToMenu(Harness& harness, MenuWait wait = {})
+{
+    if (MenuUp() == nullptr && ActiveScene() != Manifest::Menus::kMainMenuScene)
+    {
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+        if (flow == nullptr || !harness.Step([&] { flow->ShowScreen1(); }))
+            return nullptr;
+    }
+    return WaitForMenu(harness, wait);
+}
+
 // Loads the scene as the only one, then runs two frames on it; false when the frames stop or it
 // is not the active scene then.
 template<class Harness>

@@ -232,6 +232,24 @@ protected:
         }
         return false;
     }
+    // Outside the restart's phases each test starts with no variant unlocked, marked or
+    // rewarded, whatever a test before it unlocked.
+    void SetUp() override
+    {
+        if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+            return;
+        ASSERT_TRUE(s_Harness->Step([] {
+            const auto forget = [](const char* name) {
+                for (const char* format : {Manifest::Rewards::kPartFlagFormat, Variants::kNewMarkFormat, Variants::kRewardMarkFormat})
+                    Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(format, name));
+            };
+            for (const char* name : Variants::kFrameBoxVariants)
+                forget(name);
+            for (const char* name : Variants::kMoreVariants)
+                forget(name);
+            Cobblecart::GameProgress::DeleteKey(Variants::kNewCountKey);
+        }));
+    }
     void TearDown() override
     {
         if (Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance(); panel != nullptr && panel->get_IsOpen())
