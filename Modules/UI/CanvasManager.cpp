@@ -1,6 +1,7 @@
 #include "Modules/UI/CanvasManager.h"
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/UIBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -44,6 +45,7 @@ void InitializeCanvasModule()
     if (s_Manager != nullptr)
         return;
     s_Manager = new CanvasManager();
+    CanvasRenderer::InitializeChangeSystems();
     SetIUISystem(s_Manager);
     RegisterUIInternalCalls();
     gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = &WillRenderCanvasesSlot;
@@ -57,6 +59,7 @@ void CleanupCanvasModule()
     gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = nullptr;
     gPlayerLoopCallbacks.canvasRenderDisplay = nullptr;
     SetIUISystem(nullptr);
+    CanvasRenderer::CleanupChangeSystems();
     delete s_Manager;
     s_Manager = nullptr;
 }
@@ -84,6 +87,36 @@ int CanvasManager::IndexOf(const Canvas* canvas) const
         if (m_Canvases[i] == canvas)
             return int(i);
     return -1;
+}
+
+void CanvasManager::AddDirtyRenderer(CanvasRenderer* renderer)
+{
+    if (renderer != nullptr && !IsDirtyRenderer(renderer))
+        m_DirtyRenderers.push_back(renderer);
+}
+
+void CanvasManager::RemoveDirtyRenderer(CanvasRenderer* renderer)
+{
+    m_DirtyRenderers.erase(std::remove(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer), m_DirtyRenderers.end());
+}
+
+bool CanvasManager::IsDirtyRenderer(const CanvasRenderer* renderer) const
+{
+    return std::find(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer) != m_DirtyRenderers.end();
+}
+
+void CanvasManager::SyncDirtyElements()
+{
+    CanvasRenderer::ProcessChanges();
+    // A renderer of an inactive object keeps its changes, and its place, until it is active.
+    std::vector<CanvasRenderer*> kept;
+    const std::vector<CanvasRenderer*> dirty = std::move(m_DirtyRenderers);
+    m_DirtyRenderers.clear();
+    for (CanvasRenderer* renderer : dirty)
+        if (!renderer->SyncDirtyElements() && renderer->GetDirtyBits() != 0)
+            kept.push_back(renderer);
+    for (CanvasRenderer* renderer : kept)
+        AddDirtyRenderer(renderer);
 }
 
 void CanvasManager::SortOverlays()
@@ -114,6 +147,7 @@ void CanvasManager::UpdateCanvases()
         if (canvas->GetParentCanvas() == nullptr)
             canvas->UpdateCanvasRectTransform(true);
     SortOverlays();
+    SyncDirtyElements();
     uint16_t tieBreak = 0;
     for (Canvas* canvas : m_Canvases)
     {

@@ -7,6 +7,7 @@
 namespace UI
 {
 class Canvas;
+class CanvasRenderer;
 
 // The list of root canvases and nested canvases that override sorting; runs the canvases from
 // the player loop and draws the screen-space overlay canvases after each display's cameras.
@@ -29,8 +30,16 @@ public:
     int RenderOverlays(int displayIndex);
     int GetLastOverlayDrawCalls() const { return m_LastOverlayDrawCalls; }
 
+    // Renderers with changes not yet taken in; each is listed once.
+    void AddDirtyRenderer(CanvasRenderer* renderer);
+    void RemoveDirtyRenderer(CanvasRenderer* renderer);
+    bool IsDirtyRenderer(const CanvasRenderer* renderer) const;
+    // Takes in the pending transform and sibling changes, then every listed renderer's changes.
+    void SyncDirtyElements();
+
 private:
     std::vector<Canvas*> m_Canvases;
+    std::vector<CanvasRenderer*> m_DirtyRenderers;
     int m_LastOverlayDrawCalls = 0;
 };
 

@@ -522,3 +522,53 @@ TEST_F(CanvasStartup, AClipRectCutsItsElementAtTheRectsEdge)
     EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 140, -100)) << frameprobe::PixelHex(OverlayPixel(frame, 140, -100));
     EXPECT_FALSE(Near(kGreen, OverlayPixel(frame, 160, -100))) << frameprobe::PixelHex(OverlayPixel(frame, 160, -100));
 }
+
+TEST_F(CanvasStartup, AMovedElementIsSeenAsMovedAndTakenInOnce)
+{
+    UI::CanvasRenderer* image = nullptr;
+    ZizavEngine::CanvasRenderer* script = nullptr;
+    UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
+    ASSERT_NE(nullptr, manager);
+    ASSERT_TRUE(Harness().Step([&] {
+        RegisterZizavEngineUIModule();
+        GameObject& canvas = Root(MakeCanvas("Moving", UI::kRenderModeScreenSpaceOverlay));
+        image = &MakeImage(canvas.GetTransform(), m_Square, m_Material, -150, 120, ColorRGBAf(1, 0, 0, 1));
+        script = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(image));
+        ASSERT_NE(nullptr, script);
+        // A new element has all its state still to be taken in.
+        EXPECT_TRUE(manager->IsDirtyRenderer(image));
+    }));
+    const plat::CapturedFrame before = Frame();
+    EXPECT_PRED2(Near, kRed, OverlayPixel(before, -150, 120)) << frameprobe::PixelHex(OverlayPixel(before, -150, 120));
+    int syncs = 0;
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_FALSE(script->get_hasMoved());
+        EXPECT_EQ(0, image->GetDirtyBits());
+        EXPECT_FALSE(manager->IsDirtyRenderer(image));
+        syncs = image->GetSyncCount();
+        static_cast<UI::RectTransform&>(image->GetGameObject().GetTransform()).SetAnchoredPosition(Vector2f(150, 120));
+        // Seen before the canvas update takes the transform change in.
+        EXPECT_TRUE(script->get_hasMoved());
+        EXPECT_EQ(UI::CanvasRenderer::kDirtyMoved, image->GetDirtyBits() & UI::CanvasRenderer::kDirtyMoved);
+        EXPECT_TRUE(manager->IsDirtyRenderer(image));
+    }));
+    const plat::CapturedFrame moved = Frame();
+    EXPECT_PRED2(Near, kRed, OverlayPixel(moved, 150, 120)) << frameprobe::PixelHex(OverlayPixel(moved, 150, 120));
+    EXPECT_FALSE(Near(kRed, OverlayPixel(moved, -150, 120))) << frameprobe::PixelHex(OverlayPixel(moved, -150, 120));
+    ASSERT_TRUE(Harness().Step([&] {
+        // Two frames went by; the move was taken in once, the still frame after it took nothing.
+        EXPECT_EQ(syncs + 1, image->GetSyncCount());
+        EXPECT_FALSE(script->get_hasMoved());
+        EXPECT_FALSE(manager->IsDirtyRenderer(image));
+        syncs = image->GetSyncCount();
+        // A new colour is a change but not a move; an equal clip state is no change at all.
+        image->SetColor(ColorRGBAf(0, 1, 0, 1));
+        image->DisableRectClipping();
+        image->SetCull(false);
+        EXPECT_FALSE(script->get_hasMoved());
+        EXPECT_EQ(UI::CanvasRenderer::kDirtyColorChange, image->GetDirtyBits());
+    }));
+    const plat::CapturedFrame recoloured = Frame();
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(recoloured, 150, 120)) << frameprobe::PixelHex(OverlayPixel(recoloured, 150, 120));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(syncs + 1, image->GetSyncCount()); }));
+}

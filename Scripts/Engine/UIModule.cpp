@@ -161,6 +161,7 @@ void CanvasRenderer::Clear()
 ZIZAV_PROPERTY_GETTER(CanvasRenderer, bool, cull)
 ZIZAV_PROPERTY_SETTER(CanvasRenderer, bool, cull)
 ZIZAV_PROPERTY_GETTER(CanvasRenderer, std::int32_t, absoluteDepth)
+ZIZAV_PROPERTY_GETTER(CanvasRenderer, bool, hasMoved)
 
 bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera)
 {

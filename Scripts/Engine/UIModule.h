@@ -175,6 +175,8 @@ public:
     DO2RUR_METHOD(set_cull)
     std::int32_t get_absoluteDepth();
     DO2RUR_METHOD(get_absoluteDepth)
+    bool get_hasMoved();
+    DO2RUR_METHOD(get_hasMoved)
     DO2RUR_END
 };
 
