@@ -4,6 +4,7 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -35,6 +36,16 @@ CanvasRenderer* RendererOf(const TransformRef& ref)
     return transform->GetGameObject().QueryComponent<CanvasRenderer>();
 }
 
+void GroupChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<CanvasRenderer*>(receiver)->SetDirty(CanvasRenderer::kDirtyGroupChange);
+}
+
+void InitializeCanvasRendererClass()
+{
+    GetMessageHandler().RegisterMessageCallback(TypeOf<CanvasRenderer>(), kOnCanvasGroupChanged, &GroupChanged, nullptr);
+}
+
 // A reparented renderer may belong to another canvas now; its place in the list is new too.
 void ParentsChanged(const TransformRef* transforms, int count)
 {
@@ -48,6 +59,7 @@ void CanvasRenderer::InitializeChangeSystems()
 {
     if (s_TRSSystem >= 0)
         return;
+
     s_TRSSystem = GetTransformChangeDispatch().RegisterSystem("gCanvasRendererTransformGlobalTRSChangeSystem", TransformChangeDispatch::kTRSBits);
     s_ParentSystem = GetTransformHierarchyChangeDispatch().RegisterSystemForType("gCanvasRendererParentHierarchyChangeSystem",
         TypeOf<CanvasRenderer>(), TransformHierarchyChangeDispatch::kInterestedInParentHierarchy, &ParentsChanged);
@@ -171,6 +183,7 @@ void CanvasRenderer::RegisterClass()
     ObjectClassOptions options;
     options.classNamespace = "UI";
     options.isSealed = true;
+    options.initializeClass = &InitializeCanvasRendererClass;
     RegisterObjectClass<CanvasRenderer>(222, "CanvasRenderer", options);
 }
 

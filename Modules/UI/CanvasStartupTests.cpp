@@ -570,5 +570,22 @@ TEST_F(CanvasStartup, AMovedElementIsSeenAsMovedAndTakenInOnce)
     }));
     const plat::CapturedFrame recoloured = Frame();
     EXPECT_PRED2(Near, kGreen, OverlayPixel(recoloured, 150, 120)) << frameprobe::PixelHex(OverlayPixel(recoloured, 150, 120));
-    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(syncs + 1, image->GetSyncCount()); }));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(syncs + 1, image->GetSyncCount());
+        EXPECT_EQ(0, image->GetDirtyBits());
+        // A group above it tells it when its alpha changes, and only then.
+        GameObject& canvasObject = image->GetGameObject().GetTransform().GetParent()->GetGameObject();
+        auto* group = static_cast<UI::CanvasGroup*>(AddComponent(canvasObject, TypeOf<UI::CanvasGroup>()));
+        ASSERT_NE(nullptr, group);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0, image->GetDirtyBits());
+        auto* group = image->GetGameObject().GetTransform().GetParent()->GetGameObject().QueryComponent<UI::CanvasGroup>();
+        group->SetAlpha(1);
+        EXPECT_EQ(0, image->GetDirtyBits());
+        group->SetAlpha(0.5f);
+        EXPECT_EQ(UI::CanvasRenderer::kDirtyGroupChange, image->GetDirtyBits());
+        EXPECT_FALSE(script->get_hasMoved());
+    }));
 }
