@@ -1,5 +1,6 @@
 #version 100
-// Canvas elements: (texture + _TextureSampleAdd) times vertex colour, cut outside _ClipRect when _UseClipRect is set.
+// Canvas elements: (texture + _TextureSampleAdd) times vertex colour, cut outside _ClipRect when _UseClipRect is set;
+// with ZIZAV_UI_ALPHACLIP transparent pixels write nothing (nor the stencil).
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_MatrixVP;
@@ -33,6 +34,10 @@ void main()
         if (xlv_CANVAS.x < _ClipRect.x || xlv_CANVAS.y < _ClipRect.y || xlv_CANVAS.x >= _ClipRect.z || xlv_CANVAS.y >= _ClipRect.w)
             color.a = 0.0;
     }
+#ifdef ZIZAV_UI_ALPHACLIP
+    if (color.a < 0.001)
+        discard;
+#endif
     gl_FragColor = color;
 }
 #endif

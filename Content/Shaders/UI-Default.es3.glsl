@@ -1,5 +1,6 @@
 #version 300 es
-// Canvas elements: (texture + _TextureSampleAdd) times vertex colour, cut outside _ClipRect when _UseClipRect is set.
+// Canvas elements: (texture + _TextureSampleAdd) times vertex colour, cut outside _ClipRect when _UseClipRect is set;
+// with ZIZAV_UI_ALPHACLIP transparent pixels write nothing (nor the stencil).
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_MatrixVP;
@@ -35,6 +36,10 @@ void main()
         if (!all(inside))
             color.a = 0.0;
     }
+#ifdef ZIZAV_UI_ALPHACLIP
+    if (color.a < 0.001)
+        discard;
+#endif
     SV_Target0 = color;
 }
 #endif
