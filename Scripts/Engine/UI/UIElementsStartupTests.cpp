@@ -8,6 +8,10 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Modules/UI/Canvas.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteAtlas.h"
+#include "Runtime/2D/SpriteAtlasManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -1063,5 +1067,67 @@ TEST_F(UIElementsStartup, StencilMasksKeepTheirLimitsAndShareTheirCopies)
         masks[0]->set_enabled(false);
         EXPECT_TRUE(masks[0]->IsRaycastAllowed(ZizavEngine::Vector2 {cx + 30, cy}, nullptr));
         DestroyObjectImmediate(root);
+    }));
+}
+
+TEST_F(UIElementsStartup, AnImageOfASpriteWithoutTextureWaitsForAnAtlasThatCanBindIt)
+{
+    ::Sprite* waiting = nullptr;
+    Image *image = nullptr, *idle = nullptr;
+    GameObject* holder = nullptr;
+    const auto listed = [](Image* which) {
+        int count = 0;
+        auto* images = Image::TexturelessImages();
+        for (std::int32_t i = 0; i < images->Count(); ++i)
+            count += (*images)[i] == which ? 1 : 0;
+        return count;
+    };
+    SpriteRenderDataKey key;
+    key.second = 4711;
+    ASSERT_TRUE(Harness().Step([&] {
+        waiting = CreateObjectOfType<::Sprite>();
+        waiting->SetName("WaitingForAtlas");
+        waiting->Initialize(Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 16.0f, Vector4f(0, 0, 0, 0));
+        waiting->GenerateRectMesh();
+        waiting->SetRenderDataKey(key);
+        auto* sprite = static_cast<ZizavEngine::Sprite*>(Scripting::ScriptingWrapperFor(waiting));
+        ASSERT_EQ(nullptr, sprite->get_texture());
+        holder = &MakeElement("AtlasImages", m_Board->GetTransform(), 300, 300, 40, 40);
+        image = AddScriptComponent<Image>(MakeElement("Waiting", holder->GetTransform(), 0, 0, 16, 16));
+        idle = AddScriptComponent<Image>(MakeElement("Idle", holder->GetTransform(), 0, 0, 16, 16));
+        image->set_sprite(sprite);
+        idle->set_sprite(sprite);
+        EXPECT_EQ(1, listed(image));
+        // Off, an image leaves the list; on again, it is listed again.
+        idle->set_enabled(false);
+        EXPECT_EQ(0, listed(idle));
+        idle->set_enabled(true);
+        EXPECT_EQ(1, listed(idle));
+        idle->set_enabled(false);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_FALSE(image->GeometryDirty());
+        Texture2D* sheet = CreateObjectOfType<Texture2D>();
+        sheet->Reset();
+        sheet->InitTexture(64, 64, 4, 0, 1, -1, nullptr, 2);
+        // An atlas without the sprite leaves the image waiting.
+        SpriteAtlas* other = CreateObjectOfType<SpriteAtlas>();
+        other->SetTag("ui-other");
+        GetSpriteAtlasManager()->Register(other->GetInstanceID());
+        EXPECT_EQ(1, listed(image));
+        SpriteAtlas* atlas = CreateObjectOfType<SpriteAtlas>();
+        atlas->SetTag("ui-board");
+        SpriteAtlasData data;
+        data.texture = sheet;
+        data.textureRect = Rectf(0, 0, 16, 16);
+        data.settingsRaw = 3;
+        atlas->AddRenderData(key, data);
+        GetSpriteAtlasManager()->Register(atlas->GetInstanceID());
+        // The atlas that can bind it rebuilds it and ends its wait.
+        EXPECT_EQ(0, listed(image));
+        EXPECT_TRUE(image->GeometryDirty());
+        EXPECT_TRUE(image->MaterialDirty());
+        DestroyObjectImmediate(holder);
     }));
 }
