@@ -831,6 +831,20 @@ TEST_F(UIElementsStartup, LayoutSizesGoByPriorityAndARootOfLayoutGroupsIsRebuilt
         // The whole tree horizontally, top down, before any of it vertically.
         EXPECT_EQ((std::vector<std::string> {"Outer:H", "Middle:H", "Outer:V", "Middle:V"}), layouttest::Calls());
         EXPECT_EQ(0, CanvasRebuildRegistry::get_instance()->LayoutQueue()->get_Count());
+        // Driven properties re-applied by the engine queue the leaf's layout root again.
+        auto* leafRect = static_cast<ZizavEngine::RectTransform*>(
+            Scripting::ScriptingWrapperFor(&outer->GetTransform().GetChild(0).GetChild(0)));
+        ZizavEngine::RectTransform::SendReapplyDrivenProperties(leafRect);
+        auto* queue = CanvasRebuildRegistry::get_instance()->LayoutQueue();
+        ASSERT_EQ(1, queue->get_Count());
+        auto* pass = plat::do2rur::As<LayoutRebuildPass>(queue->get_Item(0));
+        ASSERT_NE(nullptr, pass);
+        EXPECT_EQ(Scripting::ScriptingWrapperFor(&outer->GetTransform()), pass->get_transform());
+        layouttest::Calls().clear();
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ((std::vector<std::string> {"Outer:H", "Middle:H", "Outer:V", "Middle:V"}), layouttest::Calls());
         DestroyObjectImmediate(outer);
     }));
 }
