@@ -387,6 +387,12 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
     const int before = s_WillRenderCalls;
     ASSERT_TRUE(Harness().Frames(3));
     EXPECT_EQ(before + 3, s_WillRenderCalls);
+    // A script may run it at once.
+    ASSERT_TRUE(Harness().Step([&] {
+        const int now = s_WillRenderCalls;
+        ZizavEngine::Canvas::ForceUpdateCanvases();
+        EXPECT_EQ(now + 1, s_WillRenderCalls);
+    }));
     ASSERT_TRUE(Harness().Step([&] { ZizavEngine::Canvas::remove_willRenderCanvases(handler); }));
     ASSERT_TRUE(Harness().Frames(1));
     const int removed = s_WillRenderCalls;
@@ -411,9 +417,14 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
         static_cast<UI::RectTransform&>(imageObject->GetTransform()).SetAnchoredPosition(Vector2f(-60, 80));
         auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(imageObject->QueryComponent<UI::CanvasRenderer>()));
         ASSERT_NE(nullptr, renderer);
-        renderer->set_materialCount(1);
+        // The material with a texture takes one slot when there is none.
+        EXPECT_EQ(0, renderer->get_materialCount());
+        renderer->SetMaterial(static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(m_Material)), static_cast<ZizavEngine::Texture*>(nullptr));
         EXPECT_EQ(1, renderer->get_materialCount());
-        renderer->SetMaterial(static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(m_Material)), 0);
+        EXPECT_EQ(m_Material->GetInstanceID(), imageObject->QueryComponent<UI::CanvasRenderer>()->GetMaterialID(0));
+        const ZizavEngine::Vector2 transposed = ZizavEngine::RectTransformUtility::GetTransposed(ZizavEngine::Vector2 {1, 2});
+        EXPECT_EQ(2, transposed.x);
+        EXPECT_EQ(1, transposed.y);
         renderer->SetMesh(static_cast<ZizavEngine::Mesh*>(Scripting::ScriptingWrapperFor(m_Square)));
         renderer->SetColor(ZizavEngine::Color {1, 0, 1, 1});
         const ZizavEngine::Color back = renderer->GetColor();
