@@ -3,13 +3,17 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/UIBindings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace UI
 {
@@ -148,6 +152,8 @@ void CanvasManager::UpdateCanvases()
             canvas->UpdateCanvasRectTransform(true);
     SortOverlays();
     SyncDirtyElements();
+    // Camera and world canvases test the scene's depth.
+    SetGUIZTestMode(kGUIZTestLessEqual);
     uint16_t tieBreak = 0;
     for (Canvas* canvas : m_Canvases)
     {
@@ -160,6 +166,38 @@ void CanvasManager::UpdateCanvases()
     }
 }
 
+void CanvasManager::SetupOverlayRendering(GfxDevice& device, int displayIndex)
+{
+    (void)displayIndex;
+    // Masks start from an empty stencil; colour and depth stay.
+    device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    // Only the main display exists on this platform: the screen, rounded to whole pixels.
+    const ScreenManager& screen = GetScreenManager();
+    const float width = float(screen.GetWidth()), height = float(screen.GetHeight());
+    RectInt viewport;
+    viewport.x = int(std::floor(0.5f));
+    viewport.y = int(std::floor(0.5f));
+    viewport.width = int(width + 0.5f) - viewport.x;
+    viewport.height = int(height + 0.5f) - viewport.y;
+    device.SetViewport(viewport);
+    static int screenParams = -2;
+    if (screenParams == -2 && !FindBuiltinVectorParam("_ScreenParams", &screenParams))
+        screenParams = -1;
+    if (screenParams >= 0 && width > 0 && height > 0)
+    {
+        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        values.vectors[screenParams] = BuiltinShaderParamValues::Vector {width, height, 1.0f + 1.0f / width, 1.0f + 1.0f / height};
+        values.dirty = 1;
+    }
+    SetGUIZTestMode(kGUIZTestAlways);
+}
+
+void CanvasManager::SetGUIZTestMode(float mode)
+{
+    static const int zTestMode = ShaderLab::GetPropertyID("zizav_GUIZTestMode");
+    GetGlobalShaderProperties().SetFloat(zTestMode, mode);
+}
+
 int CanvasManager::RenderOverlays(int displayIndex)
 {
     m_LastOverlayDrawCalls = 0;
@@ -169,10 +207,16 @@ int CanvasManager::RenderOverlays(int displayIndex)
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    bool setUp = false;
     for (Canvas* canvas : m_Canvases)
     {
         if (canvas->GetRenderMode() != kRenderModeScreenSpaceOverlay || canvas->GetTargetDisplay() != displayIndex)
             continue;
+        if (!setUp)
+        {
+            SetupOverlayRendering(device, displayIndex);
+            setUp = true;
+        }
         device.SetProjectionMatrix(canvas->GetOverlayProjection());
         device.SetViewMatrix(Matrix4x4f::identity);
         device.SetWorldMatrix(Matrix4x4f::identity);

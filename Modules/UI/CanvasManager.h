@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class GfxDevice;
+
 namespace UI
 {
 class Canvas;
@@ -37,7 +39,15 @@ public:
     // Takes in the pending transform and sibling changes, then every listed renderer's changes.
     void SyncDirtyElements();
 
+    // The depth test canvas shaders read from "zizav_GUIZTestMode".
+    static constexpr float kGUIZTestLessEqual = 4, kGUIZTestAlways = 8;
+    static void SetGUIZTestMode(float mode);
+
 private:
+    // Before a display's first overlay canvas: an empty stencil, the whole screen as viewport
+    // and screen parameters, no depth test.
+    void SetupOverlayRendering(GfxDevice& device, int displayIndex);
+
     std::vector<Canvas*> m_Canvases;
     std::vector<CanvasRenderer*> m_DirtyRenderers;
     int m_LastOverlayDrawCalls = 0;

@@ -277,6 +277,41 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     EXPECT_PRED2(Near, kGreen, worldPixel) << frameprobe::PixelHex(worldPixel);
 }
 
+// World canvases test the scene's depth.
+TEST_F(CanvasStartup, AWorldCanvasBehindASceneObjectIsHiddenWhereItIsCovered)
+{
+    GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
+    GameObject* crate = frameprobe::FindSceneRoot(Manifest::Garage::kCrates[0]);
+    ASSERT_NE(nullptr, eye);
+    ASSERT_NE(nullptr, crate);
+    Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    const Vector3f cratePlace = crate->GetTransform().GetPosition();
+    const Quaternionf crateTurn = crate->GetTransform().GetRotation();
+    GameObject *behind = nullptr, *apart = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        crate->GetTransform().SetPosition(camera->ViewportToWorldPoint(Vector3f(0.25f, 0.75f, 3.0f)));
+        const auto place = [&](const char* name, float x, float y) -> GameObject& {
+            GameObject& world = Root(MakeCanvas(name, UI::kRenderModeWorldSpace));
+            world.GetTransform().SetPosition(camera->ViewportToWorldPoint(Vector3f(x, y, 8.0f)));
+            world.GetTransform().SetRotation(eye->GetTransform().GetRotation());
+            world.GetTransform().SetLocalScale(Vector3f(0.005f, 0.005f, 0.005f));
+            MakeImage(world.GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(0, 1, 0, 1));
+            return world;
+        };
+        behind = &place("BehindCrate", 0.25f, 0.75f);
+        apart = &place("BesideCrate", 0.75f, 0.75f);
+    }));
+    const plat::CapturedFrame frame = Frame();
+    const uint32_t hidden = frameprobe::PixelAt(frame, *camera, behind->GetTransform().GetPosition());
+    const uint32_t shown = frameprobe::PixelAt(frame, *camera, apart->GetTransform().GetPosition());
+    EXPECT_FALSE(Near(kGreen, hidden)) << frameprobe::PixelHex(hidden);
+    EXPECT_PRED2(Near, kGreen, shown) << frameprobe::PixelHex(shown);
+    ASSERT_TRUE(Harness().Step([&] {
+        crate->GetTransform().SetPositionAndRotation(cratePlace, crateTurn);
+    }));
+}
+
 TEST_F(CanvasStartup, CanvasesFindTheirParentsAndKeepTheirSettingsInRange)
 {
     ASSERT_TRUE(Harness().Step([&] {
