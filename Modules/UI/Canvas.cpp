@@ -109,6 +109,7 @@ Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
 
 Canvas::~Canvas()
 {
+    CompleteCanvasBatchGeneration(m_Batches);
     ReleaseSheets();
     ReleaseBuffers();
 }
@@ -152,6 +153,8 @@ void Canvas::OnLoaded(int mode)
 
 void Canvas::PreDestroyCleanup()
 {
+    CompleteCanvasBatchGeneration(m_Batches);
+    m_BuildPending = false;
     m_Elements.clear();
     m_Markers.clear();
     ReleaseSheets();
@@ -201,6 +204,8 @@ void Canvas::RemoveFromManager()
                 other->m_ParentCanvas = nullptr;
                 other->UpdateParentCanvas();
             }
+    CompleteCanvasBatchGeneration(m_Batches);
+    m_BuildPending = false;
     m_Elements.clear();
     m_Markers.clear();
 }
@@ -535,6 +540,9 @@ void Canvas::UploadBuffers()
 
 void Canvas::UpdateBatches()
 {
+    // The jobs of the last build read the elements until they are done.
+    CompleteCanvasBatchGeneration(m_Batches);
+    m_BuildPending = false;
     m_Elements.clear();
     m_Markers.clear();
     if (GetGameObjectPtr() == nullptr)
@@ -553,7 +561,22 @@ void Canvas::UpdateBatches()
         options.rectBucketSize = ComputeRectBucketSize(r.width, r.height, options.bucketNormalizedSize);
     }
     ReleaseSheets();
-    BuildCanvasBatches(m_Batches, m_Elements.data(), int(m_Elements.size()), ColorRGBAf(1, 1, 1, GetAlpha()), options, &LiveMaterial);
+    ScheduleCanvasBatchGeneration(m_Batches, m_Elements.data(), int(m_Elements.size()), ColorRGBAf(1, 1, 1, GetAlpha()), options, &LiveMaterial);
+    m_BuildPending = true;
+    for (Canvas* nested : m_NestedCanvases)
+        if (!nested->m_OverrideSorting)
+            nested->UpdateBatches();
+}
+
+void Canvas::WaitForBatches()
+{
+    for (Canvas* nested : m_NestedCanvases)
+        if (!nested->m_OverrideSorting)
+            nested->WaitForBatches();
+    if (!m_BuildPending)
+        return;
+    CompleteCanvasBatchGeneration(m_Batches);
+    m_BuildPending = false;
     UploadBuffers();
     static const int mainTex = ShaderLab::GetPropertyID("_MainTex");
     static const int texelSize = ShaderLab::GetPropertyID("_MainTex_TexelSize");
@@ -581,9 +604,6 @@ void Canvas::UpdateBatches()
         sheet->SetVector(clipRect, sub.properties.clipRect.GetPtr());
         m_Sheets.push_back(sheet);
     }
-    for (Canvas* nested : m_NestedCanvases)
-        if (!nested->m_OverrideSorting)
-            nested->UpdateBatches();
 }
 
 int Canvas::DrawBatches(GfxDevice& device)

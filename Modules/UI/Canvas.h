@@ -91,7 +91,10 @@ public:
     Matrix4x4f GetOverlayProjection();
 
     // Rebuilds the element list from the hierarchy and the batches from it.
+    // Collects the elements and schedules the batch build, for nested canvases too; the build is
+    // taken in (uploaded, property sheets made) by WaitForBatches.
     void UpdateBatches();
+    void WaitForBatches();
     const CanvasBatchData& GetBatchData() const { return m_Batches; }
     const std::vector<CanvasRenderElement>& GetElements() const { return m_Elements; }
     // Draws the batches (nested canvases in their place) with the device's current matrices.
@@ -129,6 +132,7 @@ private:
     std::vector<Canvas*> m_Markers;
     std::vector<CanvasRenderElement> m_Elements;
     CanvasBatchData m_Batches;
+    bool m_BuildPending = false;
     std::vector<ShaderPropertySheet*> m_Sheets;
     CanvasBatchMeshData* m_MeshData;
     VertexDeclaration* m_Declaration;

@@ -2,6 +2,8 @@
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Jobs/JobRanges.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,8 @@ namespace UI
 namespace
 {
 constexpr float kInf = std::numeric_limits<float>::infinity();
+// The draw entries of at least this many elements are built by one job.
+constexpr int kMinElementsPerJob = 1024;
 constexpr int kMaxBucketSize = 2147483520;
 
 MinMaxAABB EmptyBounds()
@@ -285,12 +289,15 @@ int ComputeRectBucketSize(float width, float height, float normalizedSize)
     return TruncBucket(std::max(std::fabs(width), std::fabs(height)) * n);
 }
 
-void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasRenderElement* elements, int elementCount, const CanvasBatchOptions& options,
-    const CanvasMaterialAlive& materialAlive)
+namespace
 {
-    entries.clear();
-    entries.reserve(size_t(elementCount));
-    for (int i = 0; i < elementCount; ++i)
+// The drawn entries of elements [begin, end), appended in element order; `alive` (element index,
+// slot, material ID) says whether a slot's material is live.
+template<class Alive>
+void AppendDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasRenderElement* elements, int begin, int end, const CanvasBatchOptions& options,
+    const Alive& alive)
+{
+    for (int i = begin; i < end; ++i)
     {
         const CanvasRenderElement& el = elements[i];
         CanvasDrawEntry base;
@@ -321,7 +328,7 @@ void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasR
             const CanvasSubmeshRecord& sub = el.submeshes[k];
             if (sub.vertexCount == 0 || sub.indexCount == 0)
                 continue;
-            if (!materialAlive || !materialAlive(el.materials[k]))
+            if (!alive(i, k, el.materials[k]))
                 continue;
             CanvasDrawEntry e = base;
             e.material = el.materials[k];
@@ -338,6 +345,15 @@ void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasR
             entries.push_back(e);
         }
     }
+}
+}
+
+void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasRenderElement* elements, int elementCount, const CanvasBatchOptions& options,
+    const CanvasMaterialAlive& materialAlive)
+{
+    entries.clear();
+    entries.reserve(size_t(elementCount));
+    AppendDrawEntries(entries, elements, 0, elementCount, options, [&](int, int, int32_t id) { return materialAlive && materialAlive(id); });
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].orderPosition = int(i);
 }
@@ -432,8 +448,9 @@ void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<Ca
     entries.swap(sorted);
 }
 
-void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,
-    const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive)
+namespace
+{
+void ResetBatchOutput(CanvasBatchData& out, const CanvasBatchOptions& options)
 {
     out.batches.clear();
     out.subBatches.clear();
@@ -443,13 +460,12 @@ void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* element
     out.indexCount = 0;
     out.vertices.clear();
     out.indices.clear();
-    if (!(canvasColor.a > 0) || elementCount == 0)
-        return;
+}
 
+// Batches, sub-batches and the filled geometry of the sorted entries.
+void BuildBatchesFromEntries(CanvasBatchData& out, const ColorRGBAf& canvasColor, const CanvasBatchOptions& options)
+{
     std::vector<CanvasDrawEntry>& entries = out.entries;
-    BuildCanvasDrawEntries(entries, elements, elementCount, options, materialAlive);
-    SortCanvasDrawEntries(entries, out.sortedEntries, options);
-
     std::vector<DrawInstruction> instructions;
     instructions.reserve(entries.size());
     uint32_t vertices = 0, indices = 0;
@@ -511,5 +527,92 @@ void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* element
     out.vertexCount = vertices;
     out.indexCount = indices;
     FillGeometry(out, instructions, options);
+}
+
+void BuildDrawEntriesJob(void* userData, unsigned index)
+{
+    CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
+    CanvasBatchData::Jobs& jobs = out.jobs;
+    const JobRange& range = jobs.ranges[index];
+    std::vector<CanvasDrawEntry>& entries = jobs.rangeEntries[index];
+    entries.clear();
+    entries.reserve(range.count);
+    const int begin = int(range.start), end = int(range.start + range.count);
+    AppendDrawEntries(entries, jobs.elements, begin, end, jobs.options,
+        [&](int element, int slot, int32_t) { return (jobs.liveSlots[size_t(element)] & (1u << slot)) != 0; });
+}
+
+void CombineDrawEntriesJob(void* userData)
+{
+    CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
+    out.entries.clear();
+    for (const std::vector<CanvasDrawEntry>& range : out.jobs.rangeEntries)
+        out.entries.insert(out.entries.end(), range.begin(), range.end());
+    for (size_t i = 0; i < out.entries.size(); ++i)
+        out.entries[i].orderPosition = int(i);
+}
+
+void SortDrawEntriesJob(void* userData)
+{
+    CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
+    SortCanvasDrawEntries(out.entries, out.sortedEntries, out.jobs.options);
+}
+
+void BuildBatchesJob(void* userData)
+{
+    CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
+    BuildBatchesFromEntries(out, out.jobs.canvasColor, out.jobs.options);
+}
+}
+
+CanvasBatchData::~CanvasBatchData()
+{
+    CompleteFence(jobs.fence);
+}
+
+void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,
+    const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive)
+{
+    CompleteCanvasBatchGeneration(out);
+    ResetBatchOutput(out, options);
+    if (!(canvasColor.a > 0) || elementCount == 0)
+        return;
+    BuildCanvasDrawEntries(out.entries, elements, elementCount, options, materialAlive);
+    SortCanvasDrawEntries(out.entries, out.sortedEntries, options);
+    BuildBatchesFromEntries(out, canvasColor, options);
+}
+
+void ScheduleCanvasBatchGeneration(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,
+    const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive)
+{
+    CompleteCanvasBatchGeneration(out);
+    ResetBatchOutput(out, options);
+    if (!(canvasColor.a > 0) || elementCount == 0)
+        return;
+    CanvasBatchData::Jobs& jobs = out.jobs;
+    jobs.elements = elements;
+    jobs.canvasColor = canvasColor;
+    jobs.options = options;
+    jobs.liveSlots.assign(size_t(elementCount), 0);
+    for (int i = 0; i < elementCount; ++i)
+    {
+        const CanvasRenderElement& el = elements[i];
+        for (int k = 0; k < std::min(el.materialCount, kMaxCanvasSubmeshes); ++k)
+            if (materialAlive && materialAlive(el.materials[k]))
+                jobs.liveSlots[size_t(i)] = uint8_t(jobs.liveSlots[size_t(i)] | (1u << k));
+    }
+    jobs.ranges.resize(kMaxJobRanges);
+    const int rangeCount = SplitJobRanges(jobs.ranges.data(), elementCount, kMinElementsPerJob);
+    jobs.ranges.resize(size_t(rangeCount));
+    jobs.rangeEntries.resize(size_t(rangeCount));
+    JobFence entries, sorted;
+    ScheduleJobRange(entries, &BuildDrawEntriesJob, &out, rangeCount, &CombineDrawEntriesJob);
+    ScheduleJobAfter(sorted, &SortDrawEntriesJob, &out, entries);
+    ScheduleJobAfter(jobs.fence, &BuildBatchesJob, &out, sorted);
+}
+
+void CompleteCanvasBatchGeneration(CanvasBatchData& out)
+{
+    CompleteFence(out.jobs.fence);
 }
 }

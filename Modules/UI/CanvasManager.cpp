@@ -154,10 +154,13 @@ void CanvasManager::UpdateCanvases()
     SyncDirtyElements();
     // Camera and world canvases test the scene's depth.
     SetGUIZTestMode(kGUIZTestLessEqual);
+    // Every canvas's build runs on the job workers at once; each is taken in before it is drawn.
+    for (Canvas* canvas : m_Canvases)
+        canvas->UpdateBatches();
     uint16_t tieBreak = 0;
     for (Canvas* canvas : m_Canvases)
     {
-        canvas->UpdateBatches();
+        canvas->WaitForBatches();
         const int mode = canvas->GetRenderMode();
         if (mode == kRenderModeScreenSpaceCamera)
             canvas->QueueForCameras(canvas->GetRootCanvas()->GetCamera(), tieBreak++);
