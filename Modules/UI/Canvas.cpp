@@ -295,7 +295,7 @@ void Canvas::SetSortingOrder(int order)
     m_SortingOrder = int16_t(order);
     if (GetRenderMode() == kRenderModeScreenSpaceOverlay)
         if (CanvasManager* manager = GetCanvasManagerPtr())
-            manager->SortOverlays();
+            manager->SortCanvases();
 }
 
 void Canvas::SetSortingLayerID(int id)

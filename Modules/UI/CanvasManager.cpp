@@ -72,7 +72,7 @@ void CanvasManager::AddCanvas(Canvas* canvas)
 {
     if (!Contains(canvas))
         m_Canvases.push_back(canvas);
-    SortOverlays();
+    SortCanvases();
 }
 
 void CanvasManager::RemoveCanvas(Canvas* canvas)
@@ -123,14 +123,27 @@ void CanvasManager::SyncDirtyElements()
         AddDirtyRenderer(renderer);
 }
 
-void CanvasManager::SortOverlays()
+void CanvasManager::SortCanvases()
 {
-    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), [](Canvas* a, Canvas* b) {
-        Canvas* sa = a->GetSortingRoot();
-        Canvas* sb = b->GetSortingRoot();
-        if (sa->GetSortingLayerValue() != sb->GetSortingLayerValue())
-            return sa->GetSortingLayerValue() < sb->GetSortingLayerValue();
-        return sa->GetSortingOrder() < sb->GetSortingOrder();
+    // Overlays first, by their sorting roots' order; then camera canvases, the farthest plane
+    // first; then world canvases; ties by instance ID.
+    std::sort(m_Canvases.begin(), m_Canvases.end(), [](Canvas* a, Canvas* b) {
+        const int ma = a->GetRenderMode(), mb = b->GetRenderMode();
+        if (ma != mb)
+            return ma < mb;
+        if (ma == kRenderModeScreenSpaceCamera)
+        {
+            const float da = a->GetRootCanvas()->GetPlaneDistance(), db = b->GetRootCanvas()->GetPlaneDistance();
+            if (da != db)
+                return da > db;
+        }
+        if (ma == kRenderModeScreenSpaceOverlay)
+        {
+            const int oa = a->GetSortingRoot()->GetSortingOrder(), ob = b->GetSortingRoot()->GetSortingOrder();
+            if (oa != ob)
+                return oa < ob;
+        }
+        return a->GetInstanceID() < b->GetInstanceID();
     });
 }
 
@@ -150,7 +163,7 @@ void CanvasManager::UpdateCanvases()
     for (Canvas* canvas : canvases)
         if (canvas->GetParentCanvas() == nullptr)
             canvas->UpdateCanvasRectTransform(true);
-    SortOverlays();
+    SortCanvases();
     SyncDirtyElements();
     // Camera and world canvases test the scene's depth.
     SetGUIZTestMode(kGUIZTestLessEqual);

@@ -22,8 +22,9 @@ public:
     int IndexOf(const Canvas* canvas) const;
     int GetCanvasCount() const { return int(m_Canvases.size()); }
     const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
-    // By their sorting roots' layer values, then sorting orders; equal ones keep their places.
-    void SortOverlays();
+    // By render mode (overlay, camera, world); camera canvases by plane distance, farthest first;
+    // overlays by their sorting roots' orders; then by instance ID.
+    void SortCanvases();
 
     // Drives the rects of the screen-space roots, rebuilds every canvas's batches and queues the
     // camera and world-space ones for the cameras.

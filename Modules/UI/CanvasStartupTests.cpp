@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <vector>
 
 namespace
@@ -275,6 +278,30 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, -120, -120)) << frameprobe::PixelHex(OverlayPixel(frame, -120, -120));
     const uint32_t worldPixel = frameprobe::PixelAt(frame, *camera, world->GetTransform().GetPosition());
     EXPECT_PRED2(Near, kGreen, worldPixel) << frameprobe::PixelHex(worldPixel);
+}
+
+// Overlays of equal sorting order draw in instance-ID order, however they entered the list.
+TEST_F(CanvasStartup, OverlaysOfEqualOrderDrawInInstanceIDOrder)
+{
+    GameObject *lower = nullptr, *higher = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& red = Root(MakeCanvas("RedOverlay", UI::kRenderModeScreenSpaceOverlay));
+        MakeImage(red.GetTransform(), m_Square, m_Material, 150, -150, ColorRGBAf(1, 0, 0, 1));
+        GameObject& blue = Root(MakeCanvas("BlueOverlay", UI::kRenderModeScreenSpaceOverlay));
+        MakeImage(blue.GetTransform(), m_Square, m_Material, 150, -150, ColorRGBAf(0, 0, 1, 1));
+        const bool redFirst = red.QueryComponent<UI::Canvas>()->GetInstanceID() < blue.QueryComponent<UI::Canvas>()->GetInstanceID();
+        lower = redFirst ? &red : &blue;
+        higher = redFirst ? &blue : &red;
+        // Off and on again, the lower one enters the manager's list last.
+        lower->SetActive(false);
+        lower->SetActive(true);
+        const std::vector<UI::Canvas*>& listed = UI::GetCanvasManagerPtr()->GetCanvases();
+        const auto at = [&](GameObject* o) { return std::find(listed.begin(), listed.end(), o->QueryComponent<UI::Canvas>()) - listed.begin(); };
+        EXPECT_LT(at(lower), at(higher));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    const uint32_t top = std::strcmp(higher->GetName(), "BlueOverlay") == 0 ? kBlue : kRed;
+    EXPECT_PRED2(Near, top, OverlayPixel(frame, 150, -150)) << frameprobe::PixelHex(OverlayPixel(frame, 150, -150));
 }
 
 // World canvases test the scene's depth.
