@@ -4,6 +4,7 @@
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -24,6 +25,8 @@
 #include <cmath>
 #include <cstring>
 
+MessageIdentifier kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged", MessageIdentifier::kSendToScripts);
+
 namespace UI
 {
 IMPLEMENT_OBJECT_CLASS(Canvas)
@@ -33,6 +36,14 @@ namespace
 {
 // Up to UV1, normal and tangent were always present before the channel flags existed.
 constexpr int kOldLayoutChannels = kCanvasChannelUV1 | kCanvasChannelNormal | kCanvasChannelTangent;
+
+// The canvas's own object and every object below it hear that the canvas above them changed.
+void SendHierarchyChanged(Transform& transform)
+{
+    transform.GetGameObject().SendMessage(kOnCanvasHierarchyChanged);
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        SendHierarchyChanged(transform.GetChild(i));
+}
 
 bool LiveMaterial(int32_t instanceID)
 {
@@ -174,6 +185,7 @@ void Canvas::AddToManager()
             if (other != this)
                 other->UpdateParentCanvas();
     }
+    SendHierarchyChanged(GetGameObject().GetTransform());
     UpdateCanvasRectTransform(true);
 }
 
@@ -208,6 +220,8 @@ void Canvas::RemoveFromManager()
     m_BuildPending = false;
     m_Elements.clear();
     m_Markers.clear();
+    if (GetGameObjectPtr() != nullptr)
+        SendHierarchyChanged(GetGameObject().GetTransform());
 }
 
 Canvas* Canvas::GetRootCanvas()
@@ -286,6 +300,7 @@ void Canvas::SetOverrideSorting(bool value)
         if (std::find(nested.begin(), nested.end(), this) == nested.end())
             nested.push_back(this);
     }
+    SendHierarchyChanged(GetGameObject().GetTransform());
 }
 
 void Canvas::SetSortingOrder(int order)

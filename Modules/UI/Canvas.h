@@ -14,6 +14,10 @@ class GfxDevice;
 class ShaderPropertySheet;
 class VertexDeclaration;
 
+class MessageIdentifier;
+// Sent to a canvas's object and the objects below it when the canvas above them changes.
+extern MessageIdentifier kOnCanvasHierarchyChanged;
+
 namespace UI
 {
 class CanvasRenderer;

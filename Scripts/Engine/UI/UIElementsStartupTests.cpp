@@ -1145,3 +1145,32 @@ TEST_F(UIElementsStartup, AnImageOfASpriteWithoutTextureWaitsForAnAtlasThatCanBi
         DestroyObjectImmediate(holder);
     }));
 }
+
+TEST_F(UIElementsStartup, GraphicsMoveToTheCanvasAboveThemWhenACanvasComesOrGoes)
+{
+    using ZizavEngine::UI::CanvasGraphicTable;
+    const auto listed = [](ZizavEngine::Canvas* canvas, Image* image) {
+        auto* graphics = CanvasGraphicTable::GetGraphicsOfCanvas(canvas);
+        return graphics != nullptr && graphics->IndexOf(image) >= 0;
+    };
+    GameObject* panel = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* board = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(m_Board->QueryComponent<::UI::Canvas>()));
+        panel = &MakeElement("NestedCanvasPanel", m_Board->GetTransform(), 300, -200, 40, 40);
+        Image* image = AddScriptComponent<Image>(MakeElement("InNestedCanvas", panel->GetTransform(), 0, 0, 20, 20));
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(board, image->get_canvas());
+        EXPECT_TRUE(listed(board, image));
+        // A canvas added above the image takes it over.
+        auto* nested = AddScriptComponent<ZizavEngine::Canvas>(*panel);
+        ASSERT_NE(nullptr, nested);
+        EXPECT_EQ(nested, image->get_canvas());
+        EXPECT_TRUE(listed(nested, image));
+        EXPECT_FALSE(listed(board, image));
+        // Gone again, the board has it back.
+        ZizavEngine::Object::DestroyImmediate(nested);
+        EXPECT_EQ(board, image->get_canvas());
+        EXPECT_TRUE(listed(board, image));
+        DestroyObjectImmediate(panel);
+    }));
+}
