@@ -642,6 +642,15 @@ int Canvas::DrawBatches(GfxDevice& device)
         VertexStreamSource stream;
         stream.buffer = m_MeshData->vertexBuffer;
         stream.stride = m_Batches.stride;
+        // The material is shared: its clip keyword follows this batch and is put back after it.
+        bool usesClip = false;
+        for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+            usesClip = usesClip || m_Batches.subBatches[size_t(s)].properties.useClipRect != 0;
+        const bool keywordWasOn = material->IsKeywordEnabled(kCanvasClipRectKeyword);
+        if (usesClip && !keywordWasOn)
+            material->EnableKeyword(kCanvasClipRectKeyword);
+        else if (!usesClip && keywordWasOn)
+            material->DisableKeyword(kCanvasClipRectKeyword);
         for (int pass = 0; pass < material->GetPassCount(); ++pass)
         {
             const int channels = material->SetPass(pass);
@@ -660,6 +669,10 @@ int Canvas::DrawBatches(GfxDevice& device)
                 ++draws;
             }
         }
+        if (usesClip && !keywordWasOn)
+            material->DisableKeyword(kCanvasClipRectKeyword);
+        else if (!usesClip && keywordWasOn)
+            material->EnableKeyword(kCanvasClipRectKeyword);
     }
     return draws;
 }

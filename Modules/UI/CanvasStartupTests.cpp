@@ -594,6 +594,8 @@ TEST_F(CanvasStartup, AClipRectCutsItsElementAtTheRectsEdge)
     const plat::CapturedFrame frame = Frame();
     EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 140, -100)) << frameprobe::PixelHex(OverlayPixel(frame, 140, -100));
     EXPECT_FALSE(Near(kGreen, OverlayPixel(frame, 160, -100))) << frameprobe::PixelHex(OverlayPixel(frame, 160, -100));
+    // The shared material drew the clipped batch with its clip keyword and has it off again.
+    EXPECT_FALSE(m_Material->IsKeywordEnabled(kCanvasClipRectKeyword));
 }
 
 TEST_F(CanvasStartup, AMovedElementIsSeenAsMovedAndTakenInOnce)

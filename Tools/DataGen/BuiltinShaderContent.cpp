@@ -445,14 +445,15 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         };
         // The stencil and colour mask come from the material (stencil masks set them), the depth
         // test from the canvas manager (none for overlays, the scene's for camera and world
-        // canvases); the alpha-clip variant drops transparent pixels so that a mask writes only
-        // its shape.
+        // canvases); the clip-rect variant cuts clipped batches to their sub-batch's rectangle, the
+        // alpha-clip variant drops transparent pixels so that a mask writes only its shape.
         const ShaderDef canvas {S::kUIDefault, "UI-Default", extraID++,
             {mainTex, {"_AlphaTex", "External Alpha", kPropertyTexture, {0, 0, 0, 0}, "white"}, vector("_TextureSampleAdd", 0, 0, 0, 0),
                 floatProperty("_UseClipRect", 0.0f), vector("_ClipRect", -32767, -32767, 32767, 32767), floatProperty("_StencilComp", 8.0f),
                 floatProperty("_Stencil", 0.0f), floatProperty("_StencilOp", 0.0f), floatProperty("_StencilWriteMask", 255.0f),
                 floatProperty("_StencilReadMask", 255.0f), floatProperty("_ColorMask", 15.0f)},
-            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, "zizav_GUIZTestMode", 0, always, 0, "Transparent", {{}, {"ZIZAV_UI_ALPHACLIP"}}};
+            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, "zizav_GUIZTestMode", 0, always, 0, "Transparent",
+            {{}, {"ZIZAV_UI_CLIP_RECT"}, {"ZIZAV_UI_ALPHACLIP"}, {"ZIZAV_UI_CLIP_RECT", "ZIZAV_UI_ALPHACLIP"}}};
         Shader* canvasShader = MakeShader(canvas);
         for (SerializedPass& drawn : canvasShader->GetParsedForm()->m_SubShaders.front().m_Passes)
         {
