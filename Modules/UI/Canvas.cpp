@@ -679,17 +679,35 @@ int Canvas::DrawBatches(GfxDevice& device)
 
 void Canvas::QueueForCameras(Camera* camera, uint16_t sortTieBreak)
 {
-    if (m_MeshData == nullptr || m_Declaration == nullptr)
-        return;
     const Matrix4x4f matrix = GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
-    const MinMaxAABB& b = m_Batches.bounds;
-    const AABB bounds((b.m_Min + b.m_Max) * 0.5f, (b.m_Max - b.m_Min) * 0.5f);
     const int layer = int(GetGameObject().GetLayer());
+    // Nested canvases without sorting of their own are queued where their marker lies; a canvas
+    // without batches queues all of them.
+    if (m_Batches.batches.empty())
+    {
+        for (Canvas* nested : m_Markers)
+            nested->QueueForCameras(camera, sortTieBreak);
+        return;
+    }
+    // Nothing to bound, nothing to draw.
+    const MinMaxAABB& b = m_Batches.bounds;
+    const bool emptyBounds = !(b.m_Min.x <= b.m_Max.x && b.m_Min.y <= b.m_Max.y && b.m_Min.z <= b.m_Max.z);
+    const AABB bounds = emptyBounds ? AABB::zero : AABB((b.m_Min + b.m_Max) * 0.5f, (b.m_Max - b.m_Min) * 0.5f);
+    size_t marker = 0;
     for (const CanvasBatch& batch : m_Batches.batches)
     {
-        if (batch.nestedCanvasMarker || batch.subBatchCount == 0)
+        if (batch.nestedCanvasMarker)
+        {
+            if (marker < m_Markers.size())
+                m_Markers[marker]->QueueForCameras(camera, sortTieBreak);
+            ++marker;
             continue;
-        const bool clipped = m_Batches.subBatches[size_t(batch.firstSubBatch)].properties.useClipRect != 0;
+        }
+        if (batch.subBatchCount == 0 || emptyBounds || m_MeshData == nullptr || m_Declaration == nullptr)
+            continue;
+        bool clipped = false;
+        for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+            clipped = clipped || m_Batches.subBatches[size_t(s)].properties.useClipRect != 0;
         // The renderer holds its own references on the buffers and sheets, so it outlives the
         // canvas safely until the frame's renderers are cleared.
         CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(nullptr, m_MeshData, m_Declaration,

@@ -260,6 +260,7 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     Camera* camera = eye->QueryComponent<Camera>();
     ASSERT_NE(nullptr, camera);
     GameObject* world = nullptr;
+    UI::CanvasRenderer* nested = nullptr;
     ASSERT_TRUE(Harness().Step([&] {
         GameObject& screen = Root(MakeCanvas("CameraCanvas", UI::kRenderModeScreenSpaceCamera));
         UI::Canvas* canvas = screen.QueryComponent<UI::Canvas>();
@@ -271,6 +272,10 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
         world->GetTransform().SetRotation(eye->GetTransform().GetRotation());
         world->GetTransform().SetLocalScale(Vector3f(0.01f, 0.01f, 0.01f));
         MakeImage(world->GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(0, 1, 0, 1));
+        // A nested canvas without sorting of its own draws in its parent's place.
+        GameObject& inner = MakeCanvas("WorldNested", UI::kRenderModeWorldSpace, &world->GetTransform());
+        static_cast<UI::RectTransform&>(inner.GetTransform()).SetAnchoredPosition(Vector2f(-60, 0));
+        nested = &MakeImage(inner.GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(1, 0, 0, 1));
     }));
     const plat::CapturedFrame frame = Frame();
     // The camera canvas covers the camera's view: its image sits 120 pixels left and down of
@@ -278,6 +283,8 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, -120, -120)) << frameprobe::PixelHex(OverlayPixel(frame, -120, -120));
     const uint32_t worldPixel = frameprobe::PixelAt(frame, *camera, world->GetTransform().GetPosition());
     EXPECT_PRED2(Near, kGreen, worldPixel) << frameprobe::PixelHex(worldPixel);
+    const uint32_t nestedPixel = frameprobe::PixelAt(frame, *camera, nested->GetGameObject().GetTransform().GetPosition());
+    EXPECT_PRED2(Near, kRed, nestedPixel) << frameprobe::PixelHex(nestedPixel);
 }
 
 // Overlays of equal sorting order draw in instance-ID order, however they entered the list.
