@@ -25,6 +25,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
@@ -649,6 +650,17 @@ TEST_F(UIElementsStartup, TheLabelLaysOutWithTheTextGeneratorAndRebuildsOnlyOnAC
         EXPECT_EQ(0.5f, ZizavEngine::UI::Text::PivotForAnchor(7).x);
         EXPECT_EQ(0.0f, ZizavEngine::UI::Text::PivotForAnchor(7).y);
     }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        // A rebuilt texture of its font queues the label's rebuild, once.
+        CanvasRebuildRegistry* registry = CanvasRebuildRegistry::get_instance();
+        ASSERT_EQ(0, registry->GraphicQueue()->get_Count());
+        ZizavEngine::Font::InvokeTextureRebuilt_Internal(label->get_font());
+        EXPECT_EQ(1, registry->GraphicQueue()->get_Count());
+        EXPECT_TRUE(label->GeometryDirty());
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_FALSE(label->GeometryDirty()); }));
 }
 
 TEST_F(UIElementsStartup, ARawImageShowsItsTexturesUVRectangle)
