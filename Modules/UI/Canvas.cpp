@@ -167,6 +167,7 @@ void Canvas::PreDestroyCleanup()
     CompleteCanvasBatchGeneration(m_Batches);
     m_BuildPending = false;
     m_Elements.clear();
+    m_ElementSlots.clear();
     m_Markers.clear();
     ReleaseSheets();
     ReleaseBuffers();
@@ -219,6 +220,7 @@ void Canvas::RemoveFromManager()
     CompleteCanvasBatchGeneration(m_Batches);
     m_BuildPending = false;
     m_Elements.clear();
+    m_ElementSlots.clear();
     m_Markers.clear();
     if (GetGameObjectPtr() != nullptr)
         SendHierarchyChanged(GetGameObject().GetTransform());
@@ -476,6 +478,7 @@ void Canvas::CollectElements(Transform& transform, const Matrix4x4f& rootWorldTo
                 marker.nestedCanvasMarker = true;
                 marker.groupAlpha = nested->GetAlpha();
                 m_Elements.push_back(marker);
+                m_ElementSlots.push_back({nullptr, false});
                 m_Markers.push_back(nested);
             }
             return;
@@ -486,7 +489,7 @@ void Canvas::CollectElements(Transform& transform, const Matrix4x4f& rootWorldTo
     {
         m_Elements.emplace_back();
         renderer->FillElement(m_Elements.back(), false, rootWorldToLocal, canvasTransform);
-        renderer->SetAbsoluteDepth(int(m_Elements.size()) - 1);
+        m_ElementSlots.push_back({renderer, false});
     }
     for (int i = 0; i < transform.GetChildCount(); ++i)
         CollectElements(transform.GetChild(i), rootWorldToLocal);
@@ -494,7 +497,28 @@ void Canvas::CollectElements(Transform& transform, const Matrix4x4f& rootWorldTo
     {
         m_Elements.emplace_back();
         renderer->FillElement(m_Elements.back(), true, rootWorldToLocal, canvasTransform);
+        m_ElementSlots.push_back({renderer, true});
     }
+}
+
+int Canvas::AssignAbsoluteDepths(int counter)
+{
+    size_t marker = 0;
+    for (const ElementSlot& slot : m_ElementSlots)
+    {
+        if (slot.renderer == nullptr)
+        {
+            if (marker < m_Markers.size())
+                counter = m_Markers[marker++]->AssignAbsoluteDepths(counter);
+            continue;
+        }
+        if (!slot.pop)
+            slot.renderer->SetAbsoluteDepth(counter);
+        ++counter;
+    }
+    for (; marker < m_Markers.size(); ++marker)
+        counter = m_Markers[marker]->AssignAbsoluteDepths(counter);
+    return counter;
 }
 
 void Canvas::ReleaseSheets()
@@ -559,6 +583,7 @@ void Canvas::UpdateBatches()
     CompleteCanvasBatchGeneration(m_Batches);
     m_BuildPending = false;
     m_Elements.clear();
+    m_ElementSlots.clear();
     m_Markers.clear();
     if (GetGameObjectPtr() == nullptr)
         return;
@@ -581,6 +606,9 @@ void Canvas::UpdateBatches()
     for (Canvas* nested : m_NestedCanvases)
         if (!nested->m_OverrideSorting)
             nested->UpdateBatches();
+    // One running number over the whole tree in drawing order, from the sorting root.
+    if (m_ParentCanvas == nullptr || m_OverrideSorting)
+        AssignAbsoluteDepths(0);
 }
 
 void Canvas::WaitForBatches()

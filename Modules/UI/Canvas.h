@@ -99,6 +99,9 @@ public:
     // taken in (uploaded, property sheets made) by WaitForBatches.
     void UpdateBatches();
     void WaitForBatches();
+    // Numbers the renderers of this canvas and of its nested canvases at their markers, from
+    // counter on, in drawing order; returns the next number.
+    int AssignAbsoluteDepths(int counter);
     const CanvasBatchData& GetBatchData() const { return m_Batches; }
     const std::vector<CanvasRenderElement>& GetElements() const { return m_Elements; }
     // Draws the batches (nested canvases in their place) with the device's current matrices.
@@ -134,6 +137,13 @@ private:
     std::vector<Canvas*> m_NestedCanvases;
     // Nested canvases by marker, in element order.
     std::vector<Canvas*> m_Markers;
+    // The renderer of each element (none for a nested canvas's marker) and whether it is its pop.
+    struct ElementSlot
+    {
+        CanvasRenderer* renderer;
+        bool pop;
+    };
+    std::vector<ElementSlot> m_ElementSlots;
     std::vector<CanvasRenderElement> m_Elements;
     CanvasBatchData m_Batches;
     bool m_BuildPending = false;

@@ -287,6 +287,29 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     EXPECT_PRED2(Near, kRed, nestedPixel) << frameprobe::PixelHex(nestedPixel);
 }
 
+// Depths run over the whole canvas tree in drawing order: a nested canvas's elements are
+// numbered where its marker lies, between its parent's.
+TEST_F(CanvasStartup, AbsoluteDepthsRunThroughNestedCanvasesInDrawingOrder)
+{
+    UI::CanvasRenderer *before = nullptr, *inside = nullptr, *after = nullptr, *sorted = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("DepthRoot", UI::kRenderModeScreenSpaceOverlay));
+        before = &MakeImage(root.GetTransform(), m_Square, m_Material, -150, 150, ColorRGBAf(1, 0, 0, 1));
+        GameObject& nested = MakeCanvas("DepthNested", UI::kRenderModeScreenSpaceOverlay, &root.GetTransform());
+        inside = &MakeImage(nested.GetTransform(), m_Square, m_Material, -120, 150, ColorRGBAf(0, 1, 0, 1));
+        after = &MakeImage(root.GetTransform(), m_Square, m_Material, -90, 150, ColorRGBAf(0, 0, 1, 1));
+        // A nested canvas sorting on its own counts from 0.
+        GameObject& own = MakeCanvas("DepthOwnSorting", UI::kRenderModeScreenSpaceOverlay, &root.GetTransform());
+        own.QueryComponent<UI::Canvas>()->SetOverrideSorting(true);
+        sorted = &MakeImage(own.GetTransform(), m_Square, m_Material, -60, 150, ColorRGBAf(1, 1, 1, 1));
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    EXPECT_EQ(0, before->GetAbsoluteDepth());
+    EXPECT_EQ(1, inside->GetAbsoluteDepth());
+    EXPECT_EQ(2, after->GetAbsoluteDepth());
+    EXPECT_EQ(0, sorted->GetAbsoluteDepth());
+}
+
 // Overlays of equal sorting order draw in instance-ID order, however they entered the list.
 TEST_F(CanvasStartup, OverlaysOfEqualOrderDrawInInstanceIDOrder)
 {
