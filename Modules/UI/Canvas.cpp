@@ -456,14 +456,14 @@ Matrix4x4f Canvas::GetOverlayProjection()
     return ortho * GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
 }
 
-float Canvas::GetAlpha()
+float Canvas::GetCanvasAlpha()
 {
     Transform* stop = m_ParentCanvas != nullptr ? &m_ParentCanvas->GetGameObject().GetTransform() : nullptr;
-    const float inherited = m_ParentCanvas != nullptr ? m_ParentCanvas->GetAlpha() : 1;
+    const float inherited = m_ParentCanvas != nullptr ? m_ParentCanvas->GetCanvasAlpha() : 1;
     return CanvasGroup::GetGroupAlpha(&GetGameObject().GetTransform(), stop, inherited);
 }
 
-void Canvas::CollectElements(Transform& transform, const Matrix4x4f& rootWorldToLocal)
+void Canvas::RebuildElementList(Transform& transform, const Matrix4x4f& rootWorldToLocal)
 {
     GameObject& object = transform.GetGameObject();
     if (!object.IsActiveInHierarchy())
@@ -476,7 +476,7 @@ void Canvas::CollectElements(Transform& transform, const Matrix4x4f& rootWorldTo
             {
                 CanvasRenderElement marker;
                 marker.nestedCanvasMarker = true;
-                marker.groupAlpha = nested->GetAlpha();
+                marker.groupAlpha = nested->GetCanvasAlpha();
                 m_Elements.push_back(marker);
                 m_ElementSlots.push_back({nullptr, false});
                 m_Markers.push_back(nested);
@@ -492,7 +492,7 @@ void Canvas::CollectElements(Transform& transform, const Matrix4x4f& rootWorldTo
         m_ElementSlots.push_back({renderer, false});
     }
     for (int i = 0; i < transform.GetChildCount(); ++i)
-        CollectElements(transform.GetChild(i), rootWorldToLocal);
+        RebuildElementList(transform.GetChild(i), rootWorldToLocal);
     if (renderer != nullptr && renderer->GetHasPopInstruction())
     {
         m_Elements.emplace_back();
@@ -589,7 +589,7 @@ void Canvas::UpdateBatches()
         return;
     Canvas* root = GetRootCanvas();
     const Matrix4x4f rootWorldToLocal = root->GetGameObject().GetTransform().GetWorldToLocalMatrix();
-    CollectElements(GetGameObject().GetTransform(), rootWorldToLocal);
+    RebuildElementList(GetGameObject().GetTransform(), rootWorldToLocal);
     CanvasBatchOptions options;
     options.notWorldSpace = GetRenderMode() != kRenderModeWorldSpace;
     options.bucketNormalizedSize = root->m_SortingBucketNormalizedSize;
@@ -601,7 +601,7 @@ void Canvas::UpdateBatches()
         options.rectBucketSize = ComputeRectBucketSize(r.width, r.height, options.bucketNormalizedSize);
     }
     ReleaseSheets();
-    ScheduleCanvasBatchGeneration(m_Batches, m_Elements.data(), int(m_Elements.size()), ColorRGBAf(1, 1, 1, GetAlpha()), options, &LiveMaterial);
+    ScheduleCanvasBatchGeneration(m_Batches, m_Elements.data(), int(m_Elements.size()), ColorRGBAf(1, 1, 1, GetCanvasAlpha()), options, &LiveMaterial);
     m_BuildPending = true;
     for (Canvas* nested : m_NestedCanvases)
         if (!nested->m_OverrideSorting)
@@ -649,7 +649,7 @@ void Canvas::WaitForBatches()
     }
 }
 
-int Canvas::DrawBatches(GfxDevice& device)
+int Canvas::RenderOverlay(GfxDevice& device)
 {
     int draws = 0;
     size_t marker = 0;
@@ -658,7 +658,7 @@ int Canvas::DrawBatches(GfxDevice& device)
         if (batch.nestedCanvasMarker)
         {
             if (marker < m_Markers.size())
-                draws += m_Markers[marker]->DrawBatches(device);
+                draws += m_Markers[marker]->RenderOverlay(device);
             ++marker;
             continue;
         }
@@ -705,7 +705,7 @@ int Canvas::DrawBatches(GfxDevice& device)
     return draws;
 }
 
-void Canvas::QueueForCameras(Camera* camera, uint16_t sortTieBreak)
+void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
 {
     const Matrix4x4f matrix = GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
     const int layer = int(GetGameObject().GetLayer());
@@ -714,7 +714,7 @@ void Canvas::QueueForCameras(Camera* camera, uint16_t sortTieBreak)
     if (m_Batches.batches.empty())
     {
         for (Canvas* nested : m_Markers)
-            nested->QueueForCameras(camera, sortTieBreak);
+            nested->EmitForCamera(camera, sortTieBreak);
         return;
     }
     // Nothing to bound, nothing to draw.
@@ -727,7 +727,7 @@ void Canvas::QueueForCameras(Camera* camera, uint16_t sortTieBreak)
         if (batch.nestedCanvasMarker)
         {
             if (marker < m_Markers.size())
-                m_Markers[marker]->QueueForCameras(camera, sortTieBreak);
+                m_Markers[marker]->EmitForCamera(camera, sortTieBreak);
             ++marker;
             continue;
         }

@@ -105,14 +105,14 @@ public:
     const CanvasBatchData& GetBatchData() const { return m_Batches; }
     const std::vector<CanvasRenderElement>& GetElements() const { return m_Elements; }
     // Draws the batches (nested canvases in their place) with the device's current matrices.
-    int DrawBatches(GfxDevice& device);
+    int RenderOverlay(GfxDevice& device);
     // Queues the batches as intermediate renderers for its camera, or for every camera.
-    void QueueForCameras(Camera* camera, uint16_t sortTieBreak);
+    void EmitForCamera(Camera* camera, uint16_t sortTieBreak);
     MinMaxAABB GetBounds() const { return m_Batches.bounds; }
-    float GetAlpha();
+    float GetCanvasAlpha();
 
 private:
-    void CollectElements(Transform& transform, const Matrix4x4f& rootWorldToLocal);
+    void RebuildElementList(Transform& transform, const Matrix4x4f& rootWorldToLocal);
     void UploadBuffers();
     void ReleaseBuffers();
     void ReleaseSheets();

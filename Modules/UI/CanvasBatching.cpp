@@ -118,14 +118,7 @@ struct CellRecord
     int relativeDepth;
 };
 
-struct DrawInstruction
-{
-    const CanvasDrawEntry* entry;
-    uint32_t subBatchBaseVertex;
-    ColorRGBAf color;
-};
-
-void FillGeometry(CanvasBatchData& out, const std::vector<DrawInstruction>& instructions, const CanvasBatchOptions& options)
+void FillGeometry(CanvasBatchData& out, const std::vector<CanvasDrawInstruction>& instructions, const CanvasBatchOptions& options)
 {
     const int flags = options.channelFlags;
     // Every byte is written below: only the size changes.
@@ -136,7 +129,7 @@ void FillGeometry(CanvasBatchData& out, const std::vector<DrawInstruction>& inst
     static const float kZero[4] = {0, 0, 0, 0};
     static const float kNormal[3] = {0, 0, -1};
     static const float kTangent[4] = {1, 0, 0, -1};
-    for (const DrawInstruction& instruction : instructions)
+    for (const CanvasDrawInstruction& instruction : instructions)
     {
         const CanvasDrawEntry& e = *instruction.entry;
         const VertexData& data = e.geometry->vertexData;
@@ -358,7 +351,7 @@ void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasR
         entries[i].orderPosition = int(i);
 }
 
-void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDrawEntry>& sorted, const CanvasBatchOptions& options)
+void SortDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDrawEntry>& sorted, const CanvasBatchOptions& options)
 {
     MinMaxAABB combined = EmptyBounds();
     for (const CanvasDrawEntry& e : entries)
@@ -422,17 +415,17 @@ void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<Ca
                 cells[(uint64_t(uint32_t(x)) << 32) | uint32_t(y)].push_back({minX, minY, maxX, maxY, e.orderPosition, relative});
     }
     // The small sort items are sorted, then the entries copied once into their order.
-    struct SortItem
+    struct CanvasSortItem
     {
         int orderPosition;
         int depth;
         int32_t material;
         uint32_t texture;
     };
-    std::vector<SortItem> items(entries.size());
+    std::vector<CanvasSortItem> items(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
         items[i] = {entries[i].orderPosition, entries[i].depth, entries[i].material, uint32_t(entries[i].textureID)};
-    std::sort(items.begin(), items.end(), [](const SortItem& a, const SortItem& b) {
+    std::sort(items.begin(), items.end(), [](const CanvasSortItem& a, const CanvasSortItem& b) {
         if (a.depth != b.depth)
             return a.depth < b.depth;
         if (a.material != b.material)
@@ -443,7 +436,7 @@ void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<Ca
     });
     sorted.clear();
     sorted.reserve(entries.size());
-    for (const SortItem& item : items)
+    for (const CanvasSortItem& item : items)
         sorted.push_back(entries[size_t(item.orderPosition)]);
     entries.swap(sorted);
 }
@@ -463,10 +456,11 @@ void ResetBatchOutput(CanvasBatchData& out, const CanvasBatchOptions& options)
 }
 
 // Batches, sub-batches and the filled geometry of the sorted entries.
-void BuildBatchesFromEntries(CanvasBatchData& out, const ColorRGBAf& canvasColor, const CanvasBatchOptions& options)
+void BuildBatchesFromEntries(CanvasBatchData& out, const ColorRGBAf& canvasColor, const CanvasBatchOptions& options,
+    std::vector<CanvasDrawInstruction>& instructions)
 {
     std::vector<CanvasDrawEntry>& entries = out.entries;
-    std::vector<DrawInstruction> instructions;
+    instructions.clear();
     instructions.reserve(entries.size());
     uint32_t vertices = 0, indices = 0;
     for (size_t i = 0; i < entries.size();)
@@ -526,7 +520,6 @@ void BuildBatchesFromEntries(CanvasBatchData& out, const ColorRGBAf& canvasColor
     }
     out.vertexCount = vertices;
     out.indexCount = indices;
-    FillGeometry(out, instructions, options);
 }
 
 void BuildDrawEntriesJob(void* userData, unsigned index)
@@ -555,13 +548,20 @@ void CombineDrawEntriesJob(void* userData)
 void SortDrawEntriesJob(void* userData)
 {
     CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
-    SortCanvasDrawEntries(out.entries, out.sortedEntries, out.jobs.options);
+    SortDrawEntries(out.entries, out.sortedEntries, out.jobs.options);
 }
 
 void BuildBatchesJob(void* userData)
 {
     CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
-    BuildBatchesFromEntries(out, out.jobs.canvasColor, out.jobs.options);
+    BuildBatchesFromEntries(out, out.jobs.canvasColor, out.jobs.options, out.jobs.instructions);
+}
+
+void CanvasGeometryJob(void* userData)
+{
+    CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
+    FillGeometry(out, out.jobs.instructions, out.jobs.options);
+    out.jobs.instructions.clear();
 }
 }
 
@@ -578,8 +578,10 @@ void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* element
     if (!(canvasColor.a > 0) || elementCount == 0)
         return;
     BuildCanvasDrawEntries(out.entries, elements, elementCount, options, materialAlive);
-    SortCanvasDrawEntries(out.entries, out.sortedEntries, options);
-    BuildBatchesFromEntries(out, canvasColor, options);
+    SortDrawEntries(out.entries, out.sortedEntries, options);
+    BuildBatchesFromEntries(out, canvasColor, options, out.jobs.instructions);
+    FillGeometry(out, out.jobs.instructions, options);
+    out.jobs.instructions.clear();
 }
 
 void ScheduleCanvasBatchGeneration(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,
@@ -605,10 +607,11 @@ void ScheduleCanvasBatchGeneration(CanvasBatchData& out, const CanvasRenderEleme
     const int rangeCount = SplitJobRanges(jobs.ranges.data(), elementCount, kMinElementsPerJob);
     jobs.ranges.resize(size_t(rangeCount));
     jobs.rangeEntries.resize(size_t(rangeCount));
-    JobFence entries, sorted;
+    JobFence entries, sorted, batched;
     ScheduleJobRange(entries, &BuildDrawEntriesJob, &out, rangeCount, &CombineDrawEntriesJob);
     ScheduleJobAfter(sorted, &SortDrawEntriesJob, &out, entries);
-    ScheduleJobAfter(jobs.fence, &BuildBatchesJob, &out, sorted);
+    ScheduleJobAfter(batched, &BuildBatchesJob, &out, sorted);
+    ScheduleJobAfter(jobs.fence, &CanvasGeometryJob, &out, batched);
 }
 
 void CompleteCanvasBatchGeneration(CanvasBatchData& out)

@@ -144,6 +144,14 @@ struct CanvasBatchOptions
     bool linearColorSpace = false;
 };
 
+// One sorted entry's part of the geometry: where its vertices go and the colour they take.
+struct CanvasDrawInstruction
+{
+    const CanvasDrawEntry* entry;
+    uint32_t subBatchBaseVertex;
+    ColorRGBAf color;
+};
+
 // A canvas's batches and its filled buffers (CPU side; the canvas uploads them to the device).
 struct CanvasBatchData
 {
@@ -170,6 +178,8 @@ struct CanvasBatchData
         std::vector<uint8_t> liveSlots;
         std::vector<JobRange> ranges;
         std::vector<std::vector<CanvasDrawEntry>> rangeEntries;
+        // Made by the batch job, written out by the geometry job.
+        std::vector<CanvasDrawInstruction> instructions;
     } jobs;
 
     CanvasBatchData() = default;
@@ -193,7 +203,7 @@ void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& out, const CanvasRende
 
 // Gives each entry its depth from the bucket grid and sorts them into batching order (through
 // `scratch`, which is left holding the old order).
-void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDrawEntry>& scratch, const CanvasBatchOptions& options);
+void SortDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDrawEntry>& scratch, const CanvasBatchOptions& options);
 
 // The whole chain: entries, depths, batches, sub-batches and the filled vertex and index data.
 // Nothing is built when the canvas alpha is not above 0.
@@ -201,7 +211,8 @@ void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* element
     const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive);
 
 // The same chain as worker jobs: draw entries over ranges of at least 1,024 elements, combined
-// in element order, then the depth sort, then batches and geometry, each after the one before.
+// in element order, then the depth sort, then the batches, then the geometry, each after the one
+// before.
 // The elements must stay as they are until the build is completed; material liveness is read on
 // the calling thread. Completes a build still pending first.
 void ScheduleCanvasBatchGeneration(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,

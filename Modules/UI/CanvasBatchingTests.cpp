@@ -107,7 +107,7 @@ TEST(CanvasBatchingTests, OverlapWithAnotherTextureGoesOneDepthHigher)
         const CanvasRenderElement elements[] = {Image(quad.get(), 0, 0, 50, 50, 7, 3), Image(quad.get(), 25, 25, 50, 50, c.secondMaterial, c.secondTexture)};
         std::vector<CanvasDrawEntry> entries, scratch;
         BuildCanvasDrawEntries(entries, elements, 2, {}, kAllAlive);
-        SortCanvasDrawEntries(entries, scratch, {});
+        SortDrawEntries(entries, scratch, {});
         ASSERT_EQ(2u, entries.size());
         EXPECT_EQ(c.wantDepth, entries[1].depth) << c.secondTexture << " " << c.secondMaterial;
         CanvasBatchData data;
@@ -141,7 +141,7 @@ TEST(CanvasBatchingTests, NonCoplanarElementAndNestedMarkerGetTheirOwnDepth)
     const CanvasRenderElement elements[] = {Image(quad.get(), 0, 0, 10, 10, 7, 3), tilted, marker, Image(quad.get(), 200, 200, 10, 10, 7, 3)};
     std::vector<CanvasDrawEntry> entries, scratch;
     BuildCanvasDrawEntries(entries, elements, 4, {}, kAllAlive);
-    SortCanvasDrawEntries(entries, scratch, {});
+    SortDrawEntries(entries, scratch, {});
     ASSERT_EQ(4u, entries.size());
     EXPECT_EQ(0, entries[0].depth);
     EXPECT_EQ(1, entries[1].depth);

@@ -176,9 +176,9 @@ void CanvasManager::UpdateCanvases()
         canvas->WaitForBatches();
         const int mode = canvas->GetRenderMode();
         if (mode == kRenderModeScreenSpaceCamera)
-            canvas->QueueForCameras(canvas->GetRootCanvas()->GetCamera(), tieBreak++);
+            canvas->EmitForCamera(canvas->GetRootCanvas()->GetCamera(), tieBreak++);
         else if (mode == kRenderModeWorldSpace)
-            canvas->QueueForCameras(nullptr, tieBreak++);
+            canvas->EmitForCamera(nullptr, tieBreak++);
     }
 }
 
@@ -236,7 +236,7 @@ int CanvasManager::RenderOverlays(int displayIndex)
         device.SetProjectionMatrix(canvas->GetOverlayProjection());
         device.SetViewMatrix(Matrix4x4f::identity);
         device.SetWorldMatrix(Matrix4x4f::identity);
-        m_LastOverlayDrawCalls += canvas->DrawBatches(device);
+        m_LastOverlayDrawCalls += canvas->RenderOverlay(device);
     }
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
