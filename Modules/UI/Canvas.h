@@ -102,6 +102,8 @@ public:
     // Numbers the renderers of this canvas and of its nested canvases at their markers, from
     // counter on, in drawing order; returns the next number.
     int AssignAbsoluteDepths(int counter);
+    // A camera canvas stands its plane distance in front of its camera, turned as it is.
+    void PlaceInFrontOfCamera();
     const CanvasBatchData& GetBatchData() const { return m_Batches; }
     const std::vector<CanvasRenderElement>& GetElements() const { return m_Elements; }
     // Draws the batches (nested canvases in their place) with the device's current matrices.
@@ -116,7 +118,6 @@ private:
     void UploadBuffers();
     void ReleaseBuffers();
     void ReleaseSheets();
-    void PlaceInFrontOfCamera();
 
     int m_RenderMode;
     PPtr<Camera> m_Camera;

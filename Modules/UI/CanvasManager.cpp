@@ -149,7 +149,32 @@ void CanvasManager::SortCanvases()
 
 void CanvasManager::UpdateCanvases()
 {
-    // Scripts hear first, so that what they change this frame is batched.
+    UpdateCanvasRectTransforms();
+    PlaceCameraCanvases();
+    WillRenderCanvases();
+    EmitCanvasesForCameras();
+}
+
+void CanvasManager::UpdateCanvasRectTransforms()
+{
+    // A copy: updating may move canvases between lists.
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+        if (canvas->GetParentCanvas() == nullptr)
+            canvas->UpdateCanvasRectTransform(true);
+}
+
+void CanvasManager::PlaceCameraCanvases()
+{
+    for (Canvas* canvas : m_Canvases)
+        if (canvas->GetParentCanvas() == nullptr && canvas->GetRenderMode() == kRenderModeScreenSpaceCamera)
+            canvas->PlaceInFrontOfCamera();
+}
+
+void CanvasManager::WillRenderCanvases()
+{
+    // Scripts hear once the canvases have their rects, so that what they lay out and change this
+    // frame is batched.
     static ScriptingMethodPtr willRender = nullptr;
     if (willRender == nullptr)
         willRender = FindMethodInAssembly("ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas", "SendWillRenderCanvases");
@@ -158,27 +183,26 @@ void CanvasManager::UpdateCanvases()
         ScriptCall call(willRender);
         call.Invoke(nullptr);
     }
-    // A copy: updating may move canvases between lists.
-    const std::vector<Canvas*> canvases = m_Canvases;
-    for (Canvas* canvas : canvases)
-        if (canvas->GetParentCanvas() == nullptr)
-            canvas->UpdateCanvasRectTransform(true);
     SortCanvases();
     SyncDirtyElements();
-    // Camera and world canvases test the scene's depth.
-    SetGUIZTestMode(kGUIZTestLessEqual);
     // Every canvas's build runs on the job workers at once; each is taken in before it is drawn.
     for (Canvas* canvas : m_Canvases)
         canvas->UpdateBatches();
-    uint16_t tieBreak = 0;
+}
+
+void CanvasManager::EmitCanvasesForCameras()
+{
+    // Camera and world canvases test the scene's depth.
+    SetGUIZTestMode(kGUIZTestLessEqual);
+    uint16_t counter = 0;
     for (Canvas* canvas : m_Canvases)
     {
         canvas->WaitForBatches();
         const int mode = canvas->GetRenderMode();
         if (mode == kRenderModeScreenSpaceCamera)
-            canvas->EmitForCamera(canvas->GetRootCanvas()->GetCamera(), tieBreak++);
+            canvas->EmitForCamera(canvas->GetRootCanvas()->GetCamera(), counter++);
         else if (mode == kRenderModeWorldSpace)
-            canvas->EmitForCamera(nullptr, tieBreak++);
+            canvas->EmitForCamera(nullptr, counter++);
     }
 }
 

@@ -26,9 +26,14 @@ public:
     // overlays by their sorting roots' orders; then by instance ID.
     void SortCanvases();
 
-    // Drives the rects of the screen-space roots, rebuilds every canvas's batches and queues the
-    // camera and world-space ones for the cameras.
+    // The frame's canvas work, in order: the rects of the screen-space roots, camera canvases
+    // placed before their cameras, the scripts' will-render step and every canvas's batch build,
+    // then the camera and world-space canvases queued for the cameras.
     void UpdateCanvases();
+    void UpdateCanvasRectTransforms();
+    void PlaceCameraCanvases();
+    void WillRenderCanvases();
+    void EmitCanvasesForCameras();
     // Draws the overlay canvases of the display; returns the draw calls made.
     int RenderOverlays(int displayIndex);
     int GetLastOverlayDrawCalls() const { return m_LastOverlayDrawCalls; }
