@@ -164,8 +164,7 @@ void Canvas::OnLoaded(int mode)
 
 void Canvas::PreDestroyCleanup()
 {
-    CompleteCanvasBatchGeneration(m_Batches);
-    m_BuildPending = false;
+    ResetBatches();
     m_Elements.clear();
     m_ElementSlots.clear();
     m_Markers.clear();
@@ -217,13 +216,19 @@ void Canvas::RemoveFromManager()
                 other->m_ParentCanvas = nullptr;
                 other->UpdateParentCanvas();
             }
-    CompleteCanvasBatchGeneration(m_Batches);
-    m_BuildPending = false;
+    ResetBatches();
     m_Elements.clear();
     m_ElementSlots.clear();
     m_Markers.clear();
     if (GetGameObjectPtr() != nullptr)
         SendHierarchyChanged(GetGameObject().GetTransform());
+}
+
+void Canvas::ResetBatches()
+{
+    ResetCanvasBatchData(m_Batches);
+    m_BuildPending = false;
+    ReleaseSheets();
 }
 
 Canvas* Canvas::GetRootCanvas()

@@ -99,6 +99,8 @@ public:
     // taken in (uploaded, property sheets made) by WaitForBatches.
     void UpdateBatches();
     void WaitForBatches();
+    // Drops the batches (the build completed first) and their property sheets.
+    void ResetBatches();
     // Numbers the renderers of this canvas and of its nested canvases at their markers, from
     // counter on, in drawing order; returns the next number.
     int AssignAbsoluteDepths(int counter);

@@ -618,4 +618,21 @@ void CompleteCanvasBatchGeneration(CanvasBatchData& out)
 {
     CompleteFence(out.jobs.fence);
 }
+
+void ResetCanvasBatchData(CanvasBatchData& out)
+{
+    CompleteCanvasBatchGeneration(out);
+    out.batches.clear();
+    out.subBatches.clear();
+    out.bounds = EmptyBounds();
+    out.vertexCount = 0;
+    out.indexCount = 0;
+    out.vertices.clear();
+    out.indices.clear();
+    out.entries.clear();
+    out.sortedEntries.clear();
+    out.jobs.rangeEntries.clear();
+    out.jobs.instructions.clear();
+    out.jobs.elements = nullptr;
+}
 }

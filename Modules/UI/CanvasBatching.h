@@ -219,6 +219,8 @@ void ScheduleCanvasBatchGeneration(CanvasBatchData& out, const CanvasRenderEleme
     const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive);
 // Waits for a scheduled build; afterwards the batch data may be read and changed.
 void CompleteCanvasBatchGeneration(CanvasBatchData& out);
+// Completes a pending build and empties the batch data (a canvas reset, removed or destroyed).
+void ResetCanvasBatchData(CanvasBatchData& out);
 
 // The colour-space conversion used for canvas colours.
 float CanvasGammaToLinear(float value);

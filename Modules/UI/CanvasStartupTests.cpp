@@ -310,6 +310,26 @@ TEST_F(CanvasStartup, AbsoluteDepthsRunThroughNestedCanvasesInDrawingOrder)
     EXPECT_EQ(0, sorted->GetAbsoluteDepth());
 }
 
+// A canvas leaving the manager gives its batches up; back, it builds them again.
+TEST_F(CanvasStartup, ADeactivatedCanvasDropsItsBatches)
+{
+    GameObject* root = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        root = &Root(MakeCanvas("Dropped", UI::kRenderModeScreenSpaceOverlay));
+        MakeImage(root->GetTransform(), m_Square, m_Material, 150, 150, ColorRGBAf(1, 0, 0, 1));
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    UI::Canvas* canvas = root->QueryComponent<UI::Canvas>();
+    EXPECT_EQ(1u, canvas->GetBatchData().subBatches.size());
+    ASSERT_TRUE(Harness().Step([&] { root->SetActive(false); }));
+    EXPECT_TRUE(canvas->GetBatchData().batches.empty());
+    EXPECT_TRUE(canvas->GetBatchData().vertices.empty());
+    ASSERT_TRUE(Harness().Step([&] { root->SetActive(true); }));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_EQ(1u, canvas->GetBatchData().subBatches.size());
+    EXPECT_PRED2(Near, kRed, OverlayPixel(frame, 150, 150)) << frameprobe::PixelHex(OverlayPixel(frame, 150, 150));
+}
+
 // Overlays of equal sorting order draw in instance-ID order, however they entered the list.
 TEST_F(CanvasStartup, OverlaysOfEqualOrderDrawInInstanceIDOrder)
 {
