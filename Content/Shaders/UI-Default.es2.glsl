@@ -1,5 +1,7 @@
 #version 100
-// Canvas elements: (texture + _TextureSampleAdd) times vertex colour, cut outside _ClipRect when _UseClipRect is set.
+// Canvas elements: (texture + _TextureSampleAdd) times vertex colour, cut outside _ClipRect when
+// _UseClipRect is set in the ZIZAV_UI_CLIP_RECT variant;
+// with ZIZAV_UI_ALPHACLIP transparent pixels write nothing (nor the stencil).
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_MatrixVP;
@@ -28,11 +30,17 @@ varying highp vec2 xlv_CANVAS;
 void main()
 {
     mediump vec4 color = (texture2D(_MainTex, xlv_TEXCOORD0) + _TextureSampleAdd) * xlv_COLOR0;
+#ifdef ZIZAV_UI_CLIP_RECT
     if (_UseClipRect > 0.5)
     {
         if (xlv_CANVAS.x < _ClipRect.x || xlv_CANVAS.y < _ClipRect.y || xlv_CANVAS.x >= _ClipRect.z || xlv_CANVAS.y >= _ClipRect.w)
             color.a = 0.0;
     }
+#endif
+#ifdef ZIZAV_UI_ALPHACLIP
+    if (color.a < 0.001)
+        discard;
+#endif
     gl_FragColor = color;
 }
 #endif

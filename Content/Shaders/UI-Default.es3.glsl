@@ -1,5 +1,7 @@
 #version 300 es
-// Canvas elements: (texture + _TextureSampleAdd) times vertex colour, cut outside _ClipRect when _UseClipRect is set.
+// Canvas elements: (texture + _TextureSampleAdd) times vertex colour, cut outside _ClipRect when
+// _UseClipRect is set in the ZIZAV_UI_CLIP_RECT variant;
+// with ZIZAV_UI_ALPHACLIP transparent pixels write nothing (nor the stencil).
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_MatrixVP;
@@ -29,12 +31,18 @@ layout(location = 0) out mediump vec4 SV_Target0;
 void main()
 {
     mediump vec4 color = (texture(_MainTex, vs_TEXCOORD0) + _TextureSampleAdd) * vs_COLOR0;
+#ifdef ZIZAV_UI_CLIP_RECT
     if (_UseClipRect > 0.5)
     {
         bvec4 inside = bvec4(greaterThanEqual(vs_CANVAS, _ClipRect.xy), lessThan(vs_CANVAS, _ClipRect.zw));
         if (!all(inside))
             color.a = 0.0;
     }
+#endif
+#ifdef ZIZAV_UI_ALPHACLIP
+    if (color.a < 0.001)
+        discard;
+#endif
     SV_Target0 = color;
 }
 #endif

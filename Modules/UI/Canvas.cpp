@@ -4,6 +4,7 @@
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -24,6 +25,8 @@
 #include <cmath>
 #include <cstring>
 
+MessageIdentifier kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged", MessageIdentifier::kSendToScripts);
+
 namespace UI
 {
 IMPLEMENT_OBJECT_CLASS(Canvas)
@@ -33,6 +36,14 @@ namespace
 {
 // Up to UV1, normal and tangent were always present before the channel flags existed.
 constexpr int kOldLayoutChannels = kCanvasChannelUV1 | kCanvasChannelNormal | kCanvasChannelTangent;
+
+// The canvas's own object and every object below it hear that the canvas above them changed.
+void SendHierarchyChanged(Transform& transform)
+{
+    transform.GetGameObject().SendMessage(kOnCanvasHierarchyChanged);
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        SendHierarchyChanged(transform.GetChild(i));
+}
 
 bool LiveMaterial(int32_t instanceID)
 {
@@ -109,6 +120,7 @@ Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
 
 Canvas::~Canvas()
 {
+    CompleteCanvasBatchGeneration(m_Batches);
     ReleaseSheets();
     ReleaseBuffers();
 }
@@ -152,7 +164,9 @@ void Canvas::OnLoaded(int mode)
 
 void Canvas::PreDestroyCleanup()
 {
+    ResetBatches();
     m_Elements.clear();
+    m_ElementSlots.clear();
     m_Markers.clear();
     ReleaseSheets();
     ReleaseBuffers();
@@ -171,6 +185,7 @@ void Canvas::AddToManager()
             if (other != this)
                 other->UpdateParentCanvas();
     }
+    SendHierarchyChanged(GetGameObject().GetTransform());
     UpdateCanvasRectTransform(true);
 }
 
@@ -201,8 +216,19 @@ void Canvas::RemoveFromManager()
                 other->m_ParentCanvas = nullptr;
                 other->UpdateParentCanvas();
             }
+    ResetBatches();
     m_Elements.clear();
+    m_ElementSlots.clear();
     m_Markers.clear();
+    if (GetGameObjectPtr() != nullptr)
+        SendHierarchyChanged(GetGameObject().GetTransform());
+}
+
+void Canvas::ResetBatches()
+{
+    ResetCanvasBatchData(m_Batches);
+    m_BuildPending = false;
+    ReleaseSheets();
 }
 
 Canvas* Canvas::GetRootCanvas()
@@ -281,6 +307,7 @@ void Canvas::SetOverrideSorting(bool value)
         if (std::find(nested.begin(), nested.end(), this) == nested.end())
             nested.push_back(this);
     }
+    SendHierarchyChanged(GetGameObject().GetTransform());
 }
 
 void Canvas::SetSortingOrder(int order)
@@ -290,7 +317,7 @@ void Canvas::SetSortingOrder(int order)
     m_SortingOrder = int16_t(order);
     if (GetRenderMode() == kRenderModeScreenSpaceOverlay)
         if (CanvasManager* manager = GetCanvasManagerPtr())
-            manager->SortOverlays();
+            manager->SortCanvases();
 }
 
 void Canvas::SetSortingLayerID(int id)
@@ -434,14 +461,14 @@ Matrix4x4f Canvas::GetOverlayProjection()
     return ortho * GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
 }
 
-float Canvas::GetAlpha()
+float Canvas::GetCanvasAlpha()
 {
     Transform* stop = m_ParentCanvas != nullptr ? &m_ParentCanvas->GetGameObject().GetTransform() : nullptr;
-    const float inherited = m_ParentCanvas != nullptr ? m_ParentCanvas->GetAlpha() : 1;
+    const float inherited = m_ParentCanvas != nullptr ? m_ParentCanvas->GetCanvasAlpha() : 1;
     return CanvasGroup::GetGroupAlpha(&GetGameObject().GetTransform(), stop, inherited);
 }
 
-void Canvas::CollectElements(Transform& transform, const Matrix4x4f& rootWorldToLocal)
+void Canvas::RebuildElementList(Transform& transform, const Matrix4x4f& rootWorldToLocal)
 {
     GameObject& object = transform.GetGameObject();
     if (!object.IsActiveInHierarchy())
@@ -454,8 +481,9 @@ void Canvas::CollectElements(Transform& transform, const Matrix4x4f& rootWorldTo
             {
                 CanvasRenderElement marker;
                 marker.nestedCanvasMarker = true;
-                marker.groupAlpha = nested->GetAlpha();
+                marker.groupAlpha = nested->GetCanvasAlpha();
                 m_Elements.push_back(marker);
+                m_ElementSlots.push_back({nullptr, false});
                 m_Markers.push_back(nested);
             }
             return;
@@ -466,15 +494,36 @@ void Canvas::CollectElements(Transform& transform, const Matrix4x4f& rootWorldTo
     {
         m_Elements.emplace_back();
         renderer->FillElement(m_Elements.back(), false, rootWorldToLocal, canvasTransform);
-        renderer->SetAbsoluteDepth(int(m_Elements.size()) - 1);
+        m_ElementSlots.push_back({renderer, false});
     }
     for (int i = 0; i < transform.GetChildCount(); ++i)
-        CollectElements(transform.GetChild(i), rootWorldToLocal);
+        RebuildElementList(transform.GetChild(i), rootWorldToLocal);
     if (renderer != nullptr && renderer->GetHasPopInstruction())
     {
         m_Elements.emplace_back();
         renderer->FillElement(m_Elements.back(), true, rootWorldToLocal, canvasTransform);
+        m_ElementSlots.push_back({renderer, true});
     }
+}
+
+int Canvas::AssignAbsoluteDepths(int counter)
+{
+    size_t marker = 0;
+    for (const ElementSlot& slot : m_ElementSlots)
+    {
+        if (slot.renderer == nullptr)
+        {
+            if (marker < m_Markers.size())
+                counter = m_Markers[marker++]->AssignAbsoluteDepths(counter);
+            continue;
+        }
+        if (!slot.pop)
+            slot.renderer->SetAbsoluteDepth(counter);
+        ++counter;
+    }
+    for (; marker < m_Markers.size(); ++marker)
+        counter = m_Markers[marker]->AssignAbsoluteDepths(counter);
+    return counter;
 }
 
 void Canvas::ReleaseSheets()
@@ -535,13 +584,17 @@ void Canvas::UploadBuffers()
 
 void Canvas::UpdateBatches()
 {
+    // The jobs of the last build read the elements until they are done.
+    CompleteCanvasBatchGeneration(m_Batches);
+    m_BuildPending = false;
     m_Elements.clear();
+    m_ElementSlots.clear();
     m_Markers.clear();
     if (GetGameObjectPtr() == nullptr)
         return;
     Canvas* root = GetRootCanvas();
     const Matrix4x4f rootWorldToLocal = root->GetGameObject().GetTransform().GetWorldToLocalMatrix();
-    CollectElements(GetGameObject().GetTransform(), rootWorldToLocal);
+    RebuildElementList(GetGameObject().GetTransform(), rootWorldToLocal);
     CanvasBatchOptions options;
     options.notWorldSpace = GetRenderMode() != kRenderModeWorldSpace;
     options.bucketNormalizedSize = root->m_SortingBucketNormalizedSize;
@@ -553,7 +606,25 @@ void Canvas::UpdateBatches()
         options.rectBucketSize = ComputeRectBucketSize(r.width, r.height, options.bucketNormalizedSize);
     }
     ReleaseSheets();
-    BuildCanvasBatches(m_Batches, m_Elements.data(), int(m_Elements.size()), ColorRGBAf(1, 1, 1, GetAlpha()), options, &LiveMaterial);
+    ScheduleCanvasBatchGeneration(m_Batches, m_Elements.data(), int(m_Elements.size()), ColorRGBAf(1, 1, 1, GetCanvasAlpha()), options, &LiveMaterial);
+    m_BuildPending = true;
+    for (Canvas* nested : m_NestedCanvases)
+        if (!nested->m_OverrideSorting)
+            nested->UpdateBatches();
+    // One running number over the whole tree in drawing order, from the sorting root.
+    if (m_ParentCanvas == nullptr || m_OverrideSorting)
+        AssignAbsoluteDepths(0);
+}
+
+void Canvas::WaitForBatches()
+{
+    for (Canvas* nested : m_NestedCanvases)
+        if (!nested->m_OverrideSorting)
+            nested->WaitForBatches();
+    if (!m_BuildPending)
+        return;
+    CompleteCanvasBatchGeneration(m_Batches);
+    m_BuildPending = false;
     UploadBuffers();
     static const int mainTex = ShaderLab::GetPropertyID("_MainTex");
     static const int texelSize = ShaderLab::GetPropertyID("_MainTex_TexelSize");
@@ -581,12 +652,9 @@ void Canvas::UpdateBatches()
         sheet->SetVector(clipRect, sub.properties.clipRect.GetPtr());
         m_Sheets.push_back(sheet);
     }
-    for (Canvas* nested : m_NestedCanvases)
-        if (!nested->m_OverrideSorting)
-            nested->UpdateBatches();
 }
 
-int Canvas::DrawBatches(GfxDevice& device)
+int Canvas::RenderOverlay(GfxDevice& device)
 {
     int draws = 0;
     size_t marker = 0;
@@ -595,7 +663,7 @@ int Canvas::DrawBatches(GfxDevice& device)
         if (batch.nestedCanvasMarker)
         {
             if (marker < m_Markers.size())
-                draws += m_Markers[marker]->DrawBatches(device);
+                draws += m_Markers[marker]->RenderOverlay(device);
             ++marker;
             continue;
         }
@@ -607,6 +675,15 @@ int Canvas::DrawBatches(GfxDevice& device)
         VertexStreamSource stream;
         stream.buffer = m_MeshData->vertexBuffer;
         stream.stride = m_Batches.stride;
+        // The material is shared: its clip keyword follows this batch and is put back after it.
+        bool usesClip = false;
+        for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+            usesClip = usesClip || m_Batches.subBatches[size_t(s)].properties.useClipRect != 0;
+        const bool keywordWasOn = material->IsKeywordEnabled(kCanvasClipRectKeyword);
+        if (usesClip && !keywordWasOn)
+            material->EnableKeyword(kCanvasClipRectKeyword);
+        else if (!usesClip && keywordWasOn)
+            material->DisableKeyword(kCanvasClipRectKeyword);
         for (int pass = 0; pass < material->GetPassCount(); ++pass)
         {
             const int channels = material->SetPass(pass);
@@ -625,23 +702,45 @@ int Canvas::DrawBatches(GfxDevice& device)
                 ++draws;
             }
         }
+        if (usesClip && !keywordWasOn)
+            material->DisableKeyword(kCanvasClipRectKeyword);
+        else if (!usesClip && keywordWasOn)
+            material->EnableKeyword(kCanvasClipRectKeyword);
     }
     return draws;
 }
 
-void Canvas::QueueForCameras(Camera* camera, uint16_t sortTieBreak)
+void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
 {
-    if (m_MeshData == nullptr || m_Declaration == nullptr)
-        return;
     const Matrix4x4f matrix = GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
-    const MinMaxAABB& b = m_Batches.bounds;
-    const AABB bounds((b.m_Min + b.m_Max) * 0.5f, (b.m_Max - b.m_Min) * 0.5f);
     const int layer = int(GetGameObject().GetLayer());
+    // Nested canvases without sorting of their own are queued where their marker lies; a canvas
+    // without batches queues all of them.
+    if (m_Batches.batches.empty())
+    {
+        for (Canvas* nested : m_Markers)
+            nested->EmitForCamera(camera, sortTieBreak);
+        return;
+    }
+    // Nothing to bound, nothing to draw.
+    const MinMaxAABB& b = m_Batches.bounds;
+    const bool emptyBounds = !(b.m_Min.x <= b.m_Max.x && b.m_Min.y <= b.m_Max.y && b.m_Min.z <= b.m_Max.z);
+    const AABB bounds = emptyBounds ? AABB::zero : AABB((b.m_Min + b.m_Max) * 0.5f, (b.m_Max - b.m_Min) * 0.5f);
+    size_t marker = 0;
     for (const CanvasBatch& batch : m_Batches.batches)
     {
-        if (batch.nestedCanvasMarker || batch.subBatchCount == 0)
+        if (batch.nestedCanvasMarker)
+        {
+            if (marker < m_Markers.size())
+                m_Markers[marker]->EmitForCamera(camera, sortTieBreak);
+            ++marker;
             continue;
-        const bool clipped = m_Batches.subBatches[size_t(batch.firstSubBatch)].properties.useClipRect != 0;
+        }
+        if (batch.subBatchCount == 0 || emptyBounds || m_MeshData == nullptr || m_Declaration == nullptr)
+            continue;
+        bool clipped = false;
+        for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+            clipped = clipped || m_Batches.subBatches[size_t(s)].properties.useClipRect != 0;
         // The renderer holds its own references on the buffers and sheets, so it outlives the
         // canvas safely until the frame's renderers are cleared.
         CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(nullptr, m_MeshData, m_Declaration,

@@ -14,6 +14,10 @@ class GfxDevice;
 class ShaderPropertySheet;
 class VertexDeclaration;
 
+class MessageIdentifier;
+// Sent to a canvas's object and the objects below it when the canvas above them changes.
+extern MessageIdentifier kOnCanvasHierarchyChanged;
+
 namespace UI
 {
 class CanvasRenderer;
@@ -91,22 +95,31 @@ public:
     Matrix4x4f GetOverlayProjection();
 
     // Rebuilds the element list from the hierarchy and the batches from it.
+    // Collects the elements and schedules the batch build, for nested canvases too; the build is
+    // taken in (uploaded, property sheets made) by WaitForBatches.
     void UpdateBatches();
+    void WaitForBatches();
+    // Drops the batches (the build completed first) and their property sheets.
+    void ResetBatches();
+    // Numbers the renderers of this canvas and of its nested canvases at their markers, from
+    // counter on, in drawing order; returns the next number.
+    int AssignAbsoluteDepths(int counter);
+    // A camera canvas stands its plane distance in front of its camera, turned as it is.
+    void PlaceInFrontOfCamera();
     const CanvasBatchData& GetBatchData() const { return m_Batches; }
     const std::vector<CanvasRenderElement>& GetElements() const { return m_Elements; }
     // Draws the batches (nested canvases in their place) with the device's current matrices.
-    int DrawBatches(GfxDevice& device);
+    int RenderOverlay(GfxDevice& device);
     // Queues the batches as intermediate renderers for its camera, or for every camera.
-    void QueueForCameras(Camera* camera, uint16_t sortTieBreak);
+    void EmitForCamera(Camera* camera, uint16_t sortTieBreak);
     MinMaxAABB GetBounds() const { return m_Batches.bounds; }
-    float GetAlpha();
+    float GetCanvasAlpha();
 
 private:
-    void CollectElements(Transform& transform, const Matrix4x4f& rootWorldToLocal);
+    void RebuildElementList(Transform& transform, const Matrix4x4f& rootWorldToLocal);
     void UploadBuffers();
     void ReleaseBuffers();
     void ReleaseSheets();
-    void PlaceInFrontOfCamera();
 
     int m_RenderMode;
     PPtr<Camera> m_Camera;
@@ -127,8 +140,16 @@ private:
     std::vector<Canvas*> m_NestedCanvases;
     // Nested canvases by marker, in element order.
     std::vector<Canvas*> m_Markers;
+    // The renderer of each element (none for a nested canvas's marker) and whether it is its pop.
+    struct ElementSlot
+    {
+        CanvasRenderer* renderer;
+        bool pop;
+    };
+    std::vector<ElementSlot> m_ElementSlots;
     std::vector<CanvasRenderElement> m_Elements;
     CanvasBatchData m_Batches;
+    bool m_BuildPending = false;
     std::vector<ShaderPropertySheet*> m_Sheets;
     CanvasBatchMeshData* m_MeshData;
     VertexDeclaration* m_Declaration;

@@ -2,6 +2,8 @@
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Jobs/JobRanges.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,8 @@ namespace UI
 namespace
 {
 constexpr float kInf = std::numeric_limits<float>::infinity();
+// The draw entries of at least this many elements are built by one job.
+constexpr int kMinElementsPerJob = 1024;
 constexpr int kMaxBucketSize = 2147483520;
 
 MinMaxAABB EmptyBounds()
@@ -114,14 +118,7 @@ struct CellRecord
     int relativeDepth;
 };
 
-struct DrawInstruction
-{
-    const CanvasDrawEntry* entry;
-    uint32_t subBatchBaseVertex;
-    ColorRGBAf color;
-};
-
-void FillGeometry(CanvasBatchData& out, const std::vector<DrawInstruction>& instructions, const CanvasBatchOptions& options)
+void FillGeometry(CanvasBatchData& out, const std::vector<CanvasDrawInstruction>& instructions, const CanvasBatchOptions& options)
 {
     const int flags = options.channelFlags;
     // Every byte is written below: only the size changes.
@@ -132,7 +129,7 @@ void FillGeometry(CanvasBatchData& out, const std::vector<DrawInstruction>& inst
     static const float kZero[4] = {0, 0, 0, 0};
     static const float kNormal[3] = {0, 0, -1};
     static const float kTangent[4] = {1, 0, 0, -1};
-    for (const DrawInstruction& instruction : instructions)
+    for (const CanvasDrawInstruction& instruction : instructions)
     {
         const CanvasDrawEntry& e = *instruction.entry;
         const VertexData& data = e.geometry->vertexData;
@@ -285,12 +282,15 @@ int ComputeRectBucketSize(float width, float height, float normalizedSize)
     return TruncBucket(std::max(std::fabs(width), std::fabs(height)) * n);
 }
 
-void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasRenderElement* elements, int elementCount, const CanvasBatchOptions& options,
-    const CanvasMaterialAlive& materialAlive)
+namespace
 {
-    entries.clear();
-    entries.reserve(size_t(elementCount));
-    for (int i = 0; i < elementCount; ++i)
+// The drawn entries of elements [begin, end), appended in element order; `alive` (element index,
+// slot, material ID) says whether a slot's material is live.
+template<class Alive>
+void AppendDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasRenderElement* elements, int begin, int end, const CanvasBatchOptions& options,
+    const Alive& alive)
+{
+    for (int i = begin; i < end; ++i)
     {
         const CanvasRenderElement& el = elements[i];
         CanvasDrawEntry base;
@@ -321,7 +321,7 @@ void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasR
             const CanvasSubmeshRecord& sub = el.submeshes[k];
             if (sub.vertexCount == 0 || sub.indexCount == 0)
                 continue;
-            if (!materialAlive || !materialAlive(el.materials[k]))
+            if (!alive(i, k, el.materials[k]))
                 continue;
             CanvasDrawEntry e = base;
             e.material = el.materials[k];
@@ -338,11 +338,20 @@ void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasR
             entries.push_back(e);
         }
     }
+}
+}
+
+void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasRenderElement* elements, int elementCount, const CanvasBatchOptions& options,
+    const CanvasMaterialAlive& materialAlive)
+{
+    entries.clear();
+    entries.reserve(size_t(elementCount));
+    AppendDrawEntries(entries, elements, 0, elementCount, options, [&](int, int, int32_t id) { return materialAlive && materialAlive(id); });
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].orderPosition = int(i);
 }
 
-void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDrawEntry>& sorted, const CanvasBatchOptions& options)
+void SortDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDrawEntry>& sorted, const CanvasBatchOptions& options)
 {
     MinMaxAABB combined = EmptyBounds();
     for (const CanvasDrawEntry& e : entries)
@@ -406,17 +415,17 @@ void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<Ca
                 cells[(uint64_t(uint32_t(x)) << 32) | uint32_t(y)].push_back({minX, minY, maxX, maxY, e.orderPosition, relative});
     }
     // The small sort items are sorted, then the entries copied once into their order.
-    struct SortItem
+    struct CanvasSortItem
     {
         int orderPosition;
         int depth;
         int32_t material;
         uint32_t texture;
     };
-    std::vector<SortItem> items(entries.size());
+    std::vector<CanvasSortItem> items(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
         items[i] = {entries[i].orderPosition, entries[i].depth, entries[i].material, uint32_t(entries[i].textureID)};
-    std::sort(items.begin(), items.end(), [](const SortItem& a, const SortItem& b) {
+    std::sort(items.begin(), items.end(), [](const CanvasSortItem& a, const CanvasSortItem& b) {
         if (a.depth != b.depth)
             return a.depth < b.depth;
         if (a.material != b.material)
@@ -427,13 +436,14 @@ void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<Ca
     });
     sorted.clear();
     sorted.reserve(entries.size());
-    for (const SortItem& item : items)
+    for (const CanvasSortItem& item : items)
         sorted.push_back(entries[size_t(item.orderPosition)]);
     entries.swap(sorted);
 }
 
-void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,
-    const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive)
+namespace
+{
+void ResetBatchOutput(CanvasBatchData& out, const CanvasBatchOptions& options)
 {
     out.batches.clear();
     out.subBatches.clear();
@@ -443,14 +453,14 @@ void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* element
     out.indexCount = 0;
     out.vertices.clear();
     out.indices.clear();
-    if (!(canvasColor.a > 0) || elementCount == 0)
-        return;
+}
 
+// Batches, sub-batches and the filled geometry of the sorted entries.
+void BuildBatchesFromEntries(CanvasBatchData& out, const ColorRGBAf& canvasColor, const CanvasBatchOptions& options,
+    std::vector<CanvasDrawInstruction>& instructions)
+{
     std::vector<CanvasDrawEntry>& entries = out.entries;
-    BuildCanvasDrawEntries(entries, elements, elementCount, options, materialAlive);
-    SortCanvasDrawEntries(entries, out.sortedEntries, options);
-
-    std::vector<DrawInstruction> instructions;
+    instructions.clear();
     instructions.reserve(entries.size());
     uint32_t vertices = 0, indices = 0;
     for (size_t i = 0; i < entries.size();)
@@ -510,6 +520,119 @@ void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* element
     }
     out.vertexCount = vertices;
     out.indexCount = indices;
-    FillGeometry(out, instructions, options);
+}
+
+void BuildDrawEntriesJob(void* userData, unsigned index)
+{
+    CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
+    CanvasBatchData::Jobs& jobs = out.jobs;
+    const JobRange& range = jobs.ranges[index];
+    std::vector<CanvasDrawEntry>& entries = jobs.rangeEntries[index];
+    entries.clear();
+    entries.reserve(range.count);
+    const int begin = int(range.start), end = int(range.start + range.count);
+    AppendDrawEntries(entries, jobs.elements, begin, end, jobs.options,
+        [&](int element, int slot, int32_t) { return (jobs.liveSlots[size_t(element)] & (1u << slot)) != 0; });
+}
+
+void CombineDrawEntriesJob(void* userData)
+{
+    CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
+    out.entries.clear();
+    for (const std::vector<CanvasDrawEntry>& range : out.jobs.rangeEntries)
+        out.entries.insert(out.entries.end(), range.begin(), range.end());
+    for (size_t i = 0; i < out.entries.size(); ++i)
+        out.entries[i].orderPosition = int(i);
+}
+
+void SortDrawEntriesJob(void* userData)
+{
+    CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
+    SortDrawEntries(out.entries, out.sortedEntries, out.jobs.options);
+}
+
+void BuildBatchesJob(void* userData)
+{
+    CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
+    BuildBatchesFromEntries(out, out.jobs.canvasColor, out.jobs.options, out.jobs.instructions);
+}
+
+void CanvasGeometryJob(void* userData)
+{
+    CanvasBatchData& out = *static_cast<CanvasBatchData*>(userData);
+    FillGeometry(out, out.jobs.instructions, out.jobs.options);
+    out.jobs.instructions.clear();
+}
+}
+
+CanvasBatchData::~CanvasBatchData()
+{
+    CompleteFence(jobs.fence);
+}
+
+void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,
+    const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive)
+{
+    CompleteCanvasBatchGeneration(out);
+    ResetBatchOutput(out, options);
+    if (!(canvasColor.a > 0) || elementCount == 0)
+        return;
+    BuildCanvasDrawEntries(out.entries, elements, elementCount, options, materialAlive);
+    SortDrawEntries(out.entries, out.sortedEntries, options);
+    BuildBatchesFromEntries(out, canvasColor, options, out.jobs.instructions);
+    FillGeometry(out, out.jobs.instructions, options);
+    out.jobs.instructions.clear();
+}
+
+void ScheduleCanvasBatchGeneration(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,
+    const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive)
+{
+    CompleteCanvasBatchGeneration(out);
+    ResetBatchOutput(out, options);
+    if (!(canvasColor.a > 0) || elementCount == 0)
+        return;
+    CanvasBatchData::Jobs& jobs = out.jobs;
+    jobs.elements = elements;
+    jobs.canvasColor = canvasColor;
+    jobs.options = options;
+    jobs.liveSlots.assign(size_t(elementCount), 0);
+    for (int i = 0; i < elementCount; ++i)
+    {
+        const CanvasRenderElement& el = elements[i];
+        for (int k = 0; k < std::min(el.materialCount, kMaxCanvasSubmeshes); ++k)
+            if (materialAlive && materialAlive(el.materials[k]))
+                jobs.liveSlots[size_t(i)] = uint8_t(jobs.liveSlots[size_t(i)] | (1u << k));
+    }
+    jobs.ranges.resize(kMaxJobRanges);
+    const int rangeCount = SplitJobRanges(jobs.ranges.data(), elementCount, kMinElementsPerJob);
+    jobs.ranges.resize(size_t(rangeCount));
+    jobs.rangeEntries.resize(size_t(rangeCount));
+    JobFence entries, sorted, batched;
+    ScheduleJobRange(entries, &BuildDrawEntriesJob, &out, rangeCount, &CombineDrawEntriesJob);
+    ScheduleJobAfter(sorted, &SortDrawEntriesJob, &out, entries);
+    ScheduleJobAfter(batched, &BuildBatchesJob, &out, sorted);
+    ScheduleJobAfter(jobs.fence, &CanvasGeometryJob, &out, batched);
+}
+
+void CompleteCanvasBatchGeneration(CanvasBatchData& out)
+{
+    CompleteFence(out.jobs.fence);
+}
+
+void ResetCanvasBatchData(CanvasBatchData& out)
+{
+    CompleteCanvasBatchGeneration(out);
+    out.batches.clear();
+    out.subBatches.clear();
+    out.bounds = EmptyBounds();
+    out.vertexCount = 0;
+    out.indexCount = 0;
+    out.vertices.clear();
+    out.indices.clear();
+    out.entries.clear();
+    out.sortedEntries.clear();
+    out.jobs.rangeEntries.clear();
+    out.jobs.instructions.clear();
+    out.jobs.elements = nullptr;
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
@@ -143,6 +144,14 @@ struct CanvasBatchOptions
     bool linearColorSpace = false;
 };
 
+// One sorted entry's part of the geometry: where its vertices go and the colour they take.
+struct CanvasDrawInstruction
+{
+    const CanvasDrawEntry* entry;
+    uint32_t subBatchBaseVertex;
+    ColorRGBAf color;
+};
+
 // A canvas's batches and its filled buffers (CPU side; the canvas uploads them to the device).
 struct CanvasBatchData
 {
@@ -157,6 +166,26 @@ struct CanvasBatchData
     // Kept across rebuilds so that their memory is reused.
     std::vector<CanvasDrawEntry> entries;
     std::vector<CanvasDrawEntry> sortedEntries;
+
+    // The scheduled build: its inputs, read by the jobs until the fence is completed.
+    struct Jobs
+    {
+        JobFence fence;
+        const CanvasRenderElement* elements = nullptr;
+        ColorRGBAf canvasColor {1, 1, 1, 1};
+        CanvasBatchOptions options;
+        // Per element, bit k: material slot k names a live material (resolved on the main thread).
+        std::vector<uint8_t> liveSlots;
+        std::vector<JobRange> ranges;
+        std::vector<std::vector<CanvasDrawEntry>> rangeEntries;
+        // Made by the batch job, written out by the geometry job.
+        std::vector<CanvasDrawInstruction> instructions;
+    } jobs;
+
+    CanvasBatchData() = default;
+    CanvasBatchData(const CanvasBatchData&) = delete;
+    CanvasBatchData& operator=(const CanvasBatchData&) = delete;
+    ~CanvasBatchData();
 };
 
 // Whether a material instance ID names a live object.
@@ -174,12 +203,24 @@ void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& out, const CanvasRende
 
 // Gives each entry its depth from the bucket grid and sorts them into batching order (through
 // `scratch`, which is left holding the old order).
-void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDrawEntry>& scratch, const CanvasBatchOptions& options);
+void SortDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDrawEntry>& scratch, const CanvasBatchOptions& options);
 
 // The whole chain: entries, depths, batches, sub-batches and the filled vertex and index data.
 // Nothing is built when the canvas alpha is not above 0.
 void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,
     const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive);
+
+// The same chain as worker jobs: draw entries over ranges of at least 1,024 elements, combined
+// in element order, then the depth sort, then the batches, then the geometry, each after the one
+// before.
+// The elements must stay as they are until the build is completed; material liveness is read on
+// the calling thread. Completes a build still pending first.
+void ScheduleCanvasBatchGeneration(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,
+    const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive);
+// Waits for a scheduled build; afterwards the batch data may be read and changed.
+void CompleteCanvasBatchGeneration(CanvasBatchData& out);
+// Completes a pending build and empties the batch data (a canvas reset, removed or destroyed).
+void ResetCanvasBatchData(CanvasBatchData& out);
 
 // The colour-space conversion used for canvas colours.
 float CanvasGammaToLinear(float value);

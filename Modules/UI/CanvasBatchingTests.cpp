@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST(CanvasBatchingTests, OverlapWithAnotherTextureGoesOneDepthHigher)
         const CanvasRenderElement elements[] = {Image(quad.get(), 0, 0, 50, 50, 7, 3), Image(quad.get(), 25, 25, 50, 50, c.secondMaterial, c.secondTexture)};
         std::vector<CanvasDrawEntry> entries, scratch;
         BuildCanvasDrawEntries(entries, elements, 2, {}, kAllAlive);
-        SortCanvasDrawEntries(entries, scratch, {});
+        SortDrawEntries(entries, scratch, {});
         ASSERT_EQ(2u, entries.size());
         EXPECT_EQ(c.wantDepth, entries[1].depth) << c.secondTexture << " " << c.secondMaterial;
         CanvasBatchData data;
@@ -140,7 +141,7 @@ TEST(CanvasBatchingTests, NonCoplanarElementAndNestedMarkerGetTheirOwnDepth)
     const CanvasRenderElement elements[] = {Image(quad.get(), 0, 0, 10, 10, 7, 3), tilted, marker, Image(quad.get(), 200, 200, 10, 10, 7, 3)};
     std::vector<CanvasDrawEntry> entries, scratch;
     BuildCanvasDrawEntries(entries, elements, 4, {}, kAllAlive);
-    SortCanvasDrawEntries(entries, scratch, {});
+    SortDrawEntries(entries, scratch, {});
     ASSERT_EQ(4u, entries.size());
     EXPECT_EQ(0, entries[0].depth);
     EXPECT_EQ(1, entries[1].depth);
@@ -291,4 +292,72 @@ TEST(CanvasBatchingTests, BreakReasonsInTheirOrder)
     lower.rectClipping = upper.rectClipping = true;
     upper.clipRect = Rectf(1, 0, 0, 0);
     EXPECT_EQ(64u, GetBatchBreakReason(lower, upper));
+}
+
+// Built by the job workers, over ranges of at least 1,024 elements, a canvas gets what the build on one thread
+// gives: the same batches, draw ranges and bytes, with the element order kept across ranges.
+TEST(CanvasBatchingTests, TheBuildOnTheJobWorkersGivesWhatTheBuildOnOneThreadGives)
+{
+    MeshDataPtr quad = MakeQuads(1);
+    std::vector<CanvasRenderElement> elements;
+    for (int i = 0; i < 5000; ++i)
+    {
+        // Overlapping rows that alternate materials and textures, a few culled or dead.
+        CanvasRenderElement e = Image(quad.get(), float(i % 70) * 9, float(i / 70) * 9, 12, 12, 7 + (i / 300) % 3, 3 + (i / 450) % 2);
+        e.cull = i % 997 == 0;
+        if (i % 1231 == 0)
+            e.materials[0] = 0;
+        elements.push_back(e);
+    }
+    CanvasBatchOptions options;
+    options.notWorldSpace = true;
+    CanvasBatchData alone;
+    BuildCanvasBatches(alone, elements.data(), int(elements.size()), ColorRGBAf(1, 0.5f, 1, 0.75f), options, kAllAlive);
+    ASSERT_GT(alone.subBatches.size(), 1u);
+
+    InitializeJobSystems();
+    CanvasBatchData jobs;
+    ScheduleCanvasBatchGeneration(jobs, elements.data(), int(elements.size()), ColorRGBAf(1, 0.5f, 1, 0.75f), options, kAllAlive);
+    CompleteCanvasBatchGeneration(jobs);
+    // Scheduled again, an earlier build still pending is completed first.
+    CanvasBatchData again;
+    ScheduleCanvasBatchGeneration(again, elements.data(), int(elements.size()), ColorRGBAf(1, 0.5f, 1, 0.75f), options, kAllAlive);
+    ScheduleCanvasBatchGeneration(again, elements.data(), int(elements.size()), ColorRGBAf(1, 0.5f, 1, 0.75f), options, kAllAlive);
+    CompleteCanvasBatchGeneration(again);
+    StopJobWorkers();
+    CleanupJobSystems();
+
+    // As many ranges as the workers and the element count allow (more than one on a machine
+    // with workers to spare).
+    EXPECT_LE(jobs.jobs.ranges.size(), 5u);
+    for (const CanvasBatchData* built : {&jobs, &again})
+    {
+        ASSERT_EQ(alone.batches.size(), built->batches.size());
+        for (size_t i = 0; i < alone.batches.size(); ++i)
+        {
+            EXPECT_EQ(alone.batches[i].material, built->batches[i].material) << i;
+            EXPECT_EQ(alone.batches[i].subBatchCount, built->batches[i].subBatchCount) << i;
+        }
+        ASSERT_EQ(alone.subBatches.size(), built->subBatches.size());
+        for (size_t i = 0; i < alone.subBatches.size(); ++i)
+        {
+            EXPECT_EQ(alone.subBatches[i].range.firstIndexByte, built->subBatches[i].range.firstIndexByte) << i;
+            EXPECT_EQ(alone.subBatches[i].range.vertexCount, built->subBatches[i].range.vertexCount) << i;
+            EXPECT_EQ(alone.subBatches[i].properties.mainTexture, built->subBatches[i].properties.mainTexture) << i;
+        }
+        EXPECT_EQ(alone.vertices, built->vertices);
+        EXPECT_EQ(alone.indices, built->indices);
+    }
+}
+
+TEST(CanvasBatchingTests, AScheduledBuildOfAnInvisibleCanvasRunsNoJobs)
+{
+    MeshDataPtr quad = MakeQuads(1);
+    CanvasRenderElement element = Image(quad.get(), 0, 0, 10, 10, 7, 3);
+    CanvasBatchData data;
+    ScheduleCanvasBatchGeneration(data, &element, 1, ColorRGBAf(1, 1, 1, 0), {}, kAllAlive);
+    EXPECT_EQ(nullptr, data.jobs.fence.group);
+    CompleteCanvasBatchGeneration(data);
+    EXPECT_TRUE(data.batches.empty());
+    EXPECT_TRUE(data.vertices.empty());
 }

@@ -1,13 +1,59 @@
 #include "Modules/UI/CanvasGroup.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 
+MessageIdentifier kOnCanvasGroupChanged("OnCanvasGroupChanged", MessageIdentifier::kSendToScripts);
+
 namespace UI
 {
+namespace
+{
+void SendToSubtree(Transform& transform)
+{
+    transform.GetGameObject().SendMessage(kOnCanvasGroupChanged);
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        SendToSubtree(transform.GetChild(i));
+}
+
+void GroupMoved(Object* receiver, int, MessageData&)
+{
+    CanvasGroup& group = *static_cast<CanvasGroup*>(receiver);
+    if (group.GetEnabled())
+        group.Notify();
+}
+}
+
+void CanvasGroup::RegisterMessages()
+{
+    GetMessageHandler().RegisterMessageCallback(TypeOf<CanvasGroup>(), kOnTransformParentChanged, &GroupMoved, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<CanvasGroup>(), kOnTransformChildrenChanged, &GroupMoved, nullptr);
+}
+
+void CanvasGroup::Notify()
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy())
+        return;
+    SendToSubtree(GetGameObject().GetTransform());
+}
+
+void CanvasGroup::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    if ((mode & 0x5) != 0x5)
+        Notify();
+}
+
+void CanvasGroup::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Alpha = std::clamp(m_Alpha, 0.0f, 1.0f);
+}
+
 IMPLEMENT_OBJECT_CLASS(CanvasGroup)
 IMPLEMENT_OBJECT_SERIALIZE(CanvasGroup)
 
@@ -16,6 +62,7 @@ void CanvasGroup::RegisterClass()
     ObjectClassOptions options;
     options.classNamespace = "UI";
     options.isSealed = true;
+    options.initializeClass = &CanvasGroup::RegisterMessages;
     RegisterObjectClass<CanvasGroup>(225, "CanvasGroup", options);
 }
 
@@ -44,6 +91,8 @@ void CanvasGroup::SetAlpha(float alpha)
     if (alpha == m_Alpha)
         return;
     m_Alpha = std::clamp(alpha, 0.0f, 1.0f);
+    if (GetEnabled())
+        Notify();
 }
 
 float CanvasGroup::GetGroupAlpha(Transform* from, Transform* stop, float inherited)

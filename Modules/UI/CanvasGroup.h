@@ -5,6 +5,9 @@
 
 class Transform;
 
+class MessageIdentifier;
+extern MessageIdentifier kOnCanvasGroupChanged;
+
 namespace UI
 {
 // Fades and gates a subtree of canvas UI: its alpha multiplies every canvas renderer and canvas
@@ -16,9 +19,15 @@ class CanvasGroup : public Behaviour
 public:
     CanvasGroup(MemLabelId label, ObjectCreationMode mode);
 
-    // Canvases read the groups when they rebuild: nothing to enter.
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
+    // Enabling and disabling a group changes the alpha of everything below it.
+    void AddToManager() override { Notify(); }
+    void RemoveFromManager() override { Notify(); }
+    void OnLoaded(int mode) override;
+    void CheckConsistency() override;
+    // Tells the game object and its descendants that the group changed, while it is active.
+    void Notify();
+    // Its message handlers, set when the class is registered: a reparented group tells its new subtree.
+    static void RegisterMessages();
 
     float GetAlpha() const { return m_Alpha; }
     // Clamped to [0, 1].

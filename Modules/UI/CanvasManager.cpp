@@ -1,15 +1,20 @@
 #include "Modules/UI/CanvasManager.h"
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/UIFieldRenames.h"
 #include "Modules/UI/UIBindings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace UI
 {
@@ -45,6 +50,7 @@ void InitializeCanvasModule()
     if (s_Manager != nullptr)
         return;
     s_Manager = new CanvasManager();
+    CanvasRenderer::InitializeChangeSystems();
     SetIUISystem(s_Manager);
     RegisterUIInternalCalls();
     RegisterUIFieldRenames();
@@ -59,6 +65,7 @@ void CleanupCanvasModule()
     gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = nullptr;
     gPlayerLoopCallbacks.canvasRenderDisplay = nullptr;
     SetIUISystem(nullptr);
+    CanvasRenderer::CleanupChangeSystems();
     delete s_Manager;
     s_Manager = nullptr;
 }
@@ -67,7 +74,7 @@ void CanvasManager::AddCanvas(Canvas* canvas)
 {
     if (!Contains(canvas))
         m_Canvases.push_back(canvas);
-    SortOverlays();
+    SortCanvases();
 }
 
 void CanvasManager::RemoveCanvas(Canvas* canvas)
@@ -88,20 +95,88 @@ int CanvasManager::IndexOf(const Canvas* canvas) const
     return -1;
 }
 
-void CanvasManager::SortOverlays()
+void CanvasManager::AddDirtyRenderer(CanvasRenderer* renderer)
 {
-    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), [](Canvas* a, Canvas* b) {
-        Canvas* sa = a->GetSortingRoot();
-        Canvas* sb = b->GetSortingRoot();
-        if (sa->GetSortingLayerValue() != sb->GetSortingLayerValue())
-            return sa->GetSortingLayerValue() < sb->GetSortingLayerValue();
-        return sa->GetSortingOrder() < sb->GetSortingOrder();
+    if (renderer != nullptr && !IsDirtyRenderer(renderer))
+        m_DirtyRenderers.push_back(renderer);
+}
+
+void CanvasManager::RemoveDirtyRenderer(CanvasRenderer* renderer)
+{
+    m_DirtyRenderers.erase(std::remove(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer), m_DirtyRenderers.end());
+}
+
+bool CanvasManager::IsDirtyRenderer(const CanvasRenderer* renderer) const
+{
+    return std::find(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer) != m_DirtyRenderers.end();
+}
+
+void CanvasManager::SyncDirtyElements()
+{
+    CanvasRenderer::ProcessChanges();
+    // A renderer of an inactive object keeps its changes, and its place, until it is active.
+    std::vector<CanvasRenderer*> kept;
+    const std::vector<CanvasRenderer*> dirty = std::move(m_DirtyRenderers);
+    m_DirtyRenderers.clear();
+    for (CanvasRenderer* renderer : dirty)
+        if (!renderer->SyncDirtyElements() && renderer->GetDirtyBits() != 0)
+            kept.push_back(renderer);
+    for (CanvasRenderer* renderer : kept)
+        AddDirtyRenderer(renderer);
+}
+
+void CanvasManager::SortCanvases()
+{
+    // Overlays first, by their sorting roots' order; then camera canvases, the farthest plane
+    // first; then world canvases; ties by instance ID.
+    std::sort(m_Canvases.begin(), m_Canvases.end(), [](Canvas* a, Canvas* b) {
+        const int ma = a->GetRenderMode(), mb = b->GetRenderMode();
+        if (ma != mb)
+            return ma < mb;
+        if (ma == kRenderModeScreenSpaceCamera)
+        {
+            const float da = a->GetRootCanvas()->GetPlaneDistance(), db = b->GetRootCanvas()->GetPlaneDistance();
+            if (da != db)
+                return da > db;
+        }
+        if (ma == kRenderModeScreenSpaceOverlay)
+        {
+            const int oa = a->GetSortingRoot()->GetSortingOrder(), ob = b->GetSortingRoot()->GetSortingOrder();
+            if (oa != ob)
+                return oa < ob;
+        }
+        return a->GetInstanceID() < b->GetInstanceID();
     });
 }
 
 void CanvasManager::UpdateCanvases()
 {
-    // Scripts hear first, so that what they change this frame is batched.
+    UpdateCanvasRectTransforms();
+    PlaceCameraCanvases();
+    WillRenderCanvases();
+    EmitCanvasesForCameras();
+}
+
+void CanvasManager::UpdateCanvasRectTransforms()
+{
+    // A copy: updating may move canvases between lists.
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+        if (canvas->GetParentCanvas() == nullptr)
+            canvas->UpdateCanvasRectTransform(true);
+}
+
+void CanvasManager::PlaceCameraCanvases()
+{
+    for (Canvas* canvas : m_Canvases)
+        if (canvas->GetParentCanvas() == nullptr && canvas->GetRenderMode() == kRenderModeScreenSpaceCamera)
+            canvas->PlaceInFrontOfCamera();
+}
+
+void CanvasManager::WillRenderCanvases()
+{
+    // Scripts hear once the canvases have their rects, so that what they lay out and change this
+    // frame is batched.
     static ScriptingMethodPtr willRender = nullptr;
     if (willRender == nullptr)
         willRender = FindMethodInAssembly("ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas", "SendWillRenderCanvases");
@@ -110,22 +185,59 @@ void CanvasManager::UpdateCanvases()
         ScriptCall call(willRender);
         call.Invoke(nullptr);
     }
-    // A copy: updating may move canvases between lists.
-    const std::vector<Canvas*> canvases = m_Canvases;
-    for (Canvas* canvas : canvases)
-        if (canvas->GetParentCanvas() == nullptr)
-            canvas->UpdateCanvasRectTransform(true);
-    SortOverlays();
-    uint16_t tieBreak = 0;
+    SortCanvases();
+    SyncDirtyElements();
+    // Every canvas's build runs on the job workers at once; each is taken in before it is drawn.
+    for (Canvas* canvas : m_Canvases)
+        canvas->UpdateBatches();
+}
+
+void CanvasManager::EmitCanvasesForCameras()
+{
+    // Camera and world canvases test the scene's depth.
+    SetGUIZTestMode(kGUIZTestLessEqual);
+    uint16_t counter = 0;
     for (Canvas* canvas : m_Canvases)
     {
-        canvas->UpdateBatches();
+        canvas->WaitForBatches();
         const int mode = canvas->GetRenderMode();
         if (mode == kRenderModeScreenSpaceCamera)
-            canvas->QueueForCameras(canvas->GetRootCanvas()->GetCamera(), tieBreak++);
+            canvas->EmitForCamera(canvas->GetRootCanvas()->GetCamera(), counter++);
         else if (mode == kRenderModeWorldSpace)
-            canvas->QueueForCameras(nullptr, tieBreak++);
+            canvas->EmitForCamera(nullptr, counter++);
     }
+}
+
+void CanvasManager::SetupOverlayRendering(GfxDevice& device, int displayIndex)
+{
+    (void)displayIndex;
+    // Masks start from an empty stencil; colour and depth stay.
+    device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    // Only the main display exists on this platform: the screen, rounded to whole pixels.
+    const ScreenManager& screen = GetScreenManager();
+    const float width = float(screen.GetWidth()), height = float(screen.GetHeight());
+    RectInt viewport;
+    viewport.x = int(std::floor(0.5f));
+    viewport.y = int(std::floor(0.5f));
+    viewport.width = int(width + 0.5f) - viewport.x;
+    viewport.height = int(height + 0.5f) - viewport.y;
+    device.SetViewport(viewport);
+    static int screenParams = -2;
+    if (screenParams == -2 && !FindBuiltinVectorParam("_ScreenParams", &screenParams))
+        screenParams = -1;
+    if (screenParams >= 0 && width > 0 && height > 0)
+    {
+        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        values.vectors[screenParams] = BuiltinShaderParamValues::Vector {width, height, 1.0f + 1.0f / width, 1.0f + 1.0f / height};
+        values.dirty = 1;
+    }
+    SetGUIZTestMode(kGUIZTestAlways);
+}
+
+void CanvasManager::SetGUIZTestMode(float mode)
+{
+    static const int zTestMode = ShaderLab::GetPropertyID("zizav_GUIZTestMode");
+    GetGlobalShaderProperties().SetFloat(zTestMode, mode);
 }
 
 int CanvasManager::RenderOverlays(int displayIndex)
@@ -137,14 +249,20 @@ int CanvasManager::RenderOverlays(int displayIndex)
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    bool setUp = false;
     for (Canvas* canvas : m_Canvases)
     {
         if (canvas->GetRenderMode() != kRenderModeScreenSpaceOverlay || canvas->GetTargetDisplay() != displayIndex)
             continue;
+        if (!setUp)
+        {
+            SetupOverlayRendering(device, displayIndex);
+            setUp = true;
+        }
         device.SetProjectionMatrix(canvas->GetOverlayProjection());
         device.SetViewMatrix(Matrix4x4f::identity);
         device.SetWorldMatrix(Matrix4x4f::identity);
-        m_LastOverlayDrawCalls += canvas->DrawBatches(device);
+        m_LastOverlayDrawCalls += canvas->RenderOverlay(device);
     }
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);

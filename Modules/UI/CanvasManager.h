@@ -4,9 +4,12 @@
 
 #include <vector>
 
+class GfxDevice;
+
 namespace UI
 {
 class Canvas;
+class CanvasRenderer;
 
 // The list of root canvases and nested canvases that override sorting; runs the canvases from
 // the player loop and draws the screen-space overlay canvases after each display's cameras.
@@ -19,18 +22,40 @@ public:
     int IndexOf(const Canvas* canvas) const;
     int GetCanvasCount() const { return int(m_Canvases.size()); }
     const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
-    // By their sorting roots' layer values, then sorting orders; equal ones keep their places.
-    void SortOverlays();
+    // By render mode (overlay, camera, world); camera canvases by plane distance, farthest first;
+    // overlays by their sorting roots' orders; then by instance ID.
+    void SortCanvases();
 
-    // Drives the rects of the screen-space roots, rebuilds every canvas's batches and queues the
-    // camera and world-space ones for the cameras.
+    // The frame's canvas work, in order: the rects of the screen-space roots, camera canvases
+    // placed before their cameras, the scripts' will-render step and every canvas's batch build,
+    // then the camera and world-space canvases queued for the cameras.
     void UpdateCanvases();
+    void UpdateCanvasRectTransforms();
+    void PlaceCameraCanvases();
+    void WillRenderCanvases();
+    void EmitCanvasesForCameras();
     // Draws the overlay canvases of the display; returns the draw calls made.
     int RenderOverlays(int displayIndex);
     int GetLastOverlayDrawCalls() const { return m_LastOverlayDrawCalls; }
 
+    // Renderers with changes not yet taken in; each is listed once.
+    void AddDirtyRenderer(CanvasRenderer* renderer);
+    void RemoveDirtyRenderer(CanvasRenderer* renderer);
+    bool IsDirtyRenderer(const CanvasRenderer* renderer) const;
+    // Takes in the pending transform and sibling changes, then every listed renderer's changes.
+    void SyncDirtyElements();
+
+    // The depth test canvas shaders read from "zizav_GUIZTestMode".
+    static constexpr float kGUIZTestLessEqual = 4, kGUIZTestAlways = 8;
+    static void SetGUIZTestMode(float mode);
+
 private:
+    // Before a display's first overlay canvas: an empty stencil, the whole screen as viewport
+    // and screen parameters, no depth test.
+    void SetupOverlayRendering(GfxDevice& device, int displayIndex);
+
     std::vector<Canvas*> m_Canvases;
+    std::vector<CanvasRenderer*> m_DirtyRenderers;
     int m_LastOverlayDrawCalls = 0;
 };
 

@@ -2,7 +2,9 @@
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -10,13 +12,169 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace UI
 {
+namespace
+{
+int s_TRSSystem = -1;
+int s_SiblingSystem = -1;
+int s_ParentSystem = -1;
+
+CanvasRenderer* RendererOf(const TransformRef& ref)
+{
+    Transform* transform = ref.hierarchy != nullptr ? ref.hierarchy->transforms[ref.index] : nullptr;
+    if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
+        return nullptr;
+    return transform->GetGameObject().QueryComponent<CanvasRenderer>();
+}
+
+void GroupChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<CanvasRenderer*>(receiver)->SetDirty(CanvasRenderer::kDirtyGroupChange);
+}
+
+void InitializeCanvasRendererClass()
+{
+    GetMessageHandler().RegisterMessageCallback(TypeOf<CanvasRenderer>(), kOnCanvasGroupChanged, &GroupChanged, nullptr);
+}
+
+// A reparented renderer may belong to another canvas now; its place in the list is new too.
+void ParentsChanged(const TransformRef* transforms, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (CanvasRenderer* renderer = RendererOf(transforms[i]))
+            renderer->SetDirty(CanvasRenderer::kDirtyMoved | CanvasRenderer::kDirtyIndex);
+}
+}
+
+void CanvasRenderer::InitializeChangeSystems()
+{
+    if (s_TRSSystem >= 0)
+        return;
+
+    s_TRSSystem = GetTransformChangeDispatch().RegisterSystem("gCanvasRendererTransformGlobalTRSChangeSystem", TransformChangeDispatch::kTRSBits);
+    s_ParentSystem = GetTransformHierarchyChangeDispatch().RegisterSystemForType("gCanvasRendererParentHierarchyChangeSystem",
+        TypeOf<CanvasRenderer>(), TransformHierarchyChangeDispatch::kInterestedInParentHierarchy, &ParentsChanged);
+    s_SiblingSystem =
+        GetTransformChangeDispatch().RegisterSystem("gCanvasRendererSiblingHierarchyChangeSystem", TransformChangeDispatch::kSiblingOrderBit);
+}
+
+void CanvasRenderer::CleanupChangeSystems()
+{
+    if (s_TRSSystem >= 0)
+        GetTransformChangeDispatch().UnregisterSystem(s_TRSSystem);
+    if (s_SiblingSystem >= 0)
+        GetTransformChangeDispatch().UnregisterSystem(s_SiblingSystem);
+    if (s_ParentSystem >= 0)
+        GetTransformHierarchyChangeDispatch().UnregisterSystem(s_ParentSystem);
+    s_TRSSystem = s_SiblingSystem = s_ParentSystem = -1;
+}
+
+void CanvasRenderer::ProcessChanges()
+{
+    if (s_TRSSystem < 0)
+        return;
+    dynamic_array<TransformRef> changed(kMemTempAlloc);
+    GetTransformChangeDispatch().GetChangedTransforms(s_SiblingSystem, changed);
+    for (const TransformRef& ref : changed)
+        if (CanvasRenderer* renderer = RendererOf(ref))
+            renderer->SetDirty(kDirtyIndex | kDirtyBatches);
+    changed.clear();
+    GetTransformChangeDispatch().GetChangedTransforms(s_TRSSystem, changed);
+    for (const TransformRef& ref : changed)
+        if (CanvasRenderer* renderer = RendererOf(ref))
+            renderer->TransformChanged();
+}
+
+void CanvasRenderer::TransformChanged()
+{
+    Canvas* canvas = FindCanvas();
+    if (canvas != nullptr && canvas->GetRenderMode() != kRenderModeWorldSpace && canvas->GetPixelPerfect())
+        GetGameObject().SendMessage(kOnRectTransformDimensionsChange);
+    SetDirty(kDirtyMoved);
+}
+
+void CanvasRenderer::SetChangeSystemInterest(bool interested)
+{
+    if (GetGameObjectPtr() == nullptr || s_TRSSystem < 0)
+        return;
+    Transform& transform = GetGameObject().GetTransform();
+    TransformHierarchy* hierarchy = transform.GetHierarchyInternal();
+    if (hierarchy == nullptr)
+        return;
+    GetTransformChangeDispatch().SetSystemInterested(*hierarchy, transform.GetHierarchyIndexInternal(), s_TRSSystem, interested);
+    GetTransformChangeDispatch().SetSystemInterested(*hierarchy, transform.GetHierarchyIndexInternal(), s_SiblingSystem, interested);
+    m_RegisteredWithChangeSystems = interested;
+}
+
+void CanvasRenderer::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy() || m_RegisteredWithChangeSystems)
+        return;
+    SetChangeSystemInterest(true);
+    SetDirty(kDirtyFirstRegistration);
+}
+
+void CanvasRenderer::DeactivateComponent(int mode)
+{
+    if (m_RegisteredWithChangeSystems)
+    {
+        // A change still pending is taken in now: the systems no longer report it.
+        if (mode == 0 && GetGameObjectPtr() != nullptr && s_TRSSystem >= 0)
+        {
+            Transform& transform = GetGameObject().GetTransform();
+            TransformHierarchy* hierarchy = transform.GetHierarchyInternal();
+            const int index = transform.GetHierarchyIndexInternal();
+            if (hierarchy != nullptr)
+            {
+                const uint64_t changed = hierarchy->changedMask[index];
+                if (changed & (1ull << s_SiblingSystem))
+                    SetDirty(kDirtyIndex | kDirtyBatches);
+                if (changed & (1ull << s_TRSSystem))
+                    SetDirty(kDirtyMoved);
+            }
+        }
+        SetChangeSystemInterest(false);
+    }
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveDirtyRenderer(this);
+    Super::DeactivateComponent(mode);
+}
+
+void CanvasRenderer::SetDirty(uint16_t bits)
+{
+    m_DirtyBits = uint16_t(m_DirtyBits | bits);
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->AddDirtyRenderer(this);
+}
+
+bool CanvasRenderer::GetHasMoved()
+{
+    ProcessChanges();
+    return (m_DirtyBits & kMovedBits) != 0;
+}
+
+bool CanvasRenderer::SyncDirtyElements()
+{
+    if (m_DirtyBits == 0 || GetGameObjectPtr() == nullptr)
+        return false;
+    if (!GetGameObject().IsActiveInHierarchy() && (m_DirtyBits & kDirtyEvenWhenInactive) == 0)
+        return false;
+    // The canvas refills its elements from the renderers each time it rebuilds its batches.
+    m_DirtyBits = 0;
+    ++m_SyncCount;
+    return true;
+}
+
 IMPLEMENT_OBJECT_CLASS(CanvasRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(CanvasRenderer)
 
@@ -25,6 +183,7 @@ void CanvasRenderer::RegisterClass()
     ObjectClassOptions options;
     options.classNamespace = "UI";
     options.isSealed = true;
+    options.initializeClass = &InitializeCanvasRendererClass;
     RegisterObjectClass<CanvasRenderer>(222, "CanvasRenderer", options);
 }
 
@@ -40,11 +199,16 @@ CanvasRenderer::CanvasRenderer(MemLabelId label, ObjectCreationMode mode)
     , m_RectClipping(false)
     , m_HasPopInstruction(false)
     , m_AbsoluteDepth(-1)
+    , m_DirtyBits(0)
+    , m_RegisteredWithChangeSystems(false)
+    , m_SyncCount(0)
 {
 }
 
 CanvasRenderer::~CanvasRenderer()
 {
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveDirtyRenderer(this);
     ReleaseGeometry();
 }
 
@@ -57,6 +221,11 @@ void CanvasRenderer::Transfer(TransferFunction& transfer)
 void CanvasRenderer::PreDestroyCleanup()
 {
     Clear();
+    if (m_RegisteredWithChangeSystems)
+        SetChangeSystemInterest(false);
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveDirtyRenderer(this);
+    m_DirtyBits = 0;
     Super::PreDestroyCleanup();
 }
 
@@ -70,55 +239,75 @@ void CanvasRenderer::ReleaseGeometry()
 void CanvasRenderer::SetColor(const ColorRGBAf& color)
 {
     m_Color = color;
+    SetDirty(kDirtyColorChange);
 }
 
 void CanvasRenderer::EnableRectClipping(const Rectf& rect)
 {
+    if (m_RectClipping && m_ClipRect == rect)
+        return;
     m_RectClipping = true;
     m_ClipRect = rect;
+    SetDirty(kDirtyClipChange);
 }
 
 void CanvasRenderer::DisableRectClipping()
 {
+    if (!m_RectClipping)
+        return;
     m_RectClipping = false;
+    SetDirty(kDirtyClipChange);
 }
 
 void CanvasRenderer::SetHasPopInstruction(bool value)
 {
+    if (m_HasPopInstruction == value)
+        return;
     m_HasPopInstruction = value;
+    // A second element joins or leaves the canvas's list and the totals change.
+    SetDirty(kDirtyIndex | kDirtyGeometry | kDirtyBatches);
 }
 
 void CanvasRenderer::SetMaterialCount(int count)
 {
     m_Materials.resize(size_t(std::max(0, count)), 0);
+    SetDirty(kDirtyMaterials | kDirtyBatches);
 }
 
 void CanvasRenderer::SetPopMaterialCount(int count)
 {
     m_PopMaterials.resize(size_t(std::max(0, count)), 0);
+    SetDirty(kDirtyMaterials | kDirtyBatches);
 }
 
 namespace
 {
-void StoreMaterial(std::vector<int32_t>& materials, Material* material, int index)
+// Whether the stored material changed.
+bool StoreMaterial(std::vector<int32_t>& materials, Material* material, int index)
 {
     if (index < 0 || size_t(index) >= materials.size())
     {
         LogString("Failed setting material. Index is out of bounds.", 0, __FILE__, __LINE__, kLogModeError);
-        return;
+        return false;
     }
-    materials[size_t(index)] = material != nullptr ? material->GetInstanceID() : 0;
+    const int32_t id = material != nullptr ? material->GetInstanceID() : 0;
+    if (materials[size_t(index)] == id)
+        return false;
+    materials[size_t(index)] = id;
+    return true;
 }
 }
 
 void CanvasRenderer::SetMaterial(Material* material, int index)
 {
-    StoreMaterial(m_Materials, material, index);
+    if (StoreMaterial(m_Materials, material, index))
+        SetDirty(kDirtyMaterials | kDirtyBatches);
 }
 
 void CanvasRenderer::SetPopMaterial(Material* material, int index)
 {
-    StoreMaterial(m_PopMaterials, material, index);
+    if (StoreMaterial(m_PopMaterials, material, index))
+        SetDirty(kDirtyMaterials | kDirtyBatches);
 }
 
 int32_t CanvasRenderer::GetMaterialID(int index) const
@@ -133,6 +322,8 @@ int32_t CanvasRenderer::GetPopMaterialID(int index) const
 
 void CanvasRenderer::SetTexture(Texture* texture)
 {
+    const int32_t oldID = m_TextureID;
+    const bool oldAlphaOnly = m_AlphaOnlyTexture;
     m_TextureID = texture != nullptr ? int32_t(texture->GetTextureID().m_ID) : 0;
     if (texture != nullptr)
     {
@@ -143,16 +334,23 @@ void CanvasRenderer::SetTexture(Texture* texture)
         m_TexelSize = Vector4f();
     const Texture2D* texture2D = dynamic_cast<const Texture2D*>(texture);
     m_AlphaOnlyTexture = texture2D != nullptr && texture2D->GetTextureFormat() == kTexFormatAlpha8;
+    if (m_TextureID != oldID || m_AlphaOnlyTexture != oldAlphaOnly)
+        SetDirty(kDirtyMaterials | kDirtyBatches);
 }
 
 void CanvasRenderer::SetAlphaTexture(Texture* texture)
 {
-    m_AlphaTextureID = texture != nullptr ? int32_t(texture->GetTextureID().m_ID) : 0;
+    const int32_t id = texture != nullptr ? int32_t(texture->GetTextureID().m_ID) : 0;
+    if (id == m_AlphaTextureID)
+        return;
+    m_AlphaTextureID = id;
+    SetDirty(kDirtyMaterials | kDirtyBatches);
 }
 
 void CanvasRenderer::SetMesh(Mesh* mesh)
 {
     ReleaseGeometry();
+    SetDirty(kDirtyMesh);
     if (mesh == nullptr)
     {
         m_LocalBounds = AABB::zero;
@@ -178,11 +376,15 @@ void CanvasRenderer::Clear()
     m_TextureID = 0;
     m_AlphaTextureID = 0;
     m_AlphaOnlyTexture = false;
+    SetDirty(kDirtyClear);
 }
 
 void CanvasRenderer::SetCull(bool cull)
 {
+    if (m_Cull == cull)
+        return;
     m_Cull = cull;
+    SetDirty(kDirtyCullChange);
 }
 
 Canvas* CanvasRenderer::FindCanvas() const

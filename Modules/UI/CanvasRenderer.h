@@ -27,6 +27,52 @@ public:
     ~CanvasRenderer() override;
 
     void PreDestroyCleanup() override;
+    void OnLoaded(int mode) override;
+    void DeactivateComponent(int mode) override;
+
+    // What changed since its elements were last brought up to date.
+    enum DirtyBits : uint16_t
+    {
+        kDirtyBounds = 0x001,
+        kDirtyTransform = 0x002,
+        kDirtyLocalBounds = 0x004,
+        kDirtyMaterials = 0x008,
+        kDirtyClipping = 0x010,
+        kDirtyGeometry = 0x020,
+        kDirtyColor = 0x040,
+        kDirtyGroupAlpha = 0x080,
+        kDirtyIndex = 0x100,
+        kDirtyCull = 0x200,
+        kDirtyEvenWhenInactive = 0x400,
+        kDirtyBatches = 0x800,
+        kDirtyClear = 0xC6D,
+        kDirtyRegister = 0xBFF,
+        kDirtyFirstRegistration = 0xC02,
+        kDirtyMoved = 0x813,
+        kDirtyMesh = 0x825,
+        kDirtyColorChange = 0x840,
+        kDirtyCullChange = 0xA00,
+        kDirtyClipChange = 0x810,
+        kDirtyGroupChange = 0x880,
+        kMovedBits = 0x407,
+    };
+    uint16_t GetDirtyBits() const { return m_DirtyBits; }
+    // Sets the bits and tells the canvas manager the renderer has pending changes.
+    void SetDirty(uint16_t bits);
+    // Whether its transform or bounds changed since its elements were last brought up to date,
+    // after taking in the transform and sibling changes still pending.
+    bool GetHasMoved();
+    // The canvas manager's half: takes the pending bits in (nothing for an inactive object unless
+    // asked to) and clears them. Returns whether it did.
+    bool SyncDirtyElements();
+    // How many times its pending changes were taken in.
+    int GetSyncCount() const { return m_SyncCount; }
+
+    // The change systems the canvas update reads; registered once by the module.
+    static void InitializeChangeSystems();
+    static void CleanupChangeSystems();
+    // Takes in the sibling and transform changes of every canvas renderer since the last call.
+    static void ProcessChanges();
 
     void SetColor(const ColorRGBAf& color);
     const ColorRGBAf& GetColor() const { return m_Color; }
@@ -67,6 +113,8 @@ public:
 
 private:
     void ReleaseGeometry();
+    void SetChangeSystemInterest(bool interested);
+    void TransformChanged();
 
     ColorRGBAf m_Color;
     MeshSharedData* m_Geometry;
@@ -82,5 +130,8 @@ private:
     Rectf m_ClipRect;
     bool m_HasPopInstruction;
     int m_AbsoluteDepth;
+    uint16_t m_DirtyBits;
+    bool m_RegisteredWithChangeSystems;
+    int m_SyncCount;
 };
 }

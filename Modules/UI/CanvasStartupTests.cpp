@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <vector>
 
 namespace
@@ -257,6 +260,7 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     Camera* camera = eye->QueryComponent<Camera>();
     ASSERT_NE(nullptr, camera);
     GameObject* world = nullptr;
+    UI::CanvasRenderer* nested = nullptr;
     ASSERT_TRUE(Harness().Step([&] {
         GameObject& screen = Root(MakeCanvas("CameraCanvas", UI::kRenderModeScreenSpaceCamera));
         UI::Canvas* canvas = screen.QueryComponent<UI::Canvas>();
@@ -268,6 +272,10 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
         world->GetTransform().SetRotation(eye->GetTransform().GetRotation());
         world->GetTransform().SetLocalScale(Vector3f(0.01f, 0.01f, 0.01f));
         MakeImage(world->GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(0, 1, 0, 1));
+        // A nested canvas without sorting of its own draws in its parent's place.
+        GameObject& inner = MakeCanvas("WorldNested", UI::kRenderModeWorldSpace, &world->GetTransform());
+        static_cast<UI::RectTransform&>(inner.GetTransform()).SetAnchoredPosition(Vector2f(-60, 0));
+        nested = &MakeImage(inner.GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(1, 0, 0, 1));
     }));
     const plat::CapturedFrame frame = Frame();
     // The camera canvas covers the camera's view: its image sits 120 pixels left and down of
@@ -275,6 +283,110 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, -120, -120)) << frameprobe::PixelHex(OverlayPixel(frame, -120, -120));
     const uint32_t worldPixel = frameprobe::PixelAt(frame, *camera, world->GetTransform().GetPosition());
     EXPECT_PRED2(Near, kGreen, worldPixel) << frameprobe::PixelHex(worldPixel);
+    const uint32_t nestedPixel = frameprobe::PixelAt(frame, *camera, nested->GetGameObject().GetTransform().GetPosition());
+    EXPECT_PRED2(Near, kRed, nestedPixel) << frameprobe::PixelHex(nestedPixel);
+}
+
+// Depths run over the whole canvas tree in drawing order: a nested canvas's elements are
+// numbered where its marker lies, between its parent's.
+TEST_F(CanvasStartup, AbsoluteDepthsRunThroughNestedCanvasesInDrawingOrder)
+{
+    UI::CanvasRenderer *before = nullptr, *inside = nullptr, *after = nullptr, *sorted = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("DepthRoot", UI::kRenderModeScreenSpaceOverlay));
+        before = &MakeImage(root.GetTransform(), m_Square, m_Material, -150, 150, ColorRGBAf(1, 0, 0, 1));
+        GameObject& nested = MakeCanvas("DepthNested", UI::kRenderModeScreenSpaceOverlay, &root.GetTransform());
+        inside = &MakeImage(nested.GetTransform(), m_Square, m_Material, -120, 150, ColorRGBAf(0, 1, 0, 1));
+        after = &MakeImage(root.GetTransform(), m_Square, m_Material, -90, 150, ColorRGBAf(0, 0, 1, 1));
+        // A nested canvas sorting on its own counts from 0.
+        GameObject& own = MakeCanvas("DepthOwnSorting", UI::kRenderModeScreenSpaceOverlay, &root.GetTransform());
+        own.QueryComponent<UI::Canvas>()->SetOverrideSorting(true);
+        sorted = &MakeImage(own.GetTransform(), m_Square, m_Material, -60, 150, ColorRGBAf(1, 1, 1, 1));
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    EXPECT_EQ(0, before->GetAbsoluteDepth());
+    EXPECT_EQ(1, inside->GetAbsoluteDepth());
+    EXPECT_EQ(2, after->GetAbsoluteDepth());
+    EXPECT_EQ(0, sorted->GetAbsoluteDepth());
+}
+
+// A canvas leaving the manager gives its batches up; back, it builds them again.
+TEST_F(CanvasStartup, ADeactivatedCanvasDropsItsBatches)
+{
+    GameObject* root = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        root = &Root(MakeCanvas("Dropped", UI::kRenderModeScreenSpaceOverlay));
+        MakeImage(root->GetTransform(), m_Square, m_Material, 150, 150, ColorRGBAf(1, 0, 0, 1));
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    UI::Canvas* canvas = root->QueryComponent<UI::Canvas>();
+    EXPECT_EQ(1u, canvas->GetBatchData().subBatches.size());
+    ASSERT_TRUE(Harness().Step([&] { root->SetActive(false); }));
+    EXPECT_TRUE(canvas->GetBatchData().batches.empty());
+    EXPECT_TRUE(canvas->GetBatchData().vertices.empty());
+    ASSERT_TRUE(Harness().Step([&] { root->SetActive(true); }));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_EQ(1u, canvas->GetBatchData().subBatches.size());
+    EXPECT_PRED2(Near, kRed, OverlayPixel(frame, 150, 150)) << frameprobe::PixelHex(OverlayPixel(frame, 150, 150));
+}
+
+// Overlays of equal sorting order draw in instance-ID order, however they entered the list.
+TEST_F(CanvasStartup, OverlaysOfEqualOrderDrawInInstanceIDOrder)
+{
+    GameObject *lower = nullptr, *higher = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& red = Root(MakeCanvas("RedOverlay", UI::kRenderModeScreenSpaceOverlay));
+        MakeImage(red.GetTransform(), m_Square, m_Material, 150, -150, ColorRGBAf(1, 0, 0, 1));
+        GameObject& blue = Root(MakeCanvas("BlueOverlay", UI::kRenderModeScreenSpaceOverlay));
+        MakeImage(blue.GetTransform(), m_Square, m_Material, 150, -150, ColorRGBAf(0, 0, 1, 1));
+        const bool redFirst = red.QueryComponent<UI::Canvas>()->GetInstanceID() < blue.QueryComponent<UI::Canvas>()->GetInstanceID();
+        lower = redFirst ? &red : &blue;
+        higher = redFirst ? &blue : &red;
+        // Off and on again, the lower one enters the manager's list last.
+        lower->SetActive(false);
+        lower->SetActive(true);
+        const std::vector<UI::Canvas*>& listed = UI::GetCanvasManagerPtr()->GetCanvases();
+        const auto at = [&](GameObject* o) { return std::find(listed.begin(), listed.end(), o->QueryComponent<UI::Canvas>()) - listed.begin(); };
+        EXPECT_LT(at(lower), at(higher));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    const uint32_t top = std::strcmp(higher->GetName(), "BlueOverlay") == 0 ? kBlue : kRed;
+    EXPECT_PRED2(Near, top, OverlayPixel(frame, 150, -150)) << frameprobe::PixelHex(OverlayPixel(frame, 150, -150));
+}
+
+// World canvases test the scene's depth.
+TEST_F(CanvasStartup, AWorldCanvasBehindASceneObjectIsHiddenWhereItIsCovered)
+{
+    GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
+    GameObject* crate = frameprobe::FindSceneRoot(Manifest::Garage::kCrates[0]);
+    ASSERT_NE(nullptr, eye);
+    ASSERT_NE(nullptr, crate);
+    Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    const Vector3f cratePlace = crate->GetTransform().GetPosition();
+    const Quaternionf crateTurn = crate->GetTransform().GetRotation();
+    GameObject *behind = nullptr, *apart = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        crate->GetTransform().SetPosition(camera->ViewportToWorldPoint(Vector3f(0.25f, 0.75f, 3.0f)));
+        const auto place = [&](const char* name, float x, float y) -> GameObject& {
+            GameObject& world = Root(MakeCanvas(name, UI::kRenderModeWorldSpace));
+            world.GetTransform().SetPosition(camera->ViewportToWorldPoint(Vector3f(x, y, 8.0f)));
+            world.GetTransform().SetRotation(eye->GetTransform().GetRotation());
+            world.GetTransform().SetLocalScale(Vector3f(0.005f, 0.005f, 0.005f));
+            MakeImage(world.GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(0, 1, 0, 1));
+            return world;
+        };
+        behind = &place("BehindCrate", 0.25f, 0.75f);
+        apart = &place("BesideCrate", 0.75f, 0.75f);
+    }));
+    const plat::CapturedFrame frame = Frame();
+    const uint32_t hidden = frameprobe::PixelAt(frame, *camera, behind->GetTransform().GetPosition());
+    const uint32_t shown = frameprobe::PixelAt(frame, *camera, apart->GetTransform().GetPosition());
+    EXPECT_FALSE(Near(kGreen, hidden)) << frameprobe::PixelHex(hidden);
+    EXPECT_PRED2(Near, kGreen, shown) << frameprobe::PixelHex(shown);
+    ASSERT_TRUE(Harness().Step([&] {
+        crate->GetTransform().SetPositionAndRotation(cratePlace, crateTurn);
+    }));
 }
 
 TEST_F(CanvasStartup, CanvasesFindTheirParentsAndKeepTheirSettingsInRange)
@@ -387,6 +499,12 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
     const int before = s_WillRenderCalls;
     ASSERT_TRUE(Harness().Frames(3));
     EXPECT_EQ(before + 3, s_WillRenderCalls);
+    // A script may run it at once.
+    ASSERT_TRUE(Harness().Step([&] {
+        const int now = s_WillRenderCalls;
+        ZizavEngine::Canvas::ForceUpdateCanvases();
+        EXPECT_EQ(now + 1, s_WillRenderCalls);
+    }));
     ASSERT_TRUE(Harness().Step([&] { ZizavEngine::Canvas::remove_willRenderCanvases(handler); }));
     ASSERT_TRUE(Harness().Frames(1));
     const int removed = s_WillRenderCalls;
@@ -411,9 +529,14 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
         static_cast<UI::RectTransform&>(imageObject->GetTransform()).SetAnchoredPosition(Vector2f(-60, 80));
         auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(imageObject->QueryComponent<UI::CanvasRenderer>()));
         ASSERT_NE(nullptr, renderer);
-        renderer->set_materialCount(1);
+        // The material with a texture takes one slot when there is none.
+        EXPECT_EQ(0, renderer->get_materialCount());
+        renderer->SetMaterial(static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(m_Material)), static_cast<ZizavEngine::Texture*>(nullptr));
         EXPECT_EQ(1, renderer->get_materialCount());
-        renderer->SetMaterial(static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(m_Material)), 0);
+        EXPECT_EQ(m_Material->GetInstanceID(), imageObject->QueryComponent<UI::CanvasRenderer>()->GetMaterialID(0));
+        const ZizavEngine::Vector2 transposed = ZizavEngine::RectTransformUtility::GetTransposed(ZizavEngine::Vector2 {1, 2});
+        EXPECT_EQ(2, transposed.x);
+        EXPECT_EQ(1, transposed.y);
         renderer->SetMesh(static_cast<ZizavEngine::Mesh*>(Scripting::ScriptingWrapperFor(m_Square)));
         renderer->SetColor(ZizavEngine::Color {1, 0, 1, 1});
         const ZizavEngine::Color back = renderer->GetColor();
@@ -521,4 +644,73 @@ TEST_F(CanvasStartup, AClipRectCutsItsElementAtTheRectsEdge)
     const plat::CapturedFrame frame = Frame();
     EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 140, -100)) << frameprobe::PixelHex(OverlayPixel(frame, 140, -100));
     EXPECT_FALSE(Near(kGreen, OverlayPixel(frame, 160, -100))) << frameprobe::PixelHex(OverlayPixel(frame, 160, -100));
+    // The shared material drew the clipped batch with its clip keyword and has it off again.
+    EXPECT_FALSE(m_Material->IsKeywordEnabled(kCanvasClipRectKeyword));
+}
+
+TEST_F(CanvasStartup, AMovedElementIsSeenAsMovedAndTakenInOnce)
+{
+    UI::CanvasRenderer* image = nullptr;
+    ZizavEngine::CanvasRenderer* script = nullptr;
+    UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
+    ASSERT_NE(nullptr, manager);
+    ASSERT_TRUE(Harness().Step([&] {
+        RegisterZizavEngineUIModule();
+        GameObject& canvas = Root(MakeCanvas("Moving", UI::kRenderModeScreenSpaceOverlay));
+        image = &MakeImage(canvas.GetTransform(), m_Square, m_Material, -150, 120, ColorRGBAf(1, 0, 0, 1));
+        script = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(image));
+        ASSERT_NE(nullptr, script);
+        // A new element has all its state still to be taken in.
+        EXPECT_TRUE(manager->IsDirtyRenderer(image));
+    }));
+    const plat::CapturedFrame before = Frame();
+    EXPECT_PRED2(Near, kRed, OverlayPixel(before, -150, 120)) << frameprobe::PixelHex(OverlayPixel(before, -150, 120));
+    int syncs = 0;
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_FALSE(script->get_hasMoved());
+        EXPECT_EQ(0, image->GetDirtyBits());
+        EXPECT_FALSE(manager->IsDirtyRenderer(image));
+        syncs = image->GetSyncCount();
+        static_cast<UI::RectTransform&>(image->GetGameObject().GetTransform()).SetAnchoredPosition(Vector2f(150, 120));
+        // Seen before the canvas update takes the transform change in.
+        EXPECT_TRUE(script->get_hasMoved());
+        EXPECT_EQ(UI::CanvasRenderer::kDirtyMoved, image->GetDirtyBits() & UI::CanvasRenderer::kDirtyMoved);
+        EXPECT_TRUE(manager->IsDirtyRenderer(image));
+    }));
+    const plat::CapturedFrame moved = Frame();
+    EXPECT_PRED2(Near, kRed, OverlayPixel(moved, 150, 120)) << frameprobe::PixelHex(OverlayPixel(moved, 150, 120));
+    EXPECT_FALSE(Near(kRed, OverlayPixel(moved, -150, 120))) << frameprobe::PixelHex(OverlayPixel(moved, -150, 120));
+    ASSERT_TRUE(Harness().Step([&] {
+        // Two frames went by; the move was taken in once, the still frame after it took nothing.
+        EXPECT_EQ(syncs + 1, image->GetSyncCount());
+        EXPECT_FALSE(script->get_hasMoved());
+        EXPECT_FALSE(manager->IsDirtyRenderer(image));
+        syncs = image->GetSyncCount();
+        // A new colour is a change but not a move; an equal clip state is no change at all.
+        image->SetColor(ColorRGBAf(0, 1, 0, 1));
+        image->DisableRectClipping();
+        image->SetCull(false);
+        EXPECT_FALSE(script->get_hasMoved());
+        EXPECT_EQ(UI::CanvasRenderer::kDirtyColorChange, image->GetDirtyBits());
+    }));
+    const plat::CapturedFrame recoloured = Frame();
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(recoloured, 150, 120)) << frameprobe::PixelHex(OverlayPixel(recoloured, 150, 120));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(syncs + 1, image->GetSyncCount());
+        EXPECT_EQ(0, image->GetDirtyBits());
+        // A group above it tells it when its alpha changes, and only then.
+        GameObject& canvasObject = image->GetGameObject().GetTransform().GetParent()->GetGameObject();
+        auto* group = static_cast<UI::CanvasGroup*>(AddComponent(canvasObject, TypeOf<UI::CanvasGroup>()));
+        ASSERT_NE(nullptr, group);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0, image->GetDirtyBits());
+        auto* group = image->GetGameObject().GetTransform().GetParent()->GetGameObject().QueryComponent<UI::CanvasGroup>();
+        group->SetAlpha(1);
+        EXPECT_EQ(0, image->GetDirtyBits());
+        group->SetAlpha(0.5f);
+        EXPECT_EQ(UI::CanvasRenderer::kDirtyGroupChange, image->GetDirtyBits());
+        EXPECT_FALSE(script->get_hasMoved());
+    }));
 }

@@ -342,6 +342,10 @@ int CanvasRenderer_get_absoluteDepth(ScriptingObjectPtr self)
 {
     return SelfOf<UI::CanvasRenderer>(self).GetAbsoluteDepth();
 }
+bool CanvasRenderer_get_hasMoved(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::CanvasRenderer>(self).GetHasMoved();
+}
 
 // RectTransformUtility
 bool RectTransformUtility_RectangleContainsScreenPoint(ScriptingObjectPtr rect, const ZizavEngine::Vector2* point, ScriptingObjectPtr camera)
@@ -416,6 +420,7 @@ void RegisterUIInternalCalls()
     UI_ICALL("ZizavEngine.CanvasRenderer::get_cull", CanvasRenderer_get_cull);
     UI_ICALL("ZizavEngine.CanvasRenderer::set_cull", CanvasRenderer_set_cull);
     UI_ICALL("ZizavEngine.CanvasRenderer::get_absoluteDepth", CanvasRenderer_get_absoluteDepth);
+    UI_ICALL("ZizavEngine.CanvasRenderer::get_hasMoved", CanvasRenderer_get_hasMoved);
     UI_ICALL("ZizavEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint", RectTransformUtility_RectangleContainsScreenPoint);
     UI_ICALL("ZizavEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint", RectTransformUtility_PixelAdjustPoint);
     UI_ICALL("ZizavEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect", RectTransformUtility_PixelAdjustRect);

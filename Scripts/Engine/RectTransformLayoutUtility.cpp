@@ -10,11 +10,6 @@ float& On(Vector2& v, std::int32_t axis)
     return axis == 0 ? v.x : v.y;
 }
 
-Vector2 Swapped(Vector2 v)
-{
-    return Vector2 {v.y, v.x};
-}
-
 template<class F>
 void EachRectChild(RectTransform* rect, F f)
 {
@@ -53,12 +48,12 @@ void RectTransformUtility::FlipLayoutAxes(RectTransform* rect, bool keepPosition
         return;
     if (recursive)
         EachRectChild(rect, [&](RectTransform* child) { FlipLayoutAxes(child, false, true); });
-    rect->set_pivot(Swapped(rect->get_pivot()));
-    rect->set_sizeDelta(Swapped(rect->get_sizeDelta()));
+    rect->set_pivot(RectTransformUtility::GetTransposed(rect->get_pivot()));
+    rect->set_sizeDelta(RectTransformUtility::GetTransposed(rect->get_sizeDelta()));
     if (keepPositioning)
         return;
-    rect->set_anchoredPosition(Swapped(rect->get_anchoredPosition()));
-    rect->set_anchorMin(Swapped(rect->get_anchorMin()));
-    rect->set_anchorMax(Swapped(rect->get_anchorMax()));
+    rect->set_anchoredPosition(RectTransformUtility::GetTransposed(rect->get_anchoredPosition()));
+    rect->set_anchorMin(RectTransformUtility::GetTransposed(rect->get_anchorMin()));
+    rect->set_anchorMax(RectTransformUtility::GetTransposed(rect->get_anchorMax()));
 }
 }

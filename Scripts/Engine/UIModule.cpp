@@ -1,5 +1,7 @@
 #include "Scripts/Engine/UIModule.h"
 
+#include <algorithm>
+
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Camera.h"
@@ -161,6 +163,14 @@ void CanvasRenderer::Clear()
 ZIZAV_PROPERTY_GETTER(CanvasRenderer, bool, cull)
 ZIZAV_PROPERTY_SETTER(CanvasRenderer, bool, cull)
 ZIZAV_PROPERTY_GETTER(CanvasRenderer, std::int32_t, absoluteDepth)
+ZIZAV_PROPERTY_GETTER(CanvasRenderer, bool, hasMoved)
+
+void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
+{
+    set_materialCount(std::max<std::int32_t>(1, get_materialCount()));
+    SetMaterial(material, 0);
+    SetTexture(texture);
+}
 
 bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera)
 {

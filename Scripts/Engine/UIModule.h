@@ -101,6 +101,9 @@ public:
     // The engine tells scripts, once a frame, that the canvases are about to be batched.
     static void SendWillRenderCanvases();
     DO2RUR_METHOD(SendWillRenderCanvases)
+    // Runs the will-render event now, from script.
+    static void ForceUpdateCanvases() { SendWillRenderCanvases(); }
+    DO2RUR_METHOD(ForceUpdateCanvases)
 
     static WillRenderCanvases* willRenderCanvases;
     DO2RUR_END
@@ -142,7 +145,10 @@ public:
     void set_materialCount(std::int32_t value);
     DO2RUR_METHOD(set_materialCount)
     void SetMaterial(Material* material, std::int32_t index);
-    DO2RUR_METHOD(SetMaterial)
+    DO2RUR_METHOD_AS(SetMaterial, void (CanvasRenderer::*)(Material*, std::int32_t))
+    // At least one slot; the material in slot 0 with the texture.
+    void SetMaterial(Material* material, Texture* texture);
+    DO2RUR_METHOD_AS(SetMaterial, void (CanvasRenderer::*)(Material*, Texture*))
     // A second draw of the renderer's mesh after its children, with the pop materials.
     void set_hasPopInstruction(bool value);
     DO2RUR_METHOD(set_hasPopInstruction)
@@ -175,6 +181,8 @@ public:
     DO2RUR_METHOD(set_cull)
     std::int32_t get_absoluteDepth();
     DO2RUR_METHOD(get_absoluteDepth)
+    bool get_hasMoved();
+    DO2RUR_METHOD(get_hasMoved)
     DO2RUR_END
 };
 
@@ -203,6 +211,8 @@ public:
     DO2RUR_METHOD(FlipLayoutOnAxis)
     static void FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
     DO2RUR_METHOD(FlipLayoutAxes)
+    static Vector2 GetTransposed(Vector2 input) { return Vector2 {input.y, input.x}; }
+    DO2RUR_METHOD(GetTransposed)
     DO2RUR_END
 };
 

@@ -443,11 +443,30 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         const auto vector = [](const char* name, float x, float y, float z, float w) {
             return PropertyDef {name, name, kPropertyVector, {x, y, z, w}, nullptr};
         };
+        // The stencil and colour mask come from the material (stencil masks set them), the depth
+        // test from the canvas manager (none for overlays, the scene's for camera and world
+        // canvases); the clip-rect variant cuts clipped batches to their sub-batch's rectangle, the
+        // alpha-clip variant drops transparent pixels so that a mask writes only its shape.
         const ShaderDef canvas {S::kUIDefault, "UI-Default", extraID++,
             {mainTex, {"_AlphaTex", "External Alpha", kPropertyTexture, {0, 0, 0, 0}, "white"}, vector("_TextureSampleAdd", 0, 0, 0, 0),
-                floatProperty("_UseClipRect", 0.0f), vector("_ClipRect", -32767, -32767, 32767, 32767)},
-            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain};
-        shaders.push_back(AuthoredShader {MakeShader(canvas), canvas.localID});
+                floatProperty("_UseClipRect", 0.0f), vector("_ClipRect", -32767, -32767, 32767, 32767), floatProperty("_StencilComp", 8.0f),
+                floatProperty("_Stencil", 0.0f), floatProperty("_StencilOp", 0.0f), floatProperty("_StencilWriteMask", 255.0f),
+                floatProperty("_StencilReadMask", 255.0f), floatProperty("_ColorMask", 15.0f)},
+            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, "zizav_GUIZTestMode", 0, always, 0, "Transparent",
+            {{}, {"ZIZAV_UI_CLIP_RECT"}, {"ZIZAV_UI_ALPHACLIP"}, {"ZIZAV_UI_CLIP_RECT", "ZIZAV_UI_ALPHACLIP"}}};
+        Shader* canvasShader = MakeShader(canvas);
+        for (SerializedPass& drawn : canvasShader->GetParsedForm()->m_SubShaders.front().m_Passes)
+        {
+            SerializedShaderState& state = drawn.m_State;
+            state.stencilRef = Value(0, "_Stencil");
+            state.stencilReadMask = Value(255, "_StencilReadMask");
+            state.stencilWriteMask = Value(255, "_StencilWriteMask");
+            state.stencilOp.comp = Value(8, "_StencilComp");
+            state.stencilOp.pass = Value(0, "_StencilOp");
+            state.stencilOp.fail = state.stencilOp.zFail = SerializedShaderFloatValue(0.0f);
+            state.rtBlend[0].colMask = Value(15, "_ColorMask");
+        }
+        shaders.push_back(AuthoredShader {canvasShader, canvas.localID});
     }
     // The light halos and lens flares, last for the same reason: added on top, both faces, no
     // depth writes; halos stay behind what is in front of them, flares over everything.

@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/UI/Mask.h"
 #include "Scripts/Engine/UI/RectMask2D.h"
 #include "Scripts/Engine/UIModule.h"
 
@@ -52,11 +53,26 @@ void ClippableGraphic::set_maskingEnabled(bool value)
     SetMaterialDirty();
 }
 
-// Stencil masks are not built yet: no graphic lies inside one, so the base material stands.
 Material* ClippableGraphic::ModifyRenderMaterial(Material* baseMaterial)
 {
-    m_RecomputeStencil = false;
-    m_StencilDepth = 0;
+    if (m_RecomputeStencil)
+    {
+        Transform* own = get_transform();
+        m_StencilDepth = m_MaskingEnabled ? MaskQuery::StencilDepth(own, MaskQuery::FindSortingRoot(own)) : 0;
+        m_RecomputeStencil = false;
+    }
+    // A graphic with an active mask of its own leaves the stencil to that mask, whose mask pass
+    // tests the enclosing bits too.
+    Mask* mask = GetComponent<Mask>();
+    if (m_StencilDepth > 0 && (!ZizavEngine::Object::op_Implicit(mask) || !mask->IsActive()))
+    {
+        const std::int32_t bits = std::int32_t((1u << std::min(m_StencilDepth, 31)) - 1);
+        Material* held = StencilMaterialCache::Acquire(baseMaterial, bits, StencilMaterialCache::kOpKeep, StencilMaterialCache::kCompareEqual,
+            StencilMaterialCache::kColorMaskAll, bits, 0);
+        StencilMaterialCache::Release(m_StencilMaterial);
+        m_StencilMaterial = held;
+        return m_StencilMaterial;
+    }
     return baseMaterial;
 }
 
@@ -86,6 +102,7 @@ void ClippableGraphic::SetCullState(bool cull)
     if (renderer->get_cull() == cull)
         return;
     renderer->set_cull(cull);
+    UISystemProfilerApi::AddMarker(System::String::New("MaskableGraphic.cullingChanged"), this);
     if (m_OnCullChanged != nullptr)
         m_OnCullChanged->Invoke(cull);
     OnCullStateChanged();
@@ -122,6 +139,8 @@ void ClippableGraphic::OnEnable()
     m_RecomputeStencil = true;
     RefreshParentRectMask();
     SetMaterialDirty();
+    if (ZizavEngine::Object::op_Implicit(GetComponent<Mask>()))
+        MaskQuery::NotifyMaskTargets(this);
 }
 
 void ClippableGraphic::OnDisable()
@@ -130,8 +149,13 @@ void ClippableGraphic::OnDisable()
     m_RecomputeStencil = true;
     SetMaterialDirty();
     RefreshParentRectMask();
+    StencilMaterialCache::Release(m_StencilMaterial);
     m_StencilMaterial = nullptr;
+    if (ZizavEngine::Object::op_Implicit(GetComponent<Mask>()))
+        MaskQuery::NotifyMaskTargets(this);
 }
+
+void ClippableGraphic::OnParentMaskChanged() {}
 
 void ClippableGraphic::OnTransformParentChanged()
 {

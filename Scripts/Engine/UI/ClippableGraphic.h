@@ -35,6 +35,9 @@ public:
     // no overlap).
     void CullByClipRect(Rect clipRect, bool validRect) override;
     void ApplyClipRect(Rect clipRect, bool validRect) override;
+    // Obsolete: "Not used anymore."
+    virtual void OnParentMaskChanged();
+    DO2RUR_METHOD(OnParentMaskChanged)
     void RefreshClipping() override { RefreshParentRectMask(); }
     void RefreshMasking() override;
     GameObject* get_gameObject() override { return Component::get_gameObject(); }
@@ -46,6 +49,8 @@ public:
     void OnCanvasHierarchyChanged() override;
 
     RectMask2D* ParentRectMask() { return m_ParentRectMask; }
+    Material* StencilMaterial() { return m_StencilMaterial; }
+    std::int32_t StencilDepth() { return m_StencilDepth; }
 
     DO2RUR_FIELD(Private | NotSerialized, bool, m_RecomputeStencil)
     DO2RUR_FIELD(Private | NotSerialized, Material*, m_StencilMaterial)

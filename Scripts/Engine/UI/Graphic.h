@@ -7,6 +7,7 @@
 #include "Scripts/Engine/TweenRunner.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
+#include "Scripts/Engine/UIVertex.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 namespace ZizavEngine
@@ -106,6 +107,9 @@ public:
     DO2RUR_METHOD(ApplyMaterial)
     virtual void ApplyGeometry();
     DO2RUR_METHOD(ApplyGeometry)
+    // Obsolete: "Use OnPopulateMesh instead."
+    virtual void OnFillVertexBuffer(System::Collections::Generic::List<UIVertex>*) {}
+    DO2RUR_METHOD(OnFillVertexBuffer)
     // The default: one quad over the pixel-adjusted rect in the graphic's colour.
     virtual void OnPopulateMesh(VertexHelper* vh);
     DO2RUR_METHOD_AS(OnPopulateMesh, void (Graphic::*)(VertexHelper*))

@@ -3,9 +3,11 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/SpriteAtlasManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/UI/Events/ListEdit.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/UIModule.h"
@@ -74,16 +76,106 @@ void Image::Ctor()
     set_legacyMeshGeneration(false);
 }
 
+Material* Image::s_ETC1DefaultMaterial = nullptr;
+System::Collections::Generic::List<System::Object*>* Image::s_TexturelessImages = nullptr;
+bool Image::s_AtlasHookInstalled = false;
+Events::ZizavAction<U2D::SpriteAtlas*>* Image::s_OnAtlasRegistered = nullptr;
+
 void Image::set_sprite(Sprite* value)
 {
     if (PropertySetter::SetClass(m_Sprite, value))
+    {
         SetAllDirty();
+        TrackSprite();
+    }
 }
 
 void Image::set_overrideSprite(Sprite* value)
 {
     if (PropertySetter::SetClass(m_OverrideSprite, value))
+    {
         SetAllDirty();
+        TrackSprite();
+    }
+}
+
+Material* Image::get_material()
+{
+    if (ZizavEngine::Object::op_Implicit(m_Material))
+        return m_Material;
+    Sprite* sprite = get_activeSprite();
+    if (ZizavEngine::Object::op_Implicit(sprite) && sprite->get_associatedAlphaSplitTexture() != nullptr)
+        return get_defaultETC1GraphicMaterial();
+    return get_defaultMaterial();
+}
+
+Material* Image::get_defaultETC1GraphicMaterial()
+{
+    if (!ZizavEngine::Object::op_Implicit(s_ETC1DefaultMaterial))
+        s_ETC1DefaultMaterial = Canvas::GetETC1SupportedCanvasMaterial();
+    return s_ETC1DefaultMaterial;
+}
+
+void Image::OnEnable()
+{
+    ClippableGraphic::OnEnable();
+    TrackSprite();
+}
+
+void Image::OnDisable()
+{
+    ClippableGraphic::OnDisable();
+    if (m_TrackedTexturelessSprite)
+        UnTrackImage(this);
+}
+
+System::Collections::Generic::List<System::Object*>* Image::TexturelessImages()
+{
+    if (s_TexturelessImages == nullptr)
+        s_TexturelessImages = plat::do2rur::New<System::Collections::Generic::List<System::Object*>>();
+    return s_TexturelessImages;
+}
+
+void Image::TrackSprite()
+{
+    Sprite* sprite = get_activeSprite();
+    if (sprite != nullptr && !ZizavEngine::Object::op_Implicit(sprite->get_texture()))
+    {
+        TrackImage(this);
+        m_TrackedTexturelessSprite = true;
+    }
+}
+
+void Image::TrackImage(Image* g)
+{
+    if (!s_AtlasHookInstalled)
+    {
+        s_OnAtlasRegistered = Events::ZizavAction<U2D::SpriteAtlas*>::Bind<&Image::OnAtlasRegistered>();
+        U2D::SpriteAtlasManager::add_atlasRegistered(s_OnAtlasRegistered);
+        s_AtlasHookInstalled = true;
+    }
+    TexturelessImages()->Add(g);
+}
+
+void Image::UnTrackImage(Image* g)
+{
+    auto* images = TexturelessImages();
+    if (const std::int32_t at = EventSystems::ListIndexOf<System::Object*>(images, g); at >= 0)
+        EventSystems::ListRemoveAt(images, at);
+}
+
+void Image::OnAtlasRegistered(U2D::SpriteAtlas* spriteAtlas)
+{
+    auto* images = TexturelessImages();
+    for (std::int32_t i = images->Count() - 1; i >= 0; --i)
+    {
+        auto* image = static_cast<Image*>((*images)[i]);
+        if (spriteAtlas->CanBindTo(image->get_activeSprite()))
+        {
+            image->SetAllDirty();
+            EventSystems::ListRemoveAt(images, i);
+        }
+    }
 }
 
 Sprite* Image::get_activeSprite()

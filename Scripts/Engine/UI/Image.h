@@ -11,6 +11,10 @@
 namespace ZizavEngine
 {
 class Sprite;
+namespace U2D
+{
+class SpriteAtlas;
+}
 }
 
 // The canvas graphic that draws a sprite: stretched over its rect, nine-sliced with fixed
@@ -85,11 +89,22 @@ public:
     DO2RUR_METHOD(get_alphaHitTestMinimumThreshold)
     void set_alphaHitTestMinimumThreshold(float value) { m_AlphaHitTestMinimumThreshold = value; }
     DO2RUR_METHOD(set_alphaHitTestMinimumThreshold)
+    // Obsolete: "eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold instead
+    // (ZizavUpgradable) -> alphaHitTestMinimumThreshold".
+    float get_eventAlphaThreshold() { return 1 - m_AlphaHitTestMinimumThreshold; }
+    DO2RUR_METHOD(get_eventAlphaThreshold)
+    void set_eventAlphaThreshold(float value) { m_AlphaHitTestMinimumThreshold = 1 - value; }
+    DO2RUR_METHOD(set_eventAlphaThreshold)
     bool get_hasBorder();
     DO2RUR_METHOD(get_hasBorder)
     float get_pixelsPerUnit();
     DO2RUR_METHOD(get_pixelsPerUnit)
     Texture* get_mainTexture() override;
+    // The explicit material; else the ETC1 one for a sprite with an alpha-split texture; else the
+    // default.
+    Material* get_material() override;
+    static Material* get_defaultETC1GraphicMaterial();
+    DO2RUR_METHOD(get_defaultETC1GraphicMaterial)
 
     void SetNativeSize() override;
     void ApplyMaterial() override;
@@ -121,6 +136,16 @@ public:
 
     void OnPopulateMesh(VertexHelper* vh) override;
     using Graphic::OnPopulateMesh;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // A sprite whose texture is still to come from an atlas: the image waits, listed, for an
+    // atlas that can bind it, then rebuilds.
+    void TrackSprite();
+    static void TrackImage(Image* g);
+    static void UnTrackImage(Image* g);
+    static void OnAtlasRegistered(U2D::SpriteAtlas* spriteAtlas);
+    static System::Collections::Generic::List<System::Object*>* TexturelessImages();
 
     DO2RUR_FIELD(Private, Sprite*, m_Sprite)
     DO2RUR_FIELD(Private | NotSerialized, Sprite*, m_OverrideSprite)
@@ -132,7 +157,13 @@ public:
     DO2RUR_FIELD(Private, bool, m_FillClockwise)
     DO2RUR_FIELD(Private, std::int32_t, m_FillOrigin)
     DO2RUR_FIELD(Private | NotSerialized, float, m_AlphaHitTestMinimumThreshold)
+    DO2RUR_FIELD(Private | NotSerialized, bool, m_TrackedTexturelessSprite)
     DO2RUR_END
+
+    static Material* s_ETC1DefaultMaterial;
+    static System::Collections::Generic::List<System::Object*>* s_TexturelessImages;
+    static bool s_AtlasHookInstalled;
+    static Events::ZizavAction<U2D::SpriteAtlas*>* s_OnAtlasRegistered;
 
     // The cut of one quad toward the fill angle; false when nothing of it is drawn.
     // The alpha hit test: with a threshold in (0, 1], only points over sprite pixels at least

@@ -179,10 +179,24 @@ float LayoutQuery::GetFlexibleHeight(RectTransform* rect)
         rect, [](ILayoutProperties* e) { return e->get_flexibleHeight(); }, 0);
 }
 
+// The class's statics, made on its first use: the pass pool, and the layout rebuilt whenever
+// the engine re-applies driven properties.
+void LayoutRebuildPass::InitializeStatics()
+{
+    if (s_PassPool != nullptr)
+        return;
+    s_PassPool = plat::do2rur::New<System::Collections::Generic::List<System::Object*>>();
+    RectTransform::add_reapplyDrivenProperties(RectTransform::ReapplyDrivenProperties::Bind<&LayoutRebuildPass::OnDrivenPropertiesReapplied>());
+}
+
+void LayoutRebuildPass::OnDrivenPropertiesReapplied(RectTransform* driven)
+{
+    MarkLayoutForRebuild(driven);
+}
+
 LayoutRebuildPass* LayoutRebuildPass::TakePass()
 {
-    if (s_PassPool == nullptr)
-        s_PassPool = plat::do2rur::New<System::Collections::Generic::List<System::Object*>>();
+    InitializeStatics();
     if (s_PassPool->Count() == 0)
         return plat::do2rur::New<LayoutRebuildPass>();
     const std::int32_t top = s_PassPool->Count() - 1;
@@ -201,6 +215,7 @@ void LayoutRebuildPass::GivePass(LayoutRebuildPass* pass)
 
 void LayoutRebuildPass::MarkLayoutForRebuild(RectTransform* rect)
 {
+    InitializeStatics();
     if (!ZizavEngine::Object::op_Implicit(rect) || !ZizavEngine::Object::op_Implicit(rect->get_gameObject()))
         return;
     RectTransform* root = rect;

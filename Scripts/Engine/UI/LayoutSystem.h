@@ -108,6 +108,8 @@ public:
     DO2RUR_METHOD(MarkLayoutRootForRebuild)
     static void ForceRebuildLayoutImmediate(RectTransform* layoutRoot);
     DO2RUR_METHOD(ForceRebuildLayoutImmediate)
+    static void OnDrivenPropertiesReapplied(RectTransform* driven);
+    DO2RUR_METHOD(OnDrivenPropertiesReapplied)
 
     void Initialize(RectTransform* controller);
     void Reset();
@@ -128,6 +130,7 @@ public:
     static System::Collections::Generic::List<System::Object*>* s_PassPool;
 
 private:
+    static void InitializeStatics();
     static LayoutRebuildPass* TakePass();
     static void GivePass(LayoutRebuildPass* pass);
 };

@@ -75,5 +75,11 @@ struct MaskQuery
     static RectMask2D* FindRectMaskFor(IClipTarget* target);
     // The contributing masks of m, outermost first, m last.
     static void CollectRectMasks(RectMask2D* m, System::Collections::Generic::List<System::Object*>* out);
+    // Every mask target below the component's object (not on it) recomputes its stencil.
+    static void NotifyMaskTargets(Component* c);
+    // The nearest canvas that sorts on its own, else the outermost canvas; null for none.
+    static Transform* FindSortingRoot(Transform* t);
+    // The active masks above t (its own object excluded), up to and with stop.
+    static std::int32_t StencilDepth(Transform* t, Transform* stop);
 };
 }

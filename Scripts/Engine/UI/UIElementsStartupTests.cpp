@@ -8,6 +8,10 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Modules/UI/Canvas.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteAtlas.h"
+#include "Runtime/2D/SpriteAtlasManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -21,12 +25,17 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
+#include "Scripts/Engine/UI/Mask.h"
+#include "Scripts/Engine/Material.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Content/Manifest/Shaders.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
 #include "Scripts/Engine/UI/RawImage.h"
 #include "Scripts/Engine/UI/RectMask2D.h"
@@ -641,6 +650,17 @@ TEST_F(UIElementsStartup, TheLabelLaysOutWithTheTextGeneratorAndRebuildsOnlyOnAC
         EXPECT_EQ(0.5f, ZizavEngine::UI::Text::PivotForAnchor(7).x);
         EXPECT_EQ(0.0f, ZizavEngine::UI::Text::PivotForAnchor(7).y);
     }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        // A rebuilt texture of its font queues the label's rebuild, once.
+        CanvasRebuildRegistry* registry = CanvasRebuildRegistry::get_instance();
+        ASSERT_EQ(0, registry->GraphicQueue()->get_Count());
+        ZizavEngine::Font::InvokeTextureRebuilt_Internal(label->get_font());
+        EXPECT_EQ(1, registry->GraphicQueue()->get_Count());
+        EXPECT_TRUE(label->GeometryDirty());
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_FALSE(label->GeometryDirty()); }));
 }
 
 TEST_F(UIElementsStartup, ARawImageShowsItsTexturesUVRectangle)
@@ -823,6 +843,346 @@ TEST_F(UIElementsStartup, LayoutSizesGoByPriorityAndARootOfLayoutGroupsIsRebuilt
         // The whole tree horizontally, top down, before any of it vertically.
         EXPECT_EQ((std::vector<std::string> {"Outer:H", "Middle:H", "Outer:V", "Middle:V"}), layouttest::Calls());
         EXPECT_EQ(0, CanvasRebuildRegistry::get_instance()->LayoutQueue()->get_Count());
+        // Driven properties re-applied by the engine queue the leaf's layout root again.
+        auto* leafRect = static_cast<ZizavEngine::RectTransform*>(
+            Scripting::ScriptingWrapperFor(&outer->GetTransform().GetChild(0).GetChild(0)));
+        ZizavEngine::RectTransform::SendReapplyDrivenProperties(leafRect);
+        auto* queue = CanvasRebuildRegistry::get_instance()->LayoutQueue();
+        ASSERT_EQ(1, queue->get_Count());
+        auto* pass = plat::do2rur::As<LayoutRebuildPass>(queue->get_Item(0));
+        ASSERT_NE(nullptr, pass);
+        EXPECT_EQ(Scripting::ScriptingWrapperFor(&outer->GetTransform()), pass->get_transform());
+        layouttest::Calls().clear();
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ((std::vector<std::string> {"Outer:H", "Middle:H", "Outer:V", "Middle:V"}), layouttest::Calls());
         DestroyObjectImmediate(outer);
+    }));
+}
+
+namespace
+{
+// Pure colours as the canvas draws them, within a few steps.
+bool Pure(uint32_t p, int r, int g, int b)
+{
+    return std::abs(Channel(p, 0) - r) < 8 && std::abs(Channel(p, 1) - g) < 8 && std::abs(Channel(p, 2) - b) < 8;
+}
+bool PureRed(uint32_t p)
+{
+    return Pure(p, 255, 0, 0);
+}
+bool PureBlue(uint32_t p)
+{
+    return Pure(p, 0, 0, 255);
+}
+
+Image* ColouredImage(GameObject& object, Color colour)
+{
+    Image* image = AddScriptComponent<Image>(object);
+    if (image != nullptr)
+        image->set_color(colour);
+    return image;
+}
+
+// The six stencil values of a material: reference, operation, comparison, read and write
+// masks, colour mask.
+std::vector<int> StencilOf(ZizavEngine::Material* material)
+{
+    std::vector<int> values;
+    for (const char* name : ZizavEngine::UI::kStencilProperties)
+        values.push_back(int(material->GetFloat(System::String::New(name))));
+    return values;
+}
+
+bool Logged(const ScopedLogCapture& logs, const char* text)
+{
+    for (const CapturedLog& log : logs.Logs())
+        if (log.message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string Described(const ScopedLogCapture& logs)
+{
+    std::string text;
+    for (const CapturedLog& log : logs.Logs())
+        text += std::to_string(log.mode) + ": " + log.message + "\n";
+    return text;
+}
+
+bool AlphaClips(ZizavEngine::Material* material)
+{
+    return static_cast<::Material*>(material->GetCachedPtr())->IsKeywordEnabled(ZizavEngine::UI::kAlphaClipKeyword);
+}
+}
+
+TEST_F(UIElementsStartup, AStencilMaskClipsItsChildrenAndNestedMasksDrawOnlyWhereBothAre)
+{
+    using ZizavEngine::UI::Mask;
+    using ZizavEngine::UI::StencilMaterialCache;
+    // The outer mask spans 80 around (0, -100) and is drawn white; the inner one, invisible,
+    // spans x 0..40 and y -40..0 of it.
+    constexpr float kPanel[2] = {0, -100};
+    GameObject* panel = nullptr;
+    Mask *outer = nullptr, *inner = nullptr;
+    Image *wide = nullptr, *narrow = nullptr, *deep = nullptr, *innerImage = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        panel = &MakeElement("StencilPanel", m_Board->GetTransform(), kPanel[0], kPanel[1], 80, 80);
+        ASSERT_NE(nullptr, ColouredImage(*panel, Color {1, 1, 1, 1}));
+        outer = AddScriptComponent<Mask>(*panel);
+        wide = ColouredImage(MakeElement("Wide", panel->GetTransform(), 0, 25, 160, 10), Color {1, 0, 0, 1});
+        narrow = ColouredImage(MakeElement("Narrow", panel->GetTransform(), 0, -35, 10, 10), Color {1, 0, 0, 1});
+        GameObject& innerPanel = MakeElement("InnerStencil", panel->GetTransform(), 20, -20, 40, 40);
+        innerImage = ColouredImage(innerPanel, Color {0, 1, 0, 1});
+        inner = AddScriptComponent<Mask>(innerPanel);
+        ASSERT_NE(nullptr, inner);
+        inner->set_drawMaskGraphic(false);
+        deep = ColouredImage(MakeElement("Deep", innerPanel.GetTransform(), 0, 10, 80, 20), Color {0, 0, 1, 1});
+        ASSERT_NE(nullptr, deep);
+    }));
+    const plat::CapturedFrame frame = Frame();
+    ASSERT_TRUE(Harness().Step([&] {
+        // Depth 0 writes bit 0 everywhere its graphic is; depth 1 bit 1 where bit 0 is set.
+        ASSERT_NE(nullptr, outer->MaskingMaterial());
+        EXPECT_EQ((std::vector<int> {1, 2, 8, 255, 255, 15}), StencilOf(outer->MaskingMaterial()));
+        EXPECT_EQ((std::vector<int> {1, 1, 8, 255, 255, 0}), StencilOf(outer->RestoreMaterial()));
+        ASSERT_NE(nullptr, inner->MaskingMaterial());
+        EXPECT_EQ((std::vector<int> {3, 2, 3, 1, 3, 0}), StencilOf(inner->MaskingMaterial()));
+        EXPECT_EQ((std::vector<int> {1, 2, 3, 1, 3, 0}), StencilOf(inner->RestoreMaterial()));
+        EXPECT_TRUE(AlphaClips(inner->MaskingMaterial()));
+        // A graphic tests the bits of the masks above it and writes none.
+        ASSERT_NE(nullptr, wide->StencilMaterial());
+        EXPECT_EQ((std::vector<int> {1, 0, 3, 1, 0, 15}), StencilOf(wide->StencilMaterial()));
+        EXPECT_FALSE(AlphaClips(wide->StencilMaterial()));
+        ASSERT_NE(nullptr, deep->StencilMaterial());
+        EXPECT_EQ(2, deep->StencilDepth());
+        EXPECT_EQ((std::vector<int> {3, 0, 3, 3, 0, 15}), StencilOf(deep->StencilMaterial()));
+        // Siblings with one material share one copy; the masks' own graphics hold none.
+        EXPECT_EQ(wide->StencilMaterial(), narrow->StencilMaterial());
+        ASSERT_NE(nullptr, StencilMaterialCache::EntryOf(wide->StencilMaterial()));
+        EXPECT_EQ(2, StencilMaterialCache::EntryOf(wide->StencilMaterial())->useCount);
+        EXPECT_EQ(nullptr, innerImage->StencilMaterial());
+    }));
+    const auto at = [&](const plat::CapturedFrame& f, float dx, float dy) { return OverlayPixel(f, kPanel[0] + dx, kPanel[1] + dy); };
+    EXPECT_PRED1(PureRed, at(frame, 0, 25)) << frameprobe::PixelHex(at(frame, 0, 25));
+    EXPECT_FALSE(PureRed(at(frame, 60, 25))) << frameprobe::PixelHex(at(frame, 60, 25));
+    EXPECT_FALSE(PureRed(at(frame, -60, 25))) << frameprobe::PixelHex(at(frame, -60, 25));
+    // The deep image shows only where both masks are: x 0..40, y -20..0.
+    EXPECT_PRED1(PureBlue, at(frame, 20, -10)) << frameprobe::PixelHex(at(frame, 20, -10));
+    EXPECT_FALSE(PureBlue(at(frame, 50, -10))) << frameprobe::PixelHex(at(frame, 50, -10));
+    EXPECT_PRED1(White, at(frame, -10, -10)) << frameprobe::PixelHex(at(frame, -10, -10));
+    // The inner mask's green shape is not drawn, and still masks.
+    EXPECT_PRED1(White, at(frame, 20, -30)) << frameprobe::PixelHex(at(frame, 20, -30));
+    // The restore passes cleared the bits: an image drawn after the panel is not cut by it.
+    GameObject* after = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        after = &MakeElement("AfterPanel", m_Board->GetTransform(), kPanel[0] + 60, kPanel[1] + 25, 20, 10);
+        ColouredImage(*after, Color {0, 0, 1, 1});
+    }));
+    const plat::CapturedFrame later = Frame();
+    EXPECT_PRED1(PureBlue, at(later, 60, 25)) << frameprobe::PixelHex(at(later, 60, 25));
+
+    // Off, the outer mask frees its children; the inner one, now outermost, still cuts its own.
+    ASSERT_TRUE(Harness().Step([&] {
+        outer->set_enabled(false);
+        EXPECT_EQ(nullptr, outer->MaskingMaterial());
+        // The sibling images still hold the shared copy until their next material rebuild.
+        EXPECT_NE(nullptr, StencilMaterialCache::EntryOf(wide->StencilMaterial()));
+    }));
+    const plat::CapturedFrame freed = Frame();
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ((std::vector<int> {1, 2, 8, 255, 255, 0}), StencilOf(inner->MaskingMaterial()));
+        EXPECT_EQ(1, deep->StencilDepth());
+        EXPECT_EQ(0, wide->StencilDepth());
+    }));
+    EXPECT_PRED1(PureRed, at(freed, -60, 25)) << frameprobe::PixelHex(at(freed, -60, 25));
+    EXPECT_PRED1(PureBlue, at(freed, 20, -10)) << frameprobe::PixelHex(at(freed, 20, -10));
+    EXPECT_FALSE(PureBlue(at(freed, -10, -10))) << frameprobe::PixelHex(at(freed, -10, -10));
+    ASSERT_TRUE(Harness().Step([&] {
+        // One level up, the deep image takes the copy the siblings still hold. Disabled, each
+        // gives its copy back; the last user's release destroys it.
+        ZizavEngine::Material* shared = wide->StencilMaterial();
+        EXPECT_EQ(shared, deep->StencilMaterial());
+        ASSERT_NE(nullptr, StencilMaterialCache::EntryOf(shared));
+        EXPECT_EQ(3, StencilMaterialCache::EntryOf(shared)->useCount);
+        wide->set_enabled(false);
+        narrow->set_enabled(false);
+        ASSERT_NE(nullptr, StencilMaterialCache::EntryOf(shared));
+        EXPECT_EQ(1, StencilMaterialCache::EntryOf(shared)->useCount);
+        deep->set_enabled(false);
+        EXPECT_EQ(nullptr, StencilMaterialCache::EntryOf(shared));
+        DestroyObjectImmediate(panel);
+        DestroyObjectImmediate(after);
+    }));
+}
+
+TEST_F(UIElementsStartup, StencilMasksKeepTheirLimitsAndShareTheirCopies)
+{
+    using ZizavEngine::UI::Mask;
+    using ZizavEngine::UI::StencilMaterialCache;
+    GameObject* root = nullptr;
+    std::vector<Mask*> masks;
+    Image* innermost = nullptr;
+    ScopedLogCapture logs;
+    ASSERT_TRUE(Harness().Step([&] {
+        root = &MakeElement("NineMasks", m_Board->GetTransform(), 300, -300, 40, 40);
+        Transform* parent = &root->GetTransform();
+        for (int i = 0; i < 9; ++i)
+        {
+            GameObject& level = MakeElement("Level", *parent, 0, 0, 40, 40);
+            ColouredImage(level, Color {1, 1, 1, 1});
+            masks.push_back(AddScriptComponent<Mask>(level));
+            parent = &level.GetTransform();
+        }
+        innermost = ColouredImage(MakeElement("Innermost", *parent, 0, 0, 10, 10), Color {1, 0, 0, 1});
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        // Eight levels have their bits; the ninth draws unmasked and says so.
+        for (int i = 0; i < 8; ++i)
+            EXPECT_NE(nullptr, masks[size_t(i)]->MaskingMaterial()) << i;
+        EXPECT_EQ(nullptr, masks[8]->MaskingMaterial());
+        EXPECT_TRUE(Logged(logs, "depth > 8")) << Described(logs);
+        ASSERT_NE(nullptr, innermost->StencilMaterial());
+        EXPECT_EQ(9, innermost->StencilDepth());
+        EXPECT_EQ(511, int(innermost->StencilMaterial()->GetFloat(System::String::New("_Stencil"))));
+
+        ZizavEngine::Material* base = innermost->get_material();
+        const std::int32_t live = StencilMaterialCache::Variants()->Count();
+        // No reference and every colour: nothing to do.
+        EXPECT_EQ(base, StencilMaterialCache::Acquire(base, 0, 0, 8, 15));
+        EXPECT_EQ(live, StencilMaterialCache::Variants()->Count());
+        // No reference but no colour: a copy.
+        ZizavEngine::Material* hidden = StencilMaterialCache::Acquire(base, 0, 0, 8, 0);
+        EXPECT_NE(base, hidden);
+        EXPECT_EQ(live + 1, StencilMaterialCache::Variants()->Count());
+        EXPECT_EQ(hidden, StencilMaterialCache::Acquire(base, 0, 0, 8, 0));
+        EXPECT_EQ(2, StencilMaterialCache::EntryOf(hidden)->useCount);
+        StencilMaterialCache::Release(hidden);
+        StencilMaterialCache::Release(hidden);
+        EXPECT_EQ(live, StencilMaterialCache::Variants()->Count());
+        // Releasing what the cache does not hold, or nothing, changes nothing.
+        StencilMaterialCache::Release(base);
+        StencilMaterialCache::Release(nullptr);
+        EXPECT_EQ(live, StencilMaterialCache::Variants()->Count());
+        // A material whose shader has no stencil properties is handed back with a warning.
+        auto* plain = plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kColored)));
+        EXPECT_EQ(plain, StencilMaterialCache::Acquire(plain, 1, 2, 8, 15));
+        EXPECT_TRUE(Logged(logs, "doesn't have _Stencil property")) << Described(logs);
+        EXPECT_EQ(live, StencilMaterialCache::Variants()->Count());
+        ZizavEngine::Object::DestroyImmediate(plain);
+
+        // Setting the mask graphic's flag to what it is marks nothing.
+        Image* graphic = static_cast<Image*>(masks[0]->get_graphic());
+        ASSERT_FALSE(graphic->MaterialDirty());
+        masks[0]->set_drawMaskGraphic(true);
+        EXPECT_FALSE(graphic->MaterialDirty());
+        masks[0]->set_drawMaskGraphic(false);
+        EXPECT_TRUE(graphic->MaterialDirty());
+        // A graphic out of masking takes no stencil and no rectangular mask.
+        innermost->set_maskingEnabled(false);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0, innermost->StencilDepth());
+        // The mask refuses raycasts outside its rectangle while enabled.
+        const float cx = float(GetScreenManager().GetWidth()) * 0.5f + 300, cy = float(GetScreenManager().GetHeight()) * 0.5f - 300;
+        EXPECT_TRUE(masks[0]->IsRaycastAllowed(ZizavEngine::Vector2 {cx + 5, cy + 5}, nullptr));
+        EXPECT_FALSE(masks[0]->IsRaycastAllowed(ZizavEngine::Vector2 {cx + 30, cy}, nullptr));
+        masks[0]->set_enabled(false);
+        EXPECT_TRUE(masks[0]->IsRaycastAllowed(ZizavEngine::Vector2 {cx + 30, cy}, nullptr));
+        DestroyObjectImmediate(root);
+    }));
+}
+
+TEST_F(UIElementsStartup, AnImageOfASpriteWithoutTextureWaitsForAnAtlasThatCanBindIt)
+{
+    ::Sprite* waiting = nullptr;
+    Image *image = nullptr, *idle = nullptr;
+    GameObject* holder = nullptr;
+    const auto listed = [](Image* which) {
+        int count = 0;
+        auto* images = Image::TexturelessImages();
+        for (std::int32_t i = 0; i < images->Count(); ++i)
+            count += (*images)[i] == which ? 1 : 0;
+        return count;
+    };
+    SpriteRenderDataKey key;
+    key.second = 4711;
+    ASSERT_TRUE(Harness().Step([&] {
+        waiting = CreateObjectOfType<::Sprite>();
+        waiting->SetName("WaitingForAtlas");
+        waiting->Initialize(Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 16.0f, Vector4f(0, 0, 0, 0));
+        waiting->GenerateRectMesh();
+        waiting->SetRenderDataKey(key);
+        auto* sprite = static_cast<ZizavEngine::Sprite*>(Scripting::ScriptingWrapperFor(waiting));
+        ASSERT_EQ(nullptr, sprite->get_texture());
+        holder = &MakeElement("AtlasImages", m_Board->GetTransform(), 300, 300, 40, 40);
+        image = AddScriptComponent<Image>(MakeElement("Waiting", holder->GetTransform(), 0, 0, 16, 16));
+        idle = AddScriptComponent<Image>(MakeElement("Idle", holder->GetTransform(), 0, 0, 16, 16));
+        image->set_sprite(sprite);
+        idle->set_sprite(sprite);
+        EXPECT_EQ(1, listed(image));
+        // Off, an image leaves the list; on again, it is listed again.
+        idle->set_enabled(false);
+        EXPECT_EQ(0, listed(idle));
+        idle->set_enabled(true);
+        EXPECT_EQ(1, listed(idle));
+        idle->set_enabled(false);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_FALSE(image->GeometryDirty());
+        Texture2D* sheet = CreateObjectOfType<Texture2D>();
+        sheet->Reset();
+        sheet->InitTexture(64, 64, 4, 0, 1, -1, nullptr, 2);
+        // An atlas without the sprite leaves the image waiting.
+        SpriteAtlas* other = CreateObjectOfType<SpriteAtlas>();
+        other->SetTag("ui-other");
+        GetSpriteAtlasManager()->Register(other->GetInstanceID());
+        EXPECT_EQ(1, listed(image));
+        SpriteAtlas* atlas = CreateObjectOfType<SpriteAtlas>();
+        atlas->SetTag("ui-board");
+        SpriteAtlasData data;
+        data.texture = sheet;
+        data.textureRect = Rectf(0, 0, 16, 16);
+        data.settingsRaw = 3;
+        atlas->AddRenderData(key, data);
+        GetSpriteAtlasManager()->Register(atlas->GetInstanceID());
+        // The atlas that can bind it rebuilds it and ends its wait.
+        EXPECT_EQ(0, listed(image));
+        EXPECT_TRUE(image->GeometryDirty());
+        EXPECT_TRUE(image->MaterialDirty());
+        DestroyObjectImmediate(holder);
+    }));
+}
+
+TEST_F(UIElementsStartup, GraphicsMoveToTheCanvasAboveThemWhenACanvasComesOrGoes)
+{
+    using ZizavEngine::UI::CanvasGraphicTable;
+    const auto listed = [](ZizavEngine::Canvas* canvas, Image* image) {
+        auto* graphics = CanvasGraphicTable::GetGraphicsOfCanvas(canvas);
+        return graphics != nullptr && graphics->IndexOf(image) >= 0;
+    };
+    GameObject* panel = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* board = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(m_Board->QueryComponent<::UI::Canvas>()));
+        panel = &MakeElement("NestedCanvasPanel", m_Board->GetTransform(), 300, -200, 40, 40);
+        Image* image = AddScriptComponent<Image>(MakeElement("InNestedCanvas", panel->GetTransform(), 0, 0, 20, 20));
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(board, image->get_canvas());
+        EXPECT_TRUE(listed(board, image));
+        // A canvas added above the image takes it over.
+        auto* nested = AddScriptComponent<ZizavEngine::Canvas>(*panel);
+        ASSERT_NE(nullptr, nested);
+        EXPECT_EQ(nested, image->get_canvas());
+        EXPECT_TRUE(listed(nested, image));
+        EXPECT_FALSE(listed(board, image));
+        // Gone again, the board has it back.
+        ZizavEngine::Object::DestroyImmediate(nested);
+        EXPECT_EQ(board, image->get_canvas());
+        EXPECT_TRUE(listed(board, image));
+        DestroyObjectImmediate(panel);
     }));
 }

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/ClipRegionRegistry.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
+#include "Scripts/Engine/UI/Mask.h"
 #include "Scripts/Engine/UI/RawImage.h"
 #include "Scripts/Engine/UI/RectMask2D.h"
 #include "Scripts/Engine/UI/Text.h"
@@ -54,6 +55,9 @@ DO2RUR_DEFINE(ZizavEngine::UI::IClipTarget, "ZizavEngine.UI.dll", "ZizavEngine.U
 DO2RUR_DEFINE(ZizavEngine::UI::ClippableGraphic, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ClippableGraphic", .field_attribute<SerializeField>("m_MaskingEnabled").field_attribute<SerializeField>("m_OnCullChanged"))
 DO2RUR_DEFINE(ZizavEngine::UI::RectCornerClipper, "ZizavEngine.UI.dll", "ZizavEngine.UI", "RectCornerClipper")
 DO2RUR_DEFINE(ZizavEngine::UI::RectMask2D, "ZizavEngine.UI.dll", "ZizavEngine.UI", "RectMask2D")
+DO2RUR_DEFINE(ZizavEngine::UI::StencilVariant, "ZizavEngine.UI.dll", "ZizavEngine.UI", "StencilVariant")
+DO2RUR_DEFINE(ZizavEngine::UI::StencilMaterialCache, "ZizavEngine.UI.dll", "ZizavEngine.UI", "StencilMaterialCache")
+DO2RUR_DEFINE(ZizavEngine::UI::Mask, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Mask", .field_attribute<SerializeField>("m_DrawMaskGraphic"))
 DO2RUR_DEFINE(ZizavEngine::UI::Image, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Image",
     .field_attribute<SerializeField>("m_Sprite").field_attribute<SerializeField>("m_DrawMode").field_attribute<SerializeField>("m_PreserveAspect").field_attribute<SerializeField>("m_FillCenter").field_attribute<SerializeField>("m_FillMethod").field_attribute<SerializeField>("m_FillAmount").field_attribute<SerializeField>("m_FillClockwise").field_attribute<SerializeField>("m_FillOrigin"))
 DO2RUR_DEFINE(ZizavEngine::UI::TextFontSettings, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TextFontSettings", .serializable().field_attribute<SerializeField>("m_Font").field_attribute<SerializeField>("m_FontSize").field_attribute<SerializeField>("m_FontStyle").field_attribute<SerializeField>("m_BestFit").field_attribute<SerializeField>("m_MinSize").field_attribute<SerializeField>("m_MaxSize").field_attribute<SerializeField>("m_Alignment").field_attribute<SerializeField>("m_AlignByGeometry").field_attribute<SerializeField>("m_RichText").field_attribute<SerializeField>("m_HorizontalOverflow").field_attribute<SerializeField>("m_VerticalOverflow").field_attribute<SerializeField>("m_LineSpacing"))
@@ -94,6 +98,7 @@ DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
     a.Reg<ILayoutProperties>().Reg<ILayoutDriver>().Reg<ILayoutSelfDriver>().Reg<ILayoutGroupDriver>().Reg<ILayoutExclusion>().Reg<LayoutRebuildPass>().Reg<LayoutElement>();
     a.Reg<Graphic>().Reg<Collections::IndexedSet<Graphic*>>().Reg<Collections::IndexedSet<ZizavEngine::Canvas*>>().Reg<CanvasGraphicTable>();
     a.Reg<IMaskTarget>().Reg<IClipTarget>().Reg<ClippableGraphic>().Reg<RectCornerClipper>().Reg<RectMask2D>();
+    a.Reg<StencilVariant>().Reg<StencilMaterialCache>().Reg<Mask>();
     a.Reg<TextFontSettings>().Reg<Text>().Reg<RawImage>();
     a.Enum<BlockerKind>("ZizavEngine.UI", "BlockerKind", {{"None", 0}, {"TwoD", 1}, {"ThreeD", 2}, {"All", 3}});
     a.Reg<GraphicRaycaster>().Reg<TransitionColors>().Reg<TransitionTriggers>();
