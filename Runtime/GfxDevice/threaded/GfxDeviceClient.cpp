@@ -857,7 +857,10 @@ void GfxDeviceClient::EndDynamicVBOFrame(uint32_t frameId)
     // The render thread's chunks of this frame are keyed by its frame count: it moves on when
     // it reaches this point of the stream, not when the main thread does.
     if (!m_Threaded)
+    {
+        m_Worker->ForgetReceivedChunks();
         return m_RealDevice->EndDynamicVBOFrame(frameId);
+    }
     WriteCommand(kGfxCmd_NewDynamicVBOFrame);
     WriteValue<uint32_t>(frameId);
     SubmitCommands();

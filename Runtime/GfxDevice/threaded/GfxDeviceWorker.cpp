@@ -535,7 +535,13 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         if (data.indexCount != 0)
             stream.ReadStreamingData(chunk.indexAddress, uint32_t(data.indexCount) * uint32_t(data.indexStride), 4, 4096);
         if (got)
+        {
             vbo->ReleaseChunk(chunk, uint32_t(data.vertexCount), uint32_t(data.indexCount));
+            chunk.vertexAddress = chunk.indexAddress = nullptr;
+            m_ReceivedChunks[{data.handle.frame, data.handle.chunkIndex}] = chunk;
+        }
+        else
+            m_ReceivedChunks.erase({data.handle.frame, data.handle.chunkIndex});
         break;
     }
     case kGfxCmd_DynVBODrawChunk:
@@ -549,7 +555,9 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         ThreadedVertexDeclaration* wrapper = static_cast<ThreadedVertexDeclaration*>(draw.declaration);
         if (wrapper != nullptr && wrapper->realDeclaration == nullptr)
             wrapper->realDeclaration = device.GetVertexDeclaration(wrapper->channels);
-        device.GetDynamicVBO().DrawChunk(draw.handle, draw.wantedChannels, draw.presentChannels,
+        const auto received = m_ReceivedChunks.find({draw.handle.frame, draw.handle.chunkIndex});
+        device.GetDynamicVBO().DrawChunk(received != m_ReceivedChunks.end() ? received->second : draw.handle, draw.wantedChannels,
+            draw.presentChannels,
             wrapper != nullptr ? wrapper->realDeclaration : nullptr, ranges, draw.rangeCount);
         break;
     }
@@ -566,6 +574,7 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
                 vbo->SetRenderThreadObject(renderThread);
         }
         device.EndDynamicVBOFrame(Read<uint32_t>(stream));
+        ForgetReceivedChunks();
         break;
     }
     case kGfxCmd_CreateGpuProgram:
