@@ -196,9 +196,9 @@ void GfxDeviceMetal::BeginFrameWithBackBuffer(RenderSurfaceBase* color, RenderSu
     m_FrameBegun = true;
     MetalFrameCounters::NextFrame();
     EnsureCommandBuffer();
-    GfxDevice& current = IsGfxDevice() ? GetGfxDevice() : *this;
-    SetBackBufferColorDepthSurface(color != nullptr ? current.GetNativeRenderSurfacePointer(color) : nullptr,
-        depth != nullptr ? current.GetNativeRenderSurfacePointer(depth) : nullptr);
+    // The shell's surfaces are this device's own records, also behind a client.
+    SetBackBufferColorDepthSurface(color != nullptr ? GetNativeRenderSurfacePointer(color) : nullptr,
+        depth != nullptr ? GetNativeRenderSurfacePointer(depth) : nullptr);
     m_BackBufferColor->loadAction = kLoadActionClear;
     m_BackBufferDepth->loadAction = kLoadActionClear;
     if (GetGraphicsCaps().metal.hasMetalFamily3)
