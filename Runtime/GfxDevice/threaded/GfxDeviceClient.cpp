@@ -596,6 +596,27 @@ void GfxDeviceClient::IssuePluginEventCallback(void (*callback)(int), int eventI
     SubmitCommands();
 }
 
+void GfxDeviceClient::UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
+{
+    if (!m_Recording)
+        return m_RealDevice->UpdateTextureByCallback(callback, params);
+    // The render thread calls the plug-in with a copy: the caller's record is not filled in.
+    WriteCommand(kGfxCmd_UpdateTextureByCallback);
+    WriteValue(callback);
+    WriteValue(params);
+    SubmitCommands();
+}
+
+int GfxDeviceClient::GetNativeTextureFormatValue()
+{
+    return m_RealDevice->GetNativeTextureFormatValue();
+}
+
+int GfxDeviceClient::GetDefaultTextureFormatValue()
+{
+    return m_RealDevice->GetDefaultTextureFormatValue();
+}
+
 bool GfxDeviceClient::SupportsTextureReadback() const
 {
     return m_RealDevice != nullptr && m_RealDevice->SupportsTextureReadback();

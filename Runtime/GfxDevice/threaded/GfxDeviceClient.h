@@ -101,6 +101,10 @@ public:
     void SetWireframe(bool wire) override;
     void SetTextureName(TextureID texture, const char* name) override;
     void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
+    // Asked of the real device at once.
+    int GetNativeTextureFormatValue() override;
+    int GetDefaultTextureFormatValue() override;
     bool SupportsTextureReadback() const override;
     // The render thread asks the real device; the answer comes back before this returns.
     bool HandleInvalidState() override;

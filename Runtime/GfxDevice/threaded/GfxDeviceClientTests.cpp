@@ -151,6 +151,11 @@ public:
     {
         Record("IssuePluginEventCallback " + std::to_string(callback != nullptr) + " " + std::to_string(eventId));
     }
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& p) override
+    {
+        Record("UpdateTextureByCallback " + std::to_string(callback != nullptr) + " " + std::to_string(p.textureID) + " " +
+               std::to_string(p.userData) + " " + std::to_string(p.width));
+    }
     void AcquireThreadOwnership() override { Record("AcquireThreadOwnership"); }
     void SetStereoMatrix(int eye, int kind, const Matrix4x4f& m) override
     {
@@ -390,6 +395,7 @@ Matrix4x4f TestMatrix(float base)
 }
 
 void Nop(int) {}
+void NopWithData(int, void*) {}
 
 // States set through the four kinds of state object, made on the first call only.
 void UseStateObjects(GfxDevice& d)
@@ -456,6 +462,14 @@ const std::vector<CommandCase>& CommandCases()
             }},
         {"two float words", [](GfxDevice& d) { d.SetGlobalDepthBias(1.5f, -2.25f); }},
         {"pointer and word", [](GfxDevice& d) { d.IssuePluginEventCallback(&Nop, 42); }},
+        {"pointer and record",
+            [](GfxDevice& d) {
+                PluginCustomTextureUpdateParams params;
+                params.textureID = 17;
+                params.userData = 0xBEEF;
+                params.width = 5;
+                d.UpdateTextureByCallback(&NopWithData, params);
+            }},
         {"texture words",
             [](GfxDevice& d) {
                 d.CopyTexture(TextureID(11), TextureID(12));

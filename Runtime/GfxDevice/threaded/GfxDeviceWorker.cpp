@@ -352,6 +352,13 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         device.IssuePluginEventCallback(callback, eventId);
         break;
     }
+    case kGfxCmd_UpdateTextureByCallback:
+    {
+        auto callback = Read<void (*)(int, void*)>(stream);
+        PluginCustomTextureUpdateParams params = Read<PluginCustomTextureUpdateParams>(stream);
+        device.UpdateTextureByCallback(callback, params);
+        break;
+    }
     case kGfxCmd_CreateBlendState:
     {
         ClientBlendState* record = Read<ClientBlendState*>(stream);
