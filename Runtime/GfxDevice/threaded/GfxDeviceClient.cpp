@@ -347,9 +347,13 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const ui
         return m_RealDevice->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount, uploadFlags,
             usage);
     MarkNotReplayable();
-    // No data travels as a null reference, so the device still sees none.
+    // No data travels as a null reference, so the device still sees none. Pixels always travel
+    // as a copy: the engine's textures give their image back as soon as this returns, before
+    // the render thread has read it.
     if (data == nullptr)
         uploadFlags |= 1u;
+    else
+        uploadFlags &= ~1u;
     WriteCommand(kGfxCmd_UploadTexture2D);
     struct
     {

@@ -507,6 +507,12 @@ const std::vector<CommandCase>& CommandCases()
                 d.UploadTexture2D(TextureID(17), 2, KeptBlock().data(), int(KeptBlock().size()), 25, 30, 4, 1, 1, 0);
             }},
         {"no data", [](GfxDevice& d) { d.UploadTexture2D(TextureID(18), 2, nullptr, 4096, 32, 32, 4, 1, 0, 0); }},
+        // A texture gives its pixels back as soon as the upload returns, flagged by reference or not.
+        {"texture pixels freed after the call",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> data = Pattern(4 * 20 * 12, 6);
+                d.UploadTexture2D(TextureID(19), 2, data.data(), int(data.size()), 20, 12, 4, 1, 3, 0);
+            }},
         {"buffers and draws",
             [](GfxDevice& d) {
                 const std::vector<uint8_t> vertices = Pattern(96, 5);
