@@ -982,6 +982,9 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const G
         void* destination = m_CurrentStream->GetWritePointer(RoundUpToWord(size));
         if (size != 0)
             memcpy(destination, values, size);
+        // A display list makes these values again from the sheet it is called with.
+        if (size != 0 && m_RecordingDepth > 0 && m_CurrentStream == &m_DisplayListStream)
+            m_RecordedPatches.push_back({m_DisplayListStream.GetCurrentSize() - RoundUpToWord(size), size, header.parameters[stage]});
     }
     SubmitCommands();
 }
@@ -1246,6 +1249,7 @@ bool GfxDeviceClient::BeginRecording()
 {
     ++m_RecordingDepth;
     m_NotReplayable = false;
+    m_RecordedPatches.clear();
     m_DisplayListStream.ResetWritePosition();
     m_CurrentStream = &m_DisplayListStream;
     m_Recording = true;
@@ -1256,7 +1260,8 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
 {
     WriteCommand(kGfxCmd_DisplayListEnd);
     const uint32_t size = m_DisplayListStream.GetCurrentSize();
-    ThreadedDisplayList* list = new ThreadedDisplayList(*this, m_DisplayListStream.GetReadDataBuffer(), size);
+    ThreadedDisplayList* list = new ThreadedDisplayList(*this, m_DisplayListStream.GetReadDataBuffer(), size, std::move(m_RecordedPatches));
+    m_RecordedPatches.clear();
     const bool replayable = !m_NotReplayable;
     m_DisplayListStream.ResetWritePosition();
     m_NotReplayable = false;

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceTypesThreaded.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -9,7 +10,6 @@
 #include <string>
 
 class GfxDeviceWorker;
-class ThreadedDisplayList;
 
 // The device the engine talks to in the client modes. Threaded, every call becomes a command on
 // the ring that the render thread's worker replays on the real device; otherwise each call goes
@@ -35,7 +35,8 @@ public:
 
     // Commands from here to EndRecording go into a display list instead.
     bool BeginRecording();
-    // Ends the recording and calls the list once; false with null when it cannot be replayed later.
+    // Ends the recording and calls the list once with the values recorded; false with null when
+    // it cannot be replayed later.
     bool EndRecording(ThreadedDisplayList** outList);
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
@@ -194,6 +195,8 @@ private:
     bool m_Recording = false;
     int m_RecordingDepth = 0;
     bool m_NotReplayable = false;
+    // Where the recording wrote programs' parameter values, filled in anew at each call.
+    std::vector<ThreadedDisplayList::ParameterPatch> m_RecordedPatches;
     void MarkNotReplayable()
     {
         if (m_RecordingDepth > 0)

@@ -95,6 +95,12 @@ void GfxDeviceWorker::ReportUnhandledCommand(int32_t code, ThreadedStreamBuffer*
     LogString(message, 0, "", 2282, 1);
 }
 
+void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
+{
+    ThreadedStreamBuffer commands(list.GetCommands().data(), uint32_t(list.GetCommands().size()));
+    Run(&commands);
+}
+
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer* stream)
 {
     const int32_t code = stream->ReadValueType<int32_t>();
@@ -782,8 +788,9 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_DisplayList:
     {
         ThreadedDisplayList* list = Read<ThreadedDisplayList*>(stream);
-        ThreadedStreamBuffer commands(list->GetCommands().data(), uint32_t(list->GetCommands().size()));
-        Run(&commands);
+        if (Read<uint32_t>(stream) != 0)
+            list->ApplyPatchValues(stream);
+        RunDisplayList(*list);
         list->Release();
         break;
     }

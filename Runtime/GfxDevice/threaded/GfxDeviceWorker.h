@@ -17,6 +17,7 @@ class GfxDevice;
 class Thread;
 class ShaderPropertySheet;
 class LockFreeQueue;
+class ThreadedDisplayList;
 
 // Owns the render thread "ZizavGfxDeviceWorker": reads the client's command stream and replays
 // each command on the real device, handing results of synchronous commands back through memory
@@ -46,6 +47,9 @@ public:
 
     // A new frame of the real dynamic vertex buffer: the chunks received before are gone.
     void ForgetReceivedChunks() { m_ReceivedChunks.clear(); }
+
+    // Replays a display list's recorded bytes up to their end.
+    void RunDisplayList(ThreadedDisplayList& list);
 
     // Reads and replays one command; true when it ends the stream.
     bool RunCommand(ThreadedStreamBuffer* stream);
