@@ -1256,7 +1256,7 @@ bool GfxDeviceClient::BeginRecording()
     return true;
 }
 
-bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* patchSource)
 {
     WriteCommand(kGfxCmd_DisplayListEnd);
     const uint32_t size = m_DisplayListStream.GetCurrentSize();
@@ -1269,7 +1269,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     m_Recording = m_RecordingDepth != 0 || m_Threaded;
     m_CurrentStream = m_Threaded ? m_CommandQueue : nullptr;
     // What was recorded takes effect now.
-    list->Call();
+    list->Call(patchSource);
     if (!replayable)
     {
         list->Release();

@@ -35,9 +35,9 @@ public:
 
     // Commands from here to EndRecording go into a display list instead.
     bool BeginRecording();
-    // Ends the recording and calls the list once with the values recorded; false with null when
-    // it cannot be replayed later.
-    bool EndRecording(ThreadedDisplayList** outList);
+    // Ends the recording and calls the list once (its values made from the patch source when one
+    // is given, else as recorded); false with null when it cannot be replayed later.
+    bool EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* patchSource = nullptr);
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     ThreadedStreamBuffer* GetCommandQueue() const { return m_CommandQueue; }

@@ -381,6 +381,16 @@ TEST_F(GfxDeviceGLESTests, ADisplayListReplaysWithTheValuesOfTheSheetItIsCalledW
         ASSERT_NE(nullptr, list);
         // The end of the recording drew it with the values recorded.
         EXPECT_EQ(directRecorded, Capture(client, kSize));
+        // Ended with a patch source, the first call already takes its values.
+        {
+            scene.Begin(client, kSize);
+            ASSERT_TRUE(client.BeginRecording());
+            scene.Draw(client, true, recorded);
+            ThreadedDisplayList* patched = nullptr;
+            ASSERT_TRUE(client.EndRecording(&patched, &later));
+            EXPECT_EQ(direct, Capture(client, kSize));
+            patched->Release();
+        }
         // Called with another sheet, it draws as the unrecorded draw with that sheet does.
         scene.Begin(client, kSize);
         list->Call(&later);
