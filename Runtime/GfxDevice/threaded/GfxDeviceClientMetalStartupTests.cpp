@@ -139,4 +139,26 @@ TEST_F(GfxDeviceClientMetalStartup, TheRenderThreadReplaysTheMenuAndALevelOnTheM
     client->ReleaseThreadOwnership();
     EXPECT_TRUE(client->GetWorker()->OwnsDevice());
 }
+
+TEST_F(GfxDeviceClientMetalStartup, FramesWithoutADrawableGoOnWithoutAHangAndPresentAgainOnceOneIsBack)
+{
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&GetGfxDevice());
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    // With the device on this thread, the layer loses its size: the render thread's request for
+    // the next drawable fails on every frame.
+    const uint32_t width = Layer().drawableWidth;
+    client->AcquireThreadOwnership();
+    Layer().drawableWidth = 0;
+    client->ReleaseThreadOwnership();
+    EXPECT_EQ(0u, PresentsOfFrames(10)) << "no drawable, nothing presented";
+    client->AcquireThreadOwnership();
+    Layer().drawableWidth = width;
+    client->ReleaseThreadOwnership();
+    EXPECT_EQ(10u, PresentsOfFrames(10)) << "the frames present again";
+    EXPECT_EQ(0u, Layer().DrawablesInFlight());
+    client->AcquireThreadOwnership();
+    EXPECT_EQ(std::vector<std::string>(), Device().GetMetalDevice()->TakeUsageErrors());
+    client->ReleaseThreadOwnership();
+}
 }
