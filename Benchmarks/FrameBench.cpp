@@ -1958,8 +1958,6 @@ const char* s_ProgramPath = nullptr;
 
 void Frames_MetalPlayer(benchmark::State& state, bool client)
 {
-    if (AllowedProcessors() < 2)
-        return state.SkipWithError("one processor: the render thread would share the main thread's");
     char resultPath[] = "/tmp/FrameBench-metal-XXXXXX";
     const int descriptor = mkstemp(resultPath);
     if (descriptor < 0)
@@ -2101,6 +2099,8 @@ public:
                     "the device directly %.1f frames/s\n",
             kLevelFrames, Manifest::Level::kSceneName, kLevelFrames / client, kLevelFrames / direct);
         std::printf("client / direct time: %.2fx (goal: at most 1.0x)\n", client / direct);
+        if (AllowedProcessors() < 2)
+            std::printf("(one processor here: the render thread shared the main thread's)\n");
     }
 
     void PrintRatios() const
