@@ -647,7 +647,7 @@ void GfxDevice::EndFrame()
     m_FenceTracker->Poll(*this);
 }
 
-void GfxDevice::EndDynamicVBOFrame(uint32_t frameId)
+void GfxDevice::NewDynamicVBOFrame(uint32_t frameId)
 {
     if (m_DynamicVBO != nullptr)
         m_DynamicVBO->NewFrame(frameId);

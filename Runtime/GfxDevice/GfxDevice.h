@@ -316,7 +316,7 @@ public:
     virtual void PresentFrame() {}
     virtual void PresentFrameWithValue(int) { PresentFrame(); }
     // The end of a frame of the dynamic vertex buffer (DynamicVBO::StartNewFrame calls it).
-    virtual void EndDynamicVBOFrame(uint32_t frameId);
+    virtual void NewDynamicVBOFrame(uint32_t frameId);
     virtual bool IsValidState() { return true; }
     // True when the state may have become valid again; false makes the caller skip the frame.
     virtual bool HandleInvalidState() { return true; }

@@ -877,14 +877,14 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
     return new ThreadedDynamicVBO(*this);
 }
 
-void GfxDeviceClient::EndDynamicVBOFrame(uint32_t frameId)
+void GfxDeviceClient::NewDynamicVBOFrame(uint32_t frameId)
 {
     // The render thread's chunks of this frame are keyed by its frame count: it moves on when
     // it reaches this point of the stream, not when the main thread does.
     if (!m_Threaded)
     {
         m_Worker->ForgetReceivedChunks();
-        return m_RealDevice->EndDynamicVBOFrame(frameId);
+        return m_RealDevice->NewDynamicVBOFrame(frameId);
     }
     WriteCommand(kGfxCmd_NewDynamicVBOFrame);
     WriteValue<uint32_t>(frameId);

@@ -179,7 +179,7 @@ public:
     // The current colour target's size; a surface with the dynamic-scale flag at its scaled size.
     // Generated geometry goes through a buffer of the client's that ships each chunk's bytes.
     DynamicVBO* CreateDynamicVBO() override;
-    void EndDynamicVBOFrame(uint32_t frameId) override;
+    void NewDynamicVBOFrame(uint32_t frameId) override;
     int GetCurrentTargetWidth() const override;
     int GetCurrentTargetHeight() const override;
     void DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams, int streamCount,

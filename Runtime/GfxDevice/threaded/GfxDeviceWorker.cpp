@@ -586,7 +586,7 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
             if ((vbo = device.GetDynamicVBOIfAny()) != nullptr)
                 vbo->SetRenderThreadObject(renderThread);
         }
-        device.EndDynamicVBOFrame(Read<uint32_t>(stream));
+        device.NewDynamicVBOFrame(Read<uint32_t>(stream));
         ForgetReceivedChunks();
         break;
     }
