@@ -18,6 +18,10 @@
 // stored solution, each beside a raw GL program drawing that frame's quads. After the table it
 // prints frames per second of each pair and the player's time over the raw program's, and the
 // worst level (goal: at most 1.5x on llvmpipe).
+// Last, the player on the Metal device with the first level in play, in a process of its own for
+// each repetition (the engine starts once per process): behind the device client with the render
+// thread on a second core, beside the same frames on the device directly (goal: the client's
+// time at most the direct device's).
 #include "BestTimeReporter.h"
 
 #include "Classes/PlayerBoot.h"
@@ -72,6 +76,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include <GLES3/gl3.h>
@@ -79,9 +84,15 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,6 +112,8 @@ struct Player
     int width = 0;
     int height = 0;
     int drawsPerFrame = 0;
+    // The phone's Metal device instead of OpenGL ES (the child processes of the Metal cases).
+    bool metal = false;
 
     bool Boot()
     {
@@ -111,6 +124,8 @@ struct Player
         plat::testing::HarnessOptions options = bundle->Options();
         // The phone at its own two pixels per point (the tests run it at one): what a frame costs there.
         options.profile = plat::FixedProfile();
+        if (metal)
+            options.profile.frameworks.insert(plat::kMetalFramework);
         // The benchmark's table goes to standard output while the player runs.
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
@@ -122,7 +137,8 @@ struct Player
         width = GetScreenManager().GetWidth();
         height = GetScreenManager().GetHeight();
         drawsPerFrame = GetRenderManager().GetLastDrawCount();
-        return drawsPerFrame > 0;
+        // The game's draws on Metal are recorded, not counted as drawn.
+        return metal || drawsPerFrame > 0;
     }
     ~Player()
     {
@@ -1897,6 +1913,97 @@ void Frames_DeferredRawGL(benchmark::State& state)
     DrawDeferredFrames(state, s_DeferredScene.recipe, kFrames);
 }
 
+// The Metal player's child process: the level in play, then its frames timed; the seconds go
+// to the result file. Behind the client the render thread has presented every frame when the
+// time is taken.
+int RunMetalPlayerChild(bool client, const char* resultPath)
+{
+    SetRequestedGfxThreadingMode(client ? kGfxThreadingModeThreaded : kGfxThreadingModeDirect);
+    s_Player = std::make_unique<Player>();
+    s_Player->metal = true;
+    const char* failed = s_Player->Boot() ? nullptr : "the player did not start on the Metal device";
+    if (failed == nullptr && (GetGfxThreadingMode() == kGfxThreadingModeThreaded) != client)
+        failed = "the player did not run in the asked threading mode";
+    if (failed == nullptr)
+        failed = EnterLevelInPlay(*s_Player);
+    double seconds = 0;
+    if (failed == nullptr)
+    {
+        GetGfxDevice().FinishRenderingAndWait();
+        const auto start = std::chrono::steady_clock::now();
+        if (!s_Player->harness->Frames(kLevelFrames))
+            failed = "the player ended";
+        GetGfxDevice().FinishRenderingAndWait();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::ofstream result(resultPath, std::ios::trunc);
+    if (failed != nullptr)
+        result << "error " << failed << "\n";
+    else
+        result << "seconds " << seconds << "\n";
+    result.close();
+    s_Player.reset();
+    return failed == nullptr ? 0 : 1;
+}
+
+// The processors this process may run on; the client's render thread wants a second one.
+int AllowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+const char* s_ProgramPath = nullptr;
+
+void Frames_MetalPlayer(benchmark::State& state, bool client)
+{
+    char resultPath[] = "/tmp/FrameBench-metal-XXXXXX";
+    const int descriptor = mkstemp(resultPath);
+    if (descriptor < 0)
+        return state.SkipWithError("no result file");
+    close(descriptor);
+    for (auto _ : state)
+    {
+        char child[] = "--metal-player-child";
+        char mode[16];
+        std::snprintf(mode, sizeof(mode), "%s", client ? "client" : "direct");
+        char* const arguments[] = {const_cast<char*>(s_ProgramPath), child, mode, resultPath, nullptr};
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawn(&pid, s_ProgramPath, nullptr, nullptr, arguments, environ) != 0 || waitpid(pid, &status, 0) != pid)
+        {
+            unlink(resultPath);
+            return state.SkipWithError("the player's process did not start");
+        }
+        std::ifstream result(resultPath);
+        std::string word;
+        double seconds = 0;
+        result >> word;
+        if (word != "seconds" || !(result >> seconds) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            std::getline(result, word);
+            unlink(resultPath);
+            static std::string reason;
+            reason = "the Metal player failed:" + word;
+            return state.SkipWithError(reason.c_str());
+        }
+        state.SetIterationTime(seconds);
+    }
+    unlink(resultPath);
+    state.SetItemsProcessed(state.iterations() * kLevelFrames);
+}
+
+void Frames_MetalClientPlayer(benchmark::State& state)
+{
+    Frames_MetalPlayer(state, true);
+}
+
+void Frames_MetalDirectPlayer(benchmark::State& state)
+{
+    Frames_MetalPlayer(state, false);
+}
+
 // The software rasterizer shares the machine: the best of a few repetitions is compared, the
 // repetitions of every case interleaved so that each side sees the machine's busy spells alike.
 BENCHMARK(Frames_Player)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
@@ -1913,6 +2020,9 @@ BENCHMARK(Frames_ShadowRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 
 BENCHMARK(Frames_DeferredPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
 BENCHMARK(Frames_DeferredRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
+
+BENCHMARK(Frames_MetalClientPlayer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(3));
+BENCHMARK(Frames_MetalDirectPlayer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(3));
 
 class RatioReporter : public BestTimeReporter
 {
@@ -1979,6 +2089,20 @@ public:
             deferred / raw, s_DeferredScene.recipe.draws.size());
     }
 
+    void PrintClientRatio() const
+    {
+        const double client = Seconds("Frames_MetalClientPlayer");
+        const double direct = Seconds("Frames_MetalDirectPlayer");
+        if (client <= 0 || direct <= 0)
+            return;
+        std::printf("\n%d frames of %s in play on the Metal device: behind the device client with its render thread %.1f frames/s, "
+                    "the device directly %.1f frames/s\n",
+            kLevelFrames, Manifest::Level::kSceneName, kLevelFrames / client, kLevelFrames / direct);
+        std::printf("client / direct time: %.2fx (goal: at most 1.0x)\n", client / direct);
+        if (AllowedProcessors() < 2)
+            std::printf("(one processor here: the render thread shared the main thread's)\n");
+    }
+
     void PrintRatios() const
     {
         const double player = Seconds("Frames_Player");
@@ -2008,6 +2132,12 @@ public:
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--metal-player-child")
+        return RunMetalPlayerChild(std::string(argv[2]) == "client", argv[3]);
+    // The program itself, wherever the harness moves the working folder.
+    static char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    s_ProgramPath = length > 0 ? (self[length] = 0, self) : argv[0];
     // One rasterizing thread, the caller: llvmpipe's own threads would share the pinned core
     // with it and time their switching on both sides.
     setenv("LP_NUM_THREADS", "0", 0);
@@ -2025,6 +2155,7 @@ int main(int argc, char** argv)
     reporter.PrintShadowRatio();
     reporter.PrintDeferredRatio();
     reporter.PrintEpisodeRatios();
+    reporter.PrintClientRatio();
     std::fflush(stdout);
     s_Player.reset();
     return 0;

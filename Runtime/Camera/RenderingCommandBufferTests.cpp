@@ -161,7 +161,7 @@ public:
         calls.push_back(std::string("mesh indirect ") + (indexBuffer != nullptr && streamCount > 0 ? "with buffers " : "without buffers ") +
                         std::to_string(arguments.m_ID) + " at " + std::to_string(offset) + (keyword ? " PROCEDURAL_INSTANCING_ON" : ""));
     }
-    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override
     {
         calls.push_back("texture update " + std::to_string(params.textureID) + " user " + std::to_string(params.userData) +
                         (params.data == nullptr ? " no data" : " data"));

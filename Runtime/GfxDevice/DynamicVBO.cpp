@@ -193,7 +193,7 @@ void DynamicVBO::StartNewFrame(GfxDevice& device)
 {
     s_MainChunkCounter = 0;
     const uint32_t finished = s_MainFrame.fetch_add(1);
-    device.EndDynamicVBOFrame(finished);
+    device.NewDynamicVBOFrame(finished);
 }
 
 uint32_t GetInterleavedVertexStride(uint32_t channels)

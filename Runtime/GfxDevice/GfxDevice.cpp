@@ -647,7 +647,7 @@ void GfxDevice::EndFrame()
     m_FenceTracker->Poll(*this);
 }
 
-void GfxDevice::EndDynamicVBOFrame(uint32_t frameId)
+void GfxDevice::NewDynamicVBOFrame(uint32_t frameId)
 {
     if (m_DynamicVBO != nullptr)
         m_DynamicVBO->NewFrame(frameId);
@@ -813,13 +813,20 @@ int GfxDevice::DestroyRenderSurfaceRecord(RenderSurfaceBase** record)
 
 DynamicVBO* GfxDevice::EnsureDynamicVBO()
 {
-    if (m_DynamicVBO == nullptr)
+    // Threads that find it made read it without the lock: the pointer is published with a
+    // release once the buffer is whole, and read with an acquire.
+    DynamicVBO* vbo = __atomic_load_n(&m_DynamicVBO, __ATOMIC_ACQUIRE);
+    if (vbo == nullptr)
     {
         Mutex::AutoLock lock(DynamicVBOMutex());
-        if (m_DynamicVBO == nullptr)
-            m_DynamicVBO = CreateDynamicVBO();
+        vbo = __atomic_load_n(&m_DynamicVBO, __ATOMIC_RELAXED);
+        if (vbo == nullptr)
+        {
+            vbo = CreateDynamicVBO();
+            __atomic_store_n(&m_DynamicVBO, vbo, __ATOMIC_RELEASE);
+        }
     }
-    return m_DynamicVBO;
+    return vbo;
 }
 
 DynamicVBO& GfxDevice::GetDynamicVBO()
@@ -829,8 +836,8 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
 
 void GfxDevice::DestroyDynamicVBO()
 {
-    delete m_DynamicVBO;
-    m_DynamicVBO = nullptr;
+    delete __atomic_load_n(&m_DynamicVBO, __ATOMIC_ACQUIRE);
+    __atomic_store_n(&m_DynamicVBO, nullptr, __ATOMIC_RELEASE);
 }
 
 void GfxDevice::ReleaseDefaultDeviceResources()

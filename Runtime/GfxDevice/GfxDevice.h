@@ -30,7 +30,6 @@ struct SkinInfo;
 struct SkinJobDescription;
 struct GPUSkinPoseBuffer;
 struct SharedMeshData;
-struct TextureUpdateRecord;
 class GfxSyncObject;
 
 // What a plug-in's custom blit gets: the source texture's device ID (0 for none), the
@@ -317,7 +316,7 @@ public:
     virtual void PresentFrame() {}
     virtual void PresentFrameWithValue(int) { PresentFrame(); }
     // The end of a frame of the dynamic vertex buffer (DynamicVBO::StartNewFrame calls it).
-    virtual void EndDynamicVBOFrame(uint32_t frameId);
+    virtual void NewDynamicVBOFrame(uint32_t frameId);
     virtual bool IsValidState() { return true; }
     // True when the state may have become valid again; false makes the caller skip the frame.
     virtual bool HandleInvalidState() { return true; }
@@ -390,7 +389,6 @@ public:
     virtual RenderSurfaceBase* GetNativeRenderSurfacePointer(RenderSurfaceBase* surface) { return surface; }
     virtual void InvokeRenderingCallback(void (*callback)(int, int), int a, int b);
     virtual void InvokeRenderingEvent(void (*callback)(int, int), int value);
-    virtual void UpdateTextureByCallback(void*, TextureUpdateRecord*) {}
     virtual void ExecuteAsyncReadback(AsyncReadbackRequest*) {}
     virtual void IssuePluginEventCallback(void (*callback)(int), int eventId);
     virtual ComputeBufferID CreateComputeBufferID();
@@ -469,8 +467,10 @@ public:
     virtual void RunPluginEventAndData(void (*callback)(int, void*), int eventId, void* data);
     // The callback gets event 6 and the parameters.
     virtual void RunPluginCustomBlit(void (*callback)(int, void*), PluginCustomBlitParams& params);
-    // Back ends that upload through the callback override this; the default does nothing.
-    virtual void RunPluginCustomTextureUpdate(void (*)(int, void*), PluginCustomTextureUpdateParams&) {}
+    // A plug-in fills a texture: the callback gets event 7 with the texture's format and size
+    // and may give data for level 0, then event 8. Back ends that upload override this; the
+    // default does nothing.
+    virtual void UpdateTextureByCallback(void (*)(int, void*), PluginCustomTextureUpdateParams&) {}
 
     // Non-virtual services.
     // Only for devices whose CreateDynamicVBO makes one.

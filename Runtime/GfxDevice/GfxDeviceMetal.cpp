@@ -11,6 +11,9 @@
 #include "Runtime/GfxDevice/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Platform/Core/DeviceProfile.h"
+#include "Runtime/Image/TextureFormatTraits.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -196,9 +199,9 @@ void GfxDeviceMetal::BeginFrameWithBackBuffer(RenderSurfaceBase* color, RenderSu
     m_FrameBegun = true;
     MetalFrameCounters::NextFrame();
     EnsureCommandBuffer();
-    GfxDevice& current = IsGfxDevice() ? GetGfxDevice() : *this;
-    SetBackBufferColorDepthSurface(color != nullptr ? current.GetNativeRenderSurfacePointer(color) : nullptr,
-        depth != nullptr ? current.GetNativeRenderSurfacePointer(depth) : nullptr);
+    // The shell's surfaces are this device's own records, also behind a client.
+    SetBackBufferColorDepthSurface(color != nullptr ? GetNativeRenderSurfacePointer(color) : nullptr,
+        depth != nullptr ? GetNativeRenderSurfacePointer(depth) : nullptr);
     m_BackBufferColor->loadAction = kLoadActionClear;
     m_BackBufferDepth->loadAction = kLoadActionClear;
     if (GetGraphicsCaps().metal.hasMetalFamily3)
@@ -393,6 +396,54 @@ void GfxDeviceMetal::SetTextureParams(TextureID texture, const GfxSamplerSetting
 void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
 {
     return GetMetalTexture(texture).get();
+}
+
+namespace
+{
+constexpr int kColorGamutSRGB = 0;
+constexpr int kColorGamutDisplayP3 = 3;
+constexpr int kScreenGamutP3 = 1;
+
+// The first gamut of the player's list the device and the main screen can show.
+int PlayerColorGamut()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    if (settings == nullptr)
+        return kColorGamutSRGB;
+    const plat::DeviceProfile& profile = plat::GetDeviceProfile();
+    const bool p3Screen = profile.mainScreen && profile.mainScreen->displayGamut == kScreenGamutP3;
+    for (int gamut : settings->m_ColorGamuts)
+    {
+        if (gamut == kColorGamutSRGB)
+            return gamut;
+        if (gamut == kColorGamutDisplayP3 && p3Screen && GetGraphicsCaps().hasWideColorFormats)
+            return gamut;
+    }
+    return kColorGamutSRGB;
+}
+}
+
+int GfxDeviceMetal::GetNativeTextureFormatValue()
+{
+    return PlayerColorGamut() == kColorGamutDisplayP3 ? 27 : 0;
+}
+
+void GfxDeviceMetal::UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
+{
+    std::shared_ptr<plat::MTLTexture> texture = GetMetalTexture(TextureID(params.textureID));
+    if (callback == nullptr || !texture)
+        return;
+    params.format = GetMetalReadbackFormat(texture->PixelFormat());
+    params.width = int(texture->Width());
+    params.height = int(texture->Height());
+    params.bytesPerPixel = GetRowBytesFromWidthAndFormat(1, params.format);
+    params.data = nullptr;
+    callback(7, &params);
+    // The whole first level, in the format the callback was told.
+    if (params.data != nullptr)
+        UpdateMetalTextureRegion(TextureID(params.textureID), static_cast<const uint8_t*>(params.data), 0, 0, int(texture->Width()),
+            int(texture->Height()), GetMetalReadbackFormat(texture->PixelFormat()));
+    callback(8, &params);
 }
 
 void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, void* nativeTexture, int format)

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/Image/ImageReference.h"
@@ -39,6 +40,8 @@ class GfxDeviceMetalDrawStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // These read the device on this thread: no render thread stands in between.
+        SetRequestedGfxThreadingMode(kGfxThreadingModeDirect);
         s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
         plat::testing::HarnessOptions options = s_Bundle->Options();
         options.profile.frameworks.insert(plat::kMetalFramework);

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -43,6 +44,8 @@ class GfxDeviceMetalStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // These read the device on this thread: no render thread stands in between.
+        SetRequestedGfxThreadingMode(kGfxThreadingModeDirect);
         s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
         plat::testing::HarnessOptions options = s_Bundle->Options();
         options.profile.frameworks.insert(plat::kMetalFramework);

@@ -561,3 +561,79 @@ TEST_F(MetalShellTest, MemorylessAndMultisampledSurfacesWithoutFamily3v2)
     device.ReleaseRenderSurface(depth);
 }
 }
+
+namespace
+{
+// What a texture-updating plug-in saw, and the pixels it hands back on event 7.
+struct MetalTextureUpdatePlugin
+{
+    std::vector<int> events;
+    PluginCustomTextureUpdateParams begin;
+    const uint8_t* pixels = nullptr;
+};
+MetalTextureUpdatePlugin s_MetalTextureUpdatePlugin;
+
+void MetalTextureUpdateCallback(int event, void* data)
+{
+    PluginCustomTextureUpdateParams& params = *static_cast<PluginCustomTextureUpdateParams*>(data);
+    s_MetalTextureUpdatePlugin.events.push_back(event);
+    if (event == 7)
+    {
+        s_MetalTextureUpdatePlugin.begin = params;
+        params.data = const_cast<uint8_t*>(s_MetalTextureUpdatePlugin.pixels);
+    }
+}
+}
+
+TEST_F(MetalShellTest, APluginTextureUpdateUploadsThePluginsPixelsBetweenItsTwoEvents)
+{
+    GfxDeviceMetal device(m_Metal);
+    constexpr int kWidth = 4, kHeight = 2;
+    std::vector<uint8_t> original(size_t(kWidth * kHeight * 4)), fresh(original.size());
+    for (size_t i = 0; i < original.size(); ++i)
+    {
+        original[i] = uint8_t(3 * i + 1);
+        fresh[i] = uint8_t(250 - 7 * i);
+    }
+    struct Case
+    {
+        const char* name;
+        const uint8_t* pluginPixels;
+        const std::vector<uint8_t>* expected;
+    };
+    const Case cases[] = {{"the plug-in's pixels", fresh.data(), &fresh}, {"no data from the plug-in", nullptr, &original}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const TextureID texture = device.CreateTextureID();
+        device.UploadTexture2D(texture, kTexDim2D, original.data(), int(original.size()), kWidth, kHeight, kTexFormatRGBA32, 1, 0, 0);
+        ASSERT_NE(nullptr, GetMetalTexture(texture));
+        s_MetalTextureUpdatePlugin = MetalTextureUpdatePlugin();
+        s_MetalTextureUpdatePlugin.pixels = test.pluginPixels;
+        PluginCustomTextureUpdateParams params;
+        params.userData = 77;
+        params.textureID = texture.m_ID;
+        params.data = reinterpret_cast<void*>(uintptr_t(1)); // stale: the device clears it
+        device.UpdateTextureByCallback(MetalTextureUpdateCallback, params);
+
+        EXPECT_EQ((std::vector<int> {7, 8}), s_MetalTextureUpdatePlugin.events);
+        const PluginCustomTextureUpdateParams& begin = s_MetalTextureUpdatePlugin.begin;
+        EXPECT_EQ(nullptr, begin.data);
+        EXPECT_EQ(77u, begin.userData);
+        EXPECT_EQ(int(kTexFormatRGBA32), begin.format);
+        EXPECT_EQ(kWidth, begin.width);
+        EXPECT_EQ(kHeight, begin.height);
+        EXPECT_EQ(4, begin.bytesPerPixel);
+        const plat::MTLTexture& made = *GetMetalTexture(texture);
+        EXPECT_EQ(*test.expected, std::vector<uint8_t>(made.Bytes(), made.Bytes() + original.size()));
+        device.DeleteTexture(texture);
+    }
+    // No texture under the ID: the plug-in is not called.
+    s_MetalTextureUpdatePlugin = MetalTextureUpdatePlugin();
+    PluginCustomTextureUpdateParams unknown;
+    unknown.textureID = device.CreateTextureID().m_ID;
+    device.UpdateTextureByCallback(MetalTextureUpdateCallback, unknown);
+    EXPECT_TRUE(s_MetalTextureUpdatePlugin.events.empty());
+    // Without player settings the gamut is sRGB: no wide-colour format value.
+    EXPECT_EQ(0, device.GetNativeTextureFormatValue());
+}

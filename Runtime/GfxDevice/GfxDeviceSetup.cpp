@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -68,6 +70,44 @@ GfxDevice* CreateRealGfxDevice(int renderer)
         return CreateGfxDeviceMetal();
     return nullptr;
 }
+
+// The real device alone, or a client in front of it (with the render thread in the threaded
+// modes), which then owns the device.
+GfxDevice* CreateClientOrRealDevice(int renderer)
+{
+    const int mode = GetGfxThreadingMode();
+    if (mode == kGfxThreadingModeDirect || mode == 4)
+    {
+        GfxDevice* device = CreateRealGfxDevice(renderer);
+        SetRealGfxDevice(device);
+        SetRealGfxDeviceThreadOwnership(pthread_self());
+        return device;
+    }
+    const bool threaded = mode == kGfxThreadingModeThreaded || mode == 3;
+    ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    GfxDevice* real = CreateRealGfxDevice(renderer);
+    if (real == nullptr)
+        return nullptr;
+    GfxDeviceClient* client = new GfxDeviceClient(real, threaded, GfxDeviceClient::kCommandRingSize);
+    SetRealGfxDevice(real);
+    if (threaded)
+        client->StartWorkerThread();
+    client->AcquireThreadOwnership();
+    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(real))
+        threadable->NotifyCallingThread(false);
+    client->ReleaseThreadOwnership();
+    return client;
+}
+
+GfxDevice* CreateGfxDevice(int renderer)
+{
+    const int previousMode = GetGfxThreadingMode();
+    SetGfxThreadingMode(AdjustModeForRenderer(GetGfxThreadingMode(), renderer));
+    GfxDevice* device = CreateClientOrRealDevice(renderer);
+    if (device == nullptr)
+        SetGfxThreadingMode(previousMode);
+    return device;
+}
 }
 
 void ParseGfxThreadingOptions()
@@ -104,19 +144,21 @@ int RendererForRenderingAPI(int api)
 GfxDevice* GfxDeviceInit()
 {
     const int previousMode = GetGfxThreadingMode();
-    const int renderer = RendererForRenderingAPI(shell::SelectedRenderingAPI());
-    SetGfxThreadingMode(AdjustModeForRenderer(DecideThreadingMode(), renderer));
+    SetGfxThreadingMode(DecideThreadingMode());
     GlobalCallbacks::Get().graphicsDeviceStartup.Invoke();
-    // No client stands in front of the device yet: every mode runs the device on this thread.
-    GfxDevice* device = CreateRealGfxDevice(renderer);
+    const int renderer = RendererForRenderingAPI(shell::SelectedRenderingAPI());
+    GfxDevice* device = CreateGfxDevice(renderer);
     if (device == nullptr)
     {
         SetGfxThreadingMode(previousMode);
         return nullptr;
     }
     SetGfxDevice(device);
-    SetRealGfxDevice(device);
-    SetRealGfxDeviceThreadOwnership(pthread_self());
+    if (GetGfxThreadingMode() == kGfxThreadingModeDirect)
+    {
+        SetRealGfxDevice(device);
+        SetRealGfxDeviceThreadOwnership(pthread_self());
+    }
     CreateFrameTimingManager();
     GetGraphicsCaps().PostInitialize(renderer, GetSystemMemoryMB());
     GlobalCallbacks::Get().graphicsInitialized.Invoke();
@@ -129,9 +171,19 @@ void DestroyGfxDevice()
     if (!IsGfxDevice())
         return;
     GfxDevice* device = &GetGfxDevice();
+    GfxDevice* real = GetUncheckedRealGfxDevice();
     SetGfxDevice(nullptr);
-    SetRealGfxDevice(nullptr);
-    delete device;
+    // A client hands the real device back to this thread as it goes; the real device follows it.
+    if (real != device)
+    {
+        delete device;
+        DestroyRealGfxDevice();
+    }
+    else
+    {
+        SetRealGfxDevice(nullptr);
+        delete device;
+    }
     DestroyFrameTimingManager();
     GetGraphicsCaps().ReleaseStrings();
     SetEngineMainContextGLES(nullptr);

@@ -347,9 +347,13 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const ui
         return m_RealDevice->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount, uploadFlags,
             usage);
     MarkNotReplayable();
-    // No data travels as a null reference, so the device still sees none.
+    // No data travels as a null reference, so the device still sees none. Pixels always travel
+    // as a copy: the engine's textures give their image back as soon as this returns, before
+    // the render thread has read it.
     if (data == nullptr)
         uploadFlags |= 1u;
+    else
+        uploadFlags &= ~1u;
     WriteCommand(kGfxCmd_UploadTexture2D);
     struct
     {
@@ -594,6 +598,27 @@ void GfxDeviceClient::IssuePluginEventCallback(void (*callback)(int), int eventI
     WriteValue(callback);
     WriteValue<int32_t>(eventId);
     SubmitCommands();
+}
+
+void GfxDeviceClient::UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
+{
+    if (!m_Recording)
+        return m_RealDevice->UpdateTextureByCallback(callback, params);
+    // The render thread calls the plug-in with a copy: the caller's record is not filled in.
+    WriteCommand(kGfxCmd_UpdateTextureByCallback);
+    WriteValue(callback);
+    WriteValue(params);
+    SubmitCommands();
+}
+
+int GfxDeviceClient::GetNativeTextureFormatValue()
+{
+    return m_RealDevice->GetNativeTextureFormatValue();
+}
+
+int GfxDeviceClient::GetDefaultTextureFormatValue()
+{
+    return m_RealDevice->GetDefaultTextureFormatValue();
 }
 
 bool GfxDeviceClient::SupportsTextureReadback() const
@@ -852,12 +877,15 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
     return new ThreadedDynamicVBO(*this);
 }
 
-void GfxDeviceClient::EndDynamicVBOFrame(uint32_t frameId)
+void GfxDeviceClient::NewDynamicVBOFrame(uint32_t frameId)
 {
     // The render thread's chunks of this frame are keyed by its frame count: it moves on when
     // it reaches this point of the stream, not when the main thread does.
     if (!m_Threaded)
-        return m_RealDevice->EndDynamicVBOFrame(frameId);
+    {
+        m_Worker->ForgetReceivedChunks();
+        return m_RealDevice->NewDynamicVBOFrame(frameId);
+    }
     WriteCommand(kGfxCmd_NewDynamicVBOFrame);
     WriteValue<uint32_t>(frameId);
     SubmitCommands();
@@ -954,6 +982,9 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const G
         void* destination = m_CurrentStream->GetWritePointer(RoundUpToWord(size));
         if (size != 0)
             memcpy(destination, values, size);
+        // A display list makes these values again from the sheet it is called with.
+        if (size != 0 && m_RecordingDepth > 0 && m_CurrentStream == &m_DisplayListStream)
+            m_RecordedPatches.push_back({m_DisplayListStream.GetCurrentSize() - RoundUpToWord(size), size, header.parameters[stage]});
     }
     SubmitCommands();
 }
@@ -1218,17 +1249,19 @@ bool GfxDeviceClient::BeginRecording()
 {
     ++m_RecordingDepth;
     m_NotReplayable = false;
+    m_RecordedPatches.clear();
     m_DisplayListStream.ResetWritePosition();
     m_CurrentStream = &m_DisplayListStream;
     m_Recording = true;
     return true;
 }
 
-bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* patchSource)
 {
     WriteCommand(kGfxCmd_DisplayListEnd);
     const uint32_t size = m_DisplayListStream.GetCurrentSize();
-    ThreadedDisplayList* list = new ThreadedDisplayList(*this, m_DisplayListStream.GetReadDataBuffer(), size);
+    ThreadedDisplayList* list = new ThreadedDisplayList(*this, m_DisplayListStream.GetReadDataBuffer(), size, std::move(m_RecordedPatches));
+    m_RecordedPatches.clear();
     const bool replayable = !m_NotReplayable;
     m_DisplayListStream.ResetWritePosition();
     m_NotReplayable = false;
@@ -1236,7 +1269,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     m_Recording = m_RecordingDepth != 0 || m_Threaded;
     m_CurrentStream = m_Threaded ? m_CommandQueue : nullptr;
     // What was recorded takes effect now.
-    list->Call();
+    list->Call(patchSource);
     if (!replayable)
     {
         list->Release();

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceTypesThreaded.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -9,7 +10,6 @@
 #include <string>
 
 class GfxDeviceWorker;
-class ThreadedDisplayList;
 
 // The device the engine talks to in the client modes. Threaded, every call becomes a command on
 // the ring that the render thread's worker replays on the real device; otherwise each call goes
@@ -35,8 +35,9 @@ public:
 
     // Commands from here to EndRecording go into a display list instead.
     bool BeginRecording();
-    // Ends the recording and calls the list once; false with null when it cannot be replayed later.
-    bool EndRecording(ThreadedDisplayList** outList);
+    // Ends the recording and calls the list once (its values made from the patch source when one
+    // is given, else as recorded); false with null when it cannot be replayed later.
+    bool EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* patchSource = nullptr);
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     ThreadedStreamBuffer* GetCommandQueue() const { return m_CommandQueue; }
@@ -101,6 +102,10 @@ public:
     void SetWireframe(bool wire) override;
     void SetTextureName(TextureID texture, const char* name) override;
     void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
+    // Asked of the real device at once.
+    int GetNativeTextureFormatValue() override;
+    int GetDefaultTextureFormatValue() override;
     bool SupportsTextureReadback() const override;
     // The render thread asks the real device; the answer comes back before this returns.
     bool HandleInvalidState() override;
@@ -174,7 +179,7 @@ public:
     // The current colour target's size; a surface with the dynamic-scale flag at its scaled size.
     // Generated geometry goes through a buffer of the client's that ships each chunk's bytes.
     DynamicVBO* CreateDynamicVBO() override;
-    void EndDynamicVBOFrame(uint32_t frameId) override;
+    void NewDynamicVBOFrame(uint32_t frameId) override;
     int GetCurrentTargetWidth() const override;
     int GetCurrentTargetHeight() const override;
     void DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams, int streamCount,
@@ -190,6 +195,8 @@ private:
     bool m_Recording = false;
     int m_RecordingDepth = 0;
     bool m_NotReplayable = false;
+    // Where the recording wrote programs' parameter values, filled in anew at each call.
+    std::vector<ThreadedDisplayList::ParameterPatch> m_RecordedPatches;
     void MarkNotReplayable()
     {
         if (m_RecordingDepth > 0)

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Math/VectorInt.h"
 
 #include <set>
@@ -267,6 +268,142 @@ TEST_F(GfxDeviceGLESTests, ClientFramesOnTheRenderThreadGiveTheDirectDevicesPixe
     SetEngineMainContextGLES(nullptr);
     EXPECT_EQ(direct, threaded);
     EXPECT_EQ(direct, RenderClears(*m_Device, kSize));
+}
+
+namespace
+{
+// A flat-colour triangle whose colour comes from the program's values buffer, made from a sheet.
+struct ValuesScene
+{
+    GpuProgram* program = nullptr;
+    CreateGpuProgramOutput output;
+    GfxBuffer* buffer = nullptr;
+    VertexDeclaration* declaration = nullptr;
+
+    ValuesScene(GfxDevice& device, bool es2)
+    {
+        GpuProgramSource source;
+        source.text = es2 ? kFlatColorES2 : kFlatColorES3;
+        source.shaderName = "FlatColor";
+        program = device.CreateGpuProgram(GetGraphicsCaps().gles.programKinds[0], source, output);
+        const float vertices[9] = {-1.0f, -1.0f, 0.5f, -1.0f, 1.0f, 0.5f, 0.75f, -1.0f, 0.5f};
+        GfxBufferDesc desc;
+        desc.size = sizeof(vertices);
+        desc.stride = 12;
+        buffer = device.CreateBuffer(desc, vertices);
+        VertexChannelsLayout layout;
+        layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+        declaration = device.GetVertexDeclaration(layout);
+    }
+    static ShaderPropertySheet Sheet(float r, float g, float b)
+    {
+        ShaderPropertySheet sheet;
+        const float color[4] = {r, g, b, 1.0f};
+        const float scale = 1.0f;
+        sheet.SetFloats(ShaderLab::FastPropertyName("_Color").index, color, 4);
+        sheet.SetFloats(ShaderLab::FastPropertyName("_Scale").index, &scale, 1);
+        return sheet;
+    }
+    void Begin(GfxDevice& device, int size) const
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetProjectionMatrix(identity);
+        device.SetViewMatrix(identity);
+        device.SetWorldMatrix(identity);
+        device.SetViewport(RectInt {0, 0, size, size});
+        device.Clear(kClearAll, ColorRGBAf(0.0f, 0.0f, 0.25f, 1.0f), 1.0f, 0);
+    }
+    // The program with the sheet's values, then the triangle.
+    void Draw(GfxDevice& device, bool throughClient, const ShaderPropertySheet& sheet) const
+    {
+        std::vector<uint8_t> values;
+        output.parameters.PrepareValues(sheet, values);
+        GpuProgram* programs[6] = {nullptr, program};
+        const GpuProgramParameters* parameters[6] = {nullptr, &output.parameters};
+        const uint8_t* buffers[6] = {nullptr, values.data()};
+        if (throughClient)
+            device.SetShadersMainThread(programs, parameters, buffers);
+        else
+            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, buffers);
+        VertexStreamSource stream;
+        stream.buffer = buffer;
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        device.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
+    }
+    void Destroy(GfxDevice& device)
+    {
+        device.DeleteBuffer(buffer);
+        device.DestroyGpuProgram(program);
+    }
+};
+
+std::vector<uint8_t> Capture(GfxDevice& device, int size)
+{
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4, 0);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, size, size, pixels.data()));
+    return pixels;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, ADisplayListReplaysWithTheValuesOfTheSheetItIsCalledWith)
+{
+    const ShaderPropertySheet recorded = ValuesScene::Sheet(1.0f, 0.5f, 0.0f);
+    const ShaderPropertySheet later = ValuesScene::Sheet(0.0f, 0.75f, 1.0f);
+    std::vector<uint8_t> direct, directRecorded;
+    {
+        ValuesScene scene(*m_Device, m_ES2);
+        scene.Begin(*m_Device, kSize);
+        scene.Draw(*m_Device, false, later);
+        direct = Capture(*m_Device, kSize);
+        scene.Begin(*m_Device, kSize);
+        scene.Draw(*m_Device, false, recorded);
+        directRecorded = Capture(*m_Device, kSize);
+        scene.Destroy(*m_Device);
+    }
+    ASSERT_NE(direct, directRecorded) << "the two sheets give different pixels";
+
+    SetEngineMainContextGLES(m_Context);
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+        GfxDeviceClient client(m_Device.get(), threaded);
+        client.StartWorkerThread();
+        ValuesScene scene(client, m_ES2);
+        scene.Begin(client, kSize);
+        ASSERT_TRUE(client.BeginRecording());
+        scene.Draw(client, true, recorded);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        ASSERT_NE(nullptr, list);
+        // The end of the recording drew it with the values recorded.
+        EXPECT_EQ(directRecorded, Capture(client, kSize));
+        // Ended with a patch source, the first call already takes its values.
+        {
+            scene.Begin(client, kSize);
+            ASSERT_TRUE(client.BeginRecording());
+            scene.Draw(client, true, recorded);
+            ThreadedDisplayList* patched = nullptr;
+            ASSERT_TRUE(client.EndRecording(&patched, &later));
+            EXPECT_EQ(direct, Capture(client, kSize));
+            patched->Release();
+        }
+        // Called with another sheet, it draws as the unrecorded draw with that sheet does.
+        scene.Begin(client, kSize);
+        list->Call(&later);
+        EXPECT_EQ(direct, Capture(client, kSize));
+        // And with the first sheet again.
+        scene.Begin(client, kSize);
+        list->Call(&recorded);
+        EXPECT_EQ(directRecorded, Capture(client, kSize));
+        list->Release();
+        scene.Destroy(client);
+        client.FinishRenderingAndWait();
+    }
+    SetEngineMainContextGLES(nullptr);
 }
 
 TEST_F(GfxDeviceGLESTests, ClientRenderTexturesAreMadeAndBoundOnTheRenderThread)

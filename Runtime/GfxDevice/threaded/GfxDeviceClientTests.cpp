@@ -151,6 +151,11 @@ public:
     {
         Record("IssuePluginEventCallback " + std::to_string(callback != nullptr) + " " + std::to_string(eventId));
     }
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& p) override
+    {
+        Record("UpdateTextureByCallback " + std::to_string(callback != nullptr) + " " + std::to_string(p.textureID) + " " +
+               std::to_string(p.userData) + " " + std::to_string(p.width));
+    }
     void AcquireThreadOwnership() override { Record("AcquireThreadOwnership"); }
     void SetStereoMatrix(int eye, int kind, const Matrix4x4f& m) override
     {
@@ -390,6 +395,7 @@ Matrix4x4f TestMatrix(float base)
 }
 
 void Nop(int) {}
+void NopWithData(int, void*) {}
 
 // States set through the four kinds of state object, made on the first call only.
 void UseStateObjects(GfxDevice& d)
@@ -456,6 +462,14 @@ const std::vector<CommandCase>& CommandCases()
             }},
         {"two float words", [](GfxDevice& d) { d.SetGlobalDepthBias(1.5f, -2.25f); }},
         {"pointer and word", [](GfxDevice& d) { d.IssuePluginEventCallback(&Nop, 42); }},
+        {"pointer and record",
+            [](GfxDevice& d) {
+                PluginCustomTextureUpdateParams params;
+                params.textureID = 17;
+                params.userData = 0xBEEF;
+                params.width = 5;
+                d.UpdateTextureByCallback(&NopWithData, params);
+            }},
         {"texture words",
             [](GfxDevice& d) {
                 d.CopyTexture(TextureID(11), TextureID(12));
@@ -493,6 +507,12 @@ const std::vector<CommandCase>& CommandCases()
                 d.UploadTexture2D(TextureID(17), 2, KeptBlock().data(), int(KeptBlock().size()), 25, 30, 4, 1, 1, 0);
             }},
         {"no data", [](GfxDevice& d) { d.UploadTexture2D(TextureID(18), 2, nullptr, 4096, 32, 32, 4, 1, 0, 0); }},
+        // A texture gives its pixels back as soon as the upload returns, flagged by reference or not.
+        {"texture pixels freed after the call",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> data = Pattern(4 * 20 * 12, 6);
+                d.UploadTexture2D(TextureID(19), 2, data.data(), int(data.size()), 20, 12, 4, 1, 3, 0);
+            }},
         {"buffers and draws",
             [](GfxDevice& d) {
                 const std::vector<uint8_t> vertices = Pattern(96, 5);

@@ -95,6 +95,12 @@ void GfxDeviceWorker::ReportUnhandledCommand(int32_t code, ThreadedStreamBuffer*
     LogString(message, 0, "", 2282, 1);
 }
 
+void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
+{
+    ThreadedStreamBuffer commands(list.GetCommands().data(), uint32_t(list.GetCommands().size()));
+    Run(&commands);
+}
+
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer* stream)
 {
     const int32_t code = stream->ReadValueType<int32_t>();
@@ -352,6 +358,13 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         device.IssuePluginEventCallback(callback, eventId);
         break;
     }
+    case kGfxCmd_UpdateTextureByCallback:
+    {
+        auto callback = Read<void (*)(int, void*)>(stream);
+        PluginCustomTextureUpdateParams params = Read<PluginCustomTextureUpdateParams>(stream);
+        device.UpdateTextureByCallback(callback, params);
+        break;
+    }
     case kGfxCmd_CreateBlendState:
     {
         ClientBlendState* record = Read<ClientBlendState*>(stream);
@@ -535,7 +548,13 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         if (data.indexCount != 0)
             stream.ReadStreamingData(chunk.indexAddress, uint32_t(data.indexCount) * uint32_t(data.indexStride), 4, 4096);
         if (got)
+        {
             vbo->ReleaseChunk(chunk, uint32_t(data.vertexCount), uint32_t(data.indexCount));
+            chunk.vertexAddress = chunk.indexAddress = nullptr;
+            m_ReceivedChunks[{data.handle.frame, data.handle.chunkIndex}] = chunk;
+        }
+        else
+            m_ReceivedChunks.erase({data.handle.frame, data.handle.chunkIndex});
         break;
     }
     case kGfxCmd_DynVBODrawChunk:
@@ -549,7 +568,9 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         ThreadedVertexDeclaration* wrapper = static_cast<ThreadedVertexDeclaration*>(draw.declaration);
         if (wrapper != nullptr && wrapper->realDeclaration == nullptr)
             wrapper->realDeclaration = device.GetVertexDeclaration(wrapper->channels);
-        device.GetDynamicVBO().DrawChunk(draw.handle, draw.wantedChannels, draw.presentChannels,
+        const auto received = m_ReceivedChunks.find({draw.handle.frame, draw.handle.chunkIndex});
+        device.GetDynamicVBO().DrawChunk(received != m_ReceivedChunks.end() ? received->second : draw.handle, draw.wantedChannels,
+            draw.presentChannels,
             wrapper != nullptr ? wrapper->realDeclaration : nullptr, ranges, draw.rangeCount);
         break;
     }
@@ -565,7 +586,8 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
             if ((vbo = device.GetDynamicVBOIfAny()) != nullptr)
                 vbo->SetRenderThreadObject(renderThread);
         }
-        device.EndDynamicVBOFrame(Read<uint32_t>(stream));
+        device.NewDynamicVBOFrame(Read<uint32_t>(stream));
+        ForgetReceivedChunks();
         break;
     }
     case kGfxCmd_CreateGpuProgram:
@@ -766,8 +788,9 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_DisplayList:
     {
         ThreadedDisplayList* list = Read<ThreadedDisplayList*>(stream);
-        ThreadedStreamBuffer commands(list->GetCommands().data(), uint32_t(list->GetCommands().size()));
-        Run(&commands);
+        if (Read<uint32_t>(stream) != 0)
+            list->ApplyPatchValues(stream);
+        RunDisplayList(*list);
         list->Release();
         break;
     }

@@ -4,15 +4,20 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceTypesThreaded.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
+
 #include <atomic>
-#include <memory>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class GfxDevice;
 class Thread;
 class ShaderPropertySheet;
 class LockFreeQueue;
+class ThreadedDisplayList;
 
 // Owns the render thread "ZizavGfxDeviceWorker": reads the client's command stream and replays
 // each command on the real device, handing results of synchronous commands back through memory
@@ -39,6 +44,12 @@ public:
     // Starts the render thread, which takes the real device and replays the main stream.
     void StartThread();
     bool HasThread() const { return m_Thread != nullptr; }
+
+    // A new frame of the real dynamic vertex buffer: the chunks received before are gone.
+    void ForgetReceivedChunks() { m_ReceivedChunks.clear(); }
+
+    // Replays a display list's recorded bytes up to their end.
+    void RunDisplayList(ThreadedDisplayList& list);
 
     // Reads and replays one command; true when it ends the stream.
     bool RunCommand(ThreadedStreamBuffer* stream);
@@ -82,4 +93,8 @@ private:
     std::vector<uint8_t> m_Scratch;
     std::unique_ptr<LockFreeQueue> m_Requests;
     std::unique_ptr<ShaderPropertySheet> m_PropertyView;
+    // The real chunk each shipped chunk handle was received into this frame. A display list
+    // replayed in a later frame ships a handle of the frame it was recorded in, which the real
+    // buffer would judge stale and draw nothing for.
+    std::map<std::pair<uint32_t, int32_t>, DynamicVBOChunkHandle> m_ReceivedChunks;
 };

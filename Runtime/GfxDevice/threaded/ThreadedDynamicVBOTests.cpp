@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 
 #include <gtest/gtest.h>
@@ -195,5 +196,50 @@ TEST(ThreadedDynamicVBOTests, AChunkLargerThanTheRingPassesToTheRenderThread)
     EXPECT_EQ(vertices, real.Of(chunk).vertices);
     ASSERT_EQ(1u, real.draws.size());
     EXPECT_EQ(chunk.chunkIndex, real.draws[0].chunk);
+}
+
+TEST(ThreadedDynamicVBOTests, ADisplayListDrawsItsChunkAgainInALaterFrame)
+{
+    const std::vector<uint8_t> vertices = Pattern(12 * 6, 5);
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        VBODevice device;
+        GfxDeviceClient client(&device, threaded, 64 * 1024);
+        auto replay = [&] {
+            if (threaded)
+                Replay(client);
+        };
+        DynamicVBO& vbo = client.GetDynamicVBO();
+        ASSERT_TRUE(client.BeginRecording());
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(12, 6, 0, 0, 0, &chunk));
+        memcpy(chunk.vertexAddress, vertices.data(), vertices.size());
+        vbo.ReleaseChunk(chunk, 6, 0);
+        vbo.DrawChunk(chunk, 1, 1, client.GetVertexDeclaration(PositionLayout()));
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        ASSERT_NE(nullptr, list);
+        replay();
+        MemoryDynamicVBO& real = device.VBO();
+        ASSERT_EQ(1u, real.draws.size());
+        // Two later frames: each call receives the bytes again and draws them.
+        for (int frame = 1; frame <= 2; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            DynamicVBO::StartNewFrame(client);
+            replay();
+            ASSERT_TRUE(real.chunks.empty());
+            list->Call();
+            replay();
+            ASSERT_EQ(size_t(frame) + 1, real.draws.size());
+            const MemoryDynamicVBO::Draw& draw = real.draws.back();
+            ASSERT_LT(size_t(draw.chunk), real.chunks.size());
+            EXPECT_EQ(vertices, real.chunks[size_t(draw.chunk)].vertices);
+            ASSERT_EQ(1u, draw.ranges.size());
+            EXPECT_EQ(6u, draw.ranges[0].vertexCount);
+        }
+        list->Release();
+    }
 }
 }

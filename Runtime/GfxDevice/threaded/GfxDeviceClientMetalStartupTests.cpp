@@ -1,0 +1,164 @@
+// The player on the Metal device behind the device client: an interactive start on a machine
+// with more than one processor puts the client in front of the Metal device, with the render
+// thread replaying the frames through the main menu and a level.
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Classes/Zizav/DisplaySurface.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
+#include "Platform/Metal/MetalDevice.h"
+#include "Platform/Metal/MetalLayer.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+class GfxDeviceClientMetalStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SetRequestedGfxThreadingMode(kGfxThreadingModeAutomatic);
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        plat::testing::HarnessOptions options = s_Bundle->Options();
+        options.profile.frameworks.insert(plat::kMetalFramework);
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        ASSERT_TRUE(BootPlayer(*s_Harness, [] { RegisterScriptModules(); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        s_Harness = nullptr;
+        delete s_Bundle;
+        s_Bundle = nullptr;
+    }
+
+    static GfxDeviceMetal& Device() { return dynamic_cast<GfxDeviceMetal&>(GetRealGfxDevice()); }
+    static plat::MetalLayer& Layer() { return *DisplayManager::Instance().MainDisplay()->SurfaceMTL()->layer; }
+    static bool SceneIsActive(const char* name)
+    {
+        RuntimeScene* scene = GetSceneManager().GetActiveScene();
+        return scene != nullptr && scene->GetName() == EngineString(name) && scene->IsLoaded();
+    }
+    static bool FramesUntilActive(const char* name)
+    {
+        for (int frame = 0; frame < 3000 && !SceneIsActive(name); ++frame)
+        {
+            if (!s_Harness->Frames(1, 0.1))
+                return false;
+            Thread::Sleep(0.0005);
+        }
+        return SceneIsActive(name);
+    }
+    // Presents of the next frames, counted once the render thread has replayed what the main
+    // thread sent before them and after them.
+    static uint64_t PresentsOfFrames(int count)
+    {
+        GetGfxDevice().FinishRenderingAndWait();
+        const uint64_t before = Layer().PresentCount();
+        if (!s_Harness->Frames(count))
+            return 0;
+        GetGfxDevice().FinishRenderingAndWait();
+        return Layer().PresentCount() - before;
+    }
+
+    static inline PlayerBundle* s_Bundle = nullptr;
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+};
+
+TEST_F(GfxDeviceClientMetalStartup, TheRenderThreadReplaysTheMenuAndALevelOnTheMetalDevice)
+{
+    ASSERT_TRUE(IsGfxDevice());
+    ASSERT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode()) << "an interactive start with two processors runs threaded";
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&GetGfxDevice());
+    ASSERT_NE(nullptr, client) << "the engine talks to the client";
+    ASSERT_TRUE(client->IsThreaded());
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    EXPECT_TRUE(client->GetWorker()->OwnsDevice()) << "the render thread owns the real device";
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    ASSERT_NE(nullptr, dynamic_cast<GfxDeviceMetal*>(&GetRealGfxDevice()));
+    EXPECT_EQ(16, GetGfxDevice().GetRenderer()) << "the client reports the real device's renderer";
+    EXPECT_NE(std::string::npos, s_Harness->StdoutText().find("GfxDevice: creating device client; threaded=1\n"));
+
+    ASSERT_TRUE(FramesUntilActive(Manifest::Menus::kMainMenuScene));
+    EXPECT_EQ(10u, PresentsOfFrames(10)) << "each frame presents its drawable once";
+    EXPECT_EQ(0u, Layer().DrawablesInFlight());
+
+    LoadSceneOperation* load = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    ASSERT_NE(nullptr, load);
+    for (int i = 0; i < 20000 && !load->IsDone(); ++i)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+    ASSERT_TRUE(FramesUntilActive(Manifest::Level::kSceneName));
+    EXPECT_EQ(30u, PresentsOfFrames(30));
+
+    // The shown frame is what the direct device shows: the level camera's clear colour.
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    GameObject* eye = scene != nullptr ? scene->FindRoot(Manifest::Level::kCamera) : nullptr;
+    Camera* camera = eye != nullptr ? eye->QueryComponent<Camera>() : nullptr;
+    ASSERT_NE(nullptr, camera);
+    const ColorRGBAf background = camera->GetBackgroundColor();
+    std::shared_ptr<plat::MTLTexture> shown = Layer().LastPresentedTexture();
+    ASSERT_NE(nullptr, shown);
+    std::vector<uint8_t> bytes(shown->LevelBytesPerImage(0));
+    plat::MTLRegion region;
+    region.width = shown->Width();
+    region.height = shown->Height();
+    shown->GetBytes(bytes.data(), 0, 0, region, 0, 0);
+    const uint8_t expected[4] = {uint8_t(std::lround(background.b * 255.0f)), uint8_t(std::lround(background.g * 255.0f)),
+        uint8_t(std::lround(background.r * 255.0f)), uint8_t(std::lround(background.a * 255.0f))};
+    for (size_t i = 0; i < bytes.size(); i += 4 * 997)
+        ASSERT_EQ(0, std::memcmp(&bytes[i], expected, 4)) << "texel " << i / 4;
+    // The device is handed to this thread and back.
+    client->AcquireThreadOwnership();
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    EXPECT_EQ(std::vector<std::string>(), Device().GetMetalDevice()->TakeUsageErrors());
+    client->ReleaseThreadOwnership();
+    EXPECT_TRUE(client->GetWorker()->OwnsDevice());
+}
+
+TEST_F(GfxDeviceClientMetalStartup, FramesWithoutADrawableGoOnWithoutAHangAndPresentAgainOnceOneIsBack)
+{
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&GetGfxDevice());
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    // With the device on this thread, the layer loses its size: the render thread's request for
+    // the next drawable fails on every frame.
+    const uint32_t width = Layer().drawableWidth;
+    client->AcquireThreadOwnership();
+    Layer().drawableWidth = 0;
+    client->ReleaseThreadOwnership();
+    EXPECT_EQ(0u, PresentsOfFrames(10)) << "no drawable, nothing presented";
+    client->AcquireThreadOwnership();
+    Layer().drawableWidth = width;
+    client->ReleaseThreadOwnership();
+    EXPECT_EQ(10u, PresentsOfFrames(10)) << "the frames present again";
+    EXPECT_EQ(0u, Layer().DrawablesInFlight());
+    client->AcquireThreadOwnership();
+    EXPECT_EQ(std::vector<std::string>(), Device().GetMetalDevice()->TakeUsageErrors());
+    client->ReleaseThreadOwnership();
+}
+}
