@@ -290,8 +290,7 @@ void PhysicsManager2D::DestroyWorld()
     delete m_World;
     m_World = nullptr;
     m_GroundBody = nullptr;
-    m_ContactPairs.clear();
-    m_DisabledContacts.clear();
+    m_ContactPairs.Clear();
     m_Interpolated.clear();
     for (List<Rigidbody2D>& bucket : m_Buckets)
         bucket.clear();
