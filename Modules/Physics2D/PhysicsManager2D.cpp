@@ -490,6 +490,20 @@ bool PhysicsManager2D::RaycastTest(const Ray& ray, float distance, int layerMask
                ContactFilter2D::CreateLegacyFilter(layerMask, -infinity, infinity), nullptr, false, &hit, 1) > 0;
 }
 
+bool PhysicsManager2D::GetRayIntersection(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit) const
+{
+    return m_Query.GetRayIntersection(ray.m_Origin, ray.m_Direction, distance, layerMask, nullptr, &hit, 1) > 0;
+}
+
+GameObject* PhysicsManager2D::GetHitGameObject(const RaycastHit2D& hit) const
+{
+    if (hit.m_Collider == nullptr)
+        return nullptr;
+    if (const Rigidbody2D* body = hit.m_Collider->GetAttachedRigidbody(); body != nullptr && body->GetGameObjectPtr() != nullptr)
+        return body->GetGameObjectPtr();
+    return hit.m_Collider->GetGameObjectPtr();
+}
+
 bool PhysicsManager2D::GetAutoSyncTransforms() const
 {
     const Physics2DSettings* settings = GetPhysics2DSettings();

@@ -166,6 +166,8 @@ public:
     void SetAutoSyncTransforms(bool value) override;
     bool GetAutoSyncTransforms() const override;
     bool RaycastTest(const Ray& ray, float distance, int layerMask) const override;
+    bool GetRayIntersection(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit) const override;
+    GameObject* GetHitGameObject(const RaycastHit2D& hit) const override;
     bool IsRigidbodyKinematic(Object& body) override;
     void GetRigidbodyVelocity(Object& body, float velocity[2]) override;
     void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
