@@ -290,8 +290,7 @@ void PhysicsManager2D::DestroyWorld()
     delete m_World;
     m_World = nullptr;
     m_GroundBody = nullptr;
-    m_ContactPairs.clear();
-    m_DisabledContacts.clear();
+    m_ContactPairs.Clear();
     m_Interpolated.clear();
     for (List<Rigidbody2D>& bucket : m_Buckets)
         bucket.clear();
@@ -489,6 +488,20 @@ bool PhysicsManager2D::RaycastTest(const Ray& ray, float distance, int layerMask
     RaycastHit2D hit;
     return m_Query.Raycast(Vector2f(ray.m_Origin.x, ray.m_Origin.y), Vector2f(ray.m_Direction.x, ray.m_Direction.y), distance,
                ContactFilter2D::CreateLegacyFilter(layerMask, -infinity, infinity), nullptr, false, &hit, 1) > 0;
+}
+
+bool PhysicsManager2D::GetRayIntersection(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit) const
+{
+    return m_Query.GetRayIntersection(ray.m_Origin, ray.m_Direction, distance, layerMask, nullptr, &hit, 1) > 0;
+}
+
+GameObject* PhysicsManager2D::GetHitGameObject(const RaycastHit2D& hit) const
+{
+    if (hit.m_Collider == nullptr)
+        return nullptr;
+    if (const Rigidbody2D* body = hit.m_Collider->GetAttachedRigidbody(); body != nullptr && body->GetGameObjectPtr() != nullptr)
+        return body->GetGameObjectPtr();
+    return hit.m_Collider->GetGameObjectPtr();
 }
 
 bool PhysicsManager2D::GetAutoSyncTransforms() const

@@ -13,7 +13,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class b2Body;
@@ -88,6 +88,41 @@ struct ContactPair2D
     Collider2D* receiver = nullptr;
 };
 
+// The pair records, open addressing keyed by the ordered pair: a slot holds the pair's hash with
+// its two low bits cleared, so it never equals the empty or the erased mark. Erasing leaves the
+// erased mark, so a walk over the slots survives it; only adding moves records.
+class ContactPairMap2D
+{
+public:
+    static constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
+    static constexpr uint32_t kErasedSlot = 0xFFFFFFFEu;
+
+    ContactPair2D* Find(const ColliderPair2D& key);
+    const ContactPair2D* Find(const ColliderPair2D& key) const { return const_cast<ContactPairMap2D*>(this)->Find(key); }
+    // The record of key, default-valued when it was absent (the flag).
+    std::pair<ContactPair2D*, bool> TryEmplace(const ColliderPair2D& key);
+    void EraseAt(size_t slot);
+    void Clear();
+
+    size_t Size() const { return m_Count; }
+    size_t SlotCount() const { return m_Slots.size(); }
+    bool IsFull(size_t slot) const { return m_Slots[slot].hash < kErasedSlot; }
+    ContactPair2D& ValueAt(size_t slot) { return m_Slots[slot].value; }
+
+private:
+    struct Slot
+    {
+        uint32_t hash = kEmptySlot;
+        ColliderPair2D key {nullptr, nullptr};
+        ContactPair2D value;
+    };
+    void Rebuild(size_t slotCount);
+
+    std::vector<Slot> m_Slots;
+    size_t m_Count = 0;
+    size_t m_Used = 0; // full and erased slots
+};
+
 // A rigid body's poses for interpolation: at the start of the last step, last written to the
 // transform, and after the last step.
 struct PoseHistory
@@ -131,6 +166,8 @@ public:
     void SetAutoSyncTransforms(bool value) override;
     bool GetAutoSyncTransforms() const override;
     bool RaycastTest(const Ray& ray, float distance, int layerMask) const override;
+    bool GetRayIntersection(const Ray& ray, float distance, int layerMask, RaycastHit2D& hit) const override;
+    GameObject* GetHitGameObject(const RaycastHit2D& hit) const override;
     bool IsRigidbodyKinematic(Object& body) override;
     void GetRigidbodyVelocity(Object& body, float velocity[2]) override;
     void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
@@ -174,7 +211,7 @@ public:
     void RecheckContactPairsOf(Collider2D& collider);
     bool IsContactPairDisabled(const b2Contact* contact) const;
     const ContactPair2D* FindContactPair(Collider2D* a, Collider2D* b) const;
-    size_t GetContactPairCount() const { return m_ContactPairs.size(); }
+    size_t GetContactPairCount() const { return m_ContactPairs.Size(); }
     System::Object* CreateCollision2D(const ContactPair2D& pair) const;
 
     // Joints whose break force or torque is finite.
@@ -193,7 +230,6 @@ public:
 private:
     class WorldContactListener2D;
     class WorldContactFilter2D;
-    using PairMap = std::unordered_map<ColliderPair2D, ContactPair2D, ColliderPair2DHash, ColliderPair2DEqual>;
     using IgnoredColliderPairs = HashMap<ColliderPair2D, uint8_t, ColliderPair2DHash, ColliderPair2DEqual>;
 
     struct ContactSides2D
@@ -208,14 +244,16 @@ private:
     void DestroyContactCallbacks();
     void WriteBackBodies();
     void BreakJoints(float step);
-    void SendContactMessages(std::vector<ContactPair2D>& queue);
+    void SendContactMessages(std::vector<ContactPair2D>& queue, size_t count);
 
     IgnoredColliderPairs m_IgnoredPairs;
     b2World* m_World;
     b2Body* m_GroundBody;
     WorldContactFilter2D* m_ContactFilter;
     WorldContactListener2D* m_ContactListener;
-    PairMap m_ContactPairs;
+    ContactPairMap2D m_ContactPairs;
+    // The copies a dispatch queues; kept between steps so their storage is reused.
+    std::vector<ContactPair2D> m_ContactQueue;
     PhysicsQuery2D m_Query;
     List<Rigidbody2D> m_Buckets[kDepthBuckets];
     List<Joint2D> m_BreakableJoints;
@@ -233,8 +271,6 @@ private:
     int m_BodyHierarchySystem;
     int m_ColliderHierarchySystem;
     HashMap<int32_t, int32_t, IntegerHash, IntegerEqual> m_ColliderTransformCounts;
-    // Contacts this module disabled, which Box2D re-enables before every pre-solve.
-    std::unordered_map<const b2Contact*, uint8_t> m_DisabledContacts;
 };
 
 // Null before start-up and after clean-up.

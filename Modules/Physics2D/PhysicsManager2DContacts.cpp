@@ -30,6 +30,21 @@ bool IsAsleepOrAbsent(const Rigidbody2D* body)
 {
     return body == nullptr || body->IsSleeping();
 }
+
+// The contact's flag word, beside Box2D's own flags: the pair-disabled bit marks a contact this
+// module disabled, which Box2D enables again before every pre-solve.
+struct ContactFlags2D : b2Contact
+{
+    static constexpr uint32 kPairDisabled = 0x40;
+    static_assert((kPairDisabled & (e_islandFlag | e_touchingFlag | e_enabledFlag | e_filterFlag | e_bulletHitFlag | e_toiFlag)) == 0);
+    static uint32& Of(b2Contact& contact) { return contact.*(&ContactFlags2D::m_flags); }
+};
+
+void SetPairDisabled(b2Contact& contact, bool on)
+{
+    uint32& flags = ContactFlags2D::Of(contact);
+    flags = on ? (flags | ContactFlags2D::kPairDisabled) : (flags & ~ContactFlags2D::kPairDisabled);
+}
 }
 
 MessageIdentifier kEnterContact2D("OnCollisionEnter2D", kScriptsMasked, &PlainTypes::Collision2D, "Collision2D");
@@ -56,6 +71,79 @@ uint32_t HashColliderPair2D(const ColliderPair2D& pair)
     const uint32_t x = b ^ h ^ (h >> 19) ^ 0xC761C23Cu;
     const uint32_t y = 33u * x;
     return (y + 0xE9F8CC1Du) ^ ((y << 9) + 0xACCF6200u);
+}
+
+ContactPair2D* ContactPairMap2D::Find(const ColliderPair2D& key)
+{
+    if (m_Count == 0)
+        return nullptr;
+    const uint32_t hash = HashColliderPair2D(key) & ~3u;
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t i = (hash >> 2) & mask;; i = (i + 1) & mask)
+    {
+        Slot& slot = m_Slots[i];
+        if (slot.hash == kEmptySlot)
+            return nullptr;
+        if (slot.hash == hash && slot.key == key)
+            return &slot.value;
+    }
+}
+
+std::pair<ContactPair2D*, bool> ContactPairMap2D::TryEmplace(const ColliderPair2D& key)
+{
+    if (ContactPair2D* found = Find(key))
+        return {found, false};
+    // At most three quarters of the slots hold a record or an erased mark; erased marks go at a
+    // rebuild, which doubles the slots only when records fill half of them.
+    if ((m_Used + 1) * 4 > m_Slots.size() * 3)
+        Rebuild(m_Slots.empty() ? 64 : (m_Count + 1) * 2 > m_Slots.size() ? m_Slots.size() * 2
+                                                                          : m_Slots.size());
+    const uint32_t hash = HashColliderPair2D(key) & ~3u;
+    const size_t mask = m_Slots.size() - 1;
+    size_t i = (hash >> 2) & mask;
+    while (m_Slots[i].hash < kErasedSlot)
+        i = (i + 1) & mask;
+    Slot& slot = m_Slots[i];
+    if (slot.hash == kEmptySlot)
+        ++m_Used;
+    slot.hash = hash;
+    slot.key = key;
+    slot.value = ContactPair2D {};
+    ++m_Count;
+    return {&slot.value, true};
+}
+
+void ContactPairMap2D::EraseAt(size_t index)
+{
+    Slot& slot = m_Slots[index];
+    slot.hash = kErasedSlot;
+    slot.value = ContactPair2D {};
+    --m_Count;
+}
+
+void ContactPairMap2D::Clear()
+{
+    m_Slots.clear();
+    m_Count = 0;
+    m_Used = 0;
+}
+
+void ContactPairMap2D::Rebuild(size_t slotCount)
+{
+    std::vector<Slot> old(slotCount);
+    old.swap(m_Slots);
+    m_Used = m_Count;
+    const size_t mask = slotCount - 1;
+    for (Slot& slot : old)
+        if (slot.hash < kErasedSlot)
+        {
+            size_t i = (slot.hash >> 2) & mask;
+            while (m_Slots[i].hash != kEmptySlot)
+                i = (i + 1) & mask;
+            m_Slots[i].hash = slot.hash;
+            m_Slots[i].key = slot.key;
+            m_Slots[i].value = std::move(slot.value);
+        }
 }
 
 class PhysicsManager2D::WorldContactListener2D : public b2ContactListener
@@ -161,13 +249,12 @@ void PhysicsManager2D::RemoveIgnoredPairsOf(Collider2D& collider)
 
 bool PhysicsManager2D::IsContactPairDisabled(const b2Contact* contact) const
 {
-    return m_DisabledContacts.count(contact) != 0;
+    return contact != nullptr && (ContactFlags2D::Of(*const_cast<b2Contact*>(contact)) & ContactFlags2D::kPairDisabled) != 0;
 }
 
 const ContactPair2D* PhysicsManager2D::FindContactPair(Collider2D* a, Collider2D* b) const
 {
-    const auto it = m_ContactPairs.find(MakeColliderPair2D(a, b));
-    return it != m_ContactPairs.end() ? &it->second : nullptr;
+    return m_ContactPairs.Find(MakeColliderPair2D(a, b));
 }
 
 void PhysicsManager2D::BeginContact(b2Contact* contact)
@@ -180,8 +267,8 @@ void PhysicsManager2D::BeginContact(b2Contact* contact)
         return;
     const ColliderPair2D key = MakeColliderPair2D(a, b);
     const bool trigger = fixtureA->IsSensor() || fixtureB->IsSensor();
-    auto [it, added] = m_ContactPairs.try_emplace(key);
-    ContactPair2D& pair = it->second;
+    auto [found, added] = m_ContactPairs.TryEmplace(key);
+    ContactPair2D& pair = *found;
     if (added)
     {
         pair.touchCount = 1;
@@ -200,7 +287,7 @@ void PhysicsManager2D::BeginContact(b2Contact* contact)
     {
         contact->SetEnabled(pair.enabled != 0);
         if (pair.enabled == 0)
-            m_DisabledContacts[contact] = 1;
+            SetPairDisabled(*contact, true);
         return;
     }
     pair.enabled = contact->IsEnabled() ? 1 : 0;
@@ -218,15 +305,15 @@ ContactPair2D* PhysicsManager2D::FindContactPairOf(b2Contact* contact, ContactSi
     Collider2D* b = GetFixtureCollider(contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
         return nullptr;
-    const auto it = m_ContactPairs.find(MakeColliderPair2D(a, b));
-    if (it == m_ContactPairs.end())
+    ContactPair2D* pair = m_ContactPairs.Find(MakeColliderPair2D(a, b));
+    if (pair == nullptr)
         return nullptr;
-    const bool swapped = it->second.firstCollider != a;
+    const bool swapped = pair->firstCollider != a;
     sides.first = swapped ? contact->GetFixtureB() : contact->GetFixtureA();
     sides.second = swapped ? contact->GetFixtureA() : contact->GetFixtureB();
     sides.firstChild = swapped ? contact->GetChildIndexB() : contact->GetChildIndexA();
     sides.secondChild = swapped ? contact->GetChildIndexA() : contact->GetChildIndexB();
-    return &it->second;
+    return pair;
 }
 
 void PhysicsManager2D::PreSolve(b2Contact* contact, const b2Manifold*)
@@ -291,7 +378,7 @@ void PhysicsManager2D::PostSolve(b2Contact* contact, const b2ContactImpulse* imp
 void PhysicsManager2D::EndContact(b2Contact* contact)
 {
     contact->SetEnabled(true);
-    m_DisabledContacts.erase(contact);
+    SetPairDisabled(*contact, false);
     ContactSides2D sides;
     ContactPair2D* found = FindContactPairOf(contact, sides);
     if (found == nullptr)
@@ -329,80 +416,95 @@ void PhysicsManager2D::EndContact(b2Contact* contact)
 
 void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
 {
-    std::vector<ContactPair2D> queue;
-    for (auto it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
+    // A dispatch while messages are sent updates the pairs but sends nothing, so it queues nothing
+    // either: the queue is the one being sent.
+    const bool queueing = send && m_SendingMessages == 0;
+    size_t queued = 0;
+    const auto enqueue = [&](const ContactPair2D& pair) -> ContactPair2D& {
+        // Assigning over an earlier step's copy keeps its entries' storage.
+        if (queued < m_ContactQueue.size())
+            m_ContactQueue[queued] = pair;
+        else
+            m_ContactQueue.push_back(pair);
+        return m_ContactQueue[queued++];
+    };
+    for (size_t slot = 0; slot < m_ContactPairs.SlotCount(); ++slot)
     {
-        ContactPair2D& pair = it->second;
-        if (collider != nullptr && pair.firstCollider != collider && pair.secondCollider != collider)
-        {
-            ++it;
+        if (!m_ContactPairs.IsFull(slot))
             continue;
-        }
+        ContactPair2D& pair = m_ContactPairs.ValueAt(slot);
+        if (collider != nullptr && pair.firstCollider != collider && pair.secondCollider != collider)
+            continue;
         if (pair.recheck != 0)
         {
             pair.recheck = 0;
             if (pair.touchCount == 0)
                 pair.state = kContactPairExit;
         }
-        const bool queued = send && !(pair.state == kContactPairStay && IsAsleepOrAbsent(pair.firstRigidbody) && IsAsleepOrAbsent(pair.secondRigidbody));
-        if (queued)
-            queue.push_back(pair);
+        const bool queue = queueing && !(pair.state == kContactPairStay && IsAsleepOrAbsent(pair.firstRigidbody) && IsAsleepOrAbsent(pair.secondRigidbody));
+        if (queue)
+            enqueue(pair);
         pair.contacts.erase(std::remove_if(pair.contacts.begin(), pair.contacts.end(), [](const ContactEntry2D& e) { return e.deleted != 0; }), pair.contacts.end());
         switch (pair.state)
         {
         case kContactPairEnterExit:
-            if (queued)
+            if (queue)
             {
-                queue.back().state = kContactPairEnter;
-                ContactPair2D exit = queue.back();
+                m_ContactQueue[queued - 1].state = kContactPairEnter;
+                ContactPair2D& exit = enqueue(pair);
                 exit.state = kContactPairExit;
                 exit.contacts.clear();
-                queue.push_back(exit);
             }
-            it = m_ContactPairs.erase(it);
-            continue;
+            m_ContactPairs.EraseAt(slot);
+            break;
         case kContactPairExit:
-            it = m_ContactPairs.erase(it);
-            continue;
+            m_ContactPairs.EraseAt(slot);
+            break;
         case kContactPairEnter:
             pair.state = kContactPairStay;
             break;
         default:
             break;
         }
-        ++it;
     }
-    if (send && m_SendingMessages == 0 && !queue.empty())
-        SendContactMessages(queue);
+    if (queued != 0)
+        SendContactMessages(m_ContactQueue, queued);
 }
 
 void PhysicsManager2D::RemoveContactPairsOf(Collider2D& collider)
 {
-    for (auto it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
-        if (it->second.firstCollider == &collider || it->second.secondCollider == &collider)
-            it = m_ContactPairs.erase(it);
-        else
-            ++it;
+    for (size_t slot = 0; slot < m_ContactPairs.SlotCount(); ++slot)
+        if (m_ContactPairs.IsFull(slot))
+        {
+            const ContactPair2D& pair = m_ContactPairs.ValueAt(slot);
+            if (pair.firstCollider == &collider || pair.secondCollider == &collider)
+                m_ContactPairs.EraseAt(slot);
+        }
 }
 
 void PhysicsManager2D::RecheckContactPairsOf(Collider2D& collider)
 {
-    for (auto& [key, pair] : m_ContactPairs)
-        if (pair.firstCollider == &collider || pair.secondCollider == &collider)
+    for (size_t slot = 0; slot < m_ContactPairs.SlotCount(); ++slot)
+        if (m_ContactPairs.IsFull(slot))
         {
-            pair.state = kContactPairStay;
-            pair.recheck = 1;
+            ContactPair2D& pair = m_ContactPairs.ValueAt(slot);
+            if (pair.firstCollider == &collider || pair.secondCollider == &collider)
+            {
+                pair.state = kContactPairStay;
+                pair.recheck = 1;
+            }
         }
 }
 
-void PhysicsManager2D::SendContactMessages(std::vector<ContactPair2D>& queue)
+void PhysicsManager2D::SendContactMessages(std::vector<ContactPair2D>& queue, size_t count)
 {
     m_SendingMessages = 1;
     const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kDisableImmediateDestruction);
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const bool stops = settings != nullptr && settings->GetChangeStopsCallbacks();
-    for (ContactPair2D& pair : queue)
+    for (size_t i = 0; i < count; ++i)
     {
+        ContactPair2D& pair = queue[i];
         if (pair.state == kContactPairNone || pair.firstCollider == nullptr || pair.secondCollider == nullptr)
             continue;
         GameObject* firstObject = pair.firstCollider->GetGameObjectPtr();

@@ -561,4 +561,50 @@ TEST_F(ContactMessages2DTests, ATouchThatBeginsAndEndsInOneStepSendsEnterThenExi
     EXPECT_EQ("OnTriggerEnter2D Plate", recorder.received[0]);
     EXPECT_EQ("OnTriggerExit2D Plate", recorder.received.back());
 }
+TEST_F(ContactMessages2DTests, PairsThatComeAndGoInLargeNumbersKeepTheirRecordsAndMessages)
+{
+    // Enough resting pairs that the pair records are moved while they live, then half of them
+    // end and begin again in the places the ended ones left.
+    constexpr int kBalls = 80;
+    BoxCollider2D& floor = Box("Floor", Vector3f(0, -0.5f, 0), Vector2f(400, 1));
+    std::vector<CircleCollider2D*> balls;
+    std::vector<Physics2DRecorder*> recorders;
+    for (int i = 0; i < kBalls; ++i)
+    {
+        balls.push_back(&Ball("Ball", Vector3f(i * 2.0f - kBalls, 0.49f, 0), 0.5f, Rigidbody2D::kDynamic));
+        recorders.push_back(&AddComponentOf<Physics2DRecorder>(balls.back()->GetGameObject()));
+    }
+    Steps(3);
+    ASSERT_EQ(static_cast<size_t>(kBalls), Manager().GetContactPairCount());
+    for (int i = 0; i < kBalls; ++i)
+    {
+        EXPECT_NE(nullptr, Manager().FindContactPair(balls[i], &floor)) << i;
+        EXPECT_EQ(1, recorders[i]->Count("OnCollisionEnter2D Floor")) << i;
+    }
+
+    for (int i = 0; i < kBalls; i += 2)
+        balls[i]->GetGameObject().GetTransform().SetPosition(Vector3f(i * 2.0f - kBalls, 20, 0));
+    Steps(1);
+    EXPECT_EQ(static_cast<size_t>(kBalls / 2), Manager().GetContactPairCount());
+    for (int i = 0; i < kBalls; ++i)
+    {
+        const bool lifted = i % 2 == 0;
+        EXPECT_EQ(lifted, Manager().FindContactPair(balls[i], &floor) == nullptr) << i;
+        EXPECT_EQ(lifted ? 1 : 0, recorders[i]->Count("OnCollisionExit2D Floor")) << i;
+    }
+
+    for (int i = 0; i < kBalls; i += 2)
+    {
+        balls[i]->GetGameObject().GetTransform().SetPosition(Vector3f(i * 2.0f - kBalls, 0.49f, 0));
+        BodyOf(*balls[i]).SetVelocity(Vector2f(0, 0));
+    }
+    Steps(2);
+    EXPECT_EQ(static_cast<size_t>(kBalls), Manager().GetContactPairCount());
+    for (int i = 0; i < kBalls; ++i)
+    {
+        EXPECT_NE(nullptr, Manager().FindContactPair(balls[i], &floor)) << i;
+        EXPECT_EQ(i % 2 == 0 ? 2 : 1, recorders[i]->Count("OnCollisionEnter2D Floor")) << i;
+        EXPECT_EQ("OnCollisionStay2D Floor", recorders[i]->received.back()) << i;
+    }
+}
 }

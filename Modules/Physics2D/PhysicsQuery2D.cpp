@@ -7,6 +7,9 @@
 #include "Modules/Physics2D/ProxyQuery2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
@@ -167,41 +170,64 @@ private:
     std::vector<RaycastHit2D>& m_Results;
 };
 
-class OverlapPointQuery2D : public b2QueryCallback
+// An AABB query whose shape test the derived query gives; one entry per collider.
+class Overlap2DQueryBase : public b2QueryCallback
 {
 public:
-    OverlapPointQuery2D(const ContactFilter2D& filter, const Collider2D* ignore, const Vector2f& point, std::vector<Collider2D*>& results)
-        : m_Filter(filter), m_Ignore(ignore), m_Point(point.x, point.y), m_Results(results)
+    Overlap2DQueryBase(const ContactFilter2D& filter, const Collider2D* ignore, const Rigidbody2D* ignoreRigidbody, std::vector<Collider2D*>& results)
+        : m_Filter(filter), m_Ignore(ignore), m_IgnoreBody(ignoreRigidbody != nullptr ? ignoreRigidbody->GetBody() : nullptr), m_Results(results)
     {
         m_Filter.Normalize();
     }
 
     int Run(const b2World& world)
     {
-        b2AABB box;
-        box.lowerBound = box.upperBound = m_Point;
-        world.QueryAABB(this, box);
+        world.QueryAABB(this, GetAABB());
         std::sort(m_Results.begin(), m_Results.end(), [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
         return static_cast<int>(m_Results.size());
     }
 
     bool ReportFixture(b2Fixture* fixture) override
     {
-        if (!Accepts(m_Filter, *fixture, m_Ignore, nullptr))
+        if (!Accepts(m_Filter, *fixture, m_Ignore, m_IgnoreBody))
             return true;
         Collider2D* collider = GetFixtureCollider(fixture);
         if (std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
             return true;
-        if (TestShapePoint2D(*fixture->GetShape(), fixture->GetBody()->GetTransform(), m_Point))
+        if (TestShape(*fixture))
             m_Results.push_back(collider);
         return true;
     }
 
+    virtual b2AABB GetAABB() const = 0;
+    virtual bool TestShape(const b2Fixture& fixture) const = 0;
+
 private:
     ContactFilter2D m_Filter;
     const Collider2D* m_Ignore;
-    b2Vec2 m_Point;
+    const b2Body* m_IgnoreBody;
     std::vector<Collider2D*>& m_Results;
+};
+
+class OverlapPointQuery2D : public Overlap2DQueryBase
+{
+public:
+    OverlapPointQuery2D(const ContactFilter2D& filter, const Collider2D* ignore, const Rigidbody2D* ignoreRigidbody, std::vector<Collider2D*>& results, const Vector2f& point)
+        : Overlap2DQueryBase(filter, ignore, ignoreRigidbody, results), m_Point(point.x, point.y)
+    {
+    }
+
+    b2AABB GetAABB() const override
+    {
+        b2AABB box;
+        box.lowerBound = box.upperBound = m_Point;
+        return box;
+    }
+
+    bool TestShape(const b2Fixture& fixture) const override { return TestShapePoint2D(*fixture.GetShape(), fixture.GetBody()->GetTransform(), m_Point); }
+
+private:
+    b2Vec2 m_Point;
 };
 
 struct CastCandidate2D
@@ -215,70 +241,61 @@ struct CastCandidate2D
     b2Transform bodyPose;
 };
 
-class CircleCast2DQuery : public b2QueryProxyCallback
+// A shape swept from start to end against the broad phase's proxies; the derived query gives
+// the shape. Candidates are found first, then met in time-of-impact order.
+class Cast2DQueryBase : public b2QueryProxyCallback
 {
 public:
-    CircleCast2DQuery(const Vector2f& start, const Vector2f& end, float radius, const ContactFilter2D& filter, const Collider2D* ignore, const b2Body* ignoreBody,
-        std::vector<RaycastHit2D>& results)
-        : m_Start(start.x, start.y), m_End(end.x, end.y), m_Filter(filter), m_Ignore(ignore), m_IgnoreBody(ignoreBody), m_Results(results)
+    Cast2DQueryBase(const Vector2f& start, const Vector2f& end, float angle, const ContactFilter2D& filter, const Collider2D* ignore, const b2Body* ignoreBody,
+        bool ignoreWholeBody, std::vector<RaycastHit2D>& results)
+        : m_Start(start.x, start.y), m_End(end.x, end.y), m_Angle(angle), m_Filter(filter), m_Results(results), m_Ignore(ignore), m_IgnoreBody(ignoreBody), m_IgnoreWholeBody(ignoreWholeBody)
     {
         m_Filter.Normalize();
-        m_Circle.m_p.SetZero();
-        m_Circle.m_radius = radius;
     }
 
     bool ReportProxy(b2FixtureProxy* proxy) override
     {
-        if (Accepts(m_Filter, *proxy->fixture, m_Ignore, m_IgnoreBody))
+        if (Accepts(m_Filter, *proxy->fixture, m_Ignore, m_IgnoreWholeBody ? m_IgnoreBody : nullptr))
             m_Candidates.push_back(CastCandidate2D {proxy->aabb, proxy->fixture, proxy->childIndex, 0.0f, 0.0f, {}, {}});
         return true;
     }
 
+    virtual const b2Shape& GetShape() const = 0;
+
     int Run(const b2World& world, bool forceStartInside)
     {
+        if (!m_Prepared)
+            Prepare();
         m_Results.clear();
         m_Candidates.clear();
-        b2Transform startPose, endPose;
-        startPose.Set(m_Start, 0.0f);
-        endPose.Set(m_End, 0.0f);
-        b2AABB a, b;
-        m_Circle.ComputeAABB(&a, startPose, 0);
-        m_Circle.ComputeAABB(&b, endPose, 0);
-        b2AABB swept;
-        swept.Combine(a, b);
-        QueryProxyAABB(world, *this, swept);
+        QueryProxyAABB(world, *this, m_SweptAABB);
         const bool startInside = forceStartInside || QueriesStartInColliders();
         std::vector<CastCandidate2D> accepted;
         for (CastCandidate2D& candidate : m_Candidates)
         {
             const b2Body* body = candidate.fixture->GetBody();
             candidate.bodyPose = body->GetTransform();
-            b2TOIInput input;
-            input.proxyA.Set(&m_Circle, 0);
-            input.proxyB.Set(candidate.fixture->GetShape(), candidate.child);
-            input.sweepA.localCenter.SetZero();
-            input.sweepA.c0 = m_Start;
-            input.sweepA.c = m_End;
-            input.sweepA.a0 = input.sweepA.a = 0.0f;
-            input.sweepA.alpha0 = 0.0f;
-            input.sweepB.localCenter = body->GetLocalCenter();
-            input.sweepB.c0 = input.sweepB.c = body->GetWorldCenter();
-            input.sweepB.a0 = input.sweepB.a = body->GetAngle();
-            input.sweepB.alpha0 = 0.0f;
-            input.tMax = 1.0f;
+            m_TOIInput.proxyB.Set(candidate.fixture->GetShape(), candidate.child);
+            m_TOIInput.sweepB.localCenter = body->GetLocalCenter();
+            m_TOIInput.sweepB.c0 = m_TOIInput.sweepB.c = body->GetWorldCenter();
+            m_TOIInput.sweepB.a0 = m_TOIInput.sweepB.a = body->GetAngle();
+            m_TOIInput.sweepB.alpha0 = 0.0f;
+            m_TOIInput.tMax = 1.0f;
             b2TOIOutput output;
-            b2TimeOfImpact(&output, &input);
+            b2TimeOfImpact(&output, &m_TOIInput);
             if (output.state == b2TOIOutput::e_touching)
             {
-                if (output.t <= 1.1920929e-06f && !startInside && Overlapping(startPose, candidate))
+                if (output.t <= 1.1920929e-06f && !startInside && Overlapping(candidate))
                     continue;
             }
             else if (!(output.state == b2TOIOutput::e_overlapped && startInside))
                 continue;
             const float t = output.t;
-            const b2Vec2 centre = (1.0f - t) * m_Start + t * m_End;
-            candidate.castPose.Set(centre, 0.0f);
-            candidate.distance = (centre - m_Start).Length();
+            const b2Sweep& sweep = m_TOIInput.sweepA;
+            const b2Vec2 centre = (1.0f - t) * sweep.c0 + t * sweep.c;
+            candidate.castPose.q.Set((1.0f - t) * sweep.a0 + t * sweep.a);
+            candidate.castPose.p = centre - b2Mul(candidate.castPose.q, sweep.localCenter);
+            candidate.distance = (candidate.castPose.p - sweep.c0).Length();
             candidate.timeOfImpact = t;
             accepted.push_back(candidate);
         }
@@ -289,12 +306,32 @@ public:
     }
 
 private:
-    bool Overlapping(const b2Transform& castPose, const CastCandidate2D& candidate) const
+    void Prepare()
+    {
+        m_Prepared = true;
+        const b2Shape& shape = GetShape();
+        m_StartPose.Set(m_Start, m_Angle);
+        b2Transform endPose;
+        endPose.Set(m_End, m_Angle);
+        b2AABB a, b;
+        shape.ComputeAABB(&a, m_StartPose, 0);
+        shape.ComputeAABB(&b, endPose, 0);
+        m_SweptAABB.Combine(a, b);
+        m_TOIInput.proxyA.Set(&shape, 0);
+        m_TOIInput.sweepA.localCenter.SetZero();
+        m_TOIInput.sweepA.c0 = m_Start;
+        m_TOIInput.sweepA.c = m_End;
+        m_TOIInput.sweepA.a0 = m_TOIInput.sweepA.a = m_Angle;
+        m_TOIInput.sweepA.alpha0 = 0.0f;
+        m_TOIInput.tMax = 1.0f;
+    }
+
+    bool Overlapping(const CastCandidate2D& candidate) const
     {
         b2DistanceInput input;
-        input.proxyA.Set(&m_Circle, 0);
+        input.proxyA = m_TOIInput.proxyA;
         input.proxyB.Set(candidate.fixture->GetShape(), candidate.child);
-        input.transformA = castPose;
+        input.transformA = m_StartPose;
         input.transformB = candidate.bodyPose;
         input.useRadii = true;
         b2SimplexCache cache;
@@ -322,12 +359,15 @@ private:
 
     bool CreateHit(const CastCandidate2D& candidate, RaycastHit2D& hit) const
     {
-        // The collider's shape is fixture A, the cast circle B: the normal points to the circle.
+        // The collider's shape is A, the cast shape B, so the normal points to the cast shape.
+        // The pair goes through the engine's shape table, which knows the capsule, rather than a
+        // temporary Box2D contact, whose table is closed.
+        const b2Shape& shape = GetShape();
         b2Manifold manifold;
-        if (!CollideShapes2D(manifold, *candidate.fixture->GetShape(), candidate.child, candidate.bodyPose, m_Circle, 0, candidate.castPose))
+        if (!CollideShapes2D(manifold, *candidate.fixture->GetShape(), candidate.child, candidate.bodyPose, shape, 0, candidate.castPose))
             return false;
         b2WorldManifold world;
-        world.Initialize(&manifold, candidate.bodyPose, candidate.fixture->GetShape()->m_radius, candidate.castPose, m_Circle.m_radius);
+        world.Initialize(&manifold, candidate.bodyPose, candidate.fixture->GetShape()->m_radius, candidate.castPose, shape.m_radius);
         if (!AcceptsNormal(m_Filter, world.normal))
             return false;
         b2Vec2 point = world.points[0];
@@ -344,12 +384,34 @@ private:
     }
 
     b2Vec2 m_Start, m_End;
+    float m_Angle;
     ContactFilter2D m_Filter;
-    const Collider2D* m_Ignore;
-    const b2Body* m_IgnoreBody;
-    b2CircleShape m_Circle;
+    b2Transform m_StartPose;
+    b2AABB m_SweptAABB;
+    b2TOIInput m_TOIInput;
     std::vector<RaycastHit2D>& m_Results;
     std::vector<CastCandidate2D> m_Candidates;
+    const Collider2D* m_Ignore;
+    const b2Body* m_IgnoreBody;
+    bool m_IgnoreWholeBody;
+    bool m_Prepared = false;
+};
+
+class CircleCast2DQuery final : public Cast2DQueryBase
+{
+public:
+    CircleCast2DQuery(const Vector2f& start, const Vector2f& end, float angle, const ContactFilter2D& filter, const Collider2D* ignore, const b2Body* ignoreBody,
+        bool ignoreWholeBody, std::vector<RaycastHit2D>& results, float radius)
+        : Cast2DQueryBase(start, end, angle, filter, ignore, ignoreBody, ignoreWholeBody, results)
+    {
+        m_Circle.m_p.SetZero();
+        m_Circle.m_radius = radius;
+    }
+
+    const b2Shape& GetShape() const override { return m_Circle; }
+
+private:
+    b2CircleShape m_Circle;
 };
 
 Vector2f Unit(const Vector2f& v)
@@ -465,7 +527,7 @@ int PhysicsQuery2D::CircleCast(const Vector2f& origin, float radius, const Vecto
         }
     }
     std::vector<RaycastHit2D> hits;
-    CircleCast2DQuery query(origin, end, radius, filter, ignore, ignoreBody, hits);
+    CircleCast2DQuery query(origin, end, 0.0f, filter, ignore, ignoreBody, ignoreWholeBody, hits, radius);
     query.Run(*manager->GetWorld(), false);
     return CopyHits(hits, results, capacity, infinite);
 }
@@ -475,7 +537,7 @@ int PhysicsQuery2D::OverlapPoint(const Vector2f& point, const ContactFilter2D& f
     PhysicsManager2D* manager = ReadyManager();
     if (manager == nullptr || !Finite(point))
         return 0;
-    OverlapPointQuery2D query(filter, ignore, point, results);
+    OverlapPointQuery2D query(filter, ignore, nullptr, results, point);
     return query.Run(*manager->GetWorld());
 }
 
@@ -513,12 +575,9 @@ int PhysicsQuery2D::GetRayIntersectionAll(const Vector3f& origin, const Vector3f
     });
     for (RaycastHit2D& hit : hits)
     {
-        const float z = DepthOf(*hit.m_Collider);
-        // The plane z = const, normal along z.
-        if (std::fabs(dir.z) <= 0.000001f)
-            continue;
-        const float enter = (z - origin.z) / dir.z;
-        if (!(enter > 0.0f))
+        // The collider's plane z = const, facing along -z.
+        float enter = 0.0f;
+        if (!IntersectRayPlane(Ray(origin, dir), Plane(Vector3f(0, 0, -1), DepthOf(*hit.m_Collider)), enter))
             continue;
         const Vector2f p(origin.x + enter * dir.x, origin.y + enter * dir.y);
         if (!hit.m_Collider->OverlapPoint(p))

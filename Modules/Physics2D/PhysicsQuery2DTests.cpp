@@ -181,6 +181,31 @@ TEST_F(PhysicsQuery2DTests, A3DRayMeetsTheCollidersPlanesInItsOwnOrder)
     EXPECT_EQ("Behind", std::string(hits[2].m_Collider->GetGameObject().GetName()));
 }
 
+// The module's single hit of a 3D ray, and the object a hit stands for: the rigid body's object
+// for a collider on its child, else the collider's own.
+TEST_F(PhysicsQuery2DTests, TheModulesRayIntersectionGivesTheNearestPlaneAndTheHitsObject)
+{
+    Box("Near", Vector3f(0, 0, 0), Vector2f(2, 2));
+    Box("Far", Vector3f(0, 0, 5), Vector2f(2, 2));
+    GameObject& carrier = MakeObject("Carrier");
+    carrier.GetTransform().SetPosition(Vector3f(10, 0, 0));
+    AddComponentOf<Rigidbody2D>(carrier).SetGravityScale(0.0f);
+    GameObject& part = MakeObject("Part", &carrier.GetTransform());
+    AddComponentOf<CircleCollider2D>(part).SetRadius(0.5f);
+
+    RaycastHit2D hit {};
+    ASSERT_TRUE(Manager().GetRayIntersection(Ray(Vector3f(0, 0, -10), Vector3f(0, 0, 1)), INFINITY, -1, hit));
+    EXPECT_EQ("Near", std::string(hit.m_Collider->GetGameObject().GetName()));
+    EXPECT_EQ(&hit.m_Collider->GetGameObject(), Manager().GetHitGameObject(hit));
+    EXPECT_FALSE(Manager().GetRayIntersection(Ray(Vector3f(0, 0, -10), Vector3f(0, 0, 1)), 5.0f, -1, hit));
+    EXPECT_FALSE(Manager().GetRayIntersection(Ray(Vector3f(0, 0, -10), Vector3f(1, 0, 0)), INFINITY, -1, hit));
+
+    ASSERT_TRUE(Manager().GetRayIntersection(Ray(Vector3f(10, 0, -10), Vector3f(0, 0, 1)), INFINITY, -1, hit));
+    EXPECT_EQ(&part, &hit.m_Collider->GetGameObject());
+    EXPECT_EQ(&carrier, Manager().GetHitGameObject(hit));
+    EXPECT_EQ(nullptr, Manager().GetHitGameObject(RaycastHit2D {}));
+}
+
 TEST(ContactFilter2D, NormalizingOrdersDepthsAndClampsAngles)
 {
     ContactFilter2D filter {};

@@ -271,6 +271,7 @@ struct ParticleColliderForce
 };
 
 struct Ray;
+struct RaycastHit2D;
 
 // What other modules ask of 2D physics. A rigid body is the object a caller found by its class.
 class IPhysics2D
@@ -289,6 +290,10 @@ public:
     // Whether the ray, in the xy plane (z ignored), hits a 2D collider of the layer mask within
     // the distance.
     virtual bool RaycastTest(const Ray&, float, int) const { return false; }
+    // The first 2D collider a 3D ray meets through the planes at the colliders' depths, in hit.
+    virtual bool GetRayIntersection(const Ray&, float, int, RaycastHit2D&) const { return false; }
+    // The game object a 2D hit stands for: its collider's rigid body's, else the collider's own.
+    virtual GameObject* GetHitGameObject(const RaycastHit2D&) const { return nullptr; }
     virtual bool IsRigidbodyKinematic(Object&) { return false; }
     virtual void GetRigidbodyVelocity(Object&, float velocity[2]) { velocity[0] = velocity[1] = 0.0f; }
     // As IRaycast's query, against the 2D colliders (z is carried through); nothing while the

@@ -93,28 +93,43 @@ void ContactFilter2D::CheckConsistency()
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, std::int32_t layerMask, float minDepth, float maxDepth)
 {
     ContactFilter2D filter = ContactFilter2D::CreateLegacyFilter(layerMask, minDepth, maxDepth);
-    DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, ContactFilter2D*, RaycastHit2D*),
-        "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D&)");
     RaycastHit2D hit {};
-    icall(&origin, &direction, distance, &filter, &hit);
+    Internal_Raycast(origin, direction, distance, filter, &hit);
     return hit;
 }
 
 std::int32_t Physics2D::Raycast(Vector2 origin, Vector2 direction, ContactFilter2D contactFilter, plat::do2rur::Array<RaycastHit2D>* results, float distance)
+{
+    return Internal_RaycastNonAlloc(origin, direction, distance, contactFilter, results);
+}
+
+RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, std::int32_t layerMask, float minDepth, float maxDepth)
+{
+    ContactFilter2D filter = ContactFilter2D::CreateLegacyFilter(layerMask, minDepth, maxDepth);
+    RaycastHit2D hit {};
+    Internal_CircleCast(origin, radius, direction, distance, filter, &hit);
+    return hit;
+}
+
+void Physics2D::Internal_Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter, RaycastHit2D* raycastHit)
+{
+    DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, ContactFilter2D*, RaycastHit2D*),
+        "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D&)");
+    icall(&origin, &direction, distance, &contactFilter, raycastHit);
+}
+
+std::int32_t Physics2D::Internal_RaycastNonAlloc(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter, plat::do2rur::Array<RaycastHit2D>* results)
 {
     DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, ContactFilter2D*, plat::do2rur::Array<RaycastHit2D>*),
         "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_RaycastNonAlloc(ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D[])");
     return icall(&origin, &direction, distance, &contactFilter, results);
 }
 
-RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, std::int32_t layerMask, float minDepth, float maxDepth)
+void Physics2D::Internal_CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, ContactFilter2D contactFilter, RaycastHit2D* raycastHit)
 {
-    ContactFilter2D filter = ContactFilter2D::CreateLegacyFilter(layerMask, minDepth, maxDepth);
     DO2RUR_ICALL(std::int32_t(*)(Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2D*),
         "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_CircleCast(ZizavEngine.Vector2&,System.Single,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D&)");
-    RaycastHit2D hit {};
-    icall(&origin, radius, &direction, distance, &filter, &hit);
-    return hit;
+    icall(&origin, radius, &direction, distance, &contactFilter, raycastHit);
 }
 
 plat::do2rur::Array<RaycastHit2D>* Physics2D::GetRayIntersectionAll(Ray ray, float distance, std::int32_t layerMask)

@@ -222,6 +222,14 @@ public:
     DO2RUR_METHOD_AS(IgnoreCollision, void (*)(Collider2D*, Collider2D*, bool))
     static void IgnoreCollision(Collider2D* collider1, Collider2D* collider2) { IgnoreCollision(collider1, collider2, true); }
     DO2RUR_METHOD_AS(IgnoreCollision, void (*)(Collider2D*, Collider2D*))
+private:
+    // The forwarders the public casts reach the engine through (the filter and the hit by reference).
+    static void Internal_Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter, RaycastHit2D* raycastHit);
+    DO2RUR_METHOD(Internal_Raycast)
+    static std::int32_t Internal_RaycastNonAlloc(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter, plat::do2rur::Array<RaycastHit2D>* results);
+    DO2RUR_METHOD(Internal_RaycastNonAlloc)
+    static void Internal_CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, ContactFilter2D contactFilter, RaycastHit2D* raycastHit);
+    DO2RUR_METHOD(Internal_CircleCast)
     DO2RUR_END
 };
 
