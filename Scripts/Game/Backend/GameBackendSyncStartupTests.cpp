@@ -97,6 +97,12 @@ protected:
     }
     void SetUp() override
     {
+        // What a test before queued or sent ends before this one listens.
+        ASSERT_TRUE(FramesUntil([] {
+            PendingValueMap* pending = s_Manager->get_PendingValues();
+            return !s_Manager->get_IsSending() && !s_Manager->get_FlushTimerActive() && (pending == nullptr || pending->get_Count() == 0);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
         s_HubValues.clear();
         s_Values.clear();
         s_Rejected.clear();

@@ -146,7 +146,9 @@ TEST_F(GameDebugMenuStartup, OnlyADebugFlagShowsTheWayAndTheMenuSizesLaysOutRuns
 {
     // On the main menu, where the boot leaves the player; again if a test before opened the level.
     if (ActiveScene() != Manifest::Menus::kMainMenuScene)
+    {
         ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen1(); }));
+    }
     ASSERT_TRUE(WaitForScene(Manifest::Menus::kMainMenuScene));
     // The default run: no debug flag, so the main menu's button draws nothing and takes no tap.
     EXPECT_FALSE(Cobblecart::GameConfig::get_Flag4());

@@ -149,7 +149,9 @@ protected:
     void SetUp() override
     {
         if (ActiveScene() != Manifest::Menus::kMainMenuScene)
+        {
             ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen1(); }));
+        }
         ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
     }
 
