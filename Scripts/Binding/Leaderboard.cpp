@@ -55,7 +55,7 @@ Leaderboard::CallbackGroup scoresGroup(const Leaderboard::ScoresFetchedCallback&
 // Score.
 
 Leaderboard::Score::Score()
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Score_2())), ownsNative(true)
+    : NativeRecord((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Score_2()), true)
 {
 }
 
@@ -76,56 +76,8 @@ Leaderboard::Score::Score(const std::string& levelName, const std::string& accou
 }
 
 Leaderboard::Score::Score(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : NativeRecord(pointer, owns)
 {
-}
-
-Leaderboard::Score::Score(const Score& other)
-{
-    MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Score_1(GetNativePtr(&other));
-    ownsNative = true;
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Leaderboard::Score::Score(Score&& other) noexcept
-    : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
-{
-    other.nativePtr = nullptr;
-    other.ownsNative = false;
-}
-
-Leaderboard::Score& Leaderboard::Score::operator=(Score other) noexcept
-{
-    std::swap(nativePtr, other.nativePtr);
-    std::swap(ownsNative, other.ownsNative);
-    std::swap(isDisposed, other.isDisposed);
-    return *this;
-}
-
-Leaderboard::Score::~Score()
-{
-    Dispose();
-}
-
-void Leaderboard::Score::Dispose()
-{
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Leaderboard_Score(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    isDisposed = true;
-}
-
-void* Leaderboard::Score::GetNativePtr(const Score* score)
-{
-    return score ? score->nativePtr : nullptr;
-}
-
-void Leaderboard::Score::CheckDisposed() const
-{
-    if (isDisposed || nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Leaderboard.Score");
 }
 
 std::string Leaderboard::Score::GetAccountId() const
@@ -244,7 +196,7 @@ bool Leaderboard::Score::operator>=(const Score& other) const
 // Result.
 
 Leaderboard::Result::Result()
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Result_0())), ownsNative(true)
+    : NativeRecord((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Result_0()), true)
 {
 }
 
@@ -257,56 +209,8 @@ Leaderboard::Result::Result(std::int64_t rank, const Score& score)
 }
 
 Leaderboard::Result::Result(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : NativeRecord(pointer, owns)
 {
-}
-
-Leaderboard::Result::Result(const Result& other)
-{
-    MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Result_2(GetNativePtr(&other));
-    ownsNative = true;
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Leaderboard::Result::Result(Result&& other) noexcept
-    : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
-{
-    other.nativePtr = nullptr;
-    other.ownsNative = false;
-}
-
-Leaderboard::Result& Leaderboard::Result::operator=(Result other) noexcept
-{
-    std::swap(nativePtr, other.nativePtr);
-    std::swap(ownsNative, other.ownsNative);
-    std::swap(isDisposed, other.isDisposed);
-    return *this;
-}
-
-Leaderboard::Result::~Result()
-{
-    Dispose();
-}
-
-void Leaderboard::Result::Dispose()
-{
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Leaderboard_Result(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    isDisposed = true;
-}
-
-void* Leaderboard::Result::GetNativePtr(const Result* result)
-{
-    return result ? result->nativePtr : nullptr;
-}
-
-void Leaderboard::Result::CheckDisposed() const
-{
-    if (isDisposed || nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Leaderboard.Result");
 }
 
 std::int64_t Leaderboard::Result::GetRank() const
