@@ -129,6 +129,7 @@ DO2RUR_DEFINE(System::Array, "mscorlib.dll", "System", "Array", .abstract_class(
 DO2RUR_DEFINE(System::Type, "mscorlib.dll", "System", "Type")
 DO2RUR_DEFINE(System::IntPtr, "mscorlib.dll", "System", "IntPtr", .type_code(plat::do2rur::kTypeIntPtr))
 DO2RUR_DEFINE(System::DateTime, "mscorlib.dll", "System", "DateTime", .serializable())
+DO2RUR_DEFINE(System::Decimal, "mscorlib.dll", "System", "Decimal", .serializable())
 DO2RUR_DEFINE(System::Guid, "mscorlib.dll", "System", "Guid", .serializable())
 DO2RUR_DEFINE(System::TimeSpan, "mscorlib.dll", "System", "TimeSpan", .serializable())
 DO2RUR_DEFINE(System::DateTimeOffset, "mscorlib.dll", "System", "DateTimeOffset", .serializable())
@@ -204,7 +205,7 @@ DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll")
         .Primitive<double>("System", "Double", kTypeR8);
     a.Reg<IntPtr>().Reg<String>().Reg<System::Array>().Reg<System::Type>();
     a.Enum<DateTimeKind>("System", "DateTimeKind", {{"Unspecified", 0}, {"Utc", 1}, {"Local", 2}}).Reg<DateTime>();
-    a.Reg<Guid>().Reg<TimeSpan>().Reg<DateTimeOffset>();
+    a.Reg<Decimal>().Reg<Guid>().Reg<TimeSpan>().Reg<DateTimeOffset>();
     a.Enum<UriKind>("System", "UriKind", {{"RelativeOrAbsolute", 0}, {"Absolute", 1}, {"Relative", 2}}).Reg<Uri>();
     a.Reg<Attribute>().Reg<AttributeUsageAttribute>().Reg<SerializableAttribute>().Reg<NonSerializedAttribute>();
     a.Reg<Runtime::CompilerServices::FixedBufferAttribute>();

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -111,7 +113,175 @@ bool IsRelativeUri(const std::string& text)
     const size_t segmentEnd = text.find_first_of("/?#");
     return text.substr(0, segmentEnd).find(':') == std::string::npos;
 }
+using Wide = unsigned __int128;
+constexpr Wide kMantissaLimit = Wide(1) << 96;
+
+[[noreturn]] void RaiseDecimalOverflow()
+{
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "OverflowException", "Value was either too large or too small for a Decimal."));
+}
+
+// The decimal of a mantissa and scale, rounding away digits (half away from zero) until both fit.
+bool MakeDecimal(bool negative, Wide mantissa, int scale, bool, Decimal& result)
+{
+    while (scale > Decimal::kMaxScale || (mantissa >= kMantissaLimit && scale > 0))
+    {
+        const Wide rest = mantissa % 10;
+        mantissa = mantissa / 10 + (rest >= 5 ? 1 : 0);
+        --scale;
+    }
+    if (mantissa >= kMantissaLimit || scale < 0)
+        return false;
+    Decimal made {};
+    std::memset(&made, 0, sizeof made);
+    const std::uint32_t parts[3] = {static_cast<std::uint32_t>(mantissa), static_cast<std::uint32_t>(mantissa >> 32), static_cast<std::uint32_t>(mantissa >> 64)};
+    std::int32_t flags = scale << 16;
+    if (negative && mantissa != 0)
+        flags |= static_cast<std::int32_t>(0x80000000u);
+    // Field order: flags, hi, lo, mid.
+    std::memcpy(reinterpret_cast<char*>(&made), &flags, 4);
+    std::memcpy(reinterpret_cast<char*>(&made) + 4, &parts[2], 4);
+    std::memcpy(reinterpret_cast<char*>(&made) + 8, &parts[0], 4);
+    std::memcpy(reinterpret_cast<char*>(&made) + 12, &parts[1], 4);
+    result = made;
+    return true;
+}
 } // namespace
+
+Decimal Decimal::FromInt64(std::int64_t value)
+{
+    Decimal result {};
+    const Wide magnitude = value < 0 ? Wide(0 - static_cast<std::uint64_t>(value)) : Wide(static_cast<std::uint64_t>(value));
+    MakeDecimal(value < 0, magnitude, 0, false, result);
+    return result;
+}
+
+Decimal Decimal::FromUInt64(std::uint64_t value)
+{
+    Decimal result {};
+    std::memset(&result, 0, sizeof result);
+    const std::uint32_t low = static_cast<std::uint32_t>(value);
+    const std::uint32_t middle = static_cast<std::uint32_t>(value >> 32);
+    std::memcpy(reinterpret_cast<char*>(&result) + 8, &low, 4);
+    std::memcpy(reinterpret_cast<char*>(&result) + 12, &middle, 4);
+    return result;
+}
+
+Decimal Decimal::FromDouble(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 7.9228162514264338e28)
+        RaiseDecimalOverflow();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14e", value);
+    Decimal parsed {};
+    if (!TryParse(text, parsed))
+        RaiseDecimalOverflow();
+    // Without the trailing zeros of the fifteen digits.
+    Wide mantissa = parsed.Mantissa();
+    int scale = parsed.Scale();
+    while (scale > 0 && mantissa % 10 == 0)
+    {
+        mantissa /= 10;
+        --scale;
+    }
+    Decimal result {};
+    MakeDecimal(parsed.IsNegative(), mantissa, scale, false, result);
+    return result;
+}
+
+bool Decimal::TryParse(const std::string& input, Decimal& result)
+{
+    result = Decimal {};
+    const auto first = input.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return false;
+    const std::string text = input.substr(first, input.find_last_not_of(" \t\r\n") - first + 1);
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    std::string digits;
+    long long integerDigits = -1;
+    for (; i < text.size() && (IsDigit(text[i]) || (text[i] == '.' && integerDigits < 0)); ++i)
+    {
+        if (text[i] == '.')
+            integerDigits = static_cast<long long>(digits.size());
+        else
+            digits += text[i];
+    }
+    if (digits.empty())
+        return false;
+    if (integerDigits < 0)
+        integerDigits = static_cast<long long>(digits.size());
+    long long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    {
+        ++i;
+        bool exponentNegative = false;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            exponentNegative = text[i++] == '-';
+        if (i >= text.size() || !IsDigit(text[i]))
+            return false;
+        for (; i < text.size() && IsDigit(text[i]); ++i)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 100000LL);
+        exponent = exponentNegative ? -exponent : exponent;
+    }
+    if (i != text.size())
+        return false;
+    // The value is digits x 10^power; leading zeros change nothing, digits past the 30th only
+    // round the last one kept.
+    long long power = integerDigits - static_cast<long long>(digits.size()) + exponent;
+    const auto nonZero = digits.find_first_not_of('0');
+    digits = nonZero == std::string::npos ? std::string("0") : digits.substr(nonZero);
+    bool roundUp = false;
+    if (digits.size() > 30)
+    {
+        roundUp = digits[30] >= '5';
+        power += static_cast<long long>(digits.size()) - 30;
+        digits.resize(30);
+    }
+    Wide mantissa = 0;
+    for (char d : digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(d - '0');
+    mantissa += roundUp ? 1 : 0;
+    if (mantissa == 0)
+        power = std::max(power, -static_cast<long long>(kMaxScale));
+    for (; power > 0; --power)
+    {
+        if (mantissa >= kMantissaLimit)
+            return false;
+        mantissa *= 10;
+    }
+    if (-power > 1000)
+        return MakeDecimal(negative, 0, 0, false, result);
+    return MakeDecimal(negative, mantissa, static_cast<int>(-power), false, result);
+}
+
+Wide Decimal::Mantissa() const
+{
+    return Wide(hi) << 64 | Wide(mid) << 32 | Wide(lo);
+}
+
+std::string Decimal::ToText() const
+{
+    Wide mantissa = Mantissa();
+    std::string digits;
+    do
+    {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(mantissa % 10)));
+        mantissa /= 10;
+    } while (mantissa != 0);
+    const int scale = Scale();
+    while (static_cast<int>(digits.size()) <= scale)
+        digits.insert(digits.begin(), '0');
+    if (scale > 0)
+        digits.insert(digits.end() - scale, '.');
+    return IsNegative() ? "-" + digits : digits;
+}
+
+String* Decimal::ToString() const { return String::New(ToText().c_str()); }
+
+double Decimal::ToDouble() const { return std::strtod(ToText().c_str(), nullptr); }
 
 bool Guid::TryParse(String* text, Guid& result)
 {

@@ -36,6 +36,35 @@ struct Guid
     DO2RUR_END
 };
 
+// A 96-bit integer scaled by a power of ten from 0 to 28, with its sign: the core library's
+// decimal, in its field order (flags with the scale in bits 16 to 23 and the sign in bit 31,
+// then the high, low and middle 32 bits).
+struct Decimal
+{
+    DO2RUR_STRUCT(Decimal)
+    static constexpr std::int32_t kMaxScale = 28;
+    static Decimal FromInt64(std::int64_t value);
+    static Decimal FromUInt64(std::uint64_t value);
+    // Rounded to 15 significant digits as the core library converts; OverflowException outside
+    // the decimal's range or for a value that is not finite.
+    static Decimal FromDouble(double value);
+    // Invariant digits with an optional sign, point and exponent, white space around; digits
+    // beyond 28 after the point are rounded. False for anything else or a value out of range.
+    static bool TryParse(const std::string& text, Decimal& result);
+    double ToDouble() const;
+    // Invariant text: the digits, a point before the scale's last ones, a leading minus.
+    String* ToString() const;
+    std::string ToText() const;
+    bool IsNegative() const { return (flags & static_cast<std::int32_t>(0x80000000u)) != 0; }
+    std::int32_t Scale() const { return (flags >> 16) & 0xFF; }
+    unsigned __int128 Mantissa() const;
+    DO2RUR_FIELD(Private, std::int32_t, flags)
+    DO2RUR_FIELD(Private, std::uint32_t, hi)
+    DO2RUR_FIELD(Private, std::uint32_t, lo)
+    DO2RUR_FIELD(Private, std::uint32_t, mid)
+    DO2RUR_END
+};
+
 // A length of time in 100-nanosecond ticks.
 struct TimeSpan
 {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace value_type_tests
@@ -104,5 +106,60 @@ TEST(CorlibDateTimeOffset, KeepsTheInstantAndItsOffset)
     const auto utc = System::DateTimeOffset::FromUniversal(DateTime::FromParts(2026, 6, 1, 12, 30, 0, DateTimeKind::Utc));
     EXPECT_EQ(east.get_UtcDateTime().get_Ticks(), utc.get_UtcDateTime().get_Ticks());
     EXPECT_EQ(0, utc.get_OffsetMinutes());
+}
+}
+
+namespace value_type_tests
+{
+using System::Decimal;
+
+TEST(CorlibDecimal, ReadsInvariantTextsKeepingTheirScaleAndWritesThemBack)
+{
+    struct Case
+    {
+        const char* text;
+        const char* written; // null: refused
+    };
+    const Case cases[] = {
+        {"12.50", "12.50"},
+        {" -0.001 ", "-0.001"},
+        {"+7", "7"},
+        {"1e3", "1000"},
+        {"1.5E-2", "0.015"},
+        {"-0", "0"},
+        {".5", "0.5"},
+        {"79228162514264337593543950335", "79228162514264337593543950335"},
+        {"0.00000000000000000000000000015", "0.0000000000000000000000000002"},
+        {"79228162514264337593543950336", nullptr},
+        {"1e29", nullptr},
+        {"", nullptr},
+        {"1.2.3", nullptr},
+        {"12a", nullptr},
+        {"e5", nullptr},
+        {"1e", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        Decimal value {};
+        const bool read = Decimal::TryParse(c.text, value);
+        EXPECT_EQ(c.written != nullptr, read) << c.text;
+        if (read && c.written != nullptr)
+        {
+            EXPECT_EQ(c.written, value.ToText()) << c.text;
+        }
+    }
+}
+
+TEST(CorlibDecimal, ConvertsIntegersAndFloatsAsTheCoreLibraryDoes)
+{
+    EXPECT_EQ("-9223372036854775808", Decimal::FromInt64(INT64_MIN).ToText());
+    EXPECT_EQ("18446744073709551615", Decimal::FromUInt64(UINT64_MAX).ToText());
+    // Fifteen significant digits, without trailing zeros.
+    EXPECT_EQ("0.1", Decimal::FromDouble(0.1).ToText());
+    EXPECT_EQ("0.333333333333333", Decimal::FromDouble(1.0 / 3.0).ToText());
+    EXPECT_EQ("-250", Decimal::FromDouble(-250.0).ToText());
+    EXPECT_DOUBLE_EQ(12.5, Decimal::FromDouble(12.5).ToDouble());
+    EXPECT_THROW(Decimal::FromDouble(1e30), plat::do2rur::ManagedException);
+    EXPECT_THROW(Decimal::FromDouble(std::nan("")), plat::do2rur::ManagedException);
 }
 }

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace mappertest
 {
@@ -68,6 +70,7 @@ public:
     DO2RUR_FIELD(Public, System::Uri*, link)
     DO2RUR_FIELD(Public, System::DateTimeOffset, at)
     DO2RUR_FIELD(Public, System::TimeSpan, span)
+    DO2RUR_FIELD(Public, System::Decimal, price)
     DO2RUR_END
 };
 
@@ -310,10 +313,10 @@ TEST_F(Mapping, GuidsUrisDatesWithOffsetAndTimeSpansTravelAsTextsAndSeconds)
     moments->span = System::TimeSpan::FromSeconds(90);
     // The base mapper writes the instant in universal time; the backend one the offset's clock,
     // and the time span as seconds.
-    EXPECT_EQ(std::string("{\"id\":\"") + id + "\",\"maybeId\":null,\"link\":\"https://backend.example/levels?id=4\",\"at\":\"2026-06-01T12:30:00Z\",\"span\":{}}",
+    EXPECT_EQ(std::string("{\"id\":\"") + id + "\",\"maybeId\":null,\"link\":\"https://backend.example/levels?id=4\",\"at\":\"2026-06-01T12:30:00Z\",\"span\":{},\"price\":0}",
         Write(moments, base));
     const std::string wire = Write(moments, backend);
-    EXPECT_NE(std::string::npos, wire.find("\"span\":90}")) << wire;
+    EXPECT_NE(std::string::npos, wire.find("\"span\":90,")) << wire;
     moments->at = System::DateTimeOffset::FromUniversal(System::DateTime::FromTicks(noon, System::DateTimeKind::Utc));
     moments->span = System::TimeSpan::FromSeconds(1.25);
     auto* back = Read<Moments>(Write(moments, backend).c_str(), backend);
@@ -352,6 +355,15 @@ TEST_F(Mapping, GuidsUrisDatesWithOffsetAndTimeSpansTravelAsTextsAndSeconds)
         EXPECT_EQ(c.nullLink, read->link == nullptr);
         EXPECT_EQ(c.spanMilliseconds * System::TimeSpan::kTicksPerMillisecond, read->span.get_Ticks());
     }
+    // Decimals keep the scale of a text and read a number's fifteen significant digits.
+    for (const auto& [json, written] : std::vector<std::pair<const char*, const char*>> {
+             {"{\"price\":\"12.50\"}", "12.50"}, {"{\"price\":12.50}", "12.5"}, {"{\"price\":7}", "7"}, {"{\"price\":-0.1}", "-0.1"}})
+    {
+        auto* read = Read<Moments>(json, backend);
+        EXPECT_EQ(written, read->price.ToText()) << json;
+        EXPECT_NE(std::string::npos, Write(read, backend).find(std::string("\"price\":") + written + "}")) << json;
+    }
+    EXPECT_EQ("OverflowException", Raised([&] { Read<Moments>("{\"price\":1e40}", base); }));
     // The base mapper reads an optional GUID's empty text as none.
     EXPECT_EQ(nullptr, Read<Moments>("{\"maybeId\":\"\"}", base)->maybeId);
     // A malformed GUID is the parse's format error; a time span that is no number is refused by
