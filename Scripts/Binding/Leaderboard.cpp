@@ -55,7 +55,7 @@ Leaderboard::CallbackGroup scoresGroup(const Leaderboard::ScoresFetchedCallback&
 // Score.
 
 Leaderboard::Score::Score()
-    : NativeRecord((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Score_2()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Score_2()), true)
 {
 }
 
@@ -76,7 +76,7 @@ Leaderboard::Score::Score(const std::string& levelName, const std::string& accou
 }
 
 Leaderboard::Score::Score(void* pointer, bool owns)
-    : NativeRecord(pointer, owns)
+    : MlnSdkProxy(pointer, owns)
 {
 }
 
@@ -196,20 +196,20 @@ bool Leaderboard::Score::operator>=(const Score& other) const
 // Result.
 
 Leaderboard::Result::Result()
-    : NativeRecord((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Result_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Result_0()), true)
 {
 }
 
 Leaderboard::Result::Result(std::int64_t rank, const Score& score)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Result_1(rank, Score::GetNativePtr(&score));
+    nativePtr = _Mln_new_Leaderboard_Result_1(rank, Score::GetNativePointer(&score));
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Leaderboard::Result::Result(void* pointer, bool owns)
-    : NativeRecord(pointer, owns)
+    : MlnSdkProxy(pointer, owns)
 {
 }
 
@@ -297,7 +297,7 @@ void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& 
     group.scoreSubmitted = onSubmitted;
     group.failure = onFailure;
     void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group)));
-    _Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePtr(&score), handle, handle);
+    _Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePointer(&score), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -308,7 +308,7 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
     // The service takes a native vector: a copy of each score.
     void* list = _Mln_new_LeaderboardScores();
     for (const Score& score : scores)
-        _Mln_LeaderboardScores_Add(list, Score::GetNativePtr(&score));
+        _Mln_LeaderboardScores_Add(list, Score::GetNativePointer(&score));
     if (MlnSdkPendingException::IsPending())
     {
         _Mln_delete_LeaderboardScores(list);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Binding/NativeRecord.h"
+#include "Scripts/Binding/MlnSdkProxy.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +38,7 @@ public:
     };
 
     // One player's points on one level; compared by points alone.
-    class Score : public NativeRecord<Score, &_Mln_delete_Leaderboard_Score, &_Mln_new_Leaderboard_Score_1>
+    class Score : public MlnSdkProxy<Score, &_Mln_delete_Leaderboard_Score, &_Mln_new_Leaderboard_Score_1>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Leaderboard.Score";
@@ -71,7 +71,7 @@ public:
     };
 
     // A score with its rank on its level (-1 when the server gave none).
-    class Result : public NativeRecord<Result, &_Mln_delete_Leaderboard_Result, &_Mln_new_Leaderboard_Result_2>
+    class Result : public MlnSdkProxy<Result, &_Mln_delete_Leaderboard_Result, &_Mln_new_Leaderboard_Result_2>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Leaderboard.Result";

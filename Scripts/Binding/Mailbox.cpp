@@ -60,7 +60,7 @@ Mailbox::CallbackGroup requestGroup(const Mailbox::SucceededCallback& succeeded,
 // Message.
 
 Message::Message()
-    : NativeRecord((MlnSdkPInvoke::Ensure(), _Mln_new_Message_2()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Message_2()), true)
 {
 }
 
@@ -88,7 +88,7 @@ Message::Message(const std::string& messageType, const std::string& id, const st
 }
 
 Message::Message(void* pointer, bool owns)
-    : NativeRecord(pointer, owns)
+    : MlnSdkProxy(pointer, owns)
 {
 }
 

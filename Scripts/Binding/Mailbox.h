@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Binding/NativeRecord.h"
+#include "Scripts/Binding/MlnSdkProxy.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +25,7 @@ namespace MlnBinding
 class CloudSession;
 
 // One message: its type, id, cursor, creator, sender, content, time stamp and custom fields.
-class Message : public NativeRecord<Message, &_Mln_delete_Message, &_Mln_new_Message_1>
+class Message : public MlnSdkProxy<Message, &_Mln_delete_Message, &_Mln_new_Message_1>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Message";

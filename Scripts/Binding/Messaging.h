@@ -56,7 +56,7 @@ public:
     };
 
     // An actor by its type and id ("u" and an account id: that player's box).
-    class ActorHandle : public NativeRecord<ActorHandle, &_Mln_delete_Messaging_ActorHandle, &_Mln_new_Messaging_ActorHandle_3>
+    class ActorHandle : public MlnSdkProxy<ActorHandle, &_Mln_delete_Messaging_ActorHandle, &_Mln_new_Messaging_ActorHandle_3>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorHandle";
@@ -68,7 +68,7 @@ public:
 
     // Account id to permission; the owner of an actor needs no entry.
     class ActorPermissions
-        : public NativeRecord<ActorPermissions, &_Mln_delete_Messaging_ActorPermissions, &_Mln_new_Messaging_ActorPermissions_1>
+        : public MlnSdkProxy<ActorPermissions, &_Mln_delete_Messaging_ActorPermissions, &_Mln_new_Messaging_ActorPermissions_1>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorPermissions";
@@ -84,7 +84,7 @@ public:
     };
 
     // What the service keeps of an actor.
-    class ActorInfo : public NativeRecord<ActorInfo, &_Mln_delete_Messaging_ActorInfo, &_Mln_new_Messaging_ActorInfo_2>
+    class ActorInfo : public MlnSdkProxy<ActorInfo, &_Mln_delete_Messaging_ActorInfo, &_Mln_new_Messaging_ActorInfo_2>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorInfo";

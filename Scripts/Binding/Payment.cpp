@@ -80,7 +80,7 @@ std::vector<Payment::Product> productsOf(void* products, bool owned)
 template<typename Proxy>
 void* nativeOf(const Proxy& proxy)
 {
-    return Proxy::GetNativePtr(&proxy);
+    return Proxy::GetNativePointer(&proxy);
 }
 
 void* sessionHolder(const CloudSession& session)
@@ -162,7 +162,7 @@ void noProgress(const Payment::Info&)
 // Info.
 
 Payment::Info::Info(void* pointer, bool owns)
-    : NativeRecord(pointer, owns)
+    : MlnSdkProxy(pointer, owns)
 {
 }
 
@@ -211,12 +211,12 @@ std::string Payment::Info::StatusToString(PurchaseStatus status)
 // SubscriptionPeriod.
 
 Payment::SubscriptionPeriod::SubscriptionPeriod()
-    : NativeRecord((MlnSdkPInvoke::Ensure(), _Mln_new_Payment_SubscriptionPeriod()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Payment_SubscriptionPeriod()), true)
 {
 }
 
 Payment::SubscriptionPeriod::SubscriptionPeriod(void* pointer, bool owns)
-    : NativeRecord(pointer, owns)
+    : MlnSdkProxy(pointer, owns)
 {
 }
 
@@ -237,7 +237,7 @@ Payment::SubscriptionPeriod::PeriodUnit Payment::SubscriptionPeriod::TimePeriodU
 // Product.
 
 Payment::Product::Product(void* pointer, bool owns)
-    : NativeRecord(pointer, owns)
+    : MlnSdkProxy(pointer, owns)
 {
 }
 
@@ -341,7 +341,7 @@ void Payment::Product::SetProviderInfo(const std::string& name, const std::strin
 // Voucher.
 
 Payment::Voucher::Voucher(void* pointer, bool owns)
-    : NativeRecord(pointer, owns)
+    : MlnSdkProxy(pointer, owns)
 {
 }
 

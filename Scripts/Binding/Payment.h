@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Binding/NativeRecord.h"
+#include "Scripts/Binding/MlnSdkProxy.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,7 +49,7 @@ public:
 
     // Each record proxy owns its native record, or views one inside another object (then valid
     // only while that object lives).
-    class Info : public NativeRecord<Info, &_Mln_delete_Payment_Info, &_Mln_new_Payment_Info>
+    class Info : public MlnSdkProxy<Info, &_Mln_delete_Payment_Info, &_Mln_new_Payment_Info>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Payment.Info";
@@ -75,7 +75,7 @@ public:
         static std::string StatusToString(PurchaseStatus status);
     };
 
-    class SubscriptionPeriod : public NativeRecord<SubscriptionPeriod, &_Mln_delete_Payment_SubscriptionPeriod>
+    class SubscriptionPeriod : public MlnSdkProxy<SubscriptionPeriod, &_Mln_delete_Payment_SubscriptionPeriod>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Payment.SubscriptionPeriod";
@@ -97,7 +97,7 @@ public:
         PeriodUnit TimePeriodUnit() const;
     };
 
-    class Product : public NativeRecord<Product, &_Mln_delete_Payment_Product, &_Mln_new_Payment_Product_0>
+    class Product : public MlnSdkProxy<Product, &_Mln_delete_Payment_Product, &_Mln_new_Payment_Product_0>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Payment.Product";
@@ -140,7 +140,7 @@ public:
             const std::string& unformattedPrice, const std::string& currencyCode, const std::string& countryCode);
     };
 
-    class Voucher : public NativeRecord<Voucher, &_Mln_delete_Payment_Voucher, &_Mln_new_Payment_Voucher_0>
+    class Voucher : public MlnSdkProxy<Voucher, &_Mln_delete_Payment_Voucher, &_Mln_new_Payment_Voucher_0>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Payment.Voucher";

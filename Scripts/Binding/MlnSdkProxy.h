@@ -7,47 +7,58 @@
 // What every record proxy of the binding shares: the native record it owns (released by Dispose,
 // or by the destructor) or views inside another object (then valid only while that object
 // lives), moved, swapped and copied the same way. `Derived::kProxyName` names the proxy in the
-// disposed error; `Copy` is the export making an owning copy (none for a record that is not copied).
+// disposed error; `Copy` is the export making an owning copy (none for a record that is not
+// copied). Records live on one thread at a time, so their release takes no lock.
 namespace MlnBinding
 {
 template<class Derived, void (*Delete)(void*), void* (*Copy)(void*) = nullptr>
-class NativeRecord
+class MlnSdkProxy
 {
 public:
     // An owning copy; a disposed original makes the export report its null argument.
-    NativeRecord(const NativeRecord& other)
+    MlnSdkProxy(const MlnSdkProxy& other)
         : nativePtr((MlnSdkPInvoke::Ensure(), Copy(other.nativePtr))), ownsNative(true)
     {
         MlnSdkPendingException::ThrowIfPending();
     }
-    NativeRecord(NativeRecord&& other) noexcept
+    MlnSdkProxy(MlnSdkProxy&& other) noexcept
         : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
     {
         other.nativePtr = nullptr;
         other.ownsNative = false;
     }
-    NativeRecord& operator=(NativeRecord other) noexcept
+    MlnSdkProxy& operator=(MlnSdkProxy other) noexcept
     {
         std::swap(nativePtr, other.nativePtr);
         std::swap(ownsNative, other.ownsNative);
         std::swap(isDisposed, other.isDisposed);
         return *this;
     }
-    ~NativeRecord() { Dispose(); }
+    ~MlnSdkProxy() { Dispose(false); }
 
-    void Dispose()
-    {
-        if (nativePtr != nullptr && ownsNative)
-            Delete(nativePtr);
-        nativePtr = nullptr;
-        ownsNative = false;
-        isDisposed = true;
-    }
-    static void* GetNativePtr(const Derived* record) { return record ? static_cast<const NativeRecord*>(record)->nativePtr : nullptr; }
+    void Dispose() { Dispose(true); }
+    // Zero for null and for a released proxy; the disposed flag is not tested.
+    static void* GetNativePointer(const Derived* record) { return record ? static_cast<const MlnSdkProxy*>(record)->nativePtr : nullptr; }
 
 protected:
-    NativeRecord() = default;
-    NativeRecord(void* pointer, bool owns)
+    void Dispose(bool)
+    {
+        if (isDisposed)
+            return;
+        ReleaseNative();
+        isDisposed = true;
+    }
+    void ReleaseNative()
+    {
+        if (nativePtr != nullptr && ownsNative)
+        {
+            ownsNative = false;
+            Delete(nativePtr);
+        }
+        nativePtr = nullptr;
+    }
+    MlnSdkProxy() = default;
+    MlnSdkProxy(void* pointer, bool owns)
         : nativePtr(pointer), ownsNative(owns)
     {
     }
