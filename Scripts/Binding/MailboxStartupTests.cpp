@@ -231,7 +231,8 @@ TEST_F(MailboxStartup, TheMailboxesOfTwoSessionsOfTheRivalConvergeOnEveryMessage
     bool restored = false;
     ASSERT_TRUE(harness->Step([&] {
         elsewhere = new MlnBinding::CloudSession(parameters);
-        elsewhere->Restore(rival->RefreshToken(), [&] { restored = true; }, [&](std::int32_t) { restored = true; });
+        elsewhere->Restore(
+            rival->RefreshToken(), [&] { restored = true; }, [&](std::int32_t) { restored = true; });
     }));
     ASSERT_TRUE(FramesUntil([&] { return restored; }));
     std::string rivalId;

@@ -130,8 +130,8 @@ System::String* BackendLogCapture::BuildLine(System::String* message, System::St
     case ZizavEngine::LogType::Error:
     case ZizavEngine::LogType::Exception:
         return System::String::New((std::string(TypeName(type)) + kSeparator + Utf8(message) + kStackTraceLead + Utf8(stackTrace) +
-            Utf8(ZizavEngine::StackTraceUtility::ExtractStackTrace()))
-                .c_str());
+                                    Utf8(ZizavEngine::StackTraceUtility::ExtractStackTrace()))
+                                       .c_str());
     default:
         return nullptr;
     }

@@ -206,9 +206,9 @@ System::Object* NumberTo(const Number& n, Class* target)
     }
     if (target == ClassOf<System::Decimal>())
     {
-        System::Decimal v = !n.integral ? System::Decimal::FromDouble(n.real)
-                            : n.negative   ? System::Decimal::FromInt64(static_cast<std::int64_t>(0 - n.magnitude))
-                                           : System::Decimal::FromUInt64(n.magnitude);
+        System::Decimal v = !n.integral  ? System::Decimal::FromDouble(n.real)
+                            : n.negative ? System::Decimal::FromInt64(static_cast<std::int64_t>(0 - n.magnitude))
+                                         : System::Decimal::FromUInt64(n.magnitude);
         return plat::do2rur::Box(target, &v);
     }
     if (target == ClassOf<std::int8_t>())
