@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/CorlibConsole.h"
 #include "Platform/ScriptRuntime/CorlibThreading.h"
+#include "Platform/ScriptRuntime/CorlibValueTypes.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
@@ -128,6 +129,11 @@ DO2RUR_DEFINE(System::Array, "mscorlib.dll", "System", "Array", .abstract_class(
 DO2RUR_DEFINE(System::Type, "mscorlib.dll", "System", "Type")
 DO2RUR_DEFINE(System::IntPtr, "mscorlib.dll", "System", "IntPtr", .type_code(plat::do2rur::kTypeIntPtr))
 DO2RUR_DEFINE(System::DateTime, "mscorlib.dll", "System", "DateTime", .serializable())
+DO2RUR_DEFINE(System::Decimal, "mscorlib.dll", "System", "Decimal", .serializable())
+DO2RUR_DEFINE(System::Guid, "mscorlib.dll", "System", "Guid", .serializable())
+DO2RUR_DEFINE(System::TimeSpan, "mscorlib.dll", "System", "TimeSpan", .serializable())
+DO2RUR_DEFINE(System::DateTimeOffset, "mscorlib.dll", "System", "DateTimeOffset", .serializable())
+DO2RUR_DEFINE(System::Uri, "mscorlib.dll", "System", "Uri", .serializable())
 DO2RUR_DEFINE(System::Attribute, "mscorlib.dll", "System", "Attribute", .abstract_class())
 DO2RUR_DEFINE(System::AttributeUsageAttribute, "mscorlib.dll", "System", "AttributeUsageAttribute")
 DO2RUR_DEFINE(System::SerializableAttribute, "mscorlib.dll", "System", "SerializableAttribute")
@@ -199,6 +205,8 @@ DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll")
         .Primitive<double>("System", "Double", kTypeR8);
     a.Reg<IntPtr>().Reg<String>().Reg<System::Array>().Reg<System::Type>();
     a.Enum<DateTimeKind>("System", "DateTimeKind", {{"Unspecified", 0}, {"Utc", 1}, {"Local", 2}}).Reg<DateTime>();
+    a.Reg<Decimal>().Reg<Guid>().Reg<TimeSpan>().Reg<DateTimeOffset>();
+    a.Enum<UriKind>("System", "UriKind", {{"RelativeOrAbsolute", 0}, {"Absolute", 1}, {"Relative", 2}}).Reg<Uri>();
     a.Reg<Attribute>().Reg<AttributeUsageAttribute>().Reg<SerializableAttribute>().Reg<NonSerializedAttribute>();
     a.Reg<Runtime::CompilerServices::FixedBufferAttribute>();
     a.Reg<IDisposable>().Reg<Delegate>().Reg<MulticastDelegate>();

@@ -55,7 +55,7 @@ Leaderboard::CallbackGroup scoresGroup(const Leaderboard::ScoresFetchedCallback&
 // Score.
 
 Leaderboard::Score::Score()
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Score_2())), ownsNative(true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Score_2()), true)
 {
 }
 
@@ -76,56 +76,8 @@ Leaderboard::Score::Score(const std::string& levelName, const std::string& accou
 }
 
 Leaderboard::Score::Score(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : MlnSdkProxy(pointer, owns)
 {
-}
-
-Leaderboard::Score::Score(const Score& other)
-{
-    MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Score_1(GetNativePtr(&other));
-    ownsNative = true;
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Leaderboard::Score::Score(Score&& other) noexcept
-    : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
-{
-    other.nativePtr = nullptr;
-    other.ownsNative = false;
-}
-
-Leaderboard::Score& Leaderboard::Score::operator=(Score other) noexcept
-{
-    std::swap(nativePtr, other.nativePtr);
-    std::swap(ownsNative, other.ownsNative);
-    std::swap(isDisposed, other.isDisposed);
-    return *this;
-}
-
-Leaderboard::Score::~Score()
-{
-    Dispose();
-}
-
-void Leaderboard::Score::Dispose()
-{
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Leaderboard_Score(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    isDisposed = true;
-}
-
-void* Leaderboard::Score::GetNativePtr(const Score* score)
-{
-    return score ? score->nativePtr : nullptr;
-}
-
-void Leaderboard::Score::CheckDisposed() const
-{
-    if (isDisposed || nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Leaderboard.Score");
 }
 
 std::string Leaderboard::Score::GetAccountId() const
@@ -244,69 +196,21 @@ bool Leaderboard::Score::operator>=(const Score& other) const
 // Result.
 
 Leaderboard::Result::Result()
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Result_0())), ownsNative(true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Result_0()), true)
 {
 }
 
 Leaderboard::Result::Result(std::int64_t rank, const Score& score)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Result_1(rank, Score::GetNativePtr(&score));
+    nativePtr = _Mln_new_Leaderboard_Result_1(rank, Score::GetNativePointer(&score));
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Leaderboard::Result::Result(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : MlnSdkProxy(pointer, owns)
 {
-}
-
-Leaderboard::Result::Result(const Result& other)
-{
-    MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Result_2(GetNativePtr(&other));
-    ownsNative = true;
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Leaderboard::Result::Result(Result&& other) noexcept
-    : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
-{
-    other.nativePtr = nullptr;
-    other.ownsNative = false;
-}
-
-Leaderboard::Result& Leaderboard::Result::operator=(Result other) noexcept
-{
-    std::swap(nativePtr, other.nativePtr);
-    std::swap(ownsNative, other.ownsNative);
-    std::swap(isDisposed, other.isDisposed);
-    return *this;
-}
-
-Leaderboard::Result::~Result()
-{
-    Dispose();
-}
-
-void Leaderboard::Result::Dispose()
-{
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Leaderboard_Result(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    isDisposed = true;
-}
-
-void* Leaderboard::Result::GetNativePtr(const Result* result)
-{
-    return result ? result->nativePtr : nullptr;
-}
-
-void Leaderboard::Result::CheckDisposed() const
-{
-    if (isDisposed || nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Leaderboard.Result");
 }
 
 std::int64_t Leaderboard::Result::GetRank() const
@@ -393,7 +297,7 @@ void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& 
     group.scoreSubmitted = onSubmitted;
     group.failure = onFailure;
     void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group)));
-    _Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePtr(&score), handle, handle);
+    _Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePointer(&score), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -404,7 +308,7 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
     // The service takes a native vector: a copy of each score.
     void* list = _Mln_new_LeaderboardScores();
     for (const Score& score : scores)
-        _Mln_LeaderboardScores_Add(list, Score::GetNativePtr(&score));
+        _Mln_LeaderboardScores_Add(list, Score::GetNativePointer(&score));
     if (MlnSdkPendingException::IsPending())
     {
         _Mln_delete_LeaderboardScores(list);

@@ -1,11 +1,22 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkProxy.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// The exports that release and copy the records below.
+extern "C"
+{
+    void _Mln_delete_Leaderboard_Score(void*);
+    void* _Mln_new_Leaderboard_Score_1(void*);
+    void _Mln_delete_Leaderboard_Result(void*);
+    void* _Mln_new_Leaderboard_Result_2(void*);
+}
 
 // The SDK's leaderboard of the signed-in player as scripts hold it: scores submitted per level,
 // the player's own result, the results of some accounts, the top results and a window around
@@ -27,20 +38,15 @@ public:
     };
 
     // One player's points on one level; compared by points alone.
-    class Score
+    class Score : public MlnSdkProxy<Score, &_Mln_delete_Leaderboard_Score, &_Mln_new_Leaderboard_Score_1>
     {
     public:
+        static constexpr const char* kProxyName = "MlnBinding.Leaderboard.Score";
         // No level, no account, no points (-1).
         Score();
         explicit Score(const std::string& levelName);
         Score(const std::string& levelName, const std::string& accountId);
         Score(void* nativePtr, bool ownsNative);
-        Score(const Score& other);
-        Score(Score&& other) noexcept;
-        Score& operator=(Score other) noexcept;
-        ~Score();
-        void Dispose();
-        static void* GetNativePtr(const Score* score);
 
         std::string GetAccountId() const;
         std::string GetLevelName() const;
@@ -61,36 +67,21 @@ public:
         bool operator>=(const Score& other) const;
 
     private:
-        void CheckDisposed() const;
         bool Compare(const Score& other, unsigned int (*compare)(void*, void*)) const;
-        void* nativePtr = nullptr;
-        bool ownsNative = false;
-        bool isDisposed = false;
     };
 
     // A score with its rank on its level (-1 when the server gave none).
-    class Result
+    class Result : public MlnSdkProxy<Result, &_Mln_delete_Leaderboard_Result, &_Mln_new_Leaderboard_Result_2>
     {
     public:
+        static constexpr const char* kProxyName = "MlnBinding.Leaderboard.Result";
         Result();
         Result(std::int64_t rank, const Score& score);
         Result(void* nativePtr, bool ownsNative);
-        Result(const Result& other);
-        Result(Result&& other) noexcept;
-        Result& operator=(Result other) noexcept;
-        ~Result();
-        void Dispose();
-        static void* GetNativePtr(const Result* result);
 
         std::int64_t GetRank() const;
         // An owning copy of the result's score.
         Score GetScore() const;
-
-    private:
-        void CheckDisposed() const;
-        void* nativePtr = nullptr;
-        bool ownsNative = false;
-        bool isDisposed = false;
     };
 
     using FailureCallback = std::function<void(ErrorCode code)>;

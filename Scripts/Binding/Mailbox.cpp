@@ -60,7 +60,7 @@ Mailbox::CallbackGroup requestGroup(const Mailbox::SucceededCallback& succeeded,
 // Message.
 
 Message::Message()
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Message_2())), ownsNative(true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Message_2()), true)
 {
 }
 
@@ -88,56 +88,8 @@ Message::Message(const std::string& messageType, const std::string& id, const st
 }
 
 Message::Message(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : MlnSdkProxy(pointer, owns)
 {
-}
-
-Message::Message(const Message& other)
-{
-    MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Message_1(GetNativePtr(&other));
-    ownsNative = true;
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Message::Message(Message&& other) noexcept
-    : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
-{
-    other.nativePtr = nullptr;
-    other.ownsNative = false;
-}
-
-Message& Message::operator=(Message other) noexcept
-{
-    std::swap(nativePtr, other.nativePtr);
-    std::swap(ownsNative, other.ownsNative);
-    std::swap(isDisposed, other.isDisposed);
-    return *this;
-}
-
-Message::~Message()
-{
-    Dispose();
-}
-
-void Message::Dispose()
-{
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Message(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    isDisposed = true;
-}
-
-void* Message::GetNativePtr(const Message* message)
-{
-    return message ? message->nativePtr : nullptr;
-}
-
-void Message::CheckDisposed() const
-{
-    if (isDisposed || nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Message");
 }
 
 #define MESSAGE_TEXT(Member)                                              \

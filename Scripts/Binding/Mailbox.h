@@ -1,11 +1,20 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkProxy.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// The exports that release and copy the records below.
+extern "C"
+{
+    void _Mln_delete_Message(void*);
+    void* _Mln_new_Message_1(void*);
+}
 
 // The signed-in player's box of messages in the SDK's messaging as scripts hold it: the
 // messages received so far, kept in step with the service and watched for new ones, a message
@@ -16,21 +25,16 @@ namespace MlnBinding
 class CloudSession;
 
 // One message: its type, id, cursor, creator, sender, content, time stamp and custom fields.
-class Message
+class Message : public MlnSdkProxy<Message, &_Mln_delete_Message, &_Mln_new_Message_1>
 {
 public:
+    static constexpr const char* kProxyName = "MlnBinding.Message";
     Message();
     explicit Message(const std::string& content);
     Message(const std::string& messageType, const std::string& id, const std::string& cursor, const std::string& creatorId,
         const std::string& senderId, const std::string& content, std::uint64_t timestamp,
         const std::map<std::string, std::string>& custom);
     Message(void* nativePtr, bool ownsNative);
-    Message(const Message& other);
-    Message(Message&& other) noexcept;
-    Message& operator=(Message other) noexcept;
-    ~Message();
-    void Dispose();
-    static void* GetNativePtr(const Message* message);
 
     std::string GetMessageType() const;
     std::string GetId() const;
@@ -46,12 +50,6 @@ public:
 
     // Owning copies of the messages of the native vector behind the address.
     static std::vector<Message> CopiesOf(void* messages);
-
-private:
-    void CheckDisposed() const;
-    void* nativePtr = nullptr;
-    bool ownsNative = false;
-    bool isDisposed = false;
 };
 
 class Mailbox

@@ -17,20 +17,29 @@ struct Messaging::CallbackGroup
     MessageSentCallback sent;
     MessagesCallback fetched;
     DoneCallback deleted;
+    DoneCallback modified;
+    ActorCallback actor;
+    ActorInfoCallback queried;
+    ReplyCallback replied;
     ErrorCallback error;
     std::shared_ptr<Message> message;
+    // An ask: its sent message is answered first, its reply last.
+    bool awaitsReply = false;
 };
 
 namespace messaging_proxy
 {
 const char* const kTag = "Messaging";
 
-void answer(void* handle, const std::function<void(Messaging::CallbackGroup&)>& invoke)
+// The request's group is forgotten after its last answer, also when the callback threw.
+void answer(void* handle, const std::function<void(Messaging::CallbackGroup&)>& invoke, bool sentAnswer = false)
 {
     auto group = std::static_pointer_cast<Messaging::CallbackGroup>(MlnSdkCallbackTable::Find(handle, kTag));
     if (!group)
         return;
     MlnSdkCallbackTable::Guarded(kTag, [&] { invoke(*group); });
+    if (sentAnswer && group->awaitsReply)
+        return;
     if (MlnSdkCallbackTable::Find(handle, kTag))
         group->owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
 }
@@ -54,9 +63,6 @@ void unused(void*, void*)
 {
 }
 
-void unusedDone(void*)
-{
-}
 }
 
 // ActorHandle.
@@ -64,40 +70,109 @@ void unusedDone(void*)
 Messaging::ActorHandle::ActorHandle(const std::string& actorType, const std::string& id)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Messaging_ActorHandle_1(actorType.c_str(), id.c_str());
-    MlnSdkPendingException::ThrowIfPending();
+    Adopt(_Mln_new_Messaging_ActorHandle_1(actorType.c_str(), id.c_str()));
 }
 
-Messaging::ActorHandle::ActorHandle(const ActorHandle& other)
-    : nativePtr(_Mln_new_Messaging_ActorHandle_3(other.nativePtr))
+Messaging::ActorHandle::ActorHandle(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
 {
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Messaging::ActorHandle& Messaging::ActorHandle::operator=(ActorHandle other) noexcept
-{
-    std::swap(nativePtr, other.nativePtr);
-    return *this;
-}
-
-Messaging::ActorHandle::~ActorHandle()
-{
-    _Mln_delete_Messaging_ActorHandle(nativePtr);
-}
-
-void* Messaging::ActorHandle::GetNativePtr(const ActorHandle* handle)
-{
-    return handle ? handle->nativePtr : nullptr;
 }
 
 std::string Messaging::ActorHandle::GetActorType() const
 {
+    CheckDisposed();
     return MlnSdkPInvoke::TakeText(_Mln_Messaging_ActorHandle_GetActorType(nativePtr));
 }
 
 std::string Messaging::ActorHandle::GetId() const
 {
+    CheckDisposed();
     return MlnSdkPInvoke::TakeText(_Mln_Messaging_ActorHandle_GetId(nativePtr));
+}
+
+// ActorPermissions.
+
+Messaging::ActorPermissions::ActorPermissions()
+{
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_Messaging_ActorPermissions_0());
+}
+
+Messaging::ActorPermissions::ActorPermissions(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+void Messaging::ActorPermissions::SetPermission(const std::string& accountId, Permission permission)
+{
+    CheckDisposed();
+    _Mln_Messaging_ActorPermissions_SetPermission(nativePtr, accountId.c_str(), permission);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::ActorPermissions::RemovePermission(const std::string& accountId)
+{
+    CheckDisposed();
+    _Mln_Messaging_ActorPermissions_RemovePermission(nativePtr, accountId.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+Messaging::Permission Messaging::ActorPermissions::GetPermission(const std::string& accountId) const
+{
+    CheckDisposed();
+    const int permission = _Mln_MessagingActorPermissionsDict_getitem(_Mln_Messaging_ActorPermissions_GetPermissions(nativePtr), accountId.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+    return static_cast<Permission>(permission);
+}
+
+std::uint32_t Messaging::ActorPermissions::GetCount() const
+{
+    CheckDisposed();
+    return _Mln_MessagingActorPermissionsDict_size(_Mln_Messaging_ActorPermissions_GetPermissions(nativePtr));
+}
+
+// ActorInfo.
+
+Messaging::ActorInfo::ActorInfo(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+std::string Messaging::ActorInfo::GetOwnerAccountId() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Messaging_ActorInfo_GetOwnerAccountId(nativePtr));
+}
+
+std::string Messaging::ActorInfo::GetMetadata() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Messaging_ActorInfo_GetMetadata(nativePtr));
+}
+
+std::map<std::string, std::string> Messaging::ActorInfo::GetRelations() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::Dictionary(_Mln_Messaging_ActorInfo_GetRelations(nativePtr));
+}
+
+std::map<std::string, std::string> Messaging::ActorInfo::GetProperties() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::Dictionary(_Mln_Messaging_ActorInfo_GetProperties(nativePtr));
+}
+
+Messaging::ActorPermissions Messaging::ActorInfo::GetPermissions() const
+{
+    CheckDisposed();
+    const ActorPermissions view(_Mln_Messaging_ActorInfo_GetPermissions(nativePtr), false);
+    return ActorPermissions(view);
+}
+
+std::int32_t Messaging::ActorInfo::GetMessageCount() const
+{
+    CheckDisposed();
+    return _Mln_Messaging_ActorInfo_GetMessageCount(nativePtr);
 }
 
 // The service.
@@ -113,9 +188,9 @@ Messaging::Messaging(const CloudSession& session, const std::string& serviceName
     MlnSdkPendingException::ThrowIfPending();
     // Only the answers of the requests this proxy makes are taken; the others stay with the service.
     _Mln_Messaging_director_connect(nativePtr, &DirectorOnMessageSentCallback, &DirectorOnMessageFetchedCallback,
-        &messaging_proxy::unused, &messaging_proxy::unused, &messaging_proxy::unused, &messaging_proxy::unused,
-        &messaging_proxy::unused, &messaging_proxy::unusedDone, &messaging_proxy::unused, &messaging_proxy::unused,
-        &DirectorOnErrorCallback, &DirectorOnMessageDeletedCallback);
+        &DirectorOnActorCallback, &messaging_proxy::unused, &DirectorOnMessageResponseReceivedCallback, &messaging_proxy::unused,
+        &messaging_proxy::unused, &DirectorOnActorPermissionsModifiedCallback, &DirectorOnActorQueriedCallback,
+        &DirectorOnActorCallback, &DirectorOnErrorCallback, &DirectorOnMessageDeletedCallback);
 }
 
 Messaging::~Messaging()
@@ -183,9 +258,72 @@ void Messaging::Tell(const ActorHandle& actor, const Message& message, const Mes
     group.error = onError;
     // The service keeps the message's address until it answers: the group owns the copy it fills in.
     group.message = std::make_shared<Message>(message);
-    void* sent = Message::GetNativePtr(group.message.get());
+    void* sent = Message::GetNativePointer(group.message.get());
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_Tell_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, handle, handle);
+    _Mln_Messaging_Tell_0(nativePtr, ActorHandle::GetNativePointer(&actor), sent, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
+    const ActorCallback& onCreated, const ErrorCallback& onError)
+{
+    CheckDisposed();
+    CallbackGroup group;
+    group.actor = onCreated;
+    group.error = onError;
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_CreateActor_0(nativePtr, actorType.c_str(), ActorPermissions::GetNativePointer(&permissions), metadata.c_str(), handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::DeleteActor(const ActorHandle& actor, const ActorCallback& onDeleted, const ErrorCallback& onError)
+{
+    CheckDisposed();
+    CallbackGroup group;
+    group.actor = onDeleted;
+    group.error = onError;
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_DeleteActor_0(nativePtr, ActorHandle::GetNativePointer(&actor), handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::QueryActor(const ActorHandle& actor, const ActorInfoCallback& onQueried, const ErrorCallback& onError)
+{
+    CheckDisposed();
+    CallbackGroup group;
+    group.queried = onQueried;
+    group.error = onError;
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_QueryActor_0(nativePtr, ActorHandle::GetNativePointer(&actor), handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
+    const DoneCallback& onModified, const ErrorCallback& onError)
+{
+    CheckDisposed();
+    CallbackGroup group;
+    group.modified = onModified;
+    group.error = onError;
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_ModifyActorPermissions_0(nativePtr, ActorHandle::GetNativePointer(&actor), ActorPermissions::GetNativePointer(&permissions),
+        cursor.c_str(), handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ReplyCallback& onReply,
+    const ErrorCallback& onError)
+{
+    CheckDisposed();
+    CallbackGroup group;
+    group.sent = onSent;
+    group.replied = onReply;
+    group.error = onError;
+    group.awaitsReply = true;
+    group.message = std::make_shared<Message>(message);
+    void* sent = Message::GetNativePointer(group.message.get());
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_Ask_0(nativePtr, ActorHandle::GetNativePointer(&actor), sent, handle, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -197,7 +335,7 @@ void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, Fetch
     group.fetched = onFetched;
     group.error = onError;
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_Fetch_0(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, handle, handle);
+    _Mln_Messaging_Fetch_0(nativePtr, ActorHandle::GetNativePointer(&actor), cursor.c_str(), direction, amount, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -209,16 +347,48 @@ void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messa
     group.deleted = onDeleted;
     group.error = onError;
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_DeleteMessage_0(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), handle, handle);
+    _Mln_Messaging_DeleteMessage_0(nativePtr, ActorHandle::GetNativePointer(&actor), messageId.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Messaging::DirectorOnMessageSentCallback(void* handle, void* message)
 {
-    messaging_proxy::answer(handle, [message](CallbackGroup& group) {
-        const Message view(message, false);
-        messaging_proxy::present(group.sent)(Message(view));
+    messaging_proxy::answer(
+        handle,
+        [message](CallbackGroup& group) {
+            const Message view(message, false);
+            messaging_proxy::present(group.sent)(Message(view));
+        },
+        true);
+}
+
+void Messaging::DirectorOnMessageResponseReceivedCallback(void* handle, void* reply)
+{
+    messaging_proxy::answer(handle, [reply](CallbackGroup& group) {
+        const Message view(reply, false);
+        messaging_proxy::present(group.replied)(Message(view));
     });
+}
+
+void Messaging::DirectorOnActorCallback(void* handle, void* actor)
+{
+    messaging_proxy::answer(handle, [actor](CallbackGroup& group) {
+        const ActorHandle view(actor, false);
+        messaging_proxy::present(group.actor)(ActorHandle(view));
+    });
+}
+
+void Messaging::DirectorOnActorQueriedCallback(void* handle, void* info)
+{
+    messaging_proxy::answer(handle, [info](CallbackGroup& group) {
+        const ActorInfo view(info, false);
+        messaging_proxy::present(group.queried)(ActorInfo(view));
+    });
+}
+
+void Messaging::DirectorOnActorPermissionsModifiedCallback(void* handle)
+{
+    messaging_proxy::answer(handle, [](CallbackGroup& group) { messaging_proxy::present(group.modified)(); });
 }
 
 void Messaging::DirectorOnMessageFetchedCallback(void* handle, void* messages)

@@ -4,13 +4,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// The SDK's actor messaging as scripts hold it: a message told to an actor, an actor's messages
-// fetched from a cursor, one deleted. Every request answers once, inside
-// CloudApplication::Update. Callers hand only native callbacks.
+// The exports that release and copy the records below.
+extern "C"
+{
+    void _Mln_delete_Messaging_ActorHandle(void*);
+    void* _Mln_new_Messaging_ActorHandle_3(void*);
+    void _Mln_delete_Messaging_ActorPermissions(void*);
+    void* _Mln_new_Messaging_ActorPermissions_1(void*);
+    void _Mln_delete_Messaging_ActorInfo(void*);
+    void* _Mln_new_Messaging_ActorInfo_2(void*);
+}
+
+// The SDK's actor messaging as scripts hold it: actors created with their permissions, queried,
+// given other permissions and deleted; a message told to an actor, or asked with its reply; an
+// actor's messages fetched from a cursor, one deleted. Every request answers once (an ask with
+// its sent message, then its reply), inside CloudApplication::Update. Callers hand only native
+// callbacks.
 namespace MlnBinding
 {
 class CloudSession;
@@ -32,20 +46,56 @@ public:
         Backwards = 1,
     };
 
+    // What an account may do with an actor's messages.
+    enum Permission : std::int32_t
+    {
+        NoAccess = 0,
+        Read = 1,
+        Write = 2,
+        ReadWrite = 3,
+    };
+
     // An actor by its type and id ("u" and an account id: that player's box).
-    class ActorHandle
+    class ActorHandle : public MlnSdkProxy<ActorHandle, &_Mln_delete_Messaging_ActorHandle, &_Mln_new_Messaging_ActorHandle_3>
     {
     public:
+        static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorHandle";
         ActorHandle(const std::string& actorType, const std::string& id);
-        ActorHandle(const ActorHandle& other);
-        ActorHandle& operator=(ActorHandle other) noexcept;
-        ~ActorHandle();
-        static void* GetNativePtr(const ActorHandle* handle);
+        ActorHandle(void* nativePtr, bool ownsNative);
         std::string GetActorType() const;
         std::string GetId() const;
+    };
 
-    private:
-        void* nativePtr = nullptr;
+    // Account id to permission; the owner of an actor needs no entry.
+    class ActorPermissions
+        : public MlnSdkProxy<ActorPermissions, &_Mln_delete_Messaging_ActorPermissions, &_Mln_new_Messaging_ActorPermissions_1>
+    {
+    public:
+        static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorPermissions";
+        ActorPermissions();
+        ActorPermissions(void* nativePtr, bool ownsNative);
+        // An account that has an entry keeps it; an empty account, or a value outside the four
+        // permissions, is refused.
+        void SetPermission(const std::string& accountId, Permission permission);
+        void RemovePermission(const std::string& accountId);
+        // Raises for an account without an entry.
+        Permission GetPermission(const std::string& accountId) const;
+        std::uint32_t GetCount() const;
+    };
+
+    // What the service keeps of an actor.
+    class ActorInfo : public MlnSdkProxy<ActorInfo, &_Mln_delete_Messaging_ActorInfo, &_Mln_new_Messaging_ActorInfo_2>
+    {
+    public:
+        static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorInfo";
+        ActorInfo(void* nativePtr, bool ownsNative);
+        std::string GetOwnerAccountId() const;
+        std::string GetMetadata() const;
+        std::map<std::string, std::string> GetRelations() const;
+        std::map<std::string, std::string> GetProperties() const;
+        // An owning copy of the actor's permissions.
+        ActorPermissions GetPermissions() const;
+        std::int32_t GetMessageCount() const;
     };
 
     using ErrorCallback = std::function<void(ErrorCode code)>;
@@ -53,6 +103,10 @@ public:
     using MessageSentCallback = std::function<void(const Message& message)>;
     using MessagesCallback = std::function<void(const std::vector<Message>& messages)>;
     using DoneCallback = std::function<void()>;
+    using ActorCallback = std::function<void(const ActorHandle& actor)>;
+    using ActorInfoCallback = std::function<void(const ActorInfo& info)>;
+    // The actor's answer to an asked message.
+    using ReplyCallback = std::function<void(const Message& reply)>;
 
     explicit Messaging(const CloudSession& session);
     Messaging(const CloudSession& session, const std::string& serviceName);
@@ -62,7 +116,18 @@ public:
     void Dispose();
 
     std::string GetServiceName() const;
+    // The new actor's handle, its id given by the service.
+    void CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
+        const ActorCallback& onCreated, const ErrorCallback& onError);
+    void DeleteActor(const ActorHandle& actor, const ActorCallback& onDeleted, const ErrorCallback& onError);
+    void QueryActor(const ActorHandle& actor, const ActorInfoCallback& onQueried, const ErrorCallback& onError);
+    // The cursor of the actor's messages from which the permissions hold.
+    void ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
+        const DoneCallback& onModified, const ErrorCallback& onError);
     void Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ErrorCallback& onError);
+    // The sent message first, then the actor's reply (or the error alone).
+    void Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ReplyCallback& onReply,
+        const ErrorCallback& onError);
     void Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
         const MessagesCallback& onFetched, const ErrorCallback& onError);
     void DeleteMessage(const ActorHandle& actor, const std::string& messageId, const DoneCallback& onDeleted,
@@ -81,6 +146,10 @@ private:
     static void DirectorOnMessageFetchedCallback(void* handle, void* messages);
     static void DirectorOnErrorCallback(void* handle, int code);
     static void DirectorOnMessageDeletedCallback(void* handle);
+    static void DirectorOnActorCallback(void* handle, void* actor);
+    static void DirectorOnActorQueriedCallback(void* handle, void* info);
+    static void DirectorOnActorPermissionsModifiedCallback(void* handle);
+    static void DirectorOnMessageResponseReceivedCallback(void* handle, void* reply);
 
     void* nativePtr = nullptr;
     bool isDisposed = false;

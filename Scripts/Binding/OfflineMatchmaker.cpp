@@ -45,7 +45,7 @@ void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes)
 {
     void* map = _Mln_new_VariantDict();
     for (const auto& [key, value] : attributes)
-        _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePtr(&value));
+        _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePointer(&value));
     return map;
 }
 
@@ -69,7 +69,7 @@ OfflineMatchmaker::Attributes copiesOf(void* map)
 // Variant.
 
 Variant::Variant()
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_0())), ownsNative(true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_0()), true)
 {
 }
 
@@ -87,67 +87,33 @@ Variant::Variant(const char* text)
 }
 
 Variant::Variant(bool value)
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_2(value ? 1 : 0))), ownsNative(true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_2(value ? 1 : 0)), true)
 {
 }
 
 Variant::Variant(int value)
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_3(value))), ownsNative(true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_3(value)), true)
 {
 }
 
 Variant::Variant(std::int64_t value)
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_4(value))), ownsNative(true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_4(value)), true)
 {
 }
 
 Variant::Variant(double value)
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_5(value))), ownsNative(true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_5(value)), true)
 {
 }
 
 Variant::Variant(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : MlnSdkProxy(pointer, owns)
 {
-}
-
-Variant::Variant(const Variant& other)
-{
-    MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Variant_6(GetNativePtr(&other));
-    ownsNative = true;
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Variant::Variant(Variant&& other) noexcept
-    : nativePtr(other.nativePtr), ownsNative(other.ownsNative)
-{
-    other.nativePtr = nullptr;
-    other.ownsNative = false;
-}
-
-Variant& Variant::operator=(Variant other) noexcept
-{
-    std::swap(nativePtr, other.nativePtr);
-    std::swap(ownsNative, other.ownsNative);
-    return *this;
-}
-
-Variant::~Variant()
-{
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Variant(nativePtr);
-}
-
-void* Variant::GetNativePtr(const Variant* variant)
-{
-    return variant ? variant->nativePtr : nullptr;
 }
 
 Variant::VariantType Variant::GetVariantType() const
 {
-    if (nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Variant");
+    CheckDisposed();
     return static_cast<VariantType>(_Mln_Variant_GetVariantType(nativePtr));
 }
 

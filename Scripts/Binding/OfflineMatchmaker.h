@@ -1,11 +1,20 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkProxy.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// The exports that release and copy the records below.
+extern "C"
+{
+    void _Mln_delete_Variant(void*);
+    void* _Mln_new_Variant_6(void*);
+}
 
 // The SDK's offline matchmaking as scripts hold it: the signed-in player's attributes (typed
 // values by name) and the accounts whose attributes answer a named query. Every request answers
@@ -15,9 +24,10 @@ namespace MlnBinding
 class CloudSession;
 
 // A typed value: nothing, a text, a truth value, an integer or a double.
-class Variant
+class Variant : public MlnSdkProxy<Variant, &_Mln_delete_Variant, &_Mln_new_Variant_6>
 {
 public:
+    static constexpr const char* kProxyName = "MlnBinding.Variant";
     enum VariantType : std::int32_t
     {
         None = 0,
@@ -34,11 +44,6 @@ public:
     Variant(std::int64_t value);
     Variant(double value);
     Variant(void* nativePtr, bool ownsNative);
-    Variant(const Variant& other);
-    Variant(Variant&& other) noexcept;
-    Variant& operator=(Variant other) noexcept;
-    ~Variant();
-    static void* GetNativePtr(const Variant* variant);
 
     VariantType GetVariantType() const;
     // A read of another type than the value holds raises an argument error.
@@ -46,10 +51,6 @@ public:
     std::int64_t IntValue() const;
     double DoubleValue() const;
     bool BoolValue() const;
-
-private:
-    void* nativePtr = nullptr;
-    bool ownsNative = false;
 };
 
 class OfflineMatchmaker

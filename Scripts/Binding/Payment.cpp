@@ -80,7 +80,7 @@ std::vector<Payment::Product> productsOf(void* products, bool owned)
 template<typename Proxy>
 void* nativeOf(const Proxy& proxy)
 {
-    return Proxy::GetNativePtr(&proxy);
+    return Proxy::GetNativePointer(&proxy);
 }
 
 void* sessionHolder(const CloudSession& session)
@@ -162,54 +162,8 @@ void noProgress(const Payment::Info&)
 // Info.
 
 Payment::Info::Info(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : MlnSdkProxy(pointer, owns)
 {
-}
-
-Payment::Info::Info(const Info& other)
-    : nativePtr(_Mln_new_Payment_Info(GetNativePtr(&other))), ownsNative(true)
-{
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Payment::Info::Info(Info&& other) noexcept
-    : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
-{
-    other.nativePtr = nullptr;
-    other.ownsNative = false;
-}
-
-Payment::Info& Payment::Info::operator=(Info other) noexcept
-{
-    std::swap(nativePtr, other.nativePtr);
-    std::swap(ownsNative, other.ownsNative);
-    std::swap(isDisposed, other.isDisposed);
-    return *this;
-}
-
-Payment::Info::~Info()
-{
-    Dispose();
-}
-
-void Payment::Info::Dispose()
-{
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Payment_Info(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    isDisposed = true;
-}
-
-void* Payment::Info::GetNativePtr(const Info* info)
-{
-    return info ? info->nativePtr : nullptr;
-}
-
-void Payment::Info::CheckDisposed() const
-{
-    if (isDisposed || nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Payment.Info");
 }
 
 Payment::Info::PurchaseStatus Payment::Info::GetStatus() const
@@ -257,39 +211,13 @@ std::string Payment::Info::StatusToString(PurchaseStatus status)
 // SubscriptionPeriod.
 
 Payment::SubscriptionPeriod::SubscriptionPeriod()
-    : nativePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Payment_SubscriptionPeriod())), ownsNative(true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Payment_SubscriptionPeriod()), true)
 {
 }
 
 Payment::SubscriptionPeriod::SubscriptionPeriod(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : MlnSdkProxy(pointer, owns)
 {
-}
-
-Payment::SubscriptionPeriod::SubscriptionPeriod(SubscriptionPeriod&& other) noexcept
-    : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
-{
-    other.nativePtr = nullptr;
-    other.ownsNative = false;
-}
-
-Payment::SubscriptionPeriod::~SubscriptionPeriod()
-{
-    Dispose();
-}
-
-void Payment::SubscriptionPeriod::Dispose()
-{
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Payment_SubscriptionPeriod(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    isDisposed = true;
-}
-
-void* Payment::SubscriptionPeriod::GetNativePtr(const SubscriptionPeriod* period)
-{
-    return period ? period->nativePtr : nullptr;
 }
 
 std::uint32_t Payment::SubscriptionPeriod::NumberOfUnits() const
@@ -309,7 +237,7 @@ Payment::SubscriptionPeriod::PeriodUnit Payment::SubscriptionPeriod::TimePeriodU
 // Product.
 
 Payment::Product::Product(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : MlnSdkProxy(pointer, owns)
 {
 }
 
@@ -319,52 +247,6 @@ Payment::Product::Product(const std::string& json)
     nativePtr = _Mln_new_Payment_Product_1(json.c_str());
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
-}
-
-Payment::Product::Product(const Product& other)
-    : nativePtr(_Mln_new_Payment_Product_0(GetNativePtr(&other))), ownsNative(true)
-{
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Payment::Product::Product(Product&& other) noexcept
-    : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
-{
-    other.nativePtr = nullptr;
-    other.ownsNative = false;
-}
-
-Payment::Product& Payment::Product::operator=(Product other) noexcept
-{
-    std::swap(nativePtr, other.nativePtr);
-    std::swap(ownsNative, other.ownsNative);
-    std::swap(isDisposed, other.isDisposed);
-    return *this;
-}
-
-Payment::Product::~Product()
-{
-    Dispose();
-}
-
-void Payment::Product::Dispose()
-{
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Payment_Product(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    isDisposed = true;
-}
-
-void* Payment::Product::GetNativePtr(const Product* product)
-{
-    return product ? product->nativePtr : nullptr;
-}
-
-void Payment::Product::CheckDisposed() const
-{
-    if (isDisposed || nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Payment.Product");
 }
 
 #define PAYMENT_PRODUCT_TEXT(Member)                                              \
@@ -459,7 +341,7 @@ void Payment::Product::SetProviderInfo(const std::string& name, const std::strin
 // Voucher.
 
 Payment::Voucher::Voucher(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : MlnSdkProxy(pointer, owns)
 {
 }
 
@@ -481,52 +363,6 @@ Payment::Voucher::Voucher(const std::string& id, const std::string& productId, b
         clientData.c_str(), sourceType, sourceId.c_str(), expirationTime);
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
-}
-
-Payment::Voucher::Voucher(const Voucher& other)
-    : nativePtr(_Mln_new_Payment_Voucher_0(GetNativePtr(&other))), ownsNative(true)
-{
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Payment::Voucher::Voucher(Voucher&& other) noexcept
-    : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
-{
-    other.nativePtr = nullptr;
-    other.ownsNative = false;
-}
-
-Payment::Voucher& Payment::Voucher::operator=(Voucher other) noexcept
-{
-    std::swap(nativePtr, other.nativePtr);
-    std::swap(ownsNative, other.ownsNative);
-    std::swap(isDisposed, other.isDisposed);
-    return *this;
-}
-
-Payment::Voucher::~Voucher()
-{
-    Dispose();
-}
-
-void Payment::Voucher::Dispose()
-{
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Payment_Voucher(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    isDisposed = true;
-}
-
-void* Payment::Voucher::GetNativePtr(const Voucher* voucher)
-{
-    return voucher ? voucher->nativePtr : nullptr;
-}
-
-void Payment::Voucher::CheckDisposed() const
-{
-    if (isDisposed || nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Payment.Voucher");
 }
 
 bool Payment::Voucher::IsConsumable() const

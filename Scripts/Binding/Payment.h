@@ -1,11 +1,25 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkProxy.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// The exports that release and copy the records below.
+extern "C"
+{
+    void _Mln_delete_Payment_Info(void*);
+    void* _Mln_new_Payment_Info(void*);
+    void _Mln_delete_Payment_SubscriptionPeriod(void*);
+    void _Mln_delete_Payment_Product(void*);
+    void* _Mln_new_Payment_Product_0(void*);
+    void _Mln_delete_Payment_Voucher(void*);
+    void* _Mln_new_Payment_Voucher_0(void*);
+}
 
 // The payment broker's service as scripts hold it: a catalog sold through a payment provider,
 // purchases, restores and the player's wallet of vouchers. Every request answers later, inside
@@ -35,9 +49,10 @@ public:
 
     // Each record proxy owns its native record, or views one inside another object (then valid
     // only while that object lives).
-    class Info
+    class Info : public MlnSdkProxy<Info, &_Mln_delete_Payment_Info, &_Mln_new_Payment_Info>
     {
     public:
+        static constexpr const char* kProxyName = "MlnBinding.Payment.Info";
         enum PurchaseStatus : std::int32_t
         {
             Succeeded = 0,
@@ -50,13 +65,6 @@ public:
             Refunded = 7,
         };
         Info(void* nativePtr, bool ownsNative);
-        // An owning copy; a disposed original raises "mln::Payment::Info const & type is null".
-        Info(const Info& other);
-        Info(Info&& other) noexcept;
-        Info& operator=(Info other) noexcept;
-        ~Info();
-        void Dispose();
-        static void* GetNativePtr(const Info* info);
 
         PurchaseStatus GetStatus() const;
         std::string GetTransactionId() const;
@@ -65,17 +73,12 @@ public:
         std::string GetPurchaseId() const;
         std::string GetVoucherId() const;
         static std::string StatusToString(PurchaseStatus status);
-
-    private:
-        void CheckDisposed() const;
-        void* nativePtr = nullptr;
-        bool ownsNative = false;
-        bool isDisposed = false;
     };
 
-    class SubscriptionPeriod
+    class SubscriptionPeriod : public MlnSdkProxy<SubscriptionPeriod, &_Mln_delete_Payment_SubscriptionPeriod>
     {
     public:
+        static constexpr const char* kProxyName = "MlnBinding.Payment.SubscriptionPeriod";
         enum PeriodUnit : std::int32_t
         {
             Day = 0,
@@ -88,23 +91,16 @@ public:
         SubscriptionPeriod(void* nativePtr, bool ownsNative);
         SubscriptionPeriod(const SubscriptionPeriod&) = delete;
         SubscriptionPeriod& operator=(const SubscriptionPeriod&) = delete;
-        SubscriptionPeriod(SubscriptionPeriod&& other) noexcept;
-        ~SubscriptionPeriod();
-        void Dispose();
-        static void* GetNativePtr(const SubscriptionPeriod* period);
+        SubscriptionPeriod(SubscriptionPeriod&&) noexcept = default;
 
         std::uint32_t NumberOfUnits() const;
         PeriodUnit TimePeriodUnit() const;
-
-    private:
-        void* nativePtr = nullptr;
-        bool ownsNative = false;
-        bool isDisposed = false;
     };
 
-    class Product
+    class Product : public MlnSdkProxy<Product, &_Mln_delete_Payment_Product, &_Mln_new_Payment_Product_0>
     {
     public:
+        static constexpr const char* kProxyName = "MlnBinding.Payment.Product";
         enum ProductType : std::int32_t
         {
             Consumable = 0,
@@ -114,12 +110,6 @@ public:
         Product(void* nativePtr, bool ownsNative);
         // Read from the JSON text ToJson writes.
         explicit Product(const std::string& json);
-        Product(const Product& other);
-        Product(Product&& other) noexcept;
-        Product& operator=(Product other) noexcept;
-        ~Product();
-        void Dispose();
-        static void* GetNativePtr(const Product* product);
 
         std::string GetId() const;
         std::string GetProviderId() const;
@@ -148,17 +138,12 @@ public:
             const std::string& unformattedPrice, const std::string& currencyCode);
         void SetProviderInfo(const std::string& name, const std::string& price, const std::string& description,
             const std::string& unformattedPrice, const std::string& currencyCode, const std::string& countryCode);
-
-    private:
-        void CheckDisposed() const;
-        void* nativePtr = nullptr;
-        bool ownsNative = false;
-        bool isDisposed = false;
     };
 
-    class Voucher
+    class Voucher : public MlnSdkProxy<Voucher, &_Mln_delete_Payment_Voucher, &_Mln_new_Payment_Voucher_0>
     {
     public:
+        static constexpr const char* kProxyName = "MlnBinding.Payment.Voucher";
         enum SourceType : std::int32_t
         {
             Purchase = 0,
@@ -173,12 +158,6 @@ public:
         Voucher(const std::string& id, const std::string& productId, bool consumable, bool autorenewable,
             const std::string& clientData, SourceType sourceType, const std::string& sourceId,
             std::uint64_t expirationTime);
-        Voucher(const Voucher& other);
-        Voucher(Voucher&& other) noexcept;
-        Voucher& operator=(Voucher other) noexcept;
-        ~Voucher();
-        void Dispose();
-        static void* GetNativePtr(const Voucher* voucher);
 
         bool IsConsumable() const;
         bool IsAutorenewable() const;
@@ -190,12 +169,6 @@ public:
         std::string GetSourceId() const;
         std::uint64_t GetExpirationTime() const;
         static std::string TypeToString(SourceType type);
-
-    private:
-        void CheckDisposed() const;
-        void* nativePtr = nullptr;
-        bool ownsNative = false;
-        bool isDisposed = false;
     };
 
     using SuccessCallback = std::function<void(const std::string& text)>;

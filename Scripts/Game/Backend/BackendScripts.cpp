@@ -16,6 +16,7 @@
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
 #include "Scripts/Game/Backend/Client/BackendLog.h"
+#include "Scripts/Game/Backend/Client/BackendLogCapture.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 #include "Scripts/Game/Backend/Json/BackendJsonMapper.h"
 #include "Scripts/Game/Backend/Json/JsonCodec.h"
@@ -332,6 +333,9 @@ DO2RUR_DEFINE(Cobblecart::BackendThreadedConnection, "Cobblecart.dll", "Cobbleca
 DO2RUR_DEFINE(Cobblecart::BackendQueuedStep, "Cobblecart.dll", "Cobblecart", "BackendQueuedStep")
 DO2RUR_DEFINE(Cobblecart::BackendClientApi, "Cobblecart.dll", "Cobblecart", "BackendClientApi")
 DO2RUR_DEFINE(Cobblecart::BackendDeviceReport, "Cobblecart.dll", "Cobblecart", "BackendDeviceReport")
+DO2RUR_DEFINE(Cobblecart::IBackendLogCapture, "Cobblecart.dll", "Cobblecart", "IBackendLogCapture")
+DO2RUR_DEFINE(Cobblecart::BackendLogCapture, "Cobblecart.dll", "Cobblecart", "BackendLogCapture", .implements<Cobblecart::IBackendLogCapture>())
+DO2RUR_DEFINE(Cobblecart::DefaultBackendLogCapture, "Cobblecart.dll", "Cobblecart", "DefaultBackendLogCapture")
 
 // The client's callback types, each a closed form of the engine's callable.
 #define COBBLE_BACKEND_CALLBACK(T, Name)                                                                 \
@@ -372,6 +376,7 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<BackendApiEvents::RequestHandler>().Reg<BackendApiEvents>().Reg<BackendKeyCodeCallback>().Reg<PendingValue>().Reg<PendingChange>().Reg<ChangeResultHandler>().Reg<BackendEventReporter>().Reg<BackendLoginManager>().Reg<SyncedProgressStore>();
     a.Reg<BackendException>().Reg<BackendError>().Reg<BackendRequestEventArgs>().Reg<BackendCallRecord>().Reg<BackendCallContinuations>().Reg<IBackendConnection>().Reg<BackendHttpTransport>();
     a.Reg<BackendResponseHandling>().Reg<BackendWwwConnection>().Reg<BackendWebRequestConnection>().Reg<BackendThreadedConnection>().Reg<BackendQueuedStep>().Reg<BackendClientApi>().Reg<BackendDeviceReport>();
+    a.Reg<IBackendLogCapture>().Reg<BackendLogCapture>().Reg<DefaultBackendLogCapture>();
     a.Reg<Call001Request>().Reg<Call001Result>().Reg<Call002Request>().Reg<Call002Result>().Reg<Call003Request>().Reg<Call003Result>().Reg<Call004Request>().Reg<Call004Result>();
     a.Reg<Call005Request>().Reg<Call005Result>().Reg<Call006Request>().Reg<Call006Result>().Reg<Call007Request>().Reg<Call007Result>().Reg<Call008Request>().Reg<Call008Result>();
     a.Reg<Call010Request>().Reg<Call010Result>().Reg<Call011Request>().Reg<Call011Result>().Reg<Call012Request>().Reg<Call012Result>().Reg<FunctionCallRequest>().Reg<FunctionCallResult>();

@@ -21,6 +21,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/progress/GameProgress.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +319,8 @@ TEST_F(GameBackendSyncStartup, TheEventReporterNamesItsEventsByKindAndModeAndRea
     EXPECT_EQ((Json {{"value", 9}, {"name", "PartPlacedAlt"}}), BodiesTo("/Client/WriteStatisticCount")[0]);
 }
 
+SyncedProgressStore* NewStore();
+
 TEST_F(GameBackendSyncStartup, WhileSignedOutNothingIsQueuedOrSent)
 {
     const size_t stores = BodiesTo("/Client/StoreValues").size();
@@ -336,11 +339,29 @@ TEST_F(GameBackendSyncStartup, WhileSignedOutNothingIsQueuedOrSent)
     EXPECT_TRUE(s_HubValues.empty());
     EXPECT_EQ(stores, BodiesTo("/Client/StoreValues").size());
     EXPECT_EQ(changes, BodiesTo("/Client/ApplyValueChange").size());
+    // A store started while signed out waits; it makes its file once the manager signs in.
+    const std::string user = "signed-out-store";
+    SyncedProgressStore* store = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Account.set_NetworkUserId(user);
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(user));
+        store = NewStore();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    EXPECT_FALSE(SyncedProgressStore::UserFileExists(user));
     // Signing in again (the device is known) comes back as the same player.
     const std::string player = s_Manager->get_PlayerId()->ToUtf8();
     ASSERT_TRUE(s_Harness->Step([] { s_Manager->ResetAndSignIn(); }));
     ASSERT_TRUE(FramesUntil([] { return s_Manager->get_IsSignedIn(); }));
     EXPECT_EQ(player, s_Manager->get_PlayerId()->ToUtf8());
+    EXPECT_TRUE(SyncedProgressStore::UserFileExists(user));
+    ASSERT_TRUE(FramesUntil([] { return !SyncedProgressStore::get_DownloadInFlight() && !s_Manager->get_IsSending(); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        store->CloseStore();
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(user));
+        s_Account.set_NetworkUserId("");
+    }));
 }
 }
 
@@ -467,7 +488,9 @@ TEST_F(GameBackendSyncStartup, ProgressIsUploadedChangedAppliedFromElsewhereAndS
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(store->get_NeedsApply());
-    ASSERT_TRUE(s_Harness->Step([&] { store->ApplyPendingAndDownload(); }));
+    // The next scene load applies the file and downloads; the change goes up with it.
+    ASSERT_TRUE(s_Harness->Step([] { TypedEvent<SceneLoadingEvent>::Send(SceneLoadingEvent {0, 0, S("")}); }));
+    EXPECT_FALSE(store->get_NeedsApply());
     ASSERT_TRUE(FramesUntil([&] { return (WordOf(StoredValue(key), 3) & 1) != 0; }));
     EXPECT_NE(0u, WordOf(StoredValue(key), 0) & 1);
     EXPECT_NE(0u, WordOf(StoredValue(key), 1) & 1);

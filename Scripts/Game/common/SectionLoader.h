@@ -137,7 +137,7 @@ public:
     static void remove_Failed(System::Object* target, ReadyHandler handler);
     // The holder's notices beside ready (the backend session): the sign-in attempt ended, a new
     // session is about to be made, the identifier was set or cleared, the backend's player link
-    // changed.
+    // changed, the game backend's login manager signed in.
     enum Notice : std::int32_t
     {
         kSignInEnded = 0,
@@ -145,7 +145,8 @@ public:
         kIdentifierSet = 2,
         kIdentifierCleared = 3,
         kBackendLinkChanged = 4,
-        kNoticeCount = 5,
+        kGameBackendSignedIn = 5,
+        kNoticeCount = 6,
     };
     static void add_Notice(std::int32_t notice, System::Object* target, ReadyHandler handler);
     static void remove_Notice(std::int32_t notice, System::Object* target, ReadyHandler handler);

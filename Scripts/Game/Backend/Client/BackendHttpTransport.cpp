@@ -8,6 +8,7 @@
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
+#include "Scripts/Game/Backend/Client/BackendLogCapture.h"
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
@@ -150,10 +151,33 @@ void BackendHttpTransport::Update()
     connection->Update();
 }
 
+void BackendHttpTransport::OnEnable()
+{
+    if (IBackendLogCapture* capture = LogCapture())
+        capture->OnEnable();
+}
+
+void BackendHttpTransport::OnDisable()
+{
+    if (IBackendLogCapture* capture = LogCapture())
+        capture->OnDisable();
+}
+
 void BackendHttpTransport::OnDestroy()
 {
     if (IBackendConnection* connection = Connection())
         connection->Shutdown();
+    if (IBackendLogCapture* capture = LogCapture())
+        capture->OnDestroy();
+}
+
+IBackendLogCapture* BackendHttpTransport::LogCapture() { return logCapture != nullptr ? dynamic_cast<IBackendLogCapture*>(logCapture) : nullptr; }
+
+void BackendHttpTransport::SetLogCapture(IBackendLogCapture* capture)
+{
+    if (logCapture != nullptr)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", kCaptureInstalled));
+    logCapture = capture != nullptr ? dynamic_cast<System::Object*>(capture) : plat::do2rur::New<DefaultBackendLogCapture>();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 // instance pumps the connection every frame and runs the connections' coroutines.
 namespace Cobblecart
 {
+class IBackendLogCapture;
+
 class BackendHttpTransport : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(BackendHttpTransport, ZizavEngine::NuboBehaviour)
@@ -35,6 +37,9 @@ public:
     static inline BackendRequestFailedHandler* RequestFailed = nullptr;
     static inline System::Collections::Hashtable* defaultHeaders = nullptr;
     static inline BackendHttpTransport* instance = nullptr;
+    // The log capture, kept as its object (an interface pointer points inside it); installed once.
+    static inline System::Object* logCapture = nullptr;
+    static constexpr const char* kCaptureInstalled = "The backend client's log capture is installed already";
     static inline bool initialized = false;
     static inline std::int32_t outstandingCalls = 0;
     static inline std::int32_t outstandingEpoch = 1;
@@ -63,8 +68,15 @@ public:
     static void ApplySession(BackendResultBase* result);
     void Update();
     DO2RUR_METHOD(Update)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    // Installs the capture (a default one for null) once; a second call raises.
+    static void SetLogCapture(IBackendLogCapture* capture);
+    static IBackendLogCapture* LogCapture();
 
     static void add_RequestEvent(BackendRequestEventHandler* handler);
     static void remove_RequestEvent(BackendRequestEventHandler* handler);

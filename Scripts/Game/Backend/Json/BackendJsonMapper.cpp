@@ -1,9 +1,12 @@
 #include "Scripts/Game/Backend/Json/BackendJsonMapper.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "Platform/ScriptRuntime/CorlibValueTypes.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 
@@ -33,8 +36,40 @@ System::Object* ParseEnumName(System::String* text, Class* enumType)
     jsonvalue::RaiseArgument("ArgumentException", message.c_str());
 }
 
+namespace
+{
+System::Object* SpanOfSeconds(double seconds)
+{
+    System::TimeSpan span = System::TimeSpan::FromSeconds(seconds);
+    return plat::do2rur::Box(ClassOf<System::TimeSpan>(), &span);
+}
+
+// A number text in any number style, as the reader's number run would read it.
+bool ParseSeconds(const std::string& text, double& seconds)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return false;
+    const char* begin = text.c_str() + first;
+    char* end = nullptr;
+    seconds = std::strtod(begin, &end);
+    if (end == begin)
+        return false;
+    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')
+        ++end;
+    return *end == '\0' && std::isfinite(seconds);
+}
+}
+
 System::Object* BackendJsonMapper::FromJsonValue(System::Object* value, Class* type)
 {
+    // The wire writes time spans as numbers of seconds; they read back the same way.
+    if (value != nullptr && type == ClassOf<System::TimeSpan>())
+    {
+        Class* k = value->do2rurClass;
+        if (k == ClassOf<double>() || k == ClassOf<std::int64_t>() || k == ClassOf<std::uint64_t>())
+            return SpanOfSeconds(jsonvalue::Unbox<double>(TypeAccess::ChangeType(value, ClassOf<double>())));
+    }
     if (value == nullptr || value->do2rurClass != ClassOf<System::String>())
         return ObjectJsonMapper::FromJsonValue(value, type);
     auto* text = static_cast<System::String*>(value);
@@ -42,11 +77,22 @@ System::Object* BackendJsonMapper::FromJsonValue(System::Object* value, Class* t
         return FromJsonValue(text, type->genericArguments[0]);
     if (type->enumType)
         return ParseEnumName(text, type);
-    if (type == ClassOf<System::DateTime>())
+    if (type == ClassOf<System::DateTime>() || type == ClassOf<System::DateTimeOffset>())
     {
         System::DateTime parsed {};
         if (BackendUtil::ParseDateExact(text, BackendUtil::DateFormats, BackendUtil::kDateFormatCount, BackendUtil::DateParseStyles, parsed))
-            return plat::do2rur::Box(ClassOf<System::DateTime>(), &parsed);
+        {
+            if (type == ClassOf<System::DateTime>())
+                return plat::do2rur::Box(ClassOf<System::DateTime>(), &parsed);
+            System::DateTimeOffset moment = System::DateTimeOffset::FromUniversal(parsed);
+            return plat::do2rur::Box(ClassOf<System::DateTimeOffset>(), &moment);
+        }
+    }
+    else if (type == ClassOf<System::TimeSpan>())
+    {
+        double seconds = 0;
+        if (ParseSeconds(text->ToUtf8(), seconds))
+            return SpanOfSeconds(seconds);
     }
     return ObjectJsonMapper::FromJsonValue(value, type);
 }
@@ -64,6 +110,21 @@ bool BackendJsonMapper::TryKnownTypeToJsonValue(System::Object* input, System::O
     if (k == ClassOf<System::DateTime>())
     {
         output = BackendUtil::FormatDate(jsonvalue::Unbox<System::DateTime>(input), BackendUtil::DateFormats[2]);
+        return true;
+    }
+    if (k == ClassOf<System::DateTimeOffset>())
+    {
+        // Its own clock time, as a date is written without conversion.
+        const auto moment = jsonvalue::Unbox<System::DateTimeOffset>(input);
+        const std::int64_t clock = moment.get_UtcDateTime().get_Ticks() + static_cast<std::int64_t>(moment.get_OffsetMinutes()) * 60 * System::DateTime::kTicksPerSecond;
+        output = BackendUtil::FormatDate(System::DateTime::FromTicks(clock, moment.get_OffsetMinutes() == 0 ? System::DateTimeKind::Utc : System::DateTimeKind::Unspecified),
+            BackendUtil::DateFormats[2]);
+        return true;
+    }
+    if (k == ClassOf<System::TimeSpan>())
+    {
+        const double seconds = jsonvalue::Unbox<System::TimeSpan>(input).get_TotalSeconds();
+        output = plat::do2rur::Box(ClassOf<double>(), &seconds);
         return true;
     }
     return ObjectJsonMapper::TryKnownTypeToJsonValue(input, output);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibValueTypes.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Json/ObjectJsonMapper.h"
 #include "Scripts/Game/Backend/Json/TypeAccess.h"
@@ -545,6 +546,11 @@ bool WriteNumber(std::u16string& out, System::Object* value)
         WriteFloat(out, Unbox<float>(value));
     else if (k == ClassOf<double>())
         WriteFloat(out, Unbox<double>(value));
+    else if (k == ClassOf<System::Decimal>())
+    {
+        const std::string text = Unbox<System::Decimal>(value).ToText();
+        AppendAscii(out, text.data(), text.size());
+    }
     else
         return false;
     return true;
@@ -1070,6 +1076,7 @@ Class* JsonCodec::NumericKinds(std::int32_t index)
     case 8: return ClassOf<std::int64_t>();
     case 9: return ClassOf<double>();
     case 10: return ClassOf<float>();
+    case 11: return ClassOf<System::Decimal>();
     default: return nullptr;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibThreading.h"
+#include "Platform/ScriptRuntime/CorlibValueTypes.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 
@@ -271,6 +272,21 @@ bool ObjectJsonMapper::TryKnownTypeToJsonValue(System::Object* input, System::Ob
         output = BackendUtil::FormatDate(utc, DateFormats[0]);
         return true;
     }
+    if (k == ClassOf<System::DateTimeOffset>())
+    {
+        output = BackendUtil::FormatDate(jsonvalue::Unbox<System::DateTimeOffset>(input).get_UtcDateTime(), DateFormats[0]);
+        return true;
+    }
+    if (k == ClassOf<System::Guid>())
+    {
+        output = jsonvalue::Unbox<System::Guid>(input).ToString();
+        return true;
+    }
+    if (plat::do2rur::IsSubclassOf(k, ClassOf<System::Uri>(), false))
+    {
+        output = input->ToString();
+        return true;
+    }
     if (k->enumType)
     {
         output = EnumToJsonValue(input);
@@ -330,29 +346,48 @@ System::Object* ObjectJsonMapper::FromJsonValue(System::Object* value, Class* ty
         RaiseArgumentNull("type");
     if (value != nullptr && plat::do2rur::IsSubclassOf(value->do2rurClass, type, true))
         return value;
+    auto* text = value != nullptr && value->do2rurClass == ClassOf<System::String>() ? static_cast<System::String*>(value) : nullptr;
+    if (type == ClassOf<System::Guid>() && (text == nullptr || text->length == 0))
+    {
+        System::Guid empty {};
+        return plat::do2rur::Box(ClassOf<System::Guid>(), &empty);
+    }
     if (value == nullptr)
         return nullptr;
     System::Object* provisional = nullptr;
     const bool nullable = TypeAccess::IsNullable(type);
     Class* underlying = nullable ? type->genericArguments[0] : type;
     // Texts are of the one sealed text class.
-    if (value->do2rurClass == ClassOf<System::String>())
+    if (text != nullptr)
     {
-        auto* text = static_cast<System::String*>(value);
         if (text->length > 0)
         {
-            if (underlying == ClassOf<System::DateTime>())
+            if (underlying == ClassOf<System::DateTime>() || underlying == ClassOf<System::DateTimeOffset>())
             {
                 System::DateTime parsed {};
                 if (!BackendUtil::ParseDateExact(text, DateFormats, 3, BackendUtil::kAssumeAndAdjustToUniversal, parsed))
                     jsonvalue::RaiseArgument("FormatException", "String was not recognized as a valid DateTime.");
-                return plat::do2rur::Box(ClassOf<System::DateTime>(), &parsed);
+                if (underlying == ClassOf<System::DateTime>())
+                    return plat::do2rur::Box(ClassOf<System::DateTime>(), &parsed);
+                System::DateTimeOffset moment = System::DateTimeOffset::FromUniversal(parsed);
+                return plat::do2rur::Box(ClassOf<System::DateTimeOffset>(), &moment);
+            }
+            if (underlying == ClassOf<System::Guid>())
+            {
+                System::Guid guid = System::Guid::Parse(text);
+                return plat::do2rur::Box(ClassOf<System::Guid>(), &guid);
+            }
+            if (type == ClassOf<System::Uri>())
+            {
+                System::Uri* uri = nullptr;
+                System::Uri::TryCreate(text, System::UriKind::RelativeOrAbsolute, uri);
+                return uri;
             }
             if (TypeAccess::IsStringClass(type))
                 return text;
             return TypeAccess::ChangeType(text, type);
         }
-        provisional = text;
+        provisional = nullable && underlying == ClassOf<System::Guid>() ? nullptr : text;
     }
     else if (value->do2rurClass == ClassOf<bool>())
         return value;

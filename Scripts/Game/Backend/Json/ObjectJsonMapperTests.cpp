@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/CorlibValueTypes.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Json/BackendJsonMapper.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace mappertest
 {
@@ -57,6 +60,20 @@ public:
     DO2RUR_END
 };
 
+// The core library's GUID, URI, date with offset and time span.
+class Moments : public System::Object
+{
+    DO2RUR_CLASS(Moments, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::Guid, id)
+    DO2RUR_FIELD(Public, Cobblecart::Nullable<System::Guid>*, maybeId)
+    DO2RUR_FIELD(Public, System::Uri*, link)
+    DO2RUR_FIELD(Public, System::DateTimeOffset, at)
+    DO2RUR_FIELD(Public, System::TimeSpan, span)
+    DO2RUR_FIELD(Public, System::Decimal, price)
+    DO2RUR_END
+};
+
 // A property and a field under one JSON name.
 class Clash : public System::Object
 {
@@ -97,7 +114,7 @@ System::Object* MakeOmitted()
 DO2RUR_ASSEMBLY(RegisterMapperTests, "CobblecartMapperTests.dll")
 {
     a.Enum<Shade>("CobblecartMapperTests", "Shade", {{"Red", 0}, {"Green", 1}, {"Blue", 2}});
-    a.Reg<Inner>().Reg<Sample>().Reg<Clash>().Reg<ReadOnlyProperty>();
+    a.Reg<Inner>().Reg<Sample>().Reg<Clash>().Reg<ReadOnlyProperty>().Reg<Moments>();
 }
 }
 
@@ -105,6 +122,7 @@ DO2RUR_DEFINE(mappertest::Inner, "CobblecartMapperTests.dll", "CobblecartMapperT
 DO2RUR_DEFINE(mappertest::Sample, "CobblecartMapperTests.dll", "CobblecartMapperTests", "Sample",
     .field_attribute<Cobblecart::JsonMemberAttribute>("renamed", &mappertest::MakeRenamed)
         .field_attribute<Cobblecart::JsonMemberAttribute>("omitted", &mappertest::MakeOmitted))
+DO2RUR_DEFINE(mappertest::Moments, "CobblecartMapperTests.dll", "CobblecartMapperTests", "Moments")
 DO2RUR_DEFINE(mappertest::Clash, "CobblecartMapperTests.dll", "CobblecartMapperTests", "Clash")
 DO2RUR_DEFINE(mappertest::ReadOnlyProperty, "CobblecartMapperTests.dll", "CobblecartMapperTests", "ReadOnlyProperty")
 
@@ -281,6 +299,77 @@ TEST_F(Mapping, WhatTheBackendMapperWritesReadsBackToTheSameObject)
     EXPECT_EQ(text, Write(back, backend));
     EXPECT_EQ(9, back->optional->Value());
     EXPECT_EQ(sample->when.get_Ticks(), back->when.get_Ticks());
+}
+
+TEST_F(Mapping, GuidsUrisDatesWithOffsetAndTimeSpansTravelAsTextsAndSeconds)
+{
+    using mappertest::Moments;
+    const char* const id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    const std::int64_t noon = System::DateTime::FromParts(2026, 6, 1, 12, 30, 0, System::DateTimeKind::Utc).get_Ticks();
+    auto* moments = plat::do2rur::New<Moments>();
+    System::Guid::TryParse(S(id), moments->id);
+    System::Uri::TryCreate(S("https://backend.example/levels?id=4"), System::UriKind::RelativeOrAbsolute, moments->link);
+    moments->at = System::DateTimeOffset::FromLocal(System::DateTime::FromTicks(noon + 2 * 3600 * System::DateTime::kTicksPerSecond), 120);
+    moments->span = System::TimeSpan::FromSeconds(90);
+    // The base mapper writes the instant in universal time; the backend one the offset's clock,
+    // and the time span as seconds.
+    EXPECT_EQ(std::string("{\"id\":\"") + id + "\",\"maybeId\":null,\"link\":\"https://backend.example/levels?id=4\",\"at\":\"2026-06-01T12:30:00Z\",\"span\":{},\"price\":0}",
+        Write(moments, base));
+    const std::string wire = Write(moments, backend);
+    EXPECT_NE(std::string::npos, wire.find("\"span\":90,")) << wire;
+    moments->at = System::DateTimeOffset::FromUniversal(System::DateTime::FromTicks(noon, System::DateTimeKind::Utc));
+    moments->span = System::TimeSpan::FromSeconds(1.25);
+    auto* back = Read<Moments>(Write(moments, backend).c_str(), backend);
+    EXPECT_TRUE(back->id == moments->id);
+    EXPECT_EQ("https://backend.example/levels?id=4", back->link->ToString()->ToUtf8());
+    EXPECT_EQ(noon, back->at.get_UtcDateTime().get_Ticks());
+    EXPECT_EQ(moments->span.get_Ticks(), back->span.get_Ticks());
+
+    struct Case
+    {
+        const char* json;
+        bool emptyId;
+        const char* maybe; // null: none
+        bool nullLink;
+        std::int64_t spanMilliseconds;
+    };
+    // Empty and null GUIDs read as the empty one (the backend mapper reads an optional one's
+    // text as its underlying GUID), a malformed URI as none; a time span reads from a number text
+    // or a number, rounded to milliseconds.
+    const char* const empty = "00000000-0000-0000-0000-000000000000";
+    const Case cases[] = {
+        {"{\"id\":\"\",\"maybeId\":\"\",\"link\":\"not a uri\",\"span\":\"1.2346\"}", true, empty, true, 1235},
+        {"{\"id\":null,\"maybeId\":null,\"link\":\"levels/cave%201\",\"span\":2}", true, nullptr, false, 2000},
+        {"{\"maybeId\":\"{0F8FAD5B-D9CB-469F-A165-70867728950E}\",\"span\":\" -0.5 \"}", true, id, true, -500},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        auto* read = Read<Moments>(c.json, backend);
+        EXPECT_EQ(c.emptyId, read->id.IsEmpty());
+        EXPECT_EQ(c.maybe == nullptr, read->maybeId == nullptr);
+        if (read->maybeId != nullptr && c.maybe != nullptr)
+        {
+            EXPECT_EQ(c.maybe, read->maybeId->Value().ToString()->ToUtf8());
+        }
+        EXPECT_EQ(c.nullLink, read->link == nullptr);
+        EXPECT_EQ(c.spanMilliseconds * System::TimeSpan::kTicksPerMillisecond, read->span.get_Ticks());
+    }
+    // Decimals keep the scale of a text and read a number's fifteen significant digits.
+    for (const auto& [json, written] : std::vector<std::pair<const char*, const char*>> {
+             {"{\"price\":\"12.50\"}", "12.50"}, {"{\"price\":12.50}", "12.5"}, {"{\"price\":7}", "7"}, {"{\"price\":-0.1}", "-0.1"}})
+    {
+        auto* read = Read<Moments>(json, backend);
+        EXPECT_EQ(written, read->price.ToText()) << json;
+        EXPECT_NE(std::string::npos, Write(read, backend).find(std::string("\"price\":") + written + "}")) << json;
+    }
+    EXPECT_EQ("OverflowException", Raised([&] { Read<Moments>("{\"price\":1e40}", base); }));
+    // The base mapper reads an optional GUID's empty text as none.
+    EXPECT_EQ(nullptr, Read<Moments>("{\"maybeId\":\"\"}", base)->maybeId);
+    // A malformed GUID is the parse's format error; a time span that is no number is refused by
+    // the standard conversion.
+    EXPECT_EQ("FormatException", Raised([&] { Read<Moments>("{\"id\":\"0f8fad5b\"}", base); }));
+    EXPECT_NE("nothing", Raised([&] { Read<Moments>("{\"span\":\"soon\"}", backend); }));
 }
 
 TEST_F(Mapping, PropertiesAndFieldsSharingANameReadIntoTheFieldAndCannotBeWritten)

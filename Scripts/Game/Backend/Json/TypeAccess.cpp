@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibValueTypes.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Json/JsonCodec.h"
 
@@ -153,6 +154,11 @@ bool ReadNumber(System::Object* value, Number& n)
         n.integral = false;
         n.real = k == ClassOf<double>() ? Unbox<double>(value) : Unbox<float>(value);
     }
+    else if (k == ClassOf<System::Decimal>())
+    {
+        n.integral = false;
+        n.real = Unbox<System::Decimal>(value).ToDouble();
+    }
     else if (k->enumType)
         return ReadNumber(plat::do2rur::Box(TypeAccess::ClassOfType(k->enumBaseType), reinterpret_cast<char*>(value) + plat::do2rur::layout::kBoxDataOffset), n);
     else
@@ -196,6 +202,13 @@ System::Object* NumberTo(const Number& n, Class* target)
     if (target == ClassOf<float>())
     {
         float v = static_cast<float>(n.integral ? (n.negative ? -static_cast<double>(n.magnitude) : static_cast<double>(n.magnitude)) : n.real);
+        return plat::do2rur::Box(target, &v);
+    }
+    if (target == ClassOf<System::Decimal>())
+    {
+        System::Decimal v = !n.integral  ? System::Decimal::FromDouble(n.real)
+                            : n.negative ? System::Decimal::FromInt64(static_cast<std::int64_t>(0 - n.magnitude))
+                                         : System::Decimal::FromUInt64(n.magnitude);
         return plat::do2rur::Box(target, &v);
     }
     if (target == ClassOf<std::int8_t>())
@@ -578,6 +591,13 @@ System::Object* TypeAccess::ChangeType(System::Object* value, Class* target)
             plat::do2rur::RaiseInvalidCast();
         if (!JsonCodec::IsNumericKind(target))
             plat::do2rur::RaiseInvalidCast();
+        if (target == ClassOf<System::Decimal>())
+        {
+            System::Decimal parsed {};
+            if (!System::Decimal::TryParse(text->ToUtf8(), parsed))
+                RaiseFormat();
+            return plat::do2rur::Box(target, &parsed);
+        }
         if (!TextToNumber(text, n))
             RaiseFormat();
         if (!n.integral && target != ClassOf<double>() && target != ClassOf<float>())

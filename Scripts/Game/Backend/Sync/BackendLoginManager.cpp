@@ -182,6 +182,7 @@ void BackendLoginManager::OnSignedIn(BackendResultBase* answer)
     }
     playerId = result != nullptr ? result->playerId : nullptr;
     isSignedIn = true;
+    GameServices::RaiseNotice(GameServices::kGameBackendSignedIn);
     if (onSignedIn != nullptr)
         onSignedIn->Invoke(result != nullptr ? result->accountId : nullptr, secondName);
     if (!FacebookLogin::IsLoggedIn())

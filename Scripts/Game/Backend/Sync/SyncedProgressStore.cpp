@@ -15,6 +15,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LoadingScreen.h"
 
 namespace Cobblecart
 {
@@ -74,6 +75,24 @@ std::vector<std::string> LevelNames(LevelCatalog* catalog, std::int32_t group)
 }
 
 ValueTextMap* TextMap() { return plat::do2rur::New<ValueTextMap>(); }
+
+void SignedInNotice(System::Object* target)
+{
+    if (auto* store = plat::do2rur::As<SyncedProgressStore>(target); IsAlive(store))
+        store->Initialize();
+}
+
+void ResetNotice(System::Object* target)
+{
+    if (auto* store = plat::do2rur::As<SyncedProgressStore>(target); IsAlive(store))
+        store->OnServicesReset();
+}
+
+void SceneLoaded(System::Object* target, const SceneLoadingEvent&)
+{
+    if (auto* store = plat::do2rur::As<SyncedProgressStore>(target); IsAlive(store))
+        store->ApplyPendingAndDownload();
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -90,10 +109,26 @@ void SyncedProgressStore::Start()
     BackendLoginManager* manager = GenericSingleton<BackendLoginManager>::GetStoredInstance();
     if (manager != nullptr && manager->get_IsSignedIn())
         Initialize();
+    else
+        GameServices::add_Notice(GameServices::kGameBackendSignedIn, this, &SignedInNotice);
+    GameServices::add_Notice(GameServices::kNewSession, this, &ResetNotice);
     GameProgress::add_Saved(this, &SyncedProgressStore::OnSaved);
+    // A loaded scene applies what the file held at start-up, then downloads.
+    TypedEvent<SceneLoadingEvent>::AddListener(this, &SceneLoaded);
 }
 
-void SyncedProgressStore::OnDestroy() { GameProgress::remove_Saved(this, &SyncedProgressStore::OnSaved); }
+void SyncedProgressStore::OnServicesReset()
+{
+    GameProgress::remove_Saved(this, &SyncedProgressStore::OnSaved);
+    TypedEvent<SceneLoadingEvent>::RemoveListener(this, &SceneLoaded);
+}
+
+void SyncedProgressStore::OnDestroy()
+{
+    OnServicesReset();
+    GameServices::remove_Notice(GameServices::kGameBackendSignedIn, this, &SignedInNotice);
+    GameServices::remove_Notice(GameServices::kNewSession, this, &ResetNotice);
+}
 
 void SyncedProgressStore::OnSaved(System::Object* target)
 {

@@ -36,6 +36,8 @@ public:
     DO2RUR_METHOD(Start)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    // The services holder's reset: local saves no longer lead to snapshots until Start runs again.
+    void OnServicesReset();
 
     void Initialize();
     void CloseStore();

@@ -1,0 +1,209 @@
+#include "Scripts/Game/Backend/Client/BackendLogCapture.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibThreading.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/StackTraceUtility.h"
+#include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
+#include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
+
+namespace Cobblecart
+{
+namespace
+{
+using LogCallback = ZizavEngine::Application::LogCallback;
+
+std::int64_t SystemUtcTicks()
+{
+    return System::DateTime::get_Now().ToUniversalTime().get_Ticks();
+}
+
+void SystemPause(std::int32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+System::DateTime UtcNow()
+{
+    return System::DateTime::FromTicks(BackendLogCapture::timing.utcTicks(), System::DateTimeKind::Utc);
+}
+
+System::DateTime KeptAliveFrom(System::DateTime now)
+{
+    return System::DateTime::FromTicks(now.get_Ticks() + BackendLogCapture::keepAlive, System::DateTimeKind::Utc);
+}
+
+bool HasTarget()
+{
+    System::String* target = BackendClientSettings::get_LogCaptureTarget();
+    return target != nullptr && target->length > 0;
+}
+
+const char* TypeName(std::int32_t type)
+{
+    switch (type)
+    {
+    case ZizavEngine::LogType::Error:
+        return "Error";
+    case ZizavEngine::LogType::Assert:
+        return "Assert";
+    case ZizavEngine::LogType::Warning:
+        return "Warning";
+    case ZizavEngine::LogType::Log:
+        return "Log";
+    case ZizavEngine::LogType::Exception:
+        return "Exception";
+    default:
+        return "";
+    }
+}
+
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+// The sender thread: attached to the runtime, its capture reached through a handle until then.
+void RunSender(std::uint32_t handle)
+{
+    do2rur_thread_attach(do2rur_domain_get());
+    auto* capture = plat::do2rur::As<BackendLogCapture>(do2rur_gchandle_get_target(handle));
+    do2rur_gchandle_free(handle);
+    if (capture != nullptr)
+        capture->SendLoop();
+    do2rur_thread_detach(do2rur_thread_current());
+}
+}
+
+BackendLogCapture::Timing BackendLogCapture::timing = {&SystemUtcTicks, &SystemPause};
+
+void BackendLogCapture::Ctor()
+{
+    System::Object::Ctor();
+    lines = plat::do2rur::New<LineQueue>(0);
+    stateLock = plat::do2rur::New<System::Object>();
+    keepAliveUntil = KeptAliveFrom(UtcNow());
+    active = true;
+    System::String* device = plat::do2rur::New<BackendDeviceInfo>()->ToString();
+    plat::do2rur::Lock lock(lines);
+    lines->Enqueue(device);
+}
+
+void BackendLogCapture::OnEnable()
+{
+    BackendHttpTransport::get_Instance()->StartCoroutine(RegisterAfterFrame());
+}
+
+plat::do2rur::Iterator BackendLogCapture::RegisterAfterFrame()
+{
+    return RegisterRoutine(this);
+}
+
+plat::do2rur::Iterator BackendLogCapture::RegisterRoutine(BackendLogCapture* owner)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForEndOfFrame>();
+    if (HasTarget())
+        ZizavEngine::Application::add_logMessageReceivedThreaded(LogCallback::Bind<&BackendLogCapture::HandleLog>(owner));
+}
+
+void BackendLogCapture::OnDisable()
+{
+    if (HasTarget())
+        ZizavEngine::Application::remove_logMessageReceivedThreaded(LogCallback::Bind<&BackendLogCapture::HandleLog>(this));
+}
+
+System::String* BackendLogCapture::BuildLine(System::String* message, System::String* stackTrace, std::int32_t type)
+{
+    switch (type)
+    {
+    case ZizavEngine::LogType::Warning:
+    case ZizavEngine::LogType::Log:
+        return System::String::New((std::string(TypeName(type)) + kSeparator + Utf8(message)).c_str());
+    case ZizavEngine::LogType::Error:
+    case ZizavEngine::LogType::Exception:
+        return System::String::New((std::string(TypeName(type)) + kSeparator + Utf8(message) + kStackTraceLead + Utf8(stackTrace) +
+                                    Utf8(ZizavEngine::StackTraceUtility::ExtractStackTrace()))
+                                       .c_str());
+    default:
+        return nullptr;
+    }
+}
+
+void BackendLogCapture::HandleLog(System::String* message, System::String* stackTrace, std::int32_t type)
+{
+    if (!BackendClientSettings::get_LogCaptureEnabled())
+        return;
+    if (System::String* line = BuildLine(message, stackTrace, type))
+    {
+        plat::do2rur::Lock lock(lines);
+        lines->Enqueue(line);
+    }
+    EnsureSender();
+}
+
+void BackendLogCapture::EnsureSender()
+{
+    plat::do2rur::Lock lock(stateLock);
+    if (senderThread != nullptr)
+        return;
+    senderThread = plat::do2rur::New<System::Object>();
+    const std::uint32_t handle = do2rur_gchandle_new(this, 0);
+    std::thread(&RunSender, handle).detach();
+}
+
+bool BackendLogCapture::get_IsSending()
+{
+    plat::do2rur::Lock lock(stateLock);
+    return senderThread != nullptr;
+}
+
+void BackendLogCapture::SendLoop()
+{
+    try
+    {
+        {
+            plat::do2rur::Lock lock(stateLock);
+            keepAliveUntil = KeptAliveFrom(UtcNow());
+        }
+        LineQueue* taken = plat::do2rur::New<LineQueue>(0);
+        bool keepRunning = true;
+        while (keepRunning)
+        {
+            {
+                plat::do2rur::Lock lock(lines);
+                lastBatchCount = lines->get_Count();
+                while (lines->get_Count() > 0)
+                    taken->Enqueue(lines->Dequeue());
+            }
+            BeginBatch();
+            while (taken->get_Count() > 0)
+                SendLine(taken->Dequeue());
+            EndBatch();
+            {
+                plat::do2rur::Lock lock(stateLock);
+                const System::DateTime now = UtcNow();
+                if (lastBatchCount > 0 && active)
+                    keepAliveUntil = KeptAliveFrom(now);
+                keepRunning = now.get_Ticks() <= keepAliveUntil.get_Ticks();
+                if (!keepRunning)
+                    senderThread = nullptr;
+            }
+            timing.pause(kPassPauseMilliseconds);
+        }
+    }
+    catch (...)
+    {
+        // A failed pass ends the sender quietly; the lines still queued wait for the next one.
+        plat::do2rur::Lock lock(stateLock);
+        senderThread = nullptr;
+    }
+}
+}
