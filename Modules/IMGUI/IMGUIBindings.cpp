@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -241,13 +242,13 @@ void GUIClip_INTERNAL_CALL_Internal_Push(const Rectf* screenRect, const Vector2f
     if (state == nullptr || screenRect == nullptr || scrollOffset == nullptr || renderOffset == nullptr)
         return;
     Vector2f scroll = *scrollOffset;
-    IMGUI::PushClip(state->clip, state->currentEvent, *screenRect, scroll, *renderOffset, resetOffset != 0);
+    IMGUI::PushClip(state->clip, *state->currentEvent, *screenRect, scroll, *renderOffset, resetOffset != 0);
 }
 
 void GUIClip_Internal_Pop()
 {
     if (IMGUI::DisplayGUIState* state = CurrentState())
-        IMGUI::PopClip(state->clip, state->currentEvent);
+        IMGUI::PopClip(state->clip, *state->currentEvent);
 }
 
 // Outside OnGUI the ids come from the shared counter alone.
@@ -356,65 +357,137 @@ void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int32_t id, const Rectf*
         IMGUI::MoveWindow(module->GetCurrentDisplayState(), id, *rect);
 }
 
-// The event of the running pass; outside one, a display's idle event (Ignore).
-InputEventRecord* CurrentEvent()
+// A script event keeps its native record behind its first field.
+InputEventRecord*& EventField(ScriptingObjectPtr self)
 {
-    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
-    return module != nullptr ? &module->GetCurrentDisplayState().currentEvent : nullptr;
+    return *reinterpret_cast<InputEventRecord**>(reinterpret_cast<char*>(self) + plat::do2rur::layout::kFirstFieldOffset);
 }
 
-int32_t Event_get_rawType()
+// The records script events own; the module's clean-up frees those still alive, so a record
+// that is gone is never read, and so does the end of the process for events the collector had
+// not finalized yet.
+struct EventRecordSet
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr ? event->type : InputEventRecord::kIgnore;
+    std::unordered_set<InputEventRecord*> records;
+    ~EventRecordSet()
+    {
+        for (InputEventRecord* record : records)
+            delete record;
+    }
+};
+
+std::unordered_set<InputEventRecord*>& LiveEventRecords()
+{
+    static EventRecordSet s_Live;
+    return s_Live.records;
 }
 
-int32_t Event_get_type()
+InputEventRecord& EventOf(ScriptingObjectPtr self)
 {
-    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
-    return module != nullptr ? IMGUI::FilteredEventType(module->GetCurrentDisplayState()) : InputEventRecord::kIgnore;
+    InputEventRecord* record = self != nullptr ? EventField(self) : nullptr;
+    if (record == nullptr || LiveEventRecords().count(record) == 0)
+        Scripting::RaiseNullException("GetRef");
+    return *record;
 }
 
-void Event_set_type(int32_t type)
+void Event_Init(ScriptingObjectPtr self, int32_t displayIndex)
 {
-    if (InputEventRecord* event = CurrentEvent())
-        event->type = type;
+    if (self == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    if (EventField(self) == nullptr || LiveEventRecords().count(EventField(self)) == 0)
+    {
+        EventField(self) = new InputEventRecord(displayIndex);
+        LiveEventRecords().insert(EventField(self));
+    }
 }
 
-int32_t Event_GetTypeForControl(int32_t controlID)
+// A display still pointing at the record forgets it first (it does not own it), so nothing reads
+// freed memory.
+void ForgetEventRecord(InputEventRecord* record)
 {
-    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
-    return module != nullptr ? IMGUI::EventTypeForControl(module->GetCurrentDisplayState(), controlID) : InputEventRecord::kIgnore;
+    for (int d = 0; d < IMGUI::IMGUIModule::kDisplayCount; ++d)
+        if (IMGUI::DisplayGUIState* state = IMGUI::GetDisplayGUIState(d); state != nullptr && state->currentEvent == record)
+        {
+            state->currentEvent = new InputEventRecord(*record);
+            state->ownsCurrentEvent = 1;
+        }
 }
 
-void Event_Internal_GetMousePosition(Vector2f* position)
+void Event_Cleanup(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
+    if (self == nullptr || EventField(self) == nullptr)
+        return;
+    InputEventRecord* record = EventField(self);
+    EventField(self) = nullptr;
+    if (LiveEventRecords().erase(record) == 0)
+        return;
+    ForgetEventRecord(record);
+    delete record;
+}
+
+int32_t Event_get_rawType(ScriptingObjectPtr self)
+{
+    return EventOf(self).type;
+}
+
+// Filtered by the GUI state of the event's own display.
+int32_t Event_get_type(ScriptingObjectPtr self)
+{
+    InputEventRecord& event = EventOf(self);
+    IMGUI::DisplayGUIState* state = IMGUI::GetDisplayGUIState(event.displayIndex);
+    return state != nullptr ? IMGUI::FilteredEventType(*state, event) : event.type;
+}
+
+void Event_set_type(ScriptingObjectPtr self, int32_t type)
+{
+    EventOf(self).type = type;
+}
+
+int32_t Event_GetTypeForControl(ScriptingObjectPtr self, int32_t controlID)
+{
+    InputEventRecord& event = EventOf(self);
+    IMGUI::DisplayGUIState* state = IMGUI::GetDisplayGUIState(event.displayIndex);
+    return state != nullptr ? IMGUI::EventTypeForControl(*state, event, controlID) : event.type;
+}
+
+void Event_Internal_GetMousePosition(ScriptingObjectPtr self, Vector2f* position)
+{
+    InputEventRecord& event = EventOf(self);
     if (position != nullptr)
-        *position = event != nullptr ? event->mousePosition : Vector2f(0, 0);
+        *position = event.mousePosition;
 }
 
 // The script sees the GUI's y-down delta; the input's is y up.
-void Event_Internal_GetMouseDelta(Vector2f* delta)
+void Event_Internal_GetMouseDelta(ScriptingObjectPtr self, Vector2f* delta)
 {
-    InputEventRecord* event = CurrentEvent();
-    if (delta == nullptr)
-        return;
-    *delta = Vector2f(0, 0);
-    if (event != nullptr)
-        *delta = event->type == InputEventRecord::kScrollWheel ? event->delta : Vector2f(event->delta.x, -event->delta.y);
+    InputEventRecord& event = EventOf(self);
+    if (delta != nullptr)
+        *delta = event.type == InputEventRecord::kScrollWheel ? event.delta : Vector2f(event.delta.x, -event.delta.y);
 }
 
-int32_t Event_get_clickCount()
+int32_t Event_get_clickCount(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr ? event->clickCount : 0;
+    return EventOf(self).clickCount;
 }
 
-void Event_Internal_Use()
+void Event_Internal_Use(ScriptingObjectPtr self)
 {
-    if (InputEventRecord* event = CurrentEvent())
-        event->type = InputEventRecord::kUsed;
+    EventOf(self).type = InputEventRecord::kUsed;
+}
+
+void Event_set_displayIndex(ScriptingObjectPtr self, int32_t displayIndex)
+{
+    EventOf(self).displayIndex = displayIndex;
+}
+
+// The record becomes the current event of its display's GUI state: the two sides share it.
+void Event_Internal_SetNativeEvent(ScriptingObjectPtr self, void* record)
+{
+    InputEventRecord* event = static_cast<InputEventRecord*>(record);
+    if (self == nullptr || event == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    if (IMGUI::DisplayGUIState* state = IMGUI::GetDisplayGUIState(event->displayIndex))
+        IMGUI::AdoptEvent(*state, event);
 }
 
 // The rectangle is what keyboard focus cycling would order by; ids are the same either way.
@@ -439,46 +512,41 @@ void GUIStyle_INTERNAL_CALL_Internal_Draw2(const Rectf* position, ScriptingStrin
 
 namespace
 {
-int32_t Event_get_keyCode()
+int32_t Event_get_keyCode(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr ? event->keyCode : 0;
+    return EventOf(self).keyCode;
 }
-void Event_set_keyCode(int32_t value)
+void Event_set_keyCode(ScriptingObjectPtr self, int32_t value)
 {
-    if (InputEventRecord* event = CurrentEvent())
-        event->keyCode = uint16_t(value);
+    EventOf(self).keyCode = uint16_t(value);
 }
-uint16_t Event_get_character()
+uint16_t Event_get_character(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr ? event->character : 0;
+    return EventOf(self).character;
 }
-void Event_set_character(uint16_t value)
+void Event_set_character(ScriptingObjectPtr self, uint16_t value)
 {
-    if (InputEventRecord* event = CurrentEvent())
-        event->character = value;
+    EventOf(self).character = value;
 }
-int32_t Event_get_modifiers()
+int32_t Event_get_modifiers(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr ? event->modifiers : 0;
+    return EventOf(self).modifiers;
 }
-void Event_set_modifiers(int32_t value)
+void Event_set_modifiers(ScriptingObjectPtr self, int32_t value)
 {
-    if (InputEventRecord* event = CurrentEvent())
-        event->modifiers = value;
+    EventOf(self).modifiers = value;
 }
-ScriptingStringPtr Event_get_commandName()
+ScriptingStringPtr Event_get_commandName(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
-    return scripting_string_new(event != nullptr && event->GetCommandName() != nullptr ? event->GetCommandName() : "");
+    InputEventRecord& event = EventOf(self);
+    return scripting_string_new(event.GetCommandName() != nullptr ? event.GetCommandName() : "");
 }
 
-int32_t Event_PopEvent()
+// The oldest queued event moves into the given event's record; an empty queue leaves it as it was.
+int32_t Event_PopEvent(ScriptingObjectPtr target)
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr && GetGUIEventManager().PopFront(*event) ? 1 : 0;
+    InputEventRecord& event = EventOf(target);
+    return GetGUIEventManager().PopFront(event) ? 1 : 0;
 }
 
 ScriptingStringPtr GUIUtility_get_systemCopyBuffer()
@@ -519,6 +587,16 @@ void GUIStyle_INTERNAL_CALL_Internal_DrawText(const Vector2f* origin, const Rect
 }
 }
 
+void ReleaseScriptEventRecords()
+{
+    for (InputEventRecord* record : LiveEventRecords())
+    {
+        ForgetEventRecord(record);
+        delete record;
+    }
+    LiveEventRecords().clear();
+}
+
 void RegisterIMGUIInternalCalls()
 {
 #define IMGUI_ICALL(Name, Function) scripting_add_internal_call("ZizavEngine." Name, reinterpret_cast<const void*>(&Function))
@@ -530,6 +608,10 @@ void RegisterIMGUIInternalCalls()
     IMGUI_ICALL("Event::set_modifiers", Event_set_modifiers);
     IMGUI_ICALL("Event::get_commandName", Event_get_commandName);
     IMGUI_ICALL("Event::PopEvent", Event_PopEvent);
+    IMGUI_ICALL("Event::Init", Event_Init);
+    IMGUI_ICALL("Event::Cleanup", Event_Cleanup);
+    IMGUI_ICALL("Event::set_displayIndex", Event_set_displayIndex);
+    IMGUI_ICALL("Event::Internal_SetNativeEvent", Event_Internal_SetNativeEvent);
     IMGUI_ICALL("GUIUtility::get_systemCopyBuffer", GUIUtility_get_systemCopyBuffer);
     IMGUI_ICALL("GUIUtility::set_systemCopyBuffer", GUIUtility_set_systemCopyBuffer);
     IMGUI_ICALL("GUIUtility::set_textFieldInput", GUIUtility_set_textFieldInput);

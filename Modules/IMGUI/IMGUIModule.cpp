@@ -84,8 +84,7 @@ IMGUIModule::IMGUIModule()
     SharedGUIState& shared = GetSharedGUIState();
     for (int d = 0; d < kDisplayCount; ++d)
     {
-        m_Displays[d].currentEvent = InputEventRecord(d);
-        m_Displays[d].currentEvent.type = InputEventRecord::kIgnore;
+        m_Displays[d].currentEvent->displayIndex = d;
         m_Displays[d].displayIndex = d;
         m_Displays[d].shared = &shared;
         m_LastEvent[d] = InputEventRecord(d);
@@ -113,7 +112,7 @@ int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType
     if (instance == nullptr || displayIndex < 0 || displayIndex >= kDisplayCount)
         return 0;
     DisplayGUIState& state = m_Displays[displayIndex];
-    BeginOnGUI(state.clip, state.currentEvent);
+    BeginOnGUI(state.clip, *state.currentEvent);
     BeginGUIPass(state, idList);
     const GUIPassMethods& pass = PassMethods();
     ScriptingExceptionPtr exception = nullptr;
@@ -159,8 +158,8 @@ int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType
         end.Invoke(&exception);
     }
     EndGUIPass(state);
-    EndOnGUI(state.clip, state.currentEvent);
-    return state.currentEvent.type == InputEventRecord::kUsed ? 1 : 0;
+    EndOnGUI(state.clip, *state.currentEvent);
+    return state.currentEvent->type == InputEventRecord::kUsed ? 1 : 0;
 }
 
 bool IMGUIModule::DoGUIEvent(InputEventRecord& event, bool frontToBack)
@@ -179,7 +178,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     if (d < 0 || d >= kDisplayCount)
         return false;
     DisplayGUIState& state = m_Displays[d];
-    state.currentEvent = event;
+    SetCurrentEvent(state, event);
     PushDisplayIndex(d);
     state.keyboardControl = m_Saved[d].keyboardControl;
     state.passState.hasFocus = m_Saved[d].hasFocus;
@@ -193,7 +192,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
             m_Saved[d].windows.reset(state.windows);
         ReleaseWindowScriptReferences(state.windows);
         state.windows = nullptr;
-        event.type = state.currentEvent.type;
+        event.type = state.currentEvent->type;
         PopDisplayIndex();
     };
     if (objects == nullptr ? m_GUIBehaviours.IsEmptyHead() : objects->empty())
@@ -203,8 +202,8 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         return false;
     }
 
-    const int32_t type = state.currentEvent.type;
-    const int tab = TabDirection(state.currentEvent);
+    const int32_t type = state.currentEvent->type;
+    const int tab = TabDirection(*state.currentEvent);
     bool used = false;
     std::vector<GUIObjectRecord> layout;
     if (objects != nullptr)
@@ -241,9 +240,9 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     const bool modal = state.windows != nullptr && state.windows->modalWindow != nullptr;
     // The window code runs outside any OnGUI: its clip starts and ends around it.
     auto endWindows = [&] {
-        BeginOnGUI(state.clip, state.currentEvent);
+        BeginOnGUI(state.clip, *state.currentEvent);
         EndWindows(state);
-        EndOnGUI(state.clip, state.currentEvent);
+        EndOnGUI(state.clip, *state.currentEvent);
     };
 
     // The layout pass: every object lays out for this event, in order, before it handles it.
@@ -252,7 +251,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     m_PassList.clear();
     if (!layout.empty())
     {
-        state.currentEvent.type = InputEventRecord::kLayout;
+        state.currentEvent->type = InputEventRecord::kLayout;
         BeginWindows(state, true);
         for (const GUIObjectRecord& record : layout)
         {
@@ -262,7 +261,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
             m_PassList.push_back(record);
         }
         endWindows();
-        state.currentEvent.type = type;
+        state.currentEvent->type = type;
     }
 
     if (frontToBack)
@@ -307,9 +306,9 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         }
         if (modal)
         {
-            BeginOnGUI(state.clip, state.currentEvent);
+            BeginOnGUI(state.clip, *state.currentEvent);
             RepaintModalWindow(state);
-            EndOnGUI(state.clip, state.currentEvent);
+            EndOnGUI(state.clip, *state.currentEvent);
         }
     }
 
@@ -328,7 +327,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         ApplyKeyboardCycle(state, lists, tab > 0);
     }
     m_MouseUsed = state.mouseUsed != 0;
-    used = used || state.currentEvent.type == InputEventRecord::kUsed;
+    used = used || state.currentEvent->type == InputEventRecord::kUsed;
     finish();
     return used;
 }
@@ -371,6 +370,18 @@ IMGUIModule* GetIMGUIModule()
 {
     return s_Module;
 }
+
+DisplayGUIState* GetDisplayGUIState(int displayIndex)
+{
+    if (s_Module == nullptr || displayIndex < 0 || displayIndex >= IMGUIModule::kDisplayCount)
+        return nullptr;
+    return &s_Module->GetDisplayState(displayIndex);
+}
+
+DisplayGUIState* GetCurrentDisplayGUIState()
+{
+    return s_Module != nullptr ? &s_Module->GetCurrentDisplayState() : nullptr;
+}
 }
 
 void InitializeIMGUIModule()
@@ -391,6 +402,7 @@ void CleanupIMGUIModule()
     gPlayerLoopCallbacks.entries[IMGUI::kInputEventsSlot] = nullptr;
     gPlayerLoopCallbacks.guiRenderDisplay = nullptr;
     SetIIMGUI(nullptr);
+    ReleaseScriptEventRecords();
     delete IMGUI::s_Module;
     IMGUI::s_Module = nullptr;
 }

@@ -80,6 +80,10 @@ private:
 
 // The published module, or null when it is not running.
 IMGUIModule* GetIMGUIModule();
+// A display's GUI state; null without the module or for a display it does not have.
+DisplayGUIState* GetDisplayGUIState(int displayIndex);
+// The state of the display whose event runs (display 0 between events).
+DisplayGUIState* GetCurrentDisplayGUIState();
 }
 
 // Publishes the module as the engine's GUI module and installs its frame hooks; the clean-up

@@ -13,7 +13,6 @@ namespace ZizavEngine
 {
 class RectOffset;
 class GUISkin;
-struct KeyEvent;
 
 // What a control shows: its text, image and hover text.
 class GUIContent : public System::Object
@@ -333,14 +332,28 @@ public:
     DO2RUR_END
 };
 
-// The GUI event being handled, as the running display's GUI state holds it.
+// One input or GUI-pass event. Each object owns a native event record behind its first field;
+// every field is read and written there. The engine makes the master event current before each
+// pass and shares its record with the display's GUI state.
 class Event : public System::Object
 {
     DO2RUR_CLASS(Event, System::Object)
 public:
-    static Event* get_current();
+    DO2RUR_FIELD(Private, System::IntPtr, nativeEvent)
+
+    void Ctor() { Init(0); }
+    DO2RUR_METHOD_AS(Ctor, void (Event::*)())
+    void Ctor(std::int32_t displayIndex) { Init(displayIndex); }
+    DO2RUR_METHOD_AS(Ctor, void (Event::*)(std::int32_t))
+    void Finalize() override;
+    void Init(std::int32_t displayIndex);
+    DO2RUR_METHOD(Init)
+    void Cleanup();
+    DO2RUR_METHOD(Cleanup)
+
+    static Event* get_current() { return currentEvent; }
     DO2RUR_METHOD(get_current)
-    // The type as the display's clip and capture filter it.
+    // The type as the GUI state of the event's display filters it.
     std::int32_t get_type();
     DO2RUR_METHOD(get_type)
     void set_type(std::int32_t value);
@@ -356,9 +369,10 @@ public:
     DO2RUR_METHOD(get_delta)
     std::int32_t get_clickCount();
     DO2RUR_METHOD(get_clickCount)
-    // Marks the event used.
+    // Marks the event used; during a repaint or layout it warns first.
     void Use();
     DO2RUR_METHOD(Use)
+    void Internal_Use();
     // The key code (the engine's), the typed character (0 none) and the modifier bits: 1 shift,
     // 2 control, 4 alt, 8 command, 16 numeric, 32 caps lock, 64 function key.
     std::int32_t get_keyCode();
@@ -375,33 +389,63 @@ public:
     DO2RUR_METHOD(set_modifiers)
     System::String* get_commandName();
     DO2RUR_METHOD(get_commandName)
-    // Takes the oldest queued input event out of the engine's GUI queue and makes it the
-    // current event; false when the queue is empty.
-    static bool PopEvent();
+    void set_displayIndex(std::int32_t value);
+    DO2RUR_METHOD(set_displayIndex)
+    bool get_shift() { return (get_modifiers() & kShift) != 0; }
+    DO2RUR_METHOD(get_shift)
+    bool get_alt() { return (get_modifiers() & kAlt) != 0; }
+    DO2RUR_METHOD(get_alt)
+    bool get_isKey();
+    DO2RUR_METHOD(get_isKey)
+    bool get_isMouse();
+    DO2RUR_METHOD(get_isMouse)
+    // Makes the record the current event of its display's GUI state.
+    void Internal_SetNativeEvent(System::IntPtr record);
+    DO2RUR_METHOD(Internal_SetNativeEvent)
+    // Moves the oldest queued input event into the given event's record; false, and the event
+    // unchanged, when the queue is empty.
+    static bool PopEvent(Event* outEvent);
     DO2RUR_METHOD(PopEvent)
-    // A key-down event by value from a key description: modifier marks '#' shift, '^' control,
-    // '&' alt, '%' command, then a key name or one character; an unknown name is logged and
-    // leaves the key code 0.
-    static KeyEvent EventFromKeyDescriptor(const char* descriptor);
+    // The engine calls this by name before every GUI pass of a display.
+    static void Internal_MakeMasterEventCurrent(std::int32_t displayIndex);
+    DO2RUR_METHOD(Internal_MakeMasterEventCurrent)
+    // A key-down event from a key description: modifier marks '#' shift, '^' control, '&' alt,
+    // '%' command, then a key name or one character; an unknown name is logged and leaves the key
+    // code 0.
+    static Event* EventFromKeyDescriptor(System::String* key);
+    DO2RUR_METHOD(EventFromKeyDescriptor)
+
+    // Key events equal by key code, mouse events by position, both with equal types and
+    // modifiers (caps lock aside); other events are never equal.
+    bool Equals(System::Object* other) override;
+    std::int32_t GetHashCode() override;
+    System::String* ToString() override;
 
     static std::int32_t CurrentRawType();
     static const char* TypeName(std::int32_t type);
     DO2RUR_END
 
-    static constexpr std::int32_t kMouseDown = 0, kMouseUp = 1, kMouseDrag = 3, kKeyDown = 4, kScrollWheel = 6, kRepaint = 7, kLayout = 8, kUsed = 12;
+    static constexpr std::int32_t kMouseDown = 0, kMouseUp = 1, kMouseMove = 2, kMouseDrag = 3, kKeyDown = 4, kKeyUp = 5, kScrollWheel = 6,
+                                  kRepaint = 7, kLayout = 8, kIgnore = 11, kUsed = 12;
     static constexpr std::int32_t kShift = 1, kControl = 2, kAlt = 4, kCommand = 8, kNumeric = 16, kCapsLock = 32, kFunctionKey = 64;
 
-private:
-    static inline Event* s_Current = nullptr;
+    // Static data is a root of the collector.
+    static inline Event* currentEvent = nullptr;
+    static inline Event* masterEvent = nullptr;
 };
 
-// A key-down event by value, as a key description gives it: the key text of a binding.
+// A key-down event by value, as a key description gives it: the key text of a binding, kept
+// where managed objects may not live.
 struct KeyEvent
 {
     std::int32_t type = Event::kKeyDown;
     std::int32_t keyCode = 0;
     char16_t character = 0;
     std::int32_t modifiers = 0;
+
+    // Parses a key description as Event.EventFromKeyDescriptor does; an unknown name is logged
+    // and leaves the key code 0.
+    static KeyEvent FromDescriptor(const char* descriptor);
 
     // Key events are equal by type, key code and modifiers, caps lock aside.
     bool operator==(const KeyEvent& other) const

@@ -136,51 +136,51 @@ inline void* StyleOffsets(GUIStyle* self, std::int32_t index)
 {
     return StyleOf(self).offsets.data() + 4 * index;
 }
-inline std::int32_t RawType()
+inline std::int32_t RawType(Event*)
 {
     return g.type;
 }
-inline void SetType(std::int32_t type)
+inline void SetType(Event*, std::int32_t type)
 {
     g.type = type;
 }
-inline std::int32_t TypeForControl(std::int32_t)
+inline std::int32_t TypeForControl(Event*, std::int32_t)
 {
     return g.type;
 }
-inline void MousePosition(Vector2* p)
+inline void MousePosition(Event*, Vector2* p)
 {
     *p = g.mouse;
 }
-inline void MouseDelta(Vector2* d)
+inline void MouseDelta(Event*, Vector2* d)
 {
     *d = g.delta;
 }
-inline std::int32_t ClickCount()
+inline std::int32_t ClickCount(Event*)
 {
     return g.clickCount;
 }
-inline std::int32_t KeyCode()
+inline std::int32_t KeyCode(Event*)
 {
     return g.keyCode;
 }
-inline void SetKeyCode(std::int32_t value)
+inline void SetKeyCode(Event*, std::int32_t value)
 {
     g.keyCode = value;
 }
-inline char16_t Character()
+inline char16_t Character(Event*)
 {
     return g.character;
 }
-inline void SetCharacter(char16_t value)
+inline void SetCharacter(Event*, char16_t value)
 {
     g.character = value;
 }
-inline std::int32_t Modifiers()
+inline std::int32_t Modifiers(Event*)
 {
     return g.modifiers;
 }
-inline void SetModifiers(std::int32_t value)
+inline void SetModifiers(Event*, std::int32_t value)
 {
     g.modifiers = value;
 }
@@ -226,10 +226,15 @@ inline std::int32_t OperatingSystemFamily()
 {
     return 0;
 }
-inline void Use()
+inline void Use(Event*)
 {
     g.type = Event::kUsed;
 }
+// One display, one event: every script event reads the fake's fields.
+inline void EventInit(Event*, std::int32_t) {}
+inline void EventCleanup(Event*) {}
+inline void EventSetDisplay(Event*, std::int32_t) {}
+inline void EventAdopt(Event*, void*) {}
 // Ids follow the order of requests in each event, as the engine's id list gives them.
 inline std::int32_t ControlID(std::int32_t, std::int32_t)
 {
@@ -340,6 +345,10 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.Event::Internal_GetMouseDelta", reinterpret_cast<const void*>(&MouseDelta)},
         {"ZizavEngine.Event::get_clickCount", reinterpret_cast<const void*>(&ClickCount)},
         {"ZizavEngine.Event::Internal_Use", reinterpret_cast<const void*>(&Use)},
+        {"ZizavEngine.Event::Init", reinterpret_cast<const void*>(&EventInit)},
+        {"ZizavEngine.Event::Cleanup", reinterpret_cast<const void*>(&EventCleanup)},
+        {"ZizavEngine.Event::set_displayIndex", reinterpret_cast<const void*>(&EventSetDisplay)},
+        {"ZizavEngine.Event::Internal_SetNativeEvent", reinterpret_cast<const void*>(&EventAdopt)},
         {"ZizavEngine.GUIUtility::GetControlID", reinterpret_cast<const void*>(&ControlID)},
         {"ZizavEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2", reinterpret_cast<const void*>(&ControlID2)},
         {"ZizavEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&Hot)},
@@ -376,5 +385,7 @@ inline void RegisterGUIFakes()
     };
     for (const Call& call : calls)
         do2rur_add_internal_call(call.name, call.function);
+    // What the engine does before every pass.
+    Event::Internal_MakeMasterEventCurrent(0);
 }
 }
