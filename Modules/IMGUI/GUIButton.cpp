@@ -127,17 +127,6 @@ void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16
         WithClipOf(state.clip, [&] { WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip)); });
 }
 
-void DrawStyleLook(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, int32_t controlID, bool on, int drawKind)
-{
-    if (state.currentEvent->type != InputEventRecord::kRepaint)
-        return;
-    const bool held = on || (controlID != 0 && GetHotControl() == controlID && state.clip.mouseInsideClip && rect.Contains(state.currentEvent->mousePosition));
-    if (drawKind == 1)
-        WithClipOf(state.clip, [&] { DrawButton(rect, text, held, ClipDrawingMatrix(state.clip), state.passState.color); });
-    else
-        WithClipOf(state.clip, [&] { WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip)); });
-}
-
 Vector2f CalcTextSize(const std::vector<uint16_t>& text, float wrapWidth)
 {
     TextRendering::Font* font = TextRendering::GetBuiltinFont();
@@ -146,13 +135,6 @@ Vector2f CalcTextSize(const std::vector<uint16_t>& text, float wrapWidth)
     TextRendering::CachedTextMesh& entry = TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(text.data(), int(text.size()), font, kLabelAnchor,
         kLabelAlignment, wrapWidth > 0 ? wrapWidth : 0.0f, 4.0f, 1.0f, false, true, kLabel, 1.0f, 0, 0);
     return Vector2f(entry.rect.width, entry.rect.height);
-}
-
-float TextLineHeight()
-{
-    static const std::vector<uint16_t> one {'X'}, two {'X', '\n', 'X'};
-    const float h1 = CalcTextSize(one, 0.0f).y, h2 = CalcTextSize(two, 0.0f).y;
-    return h2 > h1 ? h2 - h1 : h1;
 }
 
 void DrawFilledRect(DisplayGUIState& state, const Rectf& rect, const Rectf& clip, const ColorRGBAf& color)

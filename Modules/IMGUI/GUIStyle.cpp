@@ -56,7 +56,7 @@ ColorRGBA32 TextureVertexColour(const ColorRGBAf& c)
 
 Texture2D* TextureOf(int32_t instanceID)
 {
-    return instanceID != 0 ? dynamic_cast<Texture2D*>(Object::IDToPointer(instanceID)) : nullptr;
+    return instanceID != 0 ? dynamic_cast<Texture2D*>(FindObjectOrLoad(instanceID)) : nullptr;
 }
 
 void DrawTextMesh(const GUIStyle& style, TextRendering::CachedTextMesh& entry, const Rectf& textRect)
@@ -127,7 +127,7 @@ int32_t s_DefaultFont = 0;
 
 TextRendering::Font* FontFor(int32_t instanceID)
 {
-    return instanceID != 0 ? dynamic_cast<TextRendering::Font*>(Object::IDToPointer(instanceID)) : nullptr;
+    return instanceID != 0 ? dynamic_cast<TextRendering::Font*>(FindObjectOrLoad(instanceID)) : nullptr;
 }
 
 Vector2f ImageSizeOf(const GUIContent& content)

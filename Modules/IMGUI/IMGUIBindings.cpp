@@ -7,6 +7,11 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Misc/CopyBuffer.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Scripting/BuiltinResourceManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Content/Manifest/GUI.h"
+#include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -203,13 +208,7 @@ void* GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObjectPtr self, int32_t i
 }
 
 // The script's Rect: x, y, width and height, as Rectf holds them.
-int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingStringPtr text)
-{
-    IMGUI::DisplayGUIState* state = CurrentState();
-    if (state == nullptr || position == nullptr)
-        return 0;
-    return IMGUI::DoButton(*state, *position, TextOf(text)) ? 1 : 0;
-}
+
 
 int32_t GUI_INTERNAL_CALL_DoClippedButton(const Rectf* position, ScriptingStringPtr text, const Rectf* clip)
 {
@@ -219,12 +218,7 @@ int32_t GUI_INTERNAL_CALL_DoClippedButton(const Rectf* position, ScriptingString
     return IMGUI::DoClippedButton(*state, *position, TextOf(text), *clip) ? 1 : 0;
 }
 
-void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingStringPtr text)
-{
-    IMGUI::DisplayGUIState* state = CurrentState();
-    if (state != nullptr && position != nullptr)
-        IMGUI::DoLabel(*state, *position, TextOf(text));
-}
+
 
 // The script's Color is four floats, r, g, b and a, as ColorRGBAf; outside OnGUI it has no pass
 // to tint.
@@ -317,7 +311,10 @@ IMGUI::GUIContent ContentOf(ScriptingObjectPtr content)
 {
     IMGUI::GUIContent native;
     if (content == nullptr)
+    {
+        LogString("GUIContent is null. Use GUIContent.none.", 0, "", 0, 512);
         return native;
+    }
     ScriptingClassPtr klass = scripting_object_get_class(content);
     auto reference = [&](const char* name) -> ScriptingObjectPtr {
         ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
@@ -502,11 +499,123 @@ void GUIStyle_Internal_CalcTextSize(ScriptingStringPtr text, int32_t, float wrap
         *size = IMGUI::CalcTextSize(TextOf(text), wrapWidth);
 }
 
-void GUIStyle_INTERNAL_CALL_Internal_Draw2(const Rectf* position, ScriptingStringPtr text, int32_t controlID, int32_t on, int32_t drawKind)
+// The record of Internal_DrawArguments: the style, the rectangle, then four flags.
+struct DrawArguments
+{
+    IMGUI::GUIStyle* style;
+    Rectf rect;
+    int32_t isHover, isActive, on, hasKeyboardFocus;
+};
+
+IMGUI::GUIStyle& NativeStyle(void* target)
+{
+    if (target == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    return *static_cast<IMGUI::GUIStyle*>(target);
+}
+
+void GUIStyle_Internal_Draw(ScriptingObjectPtr content, const DrawArguments* arguments)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
+    if (arguments == nullptr)
+        return;
+    IMGUI::GUIStyle& style = NativeStyle(arguments->style);
+    if (state != nullptr)
+        IMGUI::Draw(*state, style, arguments->rect, ContentOf(content), arguments->isHover != 0, arguments->isActive != 0, arguments->on != 0,
+            arguments->hasKeyboardFocus != 0);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t controlID, int32_t on)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    IMGUI::DisplayGUIState* state = CurrentState();
     if (state != nullptr && position != nullptr)
-        IMGUI::DrawStyleLook(*state, *position, TextOf(text), controlID, on != 0, drawKind);
+        IMGUI::DrawWithControlID(*state, style, *position, ContentOf(content), controlID, on != 0);
+}
+
+void GUIStyle_Internal_CalcSize(void* target, ScriptingObjectPtr content, Vector2f* size)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    if (size != nullptr)
+        *size = IMGUI::CalcSize(style, ContentOf(content));
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(void* target, ScriptingObjectPtr content, const Vector2f* constraints, Vector2f* size)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    if (size != nullptr)
+        *size = IMGUI::CalcSizeWithConstraints(style, ContentOf(content), constraints != nullptr ? *constraints : Vector2f(0, 0));
+}
+
+float GUIStyle_Internal_CalcHeight(void* target, ScriptingObjectPtr content, float width)
+{
+    return IMGUI::CalcHeight(NativeStyle(target), ContentOf(content), width);
+}
+
+void GUIStyle_Internal_CalcMinMaxWidth(void* target, ScriptingObjectPtr content, float* minWidth, float* maxWidth)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    float low = 0.0f, high = 0.0f;
+    IMGUI::CalcMinMaxWidth(style, ContentOf(content), &low, &high);
+    if (minWidth != nullptr)
+        *minWidth = low;
+    if (maxWidth != nullptr)
+        *maxWidth = high;
+}
+
+float GUIStyle_Internal_GetLineHeight(void* target)
+{
+    return IMGUI::GetLineHeight(NativeStyle(target));
+}
+
+ScriptingObjectPtr GUIStyle_GetFontInternal(ScriptingObjectPtr self)
+{
+    const int32_t id = StyleOf(self).m_Font.instanceID;
+    return id != 0 ? Scripting::ScriptingWrapperForInstanceID(id) : nullptr;
+}
+
+void GUIStyle_SetDefaultFont(ScriptingObjectPtr font)
+{
+    Object* object = Scripting::GetCachedPtrFromScriptingWrapper(font);
+    IMGUI::SetDefaultFont(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+// The script's Rect: x, y, width and height, as Rectf holds them.
+int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObjectPtr content, void* style)
+{
+    IMGUI::GUIStyle& native = NativeStyle(style);
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state == nullptr || position == nullptr)
+        return 0;
+    return IMGUI::DoButton(*state, *position, ContentOf(content), native) ? 1 : 0;
+}
+
+void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObjectPtr content, void* style)
+{
+    IMGUI::GUIStyle& native = NativeStyle(style);
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state != nullptr && position != nullptr)
+        IMGUI::DoLabel(*state, *position, ContentOf(content), native);
+}
+
+float GUISettings_Internal_GetCursorFlashSpeed()
+{
+    return 2.0f;
+}
+
+// The skin mode does not choose between skins.
+ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int32_t)
+{
+    static int32_t s_SkinID = 0;
+    if (s_SkinID == 0)
+    {
+        Object* skin = GetBuiltinResourceManager().GetResource(TypeOf<NuboBehaviour>(), Manifest::GUI::kDefaultSkin);
+        s_SkinID = skin != nullptr ? skin->GetInstanceID() : 0;
+    }
+    ScriptingObjectPtr wrapper = s_SkinID != 0 ? Scripting::ScriptingWrapperForInstanceID(s_SkinID) : nullptr;
+    if (wrapper == nullptr)
+        LogString("Failed to find default skin in editor resources!", 0, "", 0, 17);
+    return wrapper;
 }
 }
 
@@ -569,10 +678,6 @@ bool GUIStyle_Internal_FontHasCharacter(uint16_t c)
     return font != nullptr && TextRendering::HasCharacter(font->GetPrivate(), c, 0, 0);
 }
 
-float GUIStyle_Internal_GetLineHeight(int32_t)
-{
-    return IMGUI::TextLineHeight();
-}
 void GUIStyle_INTERNAL_CALL_Internal_DrawRect(const Rectf* position, const Rectf* clip, const ColorRGBAf* color)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
@@ -660,6 +765,15 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_set_contentOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_set_contentOffset));
     scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcTextSize));
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_Draw2));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_Draw", reinterpret_cast<const void*>(&GUIStyle_Internal_Draw));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcSize", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcSize));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcHeight", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcHeight));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcMinMaxWidth", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcMinMaxWidth));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::GetFontInternal", reinterpret_cast<const void*>(&GUIStyle_GetFontInternal));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&GUIStyle_SetDefaultFont));
+    scripting_add_internal_call("ZizavEngine.GUISettings::Internal_GetCursorFlashSpeed", reinterpret_cast<const void*>(&GUISettings_Internal_GetCursorFlashSpeed));
+    scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_GetDefaultSkin", reinterpret_cast<const void*>(&GUIUtility_Internal_GetDefaultSkin));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoButton));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoClippedButton));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoLabel", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoLabel));

@@ -20,6 +20,7 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextFieldEditor.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 
 namespace ZizavEngine
 {
@@ -61,21 +62,6 @@ System::IntPtr OffsetView(std::int32_t* first)
 namespace
 {
 
-GUIStyle* NewSkinStyle(const char* name, std::int32_t drawKind)
-{
-    GUIStyle* style = plat::do2rur::New<GUIStyle>();
-    style->set_name(System::String::New(name));
-    style->set_drawKind(drawKind);
-    return style;
-}
-
-void SetSkinOffsets(RectOffset* offset, std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
-{
-    offset->set_left(left);
-    offset->set_right(right);
-    offset->set_top(top);
-    offset->set_bottom(bottom);
-}
 }
 
 GUIContent* GUIContent::get_none()
@@ -369,47 +355,73 @@ void GUIStyle::Internal_CalcTextSize(System::String* text, std::int32_t fontSize
     icall(text, fontSize, wrapWidth, size);
 }
 
-Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constraints)
+void GUIStyle::Internal_CalcSize(System::IntPtr target, GUIContent* content, Vector2* size)
 {
-    GUINotNull(content);
-    RectOffset* padding = get_padding();
-    Vector2 text {0.0f, 0.0f};
-    const bool wordWrap = get_wordWrap();
-    const float fixedWidth = get_fixedWidth(), fixedHeight = get_fixedHeight();
-    const float wrap = wordWrap && constraints.x > 0.0f ? std::max(0.0f, constraints.x - static_cast<float>(padding->get_horizontal())) : 0.0f;
-    if (get_imagePosition() != 2 && content->get_text() != nullptr && content->get_text()->get_Length() > 0)
-        Internal_CalcTextSize(content->get_text(), get_fontSize(), wrap, &text);
-    Vector2 size {text.x + static_cast<float>(padding->get_horizontal()), text.y + static_cast<float>(padding->get_vertical())};
-    if (fixedWidth != 0.0f)
-        size.x = fixedWidth;
-    if (fixedHeight != 0.0f)
-        size.y = fixedHeight;
-    if (constraints.x > 0.0f && size.x > constraints.x)
-        size.x = constraints.x;
-    if (constraints.y > 0.0f && size.y > constraints.y)
-        size.y = constraints.y;
-    return size;
+    DO2RUR_ICALL(void (*)(void*, System::Object*, Vector2*), "ZizavEngine.GUIStyle::Internal_CalcSize(System.IntPtr,ZizavEngine.GUIContent,ZizavEngine.Vector2&)");
+    icall(target.m_value, content, size);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(System::IntPtr target, GUIContent* content, Vector2* constraints, Vector2* size)
+{
+    DO2RUR_ICALL(void (*)(void*, System::Object*, Vector2*, Vector2*),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(System.IntPtr,ZizavEngine.GUIContent,ZizavEngine.Vector2&,ZizavEngine.Vector2&)");
+    icall(target.m_value, content, constraints, size);
+}
+
+float GUIStyle::Internal_CalcHeight(System::IntPtr target, GUIContent* content, float width)
+{
+    DO2RUR_ICALL(float (*)(void*, System::Object*, float), "ZizavEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,ZizavEngine.GUIContent,System.Single)");
+    return icall(target.m_value, content, width);
+}
+
+void GUIStyle::Internal_CalcMinMaxWidth(System::IntPtr target, GUIContent* content, float* minWidth, float* maxWidth)
+{
+    DO2RUR_ICALL(void (*)(void*, System::Object*, float*, float*),
+        "ZizavEngine.GUIStyle::Internal_CalcMinMaxWidth(System.IntPtr,ZizavEngine.GUIContent,System.Single&,System.Single&)");
+    icall(target.m_value, content, minWidth, maxWidth);
 }
 
 Vector2 GUIStyle::CalcSize(GUIContent* content)
 {
-    return CalcSizeWithConstraints(content, Vector2 {0.0f, 0.0f});
+    Vector2 size {0.0f, 0.0f};
+    Internal_CalcSize(m_Ptr, content, &size);
+    return size;
+}
+
+Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constraints)
+{
+    Vector2 size {0.0f, 0.0f};
+    INTERNAL_CALL_Internal_CalcSizeWithConstraints(m_Ptr, content, &constraints, &size);
+    return size;
 }
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)
 {
-    const float fixedHeight = get_fixedHeight();
-    if (fixedHeight != 0.0f)
-        return fixedHeight;
-    return CalcSizeWithConstraints(content, Vector2 {get_wordWrap() ? std::max(width, 1.0f) : 0.0f, 0.0f}).y;
+    return Internal_CalcHeight(m_Ptr, content, width);
 }
 
 void GUIStyle::CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth)
 {
-    const float natural = CalcSize(content).x;
-    *maxWidth = natural;
-    // Wrapped text can shrink to its padding and one glyph; unwrapped text cannot shrink.
-    *minWidth = get_wordWrap() && get_fixedWidth() == 0.0f ? std::min(natural, static_cast<float>(get_padding()->get_horizontal()) + 16.0f) : natural;
+    Internal_CalcMinMaxWidth(m_Ptr, content, minWidth, maxWidth);
+}
+
+Font* GUIStyle::get_font()
+{
+    DO2RUR_ICALL(System::Object * (*)(System::Object*), "ZizavEngine.GUIStyle::GetFontInternal()");
+    return static_cast<Font*>(icall(this));
+}
+
+void GUIStyle::SetDefaultFont(Font* font)
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.GUIStyle::SetDefaultFont(ZizavEngine.Font)");
+    icall(font);
+}
+
+System::String* GUIStyle::ToString()
+{
+    System::String* name = get_name();
+    const std::string text = "GUIStyle '" + (name != nullptr ? name->ToUtf8() : std::string()) + "'";
+    return System::String::New(text.c_str());
 }
 
 namespace
@@ -443,10 +455,10 @@ float TextWidth(const std::u16string& text, std::int32_t from, std::int32_t to, 
 }
 }
 
-float GUIStyle::Internal_GetLineHeight(std::int32_t fontSize)
+float GUIStyle::Internal_GetLineHeight(System::IntPtr target)
 {
-    DO2RUR_ICALL(float (*)(std::int32_t), "ZizavEngine.GUIStyle::Internal_GetLineHeight(System.Int32)");
-    return icall(fontSize);
+    DO2RUR_ICALL(float (*)(void*), "ZizavEngine.GUIStyle::Internal_GetLineHeight(System.IntPtr)");
+    return icall(target.m_value);
 }
 
 bool GUIStyle::Internal_FontHasCharacter(char16_t c)
@@ -457,7 +469,7 @@ bool GUIStyle::Internal_FontHasCharacter(char16_t c)
 
 float GUIStyle::get_lineHeight()
 {
-    return Internal_GetLineHeight(get_fontSize());
+    return std::nearbyint(Internal_GetLineHeight(m_Ptr));
 }
 
 Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, std::int32_t cursorStringIndex)
@@ -568,15 +580,36 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, std::in
 void GUIStyle::Draw(Rect position, GUIContent* content, std::int32_t controlID, bool on)
 {
     if (content == nullptr)
-        return;
-    if (m_DrawKind == kFieldLook)
     {
-        // A field draws its text from the padded top left, with no selection or cursor.
-        if (Event::get_current()->get_type() == Event::kRepaint)
-            DrawWithTextSelection(position, content, controlID == GUIUtility::get_keyboardControl() ? 0 : controlID, 0, 0);
+        Debug::LogError(System::String::New("Style.Draw may not be called with GUIContent that is null."));
         return;
     }
-    INTERNAL_CALL_Internal_Draw2(&position, content->get_text(), controlID, on ? 1 : 0, m_DrawKind);
+    INTERNAL_CALL_Internal_Draw2(m_Ptr, &position, content, controlID, on);
+}
+
+void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    Internal_Draw(m_Ptr, position, GUIContent::get_none(), isHover, isActive, on, hasKeyboardFocus);
+}
+
+void GUIStyle::Internal_Draw(System::IntPtr target, Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    Internal_DrawArguments arguments {target.m_value, position, isHover ? 1 : 0, isActive ? 1 : 0, on ? 1 : 0, hasKeyboardFocus ? 1 : 0};
+    Internal_Draw(content, &arguments);
+}
+
+void GUIStyle::Internal_Draw(GUIContent* content, Internal_DrawArguments* arguments)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Internal_DrawArguments*),
+        "ZizavEngine.GUIStyle::Internal_Draw(ZizavEngine.GUIContent,ZizavEngine.Internal_DrawArguments&)");
+    icall(content, arguments);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_Draw2(System::IntPtr target, Rect* position, GUIContent* content, std::int32_t controlID, bool on)
+{
+    DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, std::int32_t),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,System.Boolean)");
+    icall(target.m_value, position, content, controlID, on ? 1 : 0);
 }
 
 void GUISettings::Ctor()
@@ -588,77 +621,105 @@ void GUISettings::Ctor()
     m_SelectionColor = Color {0.5f, 0.5f, 1.0f, 1.0f};
 }
 
-void GUIStyle::INTERNAL_CALL_Internal_Draw2(Rect* position, System::String* text, std::int32_t controlID, std::int32_t on, std::int32_t drawKind)
+float GUISettings::Internal_GetCursorFlashSpeed()
 {
-    DO2RUR_ICALL(void (*)(Rect*, System::String*, std::int32_t, std::int32_t, std::int32_t),
-        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(ZizavEngine.Rect&,System.String,System.Int32,System.Int32,System.Int32)");
-    icall(position, text, controlID, on, drawKind);
+    DO2RUR_ICALL(float (*)(), "ZizavEngine.GUISettings::Internal_GetCursorFlashSpeed()");
+    return icall();
+}
+
+const char* const GUISkin::kBuiltinStyleNames[GUISkin::kBuiltinStyleCount] = {"box", "button", "toggle", "label", "window", "textarea", "textfield",
+    "horizontalslider", "horizontalsliderthumb", "verticalslider", "verticalsliderthumb", "horizontalscrollbar", "horizontalscrollbarthumb",
+    "horizontalscrollbarleftbutton", "horizontalscrollbarrightbutton", "verticalscrollbar", "verticalscrollbarthumb", "verticalscrollbarupbutton",
+    "verticalscrollbardownbutton", "scrollview"};
+
+GUIStyle** GUISkin::BuiltinStyleField(std::int32_t tableIndex)
+{
+    GUIStyle** fields[kBuiltinStyleCount] = {&m_box, &m_button, &m_toggle, &m_label, &m_window, &m_textArea, &m_textField, &m_horizontalSlider,
+        &m_horizontalSliderThumb, &m_verticalSlider, &m_verticalSliderThumb, &m_horizontalScrollbar, &m_horizontalScrollbarThumb,
+        &m_horizontalScrollbarLeftButton, &m_horizontalScrollbarRightButton, &m_verticalScrollbar, &m_verticalScrollbarThumb, &m_verticalScrollbarUpButton,
+        &m_verticalScrollbarDownButton, &m_ScrollView};
+    return tableIndex >= 0 && tableIndex < kBuiltinStyleCount ? fields[tableIndex] : nullptr;
 }
 
 void GUISkin::Ctor()
 {
-    m_label = NewSkinStyle("label", 0);
-    SetSkinOffsets(m_label->get_padding(), 2, 2, 3, 3);
-    SetSkinOffsets(m_label->get_margin(), 4, 4, 2, 2);
-    m_label->set_wordWrap(true);
-    m_button = NewSkinStyle("button", 1);
-    SetSkinOffsets(m_button->get_padding(), 6, 6, 6, 6);
-    SetSkinOffsets(m_button->get_margin(), 4, 4, 4, 4);
-    m_box = NewSkinStyle("box", 1);
-    SetSkinOffsets(m_box->get_padding(), 4, 4, 4, 4);
-    SetSkinOffsets(m_box->get_margin(), 4, 4, 4, 4);
-    m_textField = NewSkinStyle("textfield", GUIStyle::kFieldLook);
-    SetSkinOffsets(m_textField->get_padding(), 3, 3, 3, 3);
-    SetSkinOffsets(m_textField->get_margin(), 4, 4, 2, 2);
     m_Settings = plat::do2rur::New<GUISettings>();
-    m_window = NewSkinStyle("window", 1);
-    SetSkinOffsets(m_window->get_padding(), 8, 8, 20, 8);
-    m_scrollView = NewSkinStyle("scrollview", 0);
-    m_horizontalSlider = NewSkinStyle("horizontalslider", 1);
-    m_horizontalSlider->set_fixedHeight(12.0f);
-    SetSkinOffsets(m_horizontalSlider->get_margin(), 4, 4, 4, 4);
-    m_horizontalSliderThumb = NewSkinStyle("horizontalsliderthumb", 1);
-    m_horizontalSliderThumb->set_fixedWidth(10.0f);
-    m_horizontalSliderThumb->set_fixedHeight(12.0f);
-    m_horizontalScrollbar = NewSkinStyle("horizontalscrollbar", 1);
-    m_horizontalScrollbar->set_fixedHeight(15.0f);
-    SetSkinOffsets(m_horizontalScrollbar->get_margin(), 0, 0, 1, 0);
-    m_horizontalScrollbarThumb = NewSkinStyle("horizontalscrollbarthumb", 1);
-    m_horizontalScrollbarThumb->set_fixedHeight(15.0f);
-    SetSkinOffsets(m_horizontalScrollbarThumb->get_padding(), 8, 8, 0, 0);
-    m_horizontalScrollbarLeftButton = NewSkinStyle("horizontalscrollbarleftbutton", 1);
-    m_horizontalScrollbarLeftButton->set_fixedWidth(15.0f);
-    m_horizontalScrollbarRightButton = NewSkinStyle("horizontalscrollbarrightbutton", 1);
-    m_horizontalScrollbarRightButton->set_fixedWidth(15.0f);
-    m_verticalScrollbar = NewSkinStyle("verticalscrollbar", 1);
-    m_verticalScrollbar->set_fixedWidth(15.0f);
-    SetSkinOffsets(m_verticalScrollbar->get_margin(), 1, 0, 0, 0);
-    m_verticalScrollbarThumb = NewSkinStyle("verticalscrollbarthumb", 1);
-    m_verticalScrollbarThumb->set_fixedWidth(15.0f);
-    SetSkinOffsets(m_verticalScrollbarThumb->get_padding(), 0, 0, 8, 8);
-    m_verticalScrollbarUpButton = NewSkinStyle("verticalscrollbarupbutton", 1);
-    m_verticalScrollbarUpButton->set_fixedHeight(15.0f);
-    m_verticalScrollbarDownButton = NewSkinStyle("verticalscrollbardownbutton", 1);
-    m_verticalScrollbarDownButton->set_fixedHeight(15.0f);
+    styleTable = nullptr;
+    ScriptableObject::Ctor();
+    m_CustomStyles = plat::do2rur::NewArray<GUIStyle*>(1);
 }
 
-GUIStyle* GUISkin::GetStyle(System::String* name)
+namespace
 {
-    GUIStyle* styles[] = {m_label, m_button, m_box, m_textField, m_window, m_scrollView, m_horizontalSlider, m_horizontalSliderThumb,
-        m_horizontalScrollbar, m_horizontalScrollbarThumb, m_horizontalScrollbarLeftButton, m_horizontalScrollbarRightButton, m_verticalScrollbar,
-        m_verticalScrollbarThumb, m_verticalScrollbarUpButton, m_verticalScrollbarDownButton};
-    const std::string wanted = name != nullptr ? name->ToUtf8() : std::string();
-    for (GUIStyle* style : styles)
+// Names are looked up in any letter case: the table keys them in lower case.
+System::String* StyleKey(System::String* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    std::string key = name->ToUtf8();
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return System::String::New(key.c_str());
+}
+}
+
+void GUISkin::BuildStyleTable()
+{
+    for (std::int32_t i = 0; i < kBuiltinStyleCount; ++i)
+        if (*BuiltinStyleField(i) == nullptr)
+            *BuiltinStyleField(i) = plat::do2rur::New<GUIStyle>();
+    styleTable = plat::do2rur::New<System::Collections::Hashtable>();
+    for (std::int32_t i = 0; i < kBuiltinStyleCount; ++i)
     {
-        if (style == nullptr || style->get_name() == nullptr)
-            continue;
-        std::string have = style->get_name()->ToUtf8();
-        if (have.size() == wanted.size() && std::equal(have.begin(), have.end(), wanted.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            }))
-            return style;
+        System::String* name = System::String::New(kBuiltinStyleNames[i]);
+        styleTable->set_Item(StyleKey(name), *BuiltinStyleField(i));
+        (*BuiltinStyleField(i))->set_name(name);
     }
-    return m_label;
+    if (m_CustomStyles != nullptr)
+        for (std::int32_t i = 0; i < m_CustomStyles->Length(); ++i)
+            if (GUIStyle* custom = (*m_CustomStyles)[i]; custom != nullptr)
+                styleTable->set_Item(StyleKey(custom->get_name()), custom);
+    GUIStyle* missing = get_missingStyle();
+    missing->set_stretchHeight(true);
+    missing->get_normal()->set_textColor(Color {1.0f, 0.0f, 0.0f, 1.0f});
+}
+
+GUIStyle* GUISkin::LookupStyle(System::String* styleName)
+{
+    if (!Object::op_Implicit(this))
+    {
+        Debug::LogError(System::String::New("GUISkin is NULL"));
+        return nullptr;
+    }
+    if (styleTable == nullptr)
+        BuildStyleTable();
+    return static_cast<GUIStyle*>(styleTable->get_Item(StyleKey(styleName)));
+}
+
+GUIStyle* GUISkin::ResolveStyle(System::String* styleName)
+{
+    if (GUIStyle* style = LookupStyle(styleName))
+        return style;
+    System::String* skinName = get_name();
+    Event* current = Event::get_current();
+    const std::string message = std::string("Unable to find style '") + (styleName != nullptr ? styleName->ToUtf8() : std::string()) + "' in skin '" +
+        (skinName != nullptr ? skinName->ToUtf8() : std::string()) + "' " + (current != nullptr ? Event::TypeName(current->get_type()) : "<called outside OnGUI>");
+    Debug::LogWarning(System::String::New(message.c_str()));
+    return get_missingStyle();
+}
+
+void GUISkin::Activate()
+{
+    GUIStyle::SetDefaultFont(m_Font);
+}
+
+GUIStyle* GUISkin::get_missingStyle()
+{
+    if (s_MissingStyle == nullptr)
+    {
+        s_MissingStyle = plat::do2rur::New<GUIStyle>();
+        s_MissingStyle->set_name(System::String::New("missing"));
+    }
+    return s_MissingStyle;
 }
 
 void Event::Init(std::int32_t displayIndex)
@@ -1101,10 +1162,13 @@ std::int32_t GUIUtility::Internal_GetGUIDepth()
 
 GUISkin* GUIUtility::GetDefaultSkin()
 {
-    // The built-in skin; the skin mode does not choose between skins here.
-    if (GUI::s_DefaultSkin == nullptr)
-        GUI::s_DefaultSkin = plat::do2rur::New<GUISkin>();
-    return GUI::s_DefaultSkin;
+    return Internal_GetDefaultSkin(skinKind);
+}
+
+GUISkin* GUIUtility::Internal_GetDefaultSkin(std::int32_t skinMode)
+{
+    DO2RUR_ICALL(System::Object * (*)(std::int32_t), "ZizavEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)");
+    return static_cast<GUISkin*>(icall(skinMode));
 }
 
 System::Object* GUIUtility::GetControlState(System::Type* type, std::int32_t controlID)
@@ -1194,19 +1258,18 @@ bool GUI::Button(Rect position, System::String* text)
 bool GUI::Button(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::RequireGUIPass();
-    GUINotNull(style);
-    return DoButton(position, GUINotNull(content)->get_text());
+    return DoButton(position, content, GUINotNull(style)->m_Ptr);
 }
 
-bool GUI::DoButton(Rect position, System::String* text)
+bool GUI::DoButton(Rect position, GUIContent* content, System::IntPtr style)
 {
-    return INTERNAL_CALL_DoButton(&position, text);
+    return INTERNAL_CALL_DoButton(&position, content, style);
 }
 
-bool GUI::INTERNAL_CALL_DoButton(Rect* position, System::String* text)
+bool GUI::INTERNAL_CALL_DoButton(Rect* position, GUIContent* content, System::IntPtr style)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Rect*, System::String*), "ZizavEngine.GUI::INTERNAL_CALL_DoButton(ZizavEngine.Rect&,System.String)");
-    return icall(position, text) != 0;
+    DO2RUR_ICALL(std::int32_t(*)(Rect*, System::Object*, void*), "ZizavEngine.GUI::INTERNAL_CALL_DoButton(ZizavEngine.Rect&,ZizavEngine.GUIContent,System.IntPtr)");
+    return icall(position, content, style.m_value) != 0;
 }
 
 void GUI::set_color(Color value)
@@ -1229,14 +1292,13 @@ void GUI::Label(Rect position, System::String* text)
 void GUI::Label(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::RequireGUIPass();
-    GUINotNull(style);
-    INTERNAL_CALL_DoLabel(&position, GUINotNull(content)->get_text());
+    INTERNAL_CALL_DoLabel(&position, content, GUINotNull(style)->m_Ptr);
 }
 
-void GUI::INTERNAL_CALL_DoLabel(Rect* position, System::String* text)
+void GUI::INTERNAL_CALL_DoLabel(Rect* position, GUIContent* content, System::IntPtr style)
 {
-    DO2RUR_ICALL(void (*)(Rect*, System::String*), "ZizavEngine.GUI::INTERNAL_CALL_DoLabel(ZizavEngine.Rect&,System.String)");
-    icall(position, text);
+    DO2RUR_ICALL(void (*)(Rect*, System::Object*, void*), "ZizavEngine.GUI::INTERNAL_CALL_DoLabel(ZizavEngine.Rect&,ZizavEngine.GUIContent,System.IntPtr)");
+    icall(position, content, style.m_value);
 }
 
 void GUI::Box(Rect position, GUIContent* content, GUIStyle* style)
@@ -1500,7 +1562,9 @@ void GUI::set_skin(GUISkin* value)
 
 void GUI::ApplySkin(GUISkin* skin)
 {
-    currentSkin = skin != nullptr ? skin : GUIUtility::GetDefaultSkin();
+    currentSkin = ZizavEngine::Object::op_Implicit(skin) ? skin : GUIUtility::GetDefaultSkin();
+    if (currentSkin != nullptr)
+        currentSkin->Activate();
 }
 
 std::int64_t GUI::NowTicks()
@@ -2053,7 +2117,7 @@ bool GUILayout::Button(System::String* text, plat::do2rur::Array<GUILayoutOption
     else
         s_Y += height;
     if (!s_InScroll)
-        return GUI::INTERNAL_CALL_DoButton(&s_Last, text);
+        return GUI::Button(s_Last, GUIContent::ForText(text), GUI::get_skin()->get_button());
     return GUI::INTERNAL_CALL_DoClippedButton(&s_Last, text, &s_View);
 }
 
@@ -2063,7 +2127,7 @@ DO2RUR_DEFINE(ZizavEngine::GUIContent, "ZizavEngine.CoreModule.dll", "ZizavEngin
 DO2RUR_DEFINE(ZizavEngine::GUIStyleState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyleState")
 DO2RUR_DEFINE(ZizavEngine::GUIStyle, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyle")
 DO2RUR_DEFINE(ZizavEngine::GUISkin, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISkin")
-DO2RUR_DEFINE(ZizavEngine::GUISettings, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISettings")
+DO2RUR_DEFINE(ZizavEngine::GUISettings, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISettings", .serializable())
 DO2RUR_DEFINE(ZizavEngine::Event, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Event")
 DO2RUR_DEFINE(ZizavEngine::GUIExitSignal, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIExitSignal")
 DO2RUR_DEFINE(ZizavEngine::GUIUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility")

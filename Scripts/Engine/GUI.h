@@ -3,16 +3,19 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 namespace ZizavEngine
 {
 class RectOffset;
 class GUISkin;
+class Font;
 
 // What a control shows: its text, image and hover text.
 class GUIContent : public System::Object
@@ -90,16 +93,23 @@ public:
     DO2RUR_END
 };
 
-// How a control looks and measures: its font size (0 the font's own), word wrap, fixed sizes
-// (0 none), stretching, margin and padding, and how it is drawn (0 text only, 1 a shaded box).
-// Its values live in a native style record behind its first field, the record the serializer
-// reads and writes; the record is made with the style and freed when the style is collected.
+// The arguments of a style's native draw, in this order.
+struct Internal_DrawArguments
+{
+    void* styleHandle;
+    Rect rect;
+    std::int32_t hovered, active, toggled, focused;
+};
+
+// How a control looks and measures: its states' backgrounds and text colours, its offsets, font,
+// text settings and fixed or stretching size. Its values live in the native style record behind
+// its first field, the record the GUI module draws and measures with and the serializer reads
+// and writes; the record is made with the style and freed when the style is collected.
 class GUIStyle : public System::Object
 {
     DO2RUR_CLASS(GUIStyle, System::Object)
 public:
     DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
-    DO2RUR_FIELD(Private, std::int32_t, m_DrawKind)
     DO2RUR_FIELD(Private, RectOffset*, m_Margin)
     DO2RUR_FIELD(Private, RectOffset*, m_Padding)
     DO2RUR_FIELD(Private, plat::do2rur::Array<GUIStyleState*>*, m_States)
@@ -107,9 +117,6 @@ public:
     // start).
     DO2RUR_FIELD(Private, Vector2, m_ContentOffset)
     DO2RUR_FIELD(Private, Vector2, m_ClipOffset)
-
-    // The look of a text field: a dark face with the text from the padded top left.
-    static constexpr std::int32_t kFieldLook = 2;
 
     // A new style: stretches in width, not in height; offsets 0.
     void Ctor();
@@ -155,8 +162,6 @@ public:
     DO2RUR_METHOD(get_imagePosition)
     void set_imagePosition(std::int32_t value);
     DO2RUR_METHOD(set_imagePosition)
-    std::int32_t get_drawKind() { return m_DrawKind; }
-    void set_drawKind(std::int32_t value) { m_DrawKind = value; }
     System::String* get_name();
     DO2RUR_METHOD(get_name)
     void set_name(System::String* value);
@@ -190,15 +195,26 @@ public:
     bool get_heightFollowsWidth() { return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2; }
     DO2RUR_METHOD(get_heightFollowsWidth)
 
-    // The content's natural size with the padding; fixed sizes win.
+    // The content's natural size with the padding; fixed sizes win (measured natively).
     Vector2 CalcSize(GUIContent* content);
     DO2RUR_METHOD(CalcSize)
-    // The same with a width and a height it may not pass (0 none); wrapped text wraps at the width.
+    // The same with a width and a height the image may not pass (0 none).
     Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
     // The height at the width.
     float CalcHeight(GUIContent* content, float width);
     DO2RUR_METHOD(CalcHeight)
     void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
+    static void Internal_CalcSize(System::IntPtr target, GUIContent* content, Vector2* size);
+    static void INTERNAL_CALL_Internal_CalcSizeWithConstraints(System::IntPtr target, GUIContent* content, Vector2* constraints, Vector2* size);
+    static float Internal_CalcHeight(System::IntPtr target, GUIContent* content, float width);
+    static void Internal_CalcMinMaxWidth(System::IntPtr target, GUIContent* content, float* minWidth, float* maxWidth);
+    // The style's font, or null for the default one.
+    Font* get_font();
+    DO2RUR_METHOD(get_font)
+    // The font styles without one of their own use (null: the built-in one).
+    static void SetDefaultFont(Font* font);
+    DO2RUR_METHOD(SetDefaultFont)
+    System::String* ToString() override;
 
     Vector2 get_contentOffset() { return m_ContentOffset; }
     DO2RUR_METHOD(get_contentOffset)
@@ -206,10 +222,11 @@ public:
     DO2RUR_METHOD(set_contentOffset)
     Vector2 get_Internal_clipOffset() { return m_ClipOffset; }
     void set_Internal_clipOffset(Vector2 value) { m_ClipOffset = value; }
-    // The distance between two lines of the style's text.
+    // The distance between two lines of the style's text, to the nearest whole number (halves to
+    // the even one).
     float get_lineHeight();
     DO2RUR_METHOD(get_lineHeight)
-    static float Internal_GetLineHeight(std::int32_t fontSize);
+    static float Internal_GetLineHeight(System::IntPtr target);
     // Whether the GUI's font has a glyph for the character.
     static bool Internal_FontHasCharacter(char16_t c);
 
@@ -235,10 +252,18 @@ public:
     static void INTERNAL_CALL_Internal_DrawText(Vector2* origin, Rect* clip, System::String* text);
 
     // Draws the content over the rectangle with the look the control id gives (hover, held,
-    // focused), during the repaint only.
+    // focused); callers draw only in the repaint. A null content logs an error and draws nothing.
+    void Draw(Rect position, GUIContent* content, std::int32_t controlID) { Draw(position, content, controlID, false); }
+    DO2RUR_METHOD_AS(Draw, void (GUIStyle::*)(Rect, GUIContent*, std::int32_t))
     void Draw(Rect position, GUIContent* content, std::int32_t controlID, bool on);
-    static void INTERNAL_CALL_Internal_Draw2(Rect* position, System::String* text, std::int32_t controlID, std::int32_t on, std::int32_t drawKind);
-    // Text size in GUI points at a wrap width (0 unwrapped).
+    DO2RUR_METHOD_AS(Draw, void (GUIStyle::*)(Rect, GUIContent*, std::int32_t, bool))
+    // The empty content with the looks given.
+    void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    DO2RUR_METHOD_AS(Draw, void (GUIStyle::*)(Rect, bool, bool, bool, bool))
+    static void Internal_Draw(System::IntPtr target, Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    static void Internal_Draw(GUIContent* content, Internal_DrawArguments* arguments);
+    static void INTERNAL_CALL_Internal_Draw2(System::IntPtr target, Rect* position, GUIContent* content, std::int32_t controlID, bool on);
+    // Unpadded text size in GUI points at a wrap width (0 unwrapped), for the cursor's places.
     static void Internal_CalcTextSize(System::String* text, std::int32_t fontSize, float wrapWidth, Vector2* size);
     DO2RUR_END
 
@@ -251,13 +276,15 @@ class GUISettings : public System::Object
 {
     DO2RUR_CLASS(GUISettings, System::Object)
 public:
+    // Word and line selection on, a white cursor that flashes at the engine's speed, a light
+    // blue selection.
     void Ctor();
     DO2RUR_METHOD(Ctor)
-    DO2RUR_FIELD(Private, bool, m_DoubleClickSelectsWord)
-    DO2RUR_FIELD(Private, bool, m_TripleClickSelectsLine)
-    DO2RUR_FIELD(Private, Color, m_CursorColor)
-    DO2RUR_FIELD(Private, float, m_CursorFlashSpeed)
-    DO2RUR_FIELD(Private, Color, m_SelectionColor)
+    DO2RUR_FIELD(Public, bool, m_DoubleClickSelectsWord)
+    DO2RUR_FIELD(Public, bool, m_TripleClickSelectsLine)
+    DO2RUR_FIELD(Public, Color, m_CursorColor)
+    DO2RUR_FIELD(Public, float, m_CursorFlashSpeed)
+    DO2RUR_FIELD(Public, Color, m_SelectionColor)
     bool get_selectWordOnDoubleClick() { return m_DoubleClickSelectsWord; }
     DO2RUR_METHOD(get_selectWordOnDoubleClick)
     void set_selectWordOnDoubleClick(bool value) { m_DoubleClickSelectsWord = value; }
@@ -268,68 +295,107 @@ public:
     DO2RUR_METHOD(set_selectLineOnTripleClick)
     Color get_cursorColor() { return m_CursorColor; }
     DO2RUR_METHOD(get_cursorColor)
-    float get_cursorFlashSpeed() { return m_CursorFlashSpeed; }
+    // The stored speed when it is 0 or more; a negative one means the engine's.
+    float get_cursorFlashSpeed() { return m_CursorFlashSpeed >= 0.0f ? m_CursorFlashSpeed : Internal_GetCursorFlashSpeed(); }
     DO2RUR_METHOD(get_cursorFlashSpeed)
     Color get_selectionColor() { return m_SelectionColor; }
     DO2RUR_METHOD(get_selectionColor)
+    static float Internal_GetCursorFlashSpeed();
+    DO2RUR_METHOD(Internal_GetCursorFlashSpeed)
     DO2RUR_END
 };
 
-// The styles of the controls the GUI draws.
-class GUISkin : public System::Object
+// Everything the GUI draws with: a font, twenty built-in styles, custom styles and the
+// text-editing settings; styles are also found by name (any letter case) through a table built
+// on the first lookup. A data object: the default skin is a built-in resource.
+class GUISkin : public ScriptableObject
 {
-    DO2RUR_CLASS(GUISkin, System::Object)
+    DO2RUR_CLASS(GUISkin, ScriptableObject)
 public:
-    DO2RUR_FIELD(Private, GUIStyle*, m_label)
-    DO2RUR_FIELD(Private, GUIStyle*, m_button)
-    DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbar)
-    DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbarThumb)
-    DO2RUR_FIELD(Private, GUIStyle*, m_box)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalSlider)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalSliderThumb)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbar)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbarThumb)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbarLeftButton)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbarRightButton)
-    DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbarUpButton)
-    DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbarDownButton)
-    DO2RUR_FIELD(Private, GUIStyle*, m_scrollView)
-    DO2RUR_FIELD(Private, GUIStyle*, m_textField)
-    DO2RUR_FIELD(Private, GUIStyle*, m_window)
-    DO2RUR_FIELD(Private, GUISettings*, m_Settings)
+    static constexpr std::int32_t kBuiltinStyleCount = 20;
 
-    // The built-in look: labels of text, boxed buttons, boxes and thumbs, 15-point scrollbars
-    // with 15-point buttons, a 10-point slider thumb.
+    DO2RUR_FIELD(Public, Font*, m_Font)
+    DO2RUR_FIELD(Public, GUIStyle*, m_box)
+    DO2RUR_FIELD(Public, GUIStyle*, m_button)
+    DO2RUR_FIELD(Public, GUIStyle*, m_toggle)
+    DO2RUR_FIELD(Public, GUIStyle*, m_label)
+    DO2RUR_FIELD(Public, GUIStyle*, m_textArea)
+    DO2RUR_FIELD(Public, GUIStyle*, m_textField)
+    DO2RUR_FIELD(Public, GUIStyle*, m_window)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalSlider)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalSliderThumb)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalSlider)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalSliderThumb)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalScrollbar)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalScrollbarThumb)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalScrollbarLeftButton)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalScrollbarRightButton)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalScrollbar)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalScrollbarThumb)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalScrollbarUpButton)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalScrollbarDownButton)
+    DO2RUR_FIELD(Public, GUIStyle*, m_ScrollView)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<GUIStyle*>*, m_CustomStyles)
+    DO2RUR_FIELD(Public, GUISettings*, m_Settings)
+    // Name (lower case) to style; null until the first lookup, never stored.
+    DO2RUR_FIELD(Private, System::Collections::Hashtable*, styleTable)
+
+    // New settings, no table, the engine object, one empty custom style; the built-in styles are
+    // made by the first lookup or filled by the stored skin.
     void Ctor();
     DO2RUR_METHOD(Ctor)
-    GUIStyle* get_label() { return m_label; }
-    DO2RUR_METHOD(get_label)
-    GUIStyle* get_button() { return m_button; }
-    DO2RUR_METHOD(get_button)
+    Font* get_font() { return m_Font; }
+    DO2RUR_METHOD(get_font)
     GUIStyle* get_box() { return m_box; }
     DO2RUR_METHOD(get_box)
-    GUIStyle* get_verticalScrollbar() { return m_verticalScrollbar; }
-    DO2RUR_METHOD(get_verticalScrollbar)
-    GUIStyle* get_verticalScrollbarThumb() { return m_verticalScrollbarThumb; }
-    DO2RUR_METHOD(get_verticalScrollbarThumb)
-    GUIStyle* get_horizontalScrollbar() { return m_horizontalScrollbar; }
-    DO2RUR_METHOD(get_horizontalScrollbar)
-    GUIStyle* get_horizontalSlider() { return m_horizontalSlider; }
-    DO2RUR_METHOD(get_horizontalSlider)
-    GUIStyle* get_horizontalSliderThumb() { return m_horizontalSliderThumb; }
-    DO2RUR_METHOD(get_horizontalSliderThumb)
-    GUIStyle* get_scrollView() { return m_scrollView; }
-    DO2RUR_METHOD(get_scrollView)
+    GUIStyle* get_button() { return m_button; }
+    DO2RUR_METHOD(get_button)
+    GUIStyle* get_label() { return m_label; }
+    DO2RUR_METHOD(get_label)
     GUIStyle* get_textField() { return m_textField; }
     DO2RUR_METHOD(get_textField)
     GUIStyle* get_window() { return m_window; }
     DO2RUR_METHOD(get_window)
+    GUIStyle* get_horizontalSlider() { return m_horizontalSlider; }
+    DO2RUR_METHOD(get_horizontalSlider)
+    GUIStyle* get_horizontalSliderThumb() { return m_horizontalSliderThumb; }
+    DO2RUR_METHOD(get_horizontalSliderThumb)
+    GUIStyle* get_horizontalScrollbar() { return m_horizontalScrollbar; }
+    DO2RUR_METHOD(get_horizontalScrollbar)
+    GUIStyle* get_verticalScrollbar() { return m_verticalScrollbar; }
+    DO2RUR_METHOD(get_verticalScrollbar)
+    GUIStyle* get_verticalScrollbarThumb() { return m_verticalScrollbarThumb; }
+    DO2RUR_METHOD(get_verticalScrollbarThumb)
+    GUIStyle* get_scrollView() { return m_ScrollView; }
+    DO2RUR_METHOD(get_scrollView)
     GUISettings* get_settings() { return m_Settings; }
     DO2RUR_METHOD(get_settings)
-    // The style of that name; the skin's placeholder (the label) when it has none.
-    GUIStyle* GetStyle(System::String* name);
+
+    // Makes the missing built-in styles, names them and registers them, then the custom styles
+    // under their own names (a later one wins).
+    void BuildStyleTable();
+    // The style of that name (any case), or null; a destroyed skin logs an error.
+    GUIStyle* LookupStyle(System::String* styleName);
+    DO2RUR_METHOD(LookupStyle)
+    // The same, or with a warning the red missing style.
+    GUIStyle* ResolveStyle(System::String* styleName);
+    DO2RUR_METHOD(ResolveStyle)
+    GUIStyle* GetStyle(System::String* styleName) { return ResolveStyle(styleName); }
     DO2RUR_METHOD(GetStyle)
+    // The skin became the GUI's: its font is every style's default.
+    void Activate();
+    DO2RUR_METHOD(Activate)
+    // The style handed out for names without one, shared by all skins.
+    static GUIStyle* get_missingStyle();
+    DO2RUR_METHOD(get_missingStyle)
+    // The fixed names of the built-in styles, in table order.
+    static const char* const kBuiltinStyleNames[kBuiltinStyleCount];
+    // The built-in style fields in table order.
+    GUIStyle** BuiltinStyleField(std::int32_t tableIndex);
     DO2RUR_END
+
+private:
+    static inline GUIStyle* s_MissingStyle = nullptr;
 };
 
 // One input or GUI-pass event. Each object owns a native event record behind its first field;
@@ -504,8 +570,10 @@ public:
     // A text field holds keyboard focus.
     static void set_textFieldInput(bool value);
     DO2RUR_METHOD(set_textFieldInput)
+    // The built-in skin (the skin mode does not choose).
     static GUISkin* GetDefaultSkin();
     DO2RUR_METHOD(GetDefaultSkin)
+    static GUISkin* Internal_GetDefaultSkin(std::int32_t skinMode);
     // The state object kept for the control id, of exactly that class.
     static System::Object* GetControlState(System::Type* type, std::int32_t controlID);
     DO2RUR_METHOD_AS(GetControlState, System::Object* (*)(System::Type*, std::int32_t))
@@ -620,15 +688,15 @@ public:
     DO2RUR_METHOD_AS(Button, bool (*)(Rect, System::String*))
     static bool Button(Rect position, GUIContent* content, GUIStyle* style);
     DO2RUR_METHOD_AS(Button, bool (*)(Rect, GUIContent*, GUIStyle*))
-    static bool DoButton(Rect position, System::String* text);
+    static bool DoButton(Rect position, GUIContent* content, System::IntPtr style);
     DO2RUR_METHOD(DoButton)
-    static bool INTERNAL_CALL_DoButton(Rect* position, System::String* text);
+    static bool INTERNAL_CALL_DoButton(Rect* position, GUIContent* content, System::IntPtr style);
     // The text in the rectangle, drawn in the repaint.
     static void Label(Rect position, System::String* text);
     DO2RUR_METHOD_AS(Label, void (*)(Rect, System::String*))
     static void Label(Rect position, GUIContent* content, GUIStyle* style);
     DO2RUR_METHOD_AS(Label, void (*)(Rect, GUIContent*, GUIStyle*))
-    static void INTERNAL_CALL_DoLabel(Rect* position, System::String* text);
+    static void INTERNAL_CALL_DoLabel(Rect* position, GUIContent* content, System::IntPtr style);
     // The button inside a clip rectangle: only a press inside the clip counts, and only a button
     // wholly inside it is drawn.
     static bool INTERNAL_CALL_DoClippedButton(Rect* position, System::String* text, Rect* clip);
@@ -726,7 +794,6 @@ public:
     static inline System::Collections::Generic::List<ScrollViewRecord*>* scrollViewRecords = nullptr;
 
 private:
-    static inline GUISkin* s_DefaultSkin = nullptr;
     static inline Color s_Color {1.0f, 1.0f, 1.0f, 1.0f};
     static inline bool s_Changed = false;
     friend class GUIUtility;

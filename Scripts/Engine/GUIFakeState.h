@@ -3,6 +3,7 @@
 // A recording stand-in for the engine's side of the immediate-mode GUI, shared by the script
 // GUI's tests: one display, one event at a time, with its type, pointer, keys, control ids, hot
 // and keyboard control, clips and clipboard as the engine would keep them.
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <string>
@@ -42,6 +43,8 @@ struct FakeGUIState
     std::vector<std::string> logs;
     std::vector<std::pair<Rect, Color>> drawnRects;
     std::vector<std::u16string> drawnTexts;
+    // The default skin, made on first use in each test (static data is a root of the collector).
+    GUISkin* skin = nullptr;
 };
 inline FakeGUIState g;
 
@@ -93,6 +96,8 @@ struct FakeStyle
     std::int32_t fontSize = 0, imagePosition = 0, wordWrap = 0, stretchWidth = 1, stretchHeight = 0;
     float fixedWidth = 0.0f, fixedHeight = 0.0f;
     std::string name;
+    // Eight states' text colours.
+    std::array<Color, 8> textColors {};
 };
 inline std::vector<FakeStyle>& StylePool()
 {
@@ -135,6 +140,18 @@ inline void StyleSetName(GUIStyle* self, System::String* value)
 inline void* StyleOffsets(GUIStyle* self, std::int32_t index)
 {
     return StyleOf(self).offsets.data() + 4 * index;
+}
+inline void* StyleStatePtr(GUIStyle* self, std::int32_t index)
+{
+    return &StyleOf(self).textColors[std::size_t(index)];
+}
+inline void StateSetTextColor(GUIStyleState* self, Color* c)
+{
+    *static_cast<Color*>(self->m_Ptr.m_value) = *c;
+}
+inline void StateTextColor(GUIStyleState* self, Color* c)
+{
+    *c = *static_cast<Color*>(self->m_Ptr.m_value);
 }
 inline std::int32_t RawType(Event*)
 {
@@ -201,7 +218,7 @@ inline void SetTextFieldInput(std::int32_t on)
 {
     g.textFieldInput = on != 0;
 }
-inline float LineHeight(std::int32_t)
+inline float LineHeight(void*)
 {
     return 16.0f;
 }
@@ -281,7 +298,95 @@ inline void TextSize(System::String* text, std::int32_t, float, Vector2* size)
 {
     *size = Vector2 {8.0f * static_cast<float>(text->get_Length()), 16.0f};
 }
-inline void Draw2(Rect*, System::String*, std::int32_t, std::int32_t, std::int32_t) {}
+inline void Draw2(void*, Rect*, GUIContent*, std::int32_t, std::int32_t) {}
+inline void DrawWithArguments(GUIContent*, Internal_DrawArguments*) {}
+// Eight points a character, 16 high, with the padding (offset block 2); fixed sizes win.
+inline Vector2 FakeTextSize(GUIContent* content)
+{
+    System::String* text = content != nullptr ? content->get_text() : nullptr;
+    return Vector2 {text != nullptr ? 8.0f * static_cast<float>(text->get_Length()) : 0.0f, 16.0f};
+}
+inline void FakeCalcSize(void* target, GUIContent* content, Vector2* size)
+{
+    const FakeStyle& style = *static_cast<FakeStyle*>(target);
+    const Vector2 text = FakeTextSize(content);
+    *size = Vector2 {text.x + float(style.offsets[8] + style.offsets[9]), text.y + float(style.offsets[10] + style.offsets[11])};
+    if (style.fixedWidth != 0.0f)
+        size->x = style.fixedWidth;
+    if (style.fixedHeight != 0.0f)
+        size->y = style.fixedHeight;
+}
+inline void FakeCalcSizeWithConstraints(void* target, GUIContent* content, Vector2*, Vector2* size)
+{
+    FakeCalcSize(target, content, size);
+}
+inline float FakeCalcHeight(void* target, GUIContent* content, float)
+{
+    Vector2 size {};
+    FakeCalcSize(target, content, &size);
+    return size.y;
+}
+inline void FakeCalcMinMaxWidth(void* target, GUIContent* content, float* minWidth, float* maxWidth)
+{
+    const FakeStyle& style = *static_cast<FakeStyle*>(target);
+    Vector2 size {};
+    FakeCalcSize(target, content, &size);
+    *maxWidth = size.x;
+    const float padding = float(style.offsets[8] + style.offsets[9]);
+    *minWidth = style.fixedWidth == 0.0f && style.wordWrap != 0 ? std::min(size.x - padding, 32.0f) + padding : size.x;
+}
+inline void FakeSetDefaultFont(System::Object*) {}
+// A script data object made outside the engine stands for a live one.
+inline void FakeCreateScriptableObject(ScriptableObject* self)
+{
+    static int s_Native = 0;
+    self->m_CachedPtr.m_value = &s_Native;
+}
+// The built-in look the data set's skin has: text labels, boxed buttons and boxes, 15-point
+// scrollbars with 15-point buttons, a 10-point slider thumb.
+inline void FakeOffsets(GUIStyle* style, std::int32_t index, std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
+{
+    std::int32_t* o = StyleOf(style).offsets.data() + 4 * index;
+    o[0] = left;
+    o[1] = right;
+    o[2] = top;
+    o[3] = bottom;
+}
+inline GUISkin* FakeDefaultSkin(std::int32_t)
+{
+    GUISkin*& s_Skin = g.skin;
+    if (s_Skin != nullptr)
+        return s_Skin;
+    s_Skin = plat::do2rur::New<GUISkin>();
+    s_Skin->BuildStyleTable();
+    FakeOffsets(s_Skin->m_label, 2, 2, 2, 3, 3);
+    FakeOffsets(s_Skin->m_label, 1, 4, 4, 2, 2);
+    s_Skin->m_label->set_wordWrap(true);
+    FakeOffsets(s_Skin->m_button, 2, 6, 6, 6, 6);
+    FakeOffsets(s_Skin->m_button, 1, 4, 4, 4, 4);
+    FakeOffsets(s_Skin->m_box, 2, 4, 4, 4, 4);
+    FakeOffsets(s_Skin->m_box, 1, 4, 4, 4, 4);
+    FakeOffsets(s_Skin->m_textField, 2, 3, 3, 3, 3);
+    FakeOffsets(s_Skin->m_textField, 1, 4, 4, 2, 2);
+    FakeOffsets(s_Skin->m_window, 2, 8, 8, 20, 8);
+    s_Skin->m_horizontalSlider->set_fixedHeight(12.0f);
+    FakeOffsets(s_Skin->m_horizontalSlider, 1, 4, 4, 4, 4);
+    s_Skin->m_horizontalSliderThumb->set_fixedWidth(10.0f);
+    s_Skin->m_horizontalSliderThumb->set_fixedHeight(12.0f);
+    s_Skin->m_horizontalScrollbar->set_fixedHeight(15.0f);
+    FakeOffsets(s_Skin->m_horizontalScrollbar, 1, 0, 0, 1, 0);
+    s_Skin->m_horizontalScrollbarThumb->set_fixedHeight(15.0f);
+    FakeOffsets(s_Skin->m_horizontalScrollbarThumb, 2, 8, 8, 0, 0);
+    s_Skin->m_horizontalScrollbarLeftButton->set_fixedWidth(15.0f);
+    s_Skin->m_horizontalScrollbarRightButton->set_fixedWidth(15.0f);
+    s_Skin->m_verticalScrollbar->set_fixedWidth(15.0f);
+    FakeOffsets(s_Skin->m_verticalScrollbar, 1, 1, 0, 0, 0);
+    s_Skin->m_verticalScrollbarThumb->set_fixedWidth(15.0f);
+    FakeOffsets(s_Skin->m_verticalScrollbarThumb, 2, 0, 0, 8, 8);
+    s_Skin->m_verticalScrollbarUpButton->set_fixedHeight(15.0f);
+    s_Skin->m_verticalScrollbarDownButton->set_fixedHeight(15.0f);
+    return s_Skin;
+}
 inline void ClipPush(Rect* r, Vector2* scrollOffset, Vector2*, std::int32_t)
 {
     g.clips.push_back(*r);
@@ -292,11 +397,11 @@ inline void ClipPop()
 {
     --g.clipDepth;
 }
-inline std::int32_t DoButton(Rect*, System::String*)
+inline std::int32_t DoButton(Rect*, GUIContent*, void*)
 {
     return 0;
 }
-inline void DoLabel(Rect*, System::String*) {}
+inline void DoLabel(Rect*, GUIContent*, void*) {}
 
 inline void RegisterGUIFakes()
 {
@@ -361,6 +466,17 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenHeight)},
         {"ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&TextSize)},
         {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&Draw2)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr", reinterpret_cast<const void*>(&StyleStatePtr)},
+        {"ZizavEngine.GUIStyleState::INTERNAL_set_textColor", reinterpret_cast<const void*>(&StateSetTextColor)},
+        {"ZizavEngine.GUIStyleState::INTERNAL_get_textColor", reinterpret_cast<const void*>(&StateTextColor)},
+        {"ZizavEngine.GUIStyle::Internal_Draw", reinterpret_cast<const void*>(&DrawWithArguments)},
+        {"ZizavEngine.GUIStyle::Internal_CalcSize", reinterpret_cast<const void*>(&FakeCalcSize)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints", reinterpret_cast<const void*>(&FakeCalcSizeWithConstraints)},
+        {"ZizavEngine.GUIStyle::Internal_CalcHeight", reinterpret_cast<const void*>(&FakeCalcHeight)},
+        {"ZizavEngine.GUIStyle::Internal_CalcMinMaxWidth", reinterpret_cast<const void*>(&FakeCalcMinMaxWidth)},
+        {"ZizavEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&FakeSetDefaultFont)},
+        {"ZizavEngine.ScriptableObject::Internal_CreateScriptableObject", reinterpret_cast<const void*>(&FakeCreateScriptableObject)},
+        {"ZizavEngine.GUIUtility::Internal_GetDefaultSkin", reinterpret_cast<const void*>(&FakeDefaultSkin)},
         {"ZizavEngine.GUIClip::INTERNAL_CALL_Internal_Push", reinterpret_cast<const void*>(&ClipPush)},
         {"ZizavEngine.GUIClip::Internal_Pop", reinterpret_cast<const void*>(&ClipPop)},
         {"ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&DoButton)},

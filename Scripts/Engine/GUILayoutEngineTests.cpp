@@ -410,7 +410,7 @@ TEST_F(GUILayoutTest, AHeldTrackPagesAfter250MillisecondsThenEvery30)
 // takes a wheel step on the next Begin.
 TEST_F(GUILayoutTest, ScrollViewsClipScrollAndReportTheirPosition)
 {
-    GUISkin* skin = plat::do2rur::New<GUISkin>();
+    GUISkin* skin = GUIUtility::GetDefaultSkin();
     GUIStyle* hBar = skin->get_horizontalScrollbar();
     GUIStyle* vBar = skin->get_verticalScrollbar();
     const Rect position {10.0f, 10.0f, 100.0f, 100.0f};
@@ -468,7 +468,7 @@ TEST_F(GUILayoutTest, ARepeatButtonIsTrueWhileHeldInsideAndOnAReleaseInside)
 
 TEST_F(GUILayoutTest, AScrollbarsButtonsStepItsValueWithinItsRange)
 {
-    GUISkin* skin = plat::do2rur::New<GUISkin>();
+    GUISkin* skin = GUIUtility::GetDefaultSkin();
     GUIStyle* bar = skin->get_verticalScrollbar();
     // 15 wide, 100 high: buttons of 15 at each end; the value runs from 0 to 100 - 20.
     const Rect r {0.0f, 0.0f, 15.0f, 100.0f};
