@@ -324,7 +324,7 @@ IMGUI::GUIContent ContentOf(ScriptingObjectPtr content)
         std::memcpy(&value, reinterpret_cast<const char*>(content) + scripting_field_get_offset(field), sizeof(value));
         return value;
     };
-    native.text = TextOf(reinterpret_cast<ScriptingStringPtr>(reference("m_Text")));
+    native.text = TextOf(reinterpret_cast<ScriptingStringPtr>(reference("m_Caption")));
     if (Object* image = Scripting::GetCachedPtrFromScriptingWrapper(reference("m_Image")))
         native.image = image->GetInstanceID();
     return native;

@@ -64,40 +64,45 @@ namespace
 
 }
 
+void GUIContent::MakeStatics()
+{
+    if (s_None != nullptr)
+        return;
+    tempText = plat::do2rur::New<GUIContent>();
+    tempImage = plat::do2rur::New<GUIContent>();
+    tempTextImage = plat::do2rur::New<GUIContent>();
+    s_None = plat::do2rur::New<GUIContent>(System::String::New(""));
+}
+
 GUIContent* GUIContent::get_none()
 {
-    if (s_None == nullptr)
-        s_None = plat::do2rur::New<GUIContent>(System::String::New(""));
+    MakeStatics();
     return s_None;
 }
 
 GUIContent* GUIContent::ForText(System::String* text)
 {
-    if (s_Scratch == nullptr)
-        s_Scratch = plat::do2rur::New<GUIContent>();
-    s_Scratch->m_Text = text;
-    s_Scratch->m_Image = nullptr;
-    s_Scratch->m_Tooltip = nullptr;
-    return s_Scratch;
+    MakeStatics();
+    tempText->m_Caption = text;
+    tempText->m_HoverText = System::String::New("");
+    return tempText;
 }
 
 void GUIContent::ResetScratch()
 {
-    if (s_Scratch != nullptr)
-    {
-        s_Scratch->m_Text = nullptr;
-        s_Scratch->m_Image = nullptr;
-        s_Scratch->m_Tooltip = nullptr;
-    }
+    MakeStatics();
+    tempText->m_Caption = nullptr;
+    tempText->m_HoverText = System::String::New("");
+    tempImage->m_Image = nullptr;
+    tempImage->m_HoverText = System::String::New("");
+    tempTextImage->m_Caption = nullptr;
+    tempTextImage->m_Image = nullptr;
 }
 
 GUIContent* GUIContent::Copy(GUIContent* source)
 {
     GUINotNull(source);
-    GUIContent* copy = plat::do2rur::New<GUIContent>(source->m_Text);
-    copy->m_Image = source->m_Image;
-    copy->m_Tooltip = source->m_Tooltip;
-    return copy;
+    return plat::do2rur::New<GUIContent>(source->m_Caption, source->m_Image, source->m_HoverText);
 }
 
 void GUIStyle::Ctor()

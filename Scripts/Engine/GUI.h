@@ -17,41 +17,67 @@ class RectOffset;
 class GUISkin;
 class Font;
 
-// What a control shows: its text, image and hover text.
+// What a control shows: its text, image and hover text. The native GUI reads the three fields in
+// this order.
 class GUIContent : public System::Object
 {
     DO2RUR_CLASS(GUIContent, System::Object)
 public:
-    void Ctor() {}
+    // An empty text and hover text, no image.
+    void Ctor() { Ctor(System::String::New(""), nullptr, System::String::New("")); }
     DO2RUR_METHOD_AS(Ctor, void (GUIContent::*)())
-    void Ctor(System::String* text) { m_Text = text; }
+    void Ctor(System::String* text) { Ctor(text, nullptr, System::String::New("")); }
     DO2RUR_METHOD_AS(Ctor, void (GUIContent::*)(System::String*))
-    System::String* get_text() { return m_Text; }
+    // The defaults first, then the values as given (null stays null).
+    void Ctor(System::String* text, System::Object* image, System::String* tooltip)
+    {
+        m_Caption = System::String::New("");
+        m_HoverText = System::String::New("");
+        m_HoverText = tooltip;
+        m_Image = image;
+        m_Caption = text;
+    }
+    DO2RUR_METHOD_AS(Ctor, void (GUIContent::*)(System::String*, System::Object*, System::String*))
+    System::String* get_text() { return m_Caption; }
     DO2RUR_METHOD(get_text)
-    void set_text(System::String* value) { m_Text = value; }
+    void set_text(System::String* value) { m_Caption = value; }
     DO2RUR_METHOD(set_text)
-    System::String* get_tooltip() { return m_Tooltip; }
+    System::String* get_caption() { return m_Caption; }
+    DO2RUR_METHOD(get_caption)
+    void set_caption(System::String* value) { m_Caption = value; }
+    DO2RUR_METHOD(set_caption)
+    void set_picture(System::Object* value) { m_Image = value; }
+    DO2RUR_METHOD(set_picture)
+    void set_hoverText(System::String* value) { m_HoverText = value; }
+    DO2RUR_METHOD(set_hoverText)
+    System::String* get_tooltip() { return m_HoverText; }
     DO2RUR_METHOD(get_tooltip)
-    void set_tooltip(System::String* value) { m_Tooltip = value; }
+    void set_tooltip(System::String* value) { m_HoverText = value; }
     DO2RUR_METHOD(set_tooltip)
 
-    // The shared empty content.
+    // The shared empty content, compared by identity.
     static GUIContent* get_none();
     DO2RUR_METHOD(get_none)
-    // The shared scratch content holding the text; cleared at the end of every GUI pass.
+    // The shared scratch content holding the text (its image stays null); the same object every
+    // time, cleared at the end of every GUI pass.
     static GUIContent* ForText(System::String* text);
     static void ResetScratch();
-    // A new content with the same text, image and hover text.
+    // A new content with the same text, image and hover text; copying null is a null reference.
     static GUIContent* Copy(GUIContent* source);
 
-    DO2RUR_FIELD(Private, System::String*, m_Text)
+    DO2RUR_FIELD(Private, System::String*, m_Caption)
     DO2RUR_FIELD(Private, System::Object*, m_Image)
-    DO2RUR_FIELD(Private, System::String*, m_Tooltip)
+    DO2RUR_FIELD(Private, System::String*, m_HoverText)
     DO2RUR_END
 
+    // Static data is a root of the collector.
+    static inline GUIContent* tempText = nullptr;
+    static inline GUIContent* tempImage = nullptr;
+    static inline GUIContent* tempTextImage = nullptr;
+
 private:
+    static void MakeStatics();
     static inline GUIContent* s_None = nullptr;
-    static inline GUIContent* s_Scratch = nullptr;
 };
 
 // One state's look of a style: its background texture and text colour, inside the style's
