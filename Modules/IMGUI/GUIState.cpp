@@ -158,6 +158,11 @@ int32_t GetControlID(DisplayGUIState& state, int32_t hint, int32_t focusType)
     return id;
 }
 
+int32_t GetControlIDWithRect(DisplayGUIState& state, int32_t hint, int32_t focusType, const Rectf&)
+{
+    return GetControlID(state, hint, focusType);
+}
+
 void BeginGUIPass(DisplayGUIState& state, ControlIDList& idList)
 {
     state.currentIDList = &idList;

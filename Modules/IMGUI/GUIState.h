@@ -92,6 +92,8 @@ int32_t GetCurrentDisplayIndex();
 // so a control keeps its id from event to event as long as the controls before it ask alike.
 // In a key-down it also notes the focusable controls around the one with keyboard focus.
 int32_t GetControlID(DisplayGUIState& state, int32_t hint, int32_t focusType = kFocusPassive);
+// The same; the rectangle is not kept.
+int32_t GetControlIDWithRect(DisplayGUIState& state, int32_t hint, int32_t focusType, const Rectf& rect);
 
 // The script runs its OnGUI with this event on the display's state; the end forgets its ids.
 void BeginGUIPass(DisplayGUIState& state, ControlIDList& idList);

@@ -352,6 +352,40 @@ void CalcMinMaxWidth(const GUIStyle& style, const GUIContent& content, float* mi
     *maxWidth = high + padding;
 }
 
+namespace
+{
+Rectf PaddedInside(const GUIStyle& style, const Rectf& rect)
+{
+    const RectOffset& p = style.m_Padding;
+    return Rectf(rect.x + p.m_Left, rect.y + p.m_Top, rect.width - p.m_Left - p.m_Right, rect.height - p.m_Top - p.m_Bottom);
+}
+}
+
+Vector2f GetCursorPixelPosition(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index)
+{
+    TextRendering::CachedTextMesh* mesh = GetTextMesh(style, rect, content, MeasureColour(style));
+    if (mesh == nullptr)
+        return Vector2f(0, 0);
+    const Vector2f at = TextRendering::GetTextRenderingModule().GetCursorPosition(*mesh, PaddedInside(style, rect), index);
+    return Vector2f(at.x + style.m_ContentOffset.x + style.m_ClipOffset.x, at.y + style.m_ContentOffset.y + style.m_ClipOffset.y);
+}
+
+int32_t GetCursorStringIndex(const GUIStyle& style, const Rectf& rect, const GUIContent& content, const Vector2f& point)
+{
+    TextRendering::CachedTextMesh* mesh = GetTextMesh(style, rect, content, MeasureColour(style));
+    if (mesh == nullptr)
+        return 0;
+    const Vector2f shifted(point.x - (style.m_ContentOffset.x + style.m_ClipOffset.x), point.y - (style.m_ContentOffset.y + style.m_ClipOffset.y));
+    return TextRendering::GetTextRenderingModule().GetCursorIndexAtPosition(*mesh, PaddedInside(style, rect), shifted);
+}
+
+void DrawCursor(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index, const ColorRGBAf& cursorColor)
+{
+    const Vector2f at = GetCursorPixelPosition(style, rect, content, index);
+    const Rectf cursor(at.x - style.m_ClipOffset.x, at.y - style.m_ClipOffset.y, 1.0f, GetLineHeight(style));
+    DrawFilledRect(state, cursor, cursor, Multiply(cursorColor, state.passState.color));
+}
+
 GUIStyle* NativeStyleOf(void* scriptStyle)
 {
     if (scriptStyle == nullptr)

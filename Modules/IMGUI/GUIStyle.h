@@ -48,6 +48,12 @@ Vector2f CalcSizeWithConstraints(const GUIStyle& style, const GUIContent& conten
 float CalcHeight(const GUIStyle& style, const GUIContent& content, float width);
 void CalcMinMaxWidth(const GUIStyle& style, const GUIContent& content, float* minWidth, float* maxWidth);
 
+// The text cursor before the index (the text module's place plus both offsets), the index whose
+// place lies nearest a point, and the cursor drawn there one point wide and a line high.
+Vector2f GetCursorPixelPosition(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index);
+int32_t GetCursorStringIndex(const GUIStyle& style, const Rectf& rect, const GUIContent& content, const Vector2f& point);
+void DrawCursor(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index, const ColorRGBAf& cursorColor);
+
 // The record behind a script style's first field; null for a null style or one whose record is
 // gone.
 GUIStyle* NativeStyleOf(void* scriptStyle);

@@ -488,9 +488,12 @@ void Event_Internal_SetNativeEvent(ScriptingObjectPtr self, void* record)
 }
 
 // The rectangle is what keyboard focus cycling would order by; ids are the same either way.
-int32_t GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, int32_t focusType, const Rectf*)
+int32_t GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, int32_t focusType, const Rectf* rect)
 {
-    return GUIUtility_GetControlID(hint, focusType);
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    if (module == nullptr || rect == nullptr)
+        return GUIUtility_GetControlID(hint, focusType);
+    return IMGUI::GetControlIDWithRect(module->GetCurrentDisplayState(), hint, focusType, *rect);
 }
 
 void GUIStyle_Internal_CalcTextSize(ScriptingStringPtr text, int32_t, float wrapWidth, Vector2f* size)
@@ -596,6 +599,41 @@ void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObjectPtr content
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state != nullptr && position != nullptr)
         IMGUI::DoLabel(*state, *position, ContentOf(content), native);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t index, Vector2f* at)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    if (position != nullptr && at != nullptr)
+        *at = IMGUI::GetCursorPixelPosition(style, *position, ContentOf(content), index);
+}
+
+int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(void* target, const Rectf* position, ScriptingObjectPtr content, const Vector2f* point)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    return position != nullptr && point != nullptr ? IMGUI::GetCursorStringIndex(style, *position, ContentOf(content), *point) : 0;
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t index, const ColorRGBAf* color)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state != nullptr && position != nullptr && color != nullptr)
+        IMGUI::DrawCursor(*state, style, *position, ContentOf(content), index, *color);
+}
+
+void GUIStyle_INTERNAL_set_Internal_clipOffset(ScriptingObjectPtr self, const Vector2f* value)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    if (value != nullptr)
+        style.m_ClipOffset = *value;
+}
+
+// The realtime of the current display's latest press, release or key-down.
+float GUIStyle_Internal_GetCursorFlashOffset()
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    return module != nullptr ? module->GetLastInputTime(IMGUI::GetCurrentDisplayIndex()) : 0.0f;
 }
 
 float GUISettings_Internal_GetCursorFlashSpeed()
@@ -765,6 +803,13 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_set_contentOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_set_contentOffset));
     scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcTextSize));
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_Draw2));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+        reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex",
+        reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_DrawCursor));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_set_Internal_clipOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_set_Internal_clipOffset));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_GetCursorFlashOffset", reinterpret_cast<const void*>(&GUIStyle_Internal_GetCursorFlashOffset));
     scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_Draw", reinterpret_cast<const void*>(&GUIStyle_Internal_Draw));
     scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcSize", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcSize));
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints));

@@ -503,3 +503,29 @@ TEST_F(IMGUIWorkbenchStartup, ScriptEventsOwnTheirRecordsAndTheMasterEventMovesB
     Event::Internal_MakeMasterEventCurrent(0);
 }
 }
+
+namespace
+{
+// A field's text cursor goes where the text module laid the text out: further along for a later
+// index, down a line after a line break, and a point maps back to its index.
+TEST_F(IMGUIWorkbenchStartup, AFieldsCursorPlacesComeFromTheLaidOutText)
+{
+    ZizavEngine::GUISkin* skin = ZizavEngine::GUIUtility::GetDefaultSkin();
+    ASSERT_NE(skin, nullptr);
+    ZizavEngine::GUIStyle* field = skin->get_textField();
+    ZizavEngine::GUIContent* text = plat::do2rur::New<ZizavEngine::GUIContent>(System::String::New("abcd\nefgh"));
+    const ZizavEngine::Rect r {10.0f, 20.0f, 200.0f, 80.0f};
+    const ZizavEngine::Vector2 start = field->GetCursorPixelPosition(r, text, 0);
+    const ZizavEngine::Vector2 third = field->GetCursorPixelPosition(r, text, 3);
+    const ZizavEngine::Vector2 nextLine = field->GetCursorPixelPosition(r, text, 6);
+    EXPECT_GE(start.x, r.m_XMin + float(field->get_padding()->get_left()) - 1.0f);
+    EXPECT_GT(third.x, start.x);
+    EXPECT_EQ(third.y, start.y);
+    EXPECT_GT(nextLine.y, start.y);
+    EXPECT_EQ(3, field->GetCursorStringIndex(r, text, ZizavEngine::Vector2 {third.x + 1.0f, third.y + 2.0f}));
+    // The content offset moves every place by itself.
+    field->set_contentOffset(ZizavEngine::Vector2 {5.0f, 0.0f});
+    EXPECT_EQ(third.x + 5.0f, field->GetCursorPixelPosition(r, text, 3).x);
+    field->set_contentOffset(ZizavEngine::Vector2 {0.0f, 0.0f});
+}
+}

@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextFieldEditor.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
 
 namespace ZizavEngine
 {
@@ -437,27 +438,6 @@ const Color kFieldFace {0.12f, 0.14f, 0.2f, 1.0f};
 const Color kFocusedFieldFace {0.16f, 0.19f, 0.28f, 1.0f};
 constexpr float kFieldOutlineWidth = 1.0f;
 
-// One line of the text per paragraph: the start of the line holding the index, its number.
-void LineOf(const std::u16string& text, std::int32_t index, std::int32_t* start, std::int32_t* line)
-{
-    *start = 0;
-    *line = 0;
-    for (std::int32_t i = 0; i < index; ++i)
-        if (text[std::size_t(i)] == u'\n')
-        {
-            *start = i + 1;
-            ++*line;
-        }
-}
-
-float TextWidth(const std::u16string& text, std::int32_t from, std::int32_t to, std::int32_t fontSize)
-{
-    if (to <= from)
-        return 0.0f;
-    Vector2 size {0.0f, 0.0f};
-    GUIStyle::Internal_CalcTextSize(StringOf(text.substr(std::size_t(from), std::size_t(to - from))), fontSize, 0.0f, &size);
-    return size.x;
-}
 }
 
 float GUIStyle::Internal_GetLineHeight(System::IntPtr target)
@@ -479,51 +459,67 @@ float GUIStyle::get_lineHeight()
 
 Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, std::int32_t cursorStringIndex)
 {
-    const std::u16string text = Utf16Of(GUINotNull(content)->get_text());
-    const std::int32_t index = std::clamp(cursorStringIndex, 0, static_cast<std::int32_t>(text.size()));
-    std::int32_t start = 0, line = 0;
-    LineOf(text, index, &start, &line);
-    RectOffset* padding = get_padding();
-    return Vector2 {position.m_XMin + float(padding->get_left()) + m_ContentOffset.x + TextWidth(text, start, index, get_fontSize()),
-        position.m_YMin + float(padding->get_top()) + m_ContentOffset.y + float(line) * get_lineHeight()};
+    DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, Vector2*),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,ZizavEngine.Vector2&)");
+    Vector2 at {0.0f, 0.0f};
+    icall(m_Ptr.m_value, &position, GUINotNull(content), cursorStringIndex, &at);
+    return at;
 }
 
 std::int32_t GUIStyle::GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition)
 {
-    const std::u16string text = Utf16Of(GUINotNull(content)->get_text());
-    RectOffset* padding = get_padding();
-    const float x = cursorPixelPosition.x - (position.m_XMin + float(padding->get_left()) + m_ContentOffset.x);
-    const float y = cursorPixelPosition.y - (position.m_YMin + float(padding->get_top()) + m_ContentOffset.y);
-    const float lineHeight = std::max(get_lineHeight(), 1.0f);
-    const std::int32_t n = static_cast<std::int32_t>(text.size());
-    // The line under the point, the first or last one beyond the text's edges.
-    const std::int32_t wanted = y < 0.0f ? 0 : static_cast<std::int32_t>(y / lineHeight);
-    std::int32_t start = 0;
-    for (std::int32_t line = 0; line < wanted; ++line)
-    {
-        std::int32_t next = start;
-        while (next < n && text[std::size_t(next)] != u'\n')
-            ++next;
-        if (next >= n)
-            break;
-        start = next + 1;
-    }
-    std::int32_t end = start;
-    while (end < n && text[std::size_t(end)] != u'\n')
-        ++end;
-    // The nearest cursor place on that line.
-    std::int32_t best = start;
-    float bestDistance = std::abs(x);
-    for (std::int32_t i = start + 1; i <= end; ++i)
-    {
-        const float distance = std::abs(TextWidth(text, start, i, get_fontSize()) - x);
-        if (distance < bestDistance)
-        {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    return best;
+    DO2RUR_ICALL(std::int32_t(*)(void*, Rect*, System::Object*, Vector2*),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,ZizavEngine.Vector2&)");
+    return icall(m_Ptr.m_value, &position, GUINotNull(content), &cursorPixelPosition);
+}
+
+Vector2 GUIStyle::get_contentOffset()
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.GUIStyle::INTERNAL_get_contentOffset(ZizavEngine.Vector2&)");
+    Vector2 value {0.0f, 0.0f};
+    icall(this, &value);
+    return value;
+}
+
+void GUIStyle::set_contentOffset(Vector2 value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.GUIStyle::INTERNAL_set_contentOffset(ZizavEngine.Vector2&)");
+    icall(this, &value);
+}
+
+void GUIStyle::set_Internal_clipOffset(Vector2 value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.GUIStyle::INTERNAL_set_Internal_clipOffset(ZizavEngine.Vector2&)");
+    icall(this, &value);
+}
+
+Color GUIStyle::CursorColorNow()
+{
+    Color color {0.0f, 0.0f, 0.0f, 0.0f};
+    GUISettings* settings = GUINotNull(GUINotNull(GUI::get_skin())->get_settings());
+    float speed = settings->m_CursorFlashSpeed;
+    if (speed < 0.0f)
+        speed = GUISettings::Internal_GetCursorFlashSpeed();
+    const float t = Time::get_realtimeSinceStartup() - Internal_GetCursorFlashOffset();
+    if (speed == 0.0f || std::fmod(t, speed) / speed < 0.5f)
+        color = settings->get_cursorColor();
+    return color;
+}
+
+float GUIStyle::Internal_GetCursorFlashOffset()
+{
+    DO2RUR_ICALL(float (*)(), "ZizavEngine.GUIStyle::Internal_GetCursorFlashOffset()");
+    return icall();
+}
+
+void GUIStyle::DrawCursor(Rect position, GUIContent* content, std::int32_t, std::int32_t character)
+{
+    if (GUINotNull(Event::get_current())->get_type() != Event::kRepaint)
+        return;
+    Color color = CursorColorNow();
+    DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, Color*),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,ZizavEngine.Color&)");
+    icall(m_Ptr.m_value, &position, content, character, &color);
 }
 
 void GUIStyle::INTERNAL_CALL_Internal_DrawRect(Rect* position, Rect* clip, Color* color)
@@ -571,7 +567,8 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, std::in
         INTERNAL_CALL_Internal_DrawRect(&band, &inner, &color);
         from = to + 1;
     }
-    Vector2 origin {inner.m_XMin + m_ContentOffset.x, inner.m_YMin + m_ContentOffset.y};
+    const Vector2 offset = get_contentOffset();
+    Vector2 origin {inner.m_XMin + offset.x, inner.m_YMin + offset.y};
     INTERNAL_CALL_Internal_DrawText(&origin, &inner, content->get_text());
     if (focused && !drawSelectionAsComposition)
     {

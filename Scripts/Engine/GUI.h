@@ -139,10 +139,6 @@ public:
     DO2RUR_FIELD(Private, RectOffset*, m_Margin)
     DO2RUR_FIELD(Private, RectOffset*, m_Padding)
     DO2RUR_FIELD(Private, plat::do2rur::Array<GUIStyleState*>*, m_States)
-    // Where the text starts inside the padding, and the clip's shift (a field scrolled past its
-    // start).
-    DO2RUR_FIELD(Private, Vector2, m_ContentOffset)
-    DO2RUR_FIELD(Private, Vector2, m_ClipOffset)
 
     // A new style: stretches in width, not in height; offsets 0.
     void Ctor();
@@ -242,12 +238,21 @@ public:
     DO2RUR_METHOD(SetDefaultFont)
     System::String* ToString() override;
 
-    Vector2 get_contentOffset() { return m_ContentOffset; }
+    // Where the text starts inside the padding, and the clip's shift (a field scrolled past its
+    // start), both in the native record.
+    Vector2 get_contentOffset();
     DO2RUR_METHOD(get_contentOffset)
-    void set_contentOffset(Vector2 value) { m_ContentOffset = value; }
+    void set_contentOffset(Vector2 value);
     DO2RUR_METHOD(set_contentOffset)
-    Vector2 get_Internal_clipOffset() { return m_ClipOffset; }
-    void set_Internal_clipOffset(Vector2 value) { m_ClipOffset = value; }
+    void set_Internal_clipOffset(Vector2 value);
+    DO2RUR_METHOD(set_Internal_clipOffset)
+    // The flashing cursor's colour now: the skin's cursor colour in the first half of each flash
+    // period since the latest input (always at a speed of 0), clear otherwise.
+    Color CursorColorNow();
+    static float Internal_GetCursorFlashOffset();
+    // The text cursor before the character, in the repaint only (the control id is not used).
+    void DrawCursor(Rect position, GUIContent* content, std::int32_t controlID, std::int32_t character);
+    DO2RUR_METHOD(DrawCursor)
     // The distance between two lines of the style's text, to the nearest whole number (halves to
     // the even one).
     float get_lineHeight();

@@ -5,6 +5,7 @@
 // and keyboard control, clips and clipboard as the engine would keep them.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 #include <string>
 #include <vector>
@@ -98,6 +99,7 @@ struct FakeStyle
     std::string name;
     // Eight states' text colours.
     std::array<Color, 8> textColors {};
+    Vector2 contentOffset {0.0f, 0.0f}, clipOffset {0.0f, 0.0f};
 };
 inline std::vector<FakeStyle>& StylePool()
 {
@@ -152,6 +154,74 @@ inline void StateSetTextColor(GUIStyleState* self, Color* c)
 inline void StateTextColor(GUIStyleState* self, Color* c)
 {
     *c = *static_cast<Color*>(self->m_Ptr.m_value);
+}
+inline void ContentOffset(GUIStyle* self, Vector2* value)
+{
+    *value = StyleOf(self).contentOffset;
+}
+inline void SetContentOffset(GUIStyle* self, Vector2* value)
+{
+    StyleOf(self).contentOffset = *value;
+}
+inline void SetClipOffset(GUIStyle* self, Vector2* value)
+{
+    StyleOf(self).clipOffset = *value;
+}
+// Text from the padded top left moved by both offsets, eight points a character and a line of
+// 16 per paragraph.
+inline Vector2 FakeTextOrigin(const FakeStyle& style, Rect* position)
+{
+    return Vector2 {position->m_XMin + float(style.offsets[8]) + style.contentOffset.x + style.clipOffset.x,
+        position->m_YMin + float(style.offsets[10]) + style.contentOffset.y + style.clipOffset.y};
+}
+inline std::u16string FakeText(GUIContent* content)
+{
+    System::String* text = content != nullptr ? content->get_text() : nullptr;
+    return text != nullptr ? std::u16string(text->Chars(), std::size_t(text->get_Length())) : std::u16string();
+}
+inline void FakeCursorPosition(void* target, Rect* position, GUIContent* content, std::int32_t index, Vector2* at)
+{
+    const std::u16string text = FakeText(content);
+    index = std::clamp(index, 0, std::int32_t(text.size()));
+    std::int32_t start = 0, line = 0;
+    for (std::int32_t i = 0; i < index; ++i)
+        if (text[std::size_t(i)] == u'\n')
+        {
+            start = i + 1;
+            ++line;
+        }
+    const Vector2 origin = FakeTextOrigin(*static_cast<FakeStyle*>(target), position);
+    *at = Vector2 {origin.x + 8.0f * float(index - start), origin.y + 16.0f * float(line)};
+}
+inline std::int32_t FakeCursorIndex(void* target, Rect* position, GUIContent* content, Vector2* point)
+{
+    const std::u16string text = FakeText(content);
+    const Vector2 origin = FakeTextOrigin(*static_cast<FakeStyle*>(target), position);
+    const float x = point->x - origin.x, y = point->y - origin.y;
+    const std::int32_t n = std::int32_t(text.size());
+    const std::int32_t wanted = y < 0.0f ? 0 : std::int32_t(y / 16.0f);
+    std::int32_t start = 0;
+    for (std::int32_t line = 0; line < wanted; ++line)
+    {
+        std::int32_t next = start;
+        while (next < n && text[std::size_t(next)] != u'\n')
+            ++next;
+        if (next >= n)
+            break;
+        start = next + 1;
+    }
+    std::int32_t end = start;
+    while (end < n && text[std::size_t(end)] != u'\n')
+        ++end;
+    std::int32_t best = start;
+    float bestDistance = std::abs(x);
+    for (std::int32_t i = start + 1; i <= end; ++i)
+        if (const float distance = std::abs(8.0f * float(i - start) - x); distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    return best;
 }
 inline std::int32_t RawType(Event*)
 {
@@ -467,6 +537,11 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&TextSize)},
         {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&Draw2)},
         {"ZizavEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr", reinterpret_cast<const void*>(&StyleStatePtr)},
+        {"ZizavEngine.GUIStyle::INTERNAL_get_contentOffset", reinterpret_cast<const void*>(&ContentOffset)},
+        {"ZizavEngine.GUIStyle::INTERNAL_set_contentOffset", reinterpret_cast<const void*>(&SetContentOffset)},
+        {"ZizavEngine.GUIStyle::INTERNAL_set_Internal_clipOffset", reinterpret_cast<const void*>(&SetClipOffset)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition", reinterpret_cast<const void*>(&FakeCursorPosition)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex", reinterpret_cast<const void*>(&FakeCursorIndex)},
         {"ZizavEngine.GUIStyleState::INTERNAL_set_textColor", reinterpret_cast<const void*>(&StateSetTextColor)},
         {"ZizavEngine.GUIStyleState::INTERNAL_get_textColor", reinterpret_cast<const void*>(&StateTextColor)},
         {"ZizavEngine.GUIStyle::Internal_Draw", reinterpret_cast<const void*>(&DrawWithArguments)},
