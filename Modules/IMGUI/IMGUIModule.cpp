@@ -6,6 +6,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
@@ -401,6 +402,8 @@ void InitializeIMGUIModule()
         return;
     IMGUI::s_Module = new IMGUI::IMGUIModule();
     SetIIMGUI(IMGUI::s_Module);
+    // Skins stored before the custom styles' field took its name.
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterIMGUIInternalCalls();
     gPlayerLoopCallbacks.entries[IMGUI::kInputEventsSlot] = &IMGUI::ProcessInputEventsSlot;
     gPlayerLoopCallbacks.guiRenderDisplay = &IMGUI::RepaintDisplaySlot;

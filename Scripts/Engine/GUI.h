@@ -97,11 +97,19 @@ public:
         m_Ptr = source;
     }
     DO2RUR_METHOD_AS(Ctor, void (GUIStyleState::*)(System::Object*, System::IntPtr))
-    // Only a record of its own is freed; a view's belongs to its style.
+    // Only a record of its own is freed; a view's belongs to its style. The base finalization
+    // follows in every case.
     void Finalize() override
     {
-        if (m_SourceStyle == nullptr)
-            Cleanup();
+        try
+        {
+            if (m_SourceStyle == nullptr)
+                Cleanup();
+        }
+        catch (...)
+        {
+        }
+        System::Object::Finalize();
     }
     void Init();
     DO2RUR_METHOD(Init)
@@ -143,7 +151,18 @@ public:
     // A new style: stretches in width, not in height; offsets 0.
     void Ctor();
     DO2RUR_METHOD_AS(Ctor, void (GUIStyle::*)())
-    void Finalize() override { Cleanup(); }
+    // The record is freed even when the call fails; the base finalization follows in every case.
+    void Finalize() override
+    {
+        try
+        {
+            Cleanup();
+        }
+        catch (...)
+        {
+        }
+        System::Object::Finalize();
+    }
     void Init();
     DO2RUR_METHOD(Init)
     void Cleanup();
