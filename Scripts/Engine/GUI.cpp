@@ -1670,7 +1670,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
         }
     }
     const Vector2 offset {RoundHalfEven(-scrollPosition.x - viewRect.m_XMin), RoundHalfEven(-scrollPosition.y - viewRect.m_YMin)};
-    GUIClip::Push(clip, offset, Vector2 {0.0f, 0.0f}, false);
+    GUIClip::Internal_Push(clip, offset, Vector2 {0.0f, 0.0f}, false);
     return scrollPosition;
 }
 
@@ -1791,7 +1791,7 @@ float SliderHandler::Handle()
 {
     if (slider == nullptr || thumbStyle == nullptr)
         return sliderValue;
-    switch (Event::get_current()->GetTypeForControl(controlId))
+    switch (EffectiveEventType())
     {
     case Event::kMouseDown:
         return HandleMouseDown();
@@ -1838,39 +1838,47 @@ bool SliderHandler::AllowsPaging()
 
 Rect SliderHandler::ThumbArea()
 {
+    return isHorizontal ? ThumbAreaHorizontal() : ThumbAreaVertical();
+}
+
+Rect SliderHandler::ThumbAreaHorizontal()
+{
     const float p = PixelsPerValue();
     const float c = BoundedValue();
     RectOffset* pad = slider->get_padding();
     Rect r {};
-    if (isHorizontal)
+    r.m_YMin = position.m_YMin + static_cast<float>(pad->get_top());
+    r.m_Height = position.m_Height - static_cast<float>(pad->get_vertical());
+    if (lowValue < highValue)
     {
-        r.m_YMin = position.m_YMin + static_cast<float>(pad->get_top());
-        r.m_Height = position.m_Height - static_cast<float>(pad->get_vertical());
-        if (lowValue < highValue)
-        {
-            r.m_XMin = position.m_XMin + (c - lowValue) * p + static_cast<float>(pad->get_left());
-            r.m_Width = visibleSize * p + ThumbLength();
-        }
-        else
-        {
-            r.m_XMin = position.m_XMin + (c + visibleSize - lowValue) * p + static_cast<float>(pad->get_left());
-            r.m_Width = ThumbLength() - visibleSize * p;
-        }
+        r.m_XMin = position.m_XMin + (c - lowValue) * p + static_cast<float>(pad->get_left());
+        r.m_Width = visibleSize * p + ThumbLength();
     }
     else
     {
-        r.m_XMin = position.m_XMin + static_cast<float>(pad->get_left());
-        r.m_Width = position.m_Width - static_cast<float>(pad->get_horizontal());
-        if (lowValue < highValue)
-        {
-            r.m_YMin = position.m_YMin + (c - lowValue) * p + static_cast<float>(pad->get_top());
-            r.m_Height = visibleSize * p + ThumbLength();
-        }
-        else
-        {
-            r.m_YMin = position.m_YMin + (c + visibleSize - lowValue) * p + static_cast<float>(pad->get_top());
-            r.m_Height = ThumbLength() - visibleSize * p;
-        }
+        r.m_XMin = position.m_XMin + (c + visibleSize - lowValue) * p + static_cast<float>(pad->get_left());
+        r.m_Width = ThumbLength() - visibleSize * p;
+    }
+    return r;
+}
+
+Rect SliderHandler::ThumbAreaVertical()
+{
+    const float p = PixelsPerValue();
+    const float c = BoundedValue();
+    RectOffset* pad = slider->get_padding();
+    Rect r {};
+    r.m_XMin = position.m_XMin + static_cast<float>(pad->get_left());
+    r.m_Width = position.m_Width - static_cast<float>(pad->get_horizontal());
+    if (lowValue < highValue)
+    {
+        r.m_YMin = position.m_YMin + (c - lowValue) * p + static_cast<float>(pad->get_top());
+        r.m_Height = visibleSize * p + ThumbLength();
+    }
+    else
+    {
+        r.m_YMin = position.m_YMin + (c + visibleSize - lowValue) * p + static_cast<float>(pad->get_top());
+        r.m_Height = ThumbLength() - visibleSize * p;
     }
     return r;
 }
@@ -2008,6 +2016,11 @@ float SliderHandler::HandleRepaint()
 }
 
 void GUIClip::Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+{
+    Internal_Push(screenRect, scrollOffset, renderOffset, resetOffset);
+}
+
+void GUIClip::Internal_Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
 {
     INTERNAL_CALL_Internal_Push(&screenRect, &scrollOffset, &renderOffset, resetOffset ? 1 : 0);
 }

@@ -717,6 +717,11 @@ struct SliderHandler
     bool HasNoRange() { return lowValue == highValue; }
     bool AllowsPaging();
     Rect ThumbArea();
+    Rect ThumbAreaHorizontal();
+    Rect ThumbAreaVertical();
+    // The event being handled and its type as this slider's control sees it.
+    static Event* ActiveEvent() { return Event::get_current(); }
+    std::int32_t EffectiveEventType() { return ActiveEvent()->GetTypeForControl(controlId); }
     Rect ThumbHitRect();
     std::int32_t PressedTroughSide();
     float ThumbFarEdge();
@@ -857,6 +862,7 @@ class GUIClip : public System::Object
 public:
     static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
     DO2RUR_METHOD(Push)
+    static void Internal_Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
     static void INTERNAL_CALL_Internal_Push(Rect* screenRect, Vector2* scrollOffset, Vector2* renderOffset, std::int32_t resetOffset);
     static void Pop();
     DO2RUR_METHOD(Pop)
