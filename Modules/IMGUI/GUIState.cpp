@@ -35,7 +35,8 @@ bool IsMouseType(int32_t type)
 }
 }
 
-DisplayGUIState::DisplayGUIState() : currentEvent(new InputEventRecord()), ownsCurrentEvent(1)
+DisplayGUIState::DisplayGUIState()
+    : currentEvent(new InputEventRecord()), ownsCurrentEvent(1)
 {
     currentEvent->type = InputEventRecord::kIgnore;
 }

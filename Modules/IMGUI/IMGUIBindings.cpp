@@ -207,9 +207,6 @@ void* GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObjectPtr self, int32_t i
     return index >= 0 && index < 8 ? states[index] : nullptr;
 }
 
-// The script's Rect: x, y, width and height, as Rectf holds them.
-
-
 int32_t GUI_INTERNAL_CALL_DoClippedButton(const Rectf* position, ScriptingStringPtr text, const Rectf* clip)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
@@ -217,8 +214,6 @@ int32_t GUI_INTERNAL_CALL_DoClippedButton(const Rectf* position, ScriptingString
         return 0;
     return IMGUI::DoClippedButton(*state, *position, TextOf(text), *clip) ? 1 : 0;
 }
-
-
 
 // The script's Color is four floats, r, g, b and a, as ColorRGBAf; outside OnGUI it has no pass
 // to tint.

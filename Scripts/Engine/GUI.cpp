@@ -704,7 +704,7 @@ GUIStyle* GUISkin::ResolveStyle(System::String* styleName)
     System::String* skinName = get_name();
     Event* current = Event::get_current();
     const std::string message = std::string("Unable to find style '") + (styleName != nullptr ? styleName->ToUtf8() : std::string()) + "' in skin '" +
-        (skinName != nullptr ? skinName->ToUtf8() : std::string()) + "' " + (current != nullptr ? Event::TypeName(current->get_type()) : "<called outside OnGUI>");
+                                (skinName != nullptr ? skinName->ToUtf8() : std::string()) + "' " + (current != nullptr ? Event::TypeName(current->get_type()) : "<called outside OnGUI>");
     Debug::LogWarning(System::String::New(message.c_str()));
     return get_missingStyle();
 }
@@ -954,7 +954,7 @@ System::String* Event::ToString()
         const char16_t c = get_character();
         if (c != 0)
             text = "Event:" + text + "   Character:" + std::to_string(std::int32_t(c)) + "   Modifiers:" + std::to_string(get_modifiers()) +
-                "   KeyCode:" + std::to_string(get_keyCode());
+                   "   KeyCode:" + std::to_string(get_keyCode());
         else
             text = "Event:" + text + "   Modifiers: " + std::to_string(get_modifiers()) + "   KeyCode: " + std::to_string(get_keyCode());
     }
