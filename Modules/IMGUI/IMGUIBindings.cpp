@@ -19,9 +19,11 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -374,10 +376,23 @@ std::unordered_set<InputEventRecord*>& LiveEventRecords()
     return s_Live.records;
 }
 
+// Finalizers may run on any attached thread.
+std::mutex& LiveEventLock()
+{
+    static std::mutex s_Lock;
+    return s_Lock;
+}
+
+bool IsLiveEventRecord(InputEventRecord* record)
+{
+    std::lock_guard<std::mutex> guard(LiveEventLock());
+    return LiveEventRecords().count(record) != 0;
+}
+
 InputEventRecord& EventOf(ScriptingObjectPtr self)
 {
     InputEventRecord* record = self != nullptr ? EventField(self) : nullptr;
-    if (record == nullptr || LiveEventRecords().count(record) == 0)
+    if (record == nullptr || !IsLiveEventRecord(record))
         Scripting::RaiseNullException("GetRef");
     return *record;
 }
@@ -386,9 +401,10 @@ void Event_Init(ScriptingObjectPtr self, int32_t displayIndex)
 {
     if (self == nullptr)
         Scripting::RaiseNullException("GetRef");
-    if (EventField(self) == nullptr || LiveEventRecords().count(EventField(self)) == 0)
+    if (EventField(self) == nullptr || !IsLiveEventRecord(EventField(self)))
     {
         EventField(self) = new InputEventRecord(displayIndex);
+        std::lock_guard<std::mutex> guard(LiveEventLock());
         LiveEventRecords().insert(EventField(self));
     }
 }
@@ -411,9 +427,15 @@ void Event_Cleanup(ScriptingObjectPtr self)
         return;
     InputEventRecord* record = EventField(self);
     EventField(self) = nullptr;
-    if (LiveEventRecords().erase(record) == 0)
-        return;
-    ForgetEventRecord(record);
+    {
+        std::lock_guard<std::mutex> guard(LiveEventLock());
+        if (LiveEventRecords().erase(record) == 0)
+            return;
+    }
+    // Only the master event is ever a display's, and it lives as long as the process: a record
+    // finalized on another thread is no display's.
+    if (Thread::CurrentThreadIsMainThread())
+        ForgetEventRecord(record);
     delete record;
 }
 
@@ -727,6 +749,7 @@ void GUIStyle_INTERNAL_CALL_Internal_DrawText(const Vector2f* origin, const Rect
 
 void ReleaseScriptEventRecords()
 {
+    std::lock_guard<std::mutex> guard(LiveEventLock());
     for (InputEventRecord* record : LiveEventRecords())
     {
         ForgetEventRecord(record);

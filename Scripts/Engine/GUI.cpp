@@ -2139,11 +2139,11 @@ bool GUILayout::Button(System::String* text, plat::do2rur::Array<GUILayoutOption
 }
 
 DO2RUR_DEFINE(ZizavEngine::GUIContent, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIContent")
-DO2RUR_DEFINE(ZizavEngine::GUIStyleState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyleState")
-DO2RUR_DEFINE(ZizavEngine::GUIStyle, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyle")
+DO2RUR_DEFINE(ZizavEngine::GUIStyleState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyleState", .finalizable())
+DO2RUR_DEFINE(ZizavEngine::GUIStyle, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyle", .finalizable())
 DO2RUR_DEFINE(ZizavEngine::GUISkin, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISkin")
 DO2RUR_DEFINE(ZizavEngine::GUISettings, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISettings", .serializable())
-DO2RUR_DEFINE(ZizavEngine::Event, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Event")
+DO2RUR_DEFINE(ZizavEngine::Event, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Event", .finalizable())
 DO2RUR_DEFINE(ZizavEngine::GUIExitSignal, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIExitSignal")
 DO2RUR_DEFINE(ZizavEngine::GUIUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility")
 DO2RUR_DEFINE(ZizavEngine::ScrollViewRecord, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ScrollViewRecord")
