@@ -397,8 +397,13 @@ Vector2 GUIStyle::CalcSize(GUIContent* content)
 Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constraints)
 {
     Vector2 size {0.0f, 0.0f};
-    INTERNAL_CALL_Internal_CalcSizeWithConstraints(m_Ptr, content, &constraints, &size);
+    Internal_CalcSizeWithConstraints(m_Ptr, content, constraints, &size);
     return size;
+}
+
+void GUIStyle::Internal_CalcSizeWithConstraints(System::IntPtr target, GUIContent* content, Vector2 constraints, Vector2* size)
+{
+    INTERNAL_CALL_Internal_CalcSizeWithConstraints(target, content, &constraints, size);
 }
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)
@@ -459,18 +464,28 @@ float GUIStyle::get_lineHeight()
 
 Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, std::int32_t cursorStringIndex)
 {
+    Vector2 at {0.0f, 0.0f};
+    Internal_GetCursorPixelPosition(m_Ptr, position, GUINotNull(content), cursorStringIndex, &at);
+    return at;
+}
+
+void GUIStyle::Internal_GetCursorPixelPosition(System::IntPtr target, Rect position, GUIContent* content, std::int32_t cursorStringIndex, Vector2* at)
+{
     DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, Vector2*),
         "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,ZizavEngine.Vector2&)");
-    Vector2 at {0.0f, 0.0f};
-    icall(m_Ptr.m_value, &position, GUINotNull(content), cursorStringIndex, &at);
-    return at;
+    icall(target.m_value, &position, content, cursorStringIndex, at);
 }
 
 std::int32_t GUIStyle::GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition)
 {
+    return Internal_GetCursorStringIndex(m_Ptr, position, GUINotNull(content), cursorPixelPosition);
+}
+
+std::int32_t GUIStyle::Internal_GetCursorStringIndex(System::IntPtr target, Rect position, GUIContent* content, Vector2 cursorPixelPosition)
+{
     DO2RUR_ICALL(std::int32_t(*)(void*, Rect*, System::Object*, Vector2*),
         "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,ZizavEngine.Vector2&)");
-    return icall(m_Ptr.m_value, &position, GUINotNull(content), &cursorPixelPosition);
+    return icall(target.m_value, &position, content, &cursorPixelPosition);
 }
 
 Vector2 GUIStyle::get_contentOffset()
@@ -516,10 +531,14 @@ void GUIStyle::DrawCursor(Rect position, GUIContent* content, std::int32_t, std:
 {
     if (GUINotNull(Event::get_current())->get_type() != Event::kRepaint)
         return;
-    Color color = CursorColorNow();
+    Internal_DrawCursor(m_Ptr, position, content, character, CursorColorNow());
+}
+
+void GUIStyle::Internal_DrawCursor(System::IntPtr target, Rect position, GUIContent* content, std::int32_t character, Color cursorColor)
+{
     DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, Color*),
         "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,ZizavEngine.Color&)");
-    icall(m_Ptr.m_value, &position, content, character, &color);
+    icall(target.m_value, &position, content, character, &cursorColor);
 }
 
 void GUIStyle::INTERNAL_CALL_Internal_DrawRect(Rect* position, Rect* clip, Color* color)
@@ -586,7 +605,12 @@ void GUIStyle::Draw(Rect position, GUIContent* content, std::int32_t controlID, 
         Debug::LogError(System::String::New("Style.Draw may not be called with GUIContent that is null."));
         return;
     }
-    INTERNAL_CALL_Internal_Draw2(m_Ptr, &position, content, controlID, on);
+    Internal_Draw2(m_Ptr, position, content, controlID, on);
+}
+
+void GUIStyle::Internal_Draw2(System::IntPtr target, Rect position, GUIContent* content, std::int32_t controlID, bool on)
+{
+    INTERNAL_CALL_Internal_Draw2(target, &position, content, controlID, on);
 }
 
 void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
@@ -1103,6 +1127,11 @@ std::int32_t GUIUtility::GetControlID(std::int32_t hint, FocusType focus)
 }
 
 std::int32_t GUIUtility::GetControlID(std::int32_t hint, FocusType focus, Rect position)
+{
+    return Internal_GetNextControlID2(hint, focus, position);
+}
+
+std::int32_t GUIUtility::Internal_GetNextControlID2(std::int32_t hint, FocusType focus, Rect position)
 {
     return INTERNAL_CALL_Internal_GetNextControlID2(hint, focus, &position);
 }

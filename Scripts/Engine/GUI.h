@@ -246,6 +246,7 @@ public:
     DO2RUR_METHOD(CalcHeight)
     void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
     static void Internal_CalcSize(System::IntPtr target, GUIContent* content, Vector2* size);
+    static void Internal_CalcSizeWithConstraints(System::IntPtr target, GUIContent* content, Vector2 constraints, Vector2* size);
     static void INTERNAL_CALL_Internal_CalcSizeWithConstraints(System::IntPtr target, GUIContent* content, Vector2* constraints, Vector2* size);
     static float Internal_CalcHeight(System::IntPtr target, GUIContent* content, float width);
     static void Internal_CalcMinMaxWidth(System::IntPtr target, GUIContent* content, float* minWidth, float* maxWidth);
@@ -272,6 +273,7 @@ public:
     // The text cursor before the character, in the repaint only (the control id is not used).
     void DrawCursor(Rect position, GUIContent* content, std::int32_t controlID, std::int32_t character);
     DO2RUR_METHOD(DrawCursor)
+    static void Internal_DrawCursor(System::IntPtr target, Rect position, GUIContent* content, std::int32_t character, Color cursorColor);
     // The distance between two lines of the style's text, to the nearest whole number (halves to
     // the even one).
     float get_lineHeight();
@@ -287,6 +289,8 @@ public:
     DO2RUR_METHOD(GetCursorPixelPosition)
     std::int32_t GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition);
     DO2RUR_METHOD(GetCursorStringIndex)
+    static void Internal_GetCursorPixelPosition(System::IntPtr target, Rect position, GUIContent* content, std::int32_t cursorStringIndex, Vector2* at);
+    static std::int32_t Internal_GetCursorStringIndex(System::IntPtr target, Rect position, GUIContent* content, Vector2 cursorPixelPosition);
     // Draws the field with the characters between the two indices selected and the cursor at the
     // first index; a composition is underlined instead of selected. Repaint only.
     void DrawWithTextSelection(Rect position, GUIContent* content, std::int32_t controlID, std::int32_t firstSelectedCharacter,
@@ -312,6 +316,7 @@ public:
     DO2RUR_METHOD_AS(Draw, void (GUIStyle::*)(Rect, bool, bool, bool, bool))
     static void Internal_Draw(System::IntPtr target, Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
     static void Internal_Draw(GUIContent* content, Internal_DrawArguments* arguments);
+    static void Internal_Draw2(System::IntPtr target, Rect position, GUIContent* content, std::int32_t controlID, bool on);
     static void INTERNAL_CALL_Internal_Draw2(System::IntPtr target, Rect* position, GUIContent* content, std::int32_t controlID, bool on);
     // Unpadded text size in GUI points at a wrap width (0 unwrapped), for the cursor's places.
     static void Internal_CalcTextSize(System::String* text, std::int32_t fontSize, float wrapWidth, Vector2* size);
@@ -601,6 +606,7 @@ public:
     static std::int32_t GetControlID(FocusType focus) { return GetControlID(0, focus); }
     static std::int32_t GetControlID(std::int32_t hint, FocusType focus);
     static std::int32_t GetControlID(std::int32_t hint, FocusType focus, Rect position);
+    static std::int32_t Internal_GetNextControlID2(std::int32_t hint, FocusType focus, Rect position);
     static std::int32_t INTERNAL_CALL_Internal_GetNextControlID2(std::int32_t hint, FocusType focus, Rect* position);
     static std::int32_t get_hotControl();
     DO2RUR_METHOD(get_hotControl)
