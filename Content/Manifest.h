@@ -53,6 +53,7 @@
 #include "Content/Manifest/GameAnimation.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/GoalItems.h"
+#include "Content/Manifest/GUI.h"
 #include "Content/Manifest/GUIWorkbench.h"
 #include "Content/Manifest/HouseAd.h"
 #include "Content/Manifest/IdleCharacter.h"

@@ -63,7 +63,7 @@ void DrawLabel(const Rectf& rect, const std::vector<uint16_t>& text)
 bool ButtonEvent(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle* style, const Rectf* clip)
 {
     const int32_t id = GetControlID(state, kButtonHint, kFocusNative);
-    InputEventRecord& event = state.currentEvent;
+    InputEventRecord& event = *state.currentEvent;
     const bool insideClip = state.clip.mouseInsideClip && (clip == nullptr || clip->Contains(event.mousePosition));
     const bool inside = rect.Contains(event.mousePosition) && insideClip;
     switch (EventTypeForControl(state, id, insideClip))
@@ -123,18 +123,7 @@ bool DoClippedButton(DisplayGUIState& state, const Rectf& rect, const std::vecto
 void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text)
 {
     // Inside a clip (a scroll view's) only the clip's part shows.
-    if (state.currentEvent.type == InputEventRecord::kRepaint)
-        WithClipOf(state.clip, [&] { WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip)); });
-}
-
-void DrawStyleLook(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, int32_t controlID, bool on, int drawKind)
-{
-    if (state.currentEvent.type != InputEventRecord::kRepaint)
-        return;
-    const bool held = on || (controlID != 0 && GetHotControl() == controlID && state.clip.mouseInsideClip && rect.Contains(state.currentEvent.mousePosition));
-    if (drawKind == 1)
-        WithClipOf(state.clip, [&] { DrawButton(rect, text, held, ClipDrawingMatrix(state.clip), state.passState.color); });
-    else
+    if (state.currentEvent->type == InputEventRecord::kRepaint)
         WithClipOf(state.clip, [&] { WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip)); });
 }
 
@@ -148,17 +137,10 @@ Vector2f CalcTextSize(const std::vector<uint16_t>& text, float wrapWidth)
     return Vector2f(entry.rect.width, entry.rect.height);
 }
 
-float TextLineHeight()
-{
-    static const std::vector<uint16_t> one {'X'}, two {'X', '\n', 'X'};
-    const float h1 = CalcTextSize(one, 0.0f).y, h2 = CalcTextSize(two, 0.0f).y;
-    return h2 > h1 ? h2 - h1 : h1;
-}
-
 void DrawFilledRect(DisplayGUIState& state, const Rectf& rect, const Rectf& clip, const ColorRGBAf& color)
 {
     Texture2D* white = builtintex::GetWhiteTexture();
-    if (state.currentEvent.type != InputEventRecord::kRepaint || white == nullptr)
+    if (state.currentEvent->type != InputEventRecord::kRepaint || white == nullptr)
         return;
     const float x0 = std::max(rect.x, clip.x), y0 = std::max(rect.y, clip.y);
     const float x1 = std::min(rect.GetXMax(), clip.GetXMax()), y1 = std::min(rect.GetYMax(), clip.GetYMax());
@@ -174,7 +156,7 @@ void DrawTextFrom(DisplayGUIState& state, const Vector2f& origin, const Rectf& c
 {
     TextRendering::Font* font = TextRendering::GetBuiltinFont();
     Material* material = font != nullptr ? static_cast<Material*>(font->m_DefaultMaterial) : nullptr;
-    if (state.currentEvent.type != InputEventRecord::kRepaint || text.empty() || material == nullptr || clip.width <= 0 || clip.height <= 0)
+    if (state.currentEvent->type != InputEventRecord::kRepaint || text.empty() || material == nullptr || clip.width <= 0 || clip.height <= 0)
         return;
     // Upper-left anchor, left-aligned lines.
     TextRendering::CachedTextMesh& entry =
@@ -204,7 +186,7 @@ void DrawTextFrom(DisplayGUIState& state, const Vector2f& origin, const Rectf& c
 
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll)
 {
-    InputEventRecord& event = state.currentEvent;
+    InputEventRecord& event = *state.currentEvent;
     if (event.type != InputEventRecord::kMouseDrag || !view.Contains(event.mousePosition))
         return false;
     // The finger carries the content: a drag up shows what lies further down. The event's delta

@@ -29,16 +29,10 @@ void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16
 // takes the pointer from the control that pressed and uses the event; true when it moved.
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll);
 
-// A script style's look for the control id in the repaint, inside the current clip: draw kind 0
-// the text alone, centred; 1 the shaded box with its text, held while the control holds the
-// pointer over it or when on.
-void DrawStyleLook(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, int32_t controlID, bool on, int drawKind);
 // The size of the text in the built-in font at its own size, wrapped at the width when it is
 // above 0.
 Vector2f CalcTextSize(const std::vector<uint16_t>& text, float wrapWidth);
 
-// The distance between two lines of the built-in font's text.
-float TextLineHeight();
 // In the repaint, inside the current clip and the clip rectangle (GUI pixels): a filled
 // rectangle of the colour, and the text from its top-left point.
 void DrawFilledRect(DisplayGUIState& state, const Rectf& rect, const Rectf& clip, const ColorRGBAf& color);

@@ -28,8 +28,8 @@ protected:
     // One event through the button, as one OnGUI pass of its script.
     bool Send(int type, Vector2f at)
     {
-        m_State.currentEvent.type = type;
-        m_State.currentEvent.mousePosition = at;
+        m_State.currentEvent->type = type;
+        m_State.currentEvent->mousePosition = at;
         IMGUI::BeginGUIPass(m_State, m_IDs);
         const bool clicked = IMGUI::DoButton(m_State, kButton, {'G', 'o'});
         IMGUI::EndGUIPass(m_State);
@@ -45,10 +45,10 @@ TEST_P(GUIButtonPress, ClicksOnlyWhenPressAndReleaseFallInside)
     const PressCase& c = GetParam();
     const bool pressedInside = kButton.Contains(c.press);
     EXPECT_FALSE(Send(InputEventRecord::kMouseDown, c.press));
-    EXPECT_EQ(pressedInside ? InputEventRecord::kUsed : InputEventRecord::kMouseDown, m_State.currentEvent.type) << "a press inside is the button's";
+    EXPECT_EQ(pressedInside ? InputEventRecord::kUsed : InputEventRecord::kMouseDown, m_State.currentEvent->type) << "a press inside is the button's";
     EXPECT_EQ(pressedInside, IMGUI::GetSharedGUIState().hotControl != 0);
     EXPECT_EQ(c.clicked, Send(InputEventRecord::kMouseUp, c.release));
-    EXPECT_EQ(pressedInside ? InputEventRecord::kUsed : InputEventRecord::kMouseUp, m_State.currentEvent.type) << "the release of its press is too";
+    EXPECT_EQ(pressedInside ? InputEventRecord::kUsed : InputEventRecord::kMouseUp, m_State.currentEvent->type) << "the release of its press is too";
     EXPECT_EQ(0, IMGUI::GetSharedGUIState().hotControl) << "a release lets go wherever it falls";
 }
 
@@ -63,7 +63,7 @@ TEST(GUIControlID, AControlKeepsItsIdFromPassToPassAndAUsedEventGetsNone)
 {
     DisplayGUIState state;
     ControlIDList ids;
-    state.currentEvent.type = InputEventRecord::kMouseDown;
+    state.currentEvent->type = InputEventRecord::kMouseDown;
     IMGUI::BeginGUIPass(state, ids);
     const int32_t first = IMGUI::GetControlID(state, 7);
     const int32_t second = IMGUI::GetControlID(state, 9);
@@ -72,7 +72,7 @@ TEST(GUIControlID, AControlKeepsItsIdFromPassToPassAndAUsedEventGetsNone)
     IMGUI::BeginGUIPass(state, ids);
     EXPECT_EQ(first, IMGUI::GetControlID(state, 7));
     EXPECT_EQ(second, IMGUI::GetControlID(state, 9));
-    state.currentEvent.type = InputEventRecord::kUsed;
+    state.currentEvent->type = InputEventRecord::kUsed;
     EXPECT_EQ(-1, IMGUI::GetControlID(state, 7));
     IMGUI::EndGUIPass(state);
     EXPECT_EQ(0, state.onGUIDepth);
@@ -91,9 +91,9 @@ protected:
 
     bool Send(int type, Vector2f at, Rectf button, Vector2f delta = {})
     {
-        m_State.currentEvent.type = type;
-        m_State.currentEvent.mousePosition = at;
-        m_State.currentEvent.delta = delta;
+        m_State.currentEvent->type = type;
+        m_State.currentEvent->mousePosition = at;
+        m_State.currentEvent->delta = delta;
         IMGUI::BeginGUIPass(m_State, m_IDs);
         m_Dragged = IMGUI::DoScrollDrag(m_State, kView, m_Scroll, 150.0f);
         const bool clicked = IMGUI::DoClippedButton(m_State, button, {'G', 'o'}, kView);
@@ -138,7 +138,7 @@ TEST_F(GUIScrollView, ADragInsideScrollsWithinItsRangeAndTheButtonItStartedOnDoe
     {
         Send(InputEventRecord::kMouseDrag, {60, 30}, button, {0, s.dy});
         EXPECT_TRUE(m_Dragged);
-        EXPECT_EQ(InputEventRecord::kUsed, m_State.currentEvent.type);
+        EXPECT_EQ(InputEventRecord::kUsed, m_State.currentEvent->type);
         EXPECT_FLOAT_EQ(s.scroll, m_Scroll);
     }
     EXPECT_EQ(0, IMGUI::GetSharedGUIState().hotControl);

@@ -154,20 +154,20 @@ TEST(GUIClipButton, AScaledButtonIsHitWhereItIsDrawnAndOnlyInsideItsClip)
     // (0, 0, 30, 10) in GUI units leaves (0, 0) to (60, 20).
     for (const Case& c : {Case {{90, 30}, false, true}, Case {{110, 30}, false, false}, Case {{50, 15}, true, true}, Case {{90, 30}, true, false}})
     {
-        state.currentEvent.type = InputEventRecord::kMouseDown;
-        state.currentEvent.mousePosition = c.at;
-        IMGUI::BeginOnGUI(state.clip, state.currentEvent);
-        IMGUI::SetGUIMatrix(state.clip, state.currentEvent, scale);
+        state.currentEvent->type = InputEventRecord::kMouseDown;
+        state.currentEvent->mousePosition = c.at;
+        IMGUI::BeginOnGUI(state.clip, *state.currentEvent);
+        IMGUI::SetGUIMatrix(state.clip, *state.currentEvent, scale);
         Vector2f scroll(0, 0);
         if (c.clipped)
-            IMGUI::PushClip(state.clip, state.currentEvent, Rectf(0, 0, 30, 10), scroll, Vector2f(0, 0), false);
+            IMGUI::PushClip(state.clip, *state.currentEvent, Rectf(0, 0, 30, 10), scroll, Vector2f(0, 0), false);
         IMGUI::BeginGUIPass(state, ids);
         IMGUI::DoButton(state, button, {'G', 'o'});
         IMGUI::EndGUIPass(state);
         if (c.clipped)
-            IMGUI::PopClip(state.clip, state.currentEvent);
-        EXPECT_EQ(c.takes, state.currentEvent.type == InputEventRecord::kUsed) << c.at.x << ", " << c.at.y << (c.clipped ? " clipped" : "");
-        IMGUI::EndOnGUI(state.clip, state.currentEvent);
+            IMGUI::PopClip(state.clip, *state.currentEvent);
+        EXPECT_EQ(c.takes, state.currentEvent->type == InputEventRecord::kUsed) << c.at.x << ", " << c.at.y << (c.clipped ? " clipped" : "");
+        IMGUI::EndOnGUI(state.clip, *state.currentEvent);
         IMGUI::SetHotControl(0);
     }
 }

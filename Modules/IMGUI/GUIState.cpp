@@ -1,6 +1,7 @@
 #include "Modules/IMGUI/GUIState.h"
 
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Scripting/ScriptCall.h"
 
 namespace IMGUI
 {
@@ -32,6 +33,45 @@ bool IsMouseType(int32_t type)
         return false;
     }
 }
+}
+
+DisplayGUIState::DisplayGUIState()
+    : currentEvent(new InputEventRecord()), ownsCurrentEvent(1)
+{
+    currentEvent->type = InputEventRecord::kIgnore;
+}
+
+DisplayGUIState::~DisplayGUIState()
+{
+    if (ownsCurrentEvent != 0)
+        delete currentEvent;
+}
+
+void SetCurrentEvent(DisplayGUIState& state, const InputEventRecord& event)
+{
+    // Without the script API there is no master event: the display keeps its own record.
+    static ScriptingMethodPtr makeCurrent = nullptr;
+    if (makeCurrent == nullptr)
+        makeCurrent = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "Event", "Internal_MakeMasterEventCurrent").Method();
+    if (makeCurrent != nullptr)
+    {
+        ScriptCall call(makeCurrent);
+        call.AddInt(event.displayIndex);
+        ScriptingExceptionPtr exception = nullptr;
+        call.Invoke(&exception);
+    }
+    if (state.currentEvent != &event)
+        *state.currentEvent = event;
+}
+
+void AdoptEvent(DisplayGUIState& state, InputEventRecord* event)
+{
+    if (event == nullptr || state.currentEvent == event)
+        return;
+    if (state.ownsCurrentEvent != 0)
+        delete state.currentEvent;
+    state.currentEvent = event;
+    state.ownsCurrentEvent = 0;
 }
 
 SharedGUIState& GetSharedGUIState()
@@ -69,7 +109,7 @@ int32_t GetControlID(DisplayGUIState& state, int32_t hint, int32_t focusType)
     ControlIDList* list = state.currentIDList;
     if (list == nullptr)
         return shared.nextControlID++;
-    if (state.currentEvent.type == InputEventRecord::kUsed)
+    if (state.currentEvent->type == InputEventRecord::kUsed)
         return -1;
     int32_t id = 0;
     const int32_t count = static_cast<int32_t>(list->entries.size());
@@ -87,7 +127,7 @@ int32_t GetControlID(DisplayGUIState& state, int32_t hint, int32_t focusType)
         list->entries.push_back({hint, id});
         list->position = static_cast<int32_t>(list->entries.size());
     }
-    if (state.currentEvent.type == InputEventRecord::kKeyDown)
+    if (state.currentEvent->type == InputEventRecord::kKeyDown)
     {
         if (IsKeyboardFocusable(focusType))
         {
@@ -119,6 +159,11 @@ int32_t GetControlID(DisplayGUIState& state, int32_t hint, int32_t focusType)
     return id;
 }
 
+int32_t GetControlIDWithRect(DisplayGUIState& state, int32_t hint, int32_t focusType, const Rectf&)
+{
+    return GetControlID(state, hint, focusType);
+}
+
 void BeginGUIPass(DisplayGUIState& state, ControlIDList& idList)
 {
     state.currentIDList = &idList;
@@ -136,9 +181,10 @@ void EndGUIPass(DisplayGUIState& state)
     --state.onGUIDepth;
 }
 
-int32_t FilteredEventType(const DisplayGUIState& state, bool mouseInsideClip)
+namespace
 {
-    const int32_t type = state.currentEvent.type;
+int32_t FilterType(int32_t type, bool mouseInsideClip)
+{
     if (mouseInsideClip)
         return type;
     switch (type)
@@ -154,6 +200,36 @@ int32_t FilteredEventType(const DisplayGUIState& state, bool mouseInsideClip)
     }
 }
 
+int32_t TypeForControl(const DisplayGUIState& state, int32_t type, int32_t controlID, bool mouseInsideClip)
+{
+    const int32_t hot = GetSharedGUIState().hotControl;
+    if (hot == 0)
+        return FilterType(type, mouseInsideClip);
+    if (type > InputEventRecord::kMouseLeaveWindow)
+        return type;
+    if (IsMouseType(type))
+        return mouseInsideClip || controlID == hot ? type : int32_t(InputEventRecord::kIgnore);
+    if (type == InputEventRecord::kKeyDown || type == InputEventRecord::kKeyUp || type == InputEventRecord::kScrollWheel)
+        return mouseInsideClip || controlID == hot || controlID == state.keyboardControl ? type : int32_t(InputEventRecord::kIgnore);
+    return type;
+}
+}
+
+int32_t FilteredEventType(const DisplayGUIState& state, bool mouseInsideClip)
+{
+    return FilterType(state.currentEvent->type, mouseInsideClip);
+}
+
+int32_t FilteredEventType(const DisplayGUIState& state, const InputEventRecord& event)
+{
+    return FilterType(event.type, state.clip.mouseInsideClip);
+}
+
+int32_t EventTypeForControl(const DisplayGUIState& state, const InputEventRecord& event, int32_t controlID)
+{
+    return TypeForControl(state, event.type, controlID, state.clip.mouseInsideClip);
+}
+
 int32_t FilteredEventType(const DisplayGUIState& state)
 {
     return FilteredEventType(state, state.clip.mouseInsideClip);
@@ -166,17 +242,7 @@ int32_t EventTypeForControl(const DisplayGUIState& state, int32_t controlID)
 
 int32_t EventTypeForControl(const DisplayGUIState& state, int32_t controlID, bool mouseInsideClip)
 {
-    const int32_t hot = GetSharedGUIState().hotControl;
-    if (hot == 0)
-        return FilteredEventType(state, mouseInsideClip);
-    const int32_t type = state.currentEvent.type;
-    if (type > InputEventRecord::kMouseLeaveWindow)
-        return type;
-    if (IsMouseType(type))
-        return mouseInsideClip || controlID == hot ? type : int32_t(InputEventRecord::kIgnore);
-    if (type == InputEventRecord::kKeyDown || type == InputEventRecord::kKeyUp || type == InputEventRecord::kScrollWheel)
-        return mouseInsideClip || controlID == hot || controlID == state.keyboardControl ? type : int32_t(InputEventRecord::kIgnore);
-    return type;
+    return TypeForControl(state, state.currentEvent->type, controlID, mouseInsideClip);
 }
 
 int32_t CycleKeyboardFocus(const std::vector<ControlIDList*>& lists, bool forward)

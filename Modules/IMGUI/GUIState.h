@@ -27,6 +27,12 @@ struct GUIPassState
 // of the script whose OnGUI runs.
 struct DisplayGUIState
 {
+    // Each display starts with an event record of its own (Ignore, its display index).
+    DisplayGUIState();
+    ~DisplayGUIState();
+    DisplayGUIState(const DisplayGUIState&) = delete;
+    DisplayGUIState& operator=(const DisplayGUIState&) = delete;
+
     // Control with keyboard focus; 0 none.
     int32_t keyboardControl = 0;
     // Made by the first window declared on the display; the manager keeps it between events.
@@ -39,7 +45,10 @@ struct DisplayGUIState
     // Set when the GUI consumed the mouse.
     int32_t mouseUsed = 0;
     SharedGUIState* shared = nullptr;
-    InputEventRecord currentEvent;
+    // The event being handled: the display's own record, or the script's master event once
+    // that is adopted, which the display then does not own.
+    InputEventRecord* currentEvent = nullptr;
+    uint8_t ownsCurrentEvent = 0;
     // How many OnGUI calls are running.
     int32_t onGUIDepth = 0;
     float pixelsPerPoint = 1.0f;
@@ -66,6 +75,13 @@ enum FocusType : int32_t
 
 SharedGUIState& GetSharedGUIState();
 
+// The event's display's master script event is made current (the script's
+// Event.Internal_MakeMasterEventCurrent, which adopts its record), then the event is copied into
+// the state's current record.
+void SetCurrentEvent(DisplayGUIState& state, const InputEventRecord& event);
+// The state points at the record from now on without owning it; a record of its own is freed.
+void AdoptEvent(DisplayGUIState& state, InputEventRecord* event);
+
 // The display whose event runs: the top of the display-index stack, 0 when it is empty.
 void PushDisplayIndex(int32_t index);
 int32_t PopDisplayIndex();
@@ -76,6 +92,8 @@ int32_t GetCurrentDisplayIndex();
 // so a control keeps its id from event to event as long as the controls before it ask alike.
 // In a key-down it also notes the focusable controls around the one with keyboard focus.
 int32_t GetControlID(DisplayGUIState& state, int32_t hint, int32_t focusType = kFocusPassive);
+// The same; the rectangle is not kept.
+int32_t GetControlIDWithRect(DisplayGUIState& state, int32_t hint, int32_t focusType, const Rectf& rect);
 
 // The script runs its OnGUI with this event on the display's state; the end forgets its ids.
 void BeginGUIPass(DisplayGUIState& state, ControlIDList& idList);
@@ -86,6 +104,9 @@ void EndGUIPass(DisplayGUIState& state);
 // when given, a control's own.
 int32_t FilteredEventType(const DisplayGUIState& state, bool mouseInsideClip);
 int32_t FilteredEventType(const DisplayGUIState& state);
+// The same for any event of the display (a script event's own record).
+int32_t FilteredEventType(const DisplayGUIState& state, const InputEventRecord& event);
+int32_t EventTypeForControl(const DisplayGUIState& state, const InputEventRecord& event, int32_t controlID);
 // The same for one control while a control holds the pointer: outside the clip pointer events
 // reach only the hot control, keys and scrolls only the hot and the focused ones.
 int32_t EventTypeForControl(const DisplayGUIState& state, int32_t controlID, bool mouseInsideClip);

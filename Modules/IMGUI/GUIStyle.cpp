@@ -3,7 +3,10 @@
 #include "Modules/IMGUI/GUIButton.h"
 #include "Modules/IMGUI/GUIDrawing.h"
 #include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/IMGUIModule.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Modules/TextRendering/Font.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/ScreenTextureDrawing.h"
@@ -17,6 +20,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace IMGUI
@@ -25,7 +29,7 @@ namespace
 {
 bool HasBackground(const GUIStyleState& state)
 {
-    return state.background != 0;
+    return state.m_Background.instanceID != 0;
 }
 
 float Round(float v)
@@ -52,20 +56,12 @@ ColorRGBA32 TextureVertexColour(const ColorRGBAf& c)
 
 Texture2D* TextureOf(int32_t instanceID)
 {
-    return instanceID != 0 ? dynamic_cast<Texture2D*>(Object::IDToPointer(instanceID)) : nullptr;
+    return instanceID != 0 ? dynamic_cast<Texture2D*>(FindObjectOrLoad(instanceID)) : nullptr;
 }
 
-TextRendering::Font* FontOf(const GUIStyle& style)
+void DrawTextMesh(const GUIStyle& style, TextRendering::CachedTextMesh& entry, const Rectf& textRect)
 {
-    if (style.font != 0)
-        if (auto* font = dynamic_cast<TextRendering::Font*>(Object::IDToPointer(style.font)))
-            return font;
-    return TextRendering::GetBuiltinFont();
-}
-
-void DrawTextMesh(TextRendering::CachedTextMesh& entry, const Rectf& textRect)
-{
-    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    TextRendering::Font* font = GetFont(style);
     Material* material = font != nullptr ? static_cast<Material*>(font->m_DefaultMaterial) : nullptr;
     if (material == nullptr || entry.mesh == nullptr || entry.mesh->GetVertexCount() == 0)
         return;
@@ -81,50 +77,38 @@ void DrawTextMesh(TextRendering::CachedTextMesh& entry, const Rectf& textRect)
     }
 }
 
-TextRendering::CachedTextMesh* TextMeshFor(const GUIStyle& style, const Rectf& rect, const GUIContent& content, const ColorRGBAf& colour)
-{
-    TextRendering::Font* font = FontOf(style);
-    if (font == nullptr || content.text.empty())
-        return nullptr;
-    const float wrapWidth = style.wordWrap ? std::max(0.0f, rect.width - style.padding.left - style.padding.right) : 0.0f;
-    // Alignment 3: the lines follow the anchor.
-    return &TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(content.text.data(), int(content.text.size()), font,
-        std::clamp(style.alignment, 0, 8), 3, wrapWidth, 4.0f, 1.0f, style.richText != 0, true, ColorRGBA32::FromColorf(colour), 1.0f, style.fontSize,
-        style.fontStyle);
-}
-
 void DrawBackground(const DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIStyleState& look)
 {
-    Texture2D* texture = TextureOf(look.background);
+    Texture2D* texture = TextureOf(look.m_Background.instanceID);
     if (texture == nullptr)
         return;
-    const RectOffset& o = style.overflow;
-    const Rectf drawn(rect.x - o.left, rect.y - o.top, rect.width + o.left + o.right, rect.height + o.top + o.bottom);
-    const RectOffset& b = style.border;
-    DrawTextureWithBorders(drawn, texture, b.left, b.right, b.top, b.bottom, 1.0f, TextureVertexColour(state.passState.color), nullptr, -1);
+    const RectOffset& o = style.m_Overflow;
+    const Rectf drawn(rect.x - o.m_Left, rect.y - o.m_Top, rect.width + o.m_Left + o.m_Right, rect.height + o.m_Top + o.m_Bottom);
+    const RectOffset& b = style.m_Border;
+    DrawTextureWithBorders(drawn, texture, b.m_Left, b.m_Right, b.m_Top, b.m_Bottom, 1.0f, TextureVertexColour(state.passState.color), nullptr, -1);
 }
 
 void DrawContent(const DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, const GUIStyleState& look)
 {
     const ColorRGBAf imageColour = state.passState.color;
-    const ColorRGBAf textColour = Multiply(look.textColor, state.passState.color);
-    TextRendering::CachedTextMesh* text = style.imagePosition == 2 ? nullptr : TextMeshFor(style, rect, content, textColour);
+    const ColorRGBAf textColour = Multiply(look.m_TextColor, state.passState.color);
+    TextRendering::CachedTextMesh* text = style.m_ImagePosition == 2 ? nullptr : GetTextMesh(style, rect, content, textColour);
     const Vector2f textSize = text != nullptr ? Vector2f(text->rect.width, text->rect.height) : Vector2f(0, 0);
-    Texture2D* image = style.imagePosition == 3 ? nullptr : TextureOf(content.image);
+    Texture2D* image = style.m_ImagePosition == 3 ? nullptr : TextureOf(content.image);
     const Vector2f imageSize = image != nullptr ? Vector2f(float(image->GetDataWidth()), float(image->GetDataHeight())) : Vector2f(0, 0);
-    const RectOffset& p = style.padding;
-    const Rectf inner(rect.x + p.left, rect.y + p.top, rect.width - p.left - p.right, rect.height - p.top - p.bottom);
-    ContentRects rects = CalcContentRects(inner, imageSize, textSize, style.imagePosition, style.alignment, style.contentOffset);
+    const RectOffset& p = style.m_Padding;
+    const Rectf inner(rect.x + p.m_Left, rect.y + p.m_Top, rect.width - p.m_Left - p.m_Right, rect.height - p.m_Top - p.m_Bottom);
+    ContentRects rects = CalcContentRects(inner, imageSize, textSize, style.m_ImagePosition, style.m_Alignment, style.m_ContentOffset);
     rects.text = RoundToPixels(rects.text);
     auto draw = [&] {
         if (text != nullptr && rects.text.width != 0)
-            DrawTextMesh(*text, rects.text);
+            DrawTextMesh(style, *text, rects.text);
         if (image != nullptr && rects.image.width != 0)
             DrawTexture(rects.image, image, TextureVertexColour(imageColour), nullptr, -1);
     };
-    if (style.clipping == 1 && (rects.total.x > inner.width || rects.total.y > inner.height))
+    if (style.m_TextClipping == 1 && (rects.total.x > inner.width || rects.total.y > inner.height))
     {
-        const Rectf clip = IntersectRects(Rectf(inner.x + style.contentOffset.x + style.clipOffset.x, inner.y + style.contentOffset.y + style.clipOffset.y,
+        const Rectf clip = IntersectRects(Rectf(inner.x + style.m_ContentOffset.x + style.m_ClipOffset.x, inner.y + style.m_ContentOffset.y + style.m_ClipOffset.y,
                                               inner.width, inner.height),
             state.clip.visibleRect);
         if (clip.width <= 0 || clip.height <= 0)
@@ -136,23 +120,286 @@ void DrawContent(const DisplayGUIState& state, const GUIStyle& style, const Rect
 }
 }
 
-GUIStyleState* GUIStyle::GetStyleStatePtr(int index)
+namespace
 {
-    GUIStyleState* states[] = {&normal, &hover, &active, &focused, &onNormal, &onHover, &onActive, &onFocused};
-    return index >= 0 && index < 8 ? states[index] : nullptr;
+// The default font scripts set (a skin's font), 0 none.
+int32_t s_DefaultFont = 0;
+
+TextRendering::Font* FontFor(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_cast<TextRendering::Font*>(FindObjectOrLoad(instanceID)) : nullptr;
 }
 
-RectOffset* GUIStyle::GetRectOffsetPtr(int index)
+Vector2f ImageSizeOf(const GUIContent& content)
 {
-    RectOffset* offsets[] = {&border, &margin, &padding, &overflow};
-    return index >= 0 && index < 4 ? offsets[index] : nullptr;
+    Texture2D* image = TextureOf(content.image);
+    return image != nullptr ? Vector2f(float(image->GetDataWidth()), float(image->GetDataHeight())) : Vector2f(0, 0);
+}
+
+// The measuring colour: the GUI tint times the normal state's text colour.
+ColorRGBAf MeasureColour(const GUIStyle& style)
+{
+    DisplayGUIState* state = GetCurrentDisplayGUIState();
+    return Multiply(state != nullptr ? state->passState.color : ColorRGBAf(1, 1, 1, 1), style.m_Normal.m_TextColor);
+}
+}
+
+void SetDefaultFont(int32_t fontInstanceID)
+{
+    s_DefaultFont = fontInstanceID;
+}
+
+TextRendering::Font* GetFont(const GUIStyle& style)
+{
+    if (TextRendering::Font* font = FontFor(style.m_Font.instanceID))
+        return font;
+    if (TextRendering::Font* font = FontFor(s_DefaultFont))
+        return font;
+    TextRendering::Font* builtin = TextRendering::GetBuiltinFont();
+    if (builtin == nullptr)
+        LogString("Couldn't load default font or font material!", 0, "", 0, 4);
+    return builtin;
+}
+
+float GetLineHeight(const GUIStyle& style)
+{
+    TextRendering::Font* font = GetFont(style);
+    if (font == nullptr)
+        return 0.0f;
+    if (style.m_FontSize == 0 || font->m_FontSize == 0)
+        return font->m_LineSpacing;
+    return float(std::min(style.m_FontSize, 500)) * font->m_LineSpacing / float(font->m_FontSize);
+}
+
+TextRendering::CachedTextMesh* GetTextMesh(const GUIStyle& style, const Rectf& rect, const GUIContent& content, const ColorRGBAf& colour)
+{
+    TextRendering::Font* font = GetFont(style);
+    if (font == nullptr || content.text.empty())
+        return nullptr;
+    const RectOffset& p = style.m_Padding;
+    const Rectf inner = RoundToPixels(Rectf(rect.x + p.m_Left, rect.y + p.m_Top, rect.width - p.m_Left - p.m_Right, rect.height - p.m_Top - p.m_Bottom));
+    float wrapWidth = 0.0f;
+    if (style.m_WordWrap)
+    {
+        if (style.m_ImagePosition == 2)
+            return nullptr;
+        wrapWidth = inner.width;
+        const Vector2f image = ImageSizeOf(content);
+        if (style.m_ImagePosition == 0 && image.x > 0 && image.y > 0)
+        {
+            const float f = std::clamp(std::min(inner.height / image.y, inner.width / image.x), 0.0f, 1.0f);
+            wrapWidth -= Round(image.x * f);
+        }
+        wrapWidth = std::max(0.0f, wrapWidth);
+    }
+    // Alignment 3: the lines follow the anchor.
+    return &TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(content.text.data(), int(content.text.size()), font,
+        std::clamp(style.m_Alignment, 0, 8), 3, wrapWidth, 16.0f, 1.0f, style.m_RichText, true, ColorRGBA32::FromColorf(colour), 1.0f, style.m_FontSize,
+        style.m_FontStyle);
+}
+
+Vector2f CalcSizeWithConstraints(const GUIStyle& style, const GUIContent& content, Vector2f maxSize)
+{
+    if (style.m_FixedWidth != 0 && style.m_FixedHeight != 0)
+        return Vector2f(style.m_FixedWidth, style.m_FixedHeight);
+    const float cw = maxSize.x, ch = maxSize.y;
+    Vector2f text(0, 0);
+    if (!content.text.empty() && style.m_ImagePosition != 2)
+        if (TextRendering::CachedTextMesh* mesh = GetTextMesh(style, Rectf(0, 0, 0, 0), content, MeasureColour(style)))
+            text = Vector2f(mesh->rect.width, mesh->rect.height);
+    Vector2f image = style.m_ImagePosition == 3 ? Vector2f(0, 0) : ImageSizeOf(content);
+    float& iw = image.x;
+    float& ih = image.y;
+    const float tw = text.x, th = text.y;
+    // The image only ever shrinks, keeping its aspect ratio.
+    auto toWidth = [&](float width) {
+        if (iw > 0)
+            ih *= width / iw;
+        iw = width;
+    };
+    auto toHeight = [&](float height) {
+        if (ih > 0)
+            iw *= height / ih;
+        ih = height;
+    };
+    Vector2f size(0, 0);
+    switch (style.m_ImagePosition)
+    {
+    case 0:
+        if (iw > 0)
+        {
+            if (ch > 0 && ih > ch && cw > 0 && tw + iw > cw)
+            {
+                if (ch / ih < cw / iw)
+                    toHeight(ch);
+                else
+                    toWidth(cw - tw);
+            }
+            else if (ch > 0 && ih > ch)
+                toHeight(ch);
+            else if (cw > 0 && tw + iw > cw)
+                toWidth(cw - tw);
+        }
+        size = Vector2f(tw + iw, std::max(th, ih));
+        break;
+    case 1:
+        if (ih > 0)
+        {
+            if (ch > 0 && th + ih > ch && cw > 0 && iw > cw)
+            {
+                if (ch / ih < cw / iw)
+                    toHeight(ch - th);
+                else
+                    toWidth(cw);
+            }
+            else if (ch > 0 && th + ih > ch)
+                toHeight(ch - th);
+            else if (cw > 0 && iw > cw)
+                toWidth(cw);
+        }
+        size = Vector2f(std::max(tw, iw), th + ih);
+        break;
+    case 2:
+        size = image;
+        break;
+    case 3:
+        size = text;
+        break;
+    default:
+        break;
+    }
+    if (style.m_ImagePosition != 2 && content.text.empty() && content.image == 0)
+        size.y = GetLineHeight(style);
+    size.x += float(style.m_Padding.m_Left + style.m_Padding.m_Right);
+    size.y += float(style.m_Padding.m_Top + style.m_Padding.m_Bottom);
+    if (style.m_FixedWidth != 0)
+        size.x = style.m_FixedWidth;
+    if (style.m_FixedHeight != 0)
+        size.y = style.m_FixedHeight;
+    return size;
+}
+
+Vector2f CalcSize(const GUIStyle& style, const GUIContent& content)
+{
+    return CalcSizeWithConstraints(style, content, Vector2f(0, 0));
+}
+
+float CalcHeight(const GUIStyle& style, const GUIContent& content, float width)
+{
+    if (style.m_FixedHeight != 0)
+        return style.m_FixedHeight;
+    const float ih = style.m_ImagePosition == 3 ? 0.0f : ImageSizeOf(content).y;
+    float th = 0.0f;
+    if (style.m_ImagePosition != 2)
+        if (TextRendering::CachedTextMesh* mesh = GetTextMesh(style, Rectf(0, 0, width, 1000), content, MeasureColour(style)))
+            th = mesh->rect.height;
+    float height = 0.0f;
+    switch (style.m_ImagePosition)
+    {
+    case 0:
+        height = std::max(th, ih);
+        break;
+    case 1:
+        height = ih + th;
+        break;
+    case 2:
+        height = ih;
+        break;
+    case 3:
+        height = th;
+        break;
+    default:
+        break;
+    }
+    return height + float(style.m_Padding.m_Top + style.m_Padding.m_Bottom);
+}
+
+void CalcMinMaxWidth(const GUIStyle& style, const GUIContent& content, float* minWidth, float* maxWidth)
+{
+    if (style.m_FixedWidth != 0)
+    {
+        *minWidth = *maxWidth = style.m_FixedWidth;
+        return;
+    }
+    float tw = 0.0f;
+    TextRendering::Font* font = GetFont(style);
+    if (font != nullptr && !content.text.empty() && style.m_ImagePosition != 2)
+    {
+        TextRendering::CachedTextMesh& mesh = TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(content.text.data(), int(content.text.size()), font,
+            std::clamp(style.m_Alignment, 0, 8), 3, 0.0f, 16.0f, 1.0f, style.m_RichText, true, ColorRGBA32(255, 255, 255, 255), 1.0f, style.m_FontSize,
+            style.m_FontStyle);
+        tw = mesh.rect.width;
+    }
+    float low = style.m_WordWrap ? std::min(tw, 32.0f) : tw, high = tw;
+    const float iw = style.m_ImagePosition == 3 ? 0.0f : ImageSizeOf(content).x;
+    if (iw > 0)
+    {
+        if (style.m_ImagePosition == 2)
+            low = high = iw;
+        else if (style.m_ImagePosition == 1)
+        {
+            low = std::max(low, iw);
+            high = std::max(high, iw);
+        }
+        else if (style.m_ImagePosition == 0)
+        {
+            low += iw;
+            high += iw;
+        }
+    }
+    const float padding = float(style.m_Padding.m_Left + style.m_Padding.m_Right);
+    *minWidth = low + padding;
+    *maxWidth = high + padding;
+}
+
+namespace
+{
+Rectf PaddedInside(const GUIStyle& style, const Rectf& rect)
+{
+    const RectOffset& p = style.m_Padding;
+    return Rectf(rect.x + p.m_Left, rect.y + p.m_Top, rect.width - p.m_Left - p.m_Right, rect.height - p.m_Top - p.m_Bottom);
+}
+}
+
+Vector2f GetCursorPixelPosition(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index)
+{
+    TextRendering::CachedTextMesh* mesh = GetTextMesh(style, rect, content, MeasureColour(style));
+    if (mesh == nullptr)
+        return Vector2f(0, 0);
+    const Vector2f at = TextRendering::GetTextRenderingModule().GetCursorPosition(*mesh, PaddedInside(style, rect), index);
+    return Vector2f(at.x + style.m_ContentOffset.x + style.m_ClipOffset.x, at.y + style.m_ContentOffset.y + style.m_ClipOffset.y);
+}
+
+int32_t GetCursorStringIndex(const GUIStyle& style, const Rectf& rect, const GUIContent& content, const Vector2f& point)
+{
+    TextRendering::CachedTextMesh* mesh = GetTextMesh(style, rect, content, MeasureColour(style));
+    if (mesh == nullptr)
+        return 0;
+    const Vector2f shifted(point.x - (style.m_ContentOffset.x + style.m_ClipOffset.x), point.y - (style.m_ContentOffset.y + style.m_ClipOffset.y));
+    return TextRendering::GetTextRenderingModule().GetCursorIndexAtPosition(*mesh, PaddedInside(style, rect), shifted);
+}
+
+void DrawCursor(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index, const ColorRGBAf& cursorColor)
+{
+    const Vector2f at = GetCursorPixelPosition(style, rect, content, index);
+    const Rectf cursor(at.x - style.m_ClipOffset.x, at.y - style.m_ClipOffset.y, 1.0f, GetLineHeight(style));
+    DrawFilledRect(state, cursor, cursor, Multiply(cursorColor, state.passState.color));
+}
+
+GUIStyle* NativeStyleOf(void* scriptStyle)
+{
+    if (scriptStyle == nullptr)
+        return nullptr;
+    GUIStyle* record = nullptr;
+    std::memcpy(&record, static_cast<const char*>(scriptStyle) + plat::do2rur::layout::kFirstFieldOffset, sizeof(record));
+    return record;
 }
 
 const GUIStyleState& GetStyleState(const GUIStyle& style, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
-    const GUIStyleState& hover = on ? style.onHover : style.hover;
-    const GUIStyleState& focused = on ? style.onFocused : style.focused;
-    const GUIStyleState& active = on ? style.onActive : style.active;
+    const GUIStyleState& hover = on ? style.m_OnHover : style.m_Hover;
+    const GUIStyleState& focused = on ? style.m_OnFocused : style.m_Focused;
+    const GUIStyleState& active = on ? style.m_OnActive : style.m_Active;
     const GUIStyleState* chosen = nullptr;
     if (isHover && HasBackground(hover))
         chosen = &hover;
@@ -166,9 +413,9 @@ const GUIStyleState& GetStyleState(const GUIStyle& style, bool isHover, bool isA
     if (isHover && isActive && HasBackground(active))
         chosen = &active;
     if (on && (chosen == nullptr || !HasBackground(*chosen)))
-        chosen = &style.onNormal;
+        chosen = &style.m_OnNormal;
     if (chosen == nullptr || !HasBackground(*chosen))
-        return style.normal;
+        return style.m_Normal;
     return *chosen;
 }
 
@@ -242,7 +489,7 @@ void Draw(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, cons
     bool hasKeyboardFocus)
 {
     const Rectf sized = RoundToPixels(
-        Rectf(rect.x, rect.y, style.fixedWidth != 0 ? style.fixedWidth : rect.width, style.fixedHeight != 0 ? style.fixedHeight : rect.height));
+        Rectf(rect.x, rect.y, style.m_FixedWidth != 0 ? style.m_FixedWidth : rect.width, style.m_FixedHeight != 0 ? style.m_FixedHeight : rect.height));
     const GUIStyleState& look = GetStyleState(style, isHover && GetSharedGUIState().hoverAllowed, isActive, on, hasKeyboardFocus);
     WithGUIProjection(
         [&] {
@@ -257,7 +504,7 @@ void Draw(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, cons
 void DrawWithControlID(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t controlID, bool on)
 {
     const int32_t hot = GetHotControl();
-    const bool inside = rect.Contains(state.currentEvent.mousePosition);
+    const bool inside = rect.Contains(state.currentEvent->mousePosition);
     bool isHover = false;
     if (inside)
     {
@@ -271,7 +518,7 @@ void DrawWithControlID(DisplayGUIState& state, const GUIStyle& style, const Rect
 
 void DoLabel(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle& style)
 {
-    if (state.currentEvent.type == InputEventRecord::kRepaint)
+    if (state.currentEvent->type == InputEventRecord::kRepaint)
         Draw(state, style, rect, content, false, false, false, false);
 }
 }

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace TextRendering
+{
+class Font;
+struct CachedTextMesh;
+}
 
 namespace IMGUI
 {
@@ -19,55 +26,37 @@ struct GUIContent
     int32_t image = 0;
 };
 
-// The look of one state of a control: its background texture (instance id, 0 none) and text
-// colour.
-struct GUIStyleState
-{
-    int32_t background = 0;
-    ColorRGBAf textColor {0.0f, 0.0f, 0.0f, 1.0f};
-};
+// The style, its states and offsets are the one native style record (the record the serializer
+// reads and writes).
+using GUIStyle = ::GUIStyleRecord;
+using GUIStyleState = ::GUIStyleState;
+using RectOffset = ::GUIRectOffset;
 
-struct RectOffset
-{
-    int32_t left = 0;
-    int32_t right = 0;
-    int32_t top = 0;
-    int32_t bottom = 0;
-};
+// The font a style draws with: its own, else the default font scripts set, else the built-in
+// "Arial.ttf" (an error logged when that is missing too).
+TextRendering::Font* GetFont(const GUIStyle& style);
+// The font (0 none) styles without a font of their own use.
+void SetDefaultFont(int32_t fontInstanceID);
+// The style's line height: 0 without a font; the font size capped at 500.
+float GetLineHeight(const GUIStyle& style);
+// The cached mesh of the content's text laid out in the rectangle's padded inside; null without
+// text or font.
+TextRendering::CachedTextMesh* GetTextMesh(const GUIStyle& style, const Rectf& rect, const GUIContent& content, const ColorRGBAf& colour);
+// Sizes with the padding; fixed sizes win. Constraints of 0 or less leave a side free.
+Vector2f CalcSize(const GUIStyle& style, const GUIContent& content);
+Vector2f CalcSizeWithConstraints(const GUIStyle& style, const GUIContent& content, Vector2f maxSize);
+float CalcHeight(const GUIStyle& style, const GUIContent& content, float width);
+void CalcMinMaxWidth(const GUIStyle& style, const GUIContent& content, float* minWidth, float* maxWidth);
 
-// How an immediate-mode control looks: its states' backgrounds and text colours, the border the
-// background is nine-sliced by, the padding its content sits in, and its text settings.
-struct GUIStyle
-{
-    std::string name;
-    GUIStyleState normal, hover, active, focused, onNormal, onHover, onActive, onFocused;
-    RectOffset border, margin, padding, overflow;
-    // A font's instance id, 0 the default.
-    int32_t font = 0;
-    // Upper-left, upper-centre, upper-right, middle-left ... lower-right (0-8).
-    int32_t alignment = 0;
-    uint8_t wordWrap = 0;
-    uint8_t richText = 1;
-    // 0 overflow, 1 clip.
-    int32_t clipping = 0;
-    // 0 image left of text, 1 image above text, 2 image only, 3 text only.
-    int32_t imagePosition = 0;
-    Vector2f contentOffset {0.0f, 0.0f};
-    Vector2f clipOffset {0.0f, 0.0f};
-    // 0 not fixed.
-    float fixedWidth = 0.0f;
-    float fixedHeight = 0.0f;
-    // 0 the font's size.
-    int32_t fontSize = 0;
-    int32_t fontStyle = 0;
-    uint8_t stretchWidth = 1;
-    uint8_t stretchHeight = 0;
+// The text cursor before the index (the text module's place plus both offsets), the index whose
+// place lies nearest a point, and the cursor drawn there one point wide and a line high.
+Vector2f GetCursorPixelPosition(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index);
+int32_t GetCursorStringIndex(const GUIStyle& style, const Rectf& rect, const GUIContent& content, const Vector2f& point);
+void DrawCursor(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index, const ColorRGBAf& cursorColor);
 
-    // The states in the order above (0-7) and the offsets border, margin, padding, overflow
-    // (0-3); null out of range.
-    GUIStyleState* GetStyleStatePtr(int index);
-    RectOffset* GetRectOffsetPtr(int index);
-};
+// The record behind a script style's first field; null for a null style or one whose record is
+// gone.
+GUIStyle* NativeStyleOf(void* scriptStyle);
 
 // The state a control in this condition draws with: hover, focus and press each take their
 // state only when it has a background, and a state without one falls back to normal.

@@ -30,7 +30,7 @@ TEST_P(GUIStyleStateChoice, TakesAStateOnlyWhenItHasABackground)
     const StateCase& c = GetParam();
     GUIStyle style;
     for (int i = 0; i < 8; ++i)
-        style.GetStyleStatePtr(i)->background = c.backgrounds[i] == '1' ? 100 + i : 0;
+        style.GetStyleStatePtr(i)->m_Background.instanceID = c.backgrounds[i] == '1' ? 100 + i : 0;
     const GUIStyleState& chosen = IMGUI::GetStyleState(style, c.hover, c.active, c.on, c.focus);
     EXPECT_EQ(style.GetStyleStatePtr(c.expected), &chosen);
 }
@@ -48,14 +48,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, GUIStyleStateChoice,
 TEST(GUIStyleDefaults, ANewStyleHasThePlainDefaults)
 {
     GUIStyle style;
-    EXPECT_EQ(0, style.normal.background);
-    EXPECT_EQ(1.0f, style.normal.textColor.a);
-    EXPECT_EQ(0.0f, style.normal.textColor.r);
-    EXPECT_EQ(1, style.richText);
-    EXPECT_EQ(1, style.stretchWidth);
-    EXPECT_EQ(0, style.stretchHeight);
+    EXPECT_EQ(0, style.m_Normal.m_Background.instanceID);
+    EXPECT_EQ(1.0f, style.m_Normal.m_TextColor.a);
+    EXPECT_EQ(0.0f, style.m_Normal.m_TextColor.r);
+    EXPECT_TRUE(style.m_RichText);
+    EXPECT_TRUE(style.m_StretchWidth);
+    EXPECT_FALSE(style.m_StretchHeight);
     EXPECT_EQ(nullptr, style.GetStyleStatePtr(8));
-    EXPECT_EQ(&style.overflow, style.GetRectOffsetPtr(3));
+    EXPECT_EQ(&style.m_Overflow, style.GetRectOffsetPtr(3));
     EXPECT_EQ(nullptr, style.GetRectOffsetPtr(-1));
 }
 
@@ -116,18 +116,18 @@ TEST(GUIStyledButton, SpaceClicksItOnlyWhileItHasKeyboardFocus)
     GUIStyle style;
     const Rectf rect(0, 0, 50, 20);
     auto send = [&](int type, uint16_t character) {
-        state.currentEvent.type = type;
-        state.currentEvent.character = character;
+        state.currentEvent->type = type;
+        state.currentEvent->character = character;
         IMGUI::BeginGUIPass(state, ids);
         const bool clicked = IMGUI::DoButton(state, rect, IMGUI::GUIContent {}, style);
         IMGUI::EndGUIPass(state);
         return clicked;
     };
     EXPECT_FALSE(send(InputEventRecord::kKeyDown, ' '));
-    EXPECT_EQ(InputEventRecord::kKeyDown, state.currentEvent.type);
+    EXPECT_EQ(InputEventRecord::kKeyDown, state.currentEvent->type);
     state.keyboardControl = ids.entries.at(0).id;
     EXPECT_FALSE(send(InputEventRecord::kKeyDown, 'a'));
     EXPECT_TRUE(send(InputEventRecord::kKeyDown, ' '));
-    EXPECT_EQ(InputEventRecord::kUsed, state.currentEvent.type);
+    EXPECT_EQ(InputEventRecord::kUsed, state.currentEvent->type);
 }
 }

@@ -29,7 +29,7 @@ GUIWindowRecord* FindWindowForEvent(DisplayGUIState& state)
 {
     GUIWindowList& list = *state.windows;
     GUIWindowRecord* modal = list.modalWindow.get();
-    switch (state.currentEvent.type)
+    switch (state.currentEvent->type)
     {
     case InputEventRecord::kMouseDown:
         list.focusedWindowID = modal != nullptr ? modal->id : -1;
@@ -62,17 +62,6 @@ const WindowScriptMethods& ScriptMethods()
         return found;
     }();
     return methods;
-}
-
-// A script style's look (its draw kind), 0 when it has none.
-int32_t ScriptDrawKind(ScriptingObjectPtr style)
-{
-    ScriptingFieldPtr field = style != nullptr ? scripting_class_get_field_from_name(scripting_object_get_class(style), "m_DrawKind") : nullptr;
-    if (field == nullptr)
-        return 0;
-    int32_t kind = 0;
-    std::memcpy(&kind, reinterpret_cast<const char*>(style) + scripting_field_get_offset(field), sizeof(kind));
-    return kind;
 }
 
 bool HasScriptFunction(const GUIWindowRecord& w)
@@ -117,7 +106,7 @@ void CallScriptWindow(DisplayGUIState& state, GUIWindowRecord& w)
 void DoWindow(DisplayGUIState& state, GUIWindowRecord& w)
 {
     GUIWindowList& list = *state.windows;
-    InputEventRecord& event = state.currentEvent;
+    InputEventRecord& event = *state.currentEvent;
     state.passState.color = w.color;
     SetGUIMatrix(state.clip, event, w.matrix);
     list.currentWindow = &w;
@@ -128,8 +117,8 @@ void DoWindow(DisplayGUIState& state, GUIWindowRecord& w)
     state.passState.hasFocus = focused && keptFocus;
     if (w.style != nullptr && event.type == InputEventRecord::kRepaint)
         Draw(state, *w.style, w.rect, w.title, InsideRect(w.rect, event.mousePosition), false, focused, false);
-    else if (ScriptingObjectPtr style = w.scriptStyle.Resolve(); style != nullptr && event.type == InputEventRecord::kRepaint)
-        DrawStyleLook(state, w.rect, w.title.text, 0, focused, ScriptDrawKind(style));
+    else if (const GUIStyle* style = NativeStyleOf(w.scriptStyle.Resolve()); style != nullptr && event.type == InputEventRecord::kRepaint)
+        Draw(state, *style, w.rect, w.title, InsideRect(w.rect, event.mousePosition), false, focused, false);
     Vector2f scroll(0.0f, 0.0f);
     PushClip(state.clip, event, w.rect, scroll, Vector2f(0.0f, 0.0f), false);
     ControlIDList* previous = state.currentIDList;
@@ -162,7 +151,7 @@ SavedPass Save(const DisplayGUIState& state)
 
 void Restore(DisplayGUIState& state, const SavedPass& saved)
 {
-    SetGUIMatrix(state.clip, state.currentEvent, saved.matrix);
+    SetGUIMatrix(state.clip, *state.currentEvent, saved.matrix);
     state.passState.color = saved.color;
 }
 }
@@ -283,7 +272,7 @@ void BeginWindows(DisplayGUIState& state, bool clipBegin)
         return;
     const SavedPass saved = Save(state);
     if (clipBegin)
-        BeginOnGUI(state.clip, state.currentEvent);
+        BeginOnGUI(state.clip, *state.currentEvent);
     GUIWindowRecord* w = FindWindowForEvent(state);
     if (w != nullptr && (w->windowFunction.call != nullptr || HasScriptFunction(*w)))
         DoWindow(state, *w);
@@ -291,7 +280,7 @@ void BeginWindows(DisplayGUIState& state, bool clipBegin)
     {
         // Nothing behind the modal window reacts to the pointer; a held control still gets its
         // release and drags.
-        int32_t& type = state.currentEvent.type;
+        int32_t& type = state.currentEvent->type;
         if ((type == InputEventRecord::kMouseUp || type == InputEventRecord::kMouseMove || type == InputEventRecord::kMouseDrag) && GetHotControl() == 0)
             type = InputEventRecord::kIgnore;
         if (type == InputEventRecord::kMouseDown || type == InputEventRecord::kScrollWheel)
@@ -299,7 +288,7 @@ void BeginWindows(DisplayGUIState& state, bool clipBegin)
     }
     Restore(state, saved);
     if (clipBegin)
-        EndOnGUI(state.clip, state.currentEvent);
+        EndOnGUI(state.clip, *state.currentEvent);
 }
 
 void EndWindows(DisplayGUIState& state)
@@ -308,7 +297,7 @@ void EndWindows(DisplayGUIState& state)
         return;
     GUIWindowList& list = *state.windows;
     const SavedPass saved = Save(state);
-    const int32_t type = state.currentEvent.type;
+    const int32_t type = state.currentEvent->type;
     if (type == InputEventRecord::kRepaint)
         GetSharedGUIState().hoverAllowed = list.modalWindow == nullptr;
     else if (type == InputEventRecord::kLayout)
@@ -332,7 +321,7 @@ void RepaintModalWindow(DisplayGUIState& state)
     if (state.windows == nullptr)
         return;
     GUIWindowList& list = *state.windows;
-    if (state.currentEvent.type == InputEventRecord::kRepaint)
+    if (state.currentEvent->type == InputEventRecord::kRepaint)
         GetSharedGUIState().hoverAllowed = 1;
     if (list.modalWindow == nullptr)
     {
@@ -340,7 +329,7 @@ void RepaintModalWindow(DisplayGUIState& state)
         return;
     }
     DoWindow(state, *list.modalWindow);
-    if (state.currentEvent.type != InputEventRecord::kLayout)
+    if (state.currentEvent->type != InputEventRecord::kLayout)
         ReleaseWindowScriptReferences(&list);
 }
 

@@ -7,6 +7,11 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Misc/CopyBuffer.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Scripting/BuiltinResourceManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Content/Manifest/GUI.h"
+#include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -14,9 +19,12 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -201,28 +209,12 @@ void* GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObjectPtr self, int32_t i
     return index >= 0 && index < 8 ? states[index] : nullptr;
 }
 
-// The script's Rect: x, y, width and height, as Rectf holds them.
-int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingStringPtr text)
-{
-    IMGUI::DisplayGUIState* state = CurrentState();
-    if (state == nullptr || position == nullptr)
-        return 0;
-    return IMGUI::DoButton(*state, *position, TextOf(text)) ? 1 : 0;
-}
-
 int32_t GUI_INTERNAL_CALL_DoClippedButton(const Rectf* position, ScriptingStringPtr text, const Rectf* clip)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state == nullptr || position == nullptr || clip == nullptr)
         return 0;
     return IMGUI::DoClippedButton(*state, *position, TextOf(text), *clip) ? 1 : 0;
-}
-
-void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingStringPtr text)
-{
-    IMGUI::DisplayGUIState* state = CurrentState();
-    if (state != nullptr && position != nullptr)
-        IMGUI::DoLabel(*state, *position, TextOf(text));
 }
 
 // The script's Color is four floats, r, g, b and a, as ColorRGBAf; outside OnGUI it has no pass
@@ -241,13 +233,13 @@ void GUIClip_INTERNAL_CALL_Internal_Push(const Rectf* screenRect, const Vector2f
     if (state == nullptr || screenRect == nullptr || scrollOffset == nullptr || renderOffset == nullptr)
         return;
     Vector2f scroll = *scrollOffset;
-    IMGUI::PushClip(state->clip, state->currentEvent, *screenRect, scroll, *renderOffset, resetOffset != 0);
+    IMGUI::PushClip(state->clip, *state->currentEvent, *screenRect, scroll, *renderOffset, resetOffset != 0);
 }
 
 void GUIClip_Internal_Pop()
 {
     if (IMGUI::DisplayGUIState* state = CurrentState())
-        IMGUI::PopClip(state->clip, state->currentEvent);
+        IMGUI::PopClip(state->clip, *state->currentEvent);
 }
 
 // Outside OnGUI the ids come from the shared counter alone.
@@ -316,7 +308,10 @@ IMGUI::GUIContent ContentOf(ScriptingObjectPtr content)
 {
     IMGUI::GUIContent native;
     if (content == nullptr)
+    {
+        LogString("GUIContent is null. Use GUIContent.none.", 0, "", 0, 512);
         return native;
+    }
     ScriptingClassPtr klass = scripting_object_get_class(content);
     auto reference = [&](const char* name) -> ScriptingObjectPtr {
         ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
@@ -326,7 +321,7 @@ IMGUI::GUIContent ContentOf(ScriptingObjectPtr content)
         std::memcpy(&value, reinterpret_cast<const char*>(content) + scripting_field_get_offset(field), sizeof(value));
         return value;
     };
-    native.text = TextOf(reinterpret_cast<ScriptingStringPtr>(reference("m_Text")));
+    native.text = TextOf(reinterpret_cast<ScriptingStringPtr>(reference("m_Caption")));
     if (Object* image = Scripting::GetCachedPtrFromScriptingWrapper(reference("m_Image")))
         native.image = image->GetInstanceID();
     return native;
@@ -356,71 +351,166 @@ void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int32_t id, const Rectf*
         IMGUI::MoveWindow(module->GetCurrentDisplayState(), id, *rect);
 }
 
-// The event of the running pass; outside one, a display's idle event (Ignore).
-InputEventRecord* CurrentEvent()
+// A script event keeps its native record behind its first field.
+InputEventRecord*& EventField(ScriptingObjectPtr self)
 {
-    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
-    return module != nullptr ? &module->GetCurrentDisplayState().currentEvent : nullptr;
+    return *reinterpret_cast<InputEventRecord**>(reinterpret_cast<char*>(self) + plat::do2rur::layout::kFirstFieldOffset);
 }
 
-int32_t Event_get_rawType()
+// The records script events own; the module's clean-up frees those still alive, so a record
+// that is gone is never read, and so does the end of the process for events the collector had
+// not finalized yet.
+struct EventRecordSet
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr ? event->type : InputEventRecord::kIgnore;
+    std::unordered_set<InputEventRecord*> records;
+    ~EventRecordSet()
+    {
+        for (InputEventRecord* record : records)
+            delete record;
+    }
+};
+
+std::unordered_set<InputEventRecord*>& LiveEventRecords()
+{
+    static EventRecordSet s_Live;
+    return s_Live.records;
 }
 
-int32_t Event_get_type()
+// Finalizers may run on any attached thread.
+std::mutex& LiveEventLock()
 {
-    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
-    return module != nullptr ? IMGUI::FilteredEventType(module->GetCurrentDisplayState()) : InputEventRecord::kIgnore;
+    static std::mutex s_Lock;
+    return s_Lock;
 }
 
-void Event_set_type(int32_t type)
+bool IsLiveEventRecord(InputEventRecord* record)
 {
-    if (InputEventRecord* event = CurrentEvent())
-        event->type = type;
+    std::lock_guard<std::mutex> guard(LiveEventLock());
+    return LiveEventRecords().count(record) != 0;
 }
 
-int32_t Event_GetTypeForControl(int32_t controlID)
+InputEventRecord& EventOf(ScriptingObjectPtr self)
 {
-    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
-    return module != nullptr ? IMGUI::EventTypeForControl(module->GetCurrentDisplayState(), controlID) : InputEventRecord::kIgnore;
+    InputEventRecord* record = self != nullptr ? EventField(self) : nullptr;
+    if (record == nullptr || !IsLiveEventRecord(record))
+        Scripting::RaiseNullException("GetRef");
+    return *record;
 }
 
-void Event_Internal_GetMousePosition(Vector2f* position)
+void Event_Init(ScriptingObjectPtr self, int32_t displayIndex)
 {
-    InputEventRecord* event = CurrentEvent();
+    if (self == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    if (EventField(self) == nullptr || !IsLiveEventRecord(EventField(self)))
+    {
+        EventField(self) = new InputEventRecord(displayIndex);
+        std::lock_guard<std::mutex> guard(LiveEventLock());
+        LiveEventRecords().insert(EventField(self));
+    }
+}
+
+// A display still pointing at the record forgets it first (it does not own it), so nothing reads
+// freed memory.
+void ForgetEventRecord(InputEventRecord* record)
+{
+    for (int d = 0; d < IMGUI::IMGUIModule::kDisplayCount; ++d)
+        if (IMGUI::DisplayGUIState* state = IMGUI::GetDisplayGUIState(d); state != nullptr && state->currentEvent == record)
+        {
+            state->currentEvent = new InputEventRecord(*record);
+            state->ownsCurrentEvent = 1;
+        }
+}
+
+void Event_Cleanup(ScriptingObjectPtr self)
+{
+    if (self == nullptr || EventField(self) == nullptr)
+        return;
+    InputEventRecord* record = EventField(self);
+    EventField(self) = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(LiveEventLock());
+        if (LiveEventRecords().erase(record) == 0)
+            return;
+    }
+    // Only the master event is ever a display's, and it lives as long as the process: a record
+    // finalized on another thread is no display's.
+    if (Thread::CurrentThreadIsMainThread())
+        ForgetEventRecord(record);
+    delete record;
+}
+
+int32_t Event_get_rawType(ScriptingObjectPtr self)
+{
+    return EventOf(self).type;
+}
+
+// Filtered by the GUI state of the event's own display.
+int32_t Event_get_type(ScriptingObjectPtr self)
+{
+    InputEventRecord& event = EventOf(self);
+    IMGUI::DisplayGUIState* state = IMGUI::GetDisplayGUIState(event.displayIndex);
+    return state != nullptr ? IMGUI::FilteredEventType(*state, event) : event.type;
+}
+
+void Event_set_type(ScriptingObjectPtr self, int32_t type)
+{
+    EventOf(self).type = type;
+}
+
+int32_t Event_GetTypeForControl(ScriptingObjectPtr self, int32_t controlID)
+{
+    InputEventRecord& event = EventOf(self);
+    IMGUI::DisplayGUIState* state = IMGUI::GetDisplayGUIState(event.displayIndex);
+    return state != nullptr ? IMGUI::EventTypeForControl(*state, event, controlID) : event.type;
+}
+
+void Event_Internal_GetMousePosition(ScriptingObjectPtr self, Vector2f* position)
+{
+    InputEventRecord& event = EventOf(self);
     if (position != nullptr)
-        *position = event != nullptr ? event->mousePosition : Vector2f(0, 0);
+        *position = event.mousePosition;
 }
 
 // The script sees the GUI's y-down delta; the input's is y up.
-void Event_Internal_GetMouseDelta(Vector2f* delta)
+void Event_Internal_GetMouseDelta(ScriptingObjectPtr self, Vector2f* delta)
 {
-    InputEventRecord* event = CurrentEvent();
-    if (delta == nullptr)
-        return;
-    *delta = Vector2f(0, 0);
-    if (event != nullptr)
-        *delta = event->type == InputEventRecord::kScrollWheel ? event->delta : Vector2f(event->delta.x, -event->delta.y);
+    InputEventRecord& event = EventOf(self);
+    if (delta != nullptr)
+        *delta = event.type == InputEventRecord::kScrollWheel ? event.delta : Vector2f(event.delta.x, -event.delta.y);
 }
 
-int32_t Event_get_clickCount()
+int32_t Event_get_clickCount(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr ? event->clickCount : 0;
+    return EventOf(self).clickCount;
 }
 
-void Event_Internal_Use()
+void Event_Internal_Use(ScriptingObjectPtr self)
 {
-    if (InputEventRecord* event = CurrentEvent())
-        event->type = InputEventRecord::kUsed;
+    EventOf(self).type = InputEventRecord::kUsed;
+}
+
+void Event_set_displayIndex(ScriptingObjectPtr self, int32_t displayIndex)
+{
+    EventOf(self).displayIndex = displayIndex;
+}
+
+// The record becomes the current event of its display's GUI state: the two sides share it.
+void Event_Internal_SetNativeEvent(ScriptingObjectPtr self, void* record)
+{
+    InputEventRecord* event = static_cast<InputEventRecord*>(record);
+    if (self == nullptr || event == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    if (IMGUI::DisplayGUIState* state = IMGUI::GetDisplayGUIState(event->displayIndex))
+        IMGUI::AdoptEvent(*state, event);
 }
 
 // The rectangle is what keyboard focus cycling would order by; ids are the same either way.
-int32_t GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, int32_t focusType, const Rectf*)
+int32_t GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, int32_t focusType, const Rectf* rect)
 {
-    return GUIUtility_GetControlID(hint, focusType);
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    if (module == nullptr || rect == nullptr)
+        return GUIUtility_GetControlID(hint, focusType);
+    return IMGUI::GetControlIDWithRect(module->GetCurrentDisplayState(), hint, focusType, *rect);
 }
 
 void GUIStyle_Internal_CalcTextSize(ScriptingStringPtr text, int32_t, float wrapWidth, Vector2f* size)
@@ -429,56 +519,198 @@ void GUIStyle_Internal_CalcTextSize(ScriptingStringPtr text, int32_t, float wrap
         *size = IMGUI::CalcTextSize(TextOf(text), wrapWidth);
 }
 
-void GUIStyle_INTERNAL_CALL_Internal_Draw2(const Rectf* position, ScriptingStringPtr text, int32_t controlID, int32_t on, int32_t drawKind)
+// The record of Internal_DrawArguments: the style, the rectangle, then four flags.
+struct DrawArguments
+{
+    IMGUI::GUIStyle* style;
+    Rectf rect;
+    int32_t isHover, isActive, on, hasKeyboardFocus;
+};
+
+IMGUI::GUIStyle& NativeStyle(void* target)
+{
+    if (target == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    return *static_cast<IMGUI::GUIStyle*>(target);
+}
+
+void GUIStyle_Internal_Draw(ScriptingObjectPtr content, const DrawArguments* arguments)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
+    if (arguments == nullptr)
+        return;
+    IMGUI::GUIStyle& style = NativeStyle(arguments->style);
+    if (state != nullptr)
+        IMGUI::Draw(*state, style, arguments->rect, ContentOf(content), arguments->isHover != 0, arguments->isActive != 0, arguments->on != 0,
+            arguments->hasKeyboardFocus != 0);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t controlID, int32_t on)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    IMGUI::DisplayGUIState* state = CurrentState();
     if (state != nullptr && position != nullptr)
-        IMGUI::DrawStyleLook(*state, *position, TextOf(text), controlID, on != 0, drawKind);
+        IMGUI::DrawWithControlID(*state, style, *position, ContentOf(content), controlID, on != 0);
+}
+
+void GUIStyle_Internal_CalcSize(void* target, ScriptingObjectPtr content, Vector2f* size)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    if (size != nullptr)
+        *size = IMGUI::CalcSize(style, ContentOf(content));
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(void* target, ScriptingObjectPtr content, const Vector2f* constraints, Vector2f* size)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    if (size != nullptr)
+        *size = IMGUI::CalcSizeWithConstraints(style, ContentOf(content), constraints != nullptr ? *constraints : Vector2f(0, 0));
+}
+
+float GUIStyle_Internal_CalcHeight(void* target, ScriptingObjectPtr content, float width)
+{
+    return IMGUI::CalcHeight(NativeStyle(target), ContentOf(content), width);
+}
+
+void GUIStyle_Internal_CalcMinMaxWidth(void* target, ScriptingObjectPtr content, float* minWidth, float* maxWidth)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    float low = 0.0f, high = 0.0f;
+    IMGUI::CalcMinMaxWidth(style, ContentOf(content), &low, &high);
+    if (minWidth != nullptr)
+        *minWidth = low;
+    if (maxWidth != nullptr)
+        *maxWidth = high;
+}
+
+float GUIStyle_Internal_GetLineHeight(void* target)
+{
+    return IMGUI::GetLineHeight(NativeStyle(target));
+}
+
+ScriptingObjectPtr GUIStyle_GetFontInternal(ScriptingObjectPtr self)
+{
+    const int32_t id = StyleOf(self).m_Font.instanceID;
+    return id != 0 ? Scripting::ScriptingWrapperForInstanceID(id) : nullptr;
+}
+
+void GUIStyle_SetDefaultFont(ScriptingObjectPtr font)
+{
+    Object* object = Scripting::GetCachedPtrFromScriptingWrapper(font);
+    IMGUI::SetDefaultFont(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+// The script's Rect: x, y, width and height, as Rectf holds them.
+int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObjectPtr content, void* style)
+{
+    IMGUI::GUIStyle& native = NativeStyle(style);
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state == nullptr || position == nullptr)
+        return 0;
+    return IMGUI::DoButton(*state, *position, ContentOf(content), native) ? 1 : 0;
+}
+
+void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObjectPtr content, void* style)
+{
+    IMGUI::GUIStyle& native = NativeStyle(style);
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state != nullptr && position != nullptr)
+        IMGUI::DoLabel(*state, *position, ContentOf(content), native);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t index, Vector2f* at)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    if (position != nullptr && at != nullptr)
+        *at = IMGUI::GetCursorPixelPosition(style, *position, ContentOf(content), index);
+}
+
+int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(void* target, const Rectf* position, ScriptingObjectPtr content, const Vector2f* point)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    return position != nullptr && point != nullptr ? IMGUI::GetCursorStringIndex(style, *position, ContentOf(content), *point) : 0;
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t index, const ColorRGBAf* color)
+{
+    IMGUI::GUIStyle& style = NativeStyle(target);
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state != nullptr && position != nullptr && color != nullptr)
+        IMGUI::DrawCursor(*state, style, *position, ContentOf(content), index, *color);
+}
+
+void GUIStyle_INTERNAL_set_Internal_clipOffset(ScriptingObjectPtr self, const Vector2f* value)
+{
+    GUIStyleRecord& style = StyleOf(self);
+    if (value != nullptr)
+        style.m_ClipOffset = *value;
+}
+
+// The realtime of the current display's latest press, release or key-down.
+float GUIStyle_Internal_GetCursorFlashOffset()
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    return module != nullptr ? module->GetLastInputTime(IMGUI::GetCurrentDisplayIndex()) : 0.0f;
+}
+
+float GUISettings_Internal_GetCursorFlashSpeed()
+{
+    return 2.0f;
+}
+
+// The skin mode does not choose between skins.
+ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int32_t)
+{
+    static int32_t s_SkinID = 0;
+    if (s_SkinID == 0)
+    {
+        Object* skin = GetBuiltinResourceManager().GetResource(TypeOf<NuboBehaviour>(), Manifest::GUI::kDefaultSkin);
+        s_SkinID = skin != nullptr ? skin->GetInstanceID() : 0;
+    }
+    ScriptingObjectPtr wrapper = s_SkinID != 0 ? Scripting::ScriptingWrapperForInstanceID(s_SkinID) : nullptr;
+    if (wrapper == nullptr)
+        LogString("Failed to find default skin in editor resources!", 0, "", 0, 17);
+    return wrapper;
 }
 }
 
 namespace
 {
-int32_t Event_get_keyCode()
+int32_t Event_get_keyCode(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr ? event->keyCode : 0;
+    return EventOf(self).keyCode;
 }
-void Event_set_keyCode(int32_t value)
+void Event_set_keyCode(ScriptingObjectPtr self, int32_t value)
 {
-    if (InputEventRecord* event = CurrentEvent())
-        event->keyCode = uint16_t(value);
+    EventOf(self).keyCode = uint16_t(value);
 }
-uint16_t Event_get_character()
+uint16_t Event_get_character(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr ? event->character : 0;
+    return EventOf(self).character;
 }
-void Event_set_character(uint16_t value)
+void Event_set_character(ScriptingObjectPtr self, uint16_t value)
 {
-    if (InputEventRecord* event = CurrentEvent())
-        event->character = value;
+    EventOf(self).character = value;
 }
-int32_t Event_get_modifiers()
+int32_t Event_get_modifiers(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr ? event->modifiers : 0;
+    return EventOf(self).modifiers;
 }
-void Event_set_modifiers(int32_t value)
+void Event_set_modifiers(ScriptingObjectPtr self, int32_t value)
 {
-    if (InputEventRecord* event = CurrentEvent())
-        event->modifiers = value;
+    EventOf(self).modifiers = value;
 }
-ScriptingStringPtr Event_get_commandName()
+ScriptingStringPtr Event_get_commandName(ScriptingObjectPtr self)
 {
-    InputEventRecord* event = CurrentEvent();
-    return scripting_string_new(event != nullptr && event->GetCommandName() != nullptr ? event->GetCommandName() : "");
+    InputEventRecord& event = EventOf(self);
+    return scripting_string_new(event.GetCommandName() != nullptr ? event.GetCommandName() : "");
 }
 
-int32_t Event_PopEvent()
+// The oldest queued event moves into the given event's record; an empty queue leaves it as it was.
+int32_t Event_PopEvent(ScriptingObjectPtr target)
 {
-    InputEventRecord* event = CurrentEvent();
-    return event != nullptr && GetGUIEventManager().PopFront(*event) ? 1 : 0;
+    InputEventRecord& event = EventOf(target);
+    return GetGUIEventManager().PopFront(event) ? 1 : 0;
 }
 
 ScriptingStringPtr GUIUtility_get_systemCopyBuffer()
@@ -501,10 +733,6 @@ bool GUIStyle_Internal_FontHasCharacter(uint16_t c)
     return font != nullptr && TextRendering::HasCharacter(font->GetPrivate(), c, 0, 0);
 }
 
-float GUIStyle_Internal_GetLineHeight(int32_t)
-{
-    return IMGUI::TextLineHeight();
-}
 void GUIStyle_INTERNAL_CALL_Internal_DrawRect(const Rectf* position, const Rectf* clip, const ColorRGBAf* color)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
@@ -519,6 +747,17 @@ void GUIStyle_INTERNAL_CALL_Internal_DrawText(const Vector2f* origin, const Rect
 }
 }
 
+void ReleaseScriptEventRecords()
+{
+    std::lock_guard<std::mutex> guard(LiveEventLock());
+    for (InputEventRecord* record : LiveEventRecords())
+    {
+        ForgetEventRecord(record);
+        delete record;
+    }
+    LiveEventRecords().clear();
+}
+
 void RegisterIMGUIInternalCalls()
 {
 #define IMGUI_ICALL(Name, Function) scripting_add_internal_call("ZizavEngine." Name, reinterpret_cast<const void*>(&Function))
@@ -530,6 +769,10 @@ void RegisterIMGUIInternalCalls()
     IMGUI_ICALL("Event::set_modifiers", Event_set_modifiers);
     IMGUI_ICALL("Event::get_commandName", Event_get_commandName);
     IMGUI_ICALL("Event::PopEvent", Event_PopEvent);
+    IMGUI_ICALL("Event::Init", Event_Init);
+    IMGUI_ICALL("Event::Cleanup", Event_Cleanup);
+    IMGUI_ICALL("Event::set_displayIndex", Event_set_displayIndex);
+    IMGUI_ICALL("Event::Internal_SetNativeEvent", Event_Internal_SetNativeEvent);
     IMGUI_ICALL("GUIUtility::get_systemCopyBuffer", GUIUtility_get_systemCopyBuffer);
     IMGUI_ICALL("GUIUtility::set_systemCopyBuffer", GUIUtility_set_systemCopyBuffer);
     IMGUI_ICALL("GUIUtility::set_textFieldInput", GUIUtility_set_textFieldInput);
@@ -578,6 +821,22 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_set_contentOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_set_contentOffset));
     scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcTextSize));
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_Draw2));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+        reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex",
+        reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_DrawCursor));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_set_Internal_clipOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_set_Internal_clipOffset));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_GetCursorFlashOffset", reinterpret_cast<const void*>(&GUIStyle_Internal_GetCursorFlashOffset));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_Draw", reinterpret_cast<const void*>(&GUIStyle_Internal_Draw));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcSize", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcSize));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcHeight", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcHeight));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcMinMaxWidth", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcMinMaxWidth));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::GetFontInternal", reinterpret_cast<const void*>(&GUIStyle_GetFontInternal));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&GUIStyle_SetDefaultFont));
+    scripting_add_internal_call("ZizavEngine.GUISettings::Internal_GetCursorFlashSpeed", reinterpret_cast<const void*>(&GUISettings_Internal_GetCursorFlashSpeed));
+    scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_GetDefaultSkin", reinterpret_cast<const void*>(&GUIUtility_Internal_GetDefaultSkin));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoButton));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoClippedButton));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoLabel", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoLabel));

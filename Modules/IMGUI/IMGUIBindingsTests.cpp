@@ -44,18 +44,18 @@ int OnGUI(void*, int, int, int displayIndex)
 {
     IMGUI::DisplayGUIState& state = IMGUI::GetIMGUIModule()->GetDisplayState(displayIndex);
     ControlIDList ids;
-    IMGUI::BeginOnGUI(state.clip, state.currentEvent);
+    IMGUI::BeginOnGUI(state.clip, *state.currentEvent);
     IMGUI::BeginGUIPass(state, ids);
     s_Script->depthInside = s_Script->depth();
     const Rectf parent(100, 100, 50, 50), child(-10, 0, 30, 20);
     const Vector2f none(0, 0);
     s_Script->push(&parent, &none, &none, 0);
     s_Script->push(&child, &s_Script->scroll, &none, 0);
-    s_Script->mouseInClip = state.currentEvent.mousePosition;
+    s_Script->mouseInClip = state.currentEvent->mousePosition;
     s_Script->pop();
     s_Script->pop();
     IMGUI::EndGUIPass(state);
-    IMGUI::EndOnGUI(state.clip, state.currentEvent);
+    IMGUI::EndOnGUI(state.clip, *state.currentEvent);
     return 0;
 }
 
@@ -144,5 +144,43 @@ TEST_F(IMGUIBindings, AStylesCallsReadAndWriteTheNativeRecordBehindItsFirstField
     cleanup(style.Self());
     EXPECT_EQ(nullptr, style.Record());
     cleanup(style.Self());
+}
+}
+
+namespace
+{
+TEST_F(IMGUIBindings, AScriptEventOwnsItsRecordAndTheDisplaySharesTheMasterOne)
+{
+    FakeStyleObject event;
+    Call<void (*)(System::Object*, int32_t)>("ZizavEngine.Event::Init(System.Int32)")(event.Self(), 1);
+    auto* record = reinterpret_cast<InputEventRecord*>(event.Record());
+    ASSERT_NE(record, nullptr);
+    // A fresh record: Ignore, on the display it was made for.
+    EXPECT_EQ(InputEventRecord::kIgnore, Call<int32_t (*)(System::Object*)>("ZizavEngine.Event::get_rawType()")(event.Self()));
+    EXPECT_EQ(1, record->displayIndex);
+    Call<void (*)(System::Object*, int32_t)>("ZizavEngine.Event::set_keyCode(ZizavEngine.KeyCode)")(event.Self(), 278);
+    EXPECT_EQ(278, record->keyCode);
+    // An empty queue leaves the event as it was.
+    EXPECT_EQ(0, Call<int32_t (*)(System::Object*)>("ZizavEngine.Event::PopEvent(ZizavEngine.Event)")(event.Self()));
+    EXPECT_EQ(278, record->keyCode);
+    // Made the native event, the display reads and writes the script's record.
+    Call<void (*)(System::Object*, void*)>("ZizavEngine.Event::Internal_SetNativeEvent(System.IntPtr)")(event.Self(), record);
+    IMGUI::DisplayGUIState& display = IMGUI::GetIMGUIModule()->GetDisplayState(1);
+    EXPECT_EQ(record, display.currentEvent);
+    EXPECT_EQ(0, display.ownsCurrentEvent);
+    InputEventRecord input(1);
+    input.type = InputEventRecord::kMouseDown;
+    input.mousePosition = Vector2f(3, 4);
+    IMGUI::SetCurrentEvent(display, input);
+    EXPECT_EQ(InputEventRecord::kMouseDown, record->type);
+    // Used through the script, the display sees it.
+    Call<void (*)(System::Object*)>("ZizavEngine.Event::Internal_Use()")(event.Self());
+    EXPECT_EQ(InputEventRecord::kUsed, display.currentEvent->type);
+    // Its clean-up leaves the display a record of its own, never the freed one.
+    Call<void (*)(System::Object*)>("ZizavEngine.Event::Cleanup()")(event.Self());
+    EXPECT_EQ(nullptr, event.Record());
+    EXPECT_NE(record, display.currentEvent);
+    EXPECT_EQ(1, display.ownsCurrentEvent);
+    EXPECT_EQ(InputEventRecord::kUsed, display.currentEvent->type);
 }
 }

@@ -5,6 +5,8 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
@@ -80,31 +82,35 @@ int TabDirection(const InputEventRecord& event)
 
 IMGUIModule::IMGUIModule()
 {
-    m_GUIBehaviours.MakeHead();
+    m_Manager.guiObjects.MakeHead();
     SharedGUIState& shared = GetSharedGUIState();
     for (int d = 0; d < kDisplayCount; ++d)
     {
-        m_Displays[d].currentEvent = InputEventRecord(d);
-        m_Displays[d].currentEvent.type = InputEventRecord::kIgnore;
+        m_Displays[d].currentEvent->displayIndex = d;
         m_Displays[d].displayIndex = d;
         m_Displays[d].shared = &shared;
-        m_LastEvent[d] = InputEventRecord(d);
+        m_Manager.lastEvent[d] = InputEventRecord(d);
     }
 }
 
 IMGUIModule::~IMGUIModule()
 {
     // The behaviours' nodes stay theirs: they only leave the list.
-    while (!m_GUIBehaviours.IsEmptyHead())
-        m_GUIBehaviours.next->Unlink();
+    while (!m_Manager.guiObjects.IsEmptyHead())
+        m_Manager.guiObjects.next->Unlink();
+}
+
+void MoveListNodeToEnd(BehaviourListNode& head, BehaviourListNode& node)
+{
+    if (&node == &head)
+        return;
+    node.Unlink();
+    node.InsertBefore(head);
 }
 
 void IMGUIModule::AddGUIObject(BehaviourListNode& node)
 {
-    if (&node == &m_GUIBehaviours)
-        return;
-    node.Unlink();
-    node.InsertBefore(m_GUIBehaviours);
+    MoveListNodeToEnd(m_Manager.guiObjects, node);
 }
 
 int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType, int skinMode, plat::do2rur::Method* onGUI, int32_t instanceID)
@@ -113,7 +119,7 @@ int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType
     if (instance == nullptr || displayIndex < 0 || displayIndex >= kDisplayCount)
         return 0;
     DisplayGUIState& state = m_Displays[displayIndex];
-    BeginOnGUI(state.clip, state.currentEvent);
+    BeginOnGUI(state.clip, *state.currentEvent);
     BeginGUIPass(state, idList);
     const GUIPassMethods& pass = PassMethods();
     ScriptingExceptionPtr exception = nullptr;
@@ -159,8 +165,8 @@ int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType
         end.Invoke(&exception);
     }
     EndGUIPass(state);
-    EndOnGUI(state.clip, state.currentEvent);
-    return state.currentEvent.type == InputEventRecord::kUsed ? 1 : 0;
+    EndOnGUI(state.clip, *state.currentEvent);
+    return state.currentEvent->type == InputEventRecord::kUsed ? 1 : 0;
 }
 
 bool IMGUIModule::DoGUIEvent(InputEventRecord& event, bool frontToBack)
@@ -179,32 +185,32 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     if (d < 0 || d >= kDisplayCount)
         return false;
     DisplayGUIState& state = m_Displays[d];
-    state.currentEvent = event;
+    SetCurrentEvent(state, event);
     PushDisplayIndex(d);
-    state.keyboardControl = m_Saved[d].keyboardControl;
-    state.passState.hasFocus = m_Saved[d].hasFocus;
-    state.windows = m_Saved[d].windows.get();
+    state.keyboardControl = m_Manager.saved[d].keyboardControl;
+    state.passState.hasFocus = m_Manager.saved[d].hasFocus;
+    state.windows = m_Manager.saved[d].windows.get();
     state.pixelsPerPoint = 1.0f;
     auto finish = [&] {
-        m_Saved[d].keyboardControl = state.keyboardControl;
-        m_Saved[d].hasFocus = state.passState.hasFocus;
+        m_Manager.saved[d].keyboardControl = state.keyboardControl;
+        m_Manager.saved[d].hasFocus = state.passState.hasFocus;
         // A window declared in this event made the display's list.
-        if (state.windows != m_Saved[d].windows.get())
-            m_Saved[d].windows.reset(state.windows);
+        if (state.windows != m_Manager.saved[d].windows.get())
+            m_Manager.saved[d].windows.reset(state.windows);
         ReleaseWindowScriptReferences(state.windows);
         state.windows = nullptr;
-        event.type = state.currentEvent.type;
+        event.type = state.currentEvent->type;
         PopDisplayIndex();
     };
-    if (objects == nullptr ? m_GUIBehaviours.IsEmptyHead() : objects->empty())
+    if (objects == nullptr ? m_Manager.guiObjects.IsEmptyHead() : objects->empty())
     {
-        m_MouseUsed = false;
+        m_Manager.mouseUsed = false;
         finish();
         return false;
     }
 
-    const int32_t type = state.currentEvent.type;
-    const int tab = TabDirection(state.currentEvent);
+    const int32_t type = state.currentEvent->type;
+    const int tab = TabDirection(*state.currentEvent);
     bool used = false;
     std::vector<GUIObjectRecord> layout;
     if (objects != nullptr)
@@ -215,19 +221,19 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         // its own, and each node goes back before its behaviour runs.
         BehaviourListNode pending;
         pending.MakeHead();
-        if (!m_GUIBehaviours.IsEmptyHead())
+        if (!m_Manager.guiObjects.IsEmptyHead())
         {
-            pending.next = m_GUIBehaviours.next;
-            pending.prev = m_GUIBehaviours.prev;
+            pending.next = m_Manager.guiObjects.next;
+            pending.prev = m_Manager.guiObjects.prev;
             pending.next->prev = &pending;
             pending.prev->next = &pending;
-            m_GUIBehaviours.MakeHead();
+            m_Manager.guiObjects.MakeHead();
         }
         while (!pending.IsEmptyHead())
         {
             BehaviourListNode* node = pending.next;
             node->Unlink();
-            node->InsertBefore(m_GUIBehaviours);
+            node->InsertBefore(m_Manager.guiObjects);
             auto* behaviour = static_cast<NuboBehaviour*>(node->owner);
             if (behaviour == nullptr || (behaviour->GetGUITargetDisplayMask() & (1 << d)) == 0)
                 continue;
@@ -241,42 +247,42 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     const bool modal = state.windows != nullptr && state.windows->modalWindow != nullptr;
     // The window code runs outside any OnGUI: its clip starts and ends around it.
     auto endWindows = [&] {
-        BeginOnGUI(state.clip, state.currentEvent);
+        BeginOnGUI(state.clip, *state.currentEvent);
         EndWindows(state);
-        EndOnGUI(state.clip, state.currentEvent);
+        EndOnGUI(state.clip, *state.currentEvent);
     };
 
     // The layout pass: every object lays out for this event, in order, before it handles it.
     // Without one, the pass list of an earlier event (maybe of another display, its objects maybe
     // gone) is not walked either.
-    m_PassList.clear();
+    m_Manager.passList.clear();
     if (!layout.empty())
     {
-        state.currentEvent.type = InputEventRecord::kLayout;
+        state.currentEvent->type = InputEventRecord::kLayout;
         BeginWindows(state, true);
         for (const GUIObjectRecord& record : layout)
         {
             if (!IsAlive(record))
                 continue;
             record.doGUI(record.behaviour, 1, 0, d);
-            m_PassList.push_back(record);
+            m_Manager.passList.push_back(record);
         }
         endWindows();
-        state.currentEvent.type = type;
+        state.currentEvent->type = type;
     }
 
     if (frontToBack)
     {
-        state.mouseUsed = m_MouseUsed ? 1 : 0;
+        state.mouseUsed = m_Manager.mouseUsed ? 1 : 0;
         if (!used)
         {
             // The windows get the event first, before the first object.
-            for (size_t i = 0; i < m_PassList.size(); ++i)
+            for (size_t i = 0; i < m_Manager.passList.size(); ++i)
             {
                 if (i == 0)
                     BeginWindows(state, true);
                 // An object destroyed by another one's OnGUI since the layout pass is skipped.
-                const GUIObjectRecord& record = m_PassList[i];
+                const GUIObjectRecord& record = m_Manager.passList[i];
                 const bool usedNow = IsAlive(record) && record.doGUI(record.behaviour, 1, 0, d) != 0;
                 if (i == 0)
                     EndWindows(state);
@@ -295,31 +301,31 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     else
     {
         state.mouseUsed = 0;
-        m_MouseUsed = false;
+        m_Manager.mouseUsed = false;
         BeginWindows(state, true);
         // The first object of the layout pass is drawn last, over the others; the modal window
         // over all of them.
-        for (auto it = m_PassList.rbegin(); it != m_PassList.rend(); ++it)
+        for (auto it = m_Manager.passList.rbegin(); it != m_Manager.passList.rend(); ++it)
         {
             used = (IsAlive(*it) && it->doGUI(it->behaviour, 1, 0, d) != 0) || used;
-            if (it + 1 == m_PassList.rend())
+            if (it + 1 == m_Manager.passList.rend())
                 endWindows();
         }
         if (modal)
         {
-            BeginOnGUI(state.clip, state.currentEvent);
+            BeginOnGUI(state.clip, *state.currentEvent);
             RepaintModalWindow(state);
-            EndOnGUI(state.clip, state.currentEvent);
+            EndOnGUI(state.clip, *state.currentEvent);
         }
     }
 
-    if (tab != 0 && !used && !m_PassList.empty())
+    if (tab != 0 && !used && !m_Manager.passList.empty())
     {
         std::vector<ControlIDList*> lists;
         if (GUIWindowRecord* focused = GetFocusedWindow(state))
             lists.push_back(&focused->idList);
         else
-            for (const GUIObjectRecord& record : m_PassList)
+            for (const GUIObjectRecord& record : m_Manager.passList)
             {
                 ControlIDList* list = record.idList != nullptr ? record.idList(record.behaviour) : nullptr;
                 if (list != nullptr)
@@ -327,8 +333,8 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
             }
         ApplyKeyboardCycle(state, lists, tab > 0);
     }
-    m_MouseUsed = state.mouseUsed != 0;
-    used = used || state.currentEvent.type == InputEventRecord::kUsed;
+    m_Manager.mouseUsed = state.mouseUsed != 0;
+    used = used || state.currentEvent->type == InputEventRecord::kUsed;
     finish();
     return used;
 }
@@ -340,7 +346,7 @@ void IMGUIModule::ProcessInputEvents()
     {
         const InputEventRecord& event = queue.At(i);
         if (event.displayIndex >= 0 && event.displayIndex < kDisplayCount)
-            m_LastEvent[event.displayIndex] = event;
+            m_Manager.lastEvent[event.displayIndex] = event;
     }
     std::vector<int> usedEvents;
     // The count is read again every time: GUI code may queue events.
@@ -349,6 +355,11 @@ void IMGUIModule::ProcessInputEvents()
         InputEventRecord event = queue.At(i);
         if (event.type == InputEventRecord::kMouseMove)
             continue;
+        // The text cursor's flash starts over at every press, release and key-down.
+        const bool input = event.type == InputEventRecord::kMouseDown || event.type == InputEventRecord::kMouseUp || event.type == InputEventRecord::kKeyDown;
+        if (input && event.displayIndex >= 0 && event.displayIndex < kDisplayCount)
+            if (TimeManager* time = GetTimeManagerPtr())
+                m_Manager.lastInputTime[event.displayIndex] = float(time->GetRealtimeSinceStartup());
         DoGUIEvent(event, true);
         if (event.type == InputEventRecord::kUsed)
             usedEvents.push_back(i);
@@ -361,7 +372,7 @@ void IMGUIModule::RepaintDisplay(int displayIndex)
 {
     if (displayIndex < 0 || displayIndex >= kDisplayCount)
         return;
-    InputEventRecord event = m_LastEvent[displayIndex];
+    InputEventRecord event = m_Manager.lastEvent[displayIndex];
     event.type = InputEventRecord::kRepaint;
     event.displayIndex = displayIndex;
     DoGUIEvent(event, false);
@@ -371,6 +382,18 @@ IMGUIModule* GetIMGUIModule()
 {
     return s_Module;
 }
+
+DisplayGUIState* GetDisplayGUIState(int displayIndex)
+{
+    if (s_Module == nullptr || displayIndex < 0 || displayIndex >= IMGUIModule::kDisplayCount)
+        return nullptr;
+    return &s_Module->GetDisplayState(displayIndex);
+}
+
+DisplayGUIState* GetCurrentDisplayGUIState()
+{
+    return s_Module != nullptr ? &s_Module->GetCurrentDisplayState() : nullptr;
+}
 }
 
 void InitializeIMGUIModule()
@@ -379,6 +402,8 @@ void InitializeIMGUIModule()
         return;
     IMGUI::s_Module = new IMGUI::IMGUIModule();
     SetIIMGUI(IMGUI::s_Module);
+    // Skins stored before the custom styles' field took its name.
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterIMGUIInternalCalls();
     gPlayerLoopCallbacks.entries[IMGUI::kInputEventsSlot] = &IMGUI::ProcessInputEventsSlot;
     gPlayerLoopCallbacks.guiRenderDisplay = &IMGUI::RepaintDisplaySlot;
@@ -391,6 +416,7 @@ void CleanupIMGUIModule()
     gPlayerLoopCallbacks.entries[IMGUI::kInputEventsSlot] = nullptr;
     gPlayerLoopCallbacks.guiRenderDisplay = nullptr;
     SetIIMGUI(nullptr);
+    ReleaseScriptEventRecords();
     delete IMGUI::s_Module;
     IMGUI::s_Module = nullptr;
 }

@@ -31,6 +31,26 @@ struct SavedDisplayGUIState
     std::unique_ptr<GUIWindowList> windows;
 };
 
+// The script behaviours with an OnGUI method and what the passes keep between events: the GUI
+// objects of the latest layout pass in the order they ran, each display's latest input time
+// (realtime of its last press, release or key-down, the text cursor's flash offset), latest
+// input event (its repaint's template) and saved focus and windows.
+struct GUIBehaviourManager
+{
+    static constexpr int kDisplayCount = 8;
+
+    BehaviourListNode guiObjects;
+    bool mouseUsed = false;
+    std::vector<GUIObjectRecord> passList;
+    float lastInputTime[kDisplayCount] = {};
+    InputEventRecord lastEvent[kDisplayCount];
+    SavedDisplayGUIState saved[kDisplayCount];
+};
+
+// The engine's intrusive-list append: a linked node is unlinked first and then linked just
+// before the head, at the end; the head itself is left alone.
+void MoveListNodeToEnd(BehaviourListNode& head, BehaviourListNode& node);
+
 // The engine module that runs the OnGUI code of script behaviours: once a frame it hands every
 // queued input event to them, and once a frame per display it asks them to repaint. Each event
 // runs a layout pass over the behaviours, then the event itself: input front to back until one
@@ -62,24 +82,25 @@ public:
     DisplayGUIState& GetDisplayState(int displayIndex) { return m_Displays[displayIndex]; }
     // The display whose event runs; 0 between events.
     DisplayGUIState& GetCurrentDisplayState() { return m_Displays[GetCurrentDisplayIndex()]; }
-    const SavedDisplayGUIState& GetSavedState(int displayIndex) const { return m_Saved[displayIndex]; }
+    const SavedDisplayGUIState& GetSavedState(int displayIndex) const { return m_Manager.saved[displayIndex]; }
     // Whether the GUI consumed the mouse in the latest event.
-    bool IsMouseUsed() const { return m_MouseUsed; }
+    bool IsMouseUsed() const { return m_Manager.mouseUsed; }
+    // The realtime of the display's latest press, release or key-down.
+    float GetLastInputTime(int displayIndex) const { return m_Manager.lastInputTime[displayIndex]; }
 
 private:
     bool RunGUIEvent(InputEventRecord& event, bool frontToBack, const std::vector<GUIObjectRecord>* objects);
 
-    BehaviourListNode m_GUIBehaviours;
-    bool m_MouseUsed = false;
-    // The GUI objects of the latest layout pass, in the order they ran.
-    std::vector<GUIObjectRecord> m_PassList;
-    InputEventRecord m_LastEvent[kDisplayCount];
-    SavedDisplayGUIState m_Saved[kDisplayCount];
+    GUIBehaviourManager m_Manager;
     DisplayGUIState m_Displays[kDisplayCount];
 };
 
 // The published module, or null when it is not running.
 IMGUIModule* GetIMGUIModule();
+// A display's GUI state; null without the module or for a display it does not have.
+DisplayGUIState* GetDisplayGUIState(int displayIndex);
+// The state of the display whose event runs (display 0 between events).
+DisplayGUIState* GetCurrentDisplayGUIState();
 }
 
 // Publishes the module as the engine's GUI module and installs its frame hooks; the clean-up

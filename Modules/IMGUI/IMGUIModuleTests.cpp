@@ -44,7 +44,7 @@ struct FakeGUI
     {
         auto& gui = *static_cast<FakeGUI*>(self);
         DisplayGUIState& state = gui.module->GetCurrentDisplayState();
-        gui.log->push_back("w" + std::to_string(id) + ":" + std::to_string(state.currentEvent.type));
+        gui.log->push_back("w" + std::to_string(id) + ":" + std::to_string(state.currentEvent->type));
         IMGUI::DoButton(state, Rectf(10, 10, 50, 20), {'x'});
         if (gui.windowDeclaresAnother)
             gui.innerRect = IMGUI::DeclareModalWindow(state, id + 1, 0, gui.windowRect, {&FakeGUI::Window, self}, {}, nullptr, nullptr);
@@ -62,16 +62,16 @@ struct FakeGUI
         DisplayGUIState& state = gui.module->GetDisplayState(displayIndex);
         EXPECT_EQ(displayIndex, IMGUI::GetCurrentDisplayIndex());
         IMGUI::BeginGUIPass(state, gui.ids);
-        gui.log->push_back(gui.name + ":" + std::to_string(state.currentEvent.type));
+        gui.log->push_back(gui.name + ":" + std::to_string(state.currentEvent->type));
         gui.lastIDs.clear();
         for (int32_t focus : gui.controls)
             gui.lastIDs.push_back(IMGUI::GetControlID(state, 77, focus));
         if (gui.windowID != 0)
             gui.declaredRect = IMGUI::DeclareModalWindow(state, gui.windowID, 0, gui.windowRect, {&FakeGUI::Window, &gui}, {}, nullptr, nullptr);
-        if (state.currentEvent.type == gui.usesType)
-            state.currentEvent.type = InputEventRecord::kUsed;
+        if (state.currentEvent->type == gui.usesType)
+            state.currentEvent->type = InputEventRecord::kUsed;
         IMGUI::EndGUIPass(state);
-        return state.currentEvent.type == InputEventRecord::kUsed ? 1 : 0;
+        return state.currentEvent->type == InputEventRecord::kUsed ? 1 : 0;
     }
     static ControlIDList* IDs(void* self) { return &static_cast<FakeGUI*>(self)->ids; }
 };
@@ -350,7 +350,7 @@ TEST_F(GUIManager, AnObjectDestroyedAfterTheLayoutPassIsNotCalledAgain)
     gone.clear();
     records[0].doGUI = &FakeGUI::DoGUI;
     records[1].doGUI = [](void* self, int layoutType, int skin, int display) {
-        if (layoutType == 1 && static_cast<FakeGUI*>(self)->module->GetDisplayState(display).currentEvent.type == InputEventRecord::kRepaint)
+        if (layoutType == 1 && static_cast<FakeGUI*>(self)->module->GetDisplayState(display).currentEvent->type == InputEventRecord::kRepaint)
             s_Gone->push_back(1);
         return FakeGUI::DoGUI(self, layoutType, skin, display);
     };
@@ -369,7 +369,7 @@ TEST(GUIControlIDs, OutsideOnGUITheyAreConsecutiveAndAnInsertedControlShiftsTheL
     EXPECT_EQ(first + 2, IMGUI::GetControlID(state, 6));
 
     ControlIDList ids;
-    state.currentEvent.type = InputEventRecord::kRepaint;
+    state.currentEvent->type = InputEventRecord::kRepaint;
     IMGUI::BeginGUIPass(state, ids);
     const int32_t x = IMGUI::GetControlID(state, 1), y = IMGUI::GetControlID(state, 2);
     IMGUI::EndGUIPass(state);
@@ -410,7 +410,7 @@ TEST_P(GUIEventFilter, AControlSeesTheTypeTheClipAndCaptureAllow)
 {
     const FilterCase& c = GetParam();
     DisplayGUIState state;
-    state.currentEvent.type = c.type;
+    state.currentEvent->type = c.type;
     state.keyboardControl = c.keyboard;
     IMGUI::SetHotControl(c.hot);
     EXPECT_EQ(c.expected, IMGUI::EventTypeForControl(state, c.control, c.insideClip));

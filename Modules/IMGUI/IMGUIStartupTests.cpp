@@ -68,21 +68,21 @@ PlayerLoopDisplayCallback s_Repaint = nullptr;
 int DrawScene(void*, int, int, int displayIndex)
 {
     IMGUI::DisplayGUIState& state = IMGUI::GetIMGUIModule()->GetDisplayState(displayIndex);
-    IMGUI::BeginOnGUI(state.clip, state.currentEvent);
+    IMGUI::BeginOnGUI(state.clip, *state.currentEvent);
     Matrix4x4f matrix = Matrix4x4f::identity;
     matrix.Get(0, 0) = matrix.Get(1, 1) = s_Scene.scale;
-    IMGUI::SetGUIMatrix(state.clip, state.currentEvent, matrix);
+    IMGUI::SetGUIMatrix(state.clip, *state.currentEvent, matrix);
     Vector2f scroll(0, 0);
     if (s_Scene.clip.width > 0)
-        IMGUI::PushClip(state.clip, state.currentEvent, s_Scene.clip, scroll, Vector2f(0, 0), false);
+        IMGUI::PushClip(state.clip, *state.currentEvent, s_Scene.clip, scroll, Vector2f(0, 0), false);
     IMGUI::BeginGUIPass(state, s_Scene.ids);
     state.passState.color = s_Scene.tint;
-    if (state.currentEvent.type == InputEventRecord::kRepaint)
+    if (state.currentEvent->type == InputEventRecord::kRepaint)
         IMGUI::Draw(state, s_Scene.style, s_Scene.rect, s_Scene.content, s_Scene.hover, s_Scene.active, s_Scene.on, s_Scene.focus);
     IMGUI::EndGUIPass(state);
     if (s_Scene.clip.width > 0)
-        IMGUI::PopClip(state.clip, state.currentEvent);
-    IMGUI::EndOnGUI(state.clip, state.currentEvent);
+        IMGUI::PopClip(state.clip, *state.currentEvent);
+    IMGUI::EndOnGUI(state.clip, *state.currentEvent);
     return 0;
 }
 
@@ -151,10 +151,10 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         ASSERT_NE(nullptr, IMGUI::GetIMGUIModule());
         ASSERT_TRUE(harness.Step([&] {
             IMGUI::GUIStyle& style = s_Scene.style;
-            style.normal.background = MakeFramed(kRed, kWhite)->GetInstanceID();
-            style.hover.background = MakeFramed(kRed, kGreen)->GetInstanceID();
-            style.onNormal.background = MakeFramed(kRed, kBlue)->GetInstanceID();
-            style.border = {4, 4, 4, 4};
+            style.m_Normal.m_Background.instanceID = MakeFramed(kRed, kWhite)->GetInstanceID();
+            style.m_Hover.m_Background.instanceID = MakeFramed(kRed, kGreen)->GetInstanceID();
+            style.m_OnNormal.m_Background.instanceID = MakeFramed(kRed, kBlue)->GetInstanceID();
+            style.m_Border = {4, 4, 4, 4};
             s_Repaint = gPlayerLoopCallbacks.guiRenderDisplay;
             gPlayerLoopCallbacks.guiRenderDisplay = &RepaintWithScene;
         }));
@@ -188,14 +188,14 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         // A black letter, upper-left inside a padding of 20: none left of the padding, some right of
         // it at the top, none at the lower right; lower-right alignment turns that round.
         s_Scene.content.text = {'M'};
-        s_Scene.style.padding = {20, 4, 4, 4};
-        s_Scene.style.alignment = 0;
+        s_Scene.style.m_Padding = {20, 4, 4, 4};
+        s_Scene.style.m_Alignment = 0;
         ASSERT_TRUE(harness.Frames(2));
         const Rectf upperLeft(r.x + 20, r.y + 4, 40, 36), lowerRight(r.x + 84, r.y + 20, 72, 36), padding(r.x + 5, r.y + 5, 14, 50);
         EXPECT_TRUE(AnyDark(upperLeft)) << DarkBox(r);
         EXPECT_FALSE(AnyDark(lowerRight)) << DarkBox(r);
         EXPECT_FALSE(AnyDark(padding)) << DarkBox(r);
-        s_Scene.style.alignment = 8;
+        s_Scene.style.m_Alignment = 8;
         ASSERT_TRUE(harness.Frames(2));
         EXPECT_FALSE(AnyDark(upperLeft)) << DarkBox(r);
         EXPECT_TRUE(AnyDark(lowerRight)) << DarkBox(r);
@@ -203,11 +203,11 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         // Text wider than the content: clipped it stops at the right padding's edge, unclipped
         // it runs past the rectangle.
         s_Scene.content.text = std::vector<uint16_t>(10, 'M');
-        s_Scene.style.alignment = 0;
+        s_Scene.style.m_Alignment = 0;
         const Rectf past(r.GetXMax() - 3, r.y + 4, 40, 36);
         for (int clipping : {1, 0})
         {
-            s_Scene.style.clipping = clipping;
+            s_Scene.style.m_TextClipping = clipping;
             ASSERT_TRUE(harness.Frames(2));
             EXPECT_TRUE(AnyDark(upperLeft)) << "clipping " << clipping;
             EXPECT_EQ(clipping == 0, AnyDark(past)) << "clipping " << clipping << ": " << DarkBox(Rectf(r.x, r.y, 300, 60));

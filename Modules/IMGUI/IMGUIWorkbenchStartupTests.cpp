@@ -11,7 +11,11 @@
 #include "Platform/UI/TextInput.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Modules/InputEventRecord.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Content/GUIWorkbench.h"
@@ -377,5 +381,157 @@ TEST_F(IMGUIWorkbenchStartup, ATappedTextFieldTakesTheOnScreenKeyboardsText)
     shell::KeyboardSetText("ignored");
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(std::string(W::kFieldText) + " two", j.fieldText);
+}
+}
+
+namespace
+{
+using ZizavEngine::GUISkin;
+using ZizavEngine::GUIStyle;
+
+System::String* Text(const char* text)
+{
+    return System::String::New(text);
+}
+
+// The GUI's default skin is the data set's: its built-in styles draw the data tool's textures in
+// the built-in font and are found under their names in any letter case; a name without a style
+// warns and hands out the red missing style.
+TEST_F(IMGUIWorkbenchStartup, TheDefaultSkinComesFromTheDataSetAndFindsItsStylesByName)
+{
+    GUISkin* skin = ZizavEngine::GUIUtility::GetDefaultSkin();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin->get_button(), nullptr);
+    EXPECT_NE(skin->get_button()->get_normal()->get_background(), nullptr);
+    EXPECT_NE(skin->get_button()->get_active()->get_background(), skin->get_button()->get_normal()->get_background());
+    ASSERT_NE(skin->get_font(), nullptr);
+    // What the data tool wrote reads back: the button's padding and white text, the field's clip.
+    EXPECT_EQ(6, skin->get_button()->get_padding()->get_left());
+    EXPECT_EQ(1.0f, skin->get_button()->get_normal()->get_textColor().g);
+    EXPECT_EQ(15.0f, skin->get_verticalScrollbar()->get_fixedWidth());
+    EXPECT_EQ(1, static_cast<GUIStyleRecord*>(skin->get_textField()->m_Ptr.m_value)->m_TextClipping);
+    EXPECT_EQ(skin->get_button(), skin->LookupStyle(Text("BUTTON")));
+    EXPECT_EQ(skin->get_scrollView(), skin->LookupStyle(Text("ScrollView")));
+    EXPECT_EQ(nullptr, skin->LookupStyle(Text("no such style")));
+    {
+        ScopedLogCapture log;
+        GUIStyle* missing = skin->ResolveStyle(Text("no such style"));
+        EXPECT_EQ(GUISkin::get_missingStyle(), missing);
+        const ZizavEngine::Color red = missing->get_normal()->get_textColor();
+        EXPECT_EQ(1.0f, red.r);
+        EXPECT_EQ(0.0f, red.g);
+        EXPECT_TRUE(missing->get_stretchHeight());
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_NE(std::string::npos, log.Messages()[0].find("no such style"));
+    }
+    // A skin of a script's own: its custom styles override built-in names (the later one wins),
+    // a null entry is skipped, and a name changed after the first lookup changes nothing.
+    GUISkin* own = plat::do2rur::New<GUISkin>();
+    GUIStyle* first = plat::do2rur::New<GUIStyle>();
+    first->set_name(Text("Box"));
+    GUIStyle* second = plat::do2rur::New<GUIStyle>();
+    second->set_name(Text("box"));
+    own->m_CustomStyles = plat::do2rur::NewArray<GUIStyle*>(3);
+    (*own->m_CustomStyles)[0] = first;
+    (*own->m_CustomStyles)[2] = second;
+    EXPECT_EQ(second, own->LookupStyle(Text("BOX")));
+    own->get_label()->set_name(Text("renamed"));
+    EXPECT_EQ(own->get_label(), own->LookupStyle(Text("label")));
+    EXPECT_EQ(nullptr, own->LookupStyle(Text("renamed")));
+}
+
+// Styles measure through their native record: an empty content is the padding and one line,
+// the line height is whole, a fixed size wins and word-wrapped text has a minimum of 32 points.
+TEST_F(IMGUIWorkbenchStartup, AStyleMeasuresItsContentThroughTheNativeRecord)
+{
+    GUISkin* skin = ZizavEngine::GUIUtility::GetDefaultSkin();
+    ASSERT_NE(skin, nullptr);
+    GUIStyle* label = skin->get_label();
+    const float line = GUIStyle::Internal_GetLineHeight(label->m_Ptr);
+    ASSERT_GT(line, 0.0f);
+    EXPECT_EQ(std::nearbyint(line), label->get_lineHeight());
+    ZizavEngine::RectOffset* padding = label->get_padding();
+    const ZizavEngine::Vector2 empty = label->CalcSize(ZizavEngine::GUIContent::get_none());
+    EXPECT_EQ(float(padding->get_horizontal()), empty.x);
+    EXPECT_EQ(line + float(padding->get_vertical()), empty.y);
+    ZizavEngine::GUIContent* words = plat::do2rur::New<ZizavEngine::GUIContent>(Text("several words that wrap across the label"));
+    float low = 0.0f, high = 0.0f;
+    label->CalcMinMaxWidth(words, &low, &high);
+    EXPECT_EQ(32.0f + float(padding->get_horizontal()), low);
+    EXPECT_GT(high, low);
+    EXPECT_EQ(high, label->CalcSize(words).x);
+    EXPECT_GT(label->CalcHeight(words, 60.0f), label->CalcHeight(words, 600.0f)) << "narrower wraps to more lines";
+    GUIStyle* thumb = skin->get_horizontalSliderThumb();
+    const ZizavEngine::Vector2 fixed = thumb->CalcSize(words);
+    EXPECT_EQ(10.0f, fixed.x);
+    EXPECT_EQ(12.0f, fixed.y);
+}
+
+// Script events own their records: key descriptions build key events, equality and hashing go
+// by kind, and the master event the engine makes current moves between displays as one object.
+TEST_F(IMGUIWorkbenchStartup, ScriptEventsOwnTheirRecordsAndTheMasterEventMovesBetweenDisplays)
+{
+    using ZizavEngine::Event;
+    Event* shiftA = Event::EventFromKeyDescriptor(Text("#a"));
+    EXPECT_EQ(Event::kKeyDown, shiftA->get_rawType());
+    EXPECT_EQ('a', shiftA->get_keyCode());
+    EXPECT_EQ(0, shiftA->get_character());
+    EXPECT_EQ(Event::kShift, shiftA->get_modifiers());
+    Event* empty = Event::EventFromKeyDescriptor(Text(""));
+    EXPECT_EQ(Event::kKeyDown, empty->get_rawType());
+    EXPECT_EQ(0, empty->get_keyCode());
+    EXPECT_EQ(0, empty->get_modifiers());
+    // Two key-downs of one key equal each other whatever the caps lock bit; repaints never do.
+    Event* capsA = Event::EventFromKeyDescriptor(Text("#a"));
+    capsA->set_modifiers(Event::kShift | Event::kCapsLock);
+    EXPECT_TRUE(shiftA->Equals(capsA));
+    Event* repaint = plat::do2rur::New<Event>();
+    repaint->set_type(Event::kRepaint);
+    Event* another = plat::do2rur::New<Event>();
+    another->set_type(Event::kRepaint);
+    EXPECT_FALSE(repaint->Equals(another));
+    Event* layout = plat::do2rur::New<Event>();
+    layout->set_type(Event::kLayout);
+    EXPECT_EQ(37, layout->GetHashCode());
+    // An empty queue leaves the event as it was.
+    EXPECT_FALSE(Event::PopEvent(layout));
+    EXPECT_EQ(Event::kLayout, layout->get_rawType());
+    // Made current for display 1 after display 0, the master event is the same object, now on
+    // display 1, and that display's GUI state reads its record.
+    Event::Internal_MakeMasterEventCurrent(0);
+    Event* master = Event::get_current();
+    ASSERT_NE(master, nullptr);
+    Event::Internal_MakeMasterEventCurrent(1);
+    EXPECT_EQ(master, Event::get_current());
+    auto* record = static_cast<InputEventRecord*>(master->nativeEvent.m_value);
+    EXPECT_EQ(1, record->displayIndex);
+    EXPECT_EQ(record, IMGUI::GetDisplayGUIState(1)->currentEvent);
+    Event::Internal_MakeMasterEventCurrent(0);
+}
+}
+
+namespace
+{
+// A field's text cursor goes where the text module laid the text out: further along for a later
+// index, down a line after a line break, and a point maps back to its index.
+TEST_F(IMGUIWorkbenchStartup, AFieldsCursorPlacesComeFromTheLaidOutText)
+{
+    ZizavEngine::GUISkin* skin = ZizavEngine::GUIUtility::GetDefaultSkin();
+    ASSERT_NE(skin, nullptr);
+    ZizavEngine::GUIStyle* field = skin->get_textField();
+    ZizavEngine::GUIContent* text = plat::do2rur::New<ZizavEngine::GUIContent>(System::String::New("abcd\nefgh"));
+    const ZizavEngine::Rect r {10.0f, 20.0f, 200.0f, 80.0f};
+    const ZizavEngine::Vector2 start = field->GetCursorPixelPosition(r, text, 0);
+    const ZizavEngine::Vector2 third = field->GetCursorPixelPosition(r, text, 3);
+    const ZizavEngine::Vector2 nextLine = field->GetCursorPixelPosition(r, text, 6);
+    EXPECT_GE(start.x, r.m_XMin + float(field->get_padding()->get_left()) - 1.0f);
+    EXPECT_GT(third.x, start.x);
+    EXPECT_EQ(third.y, start.y);
+    EXPECT_GT(nextLine.y, start.y);
+    EXPECT_EQ(3, field->GetCursorStringIndex(r, text, ZizavEngine::Vector2 {third.x + 1.0f, third.y + 2.0f}));
+    // The content offset moves every place by itself.
+    field->set_contentOffset(ZizavEngine::Vector2 {5.0f, 0.0f});
+    EXPECT_EQ(third.x + 5.0f, field->GetCursorPixelPosition(r, text, 3).x);
+    field->set_contentOffset(ZizavEngine::Vector2 {0.0f, 0.0f});
 }
 }

@@ -9,8 +9,9 @@
 
 #include <cstdint>
 
-// The native record behind an immediate-mode GUI style script object: what its fields are,
-// their defaults and their serialized form. Copying a record is the style assignment.
+// The native record of an immediate-mode GUI style: the one record behind a style script object,
+// which the GUI module draws and measures with and the serializer reads and writes. Copying a
+// record is the style assignment.
 
 // A reference held as an instance ID, serialized as a persistent pointer of the named type.
 template<const char* TypeName>
@@ -78,6 +79,21 @@ struct GUIStyleRecord
     int32_t m_FontStyle = 0;
     bool m_StretchWidth = true;
     bool m_StretchHeight = false;
+    // How far a text field's text is scrolled past its start; not stored.
+    Vector2f m_ClipOffset {0.0f, 0.0f};
+
+    // States 0-7: normal, hover, active, focused, then the four "on" ones; offsets 0-3: border,
+    // margin, padding, overflow. Null out of range.
+    ::GUIStyleState* GetStyleStatePtr(int index)
+    {
+        ::GUIStyleState* states[] = {&m_Normal, &m_Hover, &m_Active, &m_Focused, &m_OnNormal, &m_OnHover, &m_OnActive, &m_OnFocused};
+        return index >= 0 && index < 8 ? states[index] : nullptr;
+    }
+    GUIRectOffset* GetRectOffsetPtr(int index)
+    {
+        GUIRectOffset* offsets[] = {&m_Border, &m_Margin, &m_Padding, &m_Overflow};
+        return index >= 0 && index < 4 ? offsets[index] : nullptr;
+    }
 
     static const char* GetTypeString() { return "GUIStyle"; }
     // The eight backgrounds in state order, then the font: the record's nine references.

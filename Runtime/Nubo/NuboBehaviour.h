@@ -18,13 +18,14 @@ struct NuboScriptCache;
 // The behaviour's control ids, which the GUI module keeps between passes: the ids taken so far
 // with their hints, in order, the entry the next request matches from, and what the pass met of
 // keyboard-focusable controls (for Tab).
+struct ControlIDEntry
+{
+    int32_t hint;
+    int32_t id;
+};
+
 struct ControlIDList
 {
-    struct Entry
-    {
-        int32_t hint;
-        int32_t id;
-    };
     // 1 searching for the focused control, 2 focused control seen, 3 the control after it seen.
     int32_t tabState = 1;
     // Each -1 when unknown.
@@ -33,7 +34,7 @@ struct ControlIDList
     int32_t previousKeyboardID = -1;
     int32_t nextKeyboardID = -1;
     uint8_t hasKeyboardControl = 0;
-    std::vector<Entry> entries;
+    std::vector<ControlIDEntry> entries;
     int32_t position = 0;
 };
 

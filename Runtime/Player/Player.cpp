@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -59,6 +60,7 @@
 #include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Modules/TextRendering/Font.h"
 #include "Content/Manifest/Cookies.h"
+#include "Content/Manifest/GUI.h"
 #include "Content/Manifest/LightVolumes.h"
 #include "Content/Manifest/Text.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
@@ -192,6 +194,7 @@ void RegisterBuiltinResources()
     manager.RegisterResource(Manifest::Text::kBuiltinFontID, Manifest::Text::kBuiltinFont, TypeOf<TextRendering::Font>(), true);
     manager.RegisterResource(Manifest::Text::kBoldFontID, Manifest::Text::kBoldFont, TypeOf<TextRendering::Font>(), true);
     manager.RegisterResource(Manifest::Cookies::kSoftCookieID, Manifest::Cookies::kSoftCookie, TypeOf<Texture2D>(), false);
+    manager.RegisterResource(Manifest::GUI::kDefaultSkinID, Manifest::GUI::kDefaultSkin, TypeOf<NuboBehaviour>(), false);
     namespace L = Manifest::LightVolumes;
     for (const auto& [id, name] : {std::pair(L::kIcosahedronID, L::kIcosahedron), std::pair(L::kIcosphereID, L::kIcosphere), std::pair(L::kPyramidID, L::kPyramid)})
         manager.RegisterResource(id, name, TypeOf<Mesh>(), false);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <cstdio>
 #include <string>
+#include <typeinfo>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -18,6 +20,8 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextFieldEditor.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
 
 namespace ZizavEngine
 {
@@ -59,57 +63,47 @@ System::IntPtr OffsetView(std::int32_t* first)
 namespace
 {
 
-GUIStyle* NewSkinStyle(const char* name, std::int32_t drawKind)
-{
-    GUIStyle* style = plat::do2rur::New<GUIStyle>();
-    style->set_name(System::String::New(name));
-    style->set_drawKind(drawKind);
-    return style;
 }
 
-void SetSkinOffsets(RectOffset* offset, std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
+void GUIContent::MakeStatics()
 {
-    offset->set_left(left);
-    offset->set_right(right);
-    offset->set_top(top);
-    offset->set_bottom(bottom);
-}
+    if (s_None != nullptr)
+        return;
+    tempText = plat::do2rur::New<GUIContent>();
+    tempImage = plat::do2rur::New<GUIContent>();
+    tempTextImage = plat::do2rur::New<GUIContent>();
+    s_None = plat::do2rur::New<GUIContent>(System::String::New(""));
 }
 
 GUIContent* GUIContent::get_none()
 {
-    if (s_None == nullptr)
-        s_None = plat::do2rur::New<GUIContent>(System::String::New(""));
+    MakeStatics();
     return s_None;
 }
 
 GUIContent* GUIContent::ForText(System::String* text)
 {
-    if (s_Scratch == nullptr)
-        s_Scratch = plat::do2rur::New<GUIContent>();
-    s_Scratch->m_Text = text;
-    s_Scratch->m_Image = nullptr;
-    s_Scratch->m_Tooltip = nullptr;
-    return s_Scratch;
+    MakeStatics();
+    tempText->m_Caption = text;
+    tempText->m_HoverText = System::String::New("");
+    return tempText;
 }
 
 void GUIContent::ResetScratch()
 {
-    if (s_Scratch != nullptr)
-    {
-        s_Scratch->m_Text = nullptr;
-        s_Scratch->m_Image = nullptr;
-        s_Scratch->m_Tooltip = nullptr;
-    }
+    MakeStatics();
+    tempText->m_Caption = nullptr;
+    tempText->m_HoverText = System::String::New("");
+    tempImage->m_Image = nullptr;
+    tempImage->m_HoverText = System::String::New("");
+    tempTextImage->m_Caption = nullptr;
+    tempTextImage->m_Image = nullptr;
 }
 
 GUIContent* GUIContent::Copy(GUIContent* source)
 {
     GUINotNull(source);
-    GUIContent* copy = plat::do2rur::New<GUIContent>(source->m_Text);
-    copy->m_Image = source->m_Image;
-    copy->m_Tooltip = source->m_Tooltip;
-    return copy;
+    return plat::do2rur::New<GUIContent>(source->m_Caption, source->m_Image, source->m_HoverText);
 }
 
 void GUIStyle::Ctor()
@@ -367,47 +361,78 @@ void GUIStyle::Internal_CalcTextSize(System::String* text, std::int32_t fontSize
     icall(text, fontSize, wrapWidth, size);
 }
 
-Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constraints)
+void GUIStyle::Internal_CalcSize(System::IntPtr target, GUIContent* content, Vector2* size)
 {
-    GUINotNull(content);
-    RectOffset* padding = get_padding();
-    Vector2 text {0.0f, 0.0f};
-    const bool wordWrap = get_wordWrap();
-    const float fixedWidth = get_fixedWidth(), fixedHeight = get_fixedHeight();
-    const float wrap = wordWrap && constraints.x > 0.0f ? std::max(0.0f, constraints.x - static_cast<float>(padding->get_horizontal())) : 0.0f;
-    if (get_imagePosition() != 2 && content->get_text() != nullptr && content->get_text()->get_Length() > 0)
-        Internal_CalcTextSize(content->get_text(), get_fontSize(), wrap, &text);
-    Vector2 size {text.x + static_cast<float>(padding->get_horizontal()), text.y + static_cast<float>(padding->get_vertical())};
-    if (fixedWidth != 0.0f)
-        size.x = fixedWidth;
-    if (fixedHeight != 0.0f)
-        size.y = fixedHeight;
-    if (constraints.x > 0.0f && size.x > constraints.x)
-        size.x = constraints.x;
-    if (constraints.y > 0.0f && size.y > constraints.y)
-        size.y = constraints.y;
-    return size;
+    DO2RUR_ICALL(void (*)(void*, System::Object*, Vector2*), "ZizavEngine.GUIStyle::Internal_CalcSize(System.IntPtr,ZizavEngine.GUIContent,ZizavEngine.Vector2&)");
+    icall(target.m_value, content, size);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(System::IntPtr target, GUIContent* content, Vector2* constraints, Vector2* size)
+{
+    DO2RUR_ICALL(void (*)(void*, System::Object*, Vector2*, Vector2*),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(System.IntPtr,ZizavEngine.GUIContent,ZizavEngine.Vector2&,ZizavEngine.Vector2&)");
+    icall(target.m_value, content, constraints, size);
+}
+
+float GUIStyle::Internal_CalcHeight(System::IntPtr target, GUIContent* content, float width)
+{
+    DO2RUR_ICALL(float (*)(void*, System::Object*, float), "ZizavEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,ZizavEngine.GUIContent,System.Single)");
+    return icall(target.m_value, content, width);
+}
+
+void GUIStyle::Internal_CalcMinMaxWidth(System::IntPtr target, GUIContent* content, float* minWidth, float* maxWidth)
+{
+    DO2RUR_ICALL(void (*)(void*, System::Object*, float*, float*),
+        "ZizavEngine.GUIStyle::Internal_CalcMinMaxWidth(System.IntPtr,ZizavEngine.GUIContent,System.Single&,System.Single&)");
+    icall(target.m_value, content, minWidth, maxWidth);
 }
 
 Vector2 GUIStyle::CalcSize(GUIContent* content)
 {
-    return CalcSizeWithConstraints(content, Vector2 {0.0f, 0.0f});
+    Vector2 size {0.0f, 0.0f};
+    Internal_CalcSize(m_Ptr, content, &size);
+    return size;
+}
+
+Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constraints)
+{
+    Vector2 size {0.0f, 0.0f};
+    Internal_CalcSizeWithConstraints(m_Ptr, content, constraints, &size);
+    return size;
+}
+
+void GUIStyle::Internal_CalcSizeWithConstraints(System::IntPtr target, GUIContent* content, Vector2 constraints, Vector2* size)
+{
+    INTERNAL_CALL_Internal_CalcSizeWithConstraints(target, content, &constraints, size);
 }
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)
 {
-    const float fixedHeight = get_fixedHeight();
-    if (fixedHeight != 0.0f)
-        return fixedHeight;
-    return CalcSizeWithConstraints(content, Vector2 {get_wordWrap() ? std::max(width, 1.0f) : 0.0f, 0.0f}).y;
+    return Internal_CalcHeight(m_Ptr, content, width);
 }
 
 void GUIStyle::CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth)
 {
-    const float natural = CalcSize(content).x;
-    *maxWidth = natural;
-    // Wrapped text can shrink to its padding and one glyph; unwrapped text cannot shrink.
-    *minWidth = get_wordWrap() && get_fixedWidth() == 0.0f ? std::min(natural, static_cast<float>(get_padding()->get_horizontal()) + 16.0f) : natural;
+    Internal_CalcMinMaxWidth(m_Ptr, content, minWidth, maxWidth);
+}
+
+Font* GUIStyle::get_font()
+{
+    DO2RUR_ICALL(System::Object * (*)(System::Object*), "ZizavEngine.GUIStyle::GetFontInternal()");
+    return static_cast<Font*>(icall(this));
+}
+
+void GUIStyle::SetDefaultFont(Font* font)
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.GUIStyle::SetDefaultFont(ZizavEngine.Font)");
+    icall(font);
+}
+
+System::String* GUIStyle::ToString()
+{
+    System::String* name = get_name();
+    const std::string text = "GUIStyle '" + (name != nullptr ? name->ToUtf8() : std::string()) + "'";
+    return System::String::New(text.c_str());
 }
 
 namespace
@@ -418,33 +443,12 @@ const Color kFieldFace {0.12f, 0.14f, 0.2f, 1.0f};
 const Color kFocusedFieldFace {0.16f, 0.19f, 0.28f, 1.0f};
 constexpr float kFieldOutlineWidth = 1.0f;
 
-// One line of the text per paragraph: the start of the line holding the index, its number.
-void LineOf(const std::u16string& text, std::int32_t index, std::int32_t* start, std::int32_t* line)
-{
-    *start = 0;
-    *line = 0;
-    for (std::int32_t i = 0; i < index; ++i)
-        if (text[std::size_t(i)] == u'\n')
-        {
-            *start = i + 1;
-            ++*line;
-        }
 }
 
-float TextWidth(const std::u16string& text, std::int32_t from, std::int32_t to, std::int32_t fontSize)
+float GUIStyle::Internal_GetLineHeight(System::IntPtr target)
 {
-    if (to <= from)
-        return 0.0f;
-    Vector2 size {0.0f, 0.0f};
-    GUIStyle::Internal_CalcTextSize(StringOf(text.substr(std::size_t(from), std::size_t(to - from))), fontSize, 0.0f, &size);
-    return size.x;
-}
-}
-
-float GUIStyle::Internal_GetLineHeight(std::int32_t fontSize)
-{
-    DO2RUR_ICALL(float (*)(std::int32_t), "ZizavEngine.GUIStyle::Internal_GetLineHeight(System.Int32)");
-    return icall(fontSize);
+    DO2RUR_ICALL(float (*)(void*), "ZizavEngine.GUIStyle::Internal_GetLineHeight(System.IntPtr)");
+    return icall(target.m_value);
 }
 
 bool GUIStyle::Internal_FontHasCharacter(char16_t c)
@@ -455,56 +459,86 @@ bool GUIStyle::Internal_FontHasCharacter(char16_t c)
 
 float GUIStyle::get_lineHeight()
 {
-    return Internal_GetLineHeight(get_fontSize());
+    return std::nearbyint(Internal_GetLineHeight(m_Ptr));
 }
 
 Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, std::int32_t cursorStringIndex)
 {
-    const std::u16string text = Utf16Of(GUINotNull(content)->get_text());
-    const std::int32_t index = std::clamp(cursorStringIndex, 0, static_cast<std::int32_t>(text.size()));
-    std::int32_t start = 0, line = 0;
-    LineOf(text, index, &start, &line);
-    RectOffset* padding = get_padding();
-    return Vector2 {position.m_XMin + float(padding->get_left()) + m_ContentOffset.x + TextWidth(text, start, index, get_fontSize()),
-        position.m_YMin + float(padding->get_top()) + m_ContentOffset.y + float(line) * get_lineHeight()};
+    Vector2 at {0.0f, 0.0f};
+    Internal_GetCursorPixelPosition(m_Ptr, position, GUINotNull(content), cursorStringIndex, &at);
+    return at;
+}
+
+void GUIStyle::Internal_GetCursorPixelPosition(System::IntPtr target, Rect position, GUIContent* content, std::int32_t cursorStringIndex, Vector2* at)
+{
+    DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, Vector2*),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,ZizavEngine.Vector2&)");
+    icall(target.m_value, &position, content, cursorStringIndex, at);
 }
 
 std::int32_t GUIStyle::GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition)
 {
-    const std::u16string text = Utf16Of(GUINotNull(content)->get_text());
-    RectOffset* padding = get_padding();
-    const float x = cursorPixelPosition.x - (position.m_XMin + float(padding->get_left()) + m_ContentOffset.x);
-    const float y = cursorPixelPosition.y - (position.m_YMin + float(padding->get_top()) + m_ContentOffset.y);
-    const float lineHeight = std::max(get_lineHeight(), 1.0f);
-    const std::int32_t n = static_cast<std::int32_t>(text.size());
-    // The line under the point, the first or last one beyond the text's edges.
-    const std::int32_t wanted = y < 0.0f ? 0 : static_cast<std::int32_t>(y / lineHeight);
-    std::int32_t start = 0;
-    for (std::int32_t line = 0; line < wanted; ++line)
-    {
-        std::int32_t next = start;
-        while (next < n && text[std::size_t(next)] != u'\n')
-            ++next;
-        if (next >= n)
-            break;
-        start = next + 1;
-    }
-    std::int32_t end = start;
-    while (end < n && text[std::size_t(end)] != u'\n')
-        ++end;
-    // The nearest cursor place on that line.
-    std::int32_t best = start;
-    float bestDistance = std::abs(x);
-    for (std::int32_t i = start + 1; i <= end; ++i)
-    {
-        const float distance = std::abs(TextWidth(text, start, i, get_fontSize()) - x);
-        if (distance < bestDistance)
-        {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    return best;
+    return Internal_GetCursorStringIndex(m_Ptr, position, GUINotNull(content), cursorPixelPosition);
+}
+
+std::int32_t GUIStyle::Internal_GetCursorStringIndex(System::IntPtr target, Rect position, GUIContent* content, Vector2 cursorPixelPosition)
+{
+    DO2RUR_ICALL(std::int32_t(*)(void*, Rect*, System::Object*, Vector2*),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,ZizavEngine.Vector2&)");
+    return icall(target.m_value, &position, content, &cursorPixelPosition);
+}
+
+Vector2 GUIStyle::get_contentOffset()
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.GUIStyle::INTERNAL_get_contentOffset(ZizavEngine.Vector2&)");
+    Vector2 value {0.0f, 0.0f};
+    icall(this, &value);
+    return value;
+}
+
+void GUIStyle::set_contentOffset(Vector2 value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.GUIStyle::INTERNAL_set_contentOffset(ZizavEngine.Vector2&)");
+    icall(this, &value);
+}
+
+void GUIStyle::set_Internal_clipOffset(Vector2 value)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.GUIStyle::INTERNAL_set_Internal_clipOffset(ZizavEngine.Vector2&)");
+    icall(this, &value);
+}
+
+Color GUIStyle::CursorColorNow()
+{
+    Color color {0.0f, 0.0f, 0.0f, 0.0f};
+    GUISettings* settings = GUINotNull(GUINotNull(GUI::get_skin())->get_settings());
+    float speed = settings->m_CursorFlashSpeed;
+    if (speed < 0.0f)
+        speed = GUISettings::Internal_GetCursorFlashSpeed();
+    const float t = Time::get_realtimeSinceStartup() - Internal_GetCursorFlashOffset();
+    if (speed == 0.0f || std::fmod(t, speed) / speed < 0.5f)
+        color = settings->get_cursorColor();
+    return color;
+}
+
+float GUIStyle::Internal_GetCursorFlashOffset()
+{
+    DO2RUR_ICALL(float (*)(), "ZizavEngine.GUIStyle::Internal_GetCursorFlashOffset()");
+    return icall();
+}
+
+void GUIStyle::DrawCursor(Rect position, GUIContent* content, std::int32_t, std::int32_t character)
+{
+    if (GUINotNull(Event::get_current())->get_type() != Event::kRepaint)
+        return;
+    Internal_DrawCursor(m_Ptr, position, content, character, CursorColorNow());
+}
+
+void GUIStyle::Internal_DrawCursor(System::IntPtr target, Rect position, GUIContent* content, std::int32_t character, Color cursorColor)
+{
+    DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, Color*),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,ZizavEngine.Color&)");
+    icall(target.m_value, &position, content, character, &cursorColor);
 }
 
 void GUIStyle::INTERNAL_CALL_Internal_DrawRect(Rect* position, Rect* clip, Color* color)
@@ -552,7 +586,8 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, std::in
         INTERNAL_CALL_Internal_DrawRect(&band, &inner, &color);
         from = to + 1;
     }
-    Vector2 origin {inner.m_XMin + m_ContentOffset.x, inner.m_YMin + m_ContentOffset.y};
+    const Vector2 offset = get_contentOffset();
+    Vector2 origin {inner.m_XMin + offset.x, inner.m_YMin + offset.y};
     INTERNAL_CALL_Internal_DrawText(&origin, &inner, content->get_text());
     if (focused && !drawSelectionAsComposition)
     {
@@ -566,15 +601,41 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, std::in
 void GUIStyle::Draw(Rect position, GUIContent* content, std::int32_t controlID, bool on)
 {
     if (content == nullptr)
-        return;
-    if (m_DrawKind == kFieldLook)
     {
-        // A field draws its text from the padded top left, with no selection or cursor.
-        if (Event::get_current()->get_type() == Event::kRepaint)
-            DrawWithTextSelection(position, content, controlID == GUIUtility::get_keyboardControl() ? 0 : controlID, 0, 0);
+        Debug::LogError(System::String::New("Style.Draw may not be called with GUIContent that is null."));
         return;
     }
-    INTERNAL_CALL_Internal_Draw2(&position, content->get_text(), controlID, on ? 1 : 0, m_DrawKind);
+    Internal_Draw2(m_Ptr, position, content, controlID, on);
+}
+
+void GUIStyle::Internal_Draw2(System::IntPtr target, Rect position, GUIContent* content, std::int32_t controlID, bool on)
+{
+    INTERNAL_CALL_Internal_Draw2(target, &position, content, controlID, on);
+}
+
+void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    Internal_Draw(m_Ptr, position, GUIContent::get_none(), isHover, isActive, on, hasKeyboardFocus);
+}
+
+void GUIStyle::Internal_Draw(System::IntPtr target, Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    Internal_DrawArguments arguments {target.m_value, position, isHover ? 1 : 0, isActive ? 1 : 0, on ? 1 : 0, hasKeyboardFocus ? 1 : 0};
+    Internal_Draw(content, &arguments);
+}
+
+void GUIStyle::Internal_Draw(GUIContent* content, Internal_DrawArguments* arguments)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Internal_DrawArguments*),
+        "ZizavEngine.GUIStyle::Internal_Draw(ZizavEngine.GUIContent,ZizavEngine.Internal_DrawArguments&)");
+    icall(content, arguments);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_Draw2(System::IntPtr target, Rect* position, GUIContent* content, std::int32_t controlID, bool on)
+{
+    DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, std::int32_t),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,System.Boolean)");
+    icall(target.m_value, position, content, controlID, on ? 1 : 0);
 }
 
 void GUISettings::Ctor()
@@ -586,184 +647,354 @@ void GUISettings::Ctor()
     m_SelectionColor = Color {0.5f, 0.5f, 1.0f, 1.0f};
 }
 
-void GUIStyle::INTERNAL_CALL_Internal_Draw2(Rect* position, System::String* text, std::int32_t controlID, std::int32_t on, std::int32_t drawKind)
+float GUISettings::Internal_GetCursorFlashSpeed()
 {
-    DO2RUR_ICALL(void (*)(Rect*, System::String*, std::int32_t, std::int32_t, std::int32_t),
-        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(ZizavEngine.Rect&,System.String,System.Int32,System.Int32,System.Int32)");
-    icall(position, text, controlID, on, drawKind);
+    DO2RUR_ICALL(float (*)(), "ZizavEngine.GUISettings::Internal_GetCursorFlashSpeed()");
+    return icall();
+}
+
+const char* const GUISkin::kBuiltinStyleNames[GUISkin::kBuiltinStyleCount] = {"box", "button", "toggle", "label", "window", "textarea", "textfield",
+    "horizontalslider", "horizontalsliderthumb", "verticalslider", "verticalsliderthumb", "horizontalscrollbar", "horizontalscrollbarthumb",
+    "horizontalscrollbarleftbutton", "horizontalscrollbarrightbutton", "verticalscrollbar", "verticalscrollbarthumb", "verticalscrollbarupbutton",
+    "verticalscrollbardownbutton", "scrollview"};
+
+GUIStyle** GUISkin::BuiltinStyleField(std::int32_t tableIndex)
+{
+    GUIStyle** fields[kBuiltinStyleCount] = {&m_box, &m_button, &m_toggle, &m_label, &m_window, &m_textArea, &m_textField, &m_horizontalSlider,
+        &m_horizontalSliderThumb, &m_verticalSlider, &m_verticalSliderThumb, &m_horizontalScrollbar, &m_horizontalScrollbarThumb,
+        &m_horizontalScrollbarLeftButton, &m_horizontalScrollbarRightButton, &m_verticalScrollbar, &m_verticalScrollbarThumb, &m_verticalScrollbarUpButton,
+        &m_verticalScrollbarDownButton, &m_ScrollView};
+    return tableIndex >= 0 && tableIndex < kBuiltinStyleCount ? fields[tableIndex] : nullptr;
 }
 
 void GUISkin::Ctor()
 {
-    m_label = NewSkinStyle("label", 0);
-    SetSkinOffsets(m_label->get_padding(), 2, 2, 3, 3);
-    SetSkinOffsets(m_label->get_margin(), 4, 4, 2, 2);
-    m_label->set_wordWrap(true);
-    m_button = NewSkinStyle("button", 1);
-    SetSkinOffsets(m_button->get_padding(), 6, 6, 6, 6);
-    SetSkinOffsets(m_button->get_margin(), 4, 4, 4, 4);
-    m_box = NewSkinStyle("box", 1);
-    SetSkinOffsets(m_box->get_padding(), 4, 4, 4, 4);
-    SetSkinOffsets(m_box->get_margin(), 4, 4, 4, 4);
-    m_textField = NewSkinStyle("textfield", GUIStyle::kFieldLook);
-    SetSkinOffsets(m_textField->get_padding(), 3, 3, 3, 3);
-    SetSkinOffsets(m_textField->get_margin(), 4, 4, 2, 2);
     m_Settings = plat::do2rur::New<GUISettings>();
-    m_window = NewSkinStyle("window", 1);
-    SetSkinOffsets(m_window->get_padding(), 8, 8, 20, 8);
-    m_scrollView = NewSkinStyle("scrollview", 0);
-    m_horizontalSlider = NewSkinStyle("horizontalslider", 1);
-    m_horizontalSlider->set_fixedHeight(12.0f);
-    SetSkinOffsets(m_horizontalSlider->get_margin(), 4, 4, 4, 4);
-    m_horizontalSliderThumb = NewSkinStyle("horizontalsliderthumb", 1);
-    m_horizontalSliderThumb->set_fixedWidth(10.0f);
-    m_horizontalSliderThumb->set_fixedHeight(12.0f);
-    m_horizontalScrollbar = NewSkinStyle("horizontalscrollbar", 1);
-    m_horizontalScrollbar->set_fixedHeight(15.0f);
-    SetSkinOffsets(m_horizontalScrollbar->get_margin(), 0, 0, 1, 0);
-    m_horizontalScrollbarThumb = NewSkinStyle("horizontalscrollbarthumb", 1);
-    m_horizontalScrollbarThumb->set_fixedHeight(15.0f);
-    SetSkinOffsets(m_horizontalScrollbarThumb->get_padding(), 8, 8, 0, 0);
-    m_horizontalScrollbarLeftButton = NewSkinStyle("horizontalscrollbarleftbutton", 1);
-    m_horizontalScrollbarLeftButton->set_fixedWidth(15.0f);
-    m_horizontalScrollbarRightButton = NewSkinStyle("horizontalscrollbarrightbutton", 1);
-    m_horizontalScrollbarRightButton->set_fixedWidth(15.0f);
-    m_verticalScrollbar = NewSkinStyle("verticalscrollbar", 1);
-    m_verticalScrollbar->set_fixedWidth(15.0f);
-    SetSkinOffsets(m_verticalScrollbar->get_margin(), 1, 0, 0, 0);
-    m_verticalScrollbarThumb = NewSkinStyle("verticalscrollbarthumb", 1);
-    m_verticalScrollbarThumb->set_fixedWidth(15.0f);
-    SetSkinOffsets(m_verticalScrollbarThumb->get_padding(), 0, 0, 8, 8);
-    m_verticalScrollbarUpButton = NewSkinStyle("verticalscrollbarupbutton", 1);
-    m_verticalScrollbarUpButton->set_fixedHeight(15.0f);
-    m_verticalScrollbarDownButton = NewSkinStyle("verticalscrollbardownbutton", 1);
-    m_verticalScrollbarDownButton->set_fixedHeight(15.0f);
+    styleTable = nullptr;
+    ScriptableObject::Ctor();
+    m_CustomStyles = plat::do2rur::NewArray<GUIStyle*>(1);
 }
 
-GUIStyle* GUISkin::GetStyle(System::String* name)
+namespace
 {
-    GUIStyle* styles[] = {m_label, m_button, m_box, m_textField, m_window, m_scrollView, m_horizontalSlider, m_horizontalSliderThumb,
-        m_horizontalScrollbar, m_horizontalScrollbarThumb, m_horizontalScrollbarLeftButton, m_horizontalScrollbarRightButton, m_verticalScrollbar,
-        m_verticalScrollbarThumb, m_verticalScrollbarUpButton, m_verticalScrollbarDownButton};
-    const std::string wanted = name != nullptr ? name->ToUtf8() : std::string();
-    for (GUIStyle* style : styles)
+// Names are looked up in any letter case: the table keys them in lower case.
+System::String* StyleKey(System::String* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    std::string key = name->ToUtf8();
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return System::String::New(key.c_str());
+}
+}
+
+void GUISkin::BuildStyleTable()
+{
+    for (std::int32_t i = 0; i < kBuiltinStyleCount; ++i)
+        if (*BuiltinStyleField(i) == nullptr)
+            *BuiltinStyleField(i) = plat::do2rur::New<GUIStyle>();
+    styleTable = plat::do2rur::New<System::Collections::Hashtable>();
+    for (std::int32_t i = 0; i < kBuiltinStyleCount; ++i)
     {
-        if (style == nullptr || style->get_name() == nullptr)
-            continue;
-        std::string have = style->get_name()->ToUtf8();
-        if (have.size() == wanted.size() && std::equal(have.begin(), have.end(), wanted.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            }))
-            return style;
+        System::String* name = System::String::New(kBuiltinStyleNames[i]);
+        styleTable->set_Item(StyleKey(name), *BuiltinStyleField(i));
+        (*BuiltinStyleField(i))->set_name(name);
     }
-    return m_label;
+    if (m_CustomStyles != nullptr)
+        for (std::int32_t i = 0; i < m_CustomStyles->Length(); ++i)
+            if (GUIStyle* custom = (*m_CustomStyles)[i]; custom != nullptr)
+                styleTable->set_Item(StyleKey(custom->get_name()), custom);
+    GUIStyle* missing = get_missingStyle();
+    missing->set_stretchHeight(true);
+    missing->get_normal()->set_textColor(Color {1.0f, 0.0f, 0.0f, 1.0f});
 }
 
-Event* Event::get_current()
+GUIStyle* GUISkin::LookupStyle(System::String* styleName)
 {
-    if (s_Current == nullptr)
-        s_Current = plat::do2rur::New<Event>();
-    return s_Current;
+    if (!Object::op_Implicit(this))
+    {
+        Debug::LogError(System::String::New("GUISkin is NULL"));
+        return nullptr;
+    }
+    if (styleTable == nullptr)
+        BuildStyleTable();
+    return static_cast<GUIStyle*>(styleTable->get_Item(StyleKey(styleName)));
+}
+
+GUIStyle* GUISkin::ResolveStyle(System::String* styleName)
+{
+    if (GUIStyle* style = LookupStyle(styleName))
+        return style;
+    System::String* skinName = get_name();
+    Event* current = Event::get_current();
+    const std::string message = std::string("Unable to find style '") + (styleName != nullptr ? styleName->ToUtf8() : std::string()) + "' in skin '" +
+                                (skinName != nullptr ? skinName->ToUtf8() : std::string()) + "' " + (current != nullptr ? Event::TypeName(current->get_type()) : "<called outside OnGUI>");
+    Debug::LogWarning(System::String::New(message.c_str()));
+    return get_missingStyle();
+}
+
+void GUISkin::Activate()
+{
+    GUIStyle::SetDefaultFont(m_Font);
+}
+
+GUIStyle* GUISkin::get_missingStyle()
+{
+    if (s_MissingStyle == nullptr)
+    {
+        s_MissingStyle = plat::do2rur::New<GUIStyle>();
+        s_MissingStyle->set_name(System::String::New("missing"));
+    }
+    return s_MissingStyle;
+}
+
+void Event::Init(std::int32_t displayIndex)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.Event::Init(System.Int32)");
+    icall(this, displayIndex);
+}
+
+void Event::Cleanup()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.Event::Cleanup()");
+    icall(this);
+}
+
+// The record is freed even when the call throws; the base finalization follows in every case.
+void Event::Finalize()
+{
+    try
+    {
+        Cleanup();
+    }
+    catch (...)
+    {
+    }
+    System::Object::Finalize();
 }
 
 std::int32_t Event::get_type()
 {
-    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::get_type()");
-    return icall();
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.Event::get_type()");
+    return icall(this);
 }
 
 void Event::set_type(std::int32_t value)
 {
-    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.Event::set_type(ZizavEngine.EventType)");
-    icall(value);
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.Event::set_type(ZizavEngine.EventType)");
+    icall(this, value);
 }
 
 std::int32_t Event::get_rawType()
 {
-    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::get_rawType()");
-    return icall();
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.Event::get_rawType()");
+    return icall(this);
 }
 
 std::int32_t Event::GetTypeForControl(std::int32_t controlID)
 {
-    DO2RUR_ICALL(std::int32_t(*)(std::int32_t), "ZizavEngine.Event::GetTypeForControl(System.Int32)");
-    return icall(controlID);
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*, std::int32_t), "ZizavEngine.Event::GetTypeForControl(System.Int32)");
+    return icall(this, controlID);
 }
 
 Vector2 Event::get_mousePosition()
 {
-    DO2RUR_ICALL(void (*)(Vector2*), "ZizavEngine.Event::Internal_GetMousePosition(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.Event::Internal_GetMousePosition(ZizavEngine.Vector2&)");
     Vector2 position {0.0f, 0.0f};
-    icall(&position);
+    icall(this, &position);
     return position;
 }
 
 Vector2 Event::get_delta()
 {
-    DO2RUR_ICALL(void (*)(Vector2*), "ZizavEngine.Event::Internal_GetMouseDelta(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.Event::Internal_GetMouseDelta(ZizavEngine.Vector2&)");
     Vector2 delta {0.0f, 0.0f};
-    icall(&delta);
+    icall(this, &delta);
     return delta;
 }
 
 std::int32_t Event::get_clickCount()
 {
-    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::get_clickCount()");
-    return icall();
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.Event::get_clickCount()");
+    return icall(this);
 }
 
 void Event::Use()
 {
-    DO2RUR_ICALL(void (*)(), "ZizavEngine.Event::Internal_Use()");
-    icall();
+    const std::int32_t type = get_type();
+    if (type == kRepaint || type == kLayout)
+    {
+        const std::string message = std::string("Event.Use() should not be called for events of type ") + TypeName(type);
+        Debug::LogWarning(System::String::New(message.c_str()));
+    }
+    Internal_Use();
+}
+
+void Event::Internal_Use()
+{
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.Event::Internal_Use()");
+    icall(this);
 }
 
 std::int32_t Event::get_keyCode()
 {
-    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::get_keyCode()");
-    return icall();
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.Event::get_keyCode()");
+    return icall(this);
 }
 
 void Event::set_keyCode(std::int32_t value)
 {
-    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.Event::set_keyCode(ZizavEngine.KeyCode)");
-    icall(value);
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.Event::set_keyCode(ZizavEngine.KeyCode)");
+    icall(this, value);
 }
 
 char16_t Event::get_character()
 {
-    DO2RUR_ICALL(char16_t (*)(), "ZizavEngine.Event::get_character()");
-    return icall();
+    DO2RUR_ICALL(char16_t (*)(System::Object*), "ZizavEngine.Event::get_character()");
+    return icall(this);
 }
 
 void Event::set_character(char16_t value)
 {
-    DO2RUR_ICALL(void (*)(char16_t), "ZizavEngine.Event::set_character(System.Char)");
-    icall(value);
+    DO2RUR_ICALL(void (*)(System::Object*, char16_t), "ZizavEngine.Event::set_character(System.Char)");
+    icall(this, value);
 }
 
 std::int32_t Event::get_modifiers()
 {
-    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::get_modifiers()");
-    return icall();
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.Event::get_modifiers()");
+    return icall(this);
 }
 
 void Event::set_modifiers(std::int32_t value)
 {
-    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.Event::set_modifiers(ZizavEngine.EventModifiers)");
-    icall(value);
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.Event::set_modifiers(ZizavEngine.EventModifiers)");
+    icall(this, value);
 }
 
 System::String* Event::get_commandName()
 {
-    DO2RUR_ICALL(System::String * (*)(), "ZizavEngine.Event::get_commandName()");
-    return icall();
+    DO2RUR_ICALL(System::String * (*)(System::Object*), "ZizavEngine.Event::get_commandName()");
+    return icall(this);
 }
 
-bool Event::PopEvent()
+void Event::set_displayIndex(std::int32_t value)
 {
-    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::PopEvent()");
-    return icall() != 0;
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.Event::set_displayIndex(System.Int32)");
+    icall(this, value);
+}
+
+void Event::Internal_SetNativeEvent(System::IntPtr record)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, void*), "ZizavEngine.Event::Internal_SetNativeEvent(System.IntPtr)");
+    icall(this, record.m_value);
+}
+
+namespace
+{
+bool IsKeyType(std::int32_t type)
+{
+    return type == Event::kKeyDown || type == Event::kKeyUp;
+}
+
+bool IsMouseType(std::int32_t type)
+{
+    return (type >= 0 && type < 4) || type == 16 || type == 20 || type == 21;
+}
+
+bool IsCommandType(std::int32_t type)
+{
+    return type == 13 || type == 14;
+}
+}
+
+bool Event::get_isKey()
+{
+    return IsKeyType(get_type());
+}
+
+bool Event::get_isMouse()
+{
+    return IsMouseType(get_type());
+}
+
+bool Event::PopEvent(Event* outEvent)
+{
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.Event::PopEvent(ZizavEngine.Event)");
+    return icall(outEvent) != 0;
+}
+
+void Event::Internal_MakeMasterEventCurrent(std::int32_t displayIndex)
+{
+    if (masterEvent == nullptr)
+        masterEvent = plat::do2rur::New<Event>(displayIndex);
+    masterEvent->set_displayIndex(displayIndex);
+    currentEvent = masterEvent;
+    masterEvent->Internal_SetNativeEvent(masterEvent->nativeEvent);
+}
+
+bool Event::Equals(System::Object* other)
+{
+    if (other == nullptr)
+        return false;
+    if (other == this)
+        return true;
+    if (typeid(*other) != typeid(*this))
+        return false;
+    Event* event = static_cast<Event*>(other);
+    const std::int32_t type = get_type();
+    if (type != event->get_type() || (get_modifiers() & ~kCapsLock) != (event->get_modifiers() & ~kCapsLock))
+        return false;
+    if (IsKeyType(type))
+        return get_keyCode() == event->get_keyCode();
+    if (IsMouseType(type))
+    {
+        const Vector2 a = get_mousePosition(), b = event->get_mousePosition();
+        const float dx = a.x - b.x, dy = a.y - b.y;
+        return dx * dx + dy * dy < 9.9999994e-11f;
+    }
+    return false;
+}
+
+std::int32_t Event::GetHashCode()
+{
+    std::int32_t hash = 1;
+    const std::int32_t type = get_type();
+    if (IsKeyType(type))
+        hash = get_keyCode();
+    if (IsMouseType(type))
+    {
+        hash = get_mousePosition().GetHashCode();
+    }
+    return hash * 37 | get_modifiers();
+}
+
+System::String* Event::ToString()
+{
+    const std::int32_t type = get_type();
+    std::string text = TypeName(type);
+    if (IsKeyType(type))
+    {
+        const char16_t c = get_character();
+        if (c != 0)
+            text = "Event:" + text + "   Character:" + std::to_string(std::int32_t(c)) + "   Modifiers:" + std::to_string(get_modifiers()) +
+                   "   KeyCode:" + std::to_string(get_keyCode());
+        else
+            text = "Event:" + text + "   Modifiers: " + std::to_string(get_modifiers()) + "   KeyCode: " + std::to_string(get_keyCode());
+    }
+    else if (IsMouseType(type))
+    {
+        const Vector2 p = get_mousePosition();
+        char position[64];
+        std::snprintf(position, sizeof(position), "(%.1f, %.1f)", double(p.x), double(p.y));
+        text = "Event: " + text + "   Position: " + position + " Modifiers: " + std::to_string(get_modifiers());
+    }
+    else if (IsCommandType(type))
+    {
+        System::String* name = get_commandName();
+        text = "Event: " + text + "  \"" + (name != nullptr ? name->ToUtf8() : std::string()) + "\"";
+    }
+    return System::String::New(text.c_str());
 }
 
 namespace
@@ -786,9 +1017,20 @@ const KeyNameRow kKeyNames[] = {{"[0]", u'0', 256, 0}, {"[1]", u'1', 257, 0}, {"
     {"delete", 0, 127, 1}, {"tab", 0, 9, 0}, {"f1", 0, 282, 1}, {"f2", 0, 283, 1}, {"f3", 0, 284, 1}, {"f4", 0, 285, 1}, {"f5", 0, 286, 1},
     {"f6", 0, 287, 1}, {"f7", 0, 288, 1}, {"f8", 0, 289, 1}, {"f9", 0, 290, 1}, {"f10", 0, 291, 1}, {"f11", 0, 292, 1}, {"f12", 0, 293, 1},
     {"f13", 0, 294, 1}, {"f14", 0, 295, 1}, {"f15", 0, 296, 1}, {"escape", 0, 27, 0}, {"return", u'\n', 13, -1}, {"space", u' ', 32, -1}};
+
+// The engine's key names, for names no row has.
+struct KeyCodeName
+{
+    const char* name;
+    std::int32_t keyCode;
+};
+const KeyCodeName kKeyCodeNames[] = {{"backspace", 8}, {"tab", 9}, {"clear", 12}, {"return", 13}, {"pause", 19}, {"escape", 27}, {"space", 32},
+    {"delete", 127}, {"uparrow", 273}, {"downarrow", 274}, {"rightarrow", 275}, {"leftarrow", 276}, {"insert", 277}, {"home", 278}, {"end", 279},
+    {"pageup", 280}, {"pagedown", 281}, {"numlock", 300}, {"capslock", 301}, {"scrolllock", 302}, {"rightshift", 303}, {"leftshift", 304},
+    {"rightcontrol", 305}, {"leftcontrol", 306}, {"rightalt", 307}, {"leftalt", 308}, {"menu", 319}};
 }
 
-KeyEvent Event::EventFromKeyDescriptor(const char* descriptor)
+KeyEvent KeyEvent::FromDescriptor(const char* descriptor)
 {
     KeyEvent key;
     if (descriptor == nullptr || *descriptor == '\0')
@@ -823,20 +1065,37 @@ KeyEvent Event::EventFromKeyDescriptor(const char* descriptor)
         }
     if (name.size() == 1)
     {
-        key.character = char16_t(name[0]);
-        key.keyCode = name[0];
+        key.character = char16_t(static_cast<unsigned char>(name[0]));
+        key.keyCode = static_cast<unsigned char>(name[0]);
         if (key.modifiers != 0)
             key.character = 0;
         return key;
     }
+    for (const KeyCodeName& entry : kKeyCodeNames)
+        if (name == entry.name)
+        {
+            key.keyCode = entry.keyCode;
+            return key;
+        }
     const std::string message = "Unable to find key name that matches '" + name + "'";
     Debug::LogError(System::String::New(message.c_str()));
     return key;
 }
 
+Event* Event::EventFromKeyDescriptor(System::String* key)
+{
+    const KeyEvent parsed = KeyEvent::FromDescriptor(key != nullptr ? key->ToUtf8().c_str() : nullptr);
+    Event* event = plat::do2rur::New<Event>(0);
+    event->set_type(kKeyDown);
+    event->set_modifiers(parsed.modifiers);
+    event->set_keyCode(parsed.keyCode);
+    event->set_character(parsed.character);
+    return event;
+}
+
 std::int32_t Event::CurrentRawType()
 {
-    return get_current()->get_rawType();
+    return currentEvent != nullptr ? currentEvent->get_rawType() : kIgnore;
 }
 
 const char* Event::TypeName(std::int32_t type)
@@ -868,6 +1127,11 @@ std::int32_t GUIUtility::GetControlID(std::int32_t hint, FocusType focus)
 }
 
 std::int32_t GUIUtility::GetControlID(std::int32_t hint, FocusType focus, Rect position)
+{
+    return Internal_GetNextControlID2(hint, focus, position);
+}
+
+std::int32_t GUIUtility::Internal_GetNextControlID2(std::int32_t hint, FocusType focus, Rect position)
 {
     return INTERNAL_CALL_Internal_GetNextControlID2(hint, focus, &position);
 }
@@ -929,10 +1193,13 @@ std::int32_t GUIUtility::Internal_GetGUIDepth()
 
 GUISkin* GUIUtility::GetDefaultSkin()
 {
-    // The built-in skin; the skin mode does not choose between skins here.
-    if (GUI::s_DefaultSkin == nullptr)
-        GUI::s_DefaultSkin = plat::do2rur::New<GUISkin>();
-    return GUI::s_DefaultSkin;
+    return Internal_GetDefaultSkin(skinKind);
+}
+
+GUISkin* GUIUtility::Internal_GetDefaultSkin(std::int32_t skinMode)
+{
+    DO2RUR_ICALL(System::Object * (*)(std::int32_t), "ZizavEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)");
+    return static_cast<GUISkin*>(icall(skinMode));
 }
 
 System::Object* GUIUtility::GetControlState(System::Type* type, std::int32_t controlID)
@@ -1022,19 +1289,18 @@ bool GUI::Button(Rect position, System::String* text)
 bool GUI::Button(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::RequireGUIPass();
-    GUINotNull(style);
-    return DoButton(position, GUINotNull(content)->get_text());
+    return DoButton(position, content, GUINotNull(style)->m_Ptr);
 }
 
-bool GUI::DoButton(Rect position, System::String* text)
+bool GUI::DoButton(Rect position, GUIContent* content, System::IntPtr style)
 {
-    return INTERNAL_CALL_DoButton(&position, text);
+    return INTERNAL_CALL_DoButton(&position, content, style);
 }
 
-bool GUI::INTERNAL_CALL_DoButton(Rect* position, System::String* text)
+bool GUI::INTERNAL_CALL_DoButton(Rect* position, GUIContent* content, System::IntPtr style)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Rect*, System::String*), "ZizavEngine.GUI::INTERNAL_CALL_DoButton(ZizavEngine.Rect&,System.String)");
-    return icall(position, text) != 0;
+    DO2RUR_ICALL(std::int32_t(*)(Rect*, System::Object*, void*), "ZizavEngine.GUI::INTERNAL_CALL_DoButton(ZizavEngine.Rect&,ZizavEngine.GUIContent,System.IntPtr)");
+    return icall(position, content, style.m_value) != 0;
 }
 
 void GUI::set_color(Color value)
@@ -1057,14 +1323,13 @@ void GUI::Label(Rect position, System::String* text)
 void GUI::Label(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::RequireGUIPass();
-    GUINotNull(style);
-    INTERNAL_CALL_DoLabel(&position, GUINotNull(content)->get_text());
+    INTERNAL_CALL_DoLabel(&position, content, GUINotNull(style)->m_Ptr);
 }
 
-void GUI::INTERNAL_CALL_DoLabel(Rect* position, System::String* text)
+void GUI::INTERNAL_CALL_DoLabel(Rect* position, GUIContent* content, System::IntPtr style)
 {
-    DO2RUR_ICALL(void (*)(Rect*, System::String*), "ZizavEngine.GUI::INTERNAL_CALL_DoLabel(ZizavEngine.Rect&,System.String)");
-    icall(position, text);
+    DO2RUR_ICALL(void (*)(Rect*, System::Object*, void*), "ZizavEngine.GUI::INTERNAL_CALL_DoLabel(ZizavEngine.Rect&,ZizavEngine.GUIContent,System.IntPtr)");
+    icall(position, content, style.m_value);
 }
 
 void GUI::Box(Rect position, GUIContent* content, GUIStyle* style)
@@ -1328,7 +1593,9 @@ void GUI::set_skin(GUISkin* value)
 
 void GUI::ApplySkin(GUISkin* skin)
 {
-    currentSkin = skin != nullptr ? skin : GUIUtility::GetDefaultSkin();
+    currentSkin = ZizavEngine::Object::op_Implicit(skin) ? skin : GUIUtility::GetDefaultSkin();
+    if (currentSkin != nullptr)
+        currentSkin->Activate();
 }
 
 std::int64_t GUI::NowTicks()
@@ -1432,7 +1699,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
         }
     }
     const Vector2 offset {RoundHalfEven(-scrollPosition.x - viewRect.m_XMin), RoundHalfEven(-scrollPosition.y - viewRect.m_YMin)};
-    GUIClip::Push(clip, offset, Vector2 {0.0f, 0.0f}, false);
+    GUIClip::Internal_Push(clip, offset, Vector2 {0.0f, 0.0f}, false);
     return scrollPosition;
 }
 
@@ -1553,7 +1820,7 @@ float SliderHandler::Handle()
 {
     if (slider == nullptr || thumbStyle == nullptr)
         return sliderValue;
-    switch (Event::get_current()->GetTypeForControl(controlId))
+    switch (EffectiveEventType())
     {
     case Event::kMouseDown:
         return HandleMouseDown();
@@ -1600,39 +1867,47 @@ bool SliderHandler::AllowsPaging()
 
 Rect SliderHandler::ThumbArea()
 {
+    return isHorizontal ? ThumbAreaHorizontal() : ThumbAreaVertical();
+}
+
+Rect SliderHandler::ThumbAreaHorizontal()
+{
     const float p = PixelsPerValue();
     const float c = BoundedValue();
     RectOffset* pad = slider->get_padding();
     Rect r {};
-    if (isHorizontal)
+    r.m_YMin = position.m_YMin + static_cast<float>(pad->get_top());
+    r.m_Height = position.m_Height - static_cast<float>(pad->get_vertical());
+    if (lowValue < highValue)
     {
-        r.m_YMin = position.m_YMin + static_cast<float>(pad->get_top());
-        r.m_Height = position.m_Height - static_cast<float>(pad->get_vertical());
-        if (lowValue < highValue)
-        {
-            r.m_XMin = position.m_XMin + (c - lowValue) * p + static_cast<float>(pad->get_left());
-            r.m_Width = visibleSize * p + ThumbLength();
-        }
-        else
-        {
-            r.m_XMin = position.m_XMin + (c + visibleSize - lowValue) * p + static_cast<float>(pad->get_left());
-            r.m_Width = ThumbLength() - visibleSize * p;
-        }
+        r.m_XMin = position.m_XMin + (c - lowValue) * p + static_cast<float>(pad->get_left());
+        r.m_Width = visibleSize * p + ThumbLength();
     }
     else
     {
-        r.m_XMin = position.m_XMin + static_cast<float>(pad->get_left());
-        r.m_Width = position.m_Width - static_cast<float>(pad->get_horizontal());
-        if (lowValue < highValue)
-        {
-            r.m_YMin = position.m_YMin + (c - lowValue) * p + static_cast<float>(pad->get_top());
-            r.m_Height = visibleSize * p + ThumbLength();
-        }
-        else
-        {
-            r.m_YMin = position.m_YMin + (c + visibleSize - lowValue) * p + static_cast<float>(pad->get_top());
-            r.m_Height = ThumbLength() - visibleSize * p;
-        }
+        r.m_XMin = position.m_XMin + (c + visibleSize - lowValue) * p + static_cast<float>(pad->get_left());
+        r.m_Width = ThumbLength() - visibleSize * p;
+    }
+    return r;
+}
+
+Rect SliderHandler::ThumbAreaVertical()
+{
+    const float p = PixelsPerValue();
+    const float c = BoundedValue();
+    RectOffset* pad = slider->get_padding();
+    Rect r {};
+    r.m_XMin = position.m_XMin + static_cast<float>(pad->get_left());
+    r.m_Width = position.m_Width - static_cast<float>(pad->get_horizontal());
+    if (lowValue < highValue)
+    {
+        r.m_YMin = position.m_YMin + (c - lowValue) * p + static_cast<float>(pad->get_top());
+        r.m_Height = visibleSize * p + ThumbLength();
+    }
+    else
+    {
+        r.m_YMin = position.m_YMin + (c + visibleSize - lowValue) * p + static_cast<float>(pad->get_top());
+        r.m_Height = ThumbLength() - visibleSize * p;
     }
     return r;
 }
@@ -1771,6 +2046,11 @@ float SliderHandler::HandleRepaint()
 
 void GUIClip::Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
 {
+    Internal_Push(screenRect, scrollOffset, renderOffset, resetOffset);
+}
+
+void GUIClip::Internal_Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+{
     INTERNAL_CALL_Internal_Push(&screenRect, &scrollOffset, &renderOffset, resetOffset ? 1 : 0);
 }
 
@@ -1881,18 +2161,18 @@ bool GUILayout::Button(System::String* text, plat::do2rur::Array<GUILayoutOption
     else
         s_Y += height;
     if (!s_InScroll)
-        return GUI::INTERNAL_CALL_DoButton(&s_Last, text);
+        return GUI::Button(s_Last, GUIContent::ForText(text), GUI::get_skin()->get_button());
     return GUI::INTERNAL_CALL_DoClippedButton(&s_Last, text, &s_View);
 }
 
 }
 
 DO2RUR_DEFINE(ZizavEngine::GUIContent, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIContent")
-DO2RUR_DEFINE(ZizavEngine::GUIStyleState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyleState")
-DO2RUR_DEFINE(ZizavEngine::GUIStyle, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyle")
+DO2RUR_DEFINE(ZizavEngine::GUIStyleState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyleState", .finalizable())
+DO2RUR_DEFINE(ZizavEngine::GUIStyle, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyle", .finalizable())
 DO2RUR_DEFINE(ZizavEngine::GUISkin, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISkin")
-DO2RUR_DEFINE(ZizavEngine::GUISettings, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISettings")
-DO2RUR_DEFINE(ZizavEngine::Event, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Event")
+DO2RUR_DEFINE(ZizavEngine::GUISettings, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISettings", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Event, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Event", .finalizable())
 DO2RUR_DEFINE(ZizavEngine::GUIExitSignal, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIExitSignal")
 DO2RUR_DEFINE(ZizavEngine::GUIUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility")
 DO2RUR_DEFINE(ZizavEngine::ScrollViewRecord, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ScrollViewRecord")

@@ -3,53 +3,81 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 namespace ZizavEngine
 {
 class RectOffset;
 class GUISkin;
-struct KeyEvent;
+class Font;
 
-// What a control shows: its text, image and hover text.
+// What a control shows: its text, image and hover text. The native GUI reads the three fields in
+// this order.
 class GUIContent : public System::Object
 {
     DO2RUR_CLASS(GUIContent, System::Object)
 public:
-    void Ctor() {}
+    // An empty text and hover text, no image.
+    void Ctor() { Ctor(System::String::New(""), nullptr, System::String::New("")); }
     DO2RUR_METHOD_AS(Ctor, void (GUIContent::*)())
-    void Ctor(System::String* text) { m_Text = text; }
+    void Ctor(System::String* text) { Ctor(text, nullptr, System::String::New("")); }
     DO2RUR_METHOD_AS(Ctor, void (GUIContent::*)(System::String*))
-    System::String* get_text() { return m_Text; }
+    // The defaults first, then the values as given (null stays null).
+    void Ctor(System::String* text, System::Object* image, System::String* tooltip)
+    {
+        m_Caption = System::String::New("");
+        m_HoverText = System::String::New("");
+        m_HoverText = tooltip;
+        m_Image = image;
+        m_Caption = text;
+    }
+    DO2RUR_METHOD_AS(Ctor, void (GUIContent::*)(System::String*, System::Object*, System::String*))
+    System::String* get_text() { return m_Caption; }
     DO2RUR_METHOD(get_text)
-    void set_text(System::String* value) { m_Text = value; }
+    void set_text(System::String* value) { m_Caption = value; }
     DO2RUR_METHOD(set_text)
-    System::String* get_tooltip() { return m_Tooltip; }
+    System::String* get_caption() { return m_Caption; }
+    DO2RUR_METHOD(get_caption)
+    void set_caption(System::String* value) { m_Caption = value; }
+    DO2RUR_METHOD(set_caption)
+    void set_picture(System::Object* value) { m_Image = value; }
+    DO2RUR_METHOD(set_picture)
+    void set_hoverText(System::String* value) { m_HoverText = value; }
+    DO2RUR_METHOD(set_hoverText)
+    System::String* get_tooltip() { return m_HoverText; }
     DO2RUR_METHOD(get_tooltip)
-    void set_tooltip(System::String* value) { m_Tooltip = value; }
+    void set_tooltip(System::String* value) { m_HoverText = value; }
     DO2RUR_METHOD(set_tooltip)
 
-    // The shared empty content.
+    // The shared empty content, compared by identity.
     static GUIContent* get_none();
     DO2RUR_METHOD(get_none)
-    // The shared scratch content holding the text; cleared at the end of every GUI pass.
+    // The shared scratch content holding the text (its image stays null); the same object every
+    // time, cleared at the end of every GUI pass.
     static GUIContent* ForText(System::String* text);
     static void ResetScratch();
-    // A new content with the same text, image and hover text.
+    // A new content with the same text, image and hover text; copying null is a null reference.
     static GUIContent* Copy(GUIContent* source);
 
-    DO2RUR_FIELD(Private, System::String*, m_Text)
+    DO2RUR_FIELD(Private, System::String*, m_Caption)
     DO2RUR_FIELD(Private, System::Object*, m_Image)
-    DO2RUR_FIELD(Private, System::String*, m_Tooltip)
+    DO2RUR_FIELD(Private, System::String*, m_HoverText)
     DO2RUR_END
 
+    // Static data is a root of the collector.
+    static inline GUIContent* tempText = nullptr;
+    static inline GUIContent* tempImage = nullptr;
+    static inline GUIContent* tempTextImage = nullptr;
+
 private:
+    static void MakeStatics();
     static inline GUIContent* s_None = nullptr;
-    static inline GUIContent* s_Scratch = nullptr;
 };
 
 // One state's look of a style: its background texture and text colour, inside the style's
@@ -69,11 +97,19 @@ public:
         m_Ptr = source;
     }
     DO2RUR_METHOD_AS(Ctor, void (GUIStyleState::*)(System::Object*, System::IntPtr))
-    // Only a record of its own is freed; a view's belongs to its style.
+    // Only a record of its own is freed; a view's belongs to its style. The base finalization
+    // follows in every case.
     void Finalize() override
     {
-        if (m_SourceStyle == nullptr)
-            Cleanup();
+        try
+        {
+            if (m_SourceStyle == nullptr)
+                Cleanup();
+        }
+        catch (...)
+        {
+        }
+        System::Object::Finalize();
     }
     void Init();
     DO2RUR_METHOD(Init)
@@ -91,31 +127,42 @@ public:
     DO2RUR_END
 };
 
-// How a control looks and measures: its font size (0 the font's own), word wrap, fixed sizes
-// (0 none), stretching, margin and padding, and how it is drawn (0 text only, 1 a shaded box).
-// Its values live in a native style record behind its first field, the record the serializer
-// reads and writes; the record is made with the style and freed when the style is collected.
+// The arguments of a style's native draw, in this order.
+struct Internal_DrawArguments
+{
+    void* styleHandle;
+    Rect rect;
+    std::int32_t hovered, active, toggled, focused;
+};
+
+// How a control looks and measures: its states' backgrounds and text colours, its offsets, font,
+// text settings and fixed or stretching size. Its values live in the native style record behind
+// its first field, the record the GUI module draws and measures with and the serializer reads
+// and writes; the record is made with the style and freed when the style is collected.
 class GUIStyle : public System::Object
 {
     DO2RUR_CLASS(GUIStyle, System::Object)
 public:
     DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
-    DO2RUR_FIELD(Private, std::int32_t, m_DrawKind)
     DO2RUR_FIELD(Private, RectOffset*, m_Margin)
     DO2RUR_FIELD(Private, RectOffset*, m_Padding)
     DO2RUR_FIELD(Private, plat::do2rur::Array<GUIStyleState*>*, m_States)
-    // Where the text starts inside the padding, and the clip's shift (a field scrolled past its
-    // start).
-    DO2RUR_FIELD(Private, Vector2, m_ContentOffset)
-    DO2RUR_FIELD(Private, Vector2, m_ClipOffset)
-
-    // The look of a text field: a dark face with the text from the padded top left.
-    static constexpr std::int32_t kFieldLook = 2;
 
     // A new style: stretches in width, not in height; offsets 0.
     void Ctor();
     DO2RUR_METHOD_AS(Ctor, void (GUIStyle::*)())
-    void Finalize() override { Cleanup(); }
+    // The record is freed even when the call fails; the base finalization follows in every case.
+    void Finalize() override
+    {
+        try
+        {
+            Cleanup();
+        }
+        catch (...)
+        {
+        }
+        System::Object::Finalize();
+    }
     void Init();
     DO2RUR_METHOD(Init)
     void Cleanup();
@@ -156,8 +203,6 @@ public:
     DO2RUR_METHOD(get_imagePosition)
     void set_imagePosition(std::int32_t value);
     DO2RUR_METHOD(set_imagePosition)
-    std::int32_t get_drawKind() { return m_DrawKind; }
-    void set_drawKind(std::int32_t value) { m_DrawKind = value; }
     System::String* get_name();
     DO2RUR_METHOD(get_name)
     void set_name(System::String* value);
@@ -191,26 +236,49 @@ public:
     bool get_heightFollowsWidth() { return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2; }
     DO2RUR_METHOD(get_heightFollowsWidth)
 
-    // The content's natural size with the padding; fixed sizes win.
+    // The content's natural size with the padding; fixed sizes win (measured natively).
     Vector2 CalcSize(GUIContent* content);
     DO2RUR_METHOD(CalcSize)
-    // The same with a width and a height it may not pass (0 none); wrapped text wraps at the width.
+    // The same with a width and a height the image may not pass (0 none).
     Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
     // The height at the width.
     float CalcHeight(GUIContent* content, float width);
     DO2RUR_METHOD(CalcHeight)
     void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
+    static void Internal_CalcSize(System::IntPtr target, GUIContent* content, Vector2* size);
+    static void Internal_CalcSizeWithConstraints(System::IntPtr target, GUIContent* content, Vector2 constraints, Vector2* size);
+    static void INTERNAL_CALL_Internal_CalcSizeWithConstraints(System::IntPtr target, GUIContent* content, Vector2* constraints, Vector2* size);
+    static float Internal_CalcHeight(System::IntPtr target, GUIContent* content, float width);
+    static void Internal_CalcMinMaxWidth(System::IntPtr target, GUIContent* content, float* minWidth, float* maxWidth);
+    // The style's font, or null for the default one.
+    Font* get_font();
+    DO2RUR_METHOD(get_font)
+    // The font styles without one of their own use (null: the built-in one).
+    static void SetDefaultFont(Font* font);
+    DO2RUR_METHOD(SetDefaultFont)
+    System::String* ToString() override;
 
-    Vector2 get_contentOffset() { return m_ContentOffset; }
+    // Where the text starts inside the padding, and the clip's shift (a field scrolled past its
+    // start), both in the native record.
+    Vector2 get_contentOffset();
     DO2RUR_METHOD(get_contentOffset)
-    void set_contentOffset(Vector2 value) { m_ContentOffset = value; }
+    void set_contentOffset(Vector2 value);
     DO2RUR_METHOD(set_contentOffset)
-    Vector2 get_Internal_clipOffset() { return m_ClipOffset; }
-    void set_Internal_clipOffset(Vector2 value) { m_ClipOffset = value; }
-    // The distance between two lines of the style's text.
+    void set_Internal_clipOffset(Vector2 value);
+    DO2RUR_METHOD(set_Internal_clipOffset)
+    // The flashing cursor's colour now: the skin's cursor colour in the first half of each flash
+    // period since the latest input (always at a speed of 0), clear otherwise.
+    Color CursorColorNow();
+    static float Internal_GetCursorFlashOffset();
+    // The text cursor before the character, in the repaint only (the control id is not used).
+    void DrawCursor(Rect position, GUIContent* content, std::int32_t controlID, std::int32_t character);
+    DO2RUR_METHOD(DrawCursor)
+    static void Internal_DrawCursor(System::IntPtr target, Rect position, GUIContent* content, std::int32_t character, Color cursorColor);
+    // The distance between two lines of the style's text, to the nearest whole number (halves to
+    // the even one).
     float get_lineHeight();
     DO2RUR_METHOD(get_lineHeight)
-    static float Internal_GetLineHeight(std::int32_t fontSize);
+    static float Internal_GetLineHeight(System::IntPtr target);
     // Whether the GUI's font has a glyph for the character.
     static bool Internal_FontHasCharacter(char16_t c);
 
@@ -221,6 +289,8 @@ public:
     DO2RUR_METHOD(GetCursorPixelPosition)
     std::int32_t GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition);
     DO2RUR_METHOD(GetCursorStringIndex)
+    static void Internal_GetCursorPixelPosition(System::IntPtr target, Rect position, GUIContent* content, std::int32_t cursorStringIndex, Vector2* at);
+    static std::int32_t Internal_GetCursorStringIndex(System::IntPtr target, Rect position, GUIContent* content, Vector2 cursorPixelPosition);
     // Draws the field with the characters between the two indices selected and the cursor at the
     // first index; a composition is underlined instead of selected. Repaint only.
     void DrawWithTextSelection(Rect position, GUIContent* content, std::int32_t controlID, std::int32_t firstSelectedCharacter,
@@ -236,10 +306,19 @@ public:
     static void INTERNAL_CALL_Internal_DrawText(Vector2* origin, Rect* clip, System::String* text);
 
     // Draws the content over the rectangle with the look the control id gives (hover, held,
-    // focused), during the repaint only.
+    // focused); callers draw only in the repaint. A null content logs an error and draws nothing.
+    void Draw(Rect position, GUIContent* content, std::int32_t controlID) { Draw(position, content, controlID, false); }
+    DO2RUR_METHOD_AS(Draw, void (GUIStyle::*)(Rect, GUIContent*, std::int32_t))
     void Draw(Rect position, GUIContent* content, std::int32_t controlID, bool on);
-    static void INTERNAL_CALL_Internal_Draw2(Rect* position, System::String* text, std::int32_t controlID, std::int32_t on, std::int32_t drawKind);
-    // Text size in GUI points at a wrap width (0 unwrapped).
+    DO2RUR_METHOD_AS(Draw, void (GUIStyle::*)(Rect, GUIContent*, std::int32_t, bool))
+    // The empty content with the looks given.
+    void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    DO2RUR_METHOD_AS(Draw, void (GUIStyle::*)(Rect, bool, bool, bool, bool))
+    static void Internal_Draw(System::IntPtr target, Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    static void Internal_Draw(GUIContent* content, Internal_DrawArguments* arguments);
+    static void Internal_Draw2(System::IntPtr target, Rect position, GUIContent* content, std::int32_t controlID, bool on);
+    static void INTERNAL_CALL_Internal_Draw2(System::IntPtr target, Rect* position, GUIContent* content, std::int32_t controlID, bool on);
+    // Unpadded text size in GUI points at a wrap width (0 unwrapped), for the cursor's places.
     static void Internal_CalcTextSize(System::String* text, std::int32_t fontSize, float wrapWidth, Vector2* size);
     DO2RUR_END
 
@@ -252,13 +331,15 @@ class GUISettings : public System::Object
 {
     DO2RUR_CLASS(GUISettings, System::Object)
 public:
+    // Word and line selection on, a white cursor that flashes at the engine's speed, a light
+    // blue selection.
     void Ctor();
     DO2RUR_METHOD(Ctor)
-    DO2RUR_FIELD(Private, bool, m_DoubleClickSelectsWord)
-    DO2RUR_FIELD(Private, bool, m_TripleClickSelectsLine)
-    DO2RUR_FIELD(Private, Color, m_CursorColor)
-    DO2RUR_FIELD(Private, float, m_CursorFlashSpeed)
-    DO2RUR_FIELD(Private, Color, m_SelectionColor)
+    DO2RUR_FIELD(Public, bool, m_DoubleClickSelectsWord)
+    DO2RUR_FIELD(Public, bool, m_TripleClickSelectsLine)
+    DO2RUR_FIELD(Public, Color, m_CursorColor)
+    DO2RUR_FIELD(Public, float, m_CursorFlashSpeed)
+    DO2RUR_FIELD(Public, Color, m_SelectionColor)
     bool get_selectWordOnDoubleClick() { return m_DoubleClickSelectsWord; }
     DO2RUR_METHOD(get_selectWordOnDoubleClick)
     void set_selectWordOnDoubleClick(bool value) { m_DoubleClickSelectsWord = value; }
@@ -269,78 +350,131 @@ public:
     DO2RUR_METHOD(set_selectLineOnTripleClick)
     Color get_cursorColor() { return m_CursorColor; }
     DO2RUR_METHOD(get_cursorColor)
-    float get_cursorFlashSpeed() { return m_CursorFlashSpeed; }
+    // The stored speed when it is 0 or more; a negative one means the engine's.
+    float get_cursorFlashSpeed() { return m_CursorFlashSpeed >= 0.0f ? m_CursorFlashSpeed : Internal_GetCursorFlashSpeed(); }
     DO2RUR_METHOD(get_cursorFlashSpeed)
     Color get_selectionColor() { return m_SelectionColor; }
     DO2RUR_METHOD(get_selectionColor)
+    static float Internal_GetCursorFlashSpeed();
+    DO2RUR_METHOD(Internal_GetCursorFlashSpeed)
     DO2RUR_END
 };
 
-// The styles of the controls the GUI draws.
-class GUISkin : public System::Object
+// Everything the GUI draws with: a font, twenty built-in styles, custom styles and the
+// text-editing settings; styles are also found by name (any letter case) through a table built
+// on the first lookup. A data object: the default skin is a built-in resource.
+class GUISkin : public ScriptableObject
 {
-    DO2RUR_CLASS(GUISkin, System::Object)
+    DO2RUR_CLASS(GUISkin, ScriptableObject)
 public:
-    DO2RUR_FIELD(Private, GUIStyle*, m_label)
-    DO2RUR_FIELD(Private, GUIStyle*, m_button)
-    DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbar)
-    DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbarThumb)
-    DO2RUR_FIELD(Private, GUIStyle*, m_box)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalSlider)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalSliderThumb)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbar)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbarThumb)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbarLeftButton)
-    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbarRightButton)
-    DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbarUpButton)
-    DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbarDownButton)
-    DO2RUR_FIELD(Private, GUIStyle*, m_scrollView)
-    DO2RUR_FIELD(Private, GUIStyle*, m_textField)
-    DO2RUR_FIELD(Private, GUIStyle*, m_window)
-    DO2RUR_FIELD(Private, GUISettings*, m_Settings)
+    static constexpr std::int32_t kBuiltinStyleCount = 20;
 
-    // The built-in look: labels of text, boxed buttons, boxes and thumbs, 15-point scrollbars
-    // with 15-point buttons, a 10-point slider thumb.
+    DO2RUR_FIELD(Public, Font*, m_Font)
+    DO2RUR_FIELD(Public, GUIStyle*, m_box)
+    DO2RUR_FIELD(Public, GUIStyle*, m_button)
+    DO2RUR_FIELD(Public, GUIStyle*, m_toggle)
+    DO2RUR_FIELD(Public, GUIStyle*, m_label)
+    DO2RUR_FIELD(Public, GUIStyle*, m_textArea)
+    DO2RUR_FIELD(Public, GUIStyle*, m_textField)
+    DO2RUR_FIELD(Public, GUIStyle*, m_window)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalSlider)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalSliderThumb)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalSlider)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalSliderThumb)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalScrollbar)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalScrollbarThumb)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalScrollbarLeftButton)
+    DO2RUR_FIELD(Public, GUIStyle*, m_horizontalScrollbarRightButton)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalScrollbar)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalScrollbarThumb)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalScrollbarUpButton)
+    DO2RUR_FIELD(Public, GUIStyle*, m_verticalScrollbarDownButton)
+    DO2RUR_FIELD(Public, GUIStyle*, m_ScrollView)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<GUIStyle*>*, m_CustomStyles)
+    DO2RUR_FIELD(Public, GUISettings*, m_Settings)
+    // Name (lower case) to style; null until the first lookup, never stored.
+    DO2RUR_FIELD(Private, System::Collections::Hashtable*, styleTable)
+
+    // New settings, no table, the engine object, one empty custom style; the built-in styles are
+    // made by the first lookup or filled by the stored skin.
     void Ctor();
     DO2RUR_METHOD(Ctor)
-    GUIStyle* get_label() { return m_label; }
-    DO2RUR_METHOD(get_label)
-    GUIStyle* get_button() { return m_button; }
-    DO2RUR_METHOD(get_button)
+    Font* get_font() { return m_Font; }
+    DO2RUR_METHOD(get_font)
     GUIStyle* get_box() { return m_box; }
     DO2RUR_METHOD(get_box)
-    GUIStyle* get_verticalScrollbar() { return m_verticalScrollbar; }
-    DO2RUR_METHOD(get_verticalScrollbar)
-    GUIStyle* get_verticalScrollbarThumb() { return m_verticalScrollbarThumb; }
-    DO2RUR_METHOD(get_verticalScrollbarThumb)
-    GUIStyle* get_horizontalScrollbar() { return m_horizontalScrollbar; }
-    DO2RUR_METHOD(get_horizontalScrollbar)
-    GUIStyle* get_horizontalSlider() { return m_horizontalSlider; }
-    DO2RUR_METHOD(get_horizontalSlider)
-    GUIStyle* get_horizontalSliderThumb() { return m_horizontalSliderThumb; }
-    DO2RUR_METHOD(get_horizontalSliderThumb)
-    GUIStyle* get_scrollView() { return m_scrollView; }
-    DO2RUR_METHOD(get_scrollView)
+    GUIStyle* get_button() { return m_button; }
+    DO2RUR_METHOD(get_button)
+    GUIStyle* get_label() { return m_label; }
+    DO2RUR_METHOD(get_label)
     GUIStyle* get_textField() { return m_textField; }
     DO2RUR_METHOD(get_textField)
     GUIStyle* get_window() { return m_window; }
     DO2RUR_METHOD(get_window)
+    GUIStyle* get_horizontalSlider() { return m_horizontalSlider; }
+    DO2RUR_METHOD(get_horizontalSlider)
+    GUIStyle* get_horizontalSliderThumb() { return m_horizontalSliderThumb; }
+    DO2RUR_METHOD(get_horizontalSliderThumb)
+    GUIStyle* get_horizontalScrollbar() { return m_horizontalScrollbar; }
+    DO2RUR_METHOD(get_horizontalScrollbar)
+    GUIStyle* get_verticalScrollbar() { return m_verticalScrollbar; }
+    DO2RUR_METHOD(get_verticalScrollbar)
+    GUIStyle* get_verticalScrollbarThumb() { return m_verticalScrollbarThumb; }
+    DO2RUR_METHOD(get_verticalScrollbarThumb)
+    GUIStyle* get_scrollView() { return m_ScrollView; }
+    DO2RUR_METHOD(get_scrollView)
     GUISettings* get_settings() { return m_Settings; }
     DO2RUR_METHOD(get_settings)
-    // The style of that name; the skin's placeholder (the label) when it has none.
-    GUIStyle* GetStyle(System::String* name);
+
+    // Makes the missing built-in styles, names them and registers them, then the custom styles
+    // under their own names (a later one wins).
+    void BuildStyleTable();
+    // The style of that name (any case), or null; a destroyed skin logs an error.
+    GUIStyle* LookupStyle(System::String* styleName);
+    DO2RUR_METHOD(LookupStyle)
+    // The same, or with a warning the red missing style.
+    GUIStyle* ResolveStyle(System::String* styleName);
+    DO2RUR_METHOD(ResolveStyle)
+    GUIStyle* GetStyle(System::String* styleName) { return ResolveStyle(styleName); }
     DO2RUR_METHOD(GetStyle)
+    // The skin became the GUI's: its font is every style's default.
+    void Activate();
+    DO2RUR_METHOD(Activate)
+    // The style handed out for names without one, shared by all skins.
+    static GUIStyle* get_missingStyle();
+    DO2RUR_METHOD(get_missingStyle)
+    // The fixed names of the built-in styles, in table order.
+    static const char* const kBuiltinStyleNames[kBuiltinStyleCount];
+    // The built-in style fields in table order.
+    GUIStyle** BuiltinStyleField(std::int32_t tableIndex);
     DO2RUR_END
+
+private:
+    static inline GUIStyle* s_MissingStyle = nullptr;
 };
 
-// The GUI event being handled, as the running display's GUI state holds it.
+// One input or GUI-pass event. Each object owns a native event record behind its first field;
+// every field is read and written there. The engine makes the master event current before each
+// pass and shares its record with the display's GUI state.
 class Event : public System::Object
 {
     DO2RUR_CLASS(Event, System::Object)
 public:
-    static Event* get_current();
+    DO2RUR_FIELD(Private, System::IntPtr, nativeEvent)
+
+    void Ctor() { Init(0); }
+    DO2RUR_METHOD_AS(Ctor, void (Event::*)())
+    void Ctor(std::int32_t displayIndex) { Init(displayIndex); }
+    DO2RUR_METHOD_AS(Ctor, void (Event::*)(std::int32_t))
+    void Finalize() override;
+    void Init(std::int32_t displayIndex);
+    DO2RUR_METHOD(Init)
+    void Cleanup();
+    DO2RUR_METHOD(Cleanup)
+
+    static Event* get_current() { return currentEvent; }
     DO2RUR_METHOD(get_current)
-    // The type as the display's clip and capture filter it.
+    // The type as the GUI state of the event's display filters it.
     std::int32_t get_type();
     DO2RUR_METHOD(get_type)
     void set_type(std::int32_t value);
@@ -356,9 +490,10 @@ public:
     DO2RUR_METHOD(get_delta)
     std::int32_t get_clickCount();
     DO2RUR_METHOD(get_clickCount)
-    // Marks the event used.
+    // Marks the event used; during a repaint or layout it warns first.
     void Use();
     DO2RUR_METHOD(Use)
+    void Internal_Use();
     // The key code (the engine's), the typed character (0 none) and the modifier bits: 1 shift,
     // 2 control, 4 alt, 8 command, 16 numeric, 32 caps lock, 64 function key.
     std::int32_t get_keyCode();
@@ -375,33 +510,63 @@ public:
     DO2RUR_METHOD(set_modifiers)
     System::String* get_commandName();
     DO2RUR_METHOD(get_commandName)
-    // Takes the oldest queued input event out of the engine's GUI queue and makes it the
-    // current event; false when the queue is empty.
-    static bool PopEvent();
+    void set_displayIndex(std::int32_t value);
+    DO2RUR_METHOD(set_displayIndex)
+    bool get_shift() { return (get_modifiers() & kShift) != 0; }
+    DO2RUR_METHOD(get_shift)
+    bool get_alt() { return (get_modifiers() & kAlt) != 0; }
+    DO2RUR_METHOD(get_alt)
+    bool get_isKey();
+    DO2RUR_METHOD(get_isKey)
+    bool get_isMouse();
+    DO2RUR_METHOD(get_isMouse)
+    // Makes the record the current event of its display's GUI state.
+    void Internal_SetNativeEvent(System::IntPtr record);
+    DO2RUR_METHOD(Internal_SetNativeEvent)
+    // Moves the oldest queued input event into the given event's record; false, and the event
+    // unchanged, when the queue is empty.
+    static bool PopEvent(Event* outEvent);
     DO2RUR_METHOD(PopEvent)
-    // A key-down event by value from a key description: modifier marks '#' shift, '^' control,
-    // '&' alt, '%' command, then a key name or one character; an unknown name is logged and
-    // leaves the key code 0.
-    static KeyEvent EventFromKeyDescriptor(const char* descriptor);
+    // The engine calls this by name before every GUI pass of a display.
+    static void Internal_MakeMasterEventCurrent(std::int32_t displayIndex);
+    DO2RUR_METHOD(Internal_MakeMasterEventCurrent)
+    // A key-down event from a key description: modifier marks '#' shift, '^' control, '&' alt,
+    // '%' command, then a key name or one character; an unknown name is logged and leaves the key
+    // code 0.
+    static Event* EventFromKeyDescriptor(System::String* key);
+    DO2RUR_METHOD(EventFromKeyDescriptor)
+
+    // Key events equal by key code, mouse events by position, both with equal types and
+    // modifiers (caps lock aside); other events are never equal.
+    bool Equals(System::Object* other) override;
+    std::int32_t GetHashCode() override;
+    System::String* ToString() override;
 
     static std::int32_t CurrentRawType();
     static const char* TypeName(std::int32_t type);
     DO2RUR_END
 
-    static constexpr std::int32_t kMouseDown = 0, kMouseUp = 1, kMouseDrag = 3, kKeyDown = 4, kScrollWheel = 6, kRepaint = 7, kLayout = 8, kUsed = 12;
+    static constexpr std::int32_t kMouseDown = 0, kMouseUp = 1, kMouseMove = 2, kMouseDrag = 3, kKeyDown = 4, kKeyUp = 5, kScrollWheel = 6,
+                                  kRepaint = 7, kLayout = 8, kIgnore = 11, kUsed = 12;
     static constexpr std::int32_t kShift = 1, kControl = 2, kAlt = 4, kCommand = 8, kNumeric = 16, kCapsLock = 32, kFunctionKey = 64;
 
-private:
-    static inline Event* s_Current = nullptr;
+    // Static data is a root of the collector.
+    static inline Event* currentEvent = nullptr;
+    static inline Event* masterEvent = nullptr;
 };
 
-// A key-down event by value, as a key description gives it: the key text of a binding.
+// A key-down event by value, as a key description gives it: the key text of a binding, kept
+// where managed objects may not live.
 struct KeyEvent
 {
     std::int32_t type = Event::kKeyDown;
     std::int32_t keyCode = 0;
     char16_t character = 0;
     std::int32_t modifiers = 0;
+
+    // Parses a key description as Event.EventFromKeyDescriptor does; an unknown name is logged
+    // and leaves the key code 0.
+    static KeyEvent FromDescriptor(const char* descriptor);
 
     // Key events are equal by type, key code and modifiers, caps lock aside.
     bool operator==(const KeyEvent& other) const
@@ -441,6 +606,7 @@ public:
     static std::int32_t GetControlID(FocusType focus) { return GetControlID(0, focus); }
     static std::int32_t GetControlID(std::int32_t hint, FocusType focus);
     static std::int32_t GetControlID(std::int32_t hint, FocusType focus, Rect position);
+    static std::int32_t Internal_GetNextControlID2(std::int32_t hint, FocusType focus, Rect position);
     static std::int32_t INTERNAL_CALL_Internal_GetNextControlID2(std::int32_t hint, FocusType focus, Rect* position);
     static std::int32_t get_hotControl();
     DO2RUR_METHOD(get_hotControl)
@@ -460,8 +626,10 @@ public:
     // A text field holds keyboard focus.
     static void set_textFieldInput(bool value);
     DO2RUR_METHOD(set_textFieldInput)
+    // The built-in skin (the skin mode does not choose).
     static GUISkin* GetDefaultSkin();
     DO2RUR_METHOD(GetDefaultSkin)
+    static GUISkin* Internal_GetDefaultSkin(std::int32_t skinMode);
     // The state object kept for the control id, of exactly that class.
     static System::Object* GetControlState(System::Type* type, std::int32_t controlID);
     DO2RUR_METHOD_AS(GetControlState, System::Object* (*)(System::Type*, std::int32_t))
@@ -555,6 +723,11 @@ struct SliderHandler
     bool HasNoRange() { return lowValue == highValue; }
     bool AllowsPaging();
     Rect ThumbArea();
+    Rect ThumbAreaHorizontal();
+    Rect ThumbAreaVertical();
+    // The event being handled and its type as this slider's control sees it.
+    static Event* ActiveEvent() { return Event::get_current(); }
+    std::int32_t EffectiveEventType() { return ActiveEvent()->GetTypeForControl(controlId); }
     Rect ThumbHitRect();
     std::int32_t PressedTroughSide();
     float ThumbFarEdge();
@@ -576,15 +749,15 @@ public:
     DO2RUR_METHOD_AS(Button, bool (*)(Rect, System::String*))
     static bool Button(Rect position, GUIContent* content, GUIStyle* style);
     DO2RUR_METHOD_AS(Button, bool (*)(Rect, GUIContent*, GUIStyle*))
-    static bool DoButton(Rect position, System::String* text);
+    static bool DoButton(Rect position, GUIContent* content, System::IntPtr style);
     DO2RUR_METHOD(DoButton)
-    static bool INTERNAL_CALL_DoButton(Rect* position, System::String* text);
+    static bool INTERNAL_CALL_DoButton(Rect* position, GUIContent* content, System::IntPtr style);
     // The text in the rectangle, drawn in the repaint.
     static void Label(Rect position, System::String* text);
     DO2RUR_METHOD_AS(Label, void (*)(Rect, System::String*))
     static void Label(Rect position, GUIContent* content, GUIStyle* style);
     DO2RUR_METHOD_AS(Label, void (*)(Rect, GUIContent*, GUIStyle*))
-    static void INTERNAL_CALL_DoLabel(Rect* position, System::String* text);
+    static void INTERNAL_CALL_DoLabel(Rect* position, GUIContent* content, System::IntPtr style);
     // The button inside a clip rectangle: only a press inside the clip counts, and only a button
     // wholly inside it is drawn.
     static bool INTERNAL_CALL_DoClippedButton(Rect* position, System::String* text, Rect* clip);
@@ -682,7 +855,6 @@ public:
     static inline System::Collections::Generic::List<ScrollViewRecord*>* scrollViewRecords = nullptr;
 
 private:
-    static inline GUISkin* s_DefaultSkin = nullptr;
     static inline Color s_Color {1.0f, 1.0f, 1.0f, 1.0f};
     static inline bool s_Changed = false;
     friend class GUIUtility;
@@ -696,6 +868,7 @@ class GUIClip : public System::Object
 public:
     static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
     DO2RUR_METHOD(Push)
+    static void Internal_Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
     static void INTERNAL_CALL_Internal_Push(Rect* screenRect, Vector2* scrollOffset, Vector2* renderOffset, std::int32_t resetOffset);
     static void Pop();
     DO2RUR_METHOD(Pop)

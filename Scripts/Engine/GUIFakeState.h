@@ -3,7 +3,9 @@
 // A recording stand-in for the engine's side of the immediate-mode GUI, shared by the script
 // GUI's tests: one display, one event at a time, with its type, pointer, keys, control ids, hot
 // and keyboard control, clips and clipboard as the engine would keep them.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 #include <string>
 #include <vector>
@@ -42,6 +44,8 @@ struct FakeGUIState
     std::vector<std::string> logs;
     std::vector<std::pair<Rect, Color>> drawnRects;
     std::vector<std::u16string> drawnTexts;
+    // The default skin, made on first use in each test (static data is a root of the collector).
+    GUISkin* skin = nullptr;
 };
 inline FakeGUIState g;
 
@@ -93,6 +97,9 @@ struct FakeStyle
     std::int32_t fontSize = 0, imagePosition = 0, wordWrap = 0, stretchWidth = 1, stretchHeight = 0;
     float fixedWidth = 0.0f, fixedHeight = 0.0f;
     std::string name;
+    // Eight states' text colours.
+    std::array<Color, 8> textColors {};
+    Vector2 contentOffset {0.0f, 0.0f}, clipOffset {0.0f, 0.0f};
 };
 inline std::vector<FakeStyle>& StylePool()
 {
@@ -136,51 +143,131 @@ inline void* StyleOffsets(GUIStyle* self, std::int32_t index)
 {
     return StyleOf(self).offsets.data() + 4 * index;
 }
-inline std::int32_t RawType()
+inline void* StyleStatePtr(GUIStyle* self, std::int32_t index)
+{
+    return &StyleOf(self).textColors[std::size_t(index)];
+}
+inline void StateSetTextColor(GUIStyleState* self, Color* c)
+{
+    *static_cast<Color*>(self->m_Ptr.m_value) = *c;
+}
+inline void StateTextColor(GUIStyleState* self, Color* c)
+{
+    *c = *static_cast<Color*>(self->m_Ptr.m_value);
+}
+inline void ContentOffset(GUIStyle* self, Vector2* value)
+{
+    *value = StyleOf(self).contentOffset;
+}
+inline void SetContentOffset(GUIStyle* self, Vector2* value)
+{
+    StyleOf(self).contentOffset = *value;
+}
+inline void SetClipOffset(GUIStyle* self, Vector2* value)
+{
+    StyleOf(self).clipOffset = *value;
+}
+// Text from the padded top left moved by both offsets, eight points a character and a line of
+// 16 per paragraph.
+inline Vector2 FakeTextOrigin(const FakeStyle& style, Rect* position)
+{
+    return Vector2 {position->m_XMin + float(style.offsets[8]) + style.contentOffset.x + style.clipOffset.x,
+        position->m_YMin + float(style.offsets[10]) + style.contentOffset.y + style.clipOffset.y};
+}
+inline std::u16string FakeText(GUIContent* content)
+{
+    System::String* text = content != nullptr ? content->get_text() : nullptr;
+    return text != nullptr ? std::u16string(text->Chars(), std::size_t(text->get_Length())) : std::u16string();
+}
+inline void FakeCursorPosition(void* target, Rect* position, GUIContent* content, std::int32_t index, Vector2* at)
+{
+    const std::u16string text = FakeText(content);
+    index = std::clamp(index, 0, std::int32_t(text.size()));
+    std::int32_t start = 0, line = 0;
+    for (std::int32_t i = 0; i < index; ++i)
+        if (text[std::size_t(i)] == u'\n')
+        {
+            start = i + 1;
+            ++line;
+        }
+    const Vector2 origin = FakeTextOrigin(*static_cast<FakeStyle*>(target), position);
+    *at = Vector2 {origin.x + 8.0f * float(index - start), origin.y + 16.0f * float(line)};
+}
+inline std::int32_t FakeCursorIndex(void* target, Rect* position, GUIContent* content, Vector2* point)
+{
+    const std::u16string text = FakeText(content);
+    const Vector2 origin = FakeTextOrigin(*static_cast<FakeStyle*>(target), position);
+    const float x = point->x - origin.x, y = point->y - origin.y;
+    const std::int32_t n = std::int32_t(text.size());
+    const std::int32_t wanted = y < 0.0f ? 0 : std::int32_t(y / 16.0f);
+    std::int32_t start = 0;
+    for (std::int32_t line = 0; line < wanted; ++line)
+    {
+        std::int32_t next = start;
+        while (next < n && text[std::size_t(next)] != u'\n')
+            ++next;
+        if (next >= n)
+            break;
+        start = next + 1;
+    }
+    std::int32_t end = start;
+    while (end < n && text[std::size_t(end)] != u'\n')
+        ++end;
+    std::int32_t best = start;
+    float bestDistance = std::abs(x);
+    for (std::int32_t i = start + 1; i <= end; ++i)
+        if (const float distance = std::abs(8.0f * float(i - start) - x); distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    return best;
+}
+inline std::int32_t RawType(Event*)
 {
     return g.type;
 }
-inline void SetType(std::int32_t type)
+inline void SetType(Event*, std::int32_t type)
 {
     g.type = type;
 }
-inline std::int32_t TypeForControl(std::int32_t)
+inline std::int32_t TypeForControl(Event*, std::int32_t)
 {
     return g.type;
 }
-inline void MousePosition(Vector2* p)
+inline void MousePosition(Event*, Vector2* p)
 {
     *p = g.mouse;
 }
-inline void MouseDelta(Vector2* d)
+inline void MouseDelta(Event*, Vector2* d)
 {
     *d = g.delta;
 }
-inline std::int32_t ClickCount()
+inline std::int32_t ClickCount(Event*)
 {
     return g.clickCount;
 }
-inline std::int32_t KeyCode()
+inline std::int32_t KeyCode(Event*)
 {
     return g.keyCode;
 }
-inline void SetKeyCode(std::int32_t value)
+inline void SetKeyCode(Event*, std::int32_t value)
 {
     g.keyCode = value;
 }
-inline char16_t Character()
+inline char16_t Character(Event*)
 {
     return g.character;
 }
-inline void SetCharacter(char16_t value)
+inline void SetCharacter(Event*, char16_t value)
 {
     g.character = value;
 }
-inline std::int32_t Modifiers()
+inline std::int32_t Modifiers(Event*)
 {
     return g.modifiers;
 }
-inline void SetModifiers(std::int32_t value)
+inline void SetModifiers(Event*, std::int32_t value)
 {
     g.modifiers = value;
 }
@@ -201,7 +288,7 @@ inline void SetTextFieldInput(std::int32_t on)
 {
     g.textFieldInput = on != 0;
 }
-inline float LineHeight(std::int32_t)
+inline float LineHeight(void*)
 {
     return 16.0f;
 }
@@ -226,10 +313,15 @@ inline std::int32_t OperatingSystemFamily()
 {
     return 0;
 }
-inline void Use()
+inline void Use(Event*)
 {
     g.type = Event::kUsed;
 }
+// One display, one event: every script event reads the fake's fields.
+inline void EventInit(Event*, std::int32_t) {}
+inline void EventCleanup(Event*) {}
+inline void EventSetDisplay(Event*, std::int32_t) {}
+inline void EventAdopt(Event*, void*) {}
 // Ids follow the order of requests in each event, as the engine's id list gives them.
 inline std::int32_t ControlID(std::int32_t, std::int32_t)
 {
@@ -276,7 +368,95 @@ inline void TextSize(System::String* text, std::int32_t, float, Vector2* size)
 {
     *size = Vector2 {8.0f * static_cast<float>(text->get_Length()), 16.0f};
 }
-inline void Draw2(Rect*, System::String*, std::int32_t, std::int32_t, std::int32_t) {}
+inline void Draw2(void*, Rect*, GUIContent*, std::int32_t, std::int32_t) {}
+inline void DrawWithArguments(GUIContent*, Internal_DrawArguments*) {}
+// Eight points a character, 16 high, with the padding (offset block 2); fixed sizes win.
+inline Vector2 FakeTextSize(GUIContent* content)
+{
+    System::String* text = content != nullptr ? content->get_text() : nullptr;
+    return Vector2 {text != nullptr ? 8.0f * static_cast<float>(text->get_Length()) : 0.0f, 16.0f};
+}
+inline void FakeCalcSize(void* target, GUIContent* content, Vector2* size)
+{
+    const FakeStyle& style = *static_cast<FakeStyle*>(target);
+    const Vector2 text = FakeTextSize(content);
+    *size = Vector2 {text.x + float(style.offsets[8] + style.offsets[9]), text.y + float(style.offsets[10] + style.offsets[11])};
+    if (style.fixedWidth != 0.0f)
+        size->x = style.fixedWidth;
+    if (style.fixedHeight != 0.0f)
+        size->y = style.fixedHeight;
+}
+inline void FakeCalcSizeWithConstraints(void* target, GUIContent* content, Vector2*, Vector2* size)
+{
+    FakeCalcSize(target, content, size);
+}
+inline float FakeCalcHeight(void* target, GUIContent* content, float)
+{
+    Vector2 size {};
+    FakeCalcSize(target, content, &size);
+    return size.y;
+}
+inline void FakeCalcMinMaxWidth(void* target, GUIContent* content, float* minWidth, float* maxWidth)
+{
+    const FakeStyle& style = *static_cast<FakeStyle*>(target);
+    Vector2 size {};
+    FakeCalcSize(target, content, &size);
+    *maxWidth = size.x;
+    const float padding = float(style.offsets[8] + style.offsets[9]);
+    *minWidth = style.fixedWidth == 0.0f && style.wordWrap != 0 ? std::min(size.x - padding, 32.0f) + padding : size.x;
+}
+inline void FakeSetDefaultFont(System::Object*) {}
+// A script data object made outside the engine stands for a live one.
+inline void FakeCreateScriptableObject(ScriptableObject* self)
+{
+    static int s_Native = 0;
+    self->m_CachedPtr.m_value = &s_Native;
+}
+// The built-in look the data set's skin has: text labels, boxed buttons and boxes, 15-point
+// scrollbars with 15-point buttons, a 10-point slider thumb.
+inline void FakeOffsets(GUIStyle* style, std::int32_t index, std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
+{
+    std::int32_t* o = StyleOf(style).offsets.data() + 4 * index;
+    o[0] = left;
+    o[1] = right;
+    o[2] = top;
+    o[3] = bottom;
+}
+inline GUISkin* FakeDefaultSkin(std::int32_t)
+{
+    GUISkin*& s_Skin = g.skin;
+    if (s_Skin != nullptr)
+        return s_Skin;
+    s_Skin = plat::do2rur::New<GUISkin>();
+    s_Skin->BuildStyleTable();
+    FakeOffsets(s_Skin->m_label, 2, 2, 2, 3, 3);
+    FakeOffsets(s_Skin->m_label, 1, 4, 4, 2, 2);
+    s_Skin->m_label->set_wordWrap(true);
+    FakeOffsets(s_Skin->m_button, 2, 6, 6, 6, 6);
+    FakeOffsets(s_Skin->m_button, 1, 4, 4, 4, 4);
+    FakeOffsets(s_Skin->m_box, 2, 4, 4, 4, 4);
+    FakeOffsets(s_Skin->m_box, 1, 4, 4, 4, 4);
+    FakeOffsets(s_Skin->m_textField, 2, 3, 3, 3, 3);
+    FakeOffsets(s_Skin->m_textField, 1, 4, 4, 2, 2);
+    FakeOffsets(s_Skin->m_window, 2, 8, 8, 20, 8);
+    s_Skin->m_horizontalSlider->set_fixedHeight(12.0f);
+    FakeOffsets(s_Skin->m_horizontalSlider, 1, 4, 4, 4, 4);
+    s_Skin->m_horizontalSliderThumb->set_fixedWidth(10.0f);
+    s_Skin->m_horizontalSliderThumb->set_fixedHeight(12.0f);
+    s_Skin->m_horizontalScrollbar->set_fixedHeight(15.0f);
+    FakeOffsets(s_Skin->m_horizontalScrollbar, 1, 0, 0, 1, 0);
+    s_Skin->m_horizontalScrollbarThumb->set_fixedHeight(15.0f);
+    FakeOffsets(s_Skin->m_horizontalScrollbarThumb, 2, 8, 8, 0, 0);
+    s_Skin->m_horizontalScrollbarLeftButton->set_fixedWidth(15.0f);
+    s_Skin->m_horizontalScrollbarRightButton->set_fixedWidth(15.0f);
+    s_Skin->m_verticalScrollbar->set_fixedWidth(15.0f);
+    FakeOffsets(s_Skin->m_verticalScrollbar, 1, 1, 0, 0, 0);
+    s_Skin->m_verticalScrollbarThumb->set_fixedWidth(15.0f);
+    FakeOffsets(s_Skin->m_verticalScrollbarThumb, 2, 0, 0, 8, 8);
+    s_Skin->m_verticalScrollbarUpButton->set_fixedHeight(15.0f);
+    s_Skin->m_verticalScrollbarDownButton->set_fixedHeight(15.0f);
+    return s_Skin;
+}
 inline void ClipPush(Rect* r, Vector2* scrollOffset, Vector2*, std::int32_t)
 {
     g.clips.push_back(*r);
@@ -287,11 +467,11 @@ inline void ClipPop()
 {
     --g.clipDepth;
 }
-inline std::int32_t DoButton(Rect*, System::String*)
+inline std::int32_t DoButton(Rect*, GUIContent*, void*)
 {
     return 0;
 }
-inline void DoLabel(Rect*, System::String*) {}
+inline void DoLabel(Rect*, GUIContent*, void*) {}
 
 inline void RegisterGUIFakes()
 {
@@ -340,6 +520,10 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.Event::Internal_GetMouseDelta", reinterpret_cast<const void*>(&MouseDelta)},
         {"ZizavEngine.Event::get_clickCount", reinterpret_cast<const void*>(&ClickCount)},
         {"ZizavEngine.Event::Internal_Use", reinterpret_cast<const void*>(&Use)},
+        {"ZizavEngine.Event::Init", reinterpret_cast<const void*>(&EventInit)},
+        {"ZizavEngine.Event::Cleanup", reinterpret_cast<const void*>(&EventCleanup)},
+        {"ZizavEngine.Event::set_displayIndex", reinterpret_cast<const void*>(&EventSetDisplay)},
+        {"ZizavEngine.Event::Internal_SetNativeEvent", reinterpret_cast<const void*>(&EventAdopt)},
         {"ZizavEngine.GUIUtility::GetControlID", reinterpret_cast<const void*>(&ControlID)},
         {"ZizavEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2", reinterpret_cast<const void*>(&ControlID2)},
         {"ZizavEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&Hot)},
@@ -352,6 +536,22 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenHeight)},
         {"ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&TextSize)},
         {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&Draw2)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr", reinterpret_cast<const void*>(&StyleStatePtr)},
+        {"ZizavEngine.GUIStyle::INTERNAL_get_contentOffset", reinterpret_cast<const void*>(&ContentOffset)},
+        {"ZizavEngine.GUIStyle::INTERNAL_set_contentOffset", reinterpret_cast<const void*>(&SetContentOffset)},
+        {"ZizavEngine.GUIStyle::INTERNAL_set_Internal_clipOffset", reinterpret_cast<const void*>(&SetClipOffset)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition", reinterpret_cast<const void*>(&FakeCursorPosition)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex", reinterpret_cast<const void*>(&FakeCursorIndex)},
+        {"ZizavEngine.GUIStyleState::INTERNAL_set_textColor", reinterpret_cast<const void*>(&StateSetTextColor)},
+        {"ZizavEngine.GUIStyleState::INTERNAL_get_textColor", reinterpret_cast<const void*>(&StateTextColor)},
+        {"ZizavEngine.GUIStyle::Internal_Draw", reinterpret_cast<const void*>(&DrawWithArguments)},
+        {"ZizavEngine.GUIStyle::Internal_CalcSize", reinterpret_cast<const void*>(&FakeCalcSize)},
+        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints", reinterpret_cast<const void*>(&FakeCalcSizeWithConstraints)},
+        {"ZizavEngine.GUIStyle::Internal_CalcHeight", reinterpret_cast<const void*>(&FakeCalcHeight)},
+        {"ZizavEngine.GUIStyle::Internal_CalcMinMaxWidth", reinterpret_cast<const void*>(&FakeCalcMinMaxWidth)},
+        {"ZizavEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&FakeSetDefaultFont)},
+        {"ZizavEngine.ScriptableObject::Internal_CreateScriptableObject", reinterpret_cast<const void*>(&FakeCreateScriptableObject)},
+        {"ZizavEngine.GUIUtility::Internal_GetDefaultSkin", reinterpret_cast<const void*>(&FakeDefaultSkin)},
         {"ZizavEngine.GUIClip::INTERNAL_CALL_Internal_Push", reinterpret_cast<const void*>(&ClipPush)},
         {"ZizavEngine.GUIClip::Internal_Pop", reinterpret_cast<const void*>(&ClipPop)},
         {"ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&DoButton)},
@@ -376,5 +576,7 @@ inline void RegisterGUIFakes()
     };
     for (const Call& call : calls)
         do2rur_add_internal_call(call.name, call.function);
+    // What the engine does before every pass.
+    Event::Internal_MakeMasterEventCurrent(0);
 }
 }

@@ -170,40 +170,40 @@ void GUILayoutItem::ApplyHints(GUILayoutHintList* hints)
         GUILayoutHint* hint = LayoutNotNull((*hints)[i]);
         switch (hint->kind)
         {
-        case GUILayoutHint::kFixedWidth:
+        case GUILayoutHint::FixedWidth:
             widthMin = widthMax = hint->FloatValue();
             widthStretch = 0;
             break;
-        case GUILayoutHint::kFixedHeight:
+        case GUILayoutHint::FixedHeight:
             heightMin = heightMax = hint->FloatValue();
             heightStretch = 0;
             break;
-        case GUILayoutHint::kMinWidth:
+        case GUILayoutHint::MinWidth:
             widthMin = hint->FloatValue();
             if (widthMax < widthMin)
                 widthMax = widthMin;
             break;
-        case GUILayoutHint::kMaxWidth:
+        case GUILayoutHint::MaxWidth:
             widthMax = hint->FloatValue();
             if (widthMax < widthMin)
                 widthMin = widthMax;
             widthStretch = 0;
             break;
-        case GUILayoutHint::kMinHeight:
+        case GUILayoutHint::MinHeight:
             heightMin = hint->FloatValue();
             if (heightMax < heightMin)
                 heightMax = heightMin;
             break;
-        case GUILayoutHint::kMaxHeight:
+        case GUILayoutHint::MaxHeight:
             heightMax = hint->FloatValue();
             if (heightMax < heightMin)
                 heightMin = heightMax;
             heightStretch = 0;
             break;
-        case GUILayoutHint::kStretchWidth:
+        case GUILayoutHint::StretchWidth:
             widthStretch = hint->IntValue();
             break;
-        case GUILayoutHint::kStretchHeight:
+        case GUILayoutHint::StretchHeight:
             heightStretch = hint->IntValue();
             break;
         default:
@@ -265,17 +265,17 @@ void GUILayoutContainer::ApplyHints(GUILayoutHintList* hints)
         GUILayoutHint* hint = LayoutNotNull((*hints)[i]);
         switch (hint->kind)
         {
-        case GUILayoutHint::kFixedWidth:
-        case GUILayoutHint::kMinWidth:
-        case GUILayoutHint::kMaxWidth:
+        case GUILayoutHint::FixedWidth:
+        case GUILayoutHint::MinWidth:
+        case GUILayoutHint::MaxWidth:
             widthHinted = true;
             break;
-        case GUILayoutHint::kFixedHeight:
-        case GUILayoutHint::kMinHeight:
-        case GUILayoutHint::kMaxHeight:
+        case GUILayoutHint::FixedHeight:
+        case GUILayoutHint::MinHeight:
+        case GUILayoutHint::MaxHeight:
             heightHinted = true;
             break;
-        case GUILayoutHint::kSpacing:
+        case GUILayoutHint::Spacing:
             gap = static_cast<float>(hint->IntValue());
             break;
         default:

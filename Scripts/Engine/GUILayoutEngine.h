@@ -19,17 +19,17 @@ class GUILayoutHint : public System::Object
 {
     DO2RUR_CLASS(GUILayoutHint, System::Object)
 public:
-    enum Kind : std::int32_t
+    enum GUILayoutHintKind : std::int32_t
     {
-        kFixedWidth = 0,
-        kFixedHeight = 1,
-        kMinWidth = 2,
-        kMaxWidth = 3,
-        kMinHeight = 4,
-        kMaxHeight = 5,
-        kStretchWidth = 6,
-        kStretchHeight = 7,
-        kSpacing = 13,
+        FixedWidth = 0,
+        FixedHeight = 1,
+        MinWidth = 2,
+        MaxWidth = 3,
+        MinHeight = 4,
+        MaxHeight = 5,
+        StretchWidth = 6,
+        StretchHeight = 7,
+        Spacing = 13,
     };
 
     void Ctor(std::int32_t kind, float value);

@@ -143,7 +143,7 @@ TEST_F(GUILayoutTest, AnEmptyStyleGroupTakesItsChildrensMarginsUnlessHeightHinte
     EXPECT_EQ(10.0f, plain->widthMin);
 
     GUILayoutContainer* hinted = Group(true, {Item(10, 10, 10, 10, Style(3, 5, 0, 0))});
-    hinted->ApplyHints(Hints({plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::kMinHeight), 4.0f)}));
+    hinted->ApplyHints(Hints({plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::MinHeight), 4.0f)}));
     hinted->MeasureWidth();
     EXPECT_EQ(0, hinted->GetMargin()->get_left());
     EXPECT_EQ(18.0f, hinted->widthMin);
@@ -159,7 +159,7 @@ TEST_F(GUILayoutTest, AGroupWithoutChildrenMeasuresItsPaddingWhateverItsHints)
     padded->set_fixedWidth(90.0f);
     GUILayoutContainer* empty = Group(true, {});
     empty->set_itemStyle(padded);
-    empty->ApplyHints(Hints({plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::kFixedWidth), 50.0f)}));
+    empty->ApplyHints(Hints({plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::FixedWidth), 50.0f)}));
     empty->MeasureWidth();
     empty->MeasureHeight();
     EXPECT_EQ(5.0f, empty->widthMin);
@@ -177,10 +177,10 @@ TEST_F(GUILayoutTest, HintsNarrowAndWidenEachOther)
         std::int32_t widthStretch;
     };
     const Case cases[] = {
-        {{{GUILayoutHint::kMinWidth, 40.0f}, {GUILayoutHint::kMaxWidth, 30.0f}}, 30.0f, 30.0f, 0},
-        {{{GUILayoutHint::kMaxWidth, 30.0f}, {GUILayoutHint::kMinWidth, 40.0f}}, 40.0f, 40.0f, 0},
-        {{{GUILayoutHint::kFixedWidth, 25.0f}}, 25.0f, 25.0f, 0},
-        {{{GUILayoutHint::kMinWidth, 15.0f}}, 15.0f, 20.0f, 1},
+        {{{GUILayoutHint::MinWidth, 40.0f}, {GUILayoutHint::MaxWidth, 30.0f}}, 30.0f, 30.0f, 0},
+        {{{GUILayoutHint::MaxWidth, 30.0f}, {GUILayoutHint::MinWidth, 40.0f}}, 40.0f, 40.0f, 0},
+        {{{GUILayoutHint::FixedWidth, 25.0f}}, 25.0f, 25.0f, 0},
+        {{{GUILayoutHint::MinWidth, 15.0f}}, 15.0f, 20.0f, 1},
     };
     for (const Case& c : cases)
     {
@@ -195,7 +195,7 @@ TEST_F(GUILayoutTest, HintsNarrowAndWidenEachOther)
         EXPECT_EQ(c.widthStretch, item->widthStretch);
     }
     // A stretch hint carries an int: reading it as a size is an invalid cast.
-    GUILayoutHint* stretch = plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::kFixedWidth), std::int32_t(3));
+    GUILayoutHint* stretch = plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::FixedWidth), std::int32_t(3));
     EXPECT_THROW(plat::do2rur::New<GUILayoutItem>(0.0f, 0.0f, 0.0f, 0.0f, Style(), Hints({stretch})), plat::do2rur::ManagedException);
 }
 
@@ -410,7 +410,7 @@ TEST_F(GUILayoutTest, AHeldTrackPagesAfter250MillisecondsThenEvery30)
 // takes a wheel step on the next Begin.
 TEST_F(GUILayoutTest, ScrollViewsClipScrollAndReportTheirPosition)
 {
-    GUISkin* skin = plat::do2rur::New<GUISkin>();
+    GUISkin* skin = GUIUtility::GetDefaultSkin();
     GUIStyle* hBar = skin->get_horizontalScrollbar();
     GUIStyle* vBar = skin->get_verticalScrollbar();
     const Rect position {10.0f, 10.0f, 100.0f, 100.0f};
@@ -468,7 +468,7 @@ TEST_F(GUILayoutTest, ARepeatButtonIsTrueWhileHeldInsideAndOnAReleaseInside)
 
 TEST_F(GUILayoutTest, AScrollbarsButtonsStepItsValueWithinItsRange)
 {
-    GUISkin* skin = plat::do2rur::New<GUISkin>();
+    GUISkin* skin = GUIUtility::GetDefaultSkin();
     GUIStyle* bar = skin->get_verticalScrollbar();
     // 15 wide, 100 high: buttons of 15 at each end; the value runs from 0 to 100 - 20.
     const Rect r {0.0f, 0.0f, 15.0f, 100.0f};

@@ -272,9 +272,9 @@ Rect GUILayoutUtility::ReserveForContent(GUIContent* content, GUIStyle* style, G
             for (std::int32_t i = 0; hints != nullptr && i < hints->Length(); ++i)
             {
                 GUILayoutHint* hint = UtilityNotNull((*hints)[i]);
-                if (hint->kind == GUILayoutHint::kMaxWidth)
+                if (hint->kind == GUILayoutHint::MaxWidth)
                     constraints.x = hint->FloatValue();
-                else if (hint->kind == GUILayoutHint::kMaxHeight)
+                else if (hint->kind == GUILayoutHint::MaxHeight)
                     constraints.y = hint->FloatValue();
             }
             const Vector2 size = style->CalcSizeWithConstraints(content, constraints);
@@ -314,27 +314,27 @@ GUIStyle* GUILayoutUtility::GetSpacerStyle()
 
 GUILayoutHint* GUIAutoLayout::HintFixedWidth(float width)
 {
-    return plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::kFixedWidth), width);
+    return plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::FixedWidth), width);
 }
 
 GUILayoutHint* GUIAutoLayout::HintMinWidth(float width)
 {
-    return plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::kMinWidth), width);
+    return plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::MinWidth), width);
 }
 
 GUILayoutHint* GUIAutoLayout::HintFixedHeight(float height)
 {
-    return plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::kFixedHeight), height);
+    return plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::FixedHeight), height);
 }
 
 GUILayoutHint* GUIAutoLayout::HintStretchWidth(bool on)
 {
-    return plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::kStretchWidth), std::int32_t(on ? 1 : 0));
+    return plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::StretchWidth), std::int32_t(on ? 1 : 0));
 }
 
 GUILayoutHint* GUIAutoLayout::HintStretchHeight(bool on)
 {
-    return plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::kStretchHeight), std::int32_t(on ? 1 : 0));
+    return plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::StretchHeight), std::int32_t(on ? 1 : 0));
 }
 
 void GUIAutoLayout::Label(System::String* text, GUILayoutHintList* hints)

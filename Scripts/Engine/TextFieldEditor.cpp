@@ -177,7 +177,7 @@ void TextFieldEditor::LookUpBinding(const char* keyText, EditOperation operation
 {
     if (s_KeyBindings == nullptr)
         s_KeyBindings = new std::vector<std::pair<KeyEvent, EditOperation>>();
-    const KeyEvent key = Event::EventFromKeyDescriptor(keyText);
+    const KeyEvent key = KeyEvent::FromDescriptor(keyText);
     for (auto& binding : *s_KeyBindings)
         if (binding.first == key)
         {

@@ -221,20 +221,20 @@ TEST_F(TextFieldEditorTest, KeysMatchTheirBindingsWhateverTheCapsLock)
 
 TEST_F(TextFieldEditorTest, KeyDescriptorsGiveTheirKeysAndModifiers)
 {
-    const KeyEvent shiftA = Event::EventFromKeyDescriptor("#a");
+    const KeyEvent shiftA = KeyEvent::FromDescriptor("#a");
     EXPECT_EQ('a', shiftA.keyCode);
     EXPECT_EQ(0, shiftA.character);
     EXPECT_EQ(Event::kShift, shiftA.modifiers);
-    const KeyEvent empty = Event::EventFromKeyDescriptor("");
+    const KeyEvent empty = KeyEvent::FromDescriptor("");
     EXPECT_EQ(Event::kKeyDown, empty.type);
     EXPECT_EQ(0, empty.keyCode);
-    const KeyEvent home = Event::EventFromKeyDescriptor("^&Home");
+    const KeyEvent home = KeyEvent::FromDescriptor("^&Home");
     EXPECT_EQ(278, home.keyCode);
     EXPECT_EQ(Event::kControl | Event::kAlt | Event::kFunctionKey, home.modifiers);
-    const KeyEvent enter = Event::EventFromKeyDescriptor("return");
+    const KeyEvent enter = KeyEvent::FromDescriptor("return");
     EXPECT_EQ(13, enter.keyCode);
     EXPECT_EQ(u'\n', enter.character);
-    KeyEvent unknown = Event::EventFromKeyDescriptor("nosuchkey");
+    KeyEvent unknown = KeyEvent::FromDescriptor("nosuchkey");
     EXPECT_EQ(0, unknown.keyCode);
     EXPECT_FALSE(g.logs.empty());
 }

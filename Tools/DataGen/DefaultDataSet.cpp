@@ -4,6 +4,7 @@
 #include "Tools/DataGen/AnimatorContent.h"
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/WorkerContent.h"
+#include "Tools/DataGen/GUISkinContent.h"
 #include "Tools/DataGen/GUIWorkbenchContent.h"
 
 #include "Content/Manifest/Backend.h"
@@ -584,6 +585,7 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
     Texture2D& softCookie = MakeSoftCookie();
     made.push_back(&softCookie);
     resources.objects.push_back(SerializedFileObject {&softCookie, Manifest::Cookies::kSoftCookieID});
+    NuboScript& skinScript = AddDefaultGUISkin(fonts.font, made, resources.objects);
     std::sort(resources.objects.begin(), resources.objects.end(),
         [](const SerializedFileObject& a, const SerializedFileObject& b) { return a.pathID < b.pathID; });
     FileContent& managers = d.managers;
@@ -596,6 +598,9 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
         if (object == nullptr)
             continue;
         AuthorManager(*static_cast<GameManager*>(object), shaders);
+        // The GUI's default skin among the resources is of a script the scripting manager lists.
+        if (NuboManager* scripting = dynamic_cast<NuboManager*>(object))
+            scripting->m_Scripts.scripts.push_back(PPtr<Object>(&skinScript));
         made.push_back(object);
         managers.objects.push_back(SerializedFileObject {object, slot + 1});
     }

@@ -1,6 +1,8 @@
 // The stored fields of a script component from any bytes: values, strings, lists and arrays of
 // values, of structs, of classes and of references, nested structs and classes and an animation
-// curve, read into one script instance with the binary read, then written back out.
+// curve, and immediate-mode GUI styles (single and in an array, through their native records),
+// read into one script instance with the binary read, then written back out.
+#include "Modules/IMGUI/IMGUIBindings.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Tools/Fuzz/FuzzTarget.h"
@@ -63,6 +66,8 @@ public:
     DO2RUR_FIELD(Public, Leaf*, leaf)
     DO2RUR_FIELD(Public, Array<double>*, doubles)
     DO2RUR_FIELD(Public, ZizavEngine::AnimationCurve*, curve)
+    DO2RUR_FIELD(Public, ZizavEngine::GUIStyle*, style)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::GUIStyle*>*, styles)
     DO2RUR_END
 };
 
@@ -111,6 +116,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GetMemoryManager().AttachMainThread();
     do2rur_init("DO2RUR Root Domain");
     RegisterZizavEngineCoreModule();
+    RegisterIMGUIInternalCalls();
     scriptfieldsfuzz::RegisterScriptFieldsFuzz();
     s_World = new ScriptFieldsFuzzWorld;
     s_World->Start();

@@ -753,8 +753,9 @@ void InputField::OnUpdateSelected(BaseEventInfo* eventInfo)
     if (!m_Editing)
         return;
     bool consumed = false;
-    Event* pending = Event::get_current();
-    while (Event::PopEvent())
+    // The queued events are read through an event of the field's own, not the GUI's current one.
+    Event* pending = plat::do2rur::New<Event>();
+    while (Event::PopEvent(pending))
     {
         const std::int32_t raw = pending->get_rawType();
         if (raw == Event::kKeyDown)
