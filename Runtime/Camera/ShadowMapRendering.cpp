@@ -169,6 +169,7 @@ void RecordStats(const ForwardShadowMap& map)
     s_LastStats.casterDraws = map.casterDraws;
     s_LastStats.size = map.size;
     s_LastStats.cascadeCount = map.splits.cascadeCount;
+    std::copy_n(map.cascadeCasterCounts, 4, s_LastStats.cascadeCasterCounts);
     s_LastStats.screenSpace = map.screenSpace;
     std::copy_n(map.splits.distances, 5, s_LastStats.splitDistances);
     s_LastStats.worldToLightClip = map.cascades[0].worldToLightClip;
@@ -204,6 +205,42 @@ const TierGraphicsSettings* CurrentTier()
     const TierGraphicsSettings* tiers[3] = {&settings->m_TierSettings_Tier1, &settings->m_TierSettings_Tier2, &settings->m_TierSettings_Tier3};
     return tiers[std::clamp(GetGraphicsCaps().activeTier, 0, 2)];
 }
+
+// The drawing of one shadow map: the shadow keyword of its kind alone among the light's shadow
+// keywords and the casters' depth bias, both put back when it ends; each target it draws (the
+// map, a cube face) starts with its viewport cleared to the far depth.
+class ShadowPassScope
+{
+public:
+    ShadowPassScope(GfxDevice& device, int shadowKeyword)
+        : m_Device(device), m_Keywords(ShaderLab::GetGlobalShaderKeywords()), m_SavedKeywords(m_Keywords)
+    {
+        ClearLightShadowKeywords(m_Keywords);
+        m_Keywords.Enable(shadowKeyword);
+        m_Device.GetGlobalDepthBias(m_SavedBias, m_SavedSlope);
+        m_Device.SetGlobalDepthBias(1.0f, 1.0f);
+    }
+    ~ShadowPassScope()
+    {
+        m_Device.SetGlobalDepthBias(m_SavedBias, m_SavedSlope);
+        m_Keywords = m_SavedKeywords;
+    }
+    ShadowPassScope(const ShadowPassScope&) = delete;
+    ShadowPassScope& operator=(const ShadowPassScope&) = delete;
+
+    void BeginTarget(int width, int height)
+    {
+        m_Device.SetViewport(RectInt {0, 0, width, height});
+        m_Device.DisableScissor();
+        m_Device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    }
+
+private:
+    GfxDevice& m_Device;
+    ShaderKeywordSet& m_Keywords;
+    const ShaderKeywordSet m_SavedKeywords;
+    float m_SavedBias = 0.0f, m_SavedSlope = 0.0f;
+};
 
 // Draws each caster renderer's material slots with their shader's shadow-caster pass; answers the draws.
 int DrawShadowCasters(GfxDevice& device, const CullResults& visible, const ShadowCasterLists& casters)
@@ -512,39 +549,55 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     out.texture = texture;
     light->AddRef();
     out.light = light;
-    device.SetViewport(RectInt {0, 0, width, height});
-    device.DisableScissor();
-    device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    const ShaderKeywordSet savedKeywords = keywords;
-    ClearLightShadowKeywords(keywords);
-    keywords.Enable(kKeywordShadowsDepth);
-    float savedBias = 0.0f, savedSlope = 0.0f;
-    device.GetGlobalDepthBias(savedBias, savedSlope);
-    device.SetGlobalDepthBias(1.0f, 1.0f);
-    int columns = 1, rows = 1;
-    ShadowCascadeAtlas(out.splits.cascadeCount, columns, rows);
-    for (int k = 0; k < out.splits.cascadeCount; ++k)
+    // Each cascade's tile draws the casters that can throw a shadow into it.
+    dynamic_array<ShadowCascadeCaster> cascadeCasters(kMemTempAlloc);
+    cascadeCasters.reserve(size_t(out.casterCount));
+    for (int list = 0; list < kSceneNodeListCount; ++list)
+        for (int32_t index : casters.indices[list])
+        {
+            ShadowCascadeCaster& caster = cascadeCasters.emplace_back();
+            caster.bounds = visible.sceneLists[list].bounds[index];
+        }
+    Matrix4x4f worldToLightRotation(Matrix4x4f::identity);
+    worldToLightRotation.SetRow(0, Vector4f(fit.right.x, fit.right.y, fit.right.z, 0.0f));
+    worldToLightRotation.SetRow(1, Vector4f(fit.up.x, fit.up.y, fit.up.z, 0.0f));
+    worldToLightRotation.SetRow(2, Vector4f(fit.direction.x, fit.direction.y, fit.direction.z, 0.0f));
+    AssignCastersToCascades(cascadeCasters.data(), cascadeCasters.size(), out.cascades, out.splits.cascadeCount, worldToLightRotation, fit.direction, data,
+        quality.shadowProjection);
     {
-        const DirectionalShadowSplit& split = out.cascades[k];
-        if (!split.valid)
-            continue;
-        const int tileWidth = width / columns, tileHeight = height / rows;
-        const RectInt tile {(k % columns) * tileWidth, (k / columns) * tileHeight, tileWidth, tileHeight};
-        device.SetViewport(tile);
-        // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
-        // find no caster.
-        const bool single = out.splits.cascadeCount == 1;
-        if (single)
-            device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
-        device.SetProjectionMatrix(ApplyReversedDepth(fit.reversedDepth, split.projection));
-        device.SetViewMatrix(split.view);
-        out.casterDraws += DrawShadowCasters(device, visible, casters);
-        if (single)
-            device.DisableScissor();
+        ShadowPassScope pass(device, kKeywordShadowsDepth);
+        pass.BeginTarget(width, height);
+        int columns = 1, rows = 1;
+        ShadowCascadeAtlas(out.splits.cascadeCount, columns, rows);
+        for (int k = 0; k < out.splits.cascadeCount; ++k)
+        {
+            const DirectionalShadowSplit& split = out.cascades[k];
+            if (!split.valid)
+                continue;
+            ShadowCasterLists inCascade;
+            size_t caster = 0;
+            for (int list = 0; list < kSceneNodeListCount; ++list)
+                for (int32_t index : casters.indices[list])
+                    if ((cascadeCasters[caster++].cascadeMask & (1u << k)) != 0)
+                        inCascade.indices[list].push_back(index);
+            out.cascadeCasterCounts[k] = inCascade.Count();
+            if (out.cascadeCasterCounts[k] == 0)
+                continue;
+            const int tileWidth = width / columns, tileHeight = height / rows;
+            const RectInt tile {(k % columns) * tileWidth, (k / columns) * tileHeight, tileWidth, tileHeight};
+            device.SetViewport(tile);
+            // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
+            // find no caster.
+            const bool single = out.splits.cascadeCount == 1;
+            if (single)
+                device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
+            device.SetProjectionMatrix(ApplyReversedDepth(fit.reversedDepth, split.projection));
+            device.SetViewMatrix(split.view);
+            out.casterDraws += DrawShadowCasters(device, visible, inCascade);
+            if (single)
+                device.DisableScissor();
+        }
     }
-    device.SetGlobalDepthBias(savedBias, savedSlope);
-    keywords = savedKeywords;
 
     // What the receivers read.
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), texture->GetTextureID(), kTexDim2D);
@@ -705,13 +758,7 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     PutVector(values, "_LightPositionRange", map.positionRange);
     PutVector(values, "_LightProjectionParams", map.projectionParams);
     values.dirty = 1;
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    const ShaderKeywordSet savedKeywords = keywords;
-    ClearLightShadowKeywords(keywords);
-    keywords.Enable(kKeywordShadowsCube);
-    float savedBias = 0.0f, savedSlope = 0.0f;
-    device.GetGlobalDepthBias(savedBias, savedSlope);
-    device.SetGlobalDepthBias(1.0f, 1.0f);
+    ShadowPassScope pass(device, kKeywordShadowsCube);
     // The faces' views mirror the winding.
     const bool savedBackface = device.GetUserBackfaceMode();
     device.SetUserBackfaceMode(!savedBackface);
@@ -719,9 +766,7 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     {
         if (!RenderTexture::SetActive(texture, 0, face))
             continue;
-        device.SetViewport(RectInt {0, 0, size, size});
-        device.DisableScissor();
-        device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        pass.BeginTarget(size, size);
         device.SetProjectionMatrix(cube.projection);
         device.SetViewMatrix(cube.views[face]);
         // The face's casters: those not outside its four side planes.
@@ -735,8 +780,6 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
         map.casterDraws += DrawShadowCasters(device, visible, faceCasters);
     }
     device.SetUserBackfaceMode(savedBackface);
-    device.SetGlobalDepthBias(savedBias, savedSlope);
-    keywords = savedKeywords;
 }
 }
 
@@ -816,21 +859,11 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
         map.size = size;
         map.worldToShadow = spot.worldToShadow;
         map.casterCount = casterCount;
-        device.SetViewport(RectInt {0, 0, size, size});
-        device.DisableScissor();
-        device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-        ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-        const ShaderKeywordSet savedKeywords = keywords;
-        ClearLightShadowKeywords(keywords);
-        keywords.Enable(kKeywordShadowsDepth);
-        float savedBias = 0.0f, savedSlope = 0.0f;
-        device.GetGlobalDepthBias(savedBias, savedSlope);
-        device.SetGlobalDepthBias(1.0f, 1.0f);
+        ShadowPassScope pass(device, kKeywordShadowsDepth);
+        pass.BeginTarget(size, size);
         device.SetProjectionMatrix(ApplyReversedDepth(reversed, spot.projection));
         device.SetViewMatrix(spot.view);
         map.casterDraws = DrawShadowCasters(device, visible, casters);
-        device.SetGlobalDepthBias(savedBias, savedSlope);
-        keywords = savedKeywords;
     }
     for (int i = out.spotCount - 1; i >= 0; --i)
     {

@@ -78,6 +78,8 @@ struct ForwardShadowMap
     ShadowCascadeSplits splits;
     DirectionalShadowSplit cascades[4];
     int casterCount = 0;
+    // How many casters each cascade's tile drew.
+    int cascadeCasterCounts[4] = {};
     int casterDraws = 0;
     // The texture is the screen-space mask collected from the map (which was released).
     bool screenSpace = false;
@@ -138,6 +140,7 @@ struct ForwardShadowStats
     int casterDraws = 0;
     int size = 0;
     int cascadeCount = 0;
+    int cascadeCasterCounts[4] = {};
     // Collected over the screen, the mask's pass (0 hard, else the soft one's index).
     bool screenSpace = false;
     int collectPass = -1;
