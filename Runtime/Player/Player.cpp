@@ -58,6 +58,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Modules/TextRendering/Font.h"
+#include "Content/Manifest/ComputeShaders.h"
 #include "Content/Manifest/Cookies.h"
 #include "Content/Manifest/LightVolumes.h"
 #include "Content/Manifest/Text.h"
@@ -69,6 +70,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Threads/Thread.h"
@@ -192,6 +194,7 @@ void RegisterBuiltinResources()
     manager.RegisterResource(Manifest::Text::kBuiltinFontID, Manifest::Text::kBuiltinFont, TypeOf<TextRendering::Font>(), true);
     manager.RegisterResource(Manifest::Text::kBoldFontID, Manifest::Text::kBoldFont, TypeOf<TextRendering::Font>(), true);
     manager.RegisterResource(Manifest::Cookies::kSoftCookieID, Manifest::Cookies::kSoftCookie, TypeOf<Texture2D>(), false);
+    manager.RegisterResource(Manifest::ComputeShaders::kSkinningID, Manifest::ComputeShaders::kSkinning, TypeOf<ComputeShader>(), false);
     namespace L = Manifest::LightVolumes;
     for (const auto& [id, name] : {std::pair(L::kIcosahedronID, L::kIcosahedron), std::pair(L::kIcosphereID, L::kIcosphere), std::pair(L::kPyramidID, L::kPyramid)})
         manager.RegisterResource(id, name, TypeOf<Mesh>(), false);

@@ -67,6 +67,9 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/TextAsset.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
+#include "Runtime/Shaders/ShaderLab/ComputeShader.h"
+#include "Tools/DataGen/ComputeShaderContent.h"
+#include "Content/Manifest/ComputeShaders.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ResourceManager.h"
@@ -584,6 +587,9 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
     Texture2D& softCookie = MakeSoftCookie();
     made.push_back(&softCookie);
     resources.objects.push_back(SerializedFileObject {&softCookie, Manifest::Cookies::kSoftCookieID});
+    ComputeShader& skinning = MakeSkinningComputeShader();
+    made.push_back(&skinning);
+    resources.objects.push_back(SerializedFileObject {&skinning, Manifest::ComputeShaders::kSkinningID});
     std::sort(resources.objects.begin(), resources.objects.end(),
         [](const SerializedFileObject& a, const SerializedFileObject& b) { return a.pathID < b.pathID; });
     FileContent& managers = d.managers;
