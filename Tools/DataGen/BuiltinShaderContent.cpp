@@ -238,9 +238,11 @@ Shader* MakeShader(const ShaderDef& def)
         add.zWrite = SerializedShaderFloatValue(0.0f);
         add.zTest = SerializedShaderFloatValue(kCompareLessEqual);
         add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
-        // A shadowed spot light samples its own shadow map, hard or soft; a point light its cube.
+        // A shadowed spot light samples its own shadow map, hard or soft; a point light its cube;
+        // directional and point lights with cookies their cookies.
         addPrograms(laterPasses.back(), def.forwardAdd,
-            {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"SPOT", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"POINT", "SHADOWS_CUBE"}},
+            {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"SPOT", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"POINT", "SHADOWS_CUBE"},
+                {"DIRECTIONAL_COOKIE"}, {"POINT_COOKIE"}, {"POINT_COOKIE", "SHADOWS_CUBE"}},
             def.readsNormals);
     }
     for (const ExtraPassDef& extra : def.extraPasses)

@@ -90,6 +90,7 @@
 #include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/LightVolumeContent.h"
 #include "Tools/DataGen/DefaultSprites.h"
+#include "Tools/DataGen/CookieContent.h"
 #include "Tools/DataGen/FlareContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/LocalizationContent.h"
@@ -1128,6 +1129,7 @@ void AddGameLevel(DataSetWriting& d)
     MakeLocalizationContent(gameLevel, fonts);
     MakeLevelLighting(gameLevel, shaders);
     MakeFlareContent(gameLevel);
+    MakeCookieContent(gameLevel);
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)

@@ -1,0 +1,129 @@
+// The player on the default data set with the garage's ground in the lit material under a
+// bright sun and a second directional light through the data set's stripes cookie: where the
+// cookie is opaque the ground has both lights, where it is clear only the sun; without its cookie
+// the second light lights the whole ground. Runs in a process of its own (the engine starts
+// once), on OpenGL ES 3 and on ES 2.
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/Cookies.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Materials.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Scripting/ResourceManager.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using frameprobe::FindMaterial;
+using frameprobe::FindSceneRoot;
+using frameprobe::NearPixel;
+using frameprobe::PixelAt;
+using frameprobe::PixelHex;
+
+Texture2D* StripesCookie()
+{
+    ResourceManager* resources = GetResourceManager();
+    if (resources == nullptr)
+        return nullptr;
+    const ResourceManager::Range range = resources->GetPathRange(Manifest::Cookies::kStripesResource);
+    if (range.first == range.second)
+        return nullptr;
+    Object* object = range.first->second;
+    return object != nullptr && object->Is<Texture2D>() ? static_cast<Texture2D*>(object) : nullptr;
+}
+
+// A directional light shining straight down from above the origin, its x axis along the world's x.
+void StraightDown(Light& light, float intensity)
+{
+    light.SetType(kLightDirectional);
+    light.SetIntensity(intensity);
+    Quaternionf turn;
+    ASSERT_TRUE(LookRotation(Vector3f(0, -1, 0), Vector3f(0, 0, 1), turn));
+    Matrix4x4f transform(Matrix4x4f::identity);
+    transform.SetTR(Vector3f(0, 10, 0), turn);
+    light.SetMatricesFromTransform(transform);
+}
+
+TEST(CookiesStartup, ADirectionalLightsCookieLightsTheGroundInItsStripes)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    SetPresentReadbackGLES(true);
+    {
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootTestScene(harness));
+        ASSERT_TRUE(harness.Frames(2));
+        Camera* camera = FindSceneRoot(Manifest::Garage::kCamera)->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        Texture2D* cookie = StripesCookie();
+        ASSERT_NE(nullptr, cookie);
+        EXPECT_EQ(Manifest::Cookies::kStripesSize, cookie->GetDataWidth());
+        Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
+        ASSERT_NE(nullptr, lit);
+        MeshRenderer* ground = FindSceneRoot(Manifest::Garage::kGround)->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, ground);
+        RendererSetMaterial(*ground, lit);
+        RenderSettings* settings = GetRenderSettingsPtr();
+        ASSERT_NE(nullptr, settings);
+        const ColorRGBAf sceneAmbient = settings->m_AmbientSkyColor;
+        settings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
+        const float groundTop = ground->GetWorldAABB().m_Center.y + ground->GetWorldAABB().m_Extent.y;
+
+        // The sun is the brighter light and so the main one; the cookie light is added per pixel.
+        Light sun;
+        StraightDown(sun, 0.4f);
+        sun.SetEnabled(true);
+        Light striped;
+        StraightDown(striped, 0.3f);
+        const float size = 4.0f;
+        striped.SetCookie(cookie);
+        striped.SetCookieSize(size);
+        striped.SetEnabled(true);
+        ScopedLogCapture capture;
+        ASSERT_TRUE(harness.Frames(1));
+        // A quarter of a repeat to each side of the light's axis: the cookie's opaque and its
+        // clear half.
+        const Matrix4x4f& toWorld = striped.GetState().lightToWorld;
+        Vector3f opaque = toWorld.MultiplyPoint3(Vector3f(-size * 0.25f, 0.0f, 0.0f));
+        Vector3f clear = toWorld.MultiplyPoint3(Vector3f(size * 0.25f, 0.0f, 0.0f));
+        opaque.y = clear.y = groundTop;
+        auto probe = [&](const Vector3f& point) { return PixelAt(plat::LastPresentedFrame(), *camera, point); };
+        const uint32_t throughCookie = probe(opaque), beside = probe(clear);
+
+        // The sun alone gives the clear half's colour; both lights without the cookie the opaque half's.
+        striped.SetEnabled(false);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t sunOnly = probe(clear);
+        EXPECT_TRUE(NearPixel(sunOnly, probe(opaque), 2, false)) << PixelHex(probe(opaque));
+        EXPECT_TRUE(NearPixel(sunOnly, beside, 2, false)) << PixelHex(beside) << " for " << PixelHex(sunOnly);
+        striped.SetCookie(nullptr);
+        striped.SetEnabled(true);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t bothLights = probe(clear);
+        EXPECT_TRUE(NearPixel(bothLights, probe(opaque), 2, false)) << PixelHex(probe(opaque));
+        EXPECT_TRUE(NearPixel(bothLights, throughCookie, 2, false)) << PixelHex(throughCookie) << " for " << PixelHex(bothLights);
+        EXPECT_FALSE(NearPixel(sunOnly, bothLights, 8, false)) << PixelHex(bothLights);
+        EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
+
+        striped.SetEnabled(false);
+        sun.SetEnabled(false);
+        settings->m_AmbientSkyColor = sceneAmbient;
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    SetPresentReadbackGLES(false);
+}
+}
