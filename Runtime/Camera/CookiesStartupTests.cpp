@@ -1,7 +1,8 @@
 // The player on the default data set with the garage's ground in the lit material under a
 // bright sun and a second directional light through the data set's stripes cookie: where the
 // cookie is opaque the ground has both lights, where it is clear only the sun; without its cookie
-// the second light lights the whole ground. Runs in a process of its own (the engine starts
+// the second light lights the whole ground; a point light's cube cookie lights the ground below
+// it only while its downward face is opaque. Runs in a process of its own (the engine starts
 // once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Cookies.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -58,7 +60,7 @@ void StraightDown(Light& light, float intensity)
     light.SetMatricesFromTransform(transform);
 }
 
-TEST(CookiesStartup, ADirectionalLightsCookieLightsTheGroundInItsStripes)
+TEST(CookiesStartup, ALightsCookieShapesTheLightItGivesTheGround)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     SetPresentReadbackGLES(true);
@@ -116,6 +118,39 @@ TEST(CookiesStartup, ADirectionalLightsCookieLightsTheGroundInItsStripes)
         EXPECT_TRUE(NearPixel(bothLights, probe(opaque), 2, false)) << PixelHex(probe(opaque));
         EXPECT_TRUE(NearPixel(bothLights, throughCookie, 2, false)) << PixelHex(throughCookie) << " for " << PixelHex(bothLights);
         EXPECT_FALSE(NearPixel(sunOnly, bothLights, 8, false)) << PixelHex(bothLights);
+
+        // A point light above the ground through a cube cookie: the ground below it is lit while
+        // the cube's downward face is opaque, and only by the sun while it is clear.
+        striped.SetEnabled(false);
+        Cubemap* cube = CreateObjectOfType<Cubemap>();
+        cube->Reset();
+        ASSERT_TRUE(cube->InitTexture(4, 4, 4, 0, 1, 1, nullptr, 4));
+        cube->SetIsReadable(true);
+        auto paintDown = [&](float alpha) {
+            for (int face = 0; face < 6; ++face)
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        cube->SetPixel(face, x, y, ColorRGBAf(1, 1, 1, face == 3 ? alpha : 0.0f));
+            cube->Apply(false, false);
+        };
+        paintDown(1.0f);
+        Light lamp;
+        lamp.SetType(kLightPoint);
+        lamp.SetRange(6.0f);
+        lamp.SetIntensity(0.6f);
+        Matrix4x4f at(Matrix4x4f::identity);
+        const Vector3f below(opaque.x, groundTop, opaque.z);
+        at.SetTR(below + Vector3f(0, 2, 0), Quaternionf(0, 0, 0, 1));
+        lamp.SetMatricesFromTransform(at);
+        lamp.SetCookie(cube);
+        lamp.SetEnabled(true);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t lamplit = probe(below);
+        EXPECT_FALSE(NearPixel(sunOnly, lamplit, 8, false)) << PixelHex(lamplit);
+        paintDown(0.0f);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(NearPixel(sunOnly, probe(below), 2, false)) << PixelHex(probe(below)) << " for " << PixelHex(sunOnly);
+        lamp.SetEnabled(false);
         EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
 
         striped.SetEnabled(false);
