@@ -1,7 +1,8 @@
 // The player on the default data set with the garage's ground in the lit material under a
 // bright sun and a second directional light through the data set's stripes cookie: where the
 // cookie is opaque the ground has both lights, where it is clear only the sun; without its cookie
-// the second light lights the whole ground; a point light's cube cookie lights the ground below
+// the second light lights the whole ground, and as the main light its cookie shapes the base
+// pass the same way; a point light's cube cookie lights the ground below
 // it only while its downward face is opaque. Runs in a process of its own (the engine starts
 // once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
@@ -118,6 +119,17 @@ TEST(CookiesStartup, ALightsCookieShapesTheLightItGivesTheGround)
         EXPECT_TRUE(NearPixel(bothLights, probe(opaque), 2, false)) << PixelHex(probe(opaque));
         EXPECT_TRUE(NearPixel(bothLights, throughCookie, 2, false)) << PixelHex(throughCookie) << " for " << PixelHex(bothLights);
         EXPECT_FALSE(NearPixel(sunOnly, bothLights, 8, false)) << PixelHex(bothLights);
+
+        // As the brighter light the cookie light is the main one, its cookie in the base pass.
+        striped.SetCookie(cookie);
+        striped.SetIntensity(0.6f);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t mainThroughCookie = probe(opaque), mainBeside = probe(clear);
+        EXPECT_TRUE(NearPixel(sunOnly, mainBeside, 2, false)) << PixelHex(mainBeside) << " for " << PixelHex(sunOnly);
+        EXPECT_FALSE(NearPixel(mainBeside, mainThroughCookie, 8, false)) << PixelHex(mainThroughCookie);
+        striped.SetCookie(nullptr);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(NearPixel(mainThroughCookie, probe(clear), 2, false)) << PixelHex(probe(clear)) << " for " << PixelHex(mainThroughCookie);
 
         // A point light above the ground through a cube cookie: the ground below it is lit while
         // the cube's downward face is opaque, and only by the sun while it is clear.

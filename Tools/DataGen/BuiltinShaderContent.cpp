@@ -337,6 +337,10 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             variant.insert(variant.end(), shadows.begin(), shadows.end());
             litVariants.push_back(std::move(variant));
         }
+    // A main light with a cookie, unshadowed, shadowed hard and soft and through its mask.
+    for (const std::vector<const char*>& cookie : std::vector<std::vector<const char*>> {{"DIRECTIONAL_COOKIE"}, {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH"},
+             {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"DIRECTIONAL_COOKIE", "SHADOWS_SCREEN"}})
+        litVariants.push_back(cookie);
     // The deferred passes: low and high dynamic range, each with and without a realtime lightmap.
     const std::vector<std::vector<const char*>> hdrAndRealtimeGI = {{}, {"ZIZAV_HDR_ON"}, {"DYNAMICLIGHTMAP_ON"}, {"ZIZAV_HDR_ON", "DYNAMICLIGHTMAP_ON"}};
     // Each of those again with a realtime lightmap.
