@@ -28,6 +28,7 @@
 #include "Content/Manifest/ContentBundles.h"
 #include "Content/Manifest/Contraption.h"
 #include "Content/Manifest/ContraptionFiles.h"
+#include "Content/Manifest/ComputeShaders.h"
 #include "Content/Manifest/Cookies.h"
 #include "Content/Manifest/Counters.h"
 #include "Content/Manifest/CostDialogs.h"

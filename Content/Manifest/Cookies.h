@@ -9,5 +9,10 @@ namespace Cookies
 inline constexpr const char* kSoftCookie = "Soft.psd";
 inline constexpr long long kSoftCookieID = 10762;
 inline constexpr int kSoftCookieSize = 64;
+// A light's own cookie among the resources: its left half opaque, its right half clear, so a
+// directional light through it lights the ground in stripes.
+inline constexpr const char* kStripes = "StripesCookie";
+inline constexpr const char* kStripesResource = "Cookies/StripesCookie";
+inline constexpr int kStripesSize = 64;
 }
 } // namespace Manifest

@@ -42,6 +42,11 @@ void main()
 uniform mediump vec4 _Color;
 uniform mediump vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
+#ifdef DIRECTIONAL_COOKIE
+// The main light's cookie, repeating across its view.
+uniform highp mat4 zizav_WorldToLight;
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform mediump vec4 glstate_lightmodel_ambient;
 uniform highp vec4 zizav_4LightPosX0;
 uniform highp vec4 zizav_4LightPosY0;
@@ -125,6 +130,9 @@ void main()
 {
     mediump vec3 n = normalize(xlv_NORMAL);
     mediump float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+#ifdef DIRECTIONAL_COOKIE
+    diffuse *= texture2D(_LightTexture0, (zizav_WorldToLight * vec4(xlv_WORLD, 1.0)).xy).w;
+#endif
 #ifdef SHADOWS_DEPTH
     diffuse *= ShadowAttenuation(xlv_WORLD, xlv_FOGDEPTH);
 #endif

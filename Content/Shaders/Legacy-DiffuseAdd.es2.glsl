@@ -1,7 +1,8 @@
 #version 100
 // One more pixel light of Legacy-Diffuse, added on top: a directional, point or spot light
 // (Lambert) with the engine's falloff curve over the light's normalized distance; a shadowed spot
-// light through its shadow map, a shadowed point light through its cube.
+// light through its shadow map, a shadowed point light through its cube; a directional light's
+// cookie repeats across the light's view, a point light's cube cookie surrounds it.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -54,7 +55,7 @@ mediump float SpotShadowAttenuation(highp vec3 world)
 #endif
 }
 #endif
-#if defined(POINT) && defined(SHADOWS_CUBE)
+#if (defined(POINT) || defined(POINT_COOKIE)) && defined(SHADOWS_CUBE)
 uniform highp samplerCube _ShadowMapTexture;
 uniform highp vec4 _LightPositionRange;
 uniform highp vec4 _LightShadowData;
@@ -66,6 +67,12 @@ mediump float PointShadowAttenuation(highp vec3 world)
     return length(v) * _LightPositionRange.w - 0.01 > stored ? _LightShadowData.x : 1.0;
 }
 #endif
+#ifdef DIRECTIONAL_COOKIE
+uniform highp sampler2D _LightTexture0;
+#endif
+#ifdef POINT_COOKIE
+uniform highp samplerCube _LightTexture0;
+#endif
 // 1 / (1 + 25 d), faded linearly to 0 between 0.64 and 1.
 highp float Falloff(highp float d)
 {
@@ -76,9 +83,15 @@ void main()
     mediump vec3 n = normalize(vs_NORMAL0);
     highp vec3 toLight = _WorldSpaceLightPos0.xyz - vs_WORLD0 * _WorldSpaceLightPos0.w;
     highp float atten = 1.0;
-#if defined(POINT) || defined(SPOT)
+#if defined(POINT) || defined(POINT_COOKIE) || defined(SPOT)
     highp vec4 lightCoord = zizav_WorldToLight * vec4(vs_WORLD0, 1.0);
     atten = Falloff(dot(lightCoord.xyz, lightCoord.xyz));
+#endif
+#ifdef POINT_COOKIE
+    atten *= textureCube(_LightTexture0, lightCoord.xyz).w;
+#endif
+#ifdef DIRECTIONAL_COOKIE
+    atten = texture2D(_LightTexture0, (zizav_WorldToLight * vec4(vs_WORLD0, 1.0)).xy).w;
 #endif
 #ifdef SPOT
     // Inside the cone: in front of the light and within its projected circle.
@@ -87,7 +100,7 @@ void main()
 #if defined(SPOT) && defined(SHADOWS_DEPTH)
     atten *= SpotShadowAttenuation(vs_WORLD0);
 #endif
-#if defined(POINT) && defined(SHADOWS_CUBE)
+#if (defined(POINT) || defined(POINT_COOKIE)) && defined(SHADOWS_CUBE)
     atten *= PointShadowAttenuation(vs_WORLD0);
 #endif
     mediump float diffuse = max(0.0, dot(n, normalize(toLight)));

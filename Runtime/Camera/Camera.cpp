@@ -219,6 +219,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
 Camera::~Camera()
 {
     ZIZAV_DELETE(m_CommandBuffers, kMemRenderer);
+    m_ShadowMapCache.reset();
 }
 
 void Camera::Reset()
@@ -357,6 +358,8 @@ void Camera::PreDestroyCleanup()
     Super::PreDestroyCleanup();
     RemoveAllCommandBuffers();
     ReleaseDepthTextures();
+    if (m_ShadowMapCache != nullptr)
+        m_ShadowMapCache->Release();
     // The level-of-detail data computed for this camera goes with it.
     CameraLODKey key;
     FillLODKey(key);
@@ -1287,7 +1290,12 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     // The depth textures are drawn before the scene, which then binds the camera's target again.
     RenderDepthTextures(device, WantsScreenSpaceShadows(*this, visible) ? kDepthTextureModeDepth : 0);
     // The main light's shadow map, drawn before the scene and sampled by its forward passes.
-    ForwardShadowScope shadows(device, *this, visible);
+    if (m_ShadowMapCache == nullptr)
+        m_ShadowMapCache = std::make_unique<ShadowMapCache>();
+    // What an interrupted render left is not of this one.
+    if (!m_RendersStereoEyes)
+        m_ShadowMapCache->Release();
+    ForwardShadowScope shadows(device, *this, visible, *m_ShadowMapCache, m_RendersStereoEyes);
     SetupRender(device);
     if (PrepareStackTarget(stack))
         SetupRender(device, false);
@@ -1321,6 +1329,9 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     if (postSteps)
         DrawGUILayerAndFinish(callbacks);
     ReleaseDepthTextures();
+    // A stereo render keeps its maps for the other eye.
+    if (!m_RendersStereoEyes)
+        m_ShadowMapCache->Release();
     if (m_CommandBuffers != nullptr)
         m_CommandBuffers->CleanupCommandBuffers();
     // What was queued for this camera was for this render only.

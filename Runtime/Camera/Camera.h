@@ -13,8 +13,10 @@
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
+class ShadowMapCache;
 class GfxDevice;
 class CameraStackState;
 struct CameraCullingParameters;
@@ -550,6 +552,9 @@ private:
     int m_DepthTextureMode;
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
+    // The shadow maps of the render in progress, kept across both eyes of a stereo render.
+    std::unique_ptr<ShadowMapCache> m_ShadowMapCache;
+    bool m_RendersStereoEyes = false;
     bool m_StereoRenderInProgress = false;
     Matrix4x4f m_StereoView[2];
     Matrix4x4f m_StereoProjection[2];

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -65,6 +66,8 @@ void Camera::RenderStereo(uint32_t renderFlags, PerformEyeRenderFunction* perfor
                 return;
         }
         UpdateVelocity();
+        // The eyes share the shadow maps the first one draws.
+        m_RendersStereoEyes = true;
         for (int eye = firstEye; eye < endEye; ++eye)
         {
             vr->BeginEye(*this, eye, GetStereoMode());
@@ -85,6 +88,9 @@ void Camera::RenderStereo(uint32_t renderFlags, PerformEyeRenderFunction* perfor
         }
     }
     m_StereoRenderInProgress = false;
+    m_RendersStereoEyes = false;
+    if (m_ShadowMapCache != nullptr)
+        m_ShadowMapCache->Release();
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), id);
     SetTargetTexture(nullptr);
     m_CurrentTarget = GetTargetTexture();

@@ -1,6 +1,6 @@
 // The player on the default data set with a stereo device: the garage camera renders once per
 // eye, each eye with its own view into its half of the screen, between the device's begin and
-// end of that eye, and is as before afterwards. Runs in a process of its own (the engine starts
+// end of that eye, and is as before afterwards; a shadowed light's map is drawn once for both eyes. Runs in a process of its own (the engine starts
 // once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
@@ -9,6 +9,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
@@ -110,6 +118,68 @@ TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen
         EXPECT_FLOAT_EQ(monoAspect, camera->GetAspect());
         EXPECT_FALSE(camera->IsStereoRenderInProgress());
         ASSERT_TRUE(harness.Frames(1));
+
+        // A shadowed sun over the stack in the lit material, without ambient light: the first eye
+        // draws the shadow map, the second takes it from the camera's shadow-map cache, and both
+        // see the stack's shadow on the ground beside it.
+        Material* lit = frameprobe::FindMaterial(Manifest::Materials::kLitCrate);
+        ASSERT_NE(nullptr, lit);
+        for (const char* name : Manifest::Garage::kCrates)
+            RendererSetMaterial(*FindSceneRoot(name)->QueryComponent<MeshRenderer>(), lit);
+        MeshRenderer* ground = FindSceneRoot(Manifest::Garage::kGround)->QueryComponent<MeshRenderer>();
+        RendererSetMaterial(*ground, lit);
+        RenderSettings* settings = GetRenderSettingsPtr();
+        ASSERT_NE(nullptr, settings);
+        const ColorRGBAf sceneAmbient = settings->m_AmbientSkyColor;
+        settings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
+        ASSERT_TRUE(harness.Frames(60));
+        const Vector3f base = FindSceneRoot(Manifest::Garage::kCrates[0])->GetTransform().GetPosition();
+        const float groundTop = ground->GetWorldAABB().m_Center.y + ground->GetWorldAABB().m_Extent.y;
+        Light sun;
+        sun.SetType(kLightDirectional);
+        sun.SetShadowType(1);
+        Quaternionf turn;
+        ASSERT_TRUE(LookRotation(Normalize(Vector3f(0.5f, -1.0f, 0.0f)), Vector3f(0, 0, 1), turn));
+        Matrix4x4f transform(Matrix4x4f::identity);
+        transform.SetTR(Vector3f(0, 10, 0), turn);
+        sun.SetMatricesFromTransform(transform);
+        sun.SetEnabled(true);
+        // Each camera that sees the sun draws its map once a frame, in mono as in stereo.
+        const int monoBefore = GetRenderedShadowMapCount();
+        ASSERT_TRUE(harness.Frames(1));
+        const int monoDrawn = GetRenderedShadowMapCount() - monoBefore;
+        EXPECT_GE(monoDrawn, 1);
+        SetVRModule(&stereo);
+        const int drawnBefore = GetRenderedShadowMapCount();
+        ASSERT_TRUE(harness.Frames(1));
+        const int drawn = GetRenderedShadowMapCount() - drawnBefore;
+        SetVRModule(nullptr);
+        const plat::CapturedFrame shadowed = plat::LastPresentedFrame();
+        EXPECT_EQ(monoDrawn, drawn);
+        const float blackChannels[4] = {0, 0, 0, 1};
+        const uint32_t black = frameprobe::PackColour(blackChannels);
+        for (int e = 0; e < 2; ++e)
+        {
+            Matrix4x4f view, projection;
+            stereo.GetEyeMatrices(*camera, e, view, projection);
+            auto pixelOf = [&](const Vector3f& point) {
+                const Vector3f clip = (projection * view).PerspectiveMultiplyPoint3(point);
+                const float half = float(shadowed.width) * 0.5f;
+                const int x = int((clip.x * 0.5f + 0.5f) * half + (e == 0 ? 0.0f : half));
+                const int y = int(shadowed.height) - 1 - int((clip.y * 0.5f + 0.5f) * float(shadowed.height));
+                return shadowed.Pixel(uint32_t(x), uint32_t(y));
+            };
+            const uint32_t inShadow = pixelOf(Vector3f(base.x + 1.1f, groundTop, base.z));
+            const uint32_t litGround = pixelOf(Vector3f(base.x + 3.0f, groundTop, base.z));
+            EXPECT_TRUE(NearPixel(black, inShadow, 3, false)) << "eye " << e << ": " << PixelHex(inShadow);
+            EXPECT_FALSE(NearPixel(black, litGround, 8, false)) << "eye " << e << ": " << PixelHex(litGround);
+        }
+        // Mono again: the cache went with the stereo render, and the next render draws its own.
+        const int againBefore = GetRenderedShadowMapCount();
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(monoDrawn, GetRenderedShadowMapCount() - againBefore);
+        sun.SetEnabled(false);
+        settings->m_AmbientSkyColor = sceneAmbient;
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

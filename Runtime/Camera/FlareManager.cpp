@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -184,6 +185,65 @@ void FlareManager::OnTransformReplaced(const TransformRef* transforms, int count
     }
 }
 
+namespace
+{
+// One flare of an occlusion test: its entry, its brightness for the camera and where it lies in
+// the camera's viewport.
+struct PendingFlare
+{
+    const FlareEntry* entry;
+    float* value;
+    Vector3f viewport;
+};
+
+// What every occlusion job reads: the flares, in batches of kFlaresPerBatch, and the camera.
+struct FlareOcclusionJob
+{
+    const PendingFlare* flares = nullptr;
+    size_t count = 0;
+    Vector3f eye;
+    float farClip = 0.0f;
+    float step = 0.0f;
+    const IRaycast* raycast = nullptr;
+    IPhysics2D* physics2D = nullptr;
+};
+
+// Tests one batch's flares against the colliders and fades their brightness; each job writes only
+// its own flares' values.
+void FlareOcclusionBatchJob(void* userData, unsigned batch)
+{
+    const FlareOcclusionJob& job = *static_cast<const FlareOcclusionJob*>(userData);
+    const size_t first = size_t(batch) * FlareManager::kFlaresPerBatch;
+    for (size_t i = first; i < std::min(job.count, first + FlareManager::kFlaresPerBatch); ++i)
+    {
+        const PendingFlare& flare = job.flares[i];
+        const FlareEntry& entry = *flare.entry;
+        float target = 0.0f;
+        const bool inDepth = entry.directional || flare.viewport.z < job.farClip;
+        if (inDepth && flare.viewport.x > 0.0f && flare.viewport.x < 1.0f && flare.viewport.y > 0.0f && flare.viewport.y < 1.0f)
+        {
+            Vector3f direction = entry.directional ? -entry.position : entry.position - job.eye;
+            const float distance = Magnitude(direction);
+            const float length = entry.directional ? FlareManager::kDirectionalRayLength : distance;
+            direction = distance > 0.0f ? direction / distance : Vector3f(0, 0, 1);
+            const Ray ray(job.eye, direction);
+            const int mask = int(~entry.ignoreLayers);
+            target = 1.0f;
+            if (job.raycast != nullptr && job.raycast->RaycastTest(ray, length, mask, 0))
+                target = 0.0f;
+            if (target == 1.0f && job.physics2D != nullptr && job.physics2D->RaycastTest(ray, length, mask))
+                target = 0.0f;
+        }
+        float& value = *flare.value;
+        const float change = entry.fadeSpeed * job.step;
+        if (target > value)
+            value = std::min(value + change, 1.0f);
+        else if (target < value)
+            value = std::max(value - change * 0.5f, 0.0f);
+    }
+}
+}
+
 void FlareManager::UpdateFlareOcclusion(Camera& camera)
 {
     auto found = m_Brightness.find(camera.GetInstanceID());
@@ -191,13 +251,7 @@ void FlareManager::UpdateFlareOcclusion(Camera& camera)
         return;
     std::vector<float>& values = found->second;
     values.resize(m_Entries.size(), 0.0f);
-    struct Pending
-    {
-        FlareEntry* entry;
-        float* value;
-        Vector3f viewport;
-    };
-    std::vector<Pending> pending;
+    std::vector<PendingFlare> pending;
     const Vector3f eye = camera.GetCameraToWorldMatrix().GetPosition();
     for (size_t i = 0; i < m_Entries.size(); ++i)
     {
@@ -207,12 +261,13 @@ void FlareManager::UpdateFlareOcclusion(Camera& camera)
             continue;
         entry.position = entry.directional ? transform->TransformDirection(Vector3f(0, 0, 1)) : transform->GetPosition();
         const Vector3f at = entry.directional ? eye + entry.position : entry.position;
-        pending.push_back(Pending {&entry, &values[i], camera.WorldToViewportPoint(at)});
+        pending.push_back(PendingFlare {&entry, &values[i], camera.WorldToViewportPoint(at)});
     }
     if (pending.empty())
         return;
 
-    // The colliders are brought up to date once; the queries then leave them as they are.
+    // The colliders are brought up to date once; the queries then leave them as they are, so the
+    // jobs only read them.
     IPhysics* physics = GetIPhysics();
     IPhysics2D* physics2D = GetIPhysics2D();
     const bool autoSync = physics != nullptr && physics->GetAutoSyncTransforms();
@@ -226,38 +281,20 @@ void FlareManager::UpdateFlareOcclusion(Camera& camera)
     if (physics2D != nullptr)
         physics2D->SetAutoSyncTransforms(false);
 
-    const IRaycast* raycast = GetIRaycast();
-    const float step = GetTimeManager().GetDeltaTime();
-    const float farClip = camera.GetFar();
-    // Batches of ten flares, as the occlusion jobs take them.
-    for (size_t first = 0; first < pending.size(); first += kFlaresPerBatch)
-        for (size_t i = first; i < std::min(pending.size(), first + kFlaresPerBatch); ++i)
-        {
-            const Pending& flare = pending[i];
-            const FlareEntry& entry = *flare.entry;
-            float target = 0.0f;
-            const bool inDepth = entry.directional || flare.viewport.z < farClip;
-            if (inDepth && flare.viewport.x > 0.0f && flare.viewport.x < 1.0f && flare.viewport.y > 0.0f && flare.viewport.y < 1.0f)
-            {
-                Vector3f direction = entry.directional ? -entry.position : entry.position - eye;
-                const float distance = Magnitude(direction);
-                const float length = entry.directional ? kDirectionalRayLength : distance;
-                direction = distance > 0.0f ? direction / distance : Vector3f(0, 0, 1);
-                const Ray ray(eye, direction);
-                const int mask = int(~entry.ignoreLayers);
-                target = 1.0f;
-                if (raycast != nullptr && raycast->RaycastTest(ray, length, mask, 0))
-                    target = 0.0f;
-                if (target == 1.0f && physics2D != nullptr && physics2D->RaycastTest(ray, length, mask))
-                    target = 0.0f;
-            }
-            float& value = *flare.value;
-            const float change = entry.fadeSpeed * step;
-            if (target > value)
-                value = std::min(value + change, 1.0f);
-            else if (target < value)
-                value = std::max(value - change * 0.5f, 0.0f);
-        }
+    FlareOcclusionJob job;
+    job.flares = pending.data();
+    job.count = pending.size();
+    job.eye = eye;
+    job.farClip = camera.GetFar();
+    job.step = GetTimeManager().GetDeltaTime();
+    job.raycast = GetIRaycast();
+    job.physics2D = physics2D;
+    // One job per batch of ten flares, all waited for.
+    const int batches = int((pending.size() + kFlaresPerBatch - 1) / kFlaresPerBatch);
+    JobFence fence;
+    ScheduleJobRange(fence, FlareOcclusionBatchJob, &job, batches, nullptr);
+    CompleteFence(fence);
+    m_LastOcclusionJobs = batches;
 
     if (physics != nullptr)
         physics->SetAutoSyncTransforms(autoSync);

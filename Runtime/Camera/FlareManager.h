@@ -102,6 +102,8 @@ public:
     // Draw calls and flares of the last RenderFlares.
     int GetLastDrawCalls() const { return m_LastDrawCalls; }
     int GetLastDrawnFlares() const { return m_LastDrawnFlares; }
+    // Occlusion jobs (one per batch of flares) of the last occlusion test.
+    int GetLastOcclusionJobs() const { return m_LastOcclusionJobs; }
 
 private:
     void UpdateFlareOcclusion(Camera& camera);
@@ -113,6 +115,7 @@ private:
     Material* m_Material = nullptr;
     int m_LastDrawCalls = 0;
     int m_LastDrawnFlares = 0;
+    int m_LastOcclusionJobs = 0;
     // Both registrations share the name; lights use index 1.
     static int s_HierarchySystems[2];
 };

@@ -155,10 +155,27 @@ TEST(FlaresStartup, AHaloGlowsAtItsLightAndAFlareFadesInWhileSeenAndOutBehindACo
         const uint32_t crate = PixelAt(plat::LastPresentedFrame(), *camera, topCrate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
         EXPECT_TRUE(NearPixel(frameprobe::LevelMaterialPixel(Manifest::Materials::kCrate), crate, 2, false)) << PixelHex(crate);
 
+        // Twelve flares in sight are tested in two jobs of up to ten: each fades in by its own step.
+        carrier.GetTransform().SetPosition(inSight);
+        std::vector<int> extra;
+        for (int i = 0; i < 11; ++i)
+        {
+            extra.push_back(GetFlareManager()->AddFlare(1));
+            GetFlareManager()->UpdateFlare(extra.back(), &flare, &carrier.GetTransform(), false, 1.0f, ColorRGBAf(1, 1, 1, 1), 3.0f, 1, 6u);
+        }
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(2, GetFlareManager()->GetLastOcclusionJobs());
+        const float inStep = std::min(3.0f * GetTimeManager().GetDeltaTime(), 1.0f);
+        ASSERT_EQ(12u, brightness->size());
+        for (size_t i = 0; i < brightness->size(); ++i)
+            EXPECT_NEAR(inStep, (*brightness)[i], 1e-5f) << i;
+        for (int handle : extra)
+            GetFlareManager()->ReleaseFlare(handle);
+
         // A disabled light keeps no flare; its slot waits for the next flare.
         light.SetEnabled(false);
         EXPECT_EQ(-1, light.GetFlareHandle());
-        ASSERT_EQ(1u, GetFlareManager()->GetEntries().size());
+        ASSERT_EQ(12u, GetFlareManager()->GetEntries().size());
         EXPECT_FALSE(GetFlareManager()->GetEntries()[0].inUse);
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -3,6 +3,11 @@
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -317,7 +322,34 @@ bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out)
         out *= light.worldToLight;
         return true;
     }
+    if (light.type == kLightDirectional && light.hasCookie)
+    {
+        // One repeat of the cookie per cookie size across the light's x and y.
+        const float size = light.cookieSize != 0.0f ? light.cookieSize : 1.0f;
+        Matrix4x4f tile;
+        tile.SetScale(Vector3f(1.0f / size, 1.0f / size, 0.0f));
+        out.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+        out *= tile;
+        out *= light.worldToLight;
+        return true;
+    }
     return false;
+}
+
+void BindForwardLightCookie(const SharedLightData& light, ShaderPropertySheet& properties, const Texture* defaultSpot, const Texture* defaultPoint)
+{
+    static const int lightTexture = ShaderLab::GetPropertyID("_LightTexture0");
+    TextureID texture = light.hasCookie ? light.cookie : TextureID();
+    int dimension = light.cookieDimension;
+    const Texture* fallback = light.type == kLightSpot ? defaultSpot : light.type == kLightPoint ? defaultPoint
+                                                                                                 : nullptr;
+    if (!light.hasCookie && fallback != nullptr)
+    {
+        texture = fallback->GetTextureID();
+        dimension = fallback->GetDimension();
+    }
+    if (texture.IsValid())
+        properties.SetTextureProperty(lightTexture, texture, dimension);
 }
 
 namespace
@@ -335,6 +367,11 @@ void SetMainLightValues(const SharedLightData& light, float colourScale, bool lo
     SetupLightKeywords(light, keywords);
     const ColorRGBAf& c = light.finalColor;
     Put(values, p.lightColor0, c.r * colourScale, c.g * colourScale, c.b * colourScale, c.a * colourScale);
+    // The cookie: the light's own, else the render settings' spot cookie for a spot light and
+    // the attenuation texture for a point light.
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const Texture2D* spotCookie = settings != nullptr ? static_cast<Texture2D*>(settings->m_SpotCookie) : nullptr;
+    BindForwardLightCookie(light, GetGlobalShaderProperties(), spotCookie, builtintex::GetAttenuationTexture());
 }
 }
 

@@ -12,6 +12,8 @@ struct AABB;
 struct ActiveLightRecord;
 struct BuiltinShaderParamValues;
 struct SharedLightData;
+class ShaderPropertySheet;
+class Texture;
 struct ShaderKeywordSet;
 
 // Object light flags: what an object takes of the lights.
@@ -91,6 +93,9 @@ void FillLightShaderData(const SharedLightData& light, bool linearColorSpace, Li
 void SetupLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords);
 // The light's world-to-light matrix for cookies and falloff; false when the light has none.
 bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out);
+// Binds the light's cookie as "_LightTexture0": its own, else the default for its type (spot and
+// point lights; a directional light without a cookie binds nothing).
+void BindForwardLightCookie(const SharedLightData& light, ShaderPropertySheet& properties, const Texture* defaultSpot, const Texture* defaultPoint);
 
 // The forward base pass's light values: main light and four vertex lights (the spherical
 // harmonics and probe occlusion go with the per-object probe values).

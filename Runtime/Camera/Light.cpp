@@ -7,13 +7,14 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>
 
 SharedLightData::SharedLightData(const SharedLightData& other)
-    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), shadowType(other.shadowType), shadowStrength(other.shadowStrength), shadowNearPlane(other.shadowNearPlane), shadowBias(other.shadowBias), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), drawHalo(other.drawHalo), areaWidth(other.areaWidth), areaHeight(other.areaHeight), instanceID(other.instanceID), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld)
+    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), bounceIntensity(other.bounceIntensity), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), cookie(other.cookie), cookieDimension(other.cookieDimension), cookieSize(other.cookieSize), shadowType(other.shadowType), shadowStrength(other.shadowStrength), shadowNearPlane(other.shadowNearPlane), shadowBias(other.shadowBias), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), drawHalo(other.drawHalo), areaWidth(other.areaWidth), areaHeight(other.areaHeight), instanceID(other.instanceID), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld)
 {
 }
 
@@ -314,6 +315,20 @@ void Light::SetShadowType(int type)
 {
     MakeStateUnique();
     m_State->shadowType = type;
+}
+
+void Light::SetCookie(const Texture* cookie)
+{
+    MakeStateUnique();
+    m_State->hasCookie = cookie != nullptr;
+    m_State->cookie = cookie != nullptr ? cookie->GetTextureID() : TextureID();
+    m_State->cookieDimension = cookie != nullptr ? cookie->GetDimension() : 0;
+}
+
+void Light::SetCookieSize(float size)
+{
+    MakeStateUnique();
+    m_State->cookieSize = size;
 }
 
 void Light::SetMatricesFromTransform(const Matrix4x4f& localToWorld)

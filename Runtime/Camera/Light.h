@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+class Texture;
 class Transform;
 struct Flare;
 
@@ -41,6 +43,11 @@ struct SharedLightData
     // Range times this is a spot light's bounding radius: the cone's far corners lie that far.
     float spotBoundingSphereFactor = 1.0f;
     bool hasCookie = false;
+    // The light's own cookie (a 2D texture for spot and directional lights, a cube for point
+    // lights) and, for a directional light, the world size one repeat of it covers.
+    TextureID cookie;
+    int cookieDimension = 0;
+    float cookieSize = 10.0f;
     // 0 none, 1 hard, 2 soft.
     int shadowType = 0;
     float shadowStrength = 1.0f;
@@ -112,6 +119,9 @@ public:
     void SetRenderMode(int mode);
     void SetCullingMask(uint32_t mask);
     void SetShadowType(int type);
+    // The light's cookie; null for none.
+    void SetCookie(const Texture* cookie);
+    void SetCookieSize(float size);
     // Position and orientation from the light's local-to-world matrix.
     void SetMatricesFromTransform(const Matrix4x4f& localToWorld);
 

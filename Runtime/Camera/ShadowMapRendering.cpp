@@ -162,6 +162,7 @@ const ForwardShadowMap* s_CurrentShadowMap = nullptr;
 // The map whose binding the shaders hold; the passes of one light in a row bind it once.
 const RenderTexture* s_BoundShadowTexture = nullptr;
 ForwardShadowStats s_LastStats;
+int s_RenderedShadowMaps = 0;
 
 void RecordStats(const ForwardShadowMap& map)
 {
@@ -169,6 +170,7 @@ void RecordStats(const ForwardShadowMap& map)
     s_LastStats.casterDraws = map.casterDraws;
     s_LastStats.size = map.size;
     s_LastStats.cascadeCount = map.splits.cascadeCount;
+    std::copy_n(map.cascadeCasterCounts, 4, s_LastStats.cascadeCasterCounts);
     s_LastStats.screenSpace = map.screenSpace;
     std::copy_n(map.splits.distances, 5, s_LastStats.splitDistances);
     s_LastStats.worldToLightClip = map.cascades[0].worldToLightClip;
@@ -204,6 +206,42 @@ const TierGraphicsSettings* CurrentTier()
     const TierGraphicsSettings* tiers[3] = {&settings->m_TierSettings_Tier1, &settings->m_TierSettings_Tier2, &settings->m_TierSettings_Tier3};
     return tiers[std::clamp(GetGraphicsCaps().activeTier, 0, 2)];
 }
+
+// The drawing of one shadow map: the shadow keyword of its kind alone among the light's shadow
+// keywords and the casters' depth bias, both put back when it ends; each target it draws (the
+// map, a cube face) starts with its viewport cleared to the far depth.
+class ShadowPassScope
+{
+public:
+    ShadowPassScope(GfxDevice& device, int shadowKeyword)
+        : m_Device(device), m_Keywords(ShaderLab::GetGlobalShaderKeywords()), m_SavedKeywords(m_Keywords)
+    {
+        ClearLightShadowKeywords(m_Keywords);
+        m_Keywords.Enable(shadowKeyword);
+        m_Device.GetGlobalDepthBias(m_SavedBias, m_SavedSlope);
+        m_Device.SetGlobalDepthBias(1.0f, 1.0f);
+    }
+    ~ShadowPassScope()
+    {
+        m_Device.SetGlobalDepthBias(m_SavedBias, m_SavedSlope);
+        m_Keywords = m_SavedKeywords;
+    }
+    ShadowPassScope(const ShadowPassScope&) = delete;
+    ShadowPassScope& operator=(const ShadowPassScope&) = delete;
+
+    void BeginTarget(int width, int height)
+    {
+        m_Device.SetViewport(RectInt {0, 0, width, height});
+        m_Device.DisableScissor();
+        m_Device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    }
+
+private:
+    GfxDevice& m_Device;
+    ShaderKeywordSet& m_Keywords;
+    const ShaderKeywordSet m_SavedKeywords;
+    float m_SavedBias = 0.0f, m_SavedSlope = 0.0f;
+};
 
 // Draws each caster renderer's material slots with their shader's shadow-caster pass; answers the draws.
 int DrawShadowCasters(GfxDevice& device, const CullResults& visible, const ShadowCasterLists& casters)
@@ -437,44 +475,26 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
     return mask;
 }
 
-bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out)
+namespace
 {
-    out = ForwardShadowMap();
-    const ActiveLightList& lights = visible.activeLights;
-    if (!lights.hasMainLight || lights.records.empty())
-        return false;
-    const ActiveLightRecord& record = lights.records[0];
-    SharedLightData* light = record.state;
-    if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
-        return false;
-    const QualitySettings* qualitySettings = FindQualitySettings();
-    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
-        return false;
-    const QualitySetting& quality = qualitySettings->GetCurrent();
-    CameraCullingParameters cameraParameters;
-    if (!camera.CalculateCullingParameters(false, cameraParameters))
-        return false;
-
-    ShadowCullData data;
-    const float shadowDistance = CameraShadowDistance(camera.GetFar());
-    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality.shadowProjection == 1, data);
+bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
+    float shadowDistance, SharedLightData& lightData, ForwardShadowMap& out, int& width, int& height)
+{
+    SharedLightData* light = &lightData;
     ShadowCasterCullPlanes planes;
     SetupLightShadowCulling(data, kLightDirectional, light->forward, planes);
     SceneCullingParameters casterParameters;
     FillSceneCullingParameters(camera, casterParameters);
     std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
     casterParameters.cullingPlaneCount = planes.count;
-    casterParameters.cullingMask = cameraParameters.cullingMask & light->cullingMask;
+    casterParameters.cullingMask = data.cullingMask & light->cullingMask;
     casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
     ShadowCasterLists casters;
     CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
     out.casterCount = casters.Count();
     // No caster: the light is drawn unshadowed.
     if (out.casterCount == 0)
-    {
-        RecordStats(out);
         return false;
-    }
 
     const TierGraphicsSettings* tier = CurrentTier();
     CalculateShadowCascadeSplits(kLightDirectional, camera.GetOrthographic(), tier != nullptr && tier->useCascadedShadowMaps, quality,
@@ -482,7 +502,8 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     const ShadowMapDeviceLimits limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
     out.size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightDirectional, 1.0f, 1.0f,
         ShadowResolutionShift(-1, quality.shadowResolution), 0);
-    const int width = out.size, height = out.splits.cascadeCount == 2 ? out.size / 2 : out.size;
+    width = out.size;
+    height = out.splits.cascadeCount == 2 ? out.size / 2 : out.size;
 
     DirectionalShadowFitInput fit;
     fit.direction = NormalizeSafe(light->forward, Vector3f(0, 0, 1));
@@ -512,41 +533,65 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     out.texture = texture;
     light->AddRef();
     out.light = light;
-    device.SetViewport(RectInt {0, 0, width, height});
-    device.DisableScissor();
-    device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    const ShaderKeywordSet savedKeywords = keywords;
-    ClearLightShadowKeywords(keywords);
-    keywords.Enable(kKeywordShadowsDepth);
-    float savedBias = 0.0f, savedSlope = 0.0f;
-    device.GetGlobalDepthBias(savedBias, savedSlope);
-    device.SetGlobalDepthBias(1.0f, 1.0f);
-    int columns = 1, rows = 1;
-    ShadowCascadeAtlas(out.splits.cascadeCount, columns, rows);
-    for (int k = 0; k < out.splits.cascadeCount; ++k)
+    // Each cascade's tile draws the casters that can throw a shadow into it.
+    dynamic_array<ShadowCascadeCaster> cascadeCasters(kMemTempAlloc);
+    cascadeCasters.reserve(size_t(out.casterCount));
+    for (int list = 0; list < kSceneNodeListCount; ++list)
+        for (int32_t index : casters.indices[list])
+        {
+            ShadowCascadeCaster& caster = cascadeCasters.emplace_back();
+            caster.bounds = visible.sceneLists[list].bounds[index];
+        }
+    Matrix4x4f worldToLightRotation(Matrix4x4f::identity);
+    worldToLightRotation.SetRow(0, Vector4f(fit.right.x, fit.right.y, fit.right.z, 0.0f));
+    worldToLightRotation.SetRow(1, Vector4f(fit.up.x, fit.up.y, fit.up.z, 0.0f));
+    worldToLightRotation.SetRow(2, Vector4f(fit.direction.x, fit.direction.y, fit.direction.z, 0.0f));
+    AssignCastersToCascades(cascadeCasters.data(), cascadeCasters.size(), out.cascades, out.splits.cascadeCount, worldToLightRotation, fit.direction, data,
+        quality.shadowProjection);
     {
-        const DirectionalShadowSplit& split = out.cascades[k];
-        if (!split.valid)
-            continue;
-        const int tileWidth = width / columns, tileHeight = height / rows;
-        const RectInt tile {(k % columns) * tileWidth, (k / columns) * tileHeight, tileWidth, tileHeight};
-        device.SetViewport(tile);
-        // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
-        // find no caster.
-        const bool single = out.splits.cascadeCount == 1;
-        if (single)
-            device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
-        device.SetProjectionMatrix(ApplyReversedDepth(fit.reversedDepth, split.projection));
-        device.SetViewMatrix(split.view);
-        out.casterDraws += DrawShadowCasters(device, visible, casters);
-        if (single)
-            device.DisableScissor();
+        ShadowPassScope pass(device, kKeywordShadowsDepth);
+        pass.BeginTarget(width, height);
+        int columns = 1, rows = 1;
+        ShadowCascadeAtlas(out.splits.cascadeCount, columns, rows);
+        for (int k = 0; k < out.splits.cascadeCount; ++k)
+        {
+            const DirectionalShadowSplit& split = out.cascades[k];
+            if (!split.valid)
+                continue;
+            ShadowCasterLists inCascade;
+            size_t caster = 0;
+            for (int list = 0; list < kSceneNodeListCount; ++list)
+                for (int32_t index : casters.indices[list])
+                    if ((cascadeCasters[caster++].cascadeMask & (1u << k)) != 0)
+                        inCascade.indices[list].push_back(index);
+            out.cascadeCasterCounts[k] = inCascade.Count();
+            if (out.cascadeCasterCounts[k] == 0)
+                continue;
+            const int tileWidth = width / columns, tileHeight = height / rows;
+            const RectInt tile {(k % columns) * tileWidth, (k / columns) * tileHeight, tileWidth, tileHeight};
+            device.SetViewport(tile);
+            // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
+            // find no caster.
+            const bool single = out.splits.cascadeCount == 1;
+            if (single)
+                device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
+            device.SetProjectionMatrix(ApplyReversedDepth(fit.reversedDepth, split.projection));
+            device.SetViewMatrix(split.view);
+            out.casterDraws += DrawShadowCasters(device, visible, inCascade);
+            if (single)
+                device.DisableScissor();
+        }
     }
-    device.SetGlobalDepthBias(savedBias, savedSlope);
-    keywords = savedKeywords;
 
-    // What the receivers read.
+    ++s_RenderedShadowMaps;
+    return true;
+}
+
+// What the receivers of the main light's map read.
+void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullData& data, const SharedLightData& light, ForwardShadowMap& out, int width,
+    int height)
+{
+    RenderTexture* texture = out.texture;
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), texture->GetTextureID(), kTexDim2D);
     SetCascadedShadowShaderParams(device, out);
     Vector4f centre;
@@ -554,7 +599,7 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     GetShadowFadeCenterAndType(data, centre, distance, fadeEnd);
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "zizav_ShadowFadeCenterAndType", centre);
-    out.shadowData = ComputeShadowFadeParams(camera.GetFar(), light->shadowStrength, distance, fadeEnd);
+    out.shadowData = ComputeShadowFadeParams(camera.GetFar(), light.shadowStrength, distance, fadeEnd);
     PutVector(values, "_LightShadowData", out.shadowData);
     const float c = 0.5f / float(width), e = 0.5f / float(height);
     PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
@@ -562,15 +607,70 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
     PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
     values.dirty = 1;
+}
+}
+
+bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, const ForwardShadowMap* cached,
+    bool keepMap)
+{
+    out = ForwardShadowMap();
+    const ActiveLightList& lights = visible.activeLights;
+    if (!lights.hasMainLight || lights.records.empty())
+        return false;
+    const ActiveLightRecord& record = lights.records[0];
+    SharedLightData* light = record.state;
+    if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
+        return false;
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
+        return false;
+    const QualitySetting& quality = qualitySettings->GetCurrent();
+    CameraCullingParameters cameraParameters;
+    if (!camera.CalculateCullingParameters(false, cameraParameters))
+        return false;
+
+    ShadowCullData data;
+    const float shadowDistance = CameraShadowDistance(camera.GetFar());
+    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality.shadowProjection == 1, data);
+    int width = 0, height = 0;
+    if (cached != nullptr && cached->texture != nullptr)
+    {
+        // Drawn earlier in this camera render: its texture, matrices and split data.
+        out.texture = cached->texture;
+        out.cached = true;
+        out.size = cached->size;
+        out.splits = cached->splits;
+        std::copy_n(cached->cascades, 4, out.cascades);
+        std::copy_n(cached->cascadeCasterCounts, 4, out.cascadeCasterCounts);
+        out.casterCount = cached->casterCount;
+        out.screenSpace = cached->screenSpace;
+        width = cached->size;
+        height = cached->splits.cascadeCount == 2 ? cached->size / 2 : cached->size;
+        light->AddRef();
+        out.light = light;
+    }
+    else if (!DrawMainLightShadowMap(device, camera, visible, quality, data, shadowDistance, *light, out, width, height))
+    {
+        RecordStats(out);
+        return false;
+    }
+    PublishMainLightShadow(device, camera, data, *light, out, width, height);
     // Collected over the screen, the mask stands in for the map; without it the light is drawn
     // unshadowed.
-    if (CollectsScreenSpaceShadows(camera, visible))
+    if (!out.screenSpace && CollectsScreenSpaceShadows(camera, visible))
     {
         camera.SetupRender(device, false);
         // Without the camera's depth there is nothing to collect over.
         RenderTexture* mask = CollectScreenSpaceShadows(device, camera, out, light->shadowType, quality.shadowProjection);
-        GetRenderBufferManager().ReleaseTempBuffer(out.texture);
+        if (!out.cached)
+        {
+            if (keepMap && mask != nullptr)
+                out.keptMap = out.texture;
+            else
+                GetRenderBufferManager().ReleaseTempBuffer(out.texture);
+        }
         out.texture = mask;
+        out.cached = false;
         if (mask == nullptr)
         {
             ReleaseForwardShadowMap(out);
@@ -586,13 +686,15 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
 
 void ReleaseForwardShadowMap(ForwardShadowMap& map)
 {
-    if (map.texture != nullptr)
+    if (map.texture != nullptr && !map.cached)
         GetRenderBufferManager().ReleaseTempBuffer(map.texture);
+    if (map.keptMap != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(map.keptMap);
     if (map.light != nullptr)
         map.light->Release();
     for (int i = 0; i < map.spotCount; ++i)
     {
-        if (map.spots[i].texture != nullptr)
+        if (map.spots[i].texture != nullptr && !map.spots[i].cached)
             GetRenderBufferManager().ReleaseTempBuffer(map.spots[i].texture);
         if (map.spots[i].light != nullptr)
             map.spots[i].light->Release();
@@ -705,13 +807,7 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     PutVector(values, "_LightPositionRange", map.positionRange);
     PutVector(values, "_LightProjectionParams", map.projectionParams);
     values.dirty = 1;
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    const ShaderKeywordSet savedKeywords = keywords;
-    ClearLightShadowKeywords(keywords);
-    keywords.Enable(kKeywordShadowsCube);
-    float savedBias = 0.0f, savedSlope = 0.0f;
-    device.GetGlobalDepthBias(savedBias, savedSlope);
-    device.SetGlobalDepthBias(1.0f, 1.0f);
+    ShadowPassScope pass(device, kKeywordShadowsCube);
     // The faces' views mirror the winding.
     const bool savedBackface = device.GetUserBackfaceMode();
     device.SetUserBackfaceMode(!savedBackface);
@@ -719,9 +815,7 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     {
         if (!RenderTexture::SetActive(texture, 0, face))
             continue;
-        device.SetViewport(RectInt {0, 0, size, size});
-        device.DisableScissor();
-        device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        pass.BeginTarget(size, size);
         device.SetProjectionMatrix(cube.projection);
         device.SetViewMatrix(cube.views[face]);
         // The face's casters: those not outside its four side planes.
@@ -735,12 +829,63 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
         map.casterDraws += DrawShadowCasters(device, visible, faceCasters);
     }
     device.SetUserBackfaceMode(savedBackface);
-    device.SetGlobalDepthBias(savedBias, savedSlope);
-    keywords = savedKeywords;
+}
+// A spot light's map: its casters within the camera's shadow range, then those in its cone.
+void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const ShadowCullData& data,
+    uint32_t cullingMask, const QualitySetting& quality, const ShadowMapDeviceLimits& limits, bool reversed, ForwardShadowMap& out)
+{
+    SharedLightData* light = record.state;
+
+    // The casters whose shadows can reach the camera's shadow range, then those in the cone.
+    ShadowCasterCullPlanes planes;
+    SetupLightShadowCulling(data, kLightSpot, light->position, planes);
+    SceneCullingParameters casterParameters;
+    FillSceneCullingParameters(camera, casterParameters);
+    std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
+    casterParameters.cullingPlaneCount = planes.count;
+    casterParameters.cullingMask = cullingMask & light->cullingMask;
+    casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
+    ShadowCasterLists casters;
+    CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+    SpotShadowMatrices spot;
+    CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, reversed, spot);
+    Plane spotPlanes[6];
+    ExtractFrustumPlanes(spot.projection * spot.view, spotPlanes);
+    FilterSpotLightCasters(visible.sceneLists, spotPlanes, light->position, light->range, casters);
+    const int casterCount = casters.Count();
+    if (casterCount == 0)
+        return;
+    const Rectf& extent = record.screenRects[0];
+    const int size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightSpot, std::clamp(extent.width, 0.0f, 1.0f),
+        std::clamp(extent.height, 0.0f, 1.0f), ShadowResolutionShift(-1, quality.shadowResolution), 0);
+    RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(size, size, 2, 1, 0, 1, 1, 0);
+    if (texture == nullptr)
+        return;
+    texture->SetName("Shadowmap");
+    texture->SetFilterMode(0);
+    if (!RenderTexture::SetActive(texture))
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+        return;
+    }
+    LocalShadowMap& map = out.spots[out.spotCount++];
+    map.type = kLightSpot;
+    map.format = 1;
+    map.texture = texture;
+    light->AddRef();
+    map.light = light;
+    map.size = size;
+    map.worldToShadow = spot.worldToShadow;
+    map.casterCount = casterCount;
+    ShadowPassScope pass(device, kKeywordShadowsDepth);
+    pass.BeginTarget(size, size);
+    device.SetProjectionMatrix(ApplyReversedDepth(reversed, spot.projection));
+    device.SetViewMatrix(spot.view);
+    map.casterDraws = DrawShadowCasters(device, visible, casters);
 }
 }
 
-int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out)
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache)
 {
     s_LastStats.spotMaps = s_LastStats.pointMaps = 0;
     s_LastStats.spotCasterCount = s_LastStats.spotSize = s_LastStats.pointCasterCount = s_LastStats.pointSize = s_LastStats.pointCasterDraws = 0;
@@ -770,67 +915,28 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
         SharedLightData* light = record.state;
         if (light == nullptr || (record.type != kLightSpot && record.type != kLightPoint) || !record.castsShadows || !light->HasShadows())
             continue;
+        if (const LocalShadowMap* hit = cache != nullptr ? cache->FindLocal(light) : nullptr)
+        {
+            LocalShadowMap& map = out.spots[out.spotCount++];
+            map = *hit;
+            map.cached = true;
+            light->AddRef();
+            continue;
+        }
+        const int before = out.spotCount;
         if (record.type == kLightPoint)
-        {
             RenderPointShadowMap(device, camera, visible, record, data, cameraParameters.cullingMask, quality, limits, out);
-            continue;
-        }
-        // The casters whose shadows can reach the camera's shadow range, then those in the cone.
-        ShadowCasterCullPlanes planes;
-        SetupLightShadowCulling(data, kLightSpot, light->position, planes);
-        SceneCullingParameters casterParameters;
-        FillSceneCullingParameters(camera, casterParameters);
-        std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
-        casterParameters.cullingPlaneCount = planes.count;
-        casterParameters.cullingMask = cameraParameters.cullingMask & light->cullingMask;
-        casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
-        ShadowCasterLists casters;
-        CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
-        SpotShadowMatrices spot;
-        CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, reversed, spot);
-        Plane spotPlanes[6];
-        ExtractFrustumPlanes(spot.projection * spot.view, spotPlanes);
-        FilterSpotLightCasters(visible.sceneLists, spotPlanes, light->position, light->range, casters);
-        const int casterCount = casters.Count();
-        if (casterCount == 0)
-            continue;
-        const Rectf& extent = record.screenRects[0];
-        const int size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightSpot, std::clamp(extent.width, 0.0f, 1.0f),
-            std::clamp(extent.height, 0.0f, 1.0f), ShadowResolutionShift(-1, quality.shadowResolution), 0);
-        RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(size, size, 2, 1, 0, 1, 1, 0);
-        if (texture == nullptr)
-            continue;
-        texture->SetName("Shadowmap");
-        texture->SetFilterMode(0);
-        if (!RenderTexture::SetActive(texture))
+        else
+            RenderSpotShadowMap(device, camera, visible, record, data, cameraParameters.cullingMask, quality, limits, reversed, out);
+        if (out.spotCount > before)
         {
-            GetRenderBufferManager().ReleaseTempBuffer(texture);
-            continue;
+            ++s_RenderedShadowMaps;
+            if (cache != nullptr)
+            {
+                cache->StoreLocal(out.spots[before]);
+                out.spots[before].cached = true;
+            }
         }
-        LocalShadowMap& map = out.spots[out.spotCount++];
-        map.type = kLightSpot;
-        map.format = 1;
-        map.texture = texture;
-        light->AddRef();
-        map.light = light;
-        map.size = size;
-        map.worldToShadow = spot.worldToShadow;
-        map.casterCount = casterCount;
-        device.SetViewport(RectInt {0, 0, size, size});
-        device.DisableScissor();
-        device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-        ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-        const ShaderKeywordSet savedKeywords = keywords;
-        ClearLightShadowKeywords(keywords);
-        keywords.Enable(kKeywordShadowsDepth);
-        float savedBias = 0.0f, savedSlope = 0.0f;
-        device.GetGlobalDepthBias(savedBias, savedSlope);
-        device.SetGlobalDepthBias(1.0f, 1.0f);
-        device.SetProjectionMatrix(ApplyReversedDepth(reversed, spot.projection));
-        device.SetViewMatrix(spot.view);
-        map.casterDraws = DrawShadowCasters(device, visible, casters);
-        device.SetGlobalDepthBias(savedBias, savedSlope);
-        keywords = savedKeywords;
     }
     for (int i = out.spotCount - 1; i >= 0; --i)
     {
@@ -854,12 +960,85 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
     return out.spotCount;
 }
 
-ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible)
+const ForwardShadowMap* ShadowMapCache::FindDirectional(const SharedLightData* light) const
+{
+    const auto found = m_Directional.find(light);
+    return found != m_Directional.end() ? &found->second : nullptr;
+}
+
+const LocalShadowMap* ShadowMapCache::FindLocal(const SharedLightData* light) const
+{
+    const auto found = m_Local.find(light);
+    return found != m_Local.end() ? &found->second : nullptr;
+}
+
+void ShadowMapCache::StoreDirectional(const ForwardShadowMap& map)
+{
+    if (map.light == nullptr || map.texture == nullptr || m_Directional.count(map.light) != 0)
+        return;
+    ForwardShadowMap& entry = m_Directional[map.light];
+    entry = map;
+    entry.spotCount = 0;
+    entry.keptMap = nullptr;
+    entry.cached = false;
+    entry.light->AddRef();
+}
+
+void ShadowMapCache::StoreLocal(const LocalShadowMap& map)
+{
+    if (map.light == nullptr || map.texture == nullptr || m_Local.count(map.light) != 0)
+        return;
+    LocalShadowMap& entry = m_Local[map.light];
+    entry = map;
+    entry.cached = false;
+    entry.light->AddRef();
+}
+
+void ShadowMapCache::Release()
+{
+    for (auto& [light, map] : m_Directional)
+        ReleaseForwardShadowMap(map);
+    for (auto& [light, map] : m_Local)
+    {
+        if (map.texture != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(map.texture);
+        if (map.light != nullptr)
+            map.light->Release();
+    }
+    m_Directional.clear();
+    m_Local.clear();
+}
+
+int GetRenderedShadowMapCount()
+{
+    return s_RenderedShadowMaps;
+}
+
+ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo)
     : m_Previous(s_CurrentShadowMap)
 {
     s_BoundShadowTexture = nullptr;
-    const bool main = RenderMainLightShadowMap(device, camera, visible, m_Map);
-    const bool spots = RenderLocalShadowMaps(device, camera, visible, m_Map) > 0;
+    const ActiveLightList& lights = visible.activeLights;
+    const SharedLightData* mainLight = lights.hasMainLight && !lights.records.empty() ? lights.records[0].state : nullptr;
+    const ForwardShadowMap* cached = mainLight != nullptr ? cache.FindDirectional(mainLight) : nullptr;
+    const bool main = RenderMainLightShadowMap(device, camera, visible, m_Map, cached, stereo);
+    s_LastStats.fromCache = main && cached != nullptr;
+    if (main && cached == nullptr)
+    {
+        // In stereo the map itself is kept, and each eye collects its own mask from it; outside
+        // stereo the mask stands for the map.
+        ForwardShadowMap entry = m_Map;
+        if (m_Map.keptMap != nullptr)
+        {
+            entry.texture = m_Map.keptMap;
+            entry.screenSpace = false;
+            m_Map.keptMap = nullptr;
+        }
+        else
+            m_Map.cached = true;
+        cache.StoreDirectional(entry);
+    }
+    const bool spots = RenderLocalShadowMaps(device, camera, visible, m_Map, &cache) > 0;
     s_CurrentShadowMap = main || spots ? &m_Map : nullptr;
 }
 

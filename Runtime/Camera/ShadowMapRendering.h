@@ -7,10 +7,12 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <map>
 
 class Camera;
 class GfxDevice;
 class RenderTexture;
+class ShadowMapCache;
 struct CullResults;
 struct SharedLightData;
 struct ShaderKeywordSet;
@@ -62,6 +64,8 @@ struct LocalShadowMap
     Vector4f projectionParams;
     int casterCount = 0;
     int casterDraws = 0;
+    // The texture belongs to the camera's shadow-map cache, not to this render.
+    bool cached = false;
 };
 
 // At most this many spot and point lights of a render get shadow maps.
@@ -78,11 +82,17 @@ struct ForwardShadowMap
     ShadowCascadeSplits splits;
     DirectionalShadowSplit cascades[4];
     int casterCount = 0;
+    // How many casters each cascade's tile drew.
+    int cascadeCasterCounts[4] = {};
     int casterDraws = 0;
-    // The texture is the screen-space mask collected from the map (which was released).
+    // The texture is the screen-space mask collected from the map (which was released, or kept
+    // in keptMap for the cache).
     bool screenSpace = false;
+    RenderTexture* keptMap = nullptr;
     // The main light's strength and fade, as its receivers get them.
     Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
+    // The texture belongs to the camera's shadow-map cache, not to this render.
+    bool cached = false;
     LocalShadowMap spots[kMaxLocalShadowMaps];
     int spotCount = 0;
 };
@@ -91,7 +101,9 @@ struct ForwardShadowMap
 // order, the first kMaxLocalShadowMaps), each from its casters within the camera's shadow range
 // inside its cone (spot) or its range (point, into the six faces of a cube), into out's local
 // maps; answers how many. A point light on a device without cube shadows gets none.
-int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out);
+// A light the cache holds a map for takes it from there; a map drawn here goes into the cache
+// (when there is one).
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache = nullptr);
 
 // Whether the camera's render collects its main directional light's shadow over the screen: a
 // camera that is not deferred and has no replacement shader, a graphics tier with cascaded
@@ -113,15 +125,49 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
 
 // Renders the main directional light's shadow map for the camera's render when it casts
 // shadows and shadows are on, and publishes it to the shaders; false when there is none.
-bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out);
+// With a cached map the light's map, matrices and split data are taken from it and nothing is
+// drawn; keepMap (stereo) keeps the drawn map in out.keptMap when a mask is collected from it.
+bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out,
+    const ForwardShadowMap* cached = nullptr, bool keepMap = false);
 void ReleaseForwardShadowMap(ForwardShadowMap& map);
 
-// For the length of one camera render: the main light's shadow map, rendered on construction,
-// released (and the previous render's state restored) on destruction.
+// The shadow maps a camera made for its lights during its current render, by light: a later
+// render of the same camera render (the other eye in stereo) takes a light's map, its matrices
+// and split data from here instead of drawing it again. A directional light's entry is its
+// screen-space mask when one was collected outside stereo, its map otherwise. The textures go
+// back to the pool when the render ends (when both eyes are done in stereo).
+class ShadowMapCache
+{
+public:
+    ShadowMapCache() = default;
+    ~ShadowMapCache() { Release(); }
+    ShadowMapCache(const ShadowMapCache&) = delete;
+    ShadowMapCache& operator=(const ShadowMapCache&) = delete;
+
+    // The directional light's cached map (its spot list empty), or null.
+    const ForwardShadowMap* FindDirectional(const SharedLightData* light) const;
+    const LocalShadowMap* FindLocal(const SharedLightData* light) const;
+    // The cache takes the texture over and a reference on the light.
+    void StoreDirectional(const ForwardShadowMap& map);
+    void StoreLocal(const LocalShadowMap& map);
+    int Count() const { return int(m_Directional.size() + m_Local.size()); }
+    void Release();
+
+private:
+    std::map<const SharedLightData*, ForwardShadowMap> m_Directional;
+    std::map<const SharedLightData*, LocalShadowMap> m_Local;
+};
+
+// How many shadow maps have been drawn since start-up (cache hits draw none).
+int GetRenderedShadowMapCount();
+
+// For the length of one camera render: the main light's shadow map, rendered on construction (or
+// taken from the cache), released (and the previous render's state restored) on destruction.
 class ForwardShadowScope
 {
 public:
-    ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible);
+    // stereo: the render is one eye of a stereo render, whose maps the cache keeps for both eyes.
+    ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo);
     ~ForwardShadowScope();
     ForwardShadowScope(const ForwardShadowScope&) = delete;
     ForwardShadowScope& operator=(const ForwardShadowScope&) = delete;
@@ -138,6 +184,9 @@ struct ForwardShadowStats
     int casterDraws = 0;
     int size = 0;
     int cascadeCount = 0;
+    // The map (or mask) came from the camera's shadow-map cache.
+    bool fromCache = false;
+    int cascadeCasterCounts[4] = {};
     // Collected over the screen, the mask's pass (0 hard, else the soft one's index).
     bool screenSpace = false;
     int collectPass = -1;

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -365,6 +366,97 @@ int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShad
         ++fitted;
     }
     return fitted;
+}
+
+float ComputeShadowExtentInFrustum(const Vector3f& lightDirection, const Vector3f& casterCenter, float casterRadius, const Plane* cameraPlanes,
+    int planeCount)
+{
+    float exit = std::numeric_limits<float>::infinity();
+    float exitDistance = 0.0f;
+    for (int i = 0; i < planeCount; ++i)
+    {
+        const float rate = Dot(cameraPlanes[i].m_Normal, lightDirection);
+        if (rate >= 0.0f)
+            continue;
+        const float distance = cameraPlanes[i].GetDistanceToPoint(casterCenter);
+        const float t = std::max(0.0f, distance / -rate);
+        if (t < exit)
+        {
+            exit = t;
+            exitDistance = distance;
+        }
+    }
+    if (!std::isfinite(exit))
+        return 0.0f;
+    const float s = std::min(std::fabs(exitDistance) / (exit + 0.0001f), 1.0f);
+    const float tangent = s / std::sqrt(std::max(1.0f - s * s, 1e-12f));
+    return exit + casterRadius / (tangent + 0.0001f);
+}
+
+void AssignCastersToCascades(ShadowCascadeCaster* casters, size_t count, const DirectionalShadowSplit splits[4], int cascadeCount,
+    const Matrix4x4f& worldToLightRotation, const Vector3f& lightDirection, const ShadowCullData& data, int projection)
+{
+    cascadeCount = std::clamp(cascadeCount, 1, 4);
+    const bool stable = projection == 1;
+    if (cascadeCount == 1 && !stable)
+        return;
+    // Per valid cascade: its sphere seen from the light and, with several, its caster volume.
+    Vector3f sphereCentre[4];
+    ShadowCasterCullPlanes planes[4];
+    for (int k = 0; k < cascadeCount; ++k)
+    {
+        const DirectionalShadowSplit& split = splits[k];
+        if (!split.valid)
+            continue;
+        if (stable)
+            sphereCentre[k] = worldToLightRotation.MultiplyVector3(Vector3f(split.sphere.x, split.sphere.y, split.sphere.z));
+        if (cascadeCount == 1)
+            continue;
+        // The camera's shadow volume narrowed to the cascade's slice of the view: the near plane
+        // moved out to the split's near distance, the far plane in to its far distance; only the
+        // first cascade keeps a near side and only the last a far side.
+        Plane slice[6];
+        std::copy_n(data.shadowCullPlanes, 6, slice);
+        slice[4].m_Distance -= split.nearDistance - data.shadowNearDistance;
+        slice[5].m_Distance += split.farDistance - data.shadowDistance;
+        const bool skip[6] = {true, true, true, true, k != 0, k != cascadeCount - 1};
+        const float nearScale = data.nearClip > 0.0f ? split.nearDistance / data.nearClip : 1.0f;
+        const float farScale = data.farClip > 0.0f ? split.farDistance / data.farClip : 1.0f;
+        CalculateShadowCasterCullPlanes(data.orthographic, slice, data.clipToWorld, data.cameraPosition, nearScale, farScale, kLightDirectional,
+            lightDirection, planes[k], skip);
+    }
+    const uint32_t all = (1u << cascadeCount) - 1u;
+    for (size_t i = 0; i < count; ++i)
+    {
+        ShadowCascadeCaster& caster = casters[i];
+        caster.cascadeMask = stable ? 0u : all;
+        if (stable)
+        {
+            const Vector3f centre = worldToLightRotation.MultiplyVector3(caster.bounds.m_Center);
+            const float r = Magnitude(caster.bounds.m_Extent);
+            const float extent = ComputeShadowExtentInFrustum(lightDirection, caster.bounds.m_Center, r, data.cameraPlanes, 6);
+            const Vector3f end = caster.bounds.m_Center + lightDirection * extent;
+            for (int k = 0; k < cascadeCount; ++k)
+            {
+                const DirectionalShadowSplit& split = splits[k];
+                if (!split.valid)
+                    continue;
+                const float R = std::sqrt(std::max(split.sphere.w, 0.0f));
+                const float dx = centre.x - sphereCentre[k].x, dy = centre.y - sphereCentre[k].y;
+                const float reach2 = (r + R) * (r + R), disc2 = dx * dx + dy * dy;
+                if (disc2 <= reach2 && centre.z <= sphereCentre[k].z + std::sqrt(reach2 - disc2))
+                    caster.cascadeMask |= 1u << k;
+                // Its whole shadow falls inside this cascade: the later ones do not need it.
+                if (IsCapsuleInsideSphere(caster.bounds.m_Center, end, r, Vector3f(split.sphere.x, split.sphere.y, split.sphere.z), R))
+                    break;
+            }
+        }
+        if (cascadeCount == 1)
+            continue;
+        for (int k = 0; k < cascadeCount; ++k)
+            if ((caster.cascadeMask & (1u << k)) != 0 && (!splits[k].valid || !IntersectAABBPlaneBounds(caster.bounds, planes[k].planes, planes[k].count)))
+                caster.cascadeMask &= ~(1u << k);
+    }
 }
 
 float LocalShadowNearPlane(float shadowNearPlane, float range)

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+
+#include <cstddef>
+#include <cstdint>
 
 struct GraphicsCaps;
 struct QualitySetting;
@@ -100,6 +105,27 @@ void ShadowCascadeAtlas(int cascadeCount, int& columns, int& rows);
 // Answers how many cascades were fitted (0 when the casters' box is empty).
 int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShadowFitInput& light, const ShadowCascadeSplits& splits,
     DirectionalShadowSplit out[4]);
+
+// How far a caster's shadow reaches from its centre along the light before it leaves the
+// camera's frustum (the ray's exit, widened by the caster's radius at the exit plane's slant);
+// 0 when the ray never leaves.
+float ComputeShadowExtentInFrustum(const Vector3f& lightDirection, const Vector3f& casterCenter, float casterRadius, const Plane* cameraPlanes,
+    int planeCount);
+
+// A caster of a directional light's map and the cascades it is drawn into (bit k: cascade k).
+struct ShadowCascadeCaster
+{
+    AABB bounds;
+    uint32_t cascadeMask = 1;
+};
+
+// The cascades each caster can throw a shadow into, so that a cascade's tile draws only those.
+// With the stable fit (projection 1) a caster goes into the cascades whose sphere its disc seen
+// from the light overlaps without lying wholly beyond it, and no further than the first whose
+// sphere holds its whole shadow; with more than one cascade, a cascade whose caster volume
+// excludes the box drops it. One close-fit cascade takes every caster.
+void AssignCastersToCascades(ShadowCascadeCaster* casters, size_t count, const DirectionalShadowSplit splits[4], int cascadeCount,
+    const Matrix4x4f& worldToLightRotation, const Vector3f& lightDirection, const ShadowCullData& data, int projection);
 
 // The factor F by which the stable fit stretches the shadow distance: the view depth where the
 // frustum's corner ray leaves the fade sphere, in shadow distances; 1 for a degenerate projection.

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -368,4 +370,95 @@ TEST(ShadowMapSetup, APointLightsCubeFacesLookAlongTheirAxesFromItsNearPlaneTo1P
         EXPECT_LT(clip.z, 1.0f) << face;
     }
 }
+}
+
+namespace
+{
+// TurnedCamera with the frustum planes the cascade volumes start from.
+ShadowCullData PlanedCamera(const Vector3f& position, float shadowDistance)
+{
+    ShadowCullData data = TurnedCamera(position, 0.0f, shadowDistance);
+    ExtractFrustumPlanes(data.worldToClip, data.cameraPlanes);
+    Matrix4x4f shadowProjection;
+    shadowProjection.SetPerspective(60.0f, 1.0f, 0.3f, shadowDistance);
+    ExtractFrustumPlanes(shadowProjection * data.worldToCamera, data.shadowCullPlanes);
+    data.shadowNearDistance = 0.3f;
+    data.shadowDistanceRatio = shadowDistance / data.farClip;
+    return data;
+}
+
+Matrix4x4f LightRotation(const DirectionalShadowFitInput& light)
+{
+    Matrix4x4f m(Matrix4x4f::identity);
+    m.SetRow(0, Vector4f(light.right.x, light.right.y, light.right.z, 0.0f));
+    m.SetRow(1, Vector4f(light.up.x, light.up.y, light.up.z, 0.0f));
+    m.SetRow(2, Vector4f(light.direction.x, light.direction.y, light.direction.z, 0.0f));
+    return m;
+}
+}
+
+TEST(ShadowMapSetup, AShadowsExtentRunsAlongTheLightToWhereItLeavesTheFrustum)
+{
+    const ShadowCullData data = PlanedCamera(Vector3f(0, 2, 5), 40.0f);
+    // Straight down from 1 above the ground at the view's middle: it leaves through the bottom plane.
+    const Vector3f centre(0, 1, -5);
+    const float bare = ComputeShadowExtentInFrustum(Vector3f(0, -1, 0), centre, 0.0f, data.cameraPlanes, 6);
+    // The bottom plane, 30 degrees below the view axis, lies 10 tan 30 below the eye 10 ahead: 10 tan 30 - 1 below the centre.
+    EXPECT_NEAR(10.0f * std::tan(3.14159265f / 6.0f) - 1.0f, bare, 1e-3f);
+    EXPECT_GT(ComputeShadowExtentInFrustum(Vector3f(0, -1, 0), centre, 0.5f, data.cameraPlanes, 6), bare);
+    // Along the view axis from inside it leaves through the far plane; with no plane it never leaves.
+    EXPECT_NEAR(95.0f - 0.0f, ComputeShadowExtentInFrustum(Vector3f(0, 0, -1), Vector3f(0, 2, 0), 0.0f, data.cameraPlanes, 6), 1e-2f);
+    EXPECT_EQ(0.0f, ComputeShadowExtentInFrustum(Vector3f(0, -1, 0), centre, 1.0f, data.cameraPlanes, 0));
+}
+
+TEST(ShadowMapSetup, CastersAreDrawnOnlyIntoTheCascadesTheirShadowsCanReach)
+{
+    QualitySetting quality;
+    quality.shadowCascades = 4;
+    ShadowCascadeSplits splits;
+    CalculateShadowCascadeSplits(kLightDirectional, false, true, quality, 0.3f, 40.0f, splits);
+    const ShadowCullData data = PlanedCamera(Vector3f(0, 2, 5), 40.0f);
+    DirectionalShadowFitInput light = SunStraightDown(2048, 2048);
+    light.casterMin = Vector3f(-200, -0.5f, -200);
+    light.casterMax = Vector3f(200, 1.5f, 200);
+    light.stableFit = true;
+    DirectionalShadowSplit out[4];
+    ASSERT_EQ(4, FitDirectionalShadowSplits(data, light, splits, out));
+
+    // A crate just ahead of the camera, one far down the view, one far behind the camera, one off
+    // to the side beyond every sphere, and the ground under all of them.
+    struct Case
+    {
+        Vector3f centre, extent;
+        uint32_t stable;
+    };
+    const float nearest = (out[0].nearDistance + out[0].farDistance) * 0.5f;
+    const Case cases[] = {
+        {Vector3f(0, 0.5f, 5 - nearest), Vector3f(0.05f, 0.05f, 0.05f), 1u},
+        {Vector3f(0, 0.5f, 5 - 36.0f), Vector3f(0.5f, 0.5f, 0.5f), 8u},
+        {Vector3f(0, 0.5f, 200), Vector3f(0.5f, 0.5f, 0.5f), 0u},
+        {Vector3f(300, 0.5f, -10), Vector3f(0.5f, 0.5f, 0.5f), 0u},
+    };
+    std::vector<ShadowCascadeCaster> casters;
+    for (const Case& c : cases)
+        casters.push_back(ShadowCascadeCaster {AABB(c.centre, c.extent), 0u});
+    casters.push_back(ShadowCascadeCaster {AABB(Vector3f(0, -0.5f, 0), Vector3f(200, 0.01f, 200)), 0u});
+    AssignCastersToCascades(casters.data(), casters.size(), out, 4, LightRotation(light), light.direction, data, 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].stable, casters[i].cascadeMask) << i;
+    // The ground's shadow falls into every cascade, but no cascade holds all of it.
+    EXPECT_EQ(15u, casters.back().cascadeMask);
+
+    // The close fit starts every caster in all cascades; the end cascades' volumes drop what lies
+    // behind the camera.
+    AssignCastersToCascades(casters.data(), casters.size(), out, 4, LightRotation(light), light.direction, data, 0);
+    EXPECT_EQ(15u, casters[0].cascadeMask);
+    EXPECT_EQ(0u, casters[2].cascadeMask & 1u);
+    EXPECT_EQ(15u, casters.back().cascadeMask);
+    // One close-fit cascade takes every caster as it is.
+    for (ShadowCascadeCaster& caster : casters)
+        caster.cascadeMask = 1u;
+    AssignCastersToCascades(casters.data(), casters.size(), out, 1, LightRotation(light), light.direction, data, 0);
+    for (const ShadowCascadeCaster& caster : casters)
+        EXPECT_EQ(1u, caster.cascadeMask);
 }

@@ -224,6 +224,11 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             EXPECT_EQ(GetGraphicsCaps().isES2LevelCode == 0 ? 1 : 0, cascaded.collectPass);
             expect(shadowed, 0.0f, "ground in the stack's shadow, cascaded");
             expect(lit1, lambert, "lit ground, cascaded");
+            // Each cascade's tile draws only the casters whose shadows can reach it: the near
+            // ones miss what lies far down the view.
+            for (int k = 0; k < setting.shadowCascades; ++k)
+                EXPECT_LE(cascaded.cascadeCasterCounts[k], cascaded.casterCount) << k;
+            EXPECT_LT(*std::min_element(cascaded.cascadeCasterCounts, cascaded.cascadeCasterCounts + setting.shadowCascades), cascaded.casterCount);
             if (setting.shadowCascades != 4)
                 continue;
             // The four-cascade level draws with anti-aliasing: on ES 3 the screen is multisampled.
@@ -246,6 +251,8 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
                 ASSERT_TRUE(harness.Frames(1));
                 const ForwardShadowStats moved = GetLastForwardShadowStats();
                 ASSERT_TRUE(depth >= moved.splitDistances[k] && depth < moved.splitDistances[k + 1]) << k << ": " << depth;
+                // The stack throws its shadow into that cascade: it is among the tile's casters.
+                EXPECT_GE(moved.cascadeCasterCounts[k], 4) << k;
                 expect(shadowed, 0.0f, (std::string("ground in the stack's shadow, cascade ") + std::to_string(k)).c_str());
                 expect(lit1, lambert, (std::string("lit ground, cascade ") + std::to_string(k)).c_str());
             }

@@ -2,7 +2,9 @@
 
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -11,6 +13,9 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -19,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 namespace
@@ -732,6 +738,107 @@ void GfxDevice::RunPluginCustomBlit(void (*callback)(int, void*), PluginCustomBl
     if (callback != nullptr)
         callback(6, &params);
     AfterPluginRender();
+}
+
+int ComputeSkinningKernel(int bonesPerVertex, uint32_t channels)
+{
+    const int bones = bonesPerVertex >= 4 ? 4 : bonesPerVertex >= 2 ? 2
+                                                                    : 1;
+    return (bones / 2) * 4 + ((channels & kSkinNormal) != 0 ? 1 : 0) + ((channels & kSkinTangent) != 0 ? 2 : 0);
+}
+
+void UpdateBoneBuffer(BoneBufferHolder& holder, const SkinInfo& skin)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (holder.buffer == nullptr || holder.boneCount != skin.boneCount)
+    {
+        if (holder.buffer != nullptr)
+            device.DeleteBuffer(holder.buffer);
+        GfxBufferDesc desc;
+        desc.size = uint32_t(std::max(skin.boneCount, 0)) * 64u;
+        desc.target = 4;
+        desc.usage = 0;
+        desc.stride = 64;
+        desc.computeBufferID = GetRealGfxDevice().CreateComputeBufferID();
+        holder.buffer = device.CreateBuffer(desc, nullptr);
+        holder.boneCount = skin.boneCount;
+    }
+    device.UpdateSkinBonePoses(holder.buffer, skin);
+}
+
+void ReleaseBoneBuffer(BoneBufferHolder& holder)
+{
+    if (holder.buffer == nullptr)
+        return;
+    GetGfxDevice().DeleteBuffer(holder.buffer);
+    holder.buffer = nullptr;
+}
+
+void GfxDevice::UpdateSkinBonePoses(GfxBuffer* boneBuffer, const SkinInfo& skin)
+{
+    if (skin.fence.group != nullptr)
+    {
+        JobFence fence = skin.fence;
+        CompleteFence(fence);
+    }
+    if (boneBuffer != nullptr && skin.bones != nullptr && skin.boneCount > 0)
+        UpdateBufferRange(boneBuffer, skin.bones, skin.boneCount * 64, 0);
+    skin.Release();
+}
+
+namespace
+{
+struct ComputeSkinningNames
+{
+    int bones, sourceVertices, sourceSkin, output, vertexCount;
+};
+
+const ComputeSkinningNames& SkinningNames()
+{
+    static std::once_flag once;
+    static ComputeSkinningNames names;
+    std::call_once(once, [] {
+        names = {ShaderLab::GetPropertyID("g_mBones"), ShaderLab::GetPropertyID("g_SourceVBO"), ShaderLab::GetPropertyID("g_SourceSkin"),
+            ShaderLab::GetPropertyID("g_MeshVertsOut"), ShaderLab::GetPropertyID("g_VertCount")};
+    });
+    return names;
+}
+
+// The built-in skinning shader once found; looked up again on each call until then.
+int32_t s_SkinningShaderID = 0;
+
+ComputeKernelDispatcher* SkinningShader()
+{
+    if (Object* known = Object::IDToPointer(s_SkinningShaderID))
+        return dynamic_cast<ComputeKernelDispatcher*>(known);
+    const RuntimeTypeInfo* type = FindRuntimeTypeByName("ComputeShader");
+    Object* found = type != nullptr ? GetBuiltinResourceManager().GetResource(type, "internalskinning.compute") : nullptr;
+    ComputeKernelDispatcher* shader = dynamic_cast<ComputeKernelDispatcher*>(found);
+    s_SkinningShaderID = shader != nullptr ? found->GetInstanceID() : 0;
+    return shader;
+}
+}
+
+void GfxDevice::SkinOnGPU(GfxBuffer** sourceVertices, GfxBuffer* skin, BoneBufferHolder* bones, GfxBuffer* output, int vertexCount, int bonesPerVertex,
+    uint32_t channels)
+{
+    ComputeKernelDispatcher* shader = SkinningShader();
+    if (shader == nullptr)
+        return;
+    const ComputeSkinningNames& names = SkinningNames();
+    if ((channels & ~(kSkinNormal | kSkinTangent)) != kSkinPosition)
+        return;
+    if (sourceVertices == nullptr || sourceVertices[0] == nullptr || skin == nullptr || bones == nullptr || bones->buffer == nullptr || output == nullptr ||
+        vertexCount <= 0)
+        return;
+    const int kernel = ComputeSkinningKernel(bonesPerVertex, channels);
+    const uint32_t count = uint32_t(vertexCount);
+    shader->SetValueParam(kernel, names.vertexCount, &count, 4);
+    shader->SetBufferParam(kernel, names.bones, bones->buffer);
+    shader->SetBufferParam(kernel, names.sourceVertices, sourceVertices[0]);
+    shader->SetBufferParam(kernel, names.sourceSkin, skin);
+    shader->SetBufferParam(kernel, names.output, output);
+    shader->DispatchComputeShader(kernel, ComputeSkinningGroups(vertexCount), 1, 1);
 }
 
 ComputeBufferID GfxDevice::CreateComputeBufferID()

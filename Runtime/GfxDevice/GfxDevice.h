@@ -27,6 +27,7 @@ struct ImageReference;
 struct GfxSamplerSettings;
 struct VertexChannelsLayout;
 struct SkinInfo;
+struct BoneBufferHolder;
 struct SkinJobDescription;
 struct GPUSkinPoseBuffer;
 struct SharedMeshData;
@@ -246,8 +247,14 @@ public:
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer*) {}
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const SkinInfo&) {}
     virtual void SkinWithPoseBuffer(const SkinJobDescription&) {}
-    virtual void SkinOnGPU(const void*, const void*, const void*, void*, int, int, uint32_t) {}
-    virtual void UpdateSkinBonePoses(GfxBuffer*, const SkinInfo&) {}
+    // Skins with the built-in compute shader "internalskinning.compute": the source vertices
+    // (position, then normal and tangent as the channels say), the skin buffer of bone
+    // influences and the holder's bones, into the output; without the shader, or with channels
+    // other than position, normal and tangent, nothing is skinned.
+    virtual void SkinOnGPU(GfxBuffer** sourceVertices, GfxBuffer* skin, BoneBufferHolder* bones, GfxBuffer* output, int vertexCount, int bonesPerVertex,
+        uint32_t channels);
+    // Completes the pose's job, writes its bone matrices into the buffer and releases the pose.
+    virtual void UpdateSkinBonePoses(GfxBuffer* boneBuffer, const SkinInfo& skin);
 
     // 97 to 130: render surfaces
     virtual RenderSurfaceBase* CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,

@@ -59,6 +59,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Modules/TextRendering/Font.h"
+#include "Content/Manifest/ComputeShaders.h"
 #include "Content/Manifest/Cookies.h"
 #include "Content/Manifest/GUI.h"
 #include "Content/Manifest/LightVolumes.h"
@@ -71,6 +72,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Threads/Thread.h"
@@ -195,6 +197,7 @@ void RegisterBuiltinResources()
     manager.RegisterResource(Manifest::Text::kBoldFontID, Manifest::Text::kBoldFont, TypeOf<TextRendering::Font>(), true);
     manager.RegisterResource(Manifest::Cookies::kSoftCookieID, Manifest::Cookies::kSoftCookie, TypeOf<Texture2D>(), false);
     manager.RegisterResource(Manifest::GUI::kDefaultSkinID, Manifest::GUI::kDefaultSkin, TypeOf<NuboBehaviour>(), false);
+    manager.RegisterResource(Manifest::ComputeShaders::kSkinningID, Manifest::ComputeShaders::kSkinning, TypeOf<ComputeShader>(), false);
     namespace L = Manifest::LightVolumes;
     for (const auto& [id, name] : {std::pair(L::kIcosahedronID, L::kIcosahedron), std::pair(L::kIcosphereID, L::kIcosphere), std::pair(L::kPyramidID, L::kPyramid)})
         manager.RegisterResource(id, name, TypeOf<Mesh>(), false);

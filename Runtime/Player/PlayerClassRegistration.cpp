@@ -89,6 +89,7 @@
 #include "Runtime/Scripting/ScriptingRegistration.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -285,6 +286,9 @@ void RegisterPlayerClasses()
             AudioMixerGroup::RegisterClass();
         if (FindRuntimeTypeByClassID(3202) == nullptr)
             AudioMixerSnapshot::RegisterClass();
+        // Nor the compute shaders of the built-in resources.
+        if (FindRuntimeTypeByClassID(ComputeShader::kClassID) == nullptr)
+            ComputeShader::RegisterClass();
         // Nor the avatars the animators of the data set pose their rigs through.
         if (FindRuntimeTypeByClassID(90) == nullptr)
             Avatar::RegisterClass();

@@ -238,9 +238,11 @@ Shader* MakeShader(const ShaderDef& def)
         add.zWrite = SerializedShaderFloatValue(0.0f);
         add.zTest = SerializedShaderFloatValue(kCompareLessEqual);
         add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
-        // A shadowed spot light samples its own shadow map, hard or soft; a point light its cube.
+        // A shadowed spot light samples its own shadow map, hard or soft; a point light its cube;
+        // directional and point lights with cookies their cookies.
         addPrograms(laterPasses.back(), def.forwardAdd,
-            {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"SPOT", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"POINT", "SHADOWS_CUBE"}},
+            {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"SPOT", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"POINT", "SHADOWS_CUBE"},
+                {"DIRECTIONAL_COOKIE"}, {"POINT_COOKIE"}, {"POINT_COOKIE", "SHADOWS_CUBE"}},
             def.readsNormals);
     }
     for (const ExtraPassDef& extra : def.extraPasses)
@@ -335,6 +337,10 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             variant.insert(variant.end(), shadows.begin(), shadows.end());
             litVariants.push_back(std::move(variant));
         }
+    // A main light with a cookie, unshadowed, shadowed hard and soft and through its mask.
+    for (const std::vector<const char*>& cookie : std::vector<std::vector<const char*>> {{"DIRECTIONAL_COOKIE"}, {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH"},
+             {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"DIRECTIONAL_COOKIE", "SHADOWS_SCREEN"}})
+        litVariants.push_back(cookie);
     // The deferred passes: low and high dynamic range, each with and without a realtime lightmap.
     const std::vector<std::vector<const char*>> hdrAndRealtimeGI = {{}, {"ZIZAV_HDR_ON"}, {"DYNAMICLIGHTMAP_ON"}, {"ZIZAV_HDR_ON", "DYNAMICLIGHTMAP_ON"}};
     // Each of those again with a realtime lightmap.

@@ -68,6 +68,9 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/TextAsset.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
+#include "Runtime/Shaders/ShaderLab/ComputeShader.h"
+#include "Tools/DataGen/ComputeShaderContent.h"
+#include "Content/Manifest/ComputeShaders.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ResourceManager.h"
@@ -88,6 +91,7 @@
 #include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/LightVolumeContent.h"
 #include "Tools/DataGen/DefaultSprites.h"
+#include "Tools/DataGen/CookieContent.h"
 #include "Tools/DataGen/FlareContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/LocalizationContent.h"
@@ -586,6 +590,9 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
     made.push_back(&softCookie);
     resources.objects.push_back(SerializedFileObject {&softCookie, Manifest::Cookies::kSoftCookieID});
     NuboScript& skinScript = AddDefaultGUISkin(fonts.font, made, resources.objects);
+    ComputeShader& skinning = MakeSkinningComputeShader();
+    made.push_back(&skinning);
+    resources.objects.push_back(SerializedFileObject {&skinning, Manifest::ComputeShaders::kSkinningID});
     std::sort(resources.objects.begin(), resources.objects.end(),
         [](const SerializedFileObject& a, const SerializedFileObject& b) { return a.pathID < b.pathID; });
     FileContent& managers = d.managers;
@@ -1127,6 +1134,7 @@ void AddGameLevel(DataSetWriting& d)
     MakeLocalizationContent(gameLevel, fonts);
     MakeLevelLighting(gameLevel, shaders);
     MakeFlareContent(gameLevel);
+    MakeCookieContent(gameLevel);
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)

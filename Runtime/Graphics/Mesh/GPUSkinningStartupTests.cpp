@@ -1,12 +1,14 @@
 // The player on the default data set: the scene's skinned flag, skinned on the CPU while the
 // device offers no GPU skinning, gives the same vertices when the OpenGL ES device skins its
-// mesh, bones and influences with transform feedback, read back from the GPU. Runs in a process
+// mesh, bones and influences with transform feedback, and through the built-in compute shader
+// where the context runs compute programs, read back from the GPU. Runs in a process
 // of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Content/Manifest/Garage.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -104,6 +106,61 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
         device.DeleteBuffer(source);
         device.DeleteBuffer(influences);
         device.DeleteBuffer(output);
+
+        // Through the built-in compute shader where the context runs compute programs: the bones
+        // in a buffer of their own, the source packed as the kernel reads it.
+        if ((GetGraphicsCaps().shaderCaps & kShaderCapsCompute) != 0)
+        {
+            auto computeBuffer = [&](const void* data, uint32_t size) {
+                GfxBufferDesc desc;
+                desc.size = size;
+                desc.target = 4;
+                desc.stride = 4;
+                desc.computeBufferID = device.CreateComputeBufferID();
+                return device.CreateBuffer(desc, data);
+            };
+            std::vector<float> packed(size_t(outFloats * vertices));
+            for (int v = 0; v < vertices; ++v)
+            {
+                const uint8_t* at = static_cast<const uint8_t*>(block->source) + size_t(v) * size_t(block->inStride);
+                memcpy(&packed[size_t(v * outFloats)], at, 12);
+                if (normals)
+                    memcpy(&packed[size_t(v * outFloats + 3)], at + block->normalOffset, 12);
+            }
+            GfxBuffer* packedSource = computeBuffer(packed.data(), uint32_t(packed.size() * 4));
+            GfxBuffer* skin = computeBuffer(block->influences, influenceSize);
+            std::vector<float> sentinel(size_t(outFloats * vertices), -99.0f);
+            GfxBuffer* skinned = computeBuffer(sentinel.data(), uint32_t(sentinel.size() * 4));
+            BoneBufferHolder holder;
+            SkinInfo* bonesInfo = new SkinInfo;
+            bonesInfo->bones = block->palette;
+            bonesInfo->boneCount = block->boneCount;
+            bonesInfo->destroy = [](SkinInfo* self) { delete self; };
+            UpdateBoneBuffer(holder, *bonesInfo);
+            ASSERT_NE(nullptr, holder.buffer);
+            EXPECT_EQ(uint32_t(block->boneCount * 64), holder.buffer->GetDesc().size);
+            const uint32_t channels = kSkinPosition | (normals ? kSkinNormal : 0u);
+            // A channel the kernels do not skin (colour) leaves the output as it was.
+            device.SkinOnGPU(&packedSource, skin, &holder, skinned, vertices, bones, channels | 0x4u);
+            std::vector<float> untouched(sentinel.size(), 0.0f);
+            device.GetBufferData(skinned, untouched.data(), 0, int(untouched.size() * 4));
+            EXPECT_EQ(sentinel, untouched);
+            device.SkinOnGPU(&packedSource, skin, &holder, skinned, vertices, bones, channels);
+            std::vector<float> computed(sentinel.size(), -99.0f);
+            device.GetBufferData(skinned, computed.data(), 0, int(computed.size() * 4));
+            for (int v = 0; v < vertices; ++v)
+                for (int f = 0; f < outFloats; ++f)
+                {
+                    float expected;
+                    memcpy(&expected, cpu.data() + size_t(v) * cpuStride + size_t(f) * 4, 4);
+                    EXPECT_NEAR(expected, computed[size_t(v * outFloats + f)], 1e-4f) << "compute: vertex " << v << " float " << f;
+                }
+            ReleaseBoneBuffer(holder);
+            EXPECT_EQ(nullptr, holder.buffer);
+            device.DeleteBuffer(packedSource);
+            device.DeleteBuffer(skin);
+            device.DeleteBuffer(skinned);
+        }
         block->Release();
     }));
     harness.Terminate();

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
@@ -498,14 +499,15 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     block->source = vertices.GetDataPtr() + stream.offset;
     block->inStride = block->outStride = stream.stride;
     m_SkinnedChannels = mesh->GetAvailableChannels();
-    if (gpu)
-        return block;
+    // The GPU skins the same channels.
     const ChannelInfo& normal = vertices.GetChannel(kShaderChannelNormal);
     const ChannelInfo& tangent = vertices.GetChannel(kShaderChannelTangent);
     block->hasNormals = normal.IsValid() && normal.stream == 0 && normal.format == kVertexFormatFloat && normal.dimension >= 3;
     block->normalOffset = normal.offset;
     block->hasTangents = tangent.IsValid() && tangent.stream == 0 && tangent.format == kVertexFormatFloat && tangent.dimension == 4;
     block->tangentOffset = tangent.offset;
+    if (gpu)
+        return block;
     // The devices here do not map buffers for jobs: skin into memory, then upload.
     m_SkinnedVertices.resize_uninitialized(static_cast<size_t>(stream.stride) * mesh->GetVertexCount());
     block->output = m_SkinnedVertices.data();
@@ -540,6 +542,8 @@ void SkinnedMeshRenderer::UploadSkinnedVertices(const SkinJobBlock& block)
 
 void SkinnedMeshRenderer::ReleaseSkinnedBuffers()
 {
+    if (IsGfxDevice())
+        ReleaseBoneBuffer(m_BoneBuffer);
     for (GfxBuffer** buffer : {&m_SkinnedBuffer, &m_PreviousSkinnedBuffer})
     {
         if (*buffer != nullptr && IsGfxDevice())
@@ -597,8 +601,14 @@ void SkinnedMeshRenderer::SkinMeshes(int mode, SkinnedMeshRenderer* const* rende
                 }
                 if (renderer.m_SkinnedBuffer == nullptr)
                     renderer.m_SkinnedBuffer = device.CreateBuffer(desc, nullptr);
-                device.SkinOnGPU(binding.streams[0].buffer, mesh.GetSkinBuffer(block->bonesPerVertex), block->palette, renderer.m_SkinnedBuffer,
-                    block->vertexCount, block->bonesPerVertex, static_cast<uint32_t>(block->inStride));
+                SkinInfo pose;
+                pose.bones = block->palette;
+                pose.boneCount = block->boneCount;
+                UpdateBoneBuffer(renderer.m_BoneBuffer, pose);
+                const uint32_t channels = kSkinPosition | (block->hasNormals != 0 ? kSkinNormal : 0u) | (block->hasTangents != 0 ? kSkinTangent : 0u);
+                GfxBuffer* source = binding.streams[0].buffer;
+                device.SkinOnGPU(&source, mesh.GetSkinBuffer(block->bonesPerVertex), &renderer.m_BoneBuffer, renderer.m_SkinnedBuffer, block->vertexCount,
+                    block->bonesPerVertex, channels);
             }
         }
         else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/Graphics/Mesh/AnimatorSkinningRequest.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -148,6 +149,8 @@ private:
     AABB m_AABB;
     GfxBuffer* m_SkinnedBuffer;
     GfxBuffer* m_PreviousSkinnedBuffer;
+    // The bones the GPU skins with.
+    BoneBufferHolder m_BoneBuffer;
     dynamic_array<uint8_t> m_SkinnedVertices;
     uint32_t m_SkinnedChannels;
     ListNode<Object> m_MeshNode;

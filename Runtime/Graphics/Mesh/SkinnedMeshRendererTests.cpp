@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/Graphics/Mesh/BlendshapePropertyBinding.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
@@ -44,16 +45,24 @@ Vector3f ReadVector(const dynamic_array<uint8_t>& bytes, size_t offset)
 class GpuSkinningDevice : public RecordingMeshDevice
 {
 public:
-    void SkinOnGPU(const void* vertices, const void* influences, const void* palette, void* output, int vertexCount, int bonesPerVertex,
-        uint32_t stride) override
+    void UpdateSkinBonePoses(GfxBuffer*, const SkinInfo& skin) override
+    {
+        poses.assign(skin.bones, skin.bones + skin.boneCount);
+        skin.Release();
+    }
+    void SkinOnGPU(GfxBuffer** vertices, GfxBuffer* influences, BoneBufferHolder* holder, GfxBuffer* output, int vertexCount, int bonesPerVertex,
+        uint32_t channels) override
     {
         ++gpuSkins;
         lastBones = bonesPerVertex;
-        const Buffer& source = Bytes(static_cast<const GfxBuffer*>(vertices));
-        const Buffer& weights = Bytes(static_cast<const GfxBuffer*>(influences));
-        Buffer& out = *static_cast<Buffer*>(static_cast<GfxBuffer*>(output));
+        lastChannels = channels;
+        EXPECT_NE(nullptr, holder->buffer);
+        const uint32_t stride = vertices[0]->GetDesc().stride;
+        const Buffer& source = Bytes(vertices[0]);
+        const Buffer& weights = Bytes(influences);
+        Buffer& out = *static_cast<Buffer*>(output);
         out.bytes.assign(source.bytes.begin(), source.bytes.end());
-        const Matrix4x4f* bones = static_cast<const Matrix4x4f*>(palette);
+        const Matrix4x4f* bones = poses.data();
         for (int v = 0; v < vertexCount; ++v)
         {
             BoneWeights4 w;
@@ -73,6 +82,8 @@ public:
     }
     int gpuSkins = 0;
     int lastBones = 0;
+    uint32_t lastChannels = 0;
+    std::vector<Matrix4x4f> poses;
 };
 }
 
@@ -222,6 +233,9 @@ TEST_F(SkinnedMeshRendererTests, TheGpuPathHandsTheDeviceWhatReproducesTheCpuRes
     caps.hasGPUSkinning = saved;
     ASSERT_EQ(1, gpuDevice.gpuSkins);
     EXPECT_EQ(4, gpuDevice.lastBones);
+    // Positions and normals skinned, with the pose's two bones in the renderer's bone buffer.
+    EXPECT_EQ(uint32_t(kSkinPosition | kSkinNormal), gpuDevice.lastChannels);
+    EXPECT_EQ(2u, gpuDevice.poses.size());
     ASSERT_NE(nullptr, gpuRenderer.GetSkinnedBuffer());
     const std::vector<uint8_t>& gpu = RecordingMeshDevice::Bytes(gpuRenderer.GetSkinnedBuffer()).bytes;
     ASSERT_EQ(cpu.size(), gpu.size());

@@ -1,6 +1,8 @@
 #include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -57,13 +59,181 @@ void ComputeBuffer::CopyCount(ComputeBuffer* source, ComputeBuffer* destination,
         GetGfxDevice().CopyComputeBufferCount(source->m_Buffer, destination->m_Buffer, offset);
 }
 
+IMPLEMENT_OBJECT_CLASS(ComputeShader)
+IMPLEMENT_OBJECT_SERIALIZE(ComputeShader)
+
+void ComputeShader::RegisterClass()
+{
+    RegisterObjectClass<ComputeShader>(kClassID, "ComputeShader");
+}
+
+ComputeShader::ComputeShader(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
+    , m_SerializedVariants(kMemShader)
+{
+}
+
 ComputeShader::~ComputeShader()
+{
+    DestroyPrograms();
+}
+
+void ComputeShader::DestroyPrograms()
 {
     if (!IsGfxDevice())
         return;
     for (ComputeKernelState& state : m_States)
         if (state.program != nullptr)
             GetGfxDevice().DestroyComputeProgram(state.program);
+}
+
+template<class TransferFunction>
+void ComputeShaderSerializedBinding::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(name, "m_Name");
+    transfer.Transfer(bindPoint, "m_BindPoint");
+}
+
+template<class TransferFunction>
+void ComputeShaderSerializedKernel::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(name, "m_Name");
+    transfer.Transfer(code, "m_Code");
+    if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kBinaryWrite)
+        transfer.Align();
+    transfer.Transfer(buffers, "m_Buffers");
+    transfer.Transfer(readWrite, "m_ReadWrite");
+    transfer.Transfer(textures, "m_Textures");
+    transfer.Transfer(values, "m_Values");
+}
+
+template<class TransferFunction>
+void ComputeShaderSerializedVariant::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(platform, "m_Platform");
+    transfer.Transfer(apiVersion, "m_ApiVersion");
+    transfer.Transfer(kernels, "m_Kernels");
+}
+
+template<class TransferFunction>
+void ComputeShader::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::kKind != TransferKind::kRemapPPtr)
+        transfer.Transfer(m_SerializedVariants, "m_Variants");
+}
+
+namespace
+{
+ComputeShaderResource ResourceOf(const ComputeShaderSerializedBinding& binding)
+{
+    ComputeShaderResource resource;
+    resource.nameID = ShaderLab::GetPropertyID(binding.name.c_str());
+    resource.bindPoint = binding.bindPoint;
+    return resource;
+}
+}
+
+bool ComputeShader::PrepareForDevice()
+{
+    if (!IsGfxDevice())
+        return false;
+    if (m_Prepared)
+        return GetActiveVariant() != nullptr;
+    m_Prepared = true;
+    // The stored variants become the runtime ones, in the same order.
+    m_Variants.clear();
+    for (const ComputeShaderSerializedVariant& stored : m_SerializedVariants)
+    {
+        ComputeShaderVariant variant;
+        variant.platform = stored.platform;
+        variant.apiVersion = stored.apiVersion;
+        for (const ComputeShaderSerializedKernel& kernel : stored.kernels)
+        {
+            ComputeShaderKernel made;
+            made.nameID = ShaderLab::GetPropertyID(kernel.name.c_str());
+            for (const ComputeShaderSerializedBinding& binding : kernel.buffers)
+                made.buffers.push_back(ResourceOf(binding));
+            for (const ComputeShaderSerializedBinding& binding : kernel.readWrite)
+                made.readWrite.push_back(ResourceOf(binding));
+            for (const ComputeShaderSerializedBinding& binding : kernel.textures)
+                made.textures.push_back(ResourceOf(binding));
+            for (const ComputeShaderSerializedBinding& binding : kernel.values)
+            {
+                ComputeShaderLooseParam value;
+                value.nameID = ShaderLab::GetPropertyID(binding.name.c_str());
+                value.location = binding.bindPoint;
+                value.baseType = 2;
+                made.looseParams.push_back(value);
+            }
+            variant.kernels.push_back(std::move(made));
+        }
+        m_Variants.push_back(std::move(variant));
+    }
+    const size_t stored = m_SerializedVariants.size();
+    const ComputeShaderVariant& found = FindVariant(kPlatformCurrent, 0);
+    const size_t index = size_t(&found - m_Variants.data());
+    if (index >= stored || found.kernels.empty())
+    {
+        SetActiveVariant(found, {});
+        m_Active = -1;
+        return false;
+    }
+    std::vector<ComputeProgram*> programs;
+    m_KernelNames.clear();
+    GfxDevice& device = GetGfxDevice();
+    for (const ComputeShaderSerializedKernel& kernel : m_SerializedVariants[index].kernels)
+    {
+        programs.push_back(device.CreateComputeProgram(reinterpret_cast<const uint8_t*>(kernel.code.c_str()), int(kernel.code.size())));
+        m_KernelNames.push_back(kernel.name);
+    }
+    SetActiveVariant(found, programs);
+    return true;
+}
+
+int ComputeShader::FindKernel(const char* name)
+{
+    if (name == nullptr || !PrepareForDevice())
+        return -1;
+    for (size_t k = 0; k < m_KernelNames.size(); ++k)
+        if (m_KernelNames[k] == name)
+            return int(k);
+    return -1;
+}
+
+bool ComputeShader::SetValueParam(int kernel, int nameID, const void* data, int size)
+{
+    if (!PrepareForDevice() || kernel < 0 || kernel >= GetKernelCount())
+        return false;
+    return SetValue(nameID, data, size);
+}
+
+bool ComputeShader::SetBufferParam(int kernel, int nameID, GfxBuffer* buffer)
+{
+    if (!PrepareForDevice() || buffer == nullptr)
+        return false;
+    m_BoundBuffers.push_back(std::make_unique<ComputeBuffer>(0u, buffer, buffer->GetDesc().computeBufferID));
+    return SetBuffer(kernel, nameID, m_BoundBuffers.back().get());
+}
+
+bool ComputeShader::DispatchComputeShader(int kernel, int groupsX, int groupsY, int groupsZ)
+{
+    const bool dispatched = PrepareForDevice() && Dispatch(kernel, groupsX, groupsY, groupsZ);
+    // The wrapped buffers were for this dispatch only: no kernel keeps them bound.
+    auto bound = [&](const ComputeBuffer* buffer) {
+        return std::any_of(m_BoundBuffers.begin(), m_BoundBuffers.end(), [&](const std::unique_ptr<ComputeBuffer>& held) { return held.get() == buffer; });
+    };
+    for (ComputeKernelState& state : m_States)
+    {
+        for (ComputeBuffer*& buffer : state.buffers)
+            if (buffer != nullptr && bound(buffer))
+                buffer = nullptr;
+        for (ComputeKernelState::ReadWriteSlot& slot : state.readWrite)
+            if (slot.buffer != nullptr && bound(slot.buffer))
+                slot.buffer = nullptr;
+    }
+    m_BoundBuffers.clear();
+    return dispatched;
 }
 
 ComputeShaderVariant& ComputeShader::FindVariant(int platform, int apiVersion)
@@ -190,7 +360,7 @@ bool ComputeShader::SetBuffer(int kernel, int nameID, ComputeBuffer* buffer)
 {
     if (kernel < 0 || kernel >= GetKernelCount())
     {
-        LogKernelError("Kernel index (%i) out of range", kernel, m_InstanceID);
+        LogKernelError("Kernel index (%i) out of range", kernel, GetInstanceID());
         return false;
     }
     const ComputeShaderKernel& record = GetActiveVariant()->kernels[size_t(kernel)];
@@ -215,18 +385,18 @@ bool ComputeShader::SetupKernel(int kernel)
 {
     if ((GetGraphicsCaps().shaderCaps & kShaderCapsCompute) == 0)
     {
-        LogString("Platform does not support compute shaders", 0, "", 0, kLogModeError, m_InstanceID);
+        LogString("Platform does not support compute shaders", 0, "", 0, kLogModeError, GetInstanceID());
         return false;
     }
     if (kernel < 0 || kernel >= GetKernelCount())
     {
-        LogKernelError("Kernel index (%i) out of range", kernel, m_InstanceID);
+        LogKernelError("Kernel index (%i) out of range", kernel, GetInstanceID());
         return false;
     }
     const ComputeKernelState& state = m_States[size_t(kernel)];
     if (state.program == nullptr)
     {
-        LogKernelError("Kernel at index (%i) is invalid", kernel, m_InstanceID);
+        LogKernelError("Kernel at index (%i) is invalid", kernel, GetInstanceID());
         return false;
     }
     if (!IsGfxDevice())

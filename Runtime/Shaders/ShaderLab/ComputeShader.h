@@ -1,8 +1,14 @@
 #pragma once
 
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class GfxBuffer;
@@ -133,19 +139,69 @@ struct ComputeUniformDescription
     int rows = 1;
 };
 
-// A compute shader's kernels per platform and the values, textures and buffers bound to them
-// before a dispatch. The engine drives it; there is no asset form.
-class ComputeShader
+// What a compute shader asset stores: per platform and API version its kernels, each with its
+// program text and the bindings of its buffers and values by name.
+struct ComputeShaderSerializedBinding
 {
+    EngineString name;
+    int32_t bindPoint = 0;
+
+    static const char* GetTypeString() { return "ComputeShaderResource"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+struct ComputeShaderSerializedKernel
+{
+    EngineString name;
+    // The kernel's program as the device compiles it.
+    EngineString code;
+    dynamic_array<ComputeShaderSerializedBinding> buffers;
+    dynamic_array<ComputeShaderSerializedBinding> readWrite;
+    dynamic_array<ComputeShaderSerializedBinding> textures;
+    // Loose unsigned values at their uniform locations.
+    dynamic_array<ComputeShaderSerializedBinding> values;
+
+    static const char* GetTypeString() { return "ComputeShaderKernel"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+struct ComputeShaderSerializedVariant
+{
+    int32_t platform = 0;
+    int32_t apiVersion = 0;
+    dynamic_array<ComputeShaderSerializedKernel> kernels;
+
+    static const char* GetTypeString() { return "ComputeShaderVariant"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// A compute shader's kernels per platform and the values, textures and buffers bound to them
+// before a dispatch. Loaded as an asset, its programs are made on the device on first use.
+class ComputeShader : public NamedObject, public ComputeKernelDispatcher
+{
+    DECLARE_OBJECT_CLASS(ComputeShader, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     // The platform meaning the current device.
     static constexpr int kPlatformCurrent = 24;
+    static constexpr int kClassID = 72;
 
-    explicit ComputeShader(int32_t instanceID = 0)
-        : m_InstanceID(instanceID) {}
-    ~ComputeShader();
-    ComputeShader(const ComputeShader&) = delete;
-    ComputeShader& operator=(const ComputeShader&) = delete;
+    ComputeShader(MemLabelId label, ObjectCreationMode mode);
+    ~ComputeShader() override;
+
+    // The stored variants, as the asset holds them; filled by the data tools.
+    dynamic_array<ComputeShaderSerializedVariant>& GetSerializedVariants() { return m_SerializedVariants; }
+    // Makes the stored variant of the current device the active one, its kernels' programs
+    // compiled on the device (a kernel whose program fails stays invalid); false when there is
+    // none for the device.
+    bool PrepareForDevice();
+
+    // The kernel of the name in the active variant (preparing it first); -1 when none.
+    int FindKernel(const char* name) override;
+    bool SetValueParam(int kernel, int nameID, const void* data, int size) override;
+    bool SetBufferParam(int kernel, int nameID, GfxBuffer* buffer) override;
+    bool DispatchComputeShader(int kernel, int groupsX, int groupsY, int groupsZ) override;
 
     // The variant of the platform and API version; for the OpenGL family the nearest lower
     // version of the same range (ES 1-4, desktop 5-12) stands in. Made empty when none fits.
@@ -168,8 +224,14 @@ public:
 private:
     bool SetupKernel(int kernel);
     void ClearKernelDirtyBits(int kernel);
+    void DestroyPrograms();
 
-    int32_t m_InstanceID;
+    dynamic_array<ComputeShaderSerializedVariant> m_SerializedVariants;
+    // Kernel names of the active variant, by kernel.
+    std::vector<EngineString> m_KernelNames;
+    // Buffers bound through SetBufferParam, kept until the next dispatch.
+    std::vector<std::unique_ptr<ComputeBuffer>> m_BoundBuffers;
+    bool m_Prepared = false;
     std::vector<ComputeShaderVariant> m_Variants;
     // Index into the variants: finding one may append and move them.
     int m_Active = -1;

@@ -2,6 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +31,25 @@ public:
         copies.push_back({source, destination, offset});
     }
     void SetBufferCounterValue(GfxBuffer* buffer, uint32_t value) override { counters.push_back({buffer, value}); }
+    ComputeProgram* CreateComputeProgram(const uint8_t* source, int size) override
+    {
+        compiled.emplace_back(reinterpret_cast<const char*>(source), size_t(size));
+        // A program text of "broken" fails to compile.
+        return compiled.back() == "broken" ? nullptr : reinterpret_cast<ComputeProgram*>(uintptr_t(0x2000 + compiled.size()));
+    }
+    void DestroyComputeProgram(ComputeProgram*& program) override
+    {
+        destroyed.push_back(program);
+        program = nullptr;
+    }
+    void UpdateComputeResources(const ComputeResourceLists& lists) override
+    {
+        for (const ComputeBuffer* buffer : lists.state->buffers)
+            boundIDs.push_back(buffer != nullptr ? buffer->GetID().m_ID : 0u);
+    }
+    std::vector<std::string> compiled;
+    std::vector<ComputeProgram*> destroyed;
+    std::vector<uint32_t> boundIDs;
     void SetComputeUniforms(ComputeProgram* program, const ComputeUniformDescription& description, int size, const void*) override
     {
         uniforms.push_back({program, description.location, size});
@@ -61,6 +83,12 @@ class ComputeShaderTests : public testing::Test
 protected:
     void SetUp() override
     {
+        Object::ShutdownObjectSystem();
+        Object::InitializeObjectSystem();
+        EditorExtension::RegisterClass();
+        NamedObject::RegisterClass();
+        ComputeShader::RegisterClass();
+        InitializeRuntimeTypes();
         saved = GetGraphicsCaps();
         GetGraphicsCaps().gles.level = 3;
         GetGraphicsCaps().shaderCaps |= kShaderCapsCompute;
@@ -68,9 +96,16 @@ protected:
     }
     void TearDown() override
     {
+        dynamic_array<Object*> live(kMemTempAlloc);
+        Object::FindObjectsOfType(TypeOf<Object>(), live);
+        for (Object* object : live)
+            DeleteObjectLocked(object);
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = saved;
+        Object::ShutdownObjectSystem();
     }
+
+    ComputeShader& NewShader() { return *CreateObjectOfType<ComputeShader>(); }
 
     // One kernel reading constant buffer "Globals" (a float at 0, a vector at 16 and a loose value
     // "Count"), texture "Input" and read-write "Output"; the program is a stand-in address.
@@ -101,7 +136,7 @@ protected:
 
 TEST_F(ComputeShaderTests, TheNearestLowerVersionOfTheSameFamilyStandsInAndAMissingPlatformIsMadeEmpty)
 {
-    ComputeShader shader;
+    ComputeShader& shader = NewShader();
     for (int version : {1, 2, 4, 6})
         shader.FindVariant(11, version).resolved = true;
     // The device's level 3 finds 2: 4 is above it, 6 is a desktop version.
@@ -120,7 +155,7 @@ TEST_F(ComputeShaderTests, TheNearestLowerVersionOfTheSameFamilyStandsInAndAMiss
 
 TEST_F(ComputeShaderTests, ValuesGoIntoTheirConstantBufferOrToTheKernelsLooseParameters)
 {
-    ComputeShader shader;
+    ComputeShader& shader = NewShader();
     MakeShader(shader);
     const float tint[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     // A vector takes 16 bytes, however many are given.
@@ -142,7 +177,7 @@ TEST_F(ComputeShaderTests, ValuesGoIntoTheirConstantBufferOrToTheKernelsLoosePar
 
 TEST_F(ComputeShaderTests, ADispatchBindsTheKernelAndClearsTheDirtyBitsOfItsBuffers)
 {
-    ComputeShader shader;
+    ComputeShader& shader = NewShader();
     MakeShader(shader);
     const float scale = 2.0f;
     shader.SetValue(kScale, &scale, sizeof(scale));
@@ -166,7 +201,7 @@ TEST_F(ComputeShaderTests, ADispatchBindsTheKernelAndClearsTheDirtyBitsOfItsBuff
 
 TEST_F(ComputeShaderTests, BadKernelsAndDevicesWithoutComputeAreRefusedWithTheirMessages)
 {
-    ComputeShader shader(42);
+    ComputeShader& shader = NewShader();
     MakeShader(shader);
     ComputeBuffer buffer(0, nullptr);
     ScopedLogCapture capture;
@@ -182,7 +217,7 @@ TEST_F(ComputeShaderTests, BadKernelsAndDevicesWithoutComputeAreRefusedWithTheir
                   "Platform does not support compute shaders", "Platform does not support compute shaders"}),
         capture.Errors());
     for (const CapturedLog& entry : capture.Logs())
-        EXPECT_EQ(42, entry.instanceID);
+        EXPECT_EQ(shader.GetInstanceID(), entry.instanceID);
     EXPECT_TRUE(device.dispatches.empty());
 }
 
@@ -208,5 +243,69 @@ TEST_F(ComputeShaderTests, CountersAreSetAndCopiedOnlyForCreatedBuffersWithACoun
     ComputeBuffer::CopyCount(&counted, &uncreated, 4);
     ComputeBuffer::CopyCount(nullptr, &counted, 4);
     EXPECT_EQ(1u, device.copies.size());
+}
+
+// The asset's stored kernels become the current device's programs on first use: kernels are
+// found by name, values and buffers bound by property name, and a wrapped buffer stays bound only
+// for the dispatch it was set for. The stored form reads back whole.
+TEST_F(ComputeShaderTests, AStoredShaderMakesItsProgramsOnFirstUseAndBindsBuffersByName)
+{
+    ComputeShader& shader = NewShader();
+    shader.SetName("internalskinning.compute");
+    ComputeShaderSerializedVariant variant;
+    variant.platform = 11;
+    variant.apiVersion = 3;
+    for (const char* name : {"Fill", "Copy"})
+    {
+        ComputeShaderSerializedKernel kernel;
+        kernel.name.assign(name);
+        kernel.code.assign(std::string(name) == "Copy" ? "broken" : "void main() {}");
+        ComputeShaderSerializedBinding source, count;
+        source.name.assign("g_Source");
+        source.bindPoint = 2;
+        count.name.assign("g_Count");
+        count.bindPoint = 0;
+        kernel.buffers.push_back(source);
+        kernel.values.push_back(count);
+        variant.kernels.push_back(kernel);
+    }
+    shader.GetSerializedVariants().push_back(variant);
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(shader, bytes, 0);
+    ComputeShader& read = NewShader();
+    ReadObjectFromBytes(read, bytes, 0);
+    ASSERT_EQ(1u, read.GetSerializedVariants().size());
+    ASSERT_EQ(2u, read.GetSerializedVariants()[0].kernels.size());
+    EXPECT_EQ(std::string("broken"), read.GetSerializedVariants()[0].kernels[1].code.c_str());
+    EXPECT_EQ(2, read.GetSerializedVariants()[0].kernels[0].buffers[0].bindPoint);
+
+    EXPECT_TRUE(device.compiled.empty());
+    EXPECT_EQ(1, read.FindKernel("Copy"));
+    EXPECT_EQ(0, read.FindKernel("Fill"));
+    EXPECT_EQ(-1, read.FindKernel("Blur"));
+    // Both kernels compiled once, on first use.
+    EXPECT_EQ((std::vector<std::string> {"void main() {}", "broken"}), device.compiled);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.computeBufferID = ComputeBufferID(77);
+    GfxBuffer buffer(desc);
+    const uint32_t count = 5;
+    EXPECT_TRUE(read.SetValueParam(0, ShaderLab::GetPropertyID("g_Count"), &count, 4));
+    EXPECT_TRUE(read.SetBufferParam(0, ShaderLab::GetPropertyID("g_Source"), &buffer));
+    EXPECT_TRUE(read.DispatchComputeShader(0, 2, 1, 1));
+    ASSERT_EQ(1u, device.dispatches.size());
+    EXPECT_EQ(2, device.dispatches[0].x);
+    EXPECT_EQ(std::vector<uint32_t> {77u}, device.boundIDs);
+    ASSERT_EQ(1u, device.uniforms.size());
+    EXPECT_EQ(0, device.uniforms[0].location);
+    // The next dispatch binds nothing it was not given again.
+    EXPECT_TRUE(read.DispatchComputeShader(0, 1, 1, 1));
+    EXPECT_EQ((std::vector<uint32_t> {77u, 0u}), device.boundIDs);
+    // The kernel whose program failed is refused.
+    ScopedLogCapture capture;
+    EXPECT_FALSE(read.DispatchComputeShader(1, 1, 1, 1));
+    EXPECT_EQ(std::vector<std::string> {"Kernel at index (1) is invalid"}, capture.Errors());
+    EXPECT_EQ(2u, device.compiled.size());
 }
 }
