@@ -409,9 +409,12 @@ TEST_F(GameBackendSyncStartup, ProgressIsUploadedChangedAppliedFromElsewhereAndS
         store = NewStore();
     }));
     ASSERT_NE(nullptr, store);
-    // First run here: the file is made, the snapshot taken, and the backend, which holds none of
-    // the keys, gets every value.
-    ASSERT_TRUE(FramesUntil([&] { return !StoredValue(key).empty() && !s_Manager->get_IsSending(); }));
+    // First run here: the file is made, the snapshot taken, and the backend gets every value (a
+    // test before may have stored this player's values already: they are the same).
+    ASSERT_TRUE(FramesUntil([&] {
+        return SyncedProgressStore::UserFileExists(s_Account.get_NetworkUserId()) && !StoredValue(key).empty() && !s_Manager->get_IsSending() &&
+               SyncedProgressStore::StoredText(key) == StoredValue(key);
+    }));
     EXPECT_TRUE(SyncedProgressStore::UserFileExists(s_Account.get_NetworkUserId()));
     EXPECT_EQ(SyncedProgressStore::StoredText(key), StoredValue(key));
     EXPECT_EQ(0u, WordOf(StoredValue(key), 0) & 1);

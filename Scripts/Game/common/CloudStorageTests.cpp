@@ -265,12 +265,12 @@ TEST_F(CloudStorageTests, TheHolderTellsItsListenersOfTheNewSessionTheSignInsEnd
     EXPECT_TRUE(GameServices::get_IsReady());
     // Order: new session, sign-in ended, identifier set, identifier cleared, link changed (the
     // backend linked the player).
-    EXPECT_EQ((std::vector<int> {1, 1, 0, 0, 1}), Notices());
+    EXPECT_EQ((std::vector<int> {1, 1, 0, 0, 1, 0}), Notices());
     EXPECT_NE(nullptr, GameServices::get_Identity());
     GameServices::set_PlayerIdentifier(System::String::New("p1"));
     GameServices::set_PlayerIdentifier(System::String::New(""));
     GameServices::set_PlayerIdentifier(nullptr);
-    EXPECT_EQ((std::vector<int> {1, 1, 1, 2, 1}), Notices());
+    EXPECT_EQ((std::vector<int> {1, 1, 1, 2, 1, 0}), Notices());
     // The backend's login hands out the client the sign-in made; its failure takes it back.
     GameServices::ReportLogin(System::String::New("{}"));
     GameServices::ReportLogin(System::String::New("{}"));
