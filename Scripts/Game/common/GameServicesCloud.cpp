@@ -67,6 +67,13 @@ std::unique_ptr<mln::IdentitySessionParameters>& ConfiguredParameters()
     return parameters;
 }
 
+// The game backend's server the build names (empty: its settings' own).
+std::string& ConfiguredBackendAddress()
+{
+    static std::string address;
+    return address;
+}
+
 std::string PreferenceText(const char* key)
 {
     System::String* value = ZizavEngine::PlayerPrefs::GetString(System::String::New(key), System::String::New(""));
@@ -318,6 +325,11 @@ Billing* GameServices::SessionBilling(bool simulator)
     return billing;
 }
 
+void GameServices::SetBackendAddress(const std::string& address)
+{
+    ConfiguredBackendAddress() = address;
+}
+
 void GameServices::SetSessionParameters(const mln::IdentitySessionParameters* parameters)
 {
     if (parameters == nullptr)
@@ -340,6 +352,8 @@ void GameServices::Awake()
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     if (ConfiguredParameters() == nullptr)
         return;
+    if (!ConfiguredBackendAddress().empty())
+        BackendClientSettings::set_ServerUrl(System::String::New(ConfiguredBackendAddress().c_str()));
     // The boot waits for the sign-in's end.
     set_HolderPresent(true);
     Initialize(*ConfiguredParameters());
@@ -865,14 +879,19 @@ void GameServices::FinishBackendLogin()
     SetPreferenceText(Manifest::Social::kBackendPlayerKey, player);
     set_IsReady(true);
     // The game backend's login manager signs in with the account the link settled on, under the
-    // device's own identifier while the account has none (the backend refuses an empty one).
-    if (BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance())
+    // device's own identifier while the account has none (the backend refuses an empty one);
+    // a link made through its own sign-in has signed it in already.
+    if (BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance(); login != nullptr && !login->get_IsSignedIn())
     {
         BackendClient& account = s_BackendClient != nullptr ? *s_BackendClient : BackendClient::get_Instance();
         if (account.get_DeviceId().empty())
             account.set_DeviceId(BackendClientSettings::get_DeviceUniqueId()->ToUtf8());
         login->SignIn(&account);
     }
+    // The login's document, once the services are up: the sections that wait for it go on to
+    // the content service when it lacks theirs.
+    const std::string& document = wrapper.get_LoginDocument();
+    ReportLogin(System::String::New(document.empty() ? "{}" : document.c_str()));
     // The attempt is over once the backend is linked, as it is when it fails.
     s_SignInDone = true;
     RaiseNotice(kSignInEnded);

@@ -156,6 +156,8 @@ public:
     // registers a new player, then links the backend player; a failure ends with its result
     // code and the game goes on offline.
     static void SetSessionParameters(const mln::IdentitySessionParameters* parameters);
+    // The game backend's server (its settings' own when empty), set with the session's.
+    static void SetBackendAddress(const std::string& address);
     static void Initialize(const mln::IdentitySessionParameters& parameters);
     static bool get_IsInitialized() { return s_Initialized; }
     static void Pump();
