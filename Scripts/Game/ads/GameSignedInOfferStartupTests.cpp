@@ -1,6 +1,7 @@
 // The game given a backend, as the player's --backend gives it: the sign-in links the player to
-// the game backend through that backend's own device sign-in, the services come up, and the
-// catalogue of keyed entries (with the free-coins reward) arrives through the content service.
+// the game backend through that backend's own device sign-in, the services come up, the
+// catalogue of keyed entries (with the free-coins reward) arrives through the content service,
+// and the install's deferred deep link reaches the game.
 // Runs in a process of its own.
 #include "Content/Manifest/KeyedEntries.h"
 #include "Content/Manifest/ServiceDocuments.h"
@@ -32,6 +33,7 @@ void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Ans
 class GameSignedInOfferStartup : public ::testing::Test
 {
 protected:
+    static constexpr const char* kLink = "cobblecart://episode/1/level/4";
     std::unique_ptr<plat::testing::BackendProcess> server;
     std::filesystem::path* bundle = nullptr;
     plat::testing::LifecycleHarness* harness = nullptr;
@@ -41,6 +43,7 @@ protected:
         Cobblecart::InternetCheck::set_Provider(&ScriptedReachability);
         // The data set's own documents: the catalogue asset among them.
         server = std::make_unique<plat::testing::BackendProcess>(std::vector<std::string> {"--documents", std::string(COBBLE_DEFAULT_DATA) + "/Backend/documents.json"});
+        server->Control("PUT", "documents", backend::json {{"collection", "deferredDeepLinks"}, {"key", ""}, {"key2", ""}, {"value", {{"link", kLink}}}});
     }
     void TearDown() override
     {
@@ -87,7 +90,7 @@ protected:
     }
 };
 
-TEST_F(GameSignedInOfferStartup, GivenABackendTheGameLinksItsBackendPlayerComesOnlineAndLoadsTheCatalogueFromTheContentService)
+TEST_F(GameSignedInOfferStartup, GivenABackendTheGameLinksItsBackendPlayerComesOnlineLoadsTheCatalogueAndHearsTheInstallsDeferredDeepLink)
 {
     ASSERT_NO_FATAL_FAILURE(Boot());
     ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
@@ -110,5 +113,9 @@ TEST_F(GameSignedInOfferStartup, GivenABackendTheGameLinksItsBackendPlayerComesO
     ASSERT_TRUE(FramesUntil([&] { return catalogue->get_IsLoaded(); }));
     EXPECT_EQ(1u, RequestsTo(std::string("/cdn/") + Manifest::KeyedEntries::kSectionPath));
     EXPECT_EQ(Manifest::ServiceDocuments::kRewardedAmount, Cobblecart::RewardedAdDialog::ReadRewardAmount());
+    // One launch request asked for the deferred deep link, which the game was handed.
+    ASSERT_TRUE(FramesUntil([] { return !GameServices::get_DeferredDeepLink().empty(); }));
+    EXPECT_EQ(kLink, GameServices::get_DeferredDeepLink());
+    EXPECT_EQ(1u, RequestsTo("/attribution/1/apps/" + backend::Settings().clientId + "/attribution/launch"));
 }
 }

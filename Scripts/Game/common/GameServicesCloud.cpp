@@ -3,6 +3,7 @@
 #include "Content/Manifest/Social.h"
 #include "Scripts/Binding/AdsProxy.h"
 #include "Scripts/Binding/AnalyticsProxy.h"
+#include "Scripts/Binding/AttributionProxy.h"
 #include "Scripts/Binding/AppConfigurationProxy.h"
 #include "Scripts/Binding/AssetsProxy.h"
 #include "Scripts/Binding/CloudApplication.h"
@@ -284,6 +285,7 @@ CloudPrivacyPage* s_CloudPrivacyPage = nullptr;
 CloudNetworkTime* s_CloudNetworkTime = nullptr;
 CloudAssets* s_CloudAssets = nullptr;
 CloudAds* s_CloudAds = nullptr;
+MlnBinding::AttributionProxy* s_Attribution = nullptr;
 }
 
 void GameServices::Ctor()
@@ -940,6 +942,10 @@ void GameServices::CreateServices()
     DisposeServices();
     if (s_Session != nullptr)
     {
+        // The deferred deep link is asked for before analytics starts dispatching, which would
+        // report the install without it and allow no launch request after.
+        s_Attribution = new MlnBinding::AttributionProxy(*s_Session);
+        s_Attribution->SetDeferredDeepLinkHandler([](const std::string& link) { s_DeferredDeepLink = link; });
         CloudAnalytics::SetService(new MlnBinding::AnalyticsProxy(*s_Session));
         CloudAnalytics::SetProxy(CloudAnalyticsProxy::MakeForService());
         // A content service a test put in place stays.
@@ -973,6 +979,8 @@ void GameServices::DisposeServices()
         CloudAnalytics::SetService(nullptr);
         delete analytics;
     }
+    delete s_Attribution;
+    s_Attribution = nullptr;
     if (get_PrivacyPage() == s_CloudPrivacyPage)
         set_PrivacyPage(nullptr);
     delete s_CloudPrivacyPage;

@@ -189,6 +189,9 @@ public:
     static std::int32_t get_SignInMode() { return s_SignInMode; }
     static MlnBinding::CloudSession* get_Session() { return s_Session; }
     static MlnBinding::AppConfigurationProxy* get_AppConfiguration() { return s_AppConfiguration; }
+    // The deferred deep link of the install (the link the player followed before installing),
+    // as the services' attribution delivered it; empty before it did or when there is none.
+    static const std::string& get_DeferredDeepLink() { return s_DeferredDeepLink; }
     // The remote configuration the last fetch delivered; empty before one did.
     static const std::string& get_RemoteConfiguration() { return s_RemoteConfiguration; }
     static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
@@ -248,6 +251,7 @@ private:
     static inline MlnBinding::ErasureDialogProxy* s_ErasureDialog = nullptr;
     static inline MlnBinding::AppConfigurationProxy* s_AppConfiguration = nullptr;
     static inline std::string s_RemoteConfiguration;
+    static inline std::string s_DeferredDeepLink;
     // Native objects, no script ones: the collector need not see them.
     static inline MlnBinding::CloudSession* s_Session = nullptr;
     static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;
