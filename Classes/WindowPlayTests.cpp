@@ -836,6 +836,60 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoPlaysOverTheGameAndGr
     }
 }
 
+// The same offer, its video closed by its close button while it plays: nothing is granted.
+TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferClosesItsVideoWhileItPlaysAndIsGrantedNothing)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Shop = Manifest::Shop;
+    namespace Docs = Manifest::ServiceDocuments;
+    const std::filesystem::path documents = std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile;
+    plat::testing::BackendProcess server(std::vector<std::string> {"--documents", documents.string()});
+    const std::vector<std::string> online = {"--backend", server.Url()};
+    const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]);
+    const Point offer = MenuWindowOf(-5.3f, 4.8f), watch = MenuWindowOf(0.0f, -0.6f), closeShop = MenuWindowOf(0.0f, -4.6f);
+    // The video's close button, in the top right corner of the screen; before the video shows
+    // and after it went, the clicks there meet only the shop's background.
+    const Point closeVideo = WindowOfFrame(kFrameWidth - 42.0f, 28.0f);
+    std::ostringstream road;
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+         << "0 scene " << Menus::kMainMenuScene << "\n"
+         << "120 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "121 up " << shopButton.x << " " << shopButton.y << "\n"
+         << "300 shot " << Shot("shop") << "\n"
+         << "301 down " << offer.x << " " << offer.y << "\n"
+         << "302 up " << offer.x << " " << offer.y << "\n"
+         << "1500 shot " << Shot("ready") << "\n"
+         << "1501 down " << watch.x << " " << watch.y << "\n"
+         << "1502 up " << watch.x << " " << watch.y << "\n";
+    for (int frame = 2300; frame < 3600; frame += 10)
+        road << frame << " down " << closeVideo.x << " " << closeVideo.y << "\n"
+             << frame + 1 << " up " << closeVideo.x << " " << closeVideo.y << "\n";
+    road << "4400 shot " << Shot("closed") << "\n"
+         << "4401 down " << closeShop.x << " " << closeShop.y << "\n"
+         << "4402 up " << closeShop.x << " " << closeShop.y << "\n"
+         << "4500 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "4501 up " << shopButton.x << " " << shopButton.y << "\n"
+         << "4700 shot " << Shot("again") << "\n";
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("skip", road.str(), kLoadFrames + 4710, nullptr, online)) << (m_Work / "skip.out");
+    const Rgb gold = At(Read("ready"), watch);
+    EXPECT_TRUE(gold.r > 200 && gold.b < 120) << gold.r << " " << gold.g << " " << gold.b;
+    // The video started and was closed: its skip was tracked, its end never; the dialog closed
+    // and the counter still shows one digit.
+    const auto requests = server.Requests();
+    const auto calls = [&](const char* event) {
+        const std::string path = std::string("/adcontent/") + Docs::kTrackingPrefix + event;
+        return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; });
+    };
+    EXPECT_EQ(1, calls("start"));
+    EXPECT_EQ(1, calls("skip"));
+    EXPECT_EQ(0, calls("complete"));
+    EXPECT_EQ(0, MagentaPixels(Read("closed")));
+    const Rgb after = At(Read("closed"), watch);
+    EXPECT_FALSE(after.r > 200 && after.b < 120) << after.r << " " << after.g << " " << after.b;
+    EXPECT_EQ(CounterPixels(Read("shop")), CounterPixels(Read("again")));
+}
+
 // Signed in to a local backend, a person opens the credits from the settings and their privacy
 // button: the privacy page of the player's account opens over the game in its own web view
 // (the backend's page for a known token is green), and its close button takes it away.
