@@ -53,6 +53,7 @@ void BackendLinkWrapper::Reset()
 {
     m_SessionExists = false;
     m_LoginPending = false;
+    m_SignedInByLink = false;
     m_LoginDocument.clear();
     ++m_Generation;
 }
@@ -71,6 +72,15 @@ void BackendLinkWrapper::Login(BackendClient& client)
     if (login == nullptr || !get_HasBackendAddress())
     {
         Answer(generation, std::string());
+        return;
+    }
+    // Signed in already (a later sign-in of the services): the same backend player; the login
+    // manager's own sign-in after the link carries any new account.
+    m_SignedInByLink = false;
+    if (login->get_IsSignedIn())
+    {
+        System::String* player = login->get_PlayerId();
+        Answer(generation, player != nullptr ? player->ToUtf8() : std::string());
         return;
     }
     m_LoginGeneration = generation;
@@ -99,6 +109,7 @@ void BackendLinkWrapper::OnSignedIn(System::String* accountId, System::String*)
         login->onSignedIn = nullptr;
     const std::string id = accountId != nullptr ? accountId->ToUtf8() : std::string();
     wrapper.m_LoginDocument = id.empty() ? std::string() : nlohmann::json {{"player", id}}.dump();
+    wrapper.m_SignedInByLink = !id.empty();
     wrapper.Answer(wrapper.m_LoginGeneration, id);
 }
 

@@ -35,6 +35,8 @@ public:
     bool get_SessionExists() const { return m_SessionExists; }
     // The document of the last login that linked a player (JSON text), empty otherwise.
     const std::string& get_LoginDocument() const { return m_LoginDocument; }
+    // Whether the last login signed the game backend's login manager in itself.
+    bool get_SignedInByLink() const { return m_SignedInByLink; }
     // Whether the game backend's settings name a server of their own.
     static bool get_HasBackendAddress();
 
@@ -52,6 +54,7 @@ private:
     unsigned m_Generation = 0;
     std::vector<SessionHandler> m_SessionHandlers;
     bool m_LoginPending = false;
+    bool m_SignedInByLink = false;
     unsigned m_LoginGeneration = 0;
     std::string m_LoginDocument;
 };

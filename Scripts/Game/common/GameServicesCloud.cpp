@@ -883,7 +883,8 @@ void GameServices::FinishBackendLogin()
     // The game backend's login manager signs in with the account the link settled on, under the
     // device's own identifier while the account has none (the backend refuses an empty one);
     // a link made through its own sign-in has signed it in already.
-    if (BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance(); login != nullptr && !login->get_IsSignedIn())
+    if (BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance();
+        login != nullptr && !(wrapper.get_SignedInByLink() && login->get_IsSignedIn()))
     {
         BackendClient& account = s_BackendClient != nullptr ? *s_BackendClient : BackendClient::get_Instance();
         if (account.get_DeviceId().empty())
