@@ -501,6 +501,8 @@ bool SetUpCloud(const PlayerOptions& options)
     parameters.BuildId = "player";
     parameters.DistributionChannel = "AppStore";
     Cobblecart::GameServices::SetSessionParameters(&parameters);
+    // The local backend answers the game backend's calls too.
+    Cobblecart::GameServices::SetBackendAddress(options.backend);
     // The game's reachability check looks up and pings the backend's host.
     Cobblecart::CloudApplication::set_ServerProduction(std::string(Cobblecart::InternetCheck::ServerAddressStripA) + BackendHost(options.backend) +
                                                        Cobblecart::InternetCheck::ServerAddressStripB);

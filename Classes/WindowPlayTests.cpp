@@ -8,6 +8,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/ObjectText.h"
 #include "Content/Manifest/Progress.h"
+#include "Content/Manifest/ServiceDocuments.h"
 #include "Content/Manifest/Shop.h"
 #include "Content/Manifest/TimeLimit.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -745,6 +746,148 @@ TEST_F(WindowPlay, TheMouseBuysCoinsInTheShopOfAGameSignedInToTheBackend)
     // The coins stayed with the player.
     EXPECT_EQ(after, CounterPixels(Read("again")));
 }
+}
+
+// The pixels of a shot in the ad video's magenta bar colour, which the game itself never shows.
+int MagentaPixels(const plat::CapturedFrame& frame)
+{
+    int count = 0;
+    for (int y = 0; y < kWindowHeight; y += 4)
+        for (int x = 0; x < kWindowWidth; x += 4)
+        {
+            const Rgb c = At(frame, Point {x, y});
+            count += c.r > 170 && c.b > 170 && c.g < 80 ? 1 : 0;
+        }
+    return count;
+}
+
+// Signed in to a local backend holding the data set's documents, a person opens the shop's
+// free-coins offer: its video comes from the backend's ad server, plays over the game to its end,
+// and the offer's reward from the catalogue is granted; the coins counter grows.
+TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoPlaysOverTheGameAndGrantsTheCoins)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Shop = Manifest::Shop;
+    namespace Docs = Manifest::ServiceDocuments;
+    const std::filesystem::path documents = std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile;
+    plat::testing::BackendProcess server(std::vector<std::string> {"--documents", documents.string()});
+    const std::vector<std::string> online = {"--backend", server.Url()};
+    const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]);
+    // The shop's free-coins button, the offer's Watch button, the shop's close button.
+    const Point offer = MenuWindowOf(-5.3f, 4.8f), watch = MenuWindowOf(0.0f, -0.6f), closeShop = MenuWindowOf(0.0f, -4.6f);
+    std::ostringstream road;
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+         << "0 scene " << Menus::kMainMenuScene << "\n"
+         << "120 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "121 up " << shopButton.x << " " << shopButton.y << "\n"
+         << "300 shot " << Shot("shop") << "\n"
+         << "301 down " << offer.x << " " << offer.y << "\n"
+         << "302 up " << offer.x << " " << offer.y << "\n"
+         << "1500 shot " << Shot("ready") << "\n"
+         << "1501 down " << watch.x << " " << watch.y << "\n"
+         << "1502 up " << watch.x << " " << watch.y << "\n";
+    // On the stepped clock the offer and its Watch button each ask for reachability first, which
+    // here waits out its ping's 15 s (900 frames); the clip then plays for two seconds of the
+    // machine's own time, whatever frames that takes.
+    constexpr int kVideoShots = 40;
+    for (int i = 0; i < kVideoShots; ++i)
+        road << 2300 + 30 * i << " shot " << Shot("video" + std::to_string(i)) << "\n";
+    road << "4400 shot " << Shot("rewarded") << "\n"
+         << "4401 down " << closeShop.x << " " << closeShop.y << "\n"
+         << "4402 up " << closeShop.x << " " << closeShop.y << "\n"
+         << "4500 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "4501 up " << shopButton.x << " " << shopButton.y << "\n"
+         << "4700 shot " << Shot("again") << "\n";
+    // The boot waits for the sign-in.
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("offer", road.str(), kLoadFrames + 4710, nullptr, online)) << (m_Work / "offer.out");
+    // The offer was ready with its gold Watch button under the pointer.
+    const Rgb gold = At(Read("ready"), watch);
+    EXPECT_TRUE(gold.r > 200 && gold.b < 120) << gold.r << " " << gold.g << " " << gold.b;
+    // The video showed over the game.
+    int seen = 0;
+    for (int i = 0; i < kVideoShots; ++i)
+        seen = std::max(seen, MagentaPixels(Read("video" + std::to_string(i))));
+    EXPECT_GT(seen, 100);
+    EXPECT_EQ(0, MagentaPixels(Read("rewarded")));
+    // The dialog closed with the reward, and the counter went from one digit ("0") to two.
+    const Rgb after = At(Read("rewarded"), watch);
+    EXPECT_FALSE(after.r > 200 && after.b < 120) << after.r << " " << after.g << " " << after.b;
+    const int before = CounterPixels(Read("shop")), grown = CounterPixels(Read("again"));
+    EXPECT_GT(before, 0);
+    EXPECT_GT(grown, before + before / 2) << before;
+    // The ad server heard the whole video once; each tracking link of the ad was called once.
+    int watched = 0;
+    {
+        auto database = server.OpenDatabase();
+        backend::Database::Transaction read(*database, false);
+        for (const auto& call : database->Entries("adCalls"))
+            if (call.value("path", "") == "track/video")
+                for (const auto& field : call["fields"])
+                    watched += field[0] == "percentComplete" && field[1] == "100" ? 1 : 0;
+    }
+    EXPECT_EQ(1, watched);
+    const auto requests = server.Requests();
+    for (const char* event : Docs::kTrackedEvents)
+    {
+        const std::string path = std::string("/adcontent/") + Docs::kTrackingPrefix + event;
+        const auto count = std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; });
+        EXPECT_EQ(std::string(event) == "skip" ? 0 : 1, count) << event;
+    }
+}
+
+// The same offer, its video closed by its close button while it plays: nothing is granted.
+TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferClosesItsVideoWhileItPlaysAndIsGrantedNothing)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Shop = Manifest::Shop;
+    namespace Docs = Manifest::ServiceDocuments;
+    const std::filesystem::path documents = std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile;
+    plat::testing::BackendProcess server(std::vector<std::string> {"--documents", documents.string()});
+    const std::vector<std::string> online = {"--backend", server.Url()};
+    const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]);
+    const Point offer = MenuWindowOf(-5.3f, 4.8f), watch = MenuWindowOf(0.0f, -0.6f), closeShop = MenuWindowOf(0.0f, -4.6f);
+    // The video's close button, in the top right corner of the screen; before the video shows
+    // and after it went, the clicks there meet only the shop's background.
+    const Point closeVideo = WindowOfFrame(kFrameWidth - 42.0f, 28.0f);
+    std::ostringstream road;
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+         << "0 scene " << Menus::kMainMenuScene << "\n"
+         << "120 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "121 up " << shopButton.x << " " << shopButton.y << "\n"
+         << "300 shot " << Shot("shop") << "\n"
+         << "301 down " << offer.x << " " << offer.y << "\n"
+         << "302 up " << offer.x << " " << offer.y << "\n"
+         << "1500 shot " << Shot("ready") << "\n"
+         << "1501 down " << watch.x << " " << watch.y << "\n"
+         << "1502 up " << watch.x << " " << watch.y << "\n";
+    for (int frame = 2300; frame < 3600; frame += 10)
+        road << frame << " down " << closeVideo.x << " " << closeVideo.y << "\n"
+             << frame + 1 << " up " << closeVideo.x << " " << closeVideo.y << "\n";
+    road << "4400 shot " << Shot("closed") << "\n"
+         << "4401 down " << closeShop.x << " " << closeShop.y << "\n"
+         << "4402 up " << closeShop.x << " " << closeShop.y << "\n"
+         << "4500 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "4501 up " << shopButton.x << " " << shopButton.y << "\n"
+         << "4700 shot " << Shot("again") << "\n";
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("skip", road.str(), kLoadFrames + 4710, nullptr, online)) << (m_Work / "skip.out");
+    const Rgb gold = At(Read("ready"), watch);
+    EXPECT_TRUE(gold.r > 200 && gold.b < 120) << gold.r << " " << gold.g << " " << gold.b;
+    // The video started and was closed: its skip was tracked, its end never; the dialog closed
+    // and the counter still shows one digit.
+    const auto requests = server.Requests();
+    const auto calls = [&](const char* event) {
+        const std::string path = std::string("/adcontent/") + Docs::kTrackingPrefix + event;
+        return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; });
+    };
+    EXPECT_EQ(1, calls("start"));
+    EXPECT_EQ(1, calls("skip"));
+    EXPECT_EQ(0, calls("complete"));
+    EXPECT_EQ(0, MagentaPixels(Read("closed")));
+    const Rgb after = At(Read("closed"), watch);
+    EXPECT_FALSE(after.r > 200 && after.b < 120) << after.r << " " << after.g << " " << after.b;
+    EXPECT_EQ(CounterPixels(Read("shop")), CounterPixels(Read("again")));
 }
 
 // Signed in to a local backend, a person opens the credits from the settings and their privacy

@@ -1,5 +1,6 @@
 #include "Classes/ZizavAppController.h"
 
+#include "mln/attribution/FlurrySdk.h"
 #include "Classes/AppDelegateListener.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/SystemVersionFlags.h"
@@ -118,6 +119,8 @@ void RegisterShellClasses()
 {
     InstallShellServices();
     plat::RegisterClass("ZizavRenderingView", [] { return std::unique_ptr<plat::Object>(new ZizavRenderingView()); });
+    // The cloud SDK starts the outside analytics client's session through this class, by name.
+    mln::FlurrySdk::registerAdapter();
     // Found only on devices that have the player kit.
     PlayerViewController::Register();
     // A subclass registered under the name first keeps its place.

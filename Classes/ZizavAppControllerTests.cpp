@@ -1,3 +1,4 @@
+#include "Platform/Core/ClassRegistry.h"
 #include "Classes/ShellTesting.h"
 
 #include "Classes/AppDelegateListener.h"
@@ -57,6 +58,9 @@ TEST_F(ShellTests, TheEngineReachesEveryShellServiceAfterRegistration)
     std::memcpy(slots, &GetShellServices(), sizeof(slots));
     for (size_t i = 0; i < std::size(slots); ++i)
         EXPECT_NE(0u, slots[i]) << "slot " << i;
+    // The cloud SDK finds the analytics client's adapter by its name.
+    EXPECT_NE(nullptr, plat::LookupClass("FlurrySdk"));
+    EXPECT_NE(nullptr, plat::FindAddedMethod("FlurrySdk", "startSession:"));
 
     ASSERT_TRUE(H().Launch());
     EXPECT_EQ(ZizavSelectedRenderingAPI(), shell::SelectedRenderingAPI());

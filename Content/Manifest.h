@@ -136,6 +136,7 @@
 #include "Content/Manifest/SceneTools.h"
 #include "Content/Manifest/ScrollingPanel.h"
 #include "Content/Manifest/Sections.h"
+#include "Content/Manifest/ServiceDocuments.h"
 #include "Content/Manifest/Settings.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/Shop.h"

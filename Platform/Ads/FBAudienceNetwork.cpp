@@ -10,6 +10,7 @@ std::vector<FBAd*> s_Live;
 }
 
 std::vector<std::string> FBAdSettings::testDevices;
+std::string FBAdSettings::token;
 int FBAdSettings::logLevel = 0;
 bool FBAdSettings::childDirected = false;
 
@@ -30,6 +31,7 @@ void FBAdSettings::Reset()
     testDevices.clear();
     logLevel = 0;
     childDirected = false;
+    token.clear();
 }
 
 FBAd::FBAd(std::string className, std::string placementId)

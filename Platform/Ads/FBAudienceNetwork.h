@@ -65,7 +65,10 @@ struct FBAdSettings
     static void addTestDevice(const std::string& hash);
     static void setLogLevel(int level);
     static void setIsChildDirected(bool childDirected);
+    // The bidding token the network gives its bidders (the test's, empty by default).
+    static std::string bidderToken() { return token; }
     // For tests.
+    static std::string token;
     static std::vector<std::string> testDevices;
     static int logLevel;
     static bool childDirected;

@@ -136,6 +136,7 @@
 #include "Tools/DataGen/ObjectivesContent.h"
 #include "Tools/DataGen/PromoFontContent.h"
 #include "Tools/DataGen/PromoSheetContent.h"
+#include "Tools/DataGen/ServiceDocumentsContent.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1499,6 +1500,12 @@ bool WriteDataSetFiles(DataSetWriting& d, PersistentManager& writer, const char*
     }
     if (succeeded)
         MakeCatalogDocumentsFile(gameLevel.dataFiles);
+    if (std::string servicesError; succeeded && !MakeServiceDocuments(gameLevel.dataFiles, servicesError))
+    {
+        succeeded = false;
+        if (error != nullptr)
+            *error = servicesError.c_str();
+    }
     // The levels' solutions, for the tests that drive every level to its goal.
     for (const auto& [path, text] : gameLevel.dataFiles)
         if (succeeded)

@@ -10,6 +10,7 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/ScreenLayers.h"
 #include "Platform/Media/MediaClipWriter.h"
+#include "Platform/Media/MediaSoundOutput.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Touch.h"
 #include "mln/ads/VideoPlayerController.h"
@@ -267,9 +268,37 @@ TEST_F(AdsServiceTests, AVastVideoAdFromTheAdServerIsFetchedThroughItsWrapperSho
 TEST_F(AdsServiceTests, ARewardedVastVideoPlaysOnTheScreenTracksEachEventOnceAndIsRewardedOnlyWhenWatched)
 {
     ads::VideoPlayer::setControllerFactory([](ads::AdsVideoPlayerDelegate& delegate) { return ads::makeVideoPlayerController(delegate); });
+    // The clip's sound goes to the installed output: a recording one here.
+    struct Heard : plat::MediaSoundStream
+    {
+        void Write(const float* interleaved, int64_t frames) override
+        {
+            for (int64_t i = 0; i < frames * 2; ++i)
+                *peak = std::max(*peak, std::fabs(interleaved[i]));
+            *written += frames;
+        }
+        void Discard() override {}
+        std::shared_ptr<int64_t> written;
+        std::shared_ptr<float> peak;
+    };
+    auto written = std::make_shared<int64_t>(0);
+    auto peak = std::make_shared<float>(0.0f);
+    std::vector<uint32_t> formats;
+    plat::SetMediaSoundOutput([&](uint32_t channels, double rate) -> std::unique_ptr<plat::MediaSoundStream> {
+        formats.push_back(channels);
+        formats.push_back(static_cast<uint32_t>(rate));
+        auto heard = std::make_unique<Heard>();
+        heard->written = written;
+        heard->peak = peak;
+        return heard;
+    });
     struct Restore
     {
-        ~Restore() { ads::VideoPlayer::setControllerFactory(nullptr); }
+        ~Restore()
+        {
+            ads::VideoPlayer::setControllerFactory(nullptr);
+            plat::SetMediaSoundOutput(nullptr);
+        }
     } restore;
     std::string error;
     plat::MediaClipLayout layout;
@@ -317,6 +346,12 @@ TEST_F(AdsServiceTests, ARewardedVastVideoPlaysOnTheScreenTracksEachEventOnceAnd
         EXPECT_EQ(1u, backend.RequestsTo(std::string("/t-") + event).size()) << event;
     EXPECT_TRUE(backend.RequestsTo("/t-skip").empty());
     EXPECT_TRUE(plat::ScreenLayers::Shown().empty());
+    // Its sound was played: most of the second of the tone, in the clip's own format.
+    ASSERT_GE(formats.size(), 2u);
+    EXPECT_EQ(2u, formats[0]);
+    EXPECT_EQ(44100u, formats[1]);
+    EXPECT_GT(*written, 44100 / 2);
+    EXPECT_NEAR(0.5f, *peak, 0.1f);
 
     // The other placement's ad is skipped at once: no reward.
     rewards.clear();

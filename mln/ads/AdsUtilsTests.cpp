@@ -1,3 +1,6 @@
+#include "Platform/Ads/FBAudienceNetwork.h"
+#include "Platform/Core/ClassRegistry.h"
+#include "mln/ads/Config.h"
 #include "mln/ads/AdRequester.h"
 #include "mln/ads/AdsImpl.h"
 #include "mln/ads/AdsUtils.h"
@@ -247,4 +250,29 @@ TEST(AdMetrics, TheCountersWrapAndAWrappedReadyCountRestartsTheAverage)
     EXPECT_EQ("2.5", snapshot.at("avg_ads_req_to_ready_time"));
 }
 }
+}
+
+namespace
+{
+std::unique_ptr<plat::Object> NoSettings()
+{
+    return nullptr;
+}
+void BidderToken() {}
+}
+
+// The token is asked only of a settings class that is there and answers its selector.
+TEST(AdSupport, TheAudienceNetworksBiddingTokenComesOnlyFromItsSettingsClassWhenItAnswers)
+{
+    plat::ads::FBAdSettings::token = "bid-123";
+    EXPECT_EQ("", mln::ads::AdSupport::getFBAudienceNetworkBiddingToken()) << "the SDK is not there";
+    plat::RegisterClass("FBAdSettings", &NoSettings);
+    EXPECT_EQ("", mln::ads::AdSupport::getFBAudienceNetworkBiddingToken()) << "no such selector";
+    ASSERT_TRUE(plat::AddMethod("FBAdSettings", "bidderToken", "@@:", reinterpret_cast<void*>(&BidderToken)));
+    EXPECT_EQ("bid-123", mln::ads::AdSupport::getFBAudienceNetworkBiddingToken());
+    plat::SetClassAbsent("FBAdSettings", true);
+    EXPECT_EQ("", mln::ads::AdSupport::getFBAudienceNetworkBiddingToken());
+    plat::SetClassAbsent("FBAdSettings", false);
+    plat::RemoveAddedMethods();
+    plat::ads::FBAdSettings::Reset();
 }

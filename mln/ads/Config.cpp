@@ -1,9 +1,12 @@
 #include "mln/ads/Config.h"
 
+#include "Platform/Ads/FBAudienceNetwork.h"
+#include "Platform/Core/ClassRegistry.h"
 #include "Tessel/lang/System.h"
 #include "Tessel/pf/DeviceInfo.h"
 #include "Tessel/util/JSON.h"
 #include "mln/ads/InstallTracker.h"
+#include "mln/attribution/AttributionDataCache.h"
 #include "mln/core/Exception.h"
 #include "mln/ads/AdsLogging.h"
 #include "mln/core/Logging.h"
@@ -59,22 +62,43 @@ Config::Config(std::shared_ptr<IdentitySessionBase> identity, core::AsyncService
 
 Config::~Config() = default;
 
+std::string AdSupport::getFBAudienceNetworkBiddingToken()
+{
+    if (plat::LookupClass("FBAdSettings") == nullptr || !plat::RespondsToSelector("FBAdSettings", "bidderToken"))
+        return std::string();
+    return plat::ads::FBAdSettings::bidderToken();
+}
+
 Config::Params Config::staticParams()
 {
     std::lock_guard<std::recursive_mutex> lock(s_staticParamsMutex);
     if (!s_staticParams.empty())
         return s_staticParams;
-    // The attribution cache is not in this SDK: the platform gives the identifiers.
-    const std::string advertisingId = core::Platform::advertisingIdentifier();
-    if (!advertisingId.empty())
+    if (AttributionDataCache::isInitialized())
     {
-        s_staticParams["advertisingId"] = advertisingId;
-        s_staticParams["advertisingTracking"] = core::Platform::advertisingTrackingEnabled() ? "true" : "false";
+        const std::string& advertisingId = AttributionDataCache::getAdvertisingID();
+        if (!advertisingId.empty())
+        {
+            s_staticParams["advertisingId"] = advertisingId;
+            s_staticParams["advertisingTracking"] = AttributionDataCache::isAdvertisingTrackingEnabled() ? "true" : "false";
+        }
+        s_staticParams["bundleId"] = AttributionDataCache::getBundleID();
     }
-    const std::string bundleId = core::Platform::bundleIdentifier();
-    if (!bundleId.empty())
-        s_staticParams["bundleId"] = bundleId;
+    else
+    {
+        const std::string advertisingId = core::Platform::advertisingIdentifier();
+        if (!advertisingId.empty())
+        {
+            s_staticParams["advertisingId"] = advertisingId;
+            s_staticParams["advertisingTracking"] = core::Platform::advertisingTrackingEnabled() ? "true" : "false";
+        }
+        const std::string bundleId = core::Platform::bundleIdentifier();
+        if (!bundleId.empty())
+            s_staticParams["bundleId"] = bundleId;
+    }
     s_staticParams["ppi"] = std::to_string(core::Platform::getPPI());
+    if (const std::string token = AdSupport::getFBAudienceNetworkBiddingToken(); !token.empty())
+        s_staticParams["fbt"] = token;
     return s_staticParams;
 }
 

@@ -22,6 +22,14 @@ namespace mln::ads
 {
 class InstallTracker;
 
+// Other networks' SDKs the ad requests may carry a value of.
+struct AdSupport
+{
+    // The Audience Network SDK's bidding token; empty when its settings class is not there (the
+    // SDK is optional at run time) or does not answer the token's selector.
+    static std::string getFBAudienceNetworkBiddingToken();
+};
+
 // What every ad request has in common: the session, the screen, the common form fields, the
 // targeting parameters and the ads session's start and depth. Ready once the install tracker
 // has reported the installed games.

@@ -1,5 +1,7 @@
 #include "mln/ads/VideoPlayerController.h"
 
+#include "Platform/Media/MediaSoundOutput.h"
+
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/PixelBuffer.h"
 #include "Platform/Core/RunLoop.h"
@@ -174,6 +176,18 @@ void SignetVideoPlayerController::onAssetLoaded()
         return;
     }
     _playerItem = plat::MediaPlayerItem::Create(_asset);
+    // The clip's sound plays through the engine's audio where it runs.
+    auto mix = std::make_shared<plat::MediaAudioMix>();
+    for (const plat::MediaTrack* track : _asset->TracksWithMediaType(plat::MediaType::kAudio))
+        if (std::shared_ptr<plat::MediaAudioTap> tap = plat::MakeSoundOutputTap(track->channelsPerFrame, track->sampleRate))
+        {
+            plat::MediaAudioMixInputParameters parameters;
+            parameters.trackID = track->trackID;
+            parameters.audioTapProcessor = std::move(tap);
+            mix->inputParameters.push_back(std::move(parameters));
+        }
+    if (!mix->inputParameters.empty())
+        _playerItem->SetAudioMix(std::move(mix));
     // The player layer's frames.
     _output = plat::MediaVideoOutput::Create(plat::PixelBufferAttributes {});
     _playerItem->AddOutput(_output);

@@ -1,4 +1,5 @@
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/VideoAudioData.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioFilter.h"
@@ -476,6 +477,7 @@ void AudioManager::ShutdownAudio()
     if (m_FMODSystem == nullptr)
         return;
     // Sources, listeners and filters drop their kit objects before the groups and the system go.
+    StopMediaSoundStreams();
     dynamic_array<Object*> sources(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
     for (Object* source : sources)

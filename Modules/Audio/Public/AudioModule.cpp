@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/VideoAudioData.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -173,12 +174,14 @@ void InitializeAudioModule()
     s_Module = new AudioModule();
     SetIAudio(s_Module);
     RegisterAudioInternalCalls();
+    InstallMediaSoundOutput();
     gPlayerLoopCallbacks.entries[40] = &AudioFixedUpdateSlot;
     gPlayerLoopCallbacks.entries[78] = &AudioUpdateSlot;
 }
 
 void CleanupAudioModule()
 {
+    RemoveMediaSoundOutput();
     gPlayerLoopCallbacks.entries[40] = nullptr;
     gPlayerLoopCallbacks.entries[78] = nullptr;
     if (GetIAudio() == s_Module)

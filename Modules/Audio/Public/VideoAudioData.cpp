@@ -1,12 +1,16 @@
 #include "Modules/Audio/Public/VideoAudioData.h"
 
 #include "Modules/Audio/Public/AudioKitCalls.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Platform/Media/MediaSoundOutput.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -254,4 +258,65 @@ int VideoAudioData::Read(plat::audiokit::DspState* state, float*, float* out, un
         done += frames;
     }
     return 0;
+}
+
+namespace
+{
+class EngineMediaSound;
+std::vector<EngineMediaSound*>& LiveMediaSounds()
+{
+    static std::vector<EngineMediaSound*> sounds;
+    return sounds;
+}
+
+class EngineMediaSound : public plat::MediaSoundStream
+{
+public:
+    explicit EngineMediaSound(std::unique_ptr<VideoAudioData> data)
+        : m_Data(std::move(data))
+    {
+        LiveMediaSounds().push_back(this);
+    }
+    ~EngineMediaSound() override
+    {
+        std::vector<EngineMediaSound*>& live = LiveMediaSounds();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        m_Data->Cleanup();
+    }
+    void Write(const float* interleaved, int64_t frames) override
+    {
+        if (!m_Data->IsStopped() && frames > 0)
+            m_Data->WriteSamples(interleaved, static_cast<uint32_t>(frames) * m_Data->GetChannelCount());
+    }
+    void Discard() override { m_Data->Discard(); }
+    void Stop() { m_Data->Cleanup(); }
+
+private:
+    std::unique_ptr<VideoAudioData> m_Data;
+};
+}
+
+void InstallMediaSoundOutput()
+{
+    plat::SetMediaSoundOutput([](uint32_t channels, double sampleRate) -> std::unique_ptr<plat::MediaSoundStream> {
+        AudioManager* manager = GetAudioManagerPtr();
+        if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr || manager->GetSoundManager() == nullptr || channels == 0 ||
+            channels > 0xffff || !(sampleRate >= 1.0))
+            return nullptr;
+        auto data = std::make_unique<VideoAudioData>(static_cast<uint16_t>(channels), static_cast<uint32_t>(sampleRate));
+        if (!data->CreateOutput(manager->GetFMODSystem(), *manager->GetSoundManager()))
+            return nullptr;
+        return std::make_unique<EngineMediaSound>(std::move(data));
+    });
+}
+
+void RemoveMediaSoundOutput()
+{
+    plat::SetMediaSoundOutput(nullptr);
+}
+
+void StopMediaSoundStreams()
+{
+    for (EngineMediaSound* sound : LiveMediaSounds())
+        sound->Stop();
 }

@@ -72,3 +72,10 @@ private:
     // The block in the stream's channel count when the mixer's differs.
     std::vector<float> m_Scratch;
 };
+
+// Media the engine does not play itself (an ad's video) is heard through the audio manager's
+// system: each played track gets a video audio record on a channel of its own. Installed with
+// the audio module; the streams still playing stop when the audio shuts down.
+void InstallMediaSoundOutput();
+void RemoveMediaSoundOutput();
+void StopMediaSoundStreams();

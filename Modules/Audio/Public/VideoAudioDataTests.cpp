@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioTesting.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
+#include "Platform/Media/MediaSoundOutput.h"
 
 #include <cmath>
 #include <memory>
@@ -138,4 +139,36 @@ TEST_F(VideoAudioDataTests, NoInputWhileAudioIsDisabled)
     EXPECT_EQ(source.CreateVideoAudioInput(2, kRate), nullptr);
     manager->SetDisableAudio(false);
     EXPECT_EQ(source.CreateVideoAudioInput(0, kRate), nullptr);
+}
+
+TEST_F(VideoAudioDataTests, MediaTheEngineDoesNotPlayItselfIsHeardThroughTheMixerUntilTheAudioShutsDown)
+{
+    InstallMediaSoundOutput();
+    std::unique_ptr<plat::MediaSoundStream> stream = plat::OpenMediaSoundStream(2, kRate);
+    ASSERT_NE(stream, nullptr);
+    std::vector<float> tone(static_cast<size_t>(kRate) * 2);
+    for (int f = 0; f < kRate; ++f)
+        tone[f * 2] = tone[f * 2 + 1] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 660.0 * f / kRate));
+    stream->Write(tone.data(), kRate);
+    manager->Update();
+    Mix(kRate / 10);
+    const plat::audiokit::BlockMeasure left = plat::audiokit::MeasureBlock(Mix(kRate / 4), 0);
+    EXPECT_NEAR(660.0, left.frequency, 3.0);
+    EXPECT_NEAR(0.5 / std::sqrt(2.0), left.rms, 0.02);
+    // A jump drops what was not heard yet.
+    stream->Discard();
+    Mix(kRate / 10);
+    EXPECT_LT(plat::audiokit::MeasureBlock(Mix(kRate / 10), 0).rms, 0.01);
+
+    // Nothing to give while the audio is disabled, nor for a format without sound.
+    manager->SetDisableAudio(true);
+    EXPECT_EQ(plat::OpenMediaSoundStream(2, kRate), nullptr);
+    manager->SetDisableAudio(false);
+    EXPECT_EQ(plat::OpenMediaSoundStream(0, kRate), nullptr);
+    // A stream still held when the audio shuts down is stopped, and goes quietly later.
+    manager->ShutdownAudio();
+    stream->Write(tone.data(), 100);
+    stream.reset();
+    RemoveMediaSoundOutput();
+    EXPECT_EQ(plat::OpenMediaSoundStream(2, kRate), nullptr);
 }

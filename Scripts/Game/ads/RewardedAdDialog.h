@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Content/Manifest/ServiceDocuments.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/ui/Dialog.h"
 
@@ -31,8 +32,8 @@ public:
     static constexpr float kWaitSeconds = 10.0f;
     // The configuration's section and entry of the amount, the amount's label and the name the
     // button calls.
-    static constexpr const char* kSectionKey = "rewarded_video";
-    static constexpr const char* kAmountKey = "amount";
+    static constexpr const char* kSectionKey = Manifest::ServiceDocuments::kRewardedSection;
+    static constexpr const char* kAmountKey = Manifest::ServiceDocuments::kRewardedAmountKey;
     static constexpr const char* kAmountFormat = "+%d";
     static constexpr const char* kWatchMethod = "Watch";
 

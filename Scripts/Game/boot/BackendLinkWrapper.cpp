@@ -1,6 +1,10 @@
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 
+#include "Platform/Core/Json.h"
+#include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
 #include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>
 
@@ -48,18 +52,65 @@ void BackendLinkWrapper::set_Linker(Linker linker)
 void BackendLinkWrapper::Reset()
 {
     m_SessionExists = false;
+    m_LoginPending = false;
+    m_SignedInByLink = false;
+    m_LoginDocument.clear();
     ++m_Generation;
 }
 
-void BackendLinkWrapper::Login(const BackendClient& client)
+void BackendLinkWrapper::Login(BackendClient& client)
 {
     const unsigned generation = m_Generation;
-    if (!InstalledLinker())
+    if (InstalledLinker())
+    {
+        InstalledLinker()(client, [this, generation](const std::string& backendPlayerId) { Answer(generation, backendPlayerId); });
+        return;
+    }
+    // The game backend's own sign-in, where the build gives it an address: its account id is the
+    // backend's player.
+    BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance();
+    if (login == nullptr || !get_HasBackendAddress())
     {
         Answer(generation, std::string());
         return;
     }
-    InstalledLinker()(client, [this, generation](const std::string& backendPlayerId) { Answer(generation, backendPlayerId); });
+    // Signed in already (a later sign-in of the services): the same backend player; the login
+    // manager's own sign-in after the link carries any new account.
+    m_SignedInByLink = false;
+    if (login->get_IsSignedIn())
+    {
+        System::String* player = login->get_PlayerId();
+        Answer(generation, player != nullptr ? player->ToUtf8() : std::string());
+        return;
+    }
+    m_LoginGeneration = generation;
+    m_LoginPending = true;
+    // The backend refuses an empty device identifier.
+    if (client.get_DeviceId().empty())
+        client.set_DeviceId(BackendClientSettings::get_DeviceUniqueId()->ToUtf8());
+    login->onSignedIn = BackendTextPairCallback::Bind<&BackendLinkWrapper::OnSignedIn>();
+    login->SignIn(&client);
+}
+
+bool BackendLinkWrapper::get_HasBackendAddress()
+{
+    System::String* address = BackendClientSettings::get_ServerUrl();
+    return address != nullptr && address->ToUtf8() != BackendClientSettings::kDefaultServerUrl;
+}
+
+void BackendLinkWrapper::OnSignedIn(System::String* accountId, System::String*)
+{
+    BackendLinkWrapper& wrapper = get_Instance();
+    if (!wrapper.m_LoginPending)
+        return;
+    wrapper.m_LoginPending = false;
+    // Later profile news is not a login.
+    if (BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance())
+        login->onSignedIn = nullptr;
+    const std::string id = accountId != nullptr ? accountId->ToUtf8() : std::string();
+    wrapper.m_LoginDocument = id.empty() ? std::string() : nlohmann::json {{"player", id}}.dump();
+    wrapper.m_SignedInByLink = !id.empty();
+    wrapper.Answer(wrapper.m_LoginGeneration, id);
 }
 
 void BackendLinkWrapper::Answer(unsigned generation, const std::string& backendPlayerId)

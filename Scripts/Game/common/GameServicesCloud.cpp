@@ -3,6 +3,7 @@
 #include "Content/Manifest/Social.h"
 #include "Scripts/Binding/AdsProxy.h"
 #include "Scripts/Binding/AnalyticsProxy.h"
+#include "Scripts/Binding/AttributionProxy.h"
 #include "Scripts/Binding/AppConfigurationProxy.h"
 #include "Scripts/Binding/AssetsProxy.h"
 #include "Scripts/Binding/CloudApplication.h"
@@ -65,6 +66,13 @@ std::unique_ptr<mln::IdentitySessionParameters>& ConfiguredParameters()
 {
     static std::unique_ptr<mln::IdentitySessionParameters> parameters;
     return parameters;
+}
+
+// The game backend's server the build names (empty: its settings' own).
+std::string& ConfiguredBackendAddress()
+{
+    static std::string address;
+    return address;
 }
 
 std::string PreferenceText(const char* key)
@@ -277,6 +285,7 @@ CloudPrivacyPage* s_CloudPrivacyPage = nullptr;
 CloudNetworkTime* s_CloudNetworkTime = nullptr;
 CloudAssets* s_CloudAssets = nullptr;
 CloudAds* s_CloudAds = nullptr;
+MlnBinding::AttributionProxy* s_Attribution = nullptr;
 }
 
 void GameServices::Ctor()
@@ -318,6 +327,11 @@ Billing* GameServices::SessionBilling(bool simulator)
     return billing;
 }
 
+void GameServices::SetBackendAddress(const std::string& address)
+{
+    ConfiguredBackendAddress() = address;
+}
+
 void GameServices::SetSessionParameters(const mln::IdentitySessionParameters* parameters)
 {
     if (parameters == nullptr)
@@ -340,6 +354,8 @@ void GameServices::Awake()
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     if (ConfiguredParameters() == nullptr)
         return;
+    if (!ConfiguredBackendAddress().empty())
+        BackendClientSettings::set_ServerUrl(System::String::New(ConfiguredBackendAddress().c_str()));
     // The boot waits for the sign-in's end.
     set_HolderPresent(true);
     Initialize(*ConfiguredParameters());
@@ -865,14 +881,20 @@ void GameServices::FinishBackendLogin()
     SetPreferenceText(Manifest::Social::kBackendPlayerKey, player);
     set_IsReady(true);
     // The game backend's login manager signs in with the account the link settled on, under the
-    // device's own identifier while the account has none (the backend refuses an empty one).
-    if (BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance())
+    // device's own identifier while the account has none (the backend refuses an empty one);
+    // a link made through its own sign-in has signed it in already.
+    if (BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance();
+        login != nullptr && !(wrapper.get_SignedInByLink() && login->get_IsSignedIn()))
     {
         BackendClient& account = s_BackendClient != nullptr ? *s_BackendClient : BackendClient::get_Instance();
         if (account.get_DeviceId().empty())
             account.set_DeviceId(BackendClientSettings::get_DeviceUniqueId()->ToUtf8());
         login->SignIn(&account);
     }
+    // The login's document, once the services are up: the sections that wait for it go on to
+    // the content service when it lacks theirs.
+    const std::string& document = wrapper.get_LoginDocument();
+    ReportLogin(System::String::New(document.empty() ? "{}" : document.c_str()));
     // The attempt is over once the backend is linked, as it is when it fails.
     s_SignInDone = true;
     RaiseNotice(kSignInEnded);
@@ -921,6 +943,10 @@ void GameServices::CreateServices()
     DisposeServices();
     if (s_Session != nullptr)
     {
+        // The deferred deep link is asked for before analytics starts dispatching, which would
+        // report the install without it and allow no launch request after.
+        s_Attribution = new MlnBinding::AttributionProxy(*s_Session);
+        s_Attribution->SetDeferredDeepLinkHandler([](const std::string& link) { s_DeferredDeepLink = link; });
         CloudAnalytics::SetService(new MlnBinding::AnalyticsProxy(*s_Session));
         CloudAnalytics::SetProxy(CloudAnalyticsProxy::MakeForService());
         // A content service a test put in place stays.
@@ -954,6 +980,8 @@ void GameServices::DisposeServices()
         CloudAnalytics::SetService(nullptr);
         delete analytics;
     }
+    delete s_Attribution;
+    s_Attribution = nullptr;
     if (get_PrivacyPage() == s_CloudPrivacyPage)
         set_PrivacyPage(nullptr);
     delete s_CloudPrivacyPage;

@@ -157,6 +157,8 @@ public:
     // registers a new player, then links the backend player; a failure ends with its result
     // code and the game goes on offline.
     static void SetSessionParameters(const mln::IdentitySessionParameters* parameters);
+    // The game backend's server (its settings' own when empty), set with the session's.
+    static void SetBackendAddress(const std::string& address);
     static void Initialize(const mln::IdentitySessionParameters& parameters);
     static bool get_IsInitialized() { return s_Initialized; }
     static void Pump();
@@ -188,6 +190,9 @@ public:
     static std::int32_t get_SignInMode() { return s_SignInMode; }
     static MlnBinding::CloudSession* get_Session() { return s_Session; }
     static MlnBinding::AppConfigurationProxy* get_AppConfiguration() { return s_AppConfiguration; }
+    // The deferred deep link of the install (the link the player followed before installing),
+    // as the services' attribution delivered it; empty before it did or when there is none.
+    static const std::string& get_DeferredDeepLink() { return s_DeferredDeepLink; }
     // The remote configuration the last fetch delivered; empty before one did.
     static const std::string& get_RemoteConfiguration() { return s_RemoteConfiguration; }
     static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
@@ -247,6 +252,7 @@ private:
     static inline MlnBinding::ErasureDialogProxy* s_ErasureDialog = nullptr;
     static inline MlnBinding::AppConfigurationProxy* s_AppConfiguration = nullptr;
     static inline std::string s_RemoteConfiguration;
+    static inline std::string s_DeferredDeepLink;
     // Native objects, no script ones: the collector need not see them.
     static inline MlnBinding::CloudSession* s_Session = nullptr;
     static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;

@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/BootSequence.h"
 
 #include "Content/Manifest/Backend.h"
+#include "Content/Manifest/KeyedEntries.h"
 #include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
@@ -8,6 +9,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
@@ -68,6 +70,9 @@ plat::do2rur::Iterator BootSequence::Start()
         AddComponentTo<BackendEventReporter>(login);
         AddComponentTo<BackendLoginManager>(login);
     }
+    // The catalogue of keyed entries waits for the sign-in's login document.
+    if (!GenericSingleton<KeyedEntries>::IsInstantiated())
+        AddComponentTo<KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::KeyedEntries::kObject)));
     if (progressKey == nullptr)
         progressKey = System::String::New("");
     StartCoroutine(DownloadRoutine());

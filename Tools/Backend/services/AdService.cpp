@@ -18,6 +18,17 @@ std::string fieldOf(const std::vector<std::pair<std::string, std::string>>& fiel
     return std::string();
 }
 
+// "{content}/" in an ad or a text content file stands for this server's content address, which
+// stored documents cannot know (the port is chosen at start).
+std::string withContentAddress(std::string text, const std::string& baseUrl)
+{
+    static const std::string mark = "{content}/";
+    const std::string address = baseUrl + "/adcontent/";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + address.size()))
+        text.replace(at, mark.size(), address);
+    return text;
+}
+
 Response adServer(Exchange& ex)
 {
     const std::string playerId = ex.Player();
@@ -43,11 +54,7 @@ Response adServer(Exchange& ex)
             return Answer(200, json {{"nextAvailableSeconds", "60"}});
         json body = *ad;
         if (body.contains("content") && body["content"].is_string())
-        {
-            const std::string content = body["content"].get<std::string>();
-            if (content.rfind("{content}/", 0) == 0)
-                body["content"] = ex.baseUrl + "/adcontent/" + content.substr(10);
-        }
+            body["content"] = withContentAddress(body["content"].get<std::string>(), ex.baseUrl);
         return Answer(200, body);
     }
     if (path == "gameList")
@@ -89,7 +96,11 @@ Response adContent(Exchange& ex)
     const auto content = ex.db.Get("adContents", ex.Group(1));
     if (!content)
         return Error(404, "no ad content");
-    return Text(200, contentTypeOf(ex.Group(1)), Base64UrlDecode(content->value("bytes", "")));
+    const char* type = contentTypeOf(ex.Group(1));
+    std::string bytes = Base64UrlDecode(content->value("bytes", ""));
+    if (std::string(type).rfind("text/", 0) == 0 || std::string(type) == "application/xml")
+        bytes = withContentAddress(std::move(bytes), ex.baseUrl);
+    return Text(200, type, bytes);
 }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace Manifest
+{
+// What the data set gives the local backend beside the shop's catalog (documents.json): the
+// keyed-entries catalogue as a content-service asset, and the rewarded placement's video ad (a
+// wrapper naming its inline ad, the inline ad's clip and tracking links, "{content}/" standing
+// for the backend's content address), with the clip's length and the free-coins reward.
+namespace ServiceDocuments
+{
+inline constexpr const char* kRewardedSection = "rewarded_video";
+inline constexpr const char* kRewardedAmountKey = "amount";
+inline constexpr int kRewardedAmount = 25;
+inline constexpr const char* kRewardedAdId = "free-coins-video";
+inline constexpr const char* kRewardedInline = "free-coins-inline.xml";
+inline constexpr const char* kRewardedClip = "free-coins.mp4";
+inline constexpr const char* kTrackingPrefix = "track-";
+inline constexpr const char* kTrackedEvents[7] = {"impression", "start", "firstQuartile", "midpoint", "thirdQuartile", "complete", "skip"};
+inline constexpr int kClipFrames = 40;
+inline constexpr int kClipFramesPerSecond = 20;
+}
+} // namespace Manifest
