@@ -1,6 +1,7 @@
 #include "Runtime/Camera/SharedRenderData.h"
 
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
@@ -24,6 +25,8 @@ SharedRenderData& GetSharedRenderData(const CullResults& results)
     data->defaultReflection = MakeDefaultReflectionProbeRecord(builtintex::GetDefaultTextureID(kTexDimCube), Vector4f(1, 1, 0, 0));
     const LightProbes* probes = GetLightProbes();
     data->lightProbesHaveData = probes != nullptr && probes->GetData().GetNumProbes() > 0;
+    if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->GetRecords(data->proxyVolumes);
     return *data;
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Player/CameraBindings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/Player/GraphicsBindings.h"
 #include "Runtime/Player/MaterialBindings.h"
 #include "Runtime/Graphics/RendererBindings.h"
@@ -121,6 +122,7 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeIMGUIModule();
     InitializeSubstanceModule();
     InitializeEnlightenRuntimeManager();
+    InitializeLightProbeProxyVolumeManager();
     UI::InitializeCanvasModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
@@ -222,6 +224,7 @@ void DefaultCleanupEngine()
     CleanupWebRequestModule();
     CleanupGameCenterModule();
     CleanupEnlightenRuntimeManager();
+    CleanupLightProbeProxyVolumeManager();
     CleanupIMGUIModule();
     CleanupSubstanceModule();
     UI::CleanupCanvasModule();

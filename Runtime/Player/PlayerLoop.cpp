@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -119,6 +120,9 @@ void RenderDisplays(bool presentNow)
         s_DeviceLost = false;
         GetGfxDeviceRestoredCallbacks().Invoke();
     }
+    // The proxy volumes resample the probes once a frame, before any camera reads them.
+    if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->Update();
     // Cameras with target textures render before the frame begins.
     GetRenderManager().RenderOffscreenCameras();
     if (!device.IsInsideFrame())
