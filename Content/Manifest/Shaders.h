@@ -57,5 +57,7 @@ inline constexpr const char* kPrePassLighting = "Hidden/Internal-PrePassLighting
 // A directional light's shadow collected over the screen (hard pass 0, "PCF_SOFT" pass 1): the
 // graphics settings' screen-space shadow shader.
 inline constexpr const char* kScreenSpaceShadows = "Hidden/Internal-ScreenSpaceShadows";
+// A projector's "_Color" multiplied over what lies inside its frustum.
+inline constexpr const char* kProjectorMultiply = "Projector/Multiply";
 }
 } // namespace Manifest

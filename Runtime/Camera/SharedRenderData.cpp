@@ -2,6 +2,9 @@
 
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/LightProbeProxyVolume.h"
+#include "Runtime/Camera/Projector.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
@@ -21,6 +24,10 @@ SharedRenderData& GetSharedRenderData(const CullResults& results)
     SharedRenderData* data = new SharedRenderData();
     results.sharedRenderData = data;
     data->renderNodes.ExtractRenderNodes(results);
+    // Projectors redraw what the camera culled, for the camera being rendered.
+    if (!GetProjectors().empty())
+        if (const Camera* camera = GetRenderManager().GetCurrentCamera())
+            AddProjectorRenderNodes(data->renderNodes, camera->GetCullingMask());
     data->activeLights = results.activeLights;
     data->defaultReflection = MakeDefaultReflectionProbeRecord(builtintex::GetDefaultTextureID(kTexDimCube), Vector4f(1, 1, 0, 0));
     const LightProbes* probes = GetLightProbes();
