@@ -1,4 +1,5 @@
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/LightColorBindings.h"
 
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -375,11 +376,16 @@ void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
         keywords.Disable(vertexKeyword);
 
     if (block.mainLight != nullptr)
+    {
         SetMainLightValues(*block.mainLight->state, block.mainLightOcclusion, false, values, keywords);
+        SetupShadowMaskForLight(*block.mainLight->state, keywords, 1, values);
+    }
     else
     {
         Put(values, p.worldSpaceLightPos0, 0, 0, 0, 0);
         Put(values, p.lightColor0, 0, 0, 0, 0);
+        SharedLightData none;
+        SetupShadowMaskForLight(none, keywords, 1, values);
     }
     // The main light's shadow when the render has its map.
     BindForwardShadow(keywords, block.mainLight != nullptr ? block.mainLight->state : nullptr);
@@ -389,6 +395,7 @@ void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
 void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
 {
     SetMainLightValues(*light.state, colourScale, light.type != kLightDirectional, values, keywords);
+    SetupShadowMaskForLight(*light.state, keywords, 0, values);
     // The added light's shadow when the render has its map.
     BindForwardShadow(keywords, light.state);
     values.dirty = 1;
