@@ -59,5 +59,7 @@ inline constexpr const char* kPrePassLighting = "Hidden/Internal-PrePassLighting
 inline constexpr const char* kScreenSpaceShadows = "Hidden/Internal-ScreenSpaceShadows";
 // A projector's "_Color" multiplied over what lies inside its frustum.
 inline constexpr const char* kProjectorMultiply = "Projector/Multiply";
+// A mirror: the object's reflection probes along the reflected view ray.
+inline constexpr const char* kReflectiveProbe = "Reflective/Probe";
 }
 } // namespace Manifest

@@ -691,8 +691,9 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             SetObjectSH(perObject.sh, nullptr, nullptr, ObjectProbeSource(), kProbeModeAmbient);
         if (shared.lightProbesHaveData)
             GetProxyVolume(shared.proxyVolumes.data(), int(shared.proxyVolumes.size()), node.proxyVolumeIndex, perObject.proxyVolume);
-        // No reflection probes reach the nodes: every one blends the default reflection.
-        UpdateReflectionProbes(perObject.reflection, shared.defaultReflection);
+        ReflectionProbeRecord reflection;
+        GetRendererBlendInfo(shared.reflectionProbes, node, reflection);
+        UpdateReflectionProbes(perObject.reflection, reflection);
         Material& material = *object.entry.material;
         if (kind == ShaderLab::kLightModeForwardAdd)
         {

@@ -29,7 +29,16 @@ SharedRenderData& GetSharedRenderData(const CullResults& results)
         if (const Camera* camera = GetRenderManager().GetCurrentCamera())
             AddProjectorRenderNodes(data->renderNodes, camera->GetCullingMask());
     data->activeLights = results.activeLights;
-    data->defaultReflection = MakeDefaultReflectionProbeRecord(builtintex::GetDefaultTextureID(kTexDimCube), Vector4f(1, 1, 0, 0));
+    if (const ReflectionProbes* probes = GetReflectionProbesPtr())
+    {
+        ReflectionProbes::CopyVisibleProbeData(data->reflectionProbes, probes->GetVisibleProbes());
+        data->defaultReflection = data->reflectionProbes.defaults;
+    }
+    else
+    {
+        data->defaultReflection = MakeDefaultReflectionProbeRecord(builtintex::GetDefaultTextureID(kTexDimCube), Vector4f(1, 1, 0, 0));
+        data->reflectionProbes.defaults = data->defaultReflection;
+    }
     const LightProbes* probes = GetLightProbes();
     data->lightProbesHaveData = probes != nullptr && probes->GetData().GetNumProbes() > 0;
     if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())

@@ -1,4 +1,7 @@
 #include "Runtime/Camera/SkyboxRendering.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RenderSettings.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
@@ -163,13 +166,22 @@ void RenderSkybox(GfxDevice& device, Material* material, const Camera& camera)
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
     device.SetWorldMatrix(world * scale);
 
-    // No light component exists to be the sun: the sky sees a black light from straight ahead.
+    // The render settings' sun is the sky's light; inside a reflection probe's faces it has no
+    // colour. Without a sun: a black light from straight ahead.
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const Light* sun = settings != nullptr ? settings->GetSun() : nullptr;
     int lightPos = -1, lightColor = -1;
     if (FindBuiltinVectorParam("_WorldSpaceLightPos0", &lightPos))
-        values.vectors[lightPos] = BuiltinShaderParamValues::Vector {0, 0, -1, 0};
+    {
+        const Vector3f d = sun != nullptr ? -sun->GetState().forward : Vector3f(0, 0, -1);
+        values.vectors[lightPos] = BuiltinShaderParamValues::Vector {d.x, d.y, d.z, 0};
+    }
     if (FindBuiltinVectorParam("_LightColor0", &lightColor))
-        values.vectors[lightColor] = BuiltinShaderParamValues::Vector {0, 0, 0, 0};
+    {
+        const ColorRGBAf c = sun != nullptr && !IsRenderingReflectionProbe() ? sun->GetState().finalColor : ColorRGBAf(0, 0, 0, 0);
+        values.vectors[lightColor] = BuiltinShaderParamValues::Vector {c.r, c.g, c.b, c.a};
+    }
     SphericalHarmonicsL2 zero;
     zero.Clear();
     SetSHBuiltins(values, ShaderLab::GetGlobalShaderKeywords(), zero, false);

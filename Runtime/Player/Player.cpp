@@ -7,6 +7,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/LightProbeProxyVolume.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Player/GraphicsBindings.h"
 #include "Runtime/Player/MaterialBindings.h"
 #include "Runtime/Graphics/RendererBindings.h"
@@ -123,6 +124,7 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeSubstanceModule();
     InitializeEnlightenRuntimeManager();
     InitializeLightProbeProxyVolumeManager();
+    InitializeReflectionProbes();
     UI::InitializeCanvasModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
@@ -225,6 +227,7 @@ void DefaultCleanupEngine()
     CleanupGameCenterModule();
     CleanupEnlightenRuntimeManager();
     CleanupLightProbeProxyVolumeManager();
+    CleanupReflectionProbes();
     CleanupIMGUIModule();
     CleanupSubstanceModule();
     UI::CleanupCanvasModule();
