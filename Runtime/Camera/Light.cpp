@@ -111,6 +111,10 @@ void Light::SetAreaSize(float width, float height)
 void Light::SetTransform(Transform* transform)
 {
     m_TransformID = transform != nullptr ? transform->GetInstanceID() : 0;
+    if (transform == nullptr)
+        return;
+    GetLightManager().WatchTransform(*transform);
+    SyncWithTransform();
 }
 
 Transform* Light::GetTransform() const

@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -121,7 +122,8 @@ void RenderDisplays(bool presentNow)
         s_DeviceLost = false;
         GetGfxDeviceRestoredCallbacks().Invoke();
     }
-    // The proxy volumes resample the probes once a frame, before any camera reads them.
+    // Moved lights first, then the proxy volumes resample the probes, before any camera reads them.
+    GetLightManager().ApplyTransformChanges();
     if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
         volumes->Update();
     // Cameras with target textures render before the frame begins.
