@@ -142,14 +142,14 @@ void AddLightProbes(const LightProbeContext& context, const RenderNode& node, Fo
     SphericalHarmonicsL2 probeSH;
     if ((node.rendererFlags & Renderer::kFixedLightProbeBit) != 0)
     {
-        SampleProbeSH(*probes, node.tetrahedron.index, kProbeModeBaked, probeSH);
+        SampleProbeSH(*probes, node.tetrahedron.index, SceneProbeMode(*probes), probeSH);
         lights.probeOcclusion = ProbeOcclusionAtProbe(*probes, node.tetrahedron.index);
     }
     else
     {
         if (node.tetrahedron.index < 0)
             return;
-        InterpolateProbeSH(*probes, node.tetrahedron, kProbeModeBaked, probeSH);
+        InterpolateProbeSH(*probes, node.tetrahedron, SceneProbeMode(*probes), probeSH);
         lights.probeOcclusion = InterpolateProbeOcclusion(*probes, node.tetrahedron);
     }
     lights.sh += probeSH;

@@ -240,14 +240,10 @@ std::string FindLightProbeDataFault(const LightProbeData& data, size_t coefficie
 
 bool LightProbes::SetRealtimeCoefficients(const float* coefficients, size_t probeCount)
 {
-    if (coefficients == nullptr)
-    {
-        m_RealtimeCoefficients = nullptr;
-        return true;
-    }
-    if (probeCount != size_t(m_Data.GetNumProbes()))
+    if (coefficients != nullptr && probeCount != size_t(m_Data.GetNumProbes()))
         return false;
     m_RealtimeCoefficients = coefficients;
+    NotifyLightProbesChanged();
     return true;
 }
 
