@@ -233,6 +233,24 @@ AABB ReflectionProbes::GetProbeBounds(const ReflectionProbe& probe)
     return AABB(position + probe.boxOffset, Vector3f(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)) * 0.5f);
 }
 
+void ReflectionProbes::GetProbeAnchor(const Transform* anchor, const AABB& rendererBounds, AABB& bounds, int& index, int& importance) const
+{
+    bounds = rendererBounds;
+    index = -1;
+    importance = 0;
+    if (anchor == nullptr)
+        return;
+    const GameObject* owner = anchor->GetGameObjectPtr();
+    for (const ReflectionProbe* probe : m_Probes)
+        if (owner != nullptr && probe->gameObject == owner && probe->type == 0 && probe->index >= 0)
+        {
+            index = probe->index;
+            importance = probe->importance;
+            return;
+        }
+    bounds = AABB(anchor->GetPosition(), rendererBounds.m_Extent);
+}
+
 int ReflectionProbes::RenderProbe(ReflectionProbe& probe, int timeSlicing, RenderTexture* target, bool force)
 {
     if (!IsEnabled(probe))
@@ -636,9 +654,12 @@ void GetRendererBlendInfo(const VisibleReflectionProbeData& data, const RenderNo
         out = data.defaults;
         return;
     }
+    // An anchor's own probe was found when the render began; otherwise the probe volume is
+    // centred on the anchor.
+    const int anchorIndex = node.probeIndices[0];
     const AABB& volume = node.lightProbeVolume;
     const bool hasVolume = volume.m_Extent.x != 0.0f || volume.m_Extent.y != 0.0f || volume.m_Extent.z != 0.0f;
-    GetProbeBlendInfo(data, hasVolume ? volume : node.worldAABB, -1, 0, usage, out);
+    GetProbeBlendInfo(data, anchorIndex != -1 || !hasVolume ? node.worldAABB : volume, anchorIndex, node.probeIndices[1], usage, out);
 }
 
 void InitializeReflectionProbes()

@@ -14,6 +14,7 @@ class Camera;
 class GameObject;
 class RenderTexture;
 class Texture;
+class Transform;
 struct RenderNode;
 
 // A reflection probe: the surroundings of a point as a cubemap that renderers inside its box
@@ -118,6 +119,10 @@ public:
     Vector4f GetProbeDecodeValues(const ReflectionProbe& probe) const;
     static Vector4f GetDecodeValues(int32_t textureID, float intensity);
     static AABB GetProbeBounds(const ReflectionProbe& probe);
+    // Where a renderer with a probe anchor looks for probes: a cube probe listed on the anchor's
+    // game object is its one probe (index and importance); else its bounds centred on the
+    // anchor. Without an anchor its own bounds, index -1.
+    void GetProbeAnchor(const Transform* anchor, const AABB& rendererBounds, AABB& bounds, int& index, int& importance) const;
 
     // Schedules the probe's refresh (into `target` when given); its render id, the frame count.
     int RenderProbe(ReflectionProbe& probe, int timeSlicing, RenderTexture* target, bool force);

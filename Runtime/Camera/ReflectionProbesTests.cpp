@@ -1,6 +1,8 @@
 #include "Runtime/Camera/ReflectionProbes.h"
 
+#include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -116,5 +118,43 @@ TEST(ReflectionProbeManager, TexturesByModeAndRequestsWaitForTheQualityLevel)
     EXPECT_EQ(8u, manager.GetPendingRequestCount());
     manager.RemoveProbe(probe);
     EXPECT_EQ(0u, manager.GetPendingRequestCount());
+}
+
+class ReflectionProbeAnchorTests : public GameObjectTest
+{
+};
+
+// A renderer anchored on a probe's game object takes that probe; on another object its bounds
+// move to the anchor.
+TEST_F(ReflectionProbeAnchorTests, AnAnchorOnAProbeNamesItElseMovesTheBounds)
+{
+    ReflectionProbes manager;
+    GameObject& holder = MakeObject("Probe");
+    GameObject& elsewhere = MakeObject("Elsewhere");
+    elsewhere.GetTransform().SetPosition(Vector3f(5, 0, 0));
+    ReflectionProbe flat;
+    flat.type = 1;
+    flat.gameObject = &holder;
+    ReflectionProbe probe;
+    probe.gameObject = &holder;
+    probe.importance = 3;
+    manager.AddProbe(flat);
+    manager.AddProbe(probe);
+    const AABB renderer(Vector3f(1, 1, 1), Vector3f(2, 2, 2));
+    AABB bounds;
+    int index = -2, importance = -2;
+    manager.GetProbeAnchor(nullptr, renderer, bounds, index, importance);
+    EXPECT_EQ(-1, index);
+    EXPECT_EQ(Vector3f(1, 1, 1), bounds.m_Center);
+    // The flat probe is not visible: the cube one is index 0.
+    manager.GetProbeAnchor(&holder.GetTransform(), renderer, bounds, index, importance);
+    EXPECT_EQ(0, index);
+    EXPECT_EQ(3, importance);
+    manager.GetProbeAnchor(&elsewhere.GetTransform(), renderer, bounds, index, importance);
+    EXPECT_EQ(-1, index);
+    EXPECT_EQ(Vector3f(5, 0, 0), bounds.m_Center);
+    EXPECT_EQ(Vector3f(2, 2, 2), bounds.m_Extent);
+    manager.RemoveProbe(probe);
+    manager.RemoveProbe(flat);
 }
 }

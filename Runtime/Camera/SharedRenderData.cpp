@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Transform/Transform.h"
 
 void SharedRenderData::Release()
 {
@@ -33,6 +34,20 @@ SharedRenderData& GetSharedRenderData(const CullResults& results)
     {
         ReflectionProbes::CopyVisibleProbeData(data->reflectionProbes, probes->GetVisibleProbes());
         data->defaultReflection = data->reflectionProbes.defaults;
+        // Renderers anchored on a probe's game object take that probe alone.
+        if (!data->reflectionProbes.probes.empty())
+            for (RenderNode& node : data->renderNodes.nodes)
+            {
+                const int32_t anchorID = node.renderer != nullptr ? node.renderer->GetProbeAnchor() : 0;
+                Object* anchor = anchorID != 0 ? Object::IDToPointer(anchorID) : nullptr;
+                if (anchor == nullptr || !anchor->Is<Transform>())
+                    continue;
+                AABB bounds;
+                int index = -1, importance = 0;
+                probes->GetProbeAnchor(static_cast<Transform*>(anchor), node.worldAABB, bounds, index, importance);
+                node.probeIndices[0] = int16_t(index);
+                node.probeIndices[1] = int16_t(importance);
+            }
     }
     else
     {
