@@ -1,7 +1,7 @@
 // The player on the default data set with a mirror crate in the garage: without probes it shows
 // the scene's default reflection (none: black); a baked probe around it shows its cubemap; a
-// realtime probe renders its surroundings through the hidden probe camera and the crate shows
-// them; a probe too small in resolution is raised to the minimum with its message. Runs in a
+// realtime probe renders its surroundings through the hidden probe camera, all at once or a face
+// a frame, and the crate shows them; a probe too small in resolution is raised to the minimum with its message. Runs in a
 // process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
@@ -135,6 +135,22 @@ TEST(ReflectionProbesStartup, AMirrorShowsTheDefaultThenABakedThenARealtimeProbe
         EXPECT_EQ(16, captured->GetRenderTextureDesc().width);
         const uint32_t green = PixelAt(plat::LastPresentedFrame(), *camera, front());
         EXPECT_TRUE(Near(green, 0, 255, 0)) << frameprobe::PixelHex(green);
+
+        // Face by face: one request a frame, six faces, the filter and the finish; the mirror
+        // shows the new capture once the last has run.
+        quality.SetCurrentIndex(realtimeLevel);
+        realtime.backgroundColor = ColorRGBAf(0, 0, 1, 1);
+        probes.RenderProbe(realtime, ReflectionProbe::kIndividualFaces, nullptr, false);
+        EXPECT_EQ(8u, probes.GetPendingRequestCount());
+        ASSERT_TRUE(harness.Frames(3));
+        EXPECT_EQ(5u, probes.GetPendingRequestCount());
+        EXPECT_TRUE(realtime.refreshing);
+        ASSERT_TRUE(harness.Frames(6));
+        EXPECT_EQ(0u, probes.GetPendingRequestCount());
+        EXPECT_FALSE(realtime.refreshing);
+        quality.SetCurrentIndex(savedLevel);
+        const uint32_t blue = PixelAt(plat::LastPresentedFrame(), *camera, front());
+        EXPECT_TRUE(Near(blue, 0, 0, 255)) << frameprobe::PixelHex(blue);
 
         // Without the probes the default is back.
         probes.RemoveProbe(realtime);
