@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 LightProbes* s_VolumeTestProbes = nullptr;
@@ -178,6 +180,47 @@ TEST_F(LightProbeProxyVolumeTests, AVolumeWithoutRenderersSamplesAUnitBoxAroundI
     const int32_t textureID = texture.GetInstanceID();
     manager.RemoveVolume(volume);
     EXPECT_EQ(nullptr, FindObjectByInstanceID(textureID));
+}
+
+// While realtime GI feeds the probes the volume keeps a realtime pair too, resampled from the
+// realtime coefficients; without it the pair goes.
+TEST_F(LightProbeProxyVolumeTests, RealtimeProbeDataGetsItsOwnTexturesWhileAttached)
+{
+    LightProbes& probes = MakeProbes();
+    std::vector<float> realtime(4 * 27, 0.0f);
+    for (int probe = 0; probe < 4; ++probe)
+        realtime[size_t(probe) * 27] = 8.0f;
+    GameObject& owner = MakeObject("Volume");
+    owner.GetTransform().SetPosition(Vector3f(1, 1, 1));
+    LightProbeProxyVolume volume;
+    volume.gameObject = &owner;
+    volume.boundingBoxMode = LightProbeProxyVolume::kBoundsAutomaticWorld;
+    volume.resolutionMode = 1;
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    manager.AddVolume(volume);
+    manager.UpdateVolumes(true);
+    EXPECT_EQ(0, volume.realtime[volume.buffer]);
+    ASSERT_TRUE(probes.SetRealtimeCoefficients(realtime.data(), 4));
+    // The attachment marks the volume dirty; the realtime pair is made and filled.
+    EXPECT_TRUE(volume.dirty);
+    manager.UpdateVolumes(true);
+    Object* object = FindObjectByInstanceID(volume.realtime[volume.buffer]);
+    ASSERT_NE(nullptr, object);
+    const Texture3D& texture = *static_cast<Texture3D*>(object);
+    EXPECT_STREQ("LPPV_RealtimeSHCoefficients", texture.GetName());
+    SphericalHarmonicsL2 expected {};
+    expected.sh[0] = 8.0f;
+    Vector4f packed[7];
+    expected.GetShaderConstants(packed);
+    const float* texels = reinterpret_cast<const float*>(texture.GetPixelData());
+    const bool argb = GetGraphicsCaps().IsTextureFormatSupported(kTexFormatARGBFloat, 1, 0);
+    EXPECT_NEAR(packed[0].w, argb ? texels[3] : texels[0], 1e-4f);
+    EXPECT_NE(0u, manager.GetRenderData()[0].realtime.m_ID);
+    ASSERT_TRUE(probes.SetRealtimeCoefficients(nullptr, 0));
+    manager.UpdateVolumes(true);
+    EXPECT_EQ(0, volume.realtime[0]);
+    EXPECT_EQ(0, volume.realtime[1]);
+    manager.RemoveVolume(volume);
 }
 
 TEST_F(LightProbeProxyVolumeTests, LocalBoundsComeFromTheRenderersThatAskForAVolume)
