@@ -57,5 +57,9 @@ inline constexpr const char* kPrePassLighting = "Hidden/Internal-PrePassLighting
 // A directional light's shadow collected over the screen (hard pass 0, "PCF_SOFT" pass 1): the
 // graphics settings' screen-space shadow shader.
 inline constexpr const char* kScreenSpaceShadows = "Hidden/Internal-ScreenSpaceShadows";
+// A projector's "_Color" multiplied over what lies inside its frustum.
+inline constexpr const char* kProjectorMultiply = "Projector/Multiply";
+// A mirror: the object's reflection probes along the reflected view ray.
+inline constexpr const char* kReflectiveProbe = "Reflective/Probe";
 }
 } // namespace Manifest

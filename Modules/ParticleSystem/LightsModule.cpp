@@ -1,4 +1,5 @@
 #include "Modules/ParticleSystem/LightsModule.h"
+#include "Runtime/Camera/LightColorBindings.h"
 
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
@@ -201,8 +202,7 @@ void LightsModule::AddLights(const LightCullingContext& context, int kind, Activ
         SharedLightData& instance = *m_Active[i];
         if (instance.GetRange() < 0.000001f || instance.intensity < 0.000001f)
             continue;
-        const ColorRGBAf& c = instance.color;
-        instance.finalColor = ColorRGBAf(c.r * instance.intensity, c.g * instance.intensity, c.b * instance.intensity, c.a * instance.intensity);
+        PrecalculateLight(instance);
         const Vector4f sphere(instance.position.x, instance.position.y, instance.position.z, instance.range);
         LightCullingOutput culled;
         CullLightSpheres(context.planes, context.planeCount, &sphere, 1, culled);

@@ -453,8 +453,28 @@ TEST_F(CameraTests, TheSkyIsDrawnWithAnInfinitelyFarPlaneJustInsideTheCamerasFar
     EXPECT_GT(depth, 0.99f);
     camera.SetOrthographic(true);
     ExpectPointNear(Vector3f(1, 2, 3), SkyboxProjection(camera).MultiplyPoint3(Vector3f(1, 2, 3)), "orthographic");
-    // Three splits of the octahedron's eight triangles.
-    EXPECT_EQ(8 * 64 * 3, GetSkyboxSphereVertexCount());
+    // Three splits of the octahedron's eight triangles, then the horizon's triangles split in
+    // three each: more triangles, all on the unit sphere, smaller near the horizon.
+    const int count = GetSkyboxSphereVertexCount();
+    EXPECT_EQ(0, count % 3);
+    EXPECT_GT(count, 8 * 64 * 3);
+    const Vector3f* vertices = GetSkyboxSphereVertices();
+    float horizonArea = 0.0f, poleArea = 0.0f;
+    for (int t = 0; t < count; t += 3)
+    {
+        float highest = 0.0f;
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR(1.0f, Magnitude(vertices[t + k]), 1e-5f);
+            highest = std::max(highest, std::fabs(vertices[t + k].y));
+        }
+        const float area = 0.5f * Magnitude(Cross(vertices[t + 1] - vertices[t], vertices[t + 2] - vertices[t]));
+        if (highest <= 0.25f)
+            horizonArea = std::max(horizonArea, area);
+        else if (highest > 0.9f)
+            poleArea = std::max(poleArea, area);
+    }
+    EXPECT_LT(horizonArea, 0.75f * poleArea);
 }
 
 TEST_F(CameraTests, ACameraWithATargetTextureRendersIntoItOffscreen)

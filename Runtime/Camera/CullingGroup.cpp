@@ -3,6 +3,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Jobs/JobRanges.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -79,6 +82,8 @@ void CullingGroup::SetBoundingSpheres(const Sphere* spheres, int count)
     m_Spheres.assign(spheres, spheres + count);
     m_States.clear();
     m_States.resize(static_cast<size_t>(count), uint8_t(0));
+    m_Current.clear();
+    m_Current.resize(static_cast<size_t>(count), uint8_t(0));
 }
 
 void CullingGroup::SetBoundingDistances(const float* distances, int count)
@@ -86,39 +91,133 @@ void CullingGroup::SetBoundingDistances(const float* distances, int count)
     m_Distances.assign(distances, distances + count);
 }
 
+// Which parts of the test a group's range runs.
+enum CullingGroupTest : int
+{
+    kClearVisibility = 0,
+    kVisibility = 1,
+    kDistance = 2,
+    kVisibilityAndDistance = 3,
+};
+
+struct CullingGroupJobs
+{
+    struct Range
+    {
+        CullingGroup* group;
+        int test;
+        int start;
+        int end;
+    };
+    SceneCullingParameters parameters;
+    // Per job, the ranges of the groups it owns.
+    std::vector<std::vector<Range>> jobs;
+
+    static void Run(void* userData, unsigned index)
+    {
+        const CullingGroupJobs& all = *static_cast<const CullingGroupJobs*>(userData);
+        for (const Range& range : all.jobs[index])
+            RunRange(all.parameters, range);
+    }
+
+    static void RunRange(const SceneCullingParameters& parameters, const Range& range)
+    {
+        CullingGroup& group = *range.group;
+        uint8_t* current = group.m_Current.data();
+        if ((range.test & kVisibility) != 0)
+        {
+            SphereCullingContext context;
+            context.parameters = &parameters;
+            dynamic_array<uint8_t> flags(size_t(range.end), uint8_t(0), kMemTempJobAlloc);
+            context.flags = flags.data();
+            MarkVisibleSpheres(group.m_Spheres.data(), range.start, range.end, context);
+            for (int i = range.start; i < range.end; ++i)
+                current[i] = uint8_t((current[i] & CullingGroup::kDistanceMask) | (flags[size_t(i)] & CullingGroup::kVisibleFlag));
+        }
+        else if (range.test == kClearVisibility)
+            for (int i = range.start; i < range.end; ++i)
+                current[i] &= CullingGroup::kDistanceMask;
+        if ((range.test & kDistance) == 0)
+            return;
+        const int bandCount = int(group.m_Distances.size());
+        dynamic_array<uint8_t> bands(size_t(range.end), uint8_t(0), kMemTempJobAlloc);
+        ComputeDistanceBands(group.m_Spheres.data(), range.start, range.end, group.m_ReferencePoint, group.m_Distances.data(), bandCount, bands.data());
+        for (int i = range.start; i < range.end; ++i)
+        {
+            uint8_t state = uint8_t((current[i] & CullingGroup::kVisibleFlag) | std::min(bands[size_t(i)], CullingGroup::kDistanceMask));
+            if (!group.m_KeepBeyondLastBand && bands[size_t(i)] >= bandCount)
+                state &= CullingGroup::kDistanceMask;
+            current[i] = state;
+        }
+    }
+};
+
+CullingGroupJobs* ScheduleCullingGroupJobs(JobFence& fence, const Plane* planes, int planeCount, int32_t cameraID,
+    const dynamic_array<CullingGroup*>& groups)
+{
+    if (groups.empty())
+        return nullptr;
+    int total = 0;
+    for (const CullingGroup* group : groups)
+        total += group->GetSphereCount();
+    CullingGroupJobs* record = new CullingGroupJobs();
+    record->parameters.cullingPlaneCount = std::min(planeCount, SceneCullingParameters::kMaxPlanes);
+    std::copy_n(planes, record->parameters.cullingPlaneCount, record->parameters.cullingPlanes);
+    JobRange ranges[kMaxJobRanges];
+    const int jobs = SplitJobRanges(ranges, std::max(total, 1), kSceneCullingNodesPerJob);
+    record->jobs.resize(size_t(jobs));
+    for (CullingGroup* group : groups)
+    {
+        const int count = group->GetSphereCount();
+        int test = group->HasDistanceBands() ? kVisibilityAndDistance : kVisibility;
+        if (group->GetTargetCameraID() != cameraID)
+            test &= kDistance;
+        const int per = (count + jobs - 1) / jobs;
+        for (int j = 0; j < jobs; ++j)
+        {
+            const int start = j * per, end = std::min(count, start + per);
+            if (start < end)
+                record->jobs[size_t(j)].push_back(CullingGroupJobs::Range {group, test, start, end});
+        }
+    }
+    ScheduleJobRange(fence, &CullingGroupJobs::Run, record, jobs, nullptr);
+    return record;
+}
+
+void DestroyCullingGroupJobs(CullingGroupJobs* jobs)
+{
+    delete jobs;
+}
+
+void CullingGroup::CollectEvents(bool visiblePass, dynamic_array<Event>& changes)
+{
+    for (size_t i = 0; i < m_Spheres.size(); ++i)
+    {
+        const uint8_t state = m_Current[i];
+        if (state == m_States[i] || (visiblePass && (state & kVisibleFlag) == 0))
+            continue;
+        changes.push_back(Event {int32_t(i), m_States[i], state, {0, 0}});
+        m_States[i] = state;
+    }
+}
+
 void CullingGroup::Update(const Plane* planes, int planeCount, dynamic_array<Event>& changes)
 {
     SceneCullingParameters parameters;
     parameters.cullingPlaneCount = std::min(planeCount, SceneCullingParameters::kMaxPlanes);
     std::copy_n(planes, parameters.cullingPlaneCount, parameters.cullingPlanes);
-    dynamic_array<uint8_t> visible(m_States.size(), uint8_t(0), kMemTempAlloc);
-    SphereCullingContext context;
-    context.parameters = &parameters;
-    context.flags = visible.data();
-    MarkVisibleSpheres(m_Spheres.data(), 0, int(m_Spheres.size()), context);
-    // The bands by the culling's one rule: squared distance less squared radius, against the
-    // band values as given (squared distances).
-    dynamic_array<uint8_t> bands(m_States.size(), uint8_t(0), kMemTempAlloc);
-    ComputeDistanceBands(m_Spheres.data(), 0, int(m_Spheres.size()), m_ReferencePoint, m_Distances.data(), int(m_Distances.size()), bands.data());
-    for (size_t i = 0; i < m_Spheres.size(); ++i)
-        visible[i] = uint8_t((visible[i] & kVisibleFlag) | std::min(bands[i], kDistanceMask));
+    const int test = m_Distances.empty() ? kVisibility : kVisibilityAndDistance;
+    CullingGroupJobs::RunRange(parameters, CullingGroupJobs::Range {this, test, 0, GetSphereCount()});
     // Visible spheres that changed are reported first, then those that went out of view or
     // changed band unseen.
-    for (bool visiblePass : {true, false})
-        for (size_t i = 0; i < m_Spheres.size(); ++i)
-        {
-            const uint8_t state = visible[i];
-            if (state == m_States[i] || (visiblePass && (state & kVisibleFlag) == 0))
-                continue;
-            changes.push_back(Event {int32_t(i), m_States[i], state, {0, 0}});
-            m_States[i] = state;
-        }
+    CollectEvents(true, changes);
+    CollectEvents(false, changes);
 }
 
 void CullingGroup::SendEvents(const dynamic_array<Event>& changes)
 {
     ScriptingObjectPtr object = m_ScriptObject.Resolve();
-    if (changes.empty() || object == nullptr || !IsScriptingRuntimeAvailable())
+    if (object == nullptr || !IsScriptingRuntimeAvailable())
         return;
     if (s_SendEvents == nullptr)
         s_SendEvents = FindMethodInAssembly("ZizavEngine.CoreModule.dll", "ZizavEngine", "CullingGroup", "SendEvents");
@@ -133,19 +232,32 @@ void CullingGroup::SendEvents(const dynamic_array<Event>& changes)
 
 void CullingGroup::CullAndSendEvents(const Camera& camera, const Plane planes[6])
 {
+    UpdateCullingGroupsForCamera(camera, planes);
+}
+
+void UpdateCullingGroupsForCamera(const Camera& camera, const Plane planes[6])
+{
     FreeQueuedGroups();
+    const dynamic_array<CullingGroup*>& live = LiveCullingGroups();
+    if (live.empty())
+        return;
+    const dynamic_array<CullingGroup*> groups(live);
+    JobFence fence;
+    CullingGroupJobs* jobs = ScheduleCullingGroupJobs(fence, planes, 6, camera.GetInstanceID(), groups);
+    CompleteFence(fence);
+    DestroyCullingGroupJobs(jobs);
     // A handler may dispose of groups: the targets are collected first and looked up again.
     dynamic_array<CullingGroup*> targets(kMemTempAlloc);
-    for (CullingGroup* group : LiveCullingGroups())
-        if (group->m_TargetCameraID == camera.GetInstanceID())
+    for (CullingGroup* group : groups)
+        if (group->GetTargetCameraID() == camera.GetInstanceID())
             targets.push_back(group);
     for (CullingGroup* group : targets)
-    {
-        const dynamic_array<CullingGroup*>& live = LiveCullingGroups();
-        if (std::find(live.begin(), live.end(), group) == live.end())
-            continue;
-        dynamic_array<Event> changes(kMemTempAlloc);
-        group->Update(planes, 6, changes);
-        group->SendEvents(changes);
-    }
+        for (bool visiblePass : {true, false})
+        {
+            if (std::find(live.begin(), live.end(), group) == live.end())
+                break;
+            dynamic_array<CullingGroup::Event> changes(kMemTempAlloc);
+            group->CollectEvents(visiblePass, changes);
+            group->SendEvents(changes);
+        }
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CullingGroup.h"
 
+#include "Runtime/Jobs/Jobs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,5 +62,66 @@ TEST(CullingGroupStates, SpheresAreVisibleWhenTheyReachInsideEveryPlaneAndBanded
     EXPECT_EQ(Changes(events), (std::vector<std::string> {"0:128>130", "3:129>130", "2:2>0"}));
     EXPECT_EQ(group.GetState(2), 0);
     EXPECT_EQ(group.GetState(0), CullingGroup::kVisibleFlag | 2);
+}
+
+// The jobs split many spheres over several ranges and give each the same state as one pass; a
+// group that targets another camera gets its bands but not its visibility.
+TEST(CullingGroupStates, JobsBandEveryGroupAndTestVisibilityOnlyForTheirCamera)
+{
+    Plane planes[6];
+    CullingBox(planes);
+    std::vector<Sphere> spheres;
+    for (int i = 0; i < 1000; ++i)
+        spheres.push_back(Sphere(Vector3f(float(i % 40) - 20.0f, 0, 0), 0.5f));
+    const float distances[] = {25.0f};
+    CullingGroup mine, other, cut;
+    for (CullingGroup* group : {&mine, &other, &cut})
+    {
+        group->SetBoundingSpheres(spheres.data(), int(spheres.size()));
+        group->SetBoundingDistances(distances, 1);
+    }
+    cut.SetKeepBeyondLastBandVisible(false);
+    const int32_t camera = 5;
+    dynamic_array<CullingGroup*> groups(kMemTempAlloc);
+    for (CullingGroup* group : {&mine, &other, &cut})
+        groups.push_back(group);
+    // `mine` and `cut` follow this camera, `other` another one.
+    JobFence fence;
+    for (CullingGroup* group : {&mine, &cut})
+        group->SetTargetCameraID(camera);
+    other.SetTargetCameraID(camera + 1);
+    CullingGroupJobs* jobs = ScheduleCullingGroupJobs(fence, planes, 6, camera, groups);
+    CompleteFence(fence);
+    ASSERT_NE(nullptr, jobs);
+    DestroyCullingGroupJobs(jobs);
+    CullingGroup single;
+    single.SetBoundingSpheres(spheres.data(), int(spheres.size()));
+    single.SetBoundingDistances(distances, 1);
+    dynamic_array<CullingGroup::Event> events(kMemTempAlloc);
+    single.Update(planes, 6, events);
+    for (size_t i = 0; i < spheres.size(); ++i)
+    {
+        const float x = spheres[i].m_Center.x;
+        ASSERT_EQ(single.GetCurrentState(int(i)), mine.GetCurrentState(int(i))) << i;
+        // Another camera's group: the band, never the visible bit.
+        ASSERT_EQ(single.GetCurrentState(int(i)) & CullingGroup::kDistanceMask, other.GetCurrentState(int(i))) << i;
+        // Past the last band (more than 5 away) the cut group's spheres are not visible.
+        const bool beyond = x * x - 0.25f > 25.0f;
+        ASSERT_EQ(beyond ? 0 : (single.GetCurrentState(int(i)) & CullingGroup::kVisibleFlag), cut.GetCurrentState(int(i)) & CullingGroup::kVisibleFlag) << i;
+    }
+    // Events in two passes: the visible changes, then the rest.
+    dynamic_array<CullingGroup::Event> first(kMemTempAlloc), second(kMemTempAlloc);
+    mine.CollectEvents(true, first);
+    mine.CollectEvents(false, second);
+    for (const CullingGroup::Event& e : first)
+        EXPECT_NE(0, e.currentState & CullingGroup::kVisibleFlag);
+    for (const CullingGroup::Event& e : second)
+        EXPECT_EQ(0, e.currentState & CullingGroup::kVisibleFlag);
+    EXPECT_FALSE(first.empty());
+    EXPECT_FALSE(second.empty());
+    // Reported once: nothing is left to send.
+    dynamic_array<CullingGroup::Event> again(kMemTempAlloc);
+    mine.CollectEvents(false, again);
+    EXPECT_TRUE(again.empty());
 }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/LightColorBindings.h"
 
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -412,11 +413,16 @@ void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
         keywords.Disable(vertexKeyword);
 
     if (block.mainLight != nullptr)
+    {
         SetMainLightValues(*block.mainLight->state, block.mainLightOcclusion, false, values, keywords);
+        SetupShadowMaskForLight(*block.mainLight->state, keywords, 1, values);
+    }
     else
     {
         Put(values, p.worldSpaceLightPos0, 0, 0, 0, 0);
         Put(values, p.lightColor0, 0, 0, 0, 0);
+        SharedLightData none;
+        SetupShadowMaskForLight(none, keywords, 1, values);
     }
     // The main light's shadow when the render has its map.
     BindForwardShadow(keywords, block.mainLight != nullptr ? block.mainLight->state : nullptr);
@@ -426,15 +432,17 @@ void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
 void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
 {
     SetMainLightValues(*light.state, colourScale, light.type != kLightDirectional, values, keywords);
+    SetupShadowMaskForLight(*light.state, keywords, 0, values);
     // The added light's shadow when the render has its map.
     BindForwardShadow(keywords, light.state);
     values.dirty = 1;
 }
 
-void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& view, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
+void WriteVertexLitLightConstants(const VertexLitLight* lights, int count, const Matrix4x4f& view, BuiltinShaderParamValues& values,
+    ShaderKeywordSet& keywords)
 {
     const LightParams& p = Params();
-    const int count = std::min(int(block.vertexLights.size()), kMaxVertexLitLights);
+    count = std::clamp(count, 0, kMaxVertexLitLights);
     bool anySpot = false, anyPoint = false;
     for (int i = 0; i < kMaxVertexLitLights; ++i)
     {
@@ -444,8 +452,8 @@ void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& vi
             Put(values, p.vertexPosition0 + i, 0, 0, 1, 0);
             continue;
         }
-        const SharedLightData& light = *block.vertexLights[size_t(i)]->state;
-        const ColorRGBAf& c = light.finalColor;
+        const VertexLitLight& light = lights[i];
+        const ColorRGBAf& c = light.color;
         Put(values, p.vertexColor0 + i, c.r, c.g, c.b, 1.0f);
         const Vector3f viewForward = view.MultiplyVector3(light.forward);
         if (light.type == kLightDirectional)
@@ -455,7 +463,7 @@ void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& vi
             const Vector3f position = view.MultiplyPoint3(light.position);
             Put(values, p.vertexPosition0 + i, position.x, position.y, position.z, 1.0f);
         }
-        const float range = light.GetRange();
+        const float range = light.range;
         const float attenuationTerm = 25.0f / std::max(range * range, 1e-30f);
         if (light.type == kLightSpot && light.spotAngle > 0.0f)
         {
@@ -481,6 +489,18 @@ void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& vi
     else if (anyPoint)
         keywords.Enable(KeywordIndex("POINT"));
     values.dirty = 1;
+}
+
+void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& view, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
+{
+    const int count = std::min(int(block.vertexLights.size()), kMaxVertexLitLights);
+    VertexLitLight lights[kMaxVertexLitLights];
+    for (int i = 0; i < count; ++i)
+    {
+        const SharedLightData& light = *block.vertexLights[size_t(i)]->state;
+        lights[i] = VertexLitLight {light.type, light.position, light.forward, light.finalColor, light.GetRange(), light.spotAngle};
+    }
+    WriteVertexLitLightConstants(lights, count, view, values, keywords);
 }
 
 void FillLightShaderData(const SharedLightData& light, bool linearColorSpace, LightShaderData& out)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
@@ -104,6 +106,20 @@ void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
 void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
 // Legacy vertex lighting: up to eight lights in view space.
 void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& view, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
+// One light as legacy vertex lighting reads it.
+struct VertexLitLight
+{
+    int type;
+    Vector3f position;
+    Vector3f forward;
+    ColorRGBAf color;
+    float range;
+    float spotAngle;
+};
+// The first `count` lights (at most 8) in view space into the vertex-lit constants, the other
+// slots dark; the light keywords follow the kinds written.
+void WriteVertexLitLightConstants(const VertexLitLight* lights, int count, const Matrix4x4f& view, BuiltinShaderParamValues& values,
+    ShaderKeywordSet& keywords);
 // Clears every keyword the light set-ups switch.
 void ClearLightKeywords(ShaderKeywordSet& keywords);
 

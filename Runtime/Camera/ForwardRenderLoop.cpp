@@ -142,14 +142,14 @@ void AddLightProbes(const LightProbeContext& context, const RenderNode& node, Fo
     SphericalHarmonicsL2 probeSH;
     if ((node.rendererFlags & Renderer::kFixedLightProbeBit) != 0)
     {
-        SampleProbeSH(*probes, node.tetrahedron.index, kProbeModeBaked, probeSH);
+        SampleProbeSH(*probes, node.tetrahedron.index, SceneProbeMode(*probes), probeSH);
         lights.probeOcclusion = ProbeOcclusionAtProbe(*probes, node.tetrahedron.index);
     }
     else
     {
         if (node.tetrahedron.index < 0)
             return;
-        InterpolateProbeSH(*probes, node.tetrahedron, kProbeModeBaked, probeSH);
+        InterpolateProbeSH(*probes, node.tetrahedron, SceneProbeMode(*probes), probeSH);
         lights.probeOcclusion = InterpolateProbeOcclusion(*probes, node.tetrahedron);
     }
     lights.sh += probeSH;
@@ -691,8 +691,9 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             SetObjectSH(perObject.sh, nullptr, nullptr, ObjectProbeSource(), kProbeModeAmbient);
         if (shared.lightProbesHaveData)
             GetProxyVolume(shared.proxyVolumes.data(), int(shared.proxyVolumes.size()), node.proxyVolumeIndex, perObject.proxyVolume);
-        // No reflection probes reach the nodes: every one blends the default reflection.
-        UpdateReflectionProbes(perObject.reflection, shared.defaultReflection);
+        ReflectionProbeRecord reflection;
+        GetRendererBlendInfo(shared.reflectionProbes, node, reflection);
+        UpdateReflectionProbes(perObject.reflection, reflection);
         Material& material = *object.entry.material;
         if (kind == ShaderLab::kLightModeForwardAdd)
         {

@@ -9,10 +9,12 @@
 #include "Content/Manifest/LevelLighting.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -92,6 +94,27 @@ TEST(LevelLightingStartup, TheLevelSceneLoadsItsRenderSettingsAndLightProbes)
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(place.weights[i], weights[i], 1e-5f) << place.position.x << " probe " << i;
     }
+
+    // A proxy volume over the level follows its box every frame; this device (OpenGL ES) is not
+    // one that takes volumes, so its probes are never resampled and its record stays empty.
+    GameObject* level = frameprobe::FindSceneRoot(Manifest::Level::kLevelObject);
+    LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager();
+    ASSERT_NE(nullptr, volumes);
+    LightProbeProxyVolume volume;
+    volume.gameObject = level;
+    volume.boundingBoxMode = LightProbeProxyVolume::kBoundsAutomaticWorld;
+    volumes->AddVolume(volume);
+    ASSERT_TRUE(harness.Frames(2));
+    const Vector3f position = level->GetTransform().GetPosition();
+    EXPECT_EQ(position - Vector3f(0.5f, 0.5f, 0.5f), volume.worldMin);
+    EXPECT_EQ(position + Vector3f(0.5f, 0.5f, 0.5f), volume.worldMax);
+    EXPECT_EQ(1, volume.resolution[0]);
+    EXPECT_FALSE(volumes->IsEnabled());
+    ASSERT_EQ(1u, volumes->GetRenderData().size());
+    EXPECT_EQ(0u, volumes->GetRenderData()[0].combined.m_ID);
+    EXPECT_EQ(0, volume.combined[0]);
+    volumes->RemoveVolume(volume);
+
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightColorBindings.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FlareManager.h"
@@ -14,7 +15,7 @@
 #include <cmath>
 
 SharedLightData::SharedLightData(const SharedLightData& other)
-    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), bounceIntensity(other.bounceIntensity), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), cookie(other.cookie), cookieDimension(other.cookieDimension), cookieSize(other.cookieSize), shadowType(other.shadowType), shadowStrength(other.shadowStrength), shadowNearPlane(other.shadowNearPlane), shadowBias(other.shadowBias), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), drawHalo(other.drawHalo), areaWidth(other.areaWidth), areaHeight(other.areaHeight), instanceID(other.instanceID), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld)
+    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), bounceIntensity(other.bounceIntensity), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), cookie(other.cookie), cookieDimension(other.cookieDimension), cookieSize(other.cookieSize), shadowType(other.shadowType), shadowStrength(other.shadowStrength), shadowNearPlane(other.shadowNearPlane), shadowBias(other.shadowBias), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), drawHalo(other.drawHalo), areaWidth(other.areaWidth), areaHeight(other.areaHeight), instanceID(other.instanceID), shadowResolution(other.shadowResolution), occlusionMaskChannel(other.occlusionMaskChannel), colorTemperature(other.colorTemperature), useColorTemperature(other.useColorTemperature), spotCotangent(other.spotCotangent), spotInverseCosine(other.spotInverseCosine), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld)
 {
 }
 
@@ -111,6 +112,10 @@ void Light::SetAreaSize(float width, float height)
 void Light::SetTransform(Transform* transform)
 {
     m_TransformID = transform != nullptr ? transform->GetInstanceID() : 0;
+    if (transform == nullptr)
+        return;
+    GetLightManager().WatchTransform(*transform);
+    SyncWithTransform();
 }
 
 Transform* Light::GetTransform() const
@@ -297,6 +302,7 @@ void Light::SetSpotAngle(float degrees)
     // The far face is a square of half-side range * tan(angle / 2).
     const float t = std::tan(degrees * 0.5f * 3.14159265f / 180.0f);
     m_State->spotBoundingSphereFactor = std::sqrt(1.0f + 2.0f * t * t);
+    UpdateDerived();
 }
 
 void Light::SetRenderMode(int mode)
@@ -347,7 +353,5 @@ void Light::SetMatricesFromTransform(const Matrix4x4f& localToWorld)
 
 void Light::UpdateDerived()
 {
-    const ColorRGBAf& c = m_State->color;
-    const float i = m_State->intensity;
-    m_State->finalColor = ColorRGBAf(c.r * i, c.g * i, c.b * i, c.a * i);
+    PrecalculateLight(*m_State);
 }

@@ -66,6 +66,16 @@ struct SharedLightData
     float areaWidth = 1.0f;
     float areaHeight = 1.0f;
     int instanceID = 0;
+    // -1 takes the quality level's shadow resolution.
+    int shadowResolution = -1;
+    // The shadow-mask channel of a mixed light; -1 for none.
+    int occlusionMaskChannel = -1;
+    // Colour temperature in kelvin, used when the light and the graphics settings ask for it.
+    float colorTemperature = 6570.0f;
+    bool useColorTemperature = false;
+    // A spot light's cos(a) / sin(a) and 1 / cos(a), a its half angle.
+    float spotCotangent = 0.0f;
+    float spotInverseCosine = 1.0f;
     ColorRGBAf color {1.0f, 1.0f, 1.0f, 1.0f};
     // Colour times intensity, as the shaders get it.
     ColorRGBAf finalColor {1.0f, 1.0f, 1.0f, 1.0f};

@@ -3,6 +3,9 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 
 #include <algorithm>
 #include <memory>
@@ -48,6 +51,32 @@ void LightManager::AddLight(Light& light)
 {
     if (std::find(m_Lights.begin(), m_Lights.end(), &light) == m_Lights.end())
         m_Lights.push_back(&light);
+}
+
+void LightManager::WatchTransform(Transform& transform)
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    if (m_TransformSystem < 0)
+        m_TransformSystem = dispatch.RegisterSystem("LightManager::kSystemTRS", TransformChangeDispatch::kTRSBits | TransformChangeDispatch::kParentBit);
+    if (m_TransformSystem >= 0 && transform.GetHierarchyInternal() != nullptr)
+        dispatch.SetSystemInterested(*transform.GetHierarchyInternal(), transform.GetHierarchyIndexInternal(), m_TransformSystem, true);
+}
+
+void LightManager::ApplyTransformChanges()
+{
+    if (m_TransformSystem < 0)
+        return;
+    dynamic_array<TransformRef> changed(kMemTempAlloc);
+    GetTransformChangeDispatch().GetChangedTransforms(m_TransformSystem, changed);
+    for (const TransformRef& ref : changed)
+    {
+        const Transform* transform = ref.hierarchy->transforms[ref.index];
+        if (transform == nullptr)
+            continue;
+        for (Light* light : m_Lights)
+            if (light->GetTransform() == transform)
+                light->SyncWithTransform();
+    }
 }
 
 void LightManager::RemoveLight(Light& light)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Light;
+class Transform;
 struct Plane;
 struct SharedLightData;
 
@@ -54,8 +55,18 @@ public:
     // directional lights active for every layer; any other mode every directional light.
     Light* FindMainDirectionalLight(int mode) const;
 
+    // Has the light's transform tracked: its moves reach the light at the next
+    // ApplyTransformChanges.
+    void WatchTransform(Transform& transform);
+    // Every listed light whose transform moved since the last call takes its world-space data
+    // again; the render manager calls it once a frame.
+    void ApplyTransformChanges();
+
 private:
     std::vector<Light*> m_Lights;
+    // The transform-change system "LightManager::kSystemTRS"; -1 until a light is carried by a
+    // transform.
+    int m_TransformSystem = -1;
 };
 
 // Creates the manager; the lighting module's start-up calls it. Cleanup drops it.

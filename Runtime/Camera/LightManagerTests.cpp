@@ -1,5 +1,8 @@
 #include "Runtime/Camera/LightManager.h"
 
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Transform/Transform.h"
+
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -161,5 +164,30 @@ TEST_F(LightManagerTests, TheMainDirectionalLightIsTheBrightestCandidateOfTheMod
     // Mode 1 asks for lights that light some layer; any other mode takes every directional one.
     EXPECT_EQ(&dim, GetLightManager().FindMainDirectionalLight(1));
     EXPECT_EQ(&layered, GetLightManager().FindMainDirectionalLight(0));
+}
+}
+
+namespace
+{
+class LightTransformTests : public GameObjectTest
+{
+};
+
+TEST_F(LightTransformTests, ALightCarriedByATransformFollowsItsMovesOnceAFrame)
+{
+    GameObject& holder = MakeObject("Lamp");
+    Transform& transform = holder.GetTransform();
+    transform.SetPosition(Vector3f(1, 2, 3));
+    Light light;
+    light.SetType(kLightPoint);
+    light.SetTransform(&transform);
+    light.SetEnabled(true);
+    EXPECT_EQ(Vector3f(1, 2, 3), light.GetState().position);
+    transform.SetPosition(Vector3f(-4, 0, 2));
+    // Until the frame's update the light keeps what it had.
+    EXPECT_EQ(Vector3f(1, 2, 3), light.GetState().position);
+    GetLightManager().ApplyTransformChanges();
+    EXPECT_EQ(Vector3f(-4, 0, 2), light.GetState().position);
+    light.SetEnabled(false);
 }
 }

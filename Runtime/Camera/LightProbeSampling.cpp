@@ -69,6 +69,16 @@ void SampleProbeSH(const LightProbes& probes, int probe, int mode, SphericalHarm
         out = baked[size_t(probe)];
     else
         out.Clear();
+    // The realtime set has one entry of 27 coefficients per probe.
+    const float* realtime = probes.GetRealtimeCoefficients();
+    if ((mode & kProbeModeRealtime) != 0 && realtime != nullptr && probe >= 0 && probe < probes.GetData().GetNumProbes())
+        for (int k = 0; k < 27; ++k)
+            out.sh[k] += realtime[size_t(probe) * 27 + size_t(k)];
+}
+
+int SceneProbeMode(const LightProbes& probes)
+{
+    return probes.GetRealtimeCoefficients() != nullptr ? kProbeModeBaked | kProbeModeRealtime : kProbeModeBaked;
 }
 
 void InterpolateProbeSH(const LightProbes& probes, const ProbeTetrahedronCache& cache, int mode, SphericalHarmonicsL2& out)
@@ -150,7 +160,7 @@ bool SampleLightProbesAt(const Vector3f& position, int32_t& hint, SphericalHarmo
     if (!FindProbeTetrahedron(*probes, position, hint, cache))
         return false;
     hint = cache.index;
-    InterpolateProbeSH(*probes, cache, kProbeModeBaked, sh);
+    InterpolateProbeSH(*probes, cache, SceneProbeMode(*probes), sh);
     occlusion = InterpolateProbeOcclusion(*probes, cache);
     return true;
 }

@@ -13,14 +13,16 @@ class Renderer;
 struct ProbeOcclusionState;
 struct SHState;
 
-// Probe modes: bit 2 takes the baked coefficients (bit 4, a second coefficient set, has no
-// source in this player).
+// Probe modes: bit 2 takes the baked coefficients, bit 4 the realtime GI's (when attached).
 enum ProbeMode : int
 {
     kProbeModeAmbient = 0,
     kProbeModeCustomSH = 1,
     kProbeModeBaked = 2,
+    kProbeModeRealtime = 4,
 };
+// The mode objects sample the scene's probes in: baked, plus realtime while realtime GI feeds them.
+int SceneProbeMode(const LightProbes& probes);
 
 // The cell an object was last found in and its weights; index -1 when none.
 struct ProbeTetrahedronCache

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 LightProbes* s_SceneProbes = nullptr;
@@ -122,6 +124,36 @@ TEST_F(LightProbeSamplingTests, OcclusionBySlotChannelAndLight)
     EXPECT_EQ(1.0f, LightOcclusionAtProbe(probes, 1, 5));
     EXPECT_FLOAT_EQ(0.2f, LightOcclusionAtProbe(probes, 1, 7));
     EXPECT_EQ(1.0f, LightOcclusionAtProbe(probes, 1, -1));
+}
+
+// While realtime GI feeds the probes, objects take the baked and the realtime coefficients
+// together; each bit of the mode takes one set.
+TEST_F(LightProbeSamplingTests, RealtimeCoefficientsAddToTheBakedOnesWhileAttached)
+{
+    LightProbes& probes = MakeProbes();
+    EXPECT_EQ(kProbeModeBaked, SceneProbeMode(probes));
+    std::vector<float> realtime(4 * 27, 0.0f);
+    for (int probe = 0; probe < 4; ++probe)
+        realtime[size_t(probe) * 27] = 100.0f * float(probe + 1);
+    EXPECT_FALSE(probes.SetRealtimeCoefficients(realtime.data(), 3));
+    ASSERT_TRUE(probes.SetRealtimeCoefficients(realtime.data(), 4));
+    EXPECT_EQ(kProbeModeBaked | kProbeModeRealtime, SceneProbeMode(probes));
+    SphericalHarmonicsL2 sh;
+    SampleProbeSH(probes, 1, kProbeModeBaked, sh);
+    EXPECT_FLOAT_EQ(2.0f, sh.sh[0]);
+    SampleProbeSH(probes, 1, kProbeModeRealtime, sh);
+    EXPECT_FLOAT_EQ(200.0f, sh.sh[0]);
+    EXPECT_FLOAT_EQ(0.0f, sh.sh[9]);
+    SampleProbeSH(probes, 1, kProbeModeBaked | kProbeModeRealtime, sh);
+    EXPECT_FLOAT_EQ(202.0f, sh.sh[0]);
+    EXPECT_FLOAT_EQ(10.0f, sh.sh[9]);
+    // A cell weighs both sets alike: a quarter of each corner.
+    ProbeTetrahedronCache cache;
+    ASSERT_TRUE(FindProbeTetrahedron(probes, Vector3f(1, 1, 1), -1, cache));
+    InterpolateProbeSH(probes, cache, SceneProbeMode(probes), sh);
+    EXPECT_NEAR(0.25f * (1 + 2 + 3 + 4) + 0.25f * (100 + 200 + 300 + 400), sh.sh[0], 1e-3f);
+    ASSERT_TRUE(probes.SetRealtimeCoefficients(nullptr, 0));
+    EXPECT_EQ(kProbeModeBaked, SceneProbeMode(probes));
 }
 
 TEST_F(LightProbeSamplingTests, ObjectsSampleTheScenesProbesFromTheirLastCell)

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderNode.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/LightProbes.h"
@@ -266,8 +267,8 @@ int FillRenderNode(RenderNodeQueue& queue, Renderer& renderer, float lodFade)
     RenderNode& node = queue.nodes[size_t(index)];
     renderer.EnsureTransformInfoUpToDate();
     FillNodeBase(renderer, lodFade, node);
-    // No light-probe proxy-volume component exists in this player: every volume index is -1.
-    FillNodeLighting(renderer, node.worldAABB, GetLightProbes(), nullptr, node);
+    // Volumes are listed by code; without a manager every volume index is -1.
+    FillNodeLighting(renderer, node.worldAABB, GetLightProbes(), GetLightProbeProxyVolumeManager(), node);
     FillNodeMaterials(renderer, queue.cursor, node);
     if (renderer.GetRendererType() == kRendererMesh)
         SetMeshNodeDrawBlock(node);

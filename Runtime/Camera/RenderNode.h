@@ -129,6 +129,8 @@ struct RenderNode
     float sortDistanceOffset = 0.0f;
     int16_t proxyVolumeIndex = -1;
     uint16_t orderValue = 0;
+    // The visible index and importance of the reflection probe on the renderer's probe anchor;
+    // -1 (first) without one.
     int16_t probeIndices[2] = {-1, -1};
     // Where probes are sampled for the node: centred on its probe anchor, else its bounds.
     AABB lightProbeVolume = AABB::zero;

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
@@ -140,6 +141,8 @@ void RenderSettings::ApplyAll()
     ApplyHaloTexture();
     UpdateIndirectSpecularColor();
     UpdateLightHalosAndFlares(0);
+    const PPtr<Cubemap>& reflection = m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection;
+    GetReflectionProbes().SetDefaultReflection(reflection.GetInstanceID(), m_ReflectionIntensity);
 }
 
 void RenderSettings::UpdateAmbientProbe()

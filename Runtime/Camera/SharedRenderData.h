@@ -3,6 +3,7 @@
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/ProxyVolumeParameters.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNode.h"
 
 #include <atomic>
@@ -27,6 +28,8 @@ struct SharedRenderData
     ActiveLightList activeLights;
     // What a node that takes no reflection probe blends: the default reflection.
     ReflectionProbeRecord defaultReflection;
+    // The visible reflection probes as they were when the render began.
+    VisibleReflectionProbeData reflectionProbes;
     // The scene's light-probe proxy volumes, by the nodes' volume index.
     std::vector<ProxyVolumeRecord> proxyVolumes;
     // By the upper 20 bits of a node's sorting-group word; no component here makes groups.

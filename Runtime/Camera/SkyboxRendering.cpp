@@ -1,7 +1,11 @@
 #include "Runtime/Camera/SkyboxRendering.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RenderSettings.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -13,7 +17,9 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -75,6 +81,42 @@ const std::vector<Vector3f>& SphereVertices()
             }
             triangles.swap(split);
         }
+        // The horizon gets finer triangles: one whose vertices all lie near it keeps its edge
+        // of least height change and has the other two halved, becoming a triangle and a quad
+        // cut along its shorter diagonal.
+        for (float threshold : {0.5f, 0.25f})
+        {
+            std::vector<Vector3f> refined;
+            for (size_t t = 0; t < triangles.size(); t += 3)
+            {
+                Vector3f v[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
+                if (std::fabs(v[0].y) > threshold || std::fabs(v[1].y) > threshold || std::fabs(v[2].y) > threshold)
+                {
+                    refined.insert(refined.end(), v, v + 3);
+                    continue;
+                }
+                int kept = 0;
+                float least = std::numeric_limits<float>::infinity();
+                for (int e = 0; e < 3; ++e)
+                {
+                    const float change = std::fabs(v[e].y - v[(e + 1) % 3].y);
+                    if (change < least)
+                        least = change, kept = e;
+                }
+                // Edge (a, b) kept, c opposite; the winding stays.
+                const Vector3f a = v[kept], b = v[(kept + 1) % 3], c = v[(kept + 2) % 3];
+                const Vector3f bc = OnSphere(b + c), ca = OnSphere(c + a);
+                for (const Vector3f& p : {bc, c, ca})
+                    refined.push_back(p);
+                if (SqrMagnitude(a - bc) < SqrMagnitude(b - ca))
+                    for (const Vector3f& p : {a, b, bc, a, bc, ca})
+                        refined.push_back(p);
+                else
+                    for (const Vector3f& p : {a, b, ca, b, bc, ca})
+                        refined.push_back(p);
+            }
+            triangles.swap(refined);
+        }
         return triangles;
     }();
     return vertices;
@@ -109,6 +151,11 @@ ShaderLab::SubShader* ActiveSubShader(const Material& material, int* index)
 int GetSkyboxSphereVertexCount()
 {
     return int(SphereVertices().size());
+}
+
+const Vector3f* GetSkyboxSphereVertices()
+{
+    return SphereVertices().data();
 }
 
 Matrix4x4f SkyboxProjection(const Camera& camera)
@@ -163,13 +210,23 @@ void RenderSkybox(GfxDevice& device, Material* material, const Camera& camera)
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
     device.SetWorldMatrix(world * scale);
 
-    // No light component exists to be the sun: the sky sees a black light from straight ahead.
+    // The render settings' sun is the sky's light; inside a reflection probe's faces it has no
+    // colour. Without a sun: a black light from straight ahead.
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const Light* sun = settings != nullptr ? settings->GetSun() : nullptr;
     int lightPos = -1, lightColor = -1;
     if (FindBuiltinVectorParam("_WorldSpaceLightPos0", &lightPos))
-        values.vectors[lightPos] = BuiltinShaderParamValues::Vector {0, 0, -1, 0};
+    {
+        const Vector3f d = sun != nullptr ? -sun->GetState().forward : Vector3f(0, 0, -1);
+        values.vectors[lightPos] = BuiltinShaderParamValues::Vector {d.x, d.y, d.z, 0};
+    }
     if (FindBuiltinVectorParam("_LightColor0", &lightColor))
-        values.vectors[lightColor] = BuiltinShaderParamValues::Vector {0, 0, 0, 0};
+    {
+        const ColorRGBAf c = sun != nullptr && !IsRenderingReflectionProbe() ? sun->GetState().finalColor : ColorRGBAf(0, 0, 0, 0);
+        values.vectors[lightColor] = BuiltinShaderParamValues::Vector {c.r, c.g, c.b, c.a};
+    }
+    WriteVertexLitLightConstants(nullptr, 0, camera.GetWorldToCameraMatrix(), values, ShaderLab::GetGlobalShaderKeywords());
     SphericalHarmonicsL2 zero;
     zero.Clear();
     SetSHBuiltins(values, ShaderLab::GetGlobalShaderKeywords(), zero, false);

@@ -4,6 +4,7 @@ class Camera;
 class GfxDevice;
 class Material;
 class Matrix4x4f;
+struct Vector3f;
 
 // Draws the material behind the scene, centred on the camera and scaled just inside its far
 // plane, with a projection that never clips it: a shader of exactly six passes as the six faces
@@ -15,5 +16,7 @@ Matrix4x4f SkyboxProjection(const Camera& camera);
 // One face (0 to 5) of the box with the pass of that index; the whole sphere with every pass.
 void RenderSkyboxFace(GfxDevice& device, Material& material, int face);
 void RenderSkyboxSphere(GfxDevice& device, Material& material);
-// The sphere's triangles: an octahedron split three times, pushed out to the unit sphere.
+// The sphere's triangles: an octahedron split three times, pushed out to the unit sphere, and its
+// horizon refined twice.
 int GetSkyboxSphereVertexCount();
+const Vector3f* GetSkyboxSphereVertices();

@@ -240,14 +240,10 @@ std::string FindLightProbeDataFault(const LightProbeData& data, size_t coefficie
 
 bool LightProbes::SetRealtimeCoefficients(const float* coefficients, size_t probeCount)
 {
-    if (coefficients == nullptr)
-    {
-        m_RealtimeCoefficients = nullptr;
-        return true;
-    }
-    if (probeCount != size_t(m_Data.GetNumProbes()))
+    if (coefficients != nullptr && probeCount != size_t(m_Data.GetNumProbes()))
         return false;
     m_RealtimeCoefficients = coefficients;
+    NotifyLightProbesChanged();
     return true;
 }
 
@@ -255,11 +251,24 @@ void LightProbes::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
     const std::string fault = FindLightProbeDataFault(m_Data, m_BakedCoefficients.size(), m_BakedLightOcclusion.size());
-    if (fault.empty())
-        return;
-    const std::string message = "The light probe data is damaged (" + fault + "); its probes are not used.";
-    LogString(message.c_str(), 0, __FILE__, __LINE__, 1, GetInstanceID());
-    m_Data.m_Tetrahedralization.m_Tetrahedra.clear();
+    if (!fault.empty())
+    {
+        const std::string message = "The light probe data is damaged (" + fault + "); its probes are not used.";
+        LogString(message.c_str(), 0, __FILE__, __LINE__, 1, GetInstanceID());
+        m_Data.m_Tetrahedralization.m_Tetrahedra.clear();
+    }
+    NotifyLightProbesChanged();
+}
+
+CallbackArray& GetLightProbesChangedCallbacks()
+{
+    static CallbackArray callbacks;
+    return callbacks;
+}
+
+void NotifyLightProbesChanged()
+{
+    GetLightProbesChangedCallbacks().Invoke();
 }
 
 void SetLightProbesLookup(LightProbesLookup lookup)

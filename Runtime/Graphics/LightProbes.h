@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Misc/CallbackArray.h"
 #include "Runtime/Misc/Hash128.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -157,6 +158,9 @@ std::string FindLightProbeDataFault(const LightProbeData& data, size_t coefficie
 using LightProbesLookup = LightProbes* (*)();
 void SetLightProbesLookup(LightProbesLookup lookup);
 LightProbes* GetLightProbes();
+// Called when the scene's light probes change: other probes taken, or probe data loaded.
+CallbackArray& GetLightProbesChangedCallbacks();
+void NotifyLightProbesChanged();
 
 // The cell holding the position and its four weights, walking from the cell in `tetrahedron`
 // (an index out of range starts at cell 0). Without cells the weights are left as they are.

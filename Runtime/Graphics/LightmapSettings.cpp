@@ -311,7 +311,10 @@ void LightmapSettings::OnSceneLoaded(const RuntimeScene* scene, const std::vecto
     MergeLoadedLightmaps(scene, *loaded, loadedObjects);
     // The scene's probes are taken even when it brings no lightmaps; an empty asset keeps ours.
     if (loaded->HasLightProbes())
+    {
         m_LightProbes = loaded->m_LightProbes;
+        NotifyLightProbesChanged();
+    }
 }
 
 bool LightmapSettings::HasLightProbes() const
@@ -377,6 +380,7 @@ void LightmapSettings::OnActiveSceneChanged(LightmapSettings& previous)
     if (&previous == this)
         return;
     m_LightProbes = previous.m_LightProbes;
+    NotifyLightProbesChanged();
     m_Lightmaps.clear();
     for (const LightmapData& data : previous.m_Lightmaps)
         m_Lightmaps.push_back(data);

@@ -78,7 +78,11 @@ public:
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
     bool GetUseShadowmask() const { return m_UseShadowmask; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.GetInstanceID(); }
-    void SetLightProbes(LightProbes* probes) { m_LightProbes = probes; }
+    void SetLightProbes(LightProbes* probes)
+    {
+        m_LightProbes = probes;
+        NotifyLightProbesChanged();
+    }
     LightProbes* GetLightProbes() const { return m_LightProbes; }
     // The asset resolves and holds at least one probe position.
     bool HasLightProbes() const;

@@ -194,6 +194,9 @@ public:
     void SetUsesFixedLightProbe(bool value) { m_Flags = value ? (m_Flags | kFixedLightProbeBit) : (m_Flags & ~uint32_t(kFixedLightProbeBit)); }
     void SetLightProbeUsage(uint32_t usage) { m_Flags = (m_Flags & ~kLightProbeMask) | ((usage & 3u) << kLightProbeShift); }
     uint32_t GetLightProbeUsage() const { return (m_Flags & kLightProbeMask) >> kLightProbeShift; }
+    // 0 off, 1 blend probes, 2 blend probes and the sky, 3 simple.
+    void SetReflectionProbeUsage(uint32_t usage) { m_Flags = (m_Flags & ~kReflectionProbeMask) | ((usage & 3u) << kReflectionProbeShift); }
+    uint32_t GetReflectionProbeUsage() const { return (m_Flags & kReflectionProbeMask) >> kReflectionProbeShift; }
     // The baked lightmap index in the low half, the realtime one in the high half.
     uint32_t GetLightmapIndices() const { return uint32_t(m_LightmapIndex) | (uint32_t(m_LightmapIndexDynamic) << 16); }
     void SetLightmapIndices(uint32_t packed)

@@ -170,3 +170,11 @@ void Texture3D::Transfer(TransferFunction& transfer)
     TransferPixels(transfer, dataSize, size_t(GetBytesPerPixel(m_Format)));
     transfer.Transfer(m_StreamData, "m_StreamData");
 }
+
+Texture3D* CreateTexture3D(MemLabelId label)
+{
+    Texture3D* texture = CreateObjectOfType<Texture3D>(label);
+    texture->Reset();
+    texture->OnLoaded(0);
+    return texture;
+}

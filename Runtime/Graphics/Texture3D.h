@@ -19,5 +19,8 @@ public:
     bool FillAsyncUploadCommand(AsyncUploadDesc& desc) override;
 };
 
+// A new engine-made volume, reset and loaded, under the label.
+Texture3D* CreateTexture3D(MemLabelId label);
+
 // Bytes of a volume's mip chain: every level a whole volume.
 int64_t ComputeVolumeMipChainSize(int width, int height, int depth, int32_t format, int mipCount);

@@ -6,6 +6,8 @@
 #include "Runtime/Player/CameraBindings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/LightProbeProxyVolume.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Player/GraphicsBindings.h"
 #include "Runtime/Player/MaterialBindings.h"
 #include "Runtime/Graphics/RendererBindings.h"
@@ -125,6 +127,8 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeIMGUIModule();
     InitializeSubstanceModule();
     InitializeEnlightenRuntimeManager();
+    InitializeLightProbeProxyVolumeManager();
+    InitializeReflectionProbes();
     UI::InitializeCanvasModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
@@ -228,6 +232,8 @@ void DefaultCleanupEngine()
     CleanupWebRequestModule();
     CleanupGameCenterModule();
     CleanupEnlightenRuntimeManager();
+    CleanupLightProbeProxyVolumeManager();
+    CleanupReflectionProbes();
     CleanupIMGUIModule();
     CleanupSubstanceModule();
     UI::CleanupCanvasModule();

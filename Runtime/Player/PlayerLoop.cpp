@@ -1,6 +1,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbeProxyVolume.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -119,6 +122,10 @@ void RenderDisplays(bool presentNow)
         s_DeviceLost = false;
         GetGfxDeviceRestoredCallbacks().Invoke();
     }
+    // Moved lights first, then the proxy volumes resample the probes, before any camera reads them.
+    GetLightManager().ApplyTransformChanges();
+    if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->Update();
     // Cameras with target textures render before the frame begins.
     GetRenderManager().RenderOffscreenCameras();
     if (!device.IsInsideFrame())
@@ -127,15 +134,27 @@ void RenderDisplays(bool presentNow)
     // Only the main display is active on this platform.
     const int displayIndex = 0;
     device.SetActiveDisplay(displayIndex);
-    if (RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface())
-    {
-        RenderTargetSetup setup;
-        setup.color[0] = backBuffer;
-        setup.colorCount = 1;
-        setup.depth = device.GetBackBufferDepthSurface();
-        device.SetRenderTargets(setup);
-    }
+    auto bindBackBuffer = [&device] {
+        if (RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface())
+        {
+            RenderTargetSetup setup;
+            setup.color[0] = backBuffer;
+            setup.colorCount = 1;
+            setup.depth = device.GetBackBufferDepthSurface();
+            device.SetRenderTargets(setup);
+        }
+    };
+    bindBackBuffer();
     GetRenderManager().RenderCameras(displayIndex);
+    // After the cameras: realtime probes refresh for the next frame, then the display's overlays
+    // draw on the back buffer again.
+    if (ReflectionProbes* probes = GetReflectionProbesPtr())
+    {
+        probes->UpdateRealtimeProbes();
+        probes->RebuildVisibleProbes();
+        if (probes->ProcessRequests())
+            bindBackBuffer();
+    }
     if (gPlayerLoopCallbacks.canvasRenderDisplay != nullptr)
         gPlayerLoopCallbacks.canvasRenderDisplay(displayIndex);
     // Before the first scene shows, the splash covers the display.

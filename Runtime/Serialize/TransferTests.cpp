@@ -234,3 +234,28 @@ TEST(Transfer, RemapVisitsNothingInPlainFields)
     remap.PopMetaFlag();
     EXPECT_EQ(0u, remap.GetMetaFlags());
 }
+
+// A layer mask stored in its first (16-bit) form widens when bit 5 is set; the current form reads
+// as stored.
+TEST(Transfer, AFirstFormLayerMaskWithBitFiveReadsItsUpperHalfSet)
+{
+    struct Case
+    {
+        int16_t version;
+        uint32_t stored;
+        uint32_t read;
+    };
+    const Case cases[] = {{1, 0x20u, 0xFFFF0020u}, {1, 0x10u, 0x10u}, {2, 0x20u, 0x20u}};
+    for (const Case& c : cases)
+    {
+        BitField stored;
+        stored.m_Bits = c.stored;
+        TypeTree tree = TreeOfValue(stored);
+        tree.Node(0).m_Version = c.version;
+        dynamic_array<uint8_t> bytes = BytesOfValue(stored);
+        BitField mask;
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        read.Transfer(mask, "Base");
+        EXPECT_EQ(c.read, mask.m_Bits) << c.version << " " << c.stored;
+    }
+}

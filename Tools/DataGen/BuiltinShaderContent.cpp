@@ -34,6 +34,7 @@ enum BlendFactor
 {
     kBlendZero = 0,
     kBlendOne = 1,
+    kBlendDstColor = 2,
     kBlendSrcAlpha = 5,
     kBlendOneMinusSrcAlpha = 10,
 };
@@ -554,6 +555,17 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         collect.extraPasses = {
             {"Internal-ScreenSpaceShadows", nullptr, {{"SHADOWS_SOFT"}}, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false, "PCF_SOFT"}};
         shaders.push_back(AuthoredShader {MakeShader(collect), collect.localID});
+    }
+    // A projector's colour multiplied over what it covers (no depth writes, after the opaque
+    // scene) and a mirror of the reflection probes, last so that no identifier moves.
+    {
+        const ShaderDef projector {S::kProjectorMultiply, "Projector-Multiply", extraID++, {color}, kBlendDstColor, kBlendZero, nullptr, nullptr, nullptr,
+            nullptr, nullptr, 0, lequal, 2, "Transparent", plain};
+        shaders.push_back(AuthoredShader {MakeShader(projector), projector.localID});
+        // A mirror of the object's reflection probes, in its forward base pass.
+        const ShaderDef reflective {S::kReflectiveProbe, "Reflective-Probe", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
+            nullptr, 1, lequal, 2, nullptr, plain, "FORWARDBASE", true};
+        shaders.push_back(AuthoredShader {MakeShader(reflective), reflective.localID});
     }
     return shaders;
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Runtime/Math/Matrix4x4f.h"
+
+#include <cstdint>
+#include <vector>
+
+class GameObject;
+class Material;
+struct RenderNodeQueue;
+
+// A projector: its material drawn again over every renderer inside its frustum. This system
+// registers no projector component class: projectors are made by code and listed while enabled.
+struct Projector
+{
+    GameObject* gameObject = nullptr;
+    Material* material = nullptr;
+    float nearClipPlane = 0.1f;
+    float farClipPlane = 100.0f;
+    float fieldOfView = 60.0f;
+    float aspectRatio = 1.0f;
+    bool orthographic = false;
+    float orthographicSize = 10.0f;
+    // Renderers on these layers are not drawn over.
+    uint32_t ignoreLayers = 0;
+};
+
+// The projector's shader matrices before each renderer's object-to-world matrix, and its
+// frustum for culling.
+struct ProjectorMatrices
+{
+    Matrix4x4f projector;
+    Matrix4x4f distance;
+    Matrix4x4f clip;
+    Matrix4x4f frustum;
+};
+void ComputeProjectorMatrices(const Projector& projector, const Matrix4x4f& worldToLocal, ProjectorMatrices& out);
+
+// The enabled projectors the render-node queue walks, in the order they were added.
+void AddProjector(Projector& projector);
+void RemoveProjector(Projector& projector);
+const std::vector<Projector*>& GetProjectors();
+
+// Appends a node that redraws the first `culledCount` nodes of the queue inside the projector's
+// frustum (layers outside its ignore mask) with its material; false when none is kept, the
+// projector has no material or the camera's mask leaves out its layer.
+bool AddProjectorRenderNode(RenderNodeQueue& queue, const Projector& projector, int culledCount, uint32_t cameraCullingMask);
+// Every listed projector's node for the current camera.
+void AddProjectorRenderNodes(RenderNodeQueue& queue, uint32_t cameraCullingMask);

@@ -1,0 +1,165 @@
+// The player on the default data set with a mirror crate in the garage: without probes it shows
+// the scene's default reflection (none: black); a baked probe around it shows its cubemap; a
+// realtime probe renders its surroundings through the hidden probe camera, all at once or a face
+// a frame, and the crate shows them; a probe too small in resolution is raised to the minimum with its message. Runs in a
+// process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Shaders.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+using frameprobe::FindSceneRoot;
+using frameprobe::PixelAt;
+
+Cubemap* MakeSolidCube(const ColorRGBA32& colour)
+{
+    Cubemap* cube = CreateObjectOfType<Cubemap>();
+    cube->Reset();
+    cube->InitTexture(4, 4, 4, 0, 6, 1, nullptr, 0);
+    for (int face = 0; face < 6; ++face)
+    {
+        ImageReference image;
+        if (cube->GetWritableImageReference(image, face, 0))
+            image.ClearImage(colour, 3);
+    }
+    cube->UploadTexture();
+    return cube;
+}
+
+bool Near(uint32_t pixel, int r, int g, int b)
+{
+    const int pr = int(pixel >> 24), pg = int((pixel >> 16) & 255), pb = int((pixel >> 8) & 255);
+    return std::abs(pr - r) <= 4 && std::abs(pg - g) <= 4 && std::abs(pb - b) <= 4;
+}
+
+TEST(ReflectionProbesStartup, AMirrorShowsTheDefaultThenABakedThenARealtimeProbe)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    SetPresentReadbackGLES(true);
+    {
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootTestScene(harness));
+        ASSERT_TRUE(harness.Frames(2));
+
+        namespace Garage = Manifest::Garage;
+        GameObject* eye = FindSceneRoot(Garage::kCamera);
+        ASSERT_NE(nullptr, eye);
+        Camera* camera = eye->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        GameObject* crate = FindSceneRoot(Garage::kCrates[0]);
+        ASSERT_NE(nullptr, crate);
+        MeshRenderer* renderer = crate->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, renderer);
+        Shader* shader = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kReflectiveProbe));
+        ASSERT_NE(nullptr, shader);
+        RendererSetMaterial(*renderer, Material::CreateMaterial(shader, 0));
+        renderer->SetReflectionProbeUsage(1);
+        auto front = [crate] { return crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f); };
+
+        // No probe and no default reflection: the black cube.
+        ReflectionProbes& probes = GetReflectionProbes();
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t unlit = PixelAt(plat::LastPresentedFrame(), *camera, front());
+        EXPECT_TRUE(Near(unlit, 0, 0, 0)) << frameprobe::PixelHex(unlit);
+
+        // A baked probe around the crate: its cubemap, orange on every side.
+        ReflectionProbe baked;
+        baked.gameObject = crate;
+        baked.boxSize = Vector3f(4, 4, 4);
+        baked.bakedTexture = MakeSolidCube(ColorRGBA32(255, 128, 0, 255));
+        probes.AddProbe(baked);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t orange = PixelAt(plat::LastPresentedFrame(), *camera, front());
+        EXPECT_TRUE(Near(orange, 255, 128, 0)) << frameprobe::PixelHex(orange);
+
+        // A realtime probe of more importance renders its surroundings: a green backdrop with
+        // nothing culled in, so every face is green. Its resolution is raised to the minimum.
+        ScopedLogCapture logs;
+        // Realtime probes render only on a quality level that allows them.
+        QualitySettings& quality = GetQualitySettings();
+        const int savedLevel = quality.GetCurrentIndex();
+        int realtimeLevel = -1;
+        for (size_t i = 0; i < quality.GetLevels().size() && realtimeLevel < 0; ++i)
+            if (quality.GetLevels()[i].realtimeReflectionProbes)
+                realtimeLevel = int(i);
+        ASSERT_GE(realtimeLevel, 0);
+        ReflectionProbe realtime;
+        realtime.gameObject = crate;
+        realtime.mode = ReflectionProbe::kModeRealtime;
+        realtime.refreshMode = 2;
+        realtime.importance = 2;
+        realtime.resolution = 8;
+        realtime.boxSize = Vector3f(4, 4, 4);
+        realtime.clearFlags = 2;
+        realtime.backgroundColor = ColorRGBAf(0, 1, 0, 0.3f);
+        realtime.cullingMask = 0;
+        probes.AddProbe(realtime);
+        probes.RenderProbe(realtime, ReflectionProbe::kNoTimeSlicing, nullptr, false);
+        EXPECT_EQ(1u, probes.GetPendingRequestCount());
+        // Not on this level: the request waits.
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(quality.GetCurrent().realtimeReflectionProbes ? 0u : 1u, probes.GetPendingRequestCount());
+        quality.SetCurrentIndex(realtimeLevel);
+        ASSERT_TRUE(harness.Frames(2));
+        quality.SetCurrentIndex(savedLevel);
+        EXPECT_EQ(0u, probes.GetPendingRequestCount());
+        EXPECT_TRUE(realtime.realtimeValid);
+        EXPECT_FALSE(realtime.refreshing);
+        const std::vector<std::string> messages = logs.Messages();
+        EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(),
+                                      std::string("The minimum cubemap resolution is 16. The reflection probe '") + crate->GetName() +
+                                          "' will use this resolution instead when baking the cubemap."));
+        RenderTexture* captured = dynamic_cast<RenderTexture*>(Object::IDToPointer(probes.GetProbeTexture(realtime)));
+        ASSERT_NE(nullptr, captured);
+        EXPECT_EQ(16, captured->GetRenderTextureDesc().width);
+        const uint32_t green = PixelAt(plat::LastPresentedFrame(), *camera, front());
+        EXPECT_TRUE(Near(green, 0, 255, 0)) << frameprobe::PixelHex(green);
+
+        // Face by face: one request a frame, six faces, the filter and the finish; the mirror
+        // shows the new capture once the last has run.
+        quality.SetCurrentIndex(realtimeLevel);
+        realtime.backgroundColor = ColorRGBAf(0, 0, 1, 1);
+        probes.RenderProbe(realtime, ReflectionProbe::kIndividualFaces, nullptr, false);
+        EXPECT_EQ(8u, probes.GetPendingRequestCount());
+        ASSERT_TRUE(harness.Frames(3));
+        EXPECT_EQ(5u, probes.GetPendingRequestCount());
+        EXPECT_TRUE(realtime.refreshing);
+        ASSERT_TRUE(harness.Frames(6));
+        EXPECT_EQ(0u, probes.GetPendingRequestCount());
+        EXPECT_FALSE(realtime.refreshing);
+        quality.SetCurrentIndex(savedLevel);
+        const uint32_t blue = PixelAt(plat::LastPresentedFrame(), *camera, front());
+        EXPECT_TRUE(Near(blue, 0, 0, 255)) << frameprobe::PixelHex(blue);
+
+        // Without the probes the default is back.
+        probes.RemoveProbe(realtime);
+        probes.RemoveProbe(baked);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(Near(PixelAt(plat::LastPresentedFrame(), *camera, front()), 0, 0, 0));
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    SetPresentReadbackGLES(false);
+}
+}
