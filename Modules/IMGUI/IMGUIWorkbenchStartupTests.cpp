@@ -542,6 +542,36 @@ namespace
 using ZizavEngine::EditOperation;
 using ZizavEngine::TextFieldEditor;
 
+// Without an on-screen keyboard a finger dragged over the left half of the field selects the
+// text it passed: the style draws the selection band in the skin's selection colour (light
+// blue) behind that text and none over the right half.
+TEST_F(IMGUIWorkbenchStartup, ADragOverTheFieldDrawsTheSelectionBandWhereItPassed)
+{
+    const ZizavEngine::Rect field = Journal().field;
+    ASSERT_GT(field.m_Width, 0.0f);
+    const float middle = field.m_XMin + field.m_Width * 0.5f;
+    auto bandPixels = [&](float from, float to) {
+        int count = 0;
+        for (float x = from; x < to; x += 1.0f)
+            for (float y = field.m_YMin + 3.0f; y < field.m_YMin + field.m_Height - 3.0f; y += 1.0f)
+            {
+                const Rgb c = At(x, y);
+                count += c.b > 200 && std::abs(c.r - 127) < 30 && std::abs(c.g - 127) < 30 ? 1 : 0;
+            }
+        return count;
+    };
+    ZizavEngine::GUI::screenKeyboardSupported = [] { return false; };
+    const float y = field.m_YMin + field.m_Height * 0.5f;
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, field.m_XMin + 4.0f, y));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, field.m_XMin + field.m_Width * 0.25f, y));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, middle, y));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, middle, y, 2));
+    EXPECT_GT(bandPixels(field.m_XMin + 3.0f, middle), 20);
+    EXPECT_EQ(0, bandPixels(middle + 10.0f, field.m_XMin + field.m_Width - 3.0f));
+    ZizavEngine::GUI::screenKeyboardSupported = nullptr;
+    ASSERT_TRUE(s_Harness->Frames(2));
+}
+
 // A word-wrapped text area 80 points wide: the text module breaks the one paragraph into
 // several laid-out lines, and the editor's line moves follow them.
 TEST_F(IMGUIWorkbenchStartup, AWordWrappedEditorMovesAlongTheLaidOutLines)
