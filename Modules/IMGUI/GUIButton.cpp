@@ -152,38 +152,6 @@ void DrawFilledRect(DisplayGUIState& state, const Rectf& rect, const Rectf& clip
     WithClipOf(state.clip, [&] { WithGUIProjection([&] { DrawTexture(Rectf(x0, y0, x1 - x0, y1 - y0), white, shown, nullptr, -1); }, ClipDrawingMatrix(state.clip)); });
 }
 
-void DrawTextFrom(DisplayGUIState& state, const Vector2f& origin, const Rectf& clip, const std::vector<uint16_t>& text)
-{
-    TextRendering::Font* font = TextRendering::GetBuiltinFont();
-    Material* material = font != nullptr ? static_cast<Material*>(font->m_DefaultMaterial) : nullptr;
-    if (state.currentEvent->type != InputEventRecord::kRepaint || text.empty() || material == nullptr || clip.width <= 0 || clip.height <= 0)
-        return;
-    // Upper-left anchor, left-aligned lines.
-    TextRendering::CachedTextMesh& entry =
-        TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(text.data(), int(text.size()), font, 0, 0, 0.0f, 4.0f, 1.0f, false, true, kLabel, 1.0f, 0, 0);
-    if (entry.mesh == nullptr || entry.mesh->GetVertexCount() == 0)
-        return;
-    const Vector2f offset = TextRendering::GetAnchorOffset(entry, Rectf(origin.x, origin.y, 0, 0));
-    const Rectf shown = state.clip.clips.empty() ? clip : IntersectRects(clip, state.clip.visibleRect);
-    const Rectf screen = ClipToScreen(state.clip, shown);
-    if (screen.width <= 0 || screen.height <= 0)
-        return;
-    WithScissor(screen, [&] {
-        WithGUIProjection(
-            [&] {
-                Matrix4x4f world;
-                world.SetTranslate(Vector3f(offset.x, offset.y, 0));
-                for (int pass = 0; pass < material->GetPassCount(); ++pass)
-                {
-                    const int channels = material->SetPass(pass);
-                    if (channels >= 0)
-                        DrawMeshWithMatrix(uint32_t(channels), *entry.mesh, -1, world, 0);
-                }
-            },
-            ClipDrawingMatrix(state.clip));
-    });
-}
-
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll)
 {
     InputEventRecord& event = *state.currentEvent;

@@ -34,9 +34,8 @@ bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, flo
 Vector2f CalcTextSize(const std::vector<uint16_t>& text, float wrapWidth);
 
 // In the repaint, inside the current clip and the clip rectangle (GUI pixels): a filled
-// rectangle of the colour, and the text from its top-left point.
+// rectangle of the colour.
 void DrawFilledRect(DisplayGUIState& state, const Rectf& rect, const Rectf& clip, const ColorRGBAf& color);
-void DrawTextFrom(DisplayGUIState& state, const Vector2f& origin, const Rectf& clip, const std::vector<uint16_t>& text);
 
 // A plain shaded, outlined box with the text centred in the built-in font, under the world
 // matrix and tinted by the GUI colour; nothing without a graphics device.

@@ -386,6 +386,119 @@ void DrawCursor(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect
     DrawFilledRect(state, cursor, cursor, Multiply(cursorColor, state.passState.color));
 }
 
+std::vector<Rectf> SelectionRects(Vector2f a, Vector2f b, float lineHeight, const Rectf& content)
+{
+    if (a.y == b.y)
+        return {Rectf(a.x, a.y, b.x - a.x + 1.0f, lineHeight)};
+    std::vector<Rectf> rects {Rectf(a.x, a.y, content.GetXMax() - a.x, lineHeight)};
+    if (b.y - a.y - lineHeight > 0.0f)
+        rects.push_back(Rectf(content.x, a.y + lineHeight, content.width, b.y - a.y - lineHeight));
+    if (b.x != content.x)
+        rects.push_back(Rectf(content.x, b.y, b.x - content.x + 1.0f, lineHeight));
+    return rects;
+}
+
+std::vector<Rectf> CompositionRects(Vector2f a, Vector2f b, float lineHeight, const Rectf& content)
+{
+    const float thickness = std::max(1.0f, 0.03f * lineHeight);
+    const float below = 0.95f * lineHeight - thickness;
+    // Lines of a zero height never reach the end's line.
+    const float step = std::max(1.0f, std::ceil(lineHeight));
+    std::vector<Rectf> rects;
+    float x = a.x, y = a.y;
+    while (y < b.y - 0.01f)
+    {
+        rects.push_back(Rectf(x, y + below, content.GetXMax() - x, thickness));
+        x = content.x;
+        y += step;
+    }
+    rects.push_back(Rectf(x, y + below, b.x - x, thickness));
+    return rects;
+}
+
+namespace
+{
+// Where drawing may go: the visible rectangle of the innermost clip, everywhere without one.
+Rectf VisibleRect(const DisplayGUIState& state)
+{
+    return state.clip.clips.empty() ? Rectf(-1e9f, -1e9f, 2e9f, 2e9f) : state.clip.visibleRect;
+}
+
+Vector2f Unclipped(const GUIStyle& style, Vector2f at)
+{
+    return Vector2f(at.x - style.m_ClipOffset.x, at.y - style.m_ClipOffset.y);
+}
+}
+
+void DrawSelection(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t first, int32_t last,
+    const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
+{
+    const int32_t n = int32_t(content.text.size());
+    first = std::clamp(first, 0, n);
+    last = std::clamp(last, 0, n);
+    const float lineHeight = GetLineHeight(style);
+    const Rectf inner = PaddedInside(style, rect);
+    Rectf clip = VisibleRect(state);
+    if (style.m_TextClipping == 1)
+        clip = IntersectRects(Rectf(inner.x + style.m_ContentOffset.x + style.m_ClipOffset.x, inner.y + style.m_ContentOffset.y + style.m_ClipOffset.y,
+                                  inner.width, inner.height),
+            clip);
+    if (first == last)
+    {
+        Vector2f at = Unclipped(style, GetCursorPixelPosition(style, rect, content, first));
+        // A cursor after the last character of a full line stays inside the field.
+        if (first == n && at.x >= inner.GetXMax())
+            at.x -= 1.0f;
+        DrawFilledRect(state, Rectf(at.x, at.y, 1.0f, lineHeight), clip, Multiply(cursorColor, state.passState.color));
+        return;
+    }
+    const Vector2f a = Unclipped(style, GetCursorPixelPosition(style, rect, content, std::min(first, last)));
+    const Vector2f b = Unclipped(style, GetCursorPixelPosition(style, rect, content, std::max(first, last)));
+    const ColorRGBAf colour = Multiply(selectionColor, state.passState.color);
+    for (const Rectf& band : SelectionRects(a, b, lineHeight, inner))
+        DrawFilledRect(state, band, clip, colour);
+}
+
+void DrawComposition(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, const GUIStyleState& look, int32_t first,
+    int32_t last)
+{
+    const int32_t n = int32_t(content.text.size());
+    first = std::clamp(first, 0, n);
+    last = std::clamp(last, 0, n);
+    const Rectf inner = PaddedInside(style, rect);
+    Rectf clip = VisibleRect(state);
+    if (style.m_TextClipping == 1)
+    {
+        clip = IntersectRects(inner, clip);
+        clip.x += style.m_ContentOffset.x + style.m_ClipOffset.x;
+        clip.y += style.m_ContentOffset.y + style.m_ClipOffset.y;
+    }
+    const Vector2f a = Unclipped(style, GetCursorPixelPosition(style, rect, content, std::min(first, last)));
+    const Vector2f b = Unclipped(style, GetCursorPixelPosition(style, rect, content, std::max(first, last)));
+    const ColorRGBAf colour = Multiply(look.m_TextColor, state.passState.color);
+    for (const Rectf& line : CompositionRects(a, b, GetLineHeight(style), inner))
+        DrawFilledRect(state, line, clip, colour);
+}
+
+void DrawWithTextSelection(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+    bool hasKeyboardFocus, bool drawSelectionAsComposition, int32_t firstSelected, int32_t lastSelected, const ColorRGBAf& cursorColor,
+    const ColorRGBAf& selectionColor)
+{
+    const Rectf sized = RoundToPixels(
+        Rectf(rect.x, rect.y, style.m_FixedWidth != 0 ? style.m_FixedWidth : rect.width, style.m_FixedHeight != 0 ? style.m_FixedHeight : rect.height));
+    const GUIStyleState& look = GetStyleState(style, isHover && GetSharedGUIState().hoverAllowed, isActive, on, hasKeyboardFocus);
+    WithGUIProjection([&] { WithClipOf(state.clip, [&] { DrawBackground(state, style, sized, look); }); }, ClipDrawingMatrix(state.clip));
+    // The bands go under the text, which stays readable over them.
+    if (hasKeyboardFocus)
+    {
+        if (drawSelectionAsComposition)
+            DrawComposition(state, style, sized, content, look, firstSelected, lastSelected);
+        else
+            DrawSelection(state, style, sized, content, firstSelected, lastSelected, cursorColor, selectionColor);
+    }
+    WithGUIProjection([&] { WithClipOf(state.clip, [&] { DrawContent(state, style, sized, content, look); }); }, ClipDrawingMatrix(state.clip));
+}
+
 GUIStyle* NativeStyleOf(void* scriptStyle)
 {
     if (scriptStyle == nullptr)

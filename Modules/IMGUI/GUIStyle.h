@@ -54,6 +54,20 @@ Vector2f GetCursorPixelPosition(const GUIStyle& style, const Rectf& rect, const 
 int32_t GetCursorStringIndex(const GUIStyle& style, const Rectf& rect, const GUIContent& content, const Vector2f& point);
 void DrawCursor(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index, const ColorRGBAf& cursorColor);
 
+// The rectangles a selection between the places a and b (a first in the text) covers in a
+// content rectangle with lines L high: one band on one line; across lines the rest of the first,
+// the full lines between, and the last line up to b unless b starts it.
+std::vector<Rectf> SelectionRects(Vector2f a, Vector2f b, float lineHeight, const Rectf& content);
+// The underline of a composed text from a to b: max(1, 0.03 L) thick at 0.95 L minus that below
+// each line's top, the lines ceil(L) apart.
+std::vector<Rectf> CompositionRects(Vector2f a, Vector2f b, float lineHeight, const Rectf& content);
+// The cursor (first equal to last) or the selection's bands, and the composition's underline,
+// clipped to the content when the style clips.
+void DrawSelection(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t first, int32_t last,
+    const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor);
+void DrawComposition(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, const GUIStyleState& look, int32_t first,
+    int32_t last);
+
 // The record behind a script style's first field; null for a null style or one whose record is
 // gone.
 GUIStyle* NativeStyleOf(void* scriptStyle);
@@ -77,6 +91,11 @@ ContentRects CalcContentRects(const Rectf& content, Vector2f imageSize, Vector2f
 // device. Callers draw only in a repaint.
 void Draw(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
     bool hasKeyboardFocus);
+// A text field: the background, then with keyboard focus the selection (or the composition's
+// underline), then the text.
+void DrawWithTextSelection(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+    bool hasKeyboardFocus, bool drawSelectionAsComposition, int32_t firstSelected, int32_t lastSelected, const ColorRGBAf& cursorColor,
+    const ColorRGBAf& selectionColor);
 // The same with hover, press and focus taken from the control id; a pointer over it marks the
 // mouse used.
 void DrawWithControlID(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t controlID, bool on);

@@ -109,6 +109,51 @@ TEST(GUIContentLayout, TheContentOffsetShiftsBoth)
     ExpectRect(Rectf(5, -3, 30, 10), r.text, "text");
 }
 
+struct SelectionCase
+{
+    const char* name;
+    Vector2f a, b;
+    std::vector<Rectf> expected;
+};
+
+class GUITextSelection : public ::testing::TestWithParam<SelectionCase>
+{
+};
+
+// Content from x 10 to 110, lines 16 high starting at y 20.
+TEST_P(GUITextSelection, CoversTheSelectedPartOfEachLine)
+{
+    const SelectionCase& c = GetParam();
+    const std::vector<Rectf> rects = IMGUI::SelectionRects(c.a, c.b, 16.0f, Rectf(10, 20, 100, 64));
+    ASSERT_EQ(c.expected.size(), rects.size());
+    for (size_t i = 0; i < rects.size(); ++i)
+        ExpectRect(c.expected[i], rects[i], "band");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GUITextSelection,
+    ::testing::Values(SelectionCase {"OneLine", {34, 20}, {58, 20}, {Rectf(34, 20, 25, 16)}},
+        SelectionCase {"TwoLines", {34, 20}, {26, 36}, {Rectf(34, 20, 76, 16), Rectf(10, 36, 17, 16)}},
+        SelectionCase {"ToTheStartOfTheThirdLine", {50, 20}, {10, 52}, {Rectf(50, 20, 60, 16), Rectf(10, 36, 100, 16)}},
+        SelectionCase {"AcrossFourLines", {18, 20}, {42, 68}, {Rectf(18, 20, 92, 16), Rectf(10, 36, 100, 32), Rectf(10, 68, 33, 16)}}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+
+TEST(GUITextComposition, UnderlinesEachLineFromTheStartToTheEnd)
+{
+    // Lines 20 high: 1 thick (0.6 is less), 0.95 * 20 - 1 = 18 below each line's top.
+    std::vector<Rectf> rects = IMGUI::CompositionRects(Vector2f(30, 0), Vector2f(70, 0), 20.0f, Rectf(10, 0, 100, 60));
+    ASSERT_EQ(1u, rects.size());
+    ExpectRect(Rectf(30, 18, 40, 1), rects[0], "one line");
+    rects = IMGUI::CompositionRects(Vector2f(30, 0), Vector2f(40, 40), 20.0f, Rectf(10, 0, 100, 60));
+    ASSERT_EQ(3u, rects.size());
+    ExpectRect(Rectf(30, 18, 80, 1), rects[0], "first line");
+    ExpectRect(Rectf(10, 38, 100, 1), rects[1], "middle line");
+    ExpectRect(Rectf(10, 58, 30, 1), rects[2], "last line");
+    // Tall lines get a thicker underline: 0.03 * 50 = 1.5, drawn at 47.5 - 1.5 = 46.
+    rects = IMGUI::CompositionRects(Vector2f(0, 0), Vector2f(10, 0), 50.0f, Rectf(0, 0, 100, 60));
+    ASSERT_EQ(1u, rects.size());
+    ExpectRect(Rectf(0, 46, 10, 1.5f), rects[0], "tall line");
+}
+
 TEST(GUIStyledButton, SpaceClicksItOnlyWhileItHasKeyboardFocus)
 {
     IMGUI::DisplayGUIState state;

@@ -545,6 +545,31 @@ void GUIStyle_Internal_Draw(ScriptingObjectPtr content, const DrawArguments* arg
             arguments->hasKeyboardFocus != 0);
 }
 
+// The record of Internal_DrawWithTextSelectionArguments: the style, the rectangle, the two
+// selected indices, the cursor and selection colours, then five flags.
+struct DrawWithTextSelectionArguments
+{
+    IMGUI::GUIStyle* style;
+    Rectf rect;
+    int32_t firstPos, lastPos;
+    ColorRGBAf cursorColor, selectionColor;
+    int32_t isHover, isActive, on, hasKeyboardFocus, drawSelectionAsComposition;
+};
+
+// Drawn in the repaint only, like every text field look.
+void GUIStyle_Internal_DrawWithTextSelection(ScriptingObjectPtr content, const DrawWithTextSelectionArguments* arguments)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (arguments == nullptr)
+        return;
+    IMGUI::GUIStyle& style = NativeStyle(arguments->style);
+    if (state == nullptr || state->currentEvent == nullptr || state->currentEvent->type != InputEventRecord::kRepaint)
+        return;
+    IMGUI::DrawWithTextSelection(*state, style, arguments->rect, ContentOf(content), arguments->isHover != 0, arguments->isActive != 0, arguments->on != 0,
+        arguments->hasKeyboardFocus != 0, arguments->drawSelectionAsComposition != 0, arguments->firstPos, arguments->lastPos, arguments->cursorColor,
+        arguments->selectionColor);
+}
+
 void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t controlID, int32_t on)
 {
     IMGUI::GUIStyle& style = NativeStyle(target);
@@ -732,19 +757,6 @@ bool GUIStyle_Internal_FontHasCharacter(uint16_t c)
     TextRendering::Font* font = TextRendering::GetBuiltinFont();
     return font != nullptr && TextRendering::HasCharacter(font->GetPrivate(), c, 0, 0);
 }
-
-void GUIStyle_INTERNAL_CALL_Internal_DrawRect(const Rectf* position, const Rectf* clip, const ColorRGBAf* color)
-{
-    IMGUI::DisplayGUIState* state = CurrentState();
-    if (state != nullptr && position != nullptr && clip != nullptr && color != nullptr)
-        IMGUI::DrawFilledRect(*state, *position, *clip, *color);
-}
-void GUIStyle_INTERNAL_CALL_Internal_DrawText(const Vector2f* origin, const Rectf* clip, ScriptingStringPtr text)
-{
-    IMGUI::DisplayGUIState* state = CurrentState();
-    if (state != nullptr && origin != nullptr && clip != nullptr)
-        IMGUI::DrawTextFrom(*state, *origin, *clip, TextOf(text));
-}
 }
 
 void ReleaseScriptEventRecords()
@@ -778,8 +790,7 @@ void RegisterIMGUIInternalCalls()
     IMGUI_ICALL("GUIUtility::set_textFieldInput", GUIUtility_set_textFieldInput);
     IMGUI_ICALL("GUIStyle::Internal_GetLineHeight", GUIStyle_Internal_GetLineHeight);
     IMGUI_ICALL("GUIStyle::Internal_FontHasCharacter", GUIStyle_Internal_FontHasCharacter);
-    IMGUI_ICALL("GUIStyle::INTERNAL_CALL_Internal_DrawRect", GUIStyle_INTERNAL_CALL_Internal_DrawRect);
-    IMGUI_ICALL("GUIStyle::INTERNAL_CALL_Internal_DrawText", GUIStyle_INTERNAL_CALL_Internal_DrawText);
+    IMGUI_ICALL("GUIStyle::Internal_DrawWithTextSelection", GUIStyle_Internal_DrawWithTextSelection);
 #undef IMGUI_ICALL
     scripting_add_internal_call("ZizavEngine.Event::get_rawType", reinterpret_cast<const void*>(&Event_get_rawType));
     scripting_add_internal_call("ZizavEngine.Event::get_type", reinterpret_cast<const void*>(&Event_get_type));

@@ -21,6 +21,7 @@
 #include "Scripts/Content/GUIWorkbench.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/TextFieldEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -533,5 +534,96 @@ TEST_F(IMGUIWorkbenchStartup, AFieldsCursorPlacesComeFromTheLaidOutText)
     field->set_contentOffset(ZizavEngine::Vector2 {5.0f, 0.0f});
     EXPECT_EQ(third.x + 5.0f, field->GetCursorPixelPosition(r, text, 3).x);
     field->set_contentOffset(ZizavEngine::Vector2 {0.0f, 0.0f});
+}
+}
+
+namespace
+{
+using ZizavEngine::EditOperation;
+using ZizavEngine::TextFieldEditor;
+
+// Without an on-screen keyboard a finger dragged over the left half of the field selects the
+// text it passed: the style draws the selection band in the skin's selection colour (light
+// blue) behind that text and none over the right half.
+TEST_F(IMGUIWorkbenchStartup, ADragOverTheFieldDrawsTheSelectionBandWhereItPassed)
+{
+    const ZizavEngine::Rect field = Journal().field;
+    ASSERT_GT(field.m_Width, 0.0f);
+    const float middle = field.m_XMin + field.m_Width * 0.5f;
+    auto bandPixels = [&](float from, float to) {
+        int count = 0;
+        for (float x = from; x < to; x += 1.0f)
+            for (float y = field.m_YMin + 3.0f; y < field.m_YMin + field.m_Height - 3.0f; y += 1.0f)
+            {
+                const Rgb c = At(x, y);
+                count += c.b > 200 && std::abs(c.r - 127) < 30 && std::abs(c.g - 127) < 30 ? 1 : 0;
+            }
+        return count;
+    };
+    ZizavEngine::GUI::screenKeyboardSupported = [] { return false; };
+    const float y = field.m_YMin + field.m_Height * 0.5f;
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, field.m_XMin + 4.0f, y));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, field.m_XMin + field.m_Width * 0.25f, y));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, middle, y));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, middle, y, 2));
+    EXPECT_GT(bandPixels(field.m_XMin + 3.0f, middle), 20);
+    EXPECT_EQ(0, bandPixels(middle + 10.0f, field.m_XMin + field.m_Width - 3.0f));
+    ZizavEngine::GUI::screenKeyboardSupported = nullptr;
+    ASSERT_TRUE(s_Harness->Frames(2));
+}
+
+// A word-wrapped text area 80 points wide: the text module breaks the one paragraph into
+// several laid-out lines, and the editor's line moves follow them.
+TEST_F(IMGUIWorkbenchStartup, AWordWrappedEditorMovesAlongTheLaidOutLines)
+{
+    ZizavEngine::GUISkin* skin = ZizavEngine::GUIUtility::GetDefaultSkin();
+    ASSERT_NE(skin, nullptr);
+    GUIStyle* area = skin->m_textArea;
+    ASSERT_TRUE(area->get_wordWrap());
+    const std::u16string text = u"one two three four five six seven eight";
+    auto* editor = plat::do2rur::New<TextFieldEditor>();
+    editor->style = area;
+    editor->multiline = true;
+    editor->controlId = 99;
+    editor->set_text(System::String::NewUtf16(text.data(), std::int32_t(text.size())));
+    editor->set_position(ZizavEngine::Rect {0.0f, 0.0f, 80.0f, 200.0f});
+    const ZizavEngine::Rect local = editor->get_localPosition();
+    auto y = [&](std::int32_t i) { return area->GetCursorPixelPosition(local, editor->content, i).y; };
+    // The second laid-out line starts at k, inside the paragraph.
+    std::int32_t k = 1;
+    while (k < std::int32_t(text.size()) && y(k) == y(0))
+        ++k;
+    ASSERT_LT(k, std::int32_t(text.size()));
+    ASSERT_GT(k, 3);
+    auto run = [&](EditOperation op, std::int32_t caret, std::int32_t anchor) {
+        editor->set_caretIndex(caret);
+        editor->set_anchorIndex(anchor);
+        editor->RunOperation(static_cast<std::int32_t>(op));
+    };
+    // The end of the first line stays on it, past its last word's start; its start is 0.
+    run(EditOperation::MoveToVisualLineEnd, 1, 1);
+    EXPECT_EQ(y(0), y(editor->get_caretIndex()));
+    EXPECT_GE(editor->get_caretIndex(), k - 1);
+    EXPECT_EQ(editor->get_caretIndex(), editor->get_anchorIndex());
+    run(EditOperation::MoveToVisualLineStart, k + 2, k + 2);
+    EXPECT_EQ(k, editor->get_caretIndex());
+    // Down from the first line lands on the second, up from the second on the first.
+    run(EditOperation::MoveDown, 1, 1);
+    EXPECT_EQ(y(k), y(editor->get_caretIndex()));
+    EXPECT_LT(editor->get_caretIndex(), k + 4);
+    run(EditOperation::MoveUp, k + 1, k + 1);
+    EXPECT_EQ(y(0), y(editor->get_caretIndex()));
+    EXPECT_LT(editor->get_caretIndex(), 4);
+    // The select forms move the cursor alone.
+    run(EditOperation::SelectDown, 1, 1);
+    EXPECT_EQ(y(k), y(editor->get_caretIndex()));
+    EXPECT_EQ(1, editor->get_anchorIndex());
+    run(EditOperation::SelectToVisualLineStart, k + 2, k + 2);
+    EXPECT_EQ(k, editor->get_caretIndex());
+    EXPECT_EQ(k + 2, editor->get_anchorIndex());
+    run(EditOperation::SelectToVisualLineEnd, 1, 1);
+    EXPECT_EQ(y(0), y(editor->get_caretIndex()));
+    EXPECT_GE(editor->get_caretIndex(), k - 1);
+    EXPECT_EQ(1, editor->get_anchorIndex());
 }
 }

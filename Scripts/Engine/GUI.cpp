@@ -435,16 +435,6 @@ System::String* GUIStyle::ToString()
     return System::String::New(text.c_str());
 }
 
-namespace
-{
-// The text field look: an outline, a dark face, light when the field has keyboard focus.
-const Color kFieldOutline {0.06f, 0.09f, 0.16f, 1.0f};
-const Color kFieldFace {0.12f, 0.14f, 0.2f, 1.0f};
-const Color kFocusedFieldFace {0.16f, 0.19f, 0.28f, 1.0f};
-constexpr float kFieldOutlineWidth = 1.0f;
-
-}
-
 float GUIStyle::Internal_GetLineHeight(System::IntPtr target)
 {
     DO2RUR_ICALL(float (*)(void*), "ZizavEngine.GUIStyle::Internal_GetLineHeight(System.IntPtr)");
@@ -541,61 +531,33 @@ void GUIStyle::Internal_DrawCursor(System::IntPtr target, Rect position, GUICont
     icall(target.m_value, &position, content, character, &cursorColor);
 }
 
-void GUIStyle::INTERNAL_CALL_Internal_DrawRect(Rect* position, Rect* clip, Color* color)
-{
-    DO2RUR_ICALL(void (*)(Rect*, Rect*, Color*), "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawRect(ZizavEngine.Rect&,ZizavEngine.Rect&,ZizavEngine.Color&)");
-    icall(position, clip, color);
-}
-
-void GUIStyle::INTERNAL_CALL_Internal_DrawText(Vector2* origin, Rect* clip, System::String* text)
-{
-    DO2RUR_ICALL(void (*)(Vector2*, Rect*, System::String*), "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawText(ZizavEngine.Vector2&,ZizavEngine.Rect&,System.String)");
-    icall(origin, clip, text);
-}
-
 void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, std::int32_t controlID, std::int32_t firstSelectedCharacter,
     std::int32_t lastSelectedCharacter, bool drawSelectionAsComposition)
 {
-    if (Event::get_current()->get_type() != Event::kRepaint)
-        return;
-    const std::u16string text = Utf16Of(GUINotNull(content)->get_text());
-    const std::int32_t n = static_cast<std::int32_t>(text.size());
-    const std::int32_t first = std::clamp(firstSelectedCharacter, 0, n), last = std::clamp(lastSelectedCharacter, 0, n);
-    const bool focused = controlID != 0 && controlID == GUIUtility::get_keyboardControl();
-    Rect face {position.m_XMin + kFieldOutlineWidth, position.m_YMin + kFieldOutlineWidth, position.m_Width - 2 * kFieldOutlineWidth,
-        position.m_Height - 2 * kFieldOutlineWidth};
-    Color outline = kFieldOutline, faceColor = focused ? kFocusedFieldFace : kFieldFace;
-    INTERNAL_CALL_Internal_DrawRect(&position, &position, &outline);
-    INTERNAL_CALL_Internal_DrawRect(&face, &position, &faceColor);
-    RectOffset* padding = get_padding();
-    Rect inner {position.m_XMin + float(padding->get_left()), position.m_YMin + float(padding->get_top()),
-        position.m_Width - float(padding->get_horizontal()), position.m_Height - float(padding->get_vertical())};
-    GUISettings* settings = GUI::get_skin()->get_settings();
-    const float lineHeight = get_lineHeight();
-    // One rectangle per line the selection covers; a composition is underlined instead.
-    const std::int32_t low = std::min(first, last), high = std::max(first, last);
-    for (std::int32_t from = low; from < high;)
-    {
-        std::int32_t to = from;
-        while (to < high && text[std::size_t(to)] != u'\n')
-            ++to;
-        const Vector2 a = GetCursorPixelPosition(position, content, from);
-        const Vector2 b = GetCursorPixelPosition(position, content, to);
-        Rect band {a.x, drawSelectionAsComposition ? a.y + lineHeight - 1.0f : a.y, std::max(b.x - a.x, 1.0f), drawSelectionAsComposition ? 1.0f : lineHeight};
-        Color color = drawSelectionAsComposition ? settings->get_cursorColor() : settings->get_selectionColor();
-        INTERNAL_CALL_Internal_DrawRect(&band, &inner, &color);
-        from = to + 1;
-    }
-    const Vector2 offset = get_contentOffset();
-    Vector2 origin {inner.m_XMin + offset.x, inner.m_YMin + offset.y};
-    INTERNAL_CALL_Internal_DrawText(&origin, &inner, content->get_text());
-    if (focused && !drawSelectionAsComposition)
-    {
-        const Vector2 at = GetCursorPixelPosition(position, content, first);
-        Rect cursor {at.x, at.y, 1.0f, lineHeight};
-        Color color = settings->get_cursorColor();
-        INTERNAL_CALL_Internal_DrawRect(&cursor, &inner, &color);
-    }
+    const bool active = controlID == GUIUtility::get_hotControl();
+    const bool focused = controlID == GUIUtility::get_keyboardControl();
+    DrawWithTextSelection(position, content, active, focused, firstSelectedCharacter, lastSelectedCharacter, drawSelectionAsComposition);
+}
+
+void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, bool isActive, bool hasKeyboardFocus, std::int32_t firstSelectedCharacter,
+    std::int32_t lastSelectedCharacter, bool drawSelectionAsComposition)
+{
+    const Color cursorColor = CursorColorNow();
+    const Vector2 mouse = GUINotNull(Event::get_current())->get_mousePosition();
+    // Left and top edges inside, right and bottom outside.
+    const bool hovered = mouse.x >= position.m_XMin && mouse.x < position.m_XMin + position.m_Width && mouse.y >= position.m_YMin &&
+        mouse.y < position.m_YMin + position.m_Height;
+    Internal_DrawWithTextSelectionArguments arguments {m_Ptr.m_value, position, firstSelectedCharacter, lastSelectedCharacter, cursorColor,
+        GUINotNull(GUINotNull(GUI::get_skin())->get_settings())->get_selectionColor(), hovered ? 1 : 0, isActive ? 1 : 0, 0, hasKeyboardFocus ? 1 : 0,
+        drawSelectionAsComposition ? 1 : 0};
+    Internal_DrawWithTextSelection(content, &arguments);
+}
+
+void GUIStyle::Internal_DrawWithTextSelection(GUIContent* content, Internal_DrawWithTextSelectionArguments* arguments)
+{
+    DO2RUR_ICALL(void (*)(System::Object*, Internal_DrawWithTextSelectionArguments*),
+        "ZizavEngine.GUIStyle::Internal_DrawWithTextSelection(ZizavEngine.GUIContent,ZizavEngine.Internal_DrawWithTextSelectionArguments&)");
+    icall(content, arguments);
 }
 
 void GUIStyle::Draw(Rect position, GUIContent* content, std::int32_t controlID, bool on)

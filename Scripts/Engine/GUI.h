@@ -135,6 +135,15 @@ struct Internal_DrawArguments
     std::int32_t hovered, active, toggled, focused;
 };
 
+struct Internal_DrawWithTextSelectionArguments
+{
+    void* styleHandle;
+    Rect rect;
+    std::int32_t firstSelected, lastSelected;
+    Color cursorColor, selectionColor;
+    std::int32_t hovered, active, toggled, focused, selectionAsComposition;
+};
+
 // How a control looks and measures: its states' backgrounds and text colours, its offsets, font,
 // text settings and fixed or stretching size. Its values live in the native style record behind
 // its first field, the record the GUI module draws and measures with and the serializer reads
@@ -292,7 +301,8 @@ public:
     static void Internal_GetCursorPixelPosition(System::IntPtr target, Rect position, GUIContent* content, std::int32_t cursorStringIndex, Vector2* at);
     static std::int32_t Internal_GetCursorStringIndex(System::IntPtr target, Rect position, GUIContent* content, Vector2 cursorPixelPosition);
     // Draws the field with the characters between the two indices selected and the cursor at the
-    // first index; a composition is underlined instead of selected. Repaint only.
+    // first index (the flashing cursor's colour now); a composition is underlined instead. The
+    // control id gives the held and focused looks.
     void DrawWithTextSelection(Rect position, GUIContent* content, std::int32_t controlID, std::int32_t firstSelectedCharacter,
         std::int32_t lastSelectedCharacter, bool drawSelectionAsComposition);
     DO2RUR_METHOD_AS(DrawWithTextSelection, void (GUIStyle::*)(Rect, GUIContent*, std::int32_t, std::int32_t, std::int32_t, bool))
@@ -301,9 +311,10 @@ public:
     {
         DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
     }
-    // A filled rectangle, and text from a top-left point, both inside a clip rectangle.
-    static void INTERNAL_CALL_Internal_DrawRect(Rect* position, Rect* clip, Color* color);
-    static void INTERNAL_CALL_Internal_DrawText(Vector2* origin, Rect* clip, System::String* text);
+    void DrawWithTextSelection(Rect position, GUIContent* content, bool isActive, bool hasKeyboardFocus, std::int32_t firstSelectedCharacter,
+        std::int32_t lastSelectedCharacter, bool drawSelectionAsComposition);
+    DO2RUR_METHOD_AS(DrawWithTextSelection, void (GUIStyle::*)(Rect, GUIContent*, bool, bool, std::int32_t, std::int32_t, bool))
+    static void Internal_DrawWithTextSelection(GUIContent* content, Internal_DrawWithTextSelectionArguments* arguments);
 
     // Draws the content over the rectangle with the look the control id gives (hover, held,
     // focused); callers draw only in the repaint. A null content logs an error and draws nothing.

@@ -33,6 +33,8 @@ struct FakeGUIState
     std::vector<Vector2> scrollOffsets;
     std::int32_t clipDepth = 0;
     std::int64_t now = 0;
+    // The realtime since start-up and the latest input's, for the cursor's flashing.
+    float realtime = 0.0f, lastInput = 0.0f;
     std::int32_t keyCode = 0;
     char16_t character = 0;
     std::int32_t modifiers = 0;
@@ -40,9 +42,9 @@ struct FakeGUIState
     std::u16string copyBuffer;
     std::u16string composition;
     bool textFieldInput = false;
-    // What was logged, and the rectangles drawn in this event with their colours.
+    // What was logged, and the text fields drawn in this event: their records and texts.
     std::vector<std::string> logs;
-    std::vector<std::pair<Rect, Color>> drawnRects;
+    std::vector<Internal_DrawWithTextSelectionArguments> drawnFields;
     std::vector<std::u16string> drawnTexts;
     // The default skin, made on first use in each test (static data is a root of the collector).
     GUISkin* skin = nullptr;
@@ -297,12 +299,22 @@ inline bool HasCharacter(char16_t c)
 {
     return c != 0xFFFF;
 }
-inline void DrawRect(Rect* r, Rect*, Color* c)
+inline float Realtime()
 {
-    g.drawnRects.push_back({*r, *c});
+    return g.realtime;
 }
-inline void DrawText(Vector2*, Rect*, System::String* text)
+inline float LastInput()
 {
+    return g.lastInput;
+}
+inline float FlashSpeed()
+{
+    return 2.0f;
+}
+inline void DrawField(GUIContent* content, Internal_DrawWithTextSelectionArguments* arguments)
+{
+    g.drawnFields.push_back(*arguments);
+    System::String* text = content != nullptr ? content->get_text() : nullptr;
     g.drawnTexts.push_back(text != nullptr ? std::u16string(text->Chars(), std::size_t(text->get_Length())) : std::u16string());
 }
 inline void Log(std::int32_t, System::String* message, Object*)
@@ -569,8 +581,10 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.Input::INTERNAL_set_compositionCursorPos", reinterpret_cast<const void*>(&CompositionCursor)},
         {"ZizavEngine.GUIStyle::Internal_GetLineHeight", reinterpret_cast<const void*>(&LineHeight)},
         {"ZizavEngine.GUIStyle::Internal_FontHasCharacter", reinterpret_cast<const void*>(&HasCharacter)},
-        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawRect", reinterpret_cast<const void*>(&DrawRect)},
-        {"ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawText", reinterpret_cast<const void*>(&DrawText)},
+        {"ZizavEngine.GUIStyle::Internal_DrawWithTextSelection", reinterpret_cast<const void*>(&DrawField)},
+        {"ZizavEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&Realtime)},
+        {"ZizavEngine.GUIStyle::Internal_GetCursorFlashOffset", reinterpret_cast<const void*>(&LastInput)},
+        {"ZizavEngine.GUISettings::Internal_GetCursorFlashSpeed", reinterpret_cast<const void*>(&FlashSpeed)},
         {"ZizavEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&Log)},
         {"ZizavEngine.SystemInfo::get_operatingSystemFamily", reinterpret_cast<const void*>(&OperatingSystemFamily)},
     };

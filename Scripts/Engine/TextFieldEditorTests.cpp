@@ -329,16 +329,38 @@ TEST_F(TextFieldEditorTest, ADoubleClickSelectsTheWordAndARepaintDrawsTheSelecti
     auto* editor = GUIUtility::GetControlState<TextFieldEditor>(1);
     EXPECT_EQ(7, editor->get_caretIndex());
     EXPECT_EQ(4, editor->get_anchorIndex());
-    g.drawnRects.clear();
-    Field(Event::kRepaint, text);
-    // Outline, face, one selection band over "def" and the cursor.
-    ASSERT_EQ(4u, g.drawnRects.size());
-    const Rect band = g.drawnRects[2].first;
-    EXPECT_EQ(10.0f + 3.0f + 32.0f, band.m_XMin);
-    EXPECT_EQ(24.0f, band.m_Width);
-    EXPECT_EQ(16.0f, band.m_Height);
+    g.drawnFields.clear();
+    g.drawnTexts.clear();
+    // One second into a flash period of two: the cursor is hidden.
+    g.realtime = 3.0f;
+    g.lastInput = 2.0f;
+    Field(Event::kRepaint, text, false, Vector2 {47.0f, 20.0f});
+    // The style draws the field with "def" selected from the caret back to the anchor, focused
+    // and under the pointer, in the skin's selection colour.
+    ASSERT_EQ(1u, g.drawnFields.size());
+    const Internal_DrawWithTextSelectionArguments& drawn = g.drawnFields[0];
+    EXPECT_EQ(10.0f, drawn.rect.m_XMin);
+    EXPECT_EQ(80.0f, drawn.rect.m_Width);
+    EXPECT_EQ(7, drawn.firstSelected);
+    EXPECT_EQ(4, drawn.lastSelected);
+    EXPECT_EQ(1, drawn.focused);
+    EXPECT_EQ(1, drawn.hovered);
+    EXPECT_EQ(0, drawn.toggled);
+    EXPECT_EQ(0, drawn.selectionAsComposition);
+    const Color selection = GUI::get_skin()->get_settings()->get_selectionColor();
+    EXPECT_EQ(selection.b, drawn.selectionColor.b);
+    EXPECT_EQ(selection.r, drawn.selectionColor.r);
+    EXPECT_EQ(0.0f, drawn.cursorColor.a);
     ASSERT_FALSE(g.drawnTexts.empty());
     EXPECT_EQ(u"abc def", g.drawnTexts.back());
+    // In the first half of the next period the cursor shows in the skin's colour.
+    g.realtime = 4.5f;
+    g.drawnFields.clear();
+    Field(Event::kRepaint, text, false, Vector2 {200.0f, 20.0f});
+    ASSERT_EQ(1u, g.drawnFields.size());
+    EXPECT_EQ(GUI::get_skin()->get_settings()->get_cursorColor().a, g.drawnFields[0].cursorColor.a);
+    EXPECT_LT(0.0f, g.drawnFields[0].cursorColor.a);
+    EXPECT_EQ(0, g.drawnFields[0].hovered);
 }
 
 TEST_F(TextFieldEditorTest, AComposedTextIsDrawnAtTheCursorUnderlinedWhileTheValueStaysAsTyped)
@@ -352,7 +374,7 @@ TEST_F(TextFieldEditorTest, AComposedTextIsDrawnAtTheCursorUnderlinedWhileTheVal
     EXPECT_EQ(2, editor->get_caretIndex());
     EXPECT_EQ(2, editor->get_anchorIndex());
     g.composition = u"kana";
-    g.drawnRects.clear();
+    g.drawnFields.clear();
     g.drawnTexts.clear();
     System::String* shown = Field(Event::kRepaint, text);
     // The composition stands at the cursor in the drawn text only.
@@ -360,21 +382,20 @@ TEST_F(TextFieldEditorTest, AComposedTextIsDrawnAtTheCursorUnderlinedWhileTheVal
     EXPECT_EQ(u"abkanacd", g.drawnTexts.back());
     EXPECT_EQ(u"abcd", Utf16Of(shown));
     EXPECT_EQ(2, editor->get_caretIndex());
-    // Outline, face and a one-point underline below the four composed characters; no cursor.
-    ASSERT_EQ(3u, g.drawnRects.size());
-    const Rect underline = g.drawnRects[2].first;
-    EXPECT_EQ(29.0f, underline.m_XMin);
-    EXPECT_EQ(32.0f, underline.m_Width);
-    EXPECT_EQ(10.0f + 3.0f + 16.0f - 1.0f, underline.m_YMin);
-    EXPECT_EQ(1.0f, underline.m_Height);
+    // The four composed characters are drawn as a composition (underlined), not a selection.
+    ASSERT_EQ(1u, g.drawnFields.size());
+    EXPECT_EQ(2, g.drawnFields[0].firstSelected);
+    EXPECT_EQ(6, g.drawnFields[0].lastSelected);
+    EXPECT_EQ(1, g.drawnFields[0].selectionAsComposition);
     // The composition over: the typed text again, with the cursor back in its place.
     g.composition.clear();
-    g.drawnRects.clear();
+    g.drawnFields.clear();
     Field(Event::kRepaint, text);
     EXPECT_EQ(u"abcd", g.drawnTexts.back());
-    ASSERT_EQ(3u, g.drawnRects.size());
-    EXPECT_EQ(29.0f, g.drawnRects[2].first.m_XMin);
-    EXPECT_EQ(16.0f, g.drawnRects[2].first.m_Height);
+    ASSERT_EQ(1u, g.drawnFields.size());
+    EXPECT_EQ(2, g.drawnFields[0].firstSelected);
+    EXPECT_EQ(2, g.drawnFields[0].lastSelected);
+    EXPECT_EQ(0, g.drawnFields[0].selectionAsComposition);
 }
 
 TEST_F(TextFieldEditorTest, UnusualTextNeverTakesAnIndexOutOfTheText)

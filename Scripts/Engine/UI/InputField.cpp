@@ -131,6 +131,7 @@ void InputField::Ctor()
     m_Text = System::String::New("");
     m_CaretBlinkRate = 0.85f;
     m_CaretWidth = 1;
+    m_PendingEvent = plat::do2rur::New<Event>();
     Selectable::Ctor();
     ApplyWrapMode();
 }
@@ -753,8 +754,8 @@ void InputField::OnUpdateSelected(BaseEventInfo* eventInfo)
     if (!m_Editing)
         return;
     bool consumed = false;
-    // The queued events are read through an event of the field's own, not the GUI's current one.
-    Event* pending = plat::do2rur::New<Event>();
+    // The queued events are read through the field's own event, not the GUI's current one.
+    Event* pending = m_PendingEvent;
     while (Event::PopEvent(pending))
     {
         const std::int32_t raw = pending->get_rawType();

@@ -428,6 +428,8 @@ public:
     DO2RUR_FIELD(Private | NotSerialized, System::String*, m_TextBeforeEditing)
     DO2RUR_FIELD(Private | NotSerialized, bool, m_EditCanceled)
     DO2RUR_FIELD(Private | NotSerialized, bool, m_PressedLookDone)
+    // The field's own event, reused for every queued event it reads.
+    DO2RUR_FIELD(Private | NotSerialized, Event*, m_PendingEvent)
     DO2RUR_END
 
     // The six characters word moves stop after.

@@ -18,6 +18,8 @@
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Modules/GUIEventManager.h"
+#include "Runtime/Modules/InputEventRecord.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -305,6 +307,37 @@ TEST_F(InputFieldStartup, KeysMoveSelectCopyCutPasteAndDelete)
         EXPECT_EQ(1, s_Field->get_caretPosition());
         s_Field->set_caretPosition(-3);
         EXPECT_EQ(0, s_Field->get_caretPosition());
+    }));
+}
+
+// The keys queued for the GUI reach the selected field in its update, read one by one through
+// the field's own event, again in every later update; Return ends the editing.
+TEST_F(InputFieldStartup, QueuedKeysReachTheFieldInEachUpdate)
+{
+    auto queue = [](std::int32_t keyCode, char16_t character) {
+        InputEventRecord key;
+        key.type = InputEventRecord::kKeyDown;
+        key.keyCode = uint16_t(keyCode);
+        key.character = character;
+        GetGUIEventManager().Push(key);
+    };
+    ASSERT_TRUE(Step([&] {
+        GetGUIEventManager().Clear();
+        queue(0, u'h');
+        queue(0, u'i');
+        s_Field->OnUpdateSelected(nullptr);
+        EXPECT_EQ("hi", Value());
+        EXPECT_EQ(0, GetGUIEventManager().Count());
+        queue(0, u'!');
+        s_Field->OnUpdateSelected(nullptr);
+        EXPECT_EQ("hi!", Value());
+        EXPECT_TRUE(s_Field->get_isFocused());
+        queue(13, u'\n');
+        queue(0, u'x');
+        s_Field->OnUpdateSelected(nullptr);
+        EXPECT_FALSE(s_Field->get_isFocused());
+        EXPECT_EQ("hi!", Value());
+        GetGUIEventManager().Clear();
     }));
 }
 
