@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -121,6 +122,9 @@ Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
 Canvas::~Canvas()
 {
     CompleteCanvasBatchGeneration(m_Batches);
+    ReleaseElementList();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->DropCanvasEntry(this);
     ReleaseSheets();
     ReleaseBuffers();
 }
@@ -165,9 +169,9 @@ void Canvas::OnLoaded(int mode)
 void Canvas::PreDestroyCleanup()
 {
     ResetBatches();
-    m_Elements.clear();
-    m_ElementSlots.clear();
-    m_Markers.clear();
+    ReleaseElementList();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->DropCanvasEntry(this);
     ReleaseSheets();
     ReleaseBuffers();
     Super::PreDestroyCleanup();
@@ -186,6 +190,9 @@ void Canvas::AddToManager()
                 other->UpdateParentCanvas();
     }
     SendHierarchyChanged(GetGameObject().GetTransform());
+    MarkBatchesDirty();
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->MarkListDirty();
     UpdateCanvasRectTransform(true);
 }
 
@@ -195,6 +202,8 @@ void Canvas::RemoveFromManager()
     CanvasManager* manager = GetCanvasManagerPtr();
     if (manager != nullptr)
         manager->RemoveCanvas(this);
+    for (Canvas* canvas = m_ParentCanvas; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->MarkListDirty();
     if (m_ParentCanvas != nullptr)
     {
         std::vector<Canvas*>& nested = m_ParentCanvas->m_NestedCanvases;
@@ -217,9 +226,8 @@ void Canvas::RemoveFromManager()
                 other->UpdateParentCanvas();
             }
     ResetBatches();
-    m_Elements.clear();
-    m_ElementSlots.clear();
-    m_Markers.clear();
+    ReleaseElementList();
+    m_Flags = kListDirty | kBatchesDirty;
     if (GetGameObjectPtr() != nullptr)
         SendHierarchyChanged(GetGameObject().GetTransform());
 }
@@ -307,6 +315,9 @@ void Canvas::SetOverrideSorting(bool value)
         if (std::find(nested.begin(), nested.end(), this) == nested.end())
             nested.push_back(this);
     }
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->MarkListDirty();
+    MarkBatchesDirty();
     SendHierarchyChanged(GetGameObject().GetTransform());
 }
 
@@ -372,6 +383,12 @@ void Canvas::UpdateParentCanvas()
     const bool inManager = manager != nullptr && manager->Contains(this);
     if (found == m_ParentCanvas && (inManager || m_ParentCanvas != nullptr))
         return;
+    for (Canvas* canvas = m_ParentCanvas; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->MarkListDirty();
+    for (Canvas* canvas = found; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->MarkListDirty();
+    MarkListDirty();
+    MarkBatchesDirty();
     if (m_ParentCanvas != nullptr)
     {
         std::vector<Canvas*>& nested = m_ParentCanvas->m_NestedCanvases;
@@ -468,7 +485,81 @@ float Canvas::GetCanvasAlpha()
     return CanvasGroup::GetGroupAlpha(&GetGameObject().GetTransform(), stop, inherited);
 }
 
-void Canvas::RebuildElementList(Transform& transform, const Matrix4x4f& rootWorldToLocal)
+void Canvas::MarkListDirtyUpChain()
+{
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+    {
+        canvas->MarkListDirty();
+        if (!canvas->m_Elements.empty())
+            break;
+    }
+}
+
+int Canvas::AddRendererElement(CanvasRenderer* renderer, bool isPop)
+{
+    m_Elements.emplace_back();
+    m_ElementSlots.push_back({renderer, isPop});
+    return int(m_Elements.size()) - 1;
+}
+
+void Canvas::ReleaseRendererElement(int index)
+{
+    if (index < 0 || size_t(index) >= m_Elements.size())
+        return;
+    // The jobs of a pending build may still read the geometry.
+    CompleteBatchJobs();
+    CanvasRenderElement& element = m_Elements[size_t(index)];
+    if (element.geometry != nullptr)
+        element.geometry->Release();
+    element = CanvasRenderElement();
+    element.cull = true;
+    m_ElementSlots[size_t(index)] = {nullptr, false};
+}
+
+void Canvas::AdjustTotals(int64_t vertices, int64_t indices)
+{
+    m_TotalVertices = uint32_t(std::max<int64_t>(0, int64_t(m_TotalVertices) + vertices));
+    m_TotalIndices = uint32_t(std::max<int64_t>(0, int64_t(m_TotalIndices) + indices));
+}
+
+void Canvas::CompleteBatchJobs()
+{
+    CompleteCanvasBatchGeneration(m_Batches);
+}
+
+void Canvas::ReleaseElementList()
+{
+    CompleteCanvasBatchGeneration(m_Batches);
+    for (const ElementSlot& slot : m_ElementSlots)
+        if (slot.renderer != nullptr)
+        {
+            // A renderer not found again must not keep pointing here.
+            CanvasRenderer& renderer = *slot.renderer;
+            if (renderer.GetCanvas() == this)
+                renderer.ForgetSlots();
+            else
+                renderer.GetSlot(slot.pop) = CanvasRendererSlot();
+        }
+    for (CanvasRenderElement& element : m_Elements)
+        if (element.geometry != nullptr)
+            element.geometry->Release();
+    m_Elements.clear();
+    m_ElementSlots.clear();
+    m_Markers.clear();
+    m_TotalVertices = m_TotalIndices = 0;
+}
+
+void Canvas::RebuildElementList()
+{
+    ReleaseElementList();
+    m_Flags = 0;
+    ++m_ListRebuilds;
+    if (GetGameObjectPtr() != nullptr)
+        CollectElements(GetGameObject().GetTransform());
+    m_Flags = kBatchesDirty;
+}
+
+void Canvas::CollectElements(Transform& transform)
 {
     GameObject& object = transform.GetGameObject();
     if (!object.IsActiveInHierarchy())
@@ -488,38 +579,33 @@ void Canvas::RebuildElementList(Transform& transform, const Matrix4x4f& rootWorl
             }
             return;
         }
-    Transform* canvasTransform = &GetGameObject().GetTransform();
     CanvasRenderer* renderer = object.QueryComponent<CanvasRenderer>();
     if (renderer != nullptr)
     {
-        m_Elements.emplace_back();
-        renderer->FillElement(m_Elements.back(), false, rootWorldToLocal, canvasTransform);
-        m_ElementSlots.push_back({renderer, false});
+        // A renderer left by another canvas first leaves it properly.
+        if (renderer->GetCanvas() != nullptr && renderer->GetCanvas() != this)
+            renderer->WillDeactivate();
+        renderer->RegisterWithCanvas(*this, false);
     }
     for (int i = 0; i < transform.GetChildCount(); ++i)
-        RebuildElementList(transform.GetChild(i), rootWorldToLocal);
+        CollectElements(transform.GetChild(i));
     if (renderer != nullptr && renderer->GetHasPopInstruction())
-    {
-        m_Elements.emplace_back();
-        renderer->FillElement(m_Elements.back(), true, rootWorldToLocal, canvasTransform);
-        m_ElementSlots.push_back({renderer, true});
-    }
+        renderer->RegisterWithCanvas(*this, true);
 }
 
 int Canvas::AssignAbsoluteDepths(int counter)
 {
     size_t marker = 0;
-    for (const ElementSlot& slot : m_ElementSlots)
+    for (size_t i = 0; i < m_ElementSlots.size(); ++i)
     {
+        const ElementSlot& slot = m_ElementSlots[i];
         if (slot.renderer == nullptr)
         {
-            if (marker < m_Markers.size())
+            if (m_Elements[i].nestedCanvasMarker && marker < m_Markers.size())
                 counter = m_Markers[marker++]->AssignAbsoluteDepths(counter);
             continue;
         }
-        if (!slot.pop)
-            slot.renderer->SetAbsoluteDepth(counter);
-        ++counter;
+        slot.renderer->GetSlot(slot.pop).absoluteDepth = counter++;
     }
     for (; marker < m_Markers.size(); ++marker)
         counter = m_Markers[marker]->AssignAbsoluteDepths(counter);
@@ -584,17 +670,23 @@ void Canvas::UploadBuffers()
 
 void Canvas::UpdateBatches()
 {
-    // The jobs of the last build read the elements until they are done.
+    // The jobs of the last build read the elements until they are done; a build not yet taken
+    // in stays pending.
     CompleteCanvasBatchGeneration(m_Batches);
-    m_BuildPending = false;
-    m_Elements.clear();
-    m_ElementSlots.clear();
-    m_Markers.clear();
     if (GetGameObjectPtr() == nullptr)
         return;
     Canvas* root = GetRootCanvas();
     const Matrix4x4f rootWorldToLocal = root->GetGameObject().GetTransform().GetWorldToLocalMatrix();
-    RebuildElementList(GetGameObject().GetTransform(), rootWorldToLocal);
+    if (std::memcmp(&rootWorldToLocal, &m_RootWorldToLocal, sizeof(Matrix4x4f)) != 0)
+    {
+        m_RootWorldToLocal = rootWorldToLocal;
+        m_Flags |= kListDirty | kBatchesDirty;
+    }
+    const float alpha = GetCanvasAlpha();
+    if (IsListDirty())
+        RebuildElementList();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->SyncDirtyElements(this);
     CanvasBatchOptions options;
     options.notWorldSpace = GetRenderMode() != kRenderModeWorldSpace;
     options.bucketNormalizedSize = root->m_SortingBucketNormalizedSize;
@@ -605,9 +697,20 @@ void Canvas::UpdateBatches()
         const Rectf r = rect->GetRect();
         options.rectBucketSize = ComputeRectBucketSize(r.width, r.height, options.bucketNormalizedSize);
     }
-    ReleaseSheets();
-    ScheduleCanvasBatchGeneration(m_Batches, m_Elements.data(), int(m_Elements.size()), ColorRGBAf(1, 1, 1, GetCanvasAlpha()), options, &LiveMaterial);
-    m_BuildPending = true;
+    const CanvasBatchOptions& last = m_ScheduledOptions;
+    if (alpha != m_ScheduledAlpha || options.notWorldSpace != last.notWorldSpace || options.bucketNormalizedSize != last.bucketNormalizedSize ||
+        options.rectBucketSize != last.rectBucketSize || options.channelFlags != last.channelFlags || options.linearColorSpace != last.linearColorSpace)
+        MarkBatchesDirty();
+    if (AreBatchesDirty())
+    {
+        ReleaseSheets();
+        ScheduleCanvasBatchGeneration(m_Batches, m_Elements.data(), alpha > 0 ? int(m_Elements.size()) : 0, ColorRGBAf(1, 1, 1, alpha), options, &LiveMaterial);
+        m_BuildPending = true;
+        m_ScheduledAlpha = alpha;
+        m_ScheduledOptions = options;
+        m_Flags = uint8_t(m_Flags & ~kBatchesDirty);
+        ++m_BatchBuilds;
+    }
     for (Canvas* nested : m_NestedCanvases)
         if (!nested->m_OverrideSorting)
             nested->UpdateBatches();

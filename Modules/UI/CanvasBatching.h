@@ -69,6 +69,8 @@ struct CanvasRenderElement
     ColorRGBAf color {1, 1, 1, 1};
     float groupAlpha = 1;
     Matrix4x4f matrix;
+    // The renderer's own bounds, and the box of them in canvas space.
+    AABB localBounds = AABB::zero;
     MinMaxAABB bounds;
     // (minX, minY, -maxX, -maxY) and (maxX, maxY, -minX, -minY).
     Vector4f rectMin;

@@ -97,32 +97,79 @@ int CanvasManager::IndexOf(const Canvas* canvas) const
 
 void CanvasManager::AddDirtyRenderer(CanvasRenderer* renderer)
 {
-    if (renderer != nullptr && !IsDirtyRenderer(renderer))
-        m_DirtyRenderers.push_back(renderer);
+    if (renderer == nullptr)
+        return;
+    const Canvas* canvas = renderer->GetCanvas();
+    auto found = m_DirtyEntryOf.find(renderer);
+    if (found != m_DirtyEntryOf.end())
+    {
+        if (found->second == canvas)
+            return;
+        RemoveDirtyRenderer(renderer);
+    }
+    m_DirtyRenderers[canvas].push_back(renderer);
+    m_DirtyEntryOf[renderer] = canvas;
 }
 
 void CanvasManager::RemoveDirtyRenderer(CanvasRenderer* renderer)
 {
-    m_DirtyRenderers.erase(std::remove(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer), m_DirtyRenderers.end());
+    auto found = m_DirtyEntryOf.find(renderer);
+    if (found == m_DirtyEntryOf.end())
+        return;
+    auto entry = m_DirtyRenderers.find(found->second);
+    m_DirtyEntryOf.erase(found);
+    if (entry == m_DirtyRenderers.end())
+        return;
+    std::vector<CanvasRenderer*>& list = entry->second;
+    list.erase(std::remove(list.begin(), list.end(), renderer), list.end());
+    if (list.empty())
+        m_DirtyRenderers.erase(entry);
 }
 
 bool CanvasManager::IsDirtyRenderer(const CanvasRenderer* renderer) const
 {
-    return std::find(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer) != m_DirtyRenderers.end();
+    return m_DirtyEntryOf.count(renderer) != 0;
+}
+
+int CanvasManager::GetDirtyRendererCount(const Canvas* canvas) const
+{
+    auto entry = m_DirtyRenderers.find(canvas);
+    return entry != m_DirtyRenderers.end() ? int(entry->second.size()) : 0;
 }
 
 void CanvasManager::SyncDirtyElements()
 {
     CanvasRenderer::ProcessChanges();
+}
+
+void CanvasManager::SyncDirtyElements(Canvas* canvas)
+{
+    auto entry = m_DirtyRenderers.find(canvas);
+    if (entry == m_DirtyRenderers.end())
+        return;
+    const std::vector<CanvasRenderer*> dirty = std::move(entry->second);
+    m_DirtyRenderers.erase(entry);
+    for (CanvasRenderer* renderer : dirty)
+        m_DirtyEntryOf.erase(renderer);
     // A renderer of an inactive object keeps its changes, and its place, until it is active.
-    std::vector<CanvasRenderer*> kept;
-    const std::vector<CanvasRenderer*> dirty = std::move(m_DirtyRenderers);
-    m_DirtyRenderers.clear();
     for (CanvasRenderer* renderer : dirty)
         if (!renderer->SyncDirtyElements() && renderer->GetDirtyBits() != 0)
-            kept.push_back(renderer);
-    for (CanvasRenderer* renderer : kept)
-        AddDirtyRenderer(renderer);
+            AddDirtyRenderer(renderer);
+}
+
+void CanvasManager::DropCanvasEntry(Canvas* canvas)
+{
+    auto entry = m_DirtyRenderers.find(canvas);
+    if (entry == m_DirtyRenderers.end())
+        return;
+    const std::vector<CanvasRenderer*> listed = std::move(entry->second);
+    m_DirtyRenderers.erase(entry);
+    std::vector<CanvasRenderer*>& none = m_DirtyRenderers[nullptr];
+    for (CanvasRenderer* renderer : listed)
+    {
+        none.push_back(renderer);
+        m_DirtyEntryOf[renderer] = nullptr;
+    }
 }
 
 void CanvasManager::SortCanvases()

@@ -2,6 +2,7 @@
 
 #include "Runtime/Modules/ModuleInterfaces.h"
 
+#include <unordered_map>
 #include <vector>
 
 class GfxDevice;
@@ -38,12 +39,19 @@ public:
     int RenderOverlays(int displayIndex);
     int GetLastOverlayDrawCalls() const { return m_LastOverlayDrawCalls; }
 
-    // Renderers with changes not yet taken in; each is listed once.
+    // Renderers with changes not yet taken in, listed once each under their canvas (none until a
+    // canvas registers them).
     void AddDirtyRenderer(CanvasRenderer* renderer);
     void RemoveDirtyRenderer(CanvasRenderer* renderer);
     bool IsDirtyRenderer(const CanvasRenderer* renderer) const;
-    // Takes in the pending transform and sibling changes, then every listed renderer's changes.
+    int GetDirtyRendererCount(const Canvas* canvas) const;
+    // Takes in the pending transform and sibling changes of every canvas renderer.
     void SyncDirtyElements();
+    // Brings the canvas's listed renderers' elements up to date and empties its entry; renderers
+    // of inactive objects stay listed.
+    void SyncDirtyElements(Canvas* canvas);
+    // A destroyed canvas's renderers are listed under no canvas.
+    void DropCanvasEntry(Canvas* canvas);
 
     // The depth test canvas shaders read from "zizav_GUIZTestMode".
     static constexpr float kGUIZTestLessEqual = 4, kGUIZTestAlways = 8;
@@ -55,7 +63,9 @@ private:
     void SetupOverlayRendering(GfxDevice& device, int displayIndex);
 
     std::vector<Canvas*> m_Canvases;
-    std::vector<CanvasRenderer*> m_DirtyRenderers;
+    std::unordered_map<const Canvas*, std::vector<CanvasRenderer*>> m_DirtyRenderers;
+    // The entry each listed renderer is in.
+    std::unordered_map<const CanvasRenderer*, const Canvas*> m_DirtyEntryOf;
     int m_LastOverlayDrawCalls = 0;
 };
 
