@@ -5,7 +5,9 @@
 #include "Modules/UI/UIFieldRenames.h"
 #include "Modules/UI/UIBindings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptCall.h"
@@ -20,17 +22,44 @@ namespace UI
 {
 namespace
 {
-// The canvases rebuild after the late scripts and before the frame renders.
-// The canvases' will-render step runs late in the frame, before the cameras render; the player
-// loop's slot 84 is the particle systems' frame finish, so it takes the late canvas hook.
+// The canvas hooks of the player loop: the root rects are driven twice after the late scripts,
+// then, before the cameras render, the will-render step and the batch builds, then the camera
+// and world canvases are queued for the cameras.
+constexpr int kRectTransformsSlotA = PlayerLoopCallbacks::kCanvasAfterCameraA;
+constexpr int kRectTransformsSlotB = PlayerLoopCallbacks::kCanvasAfterCameraB;
 constexpr int kWillRenderCanvasesSlot = PlayerLoopCallbacks::kCanvasLateA;
+constexpr int kEmitCanvasesSlot = PlayerLoopCallbacks::kCanvasLateB;
 
 CanvasManager* s_Manager = nullptr;
 
-void WillRenderCanvasesSlot()
+void RectTransformsSlot()
 {
     if (s_Manager != nullptr)
-        s_Manager->UpdateCanvases();
+        s_Manager->UpdateCanvasRectTransforms();
+}
+
+void WillRenderCanvasesSlot()
+{
+    if (s_Manager == nullptr)
+        return;
+    s_Manager->PlaceCameraCanvases();
+    s_Manager->WillRenderCanvases();
+}
+
+void EmitCanvasesSlot()
+{
+    if (s_Manager != nullptr)
+        s_Manager->EmitCanvasesForCameras();
+}
+
+// A camera rendered outside the camera loop gets this frame's canvases of its own.
+void BeforeCameraRenderOnRequest(Camera& camera)
+{
+    if (s_Manager == nullptr)
+        return;
+    s_Manager->PlaceCameraCanvases();
+    s_Manager->WillRenderCanvases();
+    s_Manager->EmitCanvasesForCamera(camera);
 }
 
 void RenderDisplaySlot(int displayIndex)
@@ -54,16 +83,24 @@ void InitializeCanvasModule()
     SetIUISystem(s_Manager);
     RegisterUIInternalCalls();
     RegisterUIFieldRenames();
+    gPlayerLoopCallbacks.entries[kRectTransformsSlotA] = &RectTransformsSlot;
+    gPlayerLoopCallbacks.entries[kRectTransformsSlotB] = &RectTransformsSlot;
     gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = &WillRenderCanvasesSlot;
+    gPlayerLoopCallbacks.entries[kEmitCanvasesSlot] = &EmitCanvasesSlot;
     gPlayerLoopCallbacks.canvasRenderDisplay = &RenderDisplaySlot;
+    GlobalCallbacks::Get().beforeCameraRenderOnRequest.Register(&BeforeCameraRenderOnRequest, nullptr, nullptr);
 }
 
 void CleanupCanvasModule()
 {
     if (s_Manager == nullptr)
         return;
+    gPlayerLoopCallbacks.entries[kRectTransformsSlotA] = nullptr;
+    gPlayerLoopCallbacks.entries[kRectTransformsSlotB] = nullptr;
     gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = nullptr;
+    gPlayerLoopCallbacks.entries[kEmitCanvasesSlot] = nullptr;
     gPlayerLoopCallbacks.canvasRenderDisplay = nullptr;
+    GlobalCallbacks::Get().beforeCameraRenderOnRequest.Unregister(reinterpret_cast<void*>(&BeforeCameraRenderOnRequest), nullptr);
     SetIUISystem(nullptr);
     CanvasRenderer::CleanupChangeSystems();
     delete s_Manager;
@@ -196,21 +233,13 @@ void CanvasManager::SortCanvases()
     });
 }
 
-void CanvasManager::UpdateCanvases()
-{
-    UpdateCanvasRectTransforms();
-    PlaceCameraCanvases();
-    WillRenderCanvases();
-    EmitCanvasesForCameras();
-}
-
 void CanvasManager::UpdateCanvasRectTransforms()
 {
     // A copy: updating may move canvases between lists.
     const std::vector<Canvas*> canvases = m_Canvases;
     for (Canvas* canvas : canvases)
         if (canvas->GetParentCanvas() == nullptr)
-            canvas->UpdateCanvasRectTransform(true);
+            canvas->UpdateCanvasRectTransform(false);
 }
 
 void CanvasManager::PlaceCameraCanvases()
@@ -252,6 +281,21 @@ void CanvasManager::EmitCanvasesForCameras()
             canvas->EmitForCamera(canvas->GetRootCanvas()->GetCamera(), counter++);
         else if (mode == kRenderModeWorldSpace)
             canvas->EmitForCamera(nullptr, counter++);
+    }
+}
+
+void CanvasManager::EmitCanvasesForCamera(Camera& camera)
+{
+    SetGUIZTestMode(kGUIZTestLessEqual);
+    uint16_t counter = 0;
+    for (Canvas* canvas : m_Canvases)
+    {
+        const int mode = canvas->GetRenderMode();
+        if (mode == kRenderModeWorldSpace || (mode == kRenderModeScreenSpaceCamera && canvas->GetRootCanvas()->GetCamera() == &camera))
+        {
+            canvas->WaitForBatches();
+            canvas->EmitForCamera(&camera, counter++);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+class Camera;
 class GfxDevice;
 
 namespace UI
@@ -27,14 +28,17 @@ public:
     // overlays by their sorting roots' orders; then by instance ID.
     void SortCanvases();
 
-    // The frame's canvas work, in order: the rects of the screen-space roots, camera canvases
-    // placed before their cameras, the scripts' will-render step and every canvas's batch build,
-    // then the camera and world-space canvases queued for the cameras.
-    void UpdateCanvases();
+    // The frame's canvas work, each from its player-loop hook in this order: the rects of the
+    // screen-space roots (twice), camera canvases placed before their cameras, the scripts'
+    // will-render step and every canvas's batch build, then the camera and world-space canvases
+    // queued for the cameras.
     void UpdateCanvasRectTransforms();
     void PlaceCameraCanvases();
     void WillRenderCanvases();
     void EmitCanvasesForCameras();
+    // For a camera rendered on request: the world canvases and the camera canvases of that
+    // camera, queued for it alone.
+    void EmitCanvasesForCamera(Camera& camera);
     // Draws the overlay canvases of the display; returns the draw calls made.
     int RenderOverlays(int displayIndex);
     int GetLastOverlayDrawCalls() const { return m_LastOverlayDrawCalls; }

@@ -22,6 +22,8 @@
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
@@ -798,4 +800,40 @@ TEST_F(CanvasStartup, AStillCanvasKeepsItsListAndBatchesAndOnlyWhatChangedIsTake
     }));
     const plat::CapturedFrame back = Frame();
     EXPECT_PRED2(Near, kRed, OverlayPixel(back, -100, 60)) << frameprobe::PixelHex(OverlayPixel(back, -100, 60));
+}
+
+namespace
+{
+// What the camera had queued for itself when it began to render.
+size_t s_QueuedAtRender = 0;
+void RecordQueued(Camera& camera)
+{
+    s_QueuedAtRender = GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), camera.GetInstanceID()).size();
+}
+}
+
+TEST_F(CanvasStartup, ACameraRenderedOnRequestDrawsItsCanvasesOfItsOwn)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& eye = Root(CreateGameObjectWithComponents("RequestEye", "Transform", "Camera", nullptr));
+        Camera* camera = eye.QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        // Switched off: the frame's camera loop never draws it.
+        camera->SetEnabled(false);
+        GameObject& screen = Root(MakeCanvas("RequestCanvas", UI::kRenderModeScreenSpaceCamera));
+        UI::Canvas* canvas = screen.QueryComponent<UI::Canvas>();
+        canvas->SetCamera(camera);
+        canvas->SetPlaneDistance(5);
+        MakeImage(screen.GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(0, 0, 1, 1));
+        MakeImage(screen.GetTransform(), m_Square, m_Material, 40, 0, ColorRGBAf(0, 1, 0, 1));
+        s_QueuedAtRender = 0;
+        GlobalCallbacks::Get().beforeCameraRender.Register(&RecordQueued, nullptr, nullptr);
+        // Built, placed and queued within the request, in the frame the canvas was made.
+        camera->RenderOnRequest(0, nullptr, nullptr);
+        GlobalCallbacks::Get().beforeCameraRender.Unregister(reinterpret_cast<void*>(&RecordQueued), nullptr);
+        EXPECT_EQ(1u, s_QueuedAtRender);
+        EXPECT_EQ(0u, GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), camera->GetInstanceID()).size());
+        // The canvas stands its plane distance in front of the camera.
+        EXPECT_NEAR(5.0f, screen.GetTransform().GetPosition().z - eye.GetTransform().GetPosition().z, 0.001f);
+    }));
 }
