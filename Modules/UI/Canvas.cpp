@@ -235,6 +235,7 @@ void Canvas::RemoveFromManager()
 void Canvas::ResetBatches()
 {
     ResetCanvasBatchData(m_Batches);
+    EndBufferWrites(0, 0);
     m_BuildPending = false;
     ReleaseSheets();
 }
@@ -619,8 +620,75 @@ void Canvas::ReleaseSheets()
     m_Sheets.clear();
 }
 
+void Canvas::PrepareCanvasBuffers()
+{
+    EndBufferWrites(0, 0);
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t stride = GetCanvasVertexStride(m_AdditionalShaderChannelsFlag);
+    const uint32_t vertexBytes = stride * m_TotalVertices;
+    const uint32_t indexBytes = uint32_t(sizeof(uint16_t)) * m_TotalIndices;
+    // The pair is kept while only this canvas holds it and both buffers are large enough.
+    const bool keep = m_MeshData != nullptr && m_MeshData->refCount == 1 && m_MeshData->vertexBuffer->GetSize() >= vertexBytes &&
+                      m_MeshData->indexBuffer->GetSize() >= indexBytes;
+    if (!keep)
+    {
+        ReleaseBuffers();
+        if (vertexBytes == 0 && indexBytes == 0)
+            return;
+        // Rewritten whenever the batches change: the device keeps their staging memory.
+        GfxBufferDesc desc;
+        desc.usage = 1;
+        desc.size = std::max(1u, vertexBytes);
+        desc.stride = stride;
+        GfxBuffer* vertices = device.CreateBuffer(desc, nullptr);
+        desc.size = std::max(1u, indexBytes);
+        desc.target = kGfxBufferTargetIndex;
+        desc.stride = sizeof(uint16_t);
+        GfxBuffer* indices = device.CreateBuffer(desc, nullptr);
+        m_MeshData = new CanvasBatchMeshData(kMemDynamicArray, vertices, indices);
+    }
+    if (vertexBytes == 0 || indexBytes == 0)
+        return;
+    void* mappedVertices = device.BeginBufferWrite(m_MeshData->vertexBuffer, 0, vertexBytes);
+    void* mappedIndices = device.BeginBufferWrite(m_MeshData->indexBuffer, 0, indexBytes);
+    m_MappedBuffers = true;
+    if (mappedVertices == nullptr || mappedIndices == nullptr)
+    {
+        EndBufferWrites(0, 0);
+        return;
+    }
+    CanvasBatchData::Jobs& jobs = m_Batches.jobs;
+    jobs.mappedVertices = static_cast<uint8_t*>(mappedVertices);
+    jobs.mappedIndices = static_cast<uint16_t*>(mappedIndices);
+    jobs.mappedVertexBytes = vertexBytes;
+    jobs.mappedIndexCount = m_TotalIndices;
+}
+
+void Canvas::EndBufferWrites(size_t vertexBytes, size_t indexBytes)
+{
+    CanvasBatchData::Jobs& jobs = m_Batches.jobs;
+    jobs.mappedVertices = nullptr;
+    jobs.mappedIndices = nullptr;
+    if (!m_MappedBuffers)
+        return;
+    m_MappedBuffers = false;
+    if (m_MeshData == nullptr || !IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.EndBufferWrite(m_MeshData->vertexBuffer, vertexBytes);
+    device.EndBufferWrite(m_MeshData->indexBuffer, indexBytes);
+}
+
 void Canvas::ReleaseBuffers()
 {
+    if (m_MappedBuffers)
+    {
+        // The geometry job may still write into the mapped memory.
+        CompleteCanvasBatchGeneration(m_Batches);
+        EndBufferWrites(0, 0);
+    }
     if (m_MeshData != nullptr)
         m_MeshData->Release();
     m_MeshData = nullptr;
@@ -704,6 +772,8 @@ void Canvas::UpdateBatches()
     if (AreBatchesDirty())
     {
         ReleaseSheets();
+        // The geometry job writes straight into the device's mapped buffers, sized from the totals.
+        PrepareCanvasBuffers();
         ScheduleCanvasBatchGeneration(m_Batches, m_Elements.data(), alpha > 0 ? int(m_Elements.size()) : 0, ColorRGBAf(1, 1, 1, alpha), options, &LiveMaterial);
         m_BuildPending = true;
         m_ScheduledAlpha = alpha;
@@ -728,7 +798,16 @@ void Canvas::WaitForBatches()
         return;
     CompleteCanvasBatchGeneration(m_Batches);
     m_BuildPending = false;
-    UploadBuffers();
+    if (m_MappedBuffers && m_Batches.jobs.wroteMapped)
+    {
+        EndBufferWrites(size_t(m_Batches.stride) * m_Batches.vertexCount, sizeof(uint16_t) * m_Batches.indexCount);
+        m_Declaration = GetGfxDevice().GetVertexDeclaration(CanvasLayout(m_AdditionalShaderChannelsFlag));
+    }
+    else
+    {
+        EndBufferWrites(0, 0);
+        UploadBuffers();
+    }
     static const int mainTex = ShaderLab::GetPropertyID("_MainTex");
     static const int texelSize = ShaderLab::GetPropertyID("_MainTex_TexelSize");
     static const int alphaTex = ShaderLab::GetPropertyID("_AlphaTex");

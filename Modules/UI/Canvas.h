@@ -142,6 +142,11 @@ private:
     void CollectElements(Transform& transform);
     // Empties the element list; the renderers' slots are reset.
     void ReleaseElementList();
+    // Makes sure the buffer pair holds the canvas's totals and maps it for the geometry job.
+    void PrepareCanvasBuffers();
+    // Unmaps the pair, the bytes written going to the device.
+    void EndBufferWrites(size_t vertexBytes, size_t indexBytes);
+    // The fallback: the build's CPU arrays copied into the pair.
     void UploadBuffers();
     void ReleaseBuffers();
     void ReleaseSheets();
@@ -193,5 +198,6 @@ private:
     CanvasBatchMeshData* m_MeshData;
     VertexDeclaration* m_Declaration;
     bool m_Deactivating;
+    bool m_MappedBuffers = false;
 };
 }

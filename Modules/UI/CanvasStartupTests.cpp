@@ -742,6 +742,9 @@ TEST_F(CanvasStartup, AStillCanvasKeepsItsListAndBatchesAndOnlyWhatChangedIsTake
         EXPECT_EQ(0, first->GetSlot(false).elementIndex);
         EXPECT_EQ(1, second->GetSlot(false).elementIndex);
         EXPECT_EQ(nullptr, first->GetSlot(true).canvas);
+        // The geometry went straight into the device's mapped buffers.
+        EXPECT_TRUE(canvas->GetBatchData().jobs.wroteMapped);
+        EXPECT_TRUE(canvas->GetBatchData().vertices.empty());
         lists = canvas->GetListRebuildCount();
         builds = canvas->GetBatchBuildCount();
     }));
