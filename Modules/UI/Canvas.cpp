@@ -300,7 +300,14 @@ void Canvas::SetOverrideSorting(bool value)
 {
     if (m_ParentCanvas == nullptr || value == m_OverrideSorting)
         return;
+    ApplyOverrideSorting(value);
+}
+
+void Canvas::ApplyOverrideSorting(bool value)
+{
     m_OverrideSorting = value;
+    if (m_ParentCanvas == nullptr)
+        return;
     CanvasManager* manager = GetCanvasManagerPtr();
     std::vector<Canvas*>& nested = m_ParentCanvas->m_NestedCanvases;
     if (value)
@@ -892,6 +899,30 @@ int Canvas::RenderOverlay(GfxDevice& device)
     return draws;
 }
 
+bool Canvas::AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix, const AABB& bounds, int layer, Camera* camera, uint16_t sortTieBreak)
+{
+    bool clipped = false;
+    for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+        clipped = clipped || m_Batches.subBatches[size_t(s)].properties.useClipRect != 0;
+    // The renderer holds its own references on the buffers and sheets, so it outlives the
+    // canvas safely until the frame's renderers are cleared.
+    CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(nullptr, m_MeshData, m_Declaration,
+        m_Batches.stride, matrix, sortTieBreak, bounds, batch.material, layer, 0, 0, camera, clipped);
+    if (renderer == nullptr)
+        return false;
+    for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+    {
+        const CanvasSubBatch& sub = m_Batches.subBatches[size_t(s)];
+        DrawBuffersRange range;
+        range.firstIndexByte = sub.range.firstIndexByte;
+        range.indexCount = sub.range.indexCount;
+        range.baseVertex = sub.range.baseVertex;
+        range.vertexCount = sub.range.vertexCount;
+        renderer->AppendDraw(range, m_Sheets[size_t(s)]);
+    }
+    return true;
+}
+
 void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
 {
     const Matrix4x4f matrix = GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
@@ -920,25 +951,8 @@ void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
         }
         if (batch.subBatchCount == 0 || emptyBounds || m_MeshData == nullptr || m_Declaration == nullptr)
             continue;
-        bool clipped = false;
-        for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
-            clipped = clipped || m_Batches.subBatches[size_t(s)].properties.useClipRect != 0;
-        // The renderer holds its own references on the buffers and sheets, so it outlives the
-        // canvas safely until the frame's renderers are cleared.
-        CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(nullptr, m_MeshData, m_Declaration,
-            m_Batches.stride, matrix, sortTieBreak, bounds, batch.material, layer, 0, 0, camera, clipped);
-        if (renderer == nullptr)
+        if (!AddBatchRenderer(batch, matrix, bounds, layer, camera, sortTieBreak))
             return;
-        for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
-        {
-            const CanvasSubBatch& sub = m_Batches.subBatches[size_t(s)];
-            DrawBuffersRange range;
-            range.firstIndexByte = sub.range.firstIndexByte;
-            range.indexCount = sub.range.indexCount;
-            range.baseVertex = sub.range.baseVertex;
-            range.vertexCount = sub.range.vertexCount;
-            renderer->AppendDraw(range, m_Sheets[size_t(s)]);
-        }
     }
 }
 }

@@ -66,6 +66,8 @@ public:
     bool GetOverrideSorting() const { return m_OverrideSorting; }
     // Only on a nested canvas: moves it between its parent's list and the manager's.
     void SetOverrideSorting(bool value);
+    // Moves a nested canvas between its parent's list and the manager's; the canvases rebuild.
+    void ApplyOverrideSorting(bool value);
     int GetSortingOrder() const { return m_SortingOrder; }
     // Only on a root or an overriding canvas.
     void SetSortingOrder(int order);
@@ -135,6 +137,9 @@ public:
     int RenderOverlay(GfxDevice& device);
     // Queues the batches as intermediate renderers for its camera, or for every camera.
     void EmitForCamera(Camera* camera, uint16_t sortTieBreak);
+    // One intermediate renderer for a batch, with a draw per sub-batch; false when the renderer
+    // pool is exhausted.
+    bool AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix, const AABB& bounds, int layer, Camera* camera, uint16_t sortTieBreak);
     MinMaxAABB GetBounds() const { return m_Batches.bounds; }
     float GetCanvasAlpha();
 
