@@ -1,8 +1,9 @@
 // A canvas of 1,000 images and 200 twelve-glyph texts rebuilt and drawn every iteration: its
-// batches built from the elements, its shared buffers filled and its draw calls made through
-// the OpenGL ES device; beside it, raw GL on the same context uploading the same vertices into
-// one buffer and drawing them. After the table it prints the canvas's time over raw GL's
-// (goal: at most 2x on llvmpipe).
+// batches built from the elements on the job workers, the geometry job writing into the device
+// buffers mapped for the canvas's totals, and its draw calls made through the OpenGL ES device;
+// then the same canvas drawn again unchanged (its batches and buffers kept); beside them, raw GL
+// on the same context uploading the same vertices into one buffer and drawing them. After the
+// table it prints the canvas's time over raw GL's (goal: at most 2x on llvmpipe).
 #include "BestTimeReporter.h"
 
 #include "Modules/UI/CanvasBatching.h"
@@ -16,6 +17,7 @@
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -165,7 +167,9 @@ struct Scene
             elements.push_back(Element(text.get(), kGlyphs, float(i % 4) * 60, 160 + float(i / 4) * 2, 4, 2));
         const uint32_t vertexBytes = (kImages * 4 + kTexts * kGlyphs * 4) * 24;
         const uint32_t indexBytes = (kImages * 6 + kTexts * kGlyphs * 6) * 2;
+        // As the canvas makes its buffers: rewritten whenever the batches change.
         GfxBufferDesc desc;
+        desc.usage = 1;
         desc.size = vertexBytes;
         desc.stride = 24;
         vertices = device->CreateBuffer(desc, nullptr);
@@ -186,50 +190,85 @@ Scene& TheScene()
     return s_Scene;
 }
 
-void Write(GfxDevice& device, GfxBuffer* buffer, const void* data, size_t bytes)
+// The canvas's build as the canvas schedules it: the buffers mapped for the totals, the chain
+// of jobs, then the buffers unmapped with what the geometry job wrote.
+void RebuildIntoDevice(Scene& scene, UI::CanvasBatchData& batches, const UI::CanvasMaterialAlive& alive)
 {
-    if (void* mapped = device.BeginBufferWrite(buffer, 0, bytes))
-    {
-        std::memcpy(mapped, data, bytes);
-        device.EndBufferWrite(buffer, bytes);
-    }
+    const uint32_t totalVertices = kImages * 4 + kTexts * kGlyphs * 4;
+    const uint32_t totalIndices = kImages * 6 + kTexts * kGlyphs * 6;
+    UI::CanvasBatchData::Jobs& jobs = batches.jobs;
+    jobs.mappedVertices = static_cast<uint8_t*>(scene.device->BeginBufferWrite(scene.vertices, 0, size_t(totalVertices) * 24));
+    jobs.mappedIndices = static_cast<uint16_t*>(scene.device->BeginBufferWrite(scene.indices, 0, size_t(totalIndices) * 2));
+    jobs.mappedVertexBytes = size_t(totalVertices) * 24;
+    jobs.mappedIndexCount = totalIndices;
+    UI::ScheduleCanvasBatchGeneration(batches, scene.elements.data(), int(scene.elements.size()), ColorRGBAf(1, 1, 1, 1), {}, alive);
+    UI::CompleteCanvasBatchGeneration(batches);
+    scene.device->EndBufferWrite(scene.vertices, size_t(batches.vertexCount) * batches.stride);
+    scene.device->EndBufferWrite(scene.indices, size_t(batches.indexCount) * 2);
+    jobs.mappedVertices = nullptr;
+    jobs.mappedIndices = nullptr;
 }
+
+int DrawBatches(Scene& scene, const UI::CanvasBatchData& batches, ShaderPropertySheet& sheet)
+{
+    static const int sampleAdd = ShaderLab::GetPropertyID("_TextureSampleAdd");
+    VertexStreamSource stream;
+    stream.buffer = scene.vertices;
+    stream.stride = 24;
+    int draws = 0;
+    for (const UI::CanvasSubBatch& sub : batches.subBatches)
+    {
+        sheet.SetVector(sampleAdd, sub.properties.textureSampleAdd.GetPtr());
+        scene.device->SetShaderPropertiesCopied(sheet);
+        DrawBuffersRange range;
+        range.firstIndexByte = sub.range.firstIndexByte;
+        range.indexCount = sub.range.indexCount;
+        range.baseVertex = sub.range.baseVertex;
+        range.vertexCount = sub.range.vertexCount;
+        scene.device->DrawBuffers(scene.indices, &stream, 1, &range, 1, scene.declaration, 0x0D);
+        ++draws;
+    }
+    return draws;
+}
+
+const UI::CanvasMaterialAlive kAlive = [](int32_t id) { return id != 0; };
 
 void Canvas_RebuildAndDraw(benchmark::State& state)
 {
     Scene& scene = TheScene();
     if (!scene.device)
         return state.SkipWithError("no device");
-    const UI::CanvasMaterialAlive alive = [](int32_t id) { return id != 0; };
     UI::CanvasBatchData batches;
     ShaderPropertySheet sheet;
-    VertexStreamSource stream;
-    stream.buffer = scene.vertices;
-    stream.stride = 24;
     GLESCallLayer& layer = *scene.device->GetCallLayer();
-    const int sampleAdd = ShaderLab::GetPropertyID("_TextureSampleAdd");
     int draws = 0;
     for (auto _ : state)
     {
-        UI::BuildCanvasBatches(batches, scene.elements.data(), int(scene.elements.size()), ColorRGBAf(1, 1, 1, 1), {}, alive);
-        Write(*scene.device, scene.vertices, batches.vertices.data(), batches.vertices.size());
-        Write(*scene.device, scene.indices, batches.indices.data(), batches.indices.size() * 2);
-        draws = 0;
-        for (const UI::CanvasSubBatch& sub : batches.subBatches)
-        {
-            sheet.SetVector(sampleAdd, sub.properties.textureSampleAdd.GetPtr());
-            scene.device->SetShaderPropertiesCopied(sheet);
-            DrawBuffersRange range;
-            range.firstIndexByte = sub.range.firstIndexByte;
-            range.indexCount = sub.range.indexCount;
-            range.baseVertex = sub.range.baseVertex;
-            range.vertexCount = sub.range.vertexCount;
-            scene.device->DrawBuffers(scene.indices, &stream, 1, &range, 1, scene.declaration, 0x0D);
-            ++draws;
-        }
+        RebuildIntoDevice(scene, batches, kAlive);
+        if (!batches.jobs.wroteMapped)
+            return state.SkipWithError("the geometry did not go to the mapped buffers");
+        draws = DrawBatches(scene, batches, sheet);
         layer.Flush(1);
     }
     state.counters["draws"] = draws;
+    state.SetItemsProcessed(state.iterations() * (kImages + kTexts));
+}
+
+// A still canvas: nothing changed, so its batches and buffers are drawn as they are.
+void Canvas_DrawUnchanged(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    if (!scene.device)
+        return state.SkipWithError("no device");
+    UI::CanvasBatchData batches;
+    ShaderPropertySheet sheet;
+    GLESCallLayer& layer = *scene.device->GetCallLayer();
+    RebuildIntoDevice(scene, batches, kAlive);
+    for (auto _ : state)
+    {
+        DrawBatches(scene, batches, sheet);
+        layer.Flush(1);
+    }
     state.SetItemsProcessed(state.iterations() * (kImages + kTexts));
 }
 
@@ -279,6 +318,7 @@ void Canvas_RawGL(benchmark::State& state)
 
 // The software rasterizer shares the machine: the best of a few repetitions is compared.
 BENCHMARK(Canvas_RebuildAndDraw)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(4));
+BENCHMARK(Canvas_DrawUnchanged)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(4));
 BENCHMARK(Canvas_RawGL)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(4));
 
 class RatioReporter : public BestTimeReporter
@@ -292,6 +332,9 @@ public:
             return;
         std::printf("\n%d images and %d texts: canvas %.3f ms, raw GL %.3f ms per frame\n", kImages, kTexts, canvas * 1e3, raw * 1e3);
         std::printf("canvas / raw GL time: %.2fx (goal: at most 2x)\n", canvas / raw);
+        const double still = Seconds("Canvas_DrawUnchanged");
+        if (still > 0)
+            std::printf("unchanged canvas drawn: %.3f ms, %.2fx raw GL\n", still * 1e3, still / raw);
     }
 };
 }
@@ -299,8 +342,11 @@ public:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // The canvas builds on the job workers, as in the player.
+    InitializeJobSystems();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    CleanupJobSystems();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -121,6 +122,9 @@ Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
 Canvas::~Canvas()
 {
     CompleteCanvasBatchGeneration(m_Batches);
+    ReleaseElementList();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->DropCanvasEntry(this);
     ReleaseSheets();
     ReleaseBuffers();
 }
@@ -165,9 +169,9 @@ void Canvas::OnLoaded(int mode)
 void Canvas::PreDestroyCleanup()
 {
     ResetBatches();
-    m_Elements.clear();
-    m_ElementSlots.clear();
-    m_Markers.clear();
+    ReleaseElementList();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->DropCanvasEntry(this);
     ReleaseSheets();
     ReleaseBuffers();
     Super::PreDestroyCleanup();
@@ -186,6 +190,9 @@ void Canvas::AddToManager()
                 other->UpdateParentCanvas();
     }
     SendHierarchyChanged(GetGameObject().GetTransform());
+    MarkBatchesDirty();
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->MarkListDirty();
     UpdateCanvasRectTransform(true);
 }
 
@@ -195,6 +202,8 @@ void Canvas::RemoveFromManager()
     CanvasManager* manager = GetCanvasManagerPtr();
     if (manager != nullptr)
         manager->RemoveCanvas(this);
+    for (Canvas* canvas = m_ParentCanvas; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->MarkListDirty();
     if (m_ParentCanvas != nullptr)
     {
         std::vector<Canvas*>& nested = m_ParentCanvas->m_NestedCanvases;
@@ -217,9 +226,8 @@ void Canvas::RemoveFromManager()
                 other->UpdateParentCanvas();
             }
     ResetBatches();
-    m_Elements.clear();
-    m_ElementSlots.clear();
-    m_Markers.clear();
+    ReleaseElementList();
+    m_Flags = kListDirty | kBatchesDirty;
     if (GetGameObjectPtr() != nullptr)
         SendHierarchyChanged(GetGameObject().GetTransform());
 }
@@ -227,6 +235,7 @@ void Canvas::RemoveFromManager()
 void Canvas::ResetBatches()
 {
     ResetCanvasBatchData(m_Batches);
+    EndBufferWrites(0, 0);
     m_BuildPending = false;
     ReleaseSheets();
 }
@@ -291,7 +300,14 @@ void Canvas::SetOverrideSorting(bool value)
 {
     if (m_ParentCanvas == nullptr || value == m_OverrideSorting)
         return;
+    ApplyOverrideSorting(value);
+}
+
+void Canvas::ApplyOverrideSorting(bool value)
+{
     m_OverrideSorting = value;
+    if (m_ParentCanvas == nullptr)
+        return;
     CanvasManager* manager = GetCanvasManagerPtr();
     std::vector<Canvas*>& nested = m_ParentCanvas->m_NestedCanvases;
     if (value)
@@ -307,6 +323,9 @@ void Canvas::SetOverrideSorting(bool value)
         if (std::find(nested.begin(), nested.end(), this) == nested.end())
             nested.push_back(this);
     }
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->MarkListDirty();
+    MarkBatchesDirty();
     SendHierarchyChanged(GetGameObject().GetTransform());
 }
 
@@ -372,6 +391,12 @@ void Canvas::UpdateParentCanvas()
     const bool inManager = manager != nullptr && manager->Contains(this);
     if (found == m_ParentCanvas && (inManager || m_ParentCanvas != nullptr))
         return;
+    for (Canvas* canvas = m_ParentCanvas; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->MarkListDirty();
+    for (Canvas* canvas = found; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->MarkListDirty();
+    MarkListDirty();
+    MarkBatchesDirty();
     if (m_ParentCanvas != nullptr)
     {
         std::vector<Canvas*>& nested = m_ParentCanvas->m_NestedCanvases;
@@ -468,7 +493,81 @@ float Canvas::GetCanvasAlpha()
     return CanvasGroup::GetGroupAlpha(&GetGameObject().GetTransform(), stop, inherited);
 }
 
-void Canvas::RebuildElementList(Transform& transform, const Matrix4x4f& rootWorldToLocal)
+void Canvas::MarkListDirtyUpChain()
+{
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+    {
+        canvas->MarkListDirty();
+        if (!canvas->m_Elements.empty())
+            break;
+    }
+}
+
+int Canvas::AddRendererElement(CanvasRenderer* renderer, bool isPop)
+{
+    m_Elements.emplace_back();
+    m_ElementSlots.push_back({renderer, isPop});
+    return int(m_Elements.size()) - 1;
+}
+
+void Canvas::ReleaseRendererElement(int index)
+{
+    if (index < 0 || size_t(index) >= m_Elements.size())
+        return;
+    // The jobs of a pending build may still read the geometry.
+    CompleteBatchJobs();
+    CanvasRenderElement& element = m_Elements[size_t(index)];
+    if (element.geometry != nullptr)
+        element.geometry->Release();
+    element = CanvasRenderElement();
+    element.cull = true;
+    m_ElementSlots[size_t(index)] = {nullptr, false};
+}
+
+void Canvas::AdjustTotals(int64_t vertices, int64_t indices)
+{
+    m_TotalVertices = uint32_t(std::max<int64_t>(0, int64_t(m_TotalVertices) + vertices));
+    m_TotalIndices = uint32_t(std::max<int64_t>(0, int64_t(m_TotalIndices) + indices));
+}
+
+void Canvas::CompleteBatchJobs()
+{
+    CompleteCanvasBatchGeneration(m_Batches);
+}
+
+void Canvas::ReleaseElementList()
+{
+    CompleteCanvasBatchGeneration(m_Batches);
+    for (const ElementSlot& slot : m_ElementSlots)
+        if (slot.renderer != nullptr)
+        {
+            // A renderer not found again must not keep pointing here.
+            CanvasRenderer& renderer = *slot.renderer;
+            if (renderer.GetCanvas() == this)
+                renderer.ForgetSlots();
+            else
+                renderer.GetSlot(slot.pop) = CanvasRendererSlot();
+        }
+    for (CanvasRenderElement& element : m_Elements)
+        if (element.geometry != nullptr)
+            element.geometry->Release();
+    m_Elements.clear();
+    m_ElementSlots.clear();
+    m_Markers.clear();
+    m_TotalVertices = m_TotalIndices = 0;
+}
+
+void Canvas::RebuildElementList()
+{
+    ReleaseElementList();
+    m_Flags = 0;
+    ++m_ListRebuilds;
+    if (GetGameObjectPtr() != nullptr)
+        CollectElements(GetGameObject().GetTransform());
+    m_Flags = kBatchesDirty;
+}
+
+void Canvas::CollectElements(Transform& transform)
 {
     GameObject& object = transform.GetGameObject();
     if (!object.IsActiveInHierarchy())
@@ -488,38 +587,33 @@ void Canvas::RebuildElementList(Transform& transform, const Matrix4x4f& rootWorl
             }
             return;
         }
-    Transform* canvasTransform = &GetGameObject().GetTransform();
     CanvasRenderer* renderer = object.QueryComponent<CanvasRenderer>();
     if (renderer != nullptr)
     {
-        m_Elements.emplace_back();
-        renderer->FillElement(m_Elements.back(), false, rootWorldToLocal, canvasTransform);
-        m_ElementSlots.push_back({renderer, false});
+        // A renderer left by another canvas first leaves it properly.
+        if (renderer->GetCanvas() != nullptr && renderer->GetCanvas() != this)
+            renderer->WillDeactivate();
+        renderer->RegisterWithCanvas(*this, false);
     }
     for (int i = 0; i < transform.GetChildCount(); ++i)
-        RebuildElementList(transform.GetChild(i), rootWorldToLocal);
+        CollectElements(transform.GetChild(i));
     if (renderer != nullptr && renderer->GetHasPopInstruction())
-    {
-        m_Elements.emplace_back();
-        renderer->FillElement(m_Elements.back(), true, rootWorldToLocal, canvasTransform);
-        m_ElementSlots.push_back({renderer, true});
-    }
+        renderer->RegisterWithCanvas(*this, true);
 }
 
 int Canvas::AssignAbsoluteDepths(int counter)
 {
     size_t marker = 0;
-    for (const ElementSlot& slot : m_ElementSlots)
+    for (size_t i = 0; i < m_ElementSlots.size(); ++i)
     {
+        const ElementSlot& slot = m_ElementSlots[i];
         if (slot.renderer == nullptr)
         {
-            if (marker < m_Markers.size())
+            if (m_Elements[i].nestedCanvasMarker && marker < m_Markers.size())
                 counter = m_Markers[marker++]->AssignAbsoluteDepths(counter);
             continue;
         }
-        if (!slot.pop)
-            slot.renderer->SetAbsoluteDepth(counter);
-        ++counter;
+        slot.renderer->GetSlot(slot.pop).absoluteDepth = counter++;
     }
     for (; marker < m_Markers.size(); ++marker)
         counter = m_Markers[marker]->AssignAbsoluteDepths(counter);
@@ -533,8 +627,75 @@ void Canvas::ReleaseSheets()
     m_Sheets.clear();
 }
 
+void Canvas::PrepareCanvasBuffers()
+{
+    EndBufferWrites(0, 0);
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t stride = GetCanvasVertexStride(m_AdditionalShaderChannelsFlag);
+    const uint32_t vertexBytes = stride * m_TotalVertices;
+    const uint32_t indexBytes = uint32_t(sizeof(uint16_t)) * m_TotalIndices;
+    // The pair is kept while only this canvas holds it and both buffers are large enough.
+    const bool keep = m_MeshData != nullptr && m_MeshData->refCount == 1 && m_MeshData->vertexBuffer->GetSize() >= vertexBytes &&
+                      m_MeshData->indexBuffer->GetSize() >= indexBytes;
+    if (!keep)
+    {
+        ReleaseBuffers();
+        if (vertexBytes == 0 && indexBytes == 0)
+            return;
+        // Rewritten whenever the batches change: the device keeps their staging memory.
+        GfxBufferDesc desc;
+        desc.usage = 1;
+        desc.size = std::max(1u, vertexBytes);
+        desc.stride = stride;
+        GfxBuffer* vertices = device.CreateBuffer(desc, nullptr);
+        desc.size = std::max(1u, indexBytes);
+        desc.target = kGfxBufferTargetIndex;
+        desc.stride = sizeof(uint16_t);
+        GfxBuffer* indices = device.CreateBuffer(desc, nullptr);
+        m_MeshData = new CanvasBatchMeshData(kMemDynamicArray, vertices, indices);
+    }
+    if (vertexBytes == 0 || indexBytes == 0)
+        return;
+    void* mappedVertices = device.BeginBufferWrite(m_MeshData->vertexBuffer, 0, vertexBytes);
+    void* mappedIndices = device.BeginBufferWrite(m_MeshData->indexBuffer, 0, indexBytes);
+    m_MappedBuffers = true;
+    if (mappedVertices == nullptr || mappedIndices == nullptr)
+    {
+        EndBufferWrites(0, 0);
+        return;
+    }
+    CanvasBatchData::Jobs& jobs = m_Batches.jobs;
+    jobs.mappedVertices = static_cast<uint8_t*>(mappedVertices);
+    jobs.mappedIndices = static_cast<uint16_t*>(mappedIndices);
+    jobs.mappedVertexBytes = vertexBytes;
+    jobs.mappedIndexCount = m_TotalIndices;
+}
+
+void Canvas::EndBufferWrites(size_t vertexBytes, size_t indexBytes)
+{
+    CanvasBatchData::Jobs& jobs = m_Batches.jobs;
+    jobs.mappedVertices = nullptr;
+    jobs.mappedIndices = nullptr;
+    if (!m_MappedBuffers)
+        return;
+    m_MappedBuffers = false;
+    if (m_MeshData == nullptr || !IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.EndBufferWrite(m_MeshData->vertexBuffer, vertexBytes);
+    device.EndBufferWrite(m_MeshData->indexBuffer, indexBytes);
+}
+
 void Canvas::ReleaseBuffers()
 {
+    if (m_MappedBuffers)
+    {
+        // The geometry job may still write into the mapped memory.
+        CompleteCanvasBatchGeneration(m_Batches);
+        EndBufferWrites(0, 0);
+    }
     if (m_MeshData != nullptr)
         m_MeshData->Release();
     m_MeshData = nullptr;
@@ -584,17 +745,23 @@ void Canvas::UploadBuffers()
 
 void Canvas::UpdateBatches()
 {
-    // The jobs of the last build read the elements until they are done.
+    // The jobs of the last build read the elements until they are done; a build not yet taken
+    // in stays pending.
     CompleteCanvasBatchGeneration(m_Batches);
-    m_BuildPending = false;
-    m_Elements.clear();
-    m_ElementSlots.clear();
-    m_Markers.clear();
     if (GetGameObjectPtr() == nullptr)
         return;
     Canvas* root = GetRootCanvas();
     const Matrix4x4f rootWorldToLocal = root->GetGameObject().GetTransform().GetWorldToLocalMatrix();
-    RebuildElementList(GetGameObject().GetTransform(), rootWorldToLocal);
+    if (std::memcmp(&rootWorldToLocal, &m_RootWorldToLocal, sizeof(Matrix4x4f)) != 0)
+    {
+        m_RootWorldToLocal = rootWorldToLocal;
+        m_Flags |= kListDirty | kBatchesDirty;
+    }
+    const float alpha = GetCanvasAlpha();
+    if (IsListDirty())
+        RebuildElementList();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->SyncDirtyElements(this);
     CanvasBatchOptions options;
     options.notWorldSpace = GetRenderMode() != kRenderModeWorldSpace;
     options.bucketNormalizedSize = root->m_SortingBucketNormalizedSize;
@@ -605,9 +772,22 @@ void Canvas::UpdateBatches()
         const Rectf r = rect->GetRect();
         options.rectBucketSize = ComputeRectBucketSize(r.width, r.height, options.bucketNormalizedSize);
     }
-    ReleaseSheets();
-    ScheduleCanvasBatchGeneration(m_Batches, m_Elements.data(), int(m_Elements.size()), ColorRGBAf(1, 1, 1, GetCanvasAlpha()), options, &LiveMaterial);
-    m_BuildPending = true;
+    const CanvasBatchOptions& last = m_ScheduledOptions;
+    if (alpha != m_ScheduledAlpha || options.notWorldSpace != last.notWorldSpace || options.bucketNormalizedSize != last.bucketNormalizedSize ||
+        options.rectBucketSize != last.rectBucketSize || options.channelFlags != last.channelFlags || options.linearColorSpace != last.linearColorSpace)
+        MarkBatchesDirty();
+    if (AreBatchesDirty())
+    {
+        ReleaseSheets();
+        // The geometry job writes straight into the device's mapped buffers, sized from the totals.
+        PrepareCanvasBuffers();
+        ScheduleCanvasBatchGeneration(m_Batches, m_Elements.data(), alpha > 0 ? int(m_Elements.size()) : 0, ColorRGBAf(1, 1, 1, alpha), options, &LiveMaterial);
+        m_BuildPending = true;
+        m_ScheduledAlpha = alpha;
+        m_ScheduledOptions = options;
+        m_Flags = uint8_t(m_Flags & ~kBatchesDirty);
+        ++m_BatchBuilds;
+    }
     for (Canvas* nested : m_NestedCanvases)
         if (!nested->m_OverrideSorting)
             nested->UpdateBatches();
@@ -625,7 +805,16 @@ void Canvas::WaitForBatches()
         return;
     CompleteCanvasBatchGeneration(m_Batches);
     m_BuildPending = false;
-    UploadBuffers();
+    if (m_MappedBuffers && m_Batches.jobs.wroteMapped)
+    {
+        EndBufferWrites(size_t(m_Batches.stride) * m_Batches.vertexCount, sizeof(uint16_t) * m_Batches.indexCount);
+        m_Declaration = GetGfxDevice().GetVertexDeclaration(CanvasLayout(m_AdditionalShaderChannelsFlag));
+    }
+    else
+    {
+        EndBufferWrites(0, 0);
+        UploadBuffers();
+    }
     static const int mainTex = ShaderLab::GetPropertyID("_MainTex");
     static const int texelSize = ShaderLab::GetPropertyID("_MainTex_TexelSize");
     static const int alphaTex = ShaderLab::GetPropertyID("_AlphaTex");
@@ -710,6 +899,30 @@ int Canvas::RenderOverlay(GfxDevice& device)
     return draws;
 }
 
+bool Canvas::AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix, const AABB& bounds, int layer, Camera* camera, uint16_t sortTieBreak)
+{
+    bool clipped = false;
+    for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+        clipped = clipped || m_Batches.subBatches[size_t(s)].properties.useClipRect != 0;
+    // The renderer holds its own references on the buffers and sheets, so it outlives the
+    // canvas safely until the frame's renderers are cleared.
+    CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(nullptr, m_MeshData, m_Declaration,
+        m_Batches.stride, matrix, sortTieBreak, bounds, batch.material, layer, 0, 0, camera, clipped);
+    if (renderer == nullptr)
+        return false;
+    for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+    {
+        const CanvasSubBatch& sub = m_Batches.subBatches[size_t(s)];
+        DrawBuffersRange range;
+        range.firstIndexByte = sub.range.firstIndexByte;
+        range.indexCount = sub.range.indexCount;
+        range.baseVertex = sub.range.baseVertex;
+        range.vertexCount = sub.range.vertexCount;
+        renderer->AppendDraw(range, m_Sheets[size_t(s)]);
+    }
+    return true;
+}
+
 void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
 {
     const Matrix4x4f matrix = GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
@@ -738,25 +951,8 @@ void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
         }
         if (batch.subBatchCount == 0 || emptyBounds || m_MeshData == nullptr || m_Declaration == nullptr)
             continue;
-        bool clipped = false;
-        for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
-            clipped = clipped || m_Batches.subBatches[size_t(s)].properties.useClipRect != 0;
-        // The renderer holds its own references on the buffers and sheets, so it outlives the
-        // canvas safely until the frame's renderers are cleared.
-        CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(nullptr, m_MeshData, m_Declaration,
-            m_Batches.stride, matrix, sortTieBreak, bounds, batch.material, layer, 0, 0, camera, clipped);
-        if (renderer == nullptr)
+        if (!AddBatchRenderer(batch, matrix, bounds, layer, camera, sortTieBreak))
             return;
-        for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
-        {
-            const CanvasSubBatch& sub = m_Batches.subBatches[size_t(s)];
-            DrawBuffersRange range;
-            range.firstIndexByte = sub.range.firstIndexByte;
-            range.indexCount = sub.range.indexCount;
-            range.baseVertex = sub.range.baseVertex;
-            range.vertexCount = sub.range.vertexCount;
-            renderer->AppendDraw(range, m_Sheets[size_t(s)]);
-        }
     }
 }
 }

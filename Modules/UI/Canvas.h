@@ -66,6 +66,8 @@ public:
     bool GetOverrideSorting() const { return m_OverrideSorting; }
     // Only on a nested canvas: moves it between its parent's list and the manager's.
     void SetOverrideSorting(bool value);
+    // Moves a nested canvas between its parent's list and the manager's; the canvases rebuild.
+    void ApplyOverrideSorting(bool value);
     int GetSortingOrder() const { return m_SortingOrder; }
     // Only on a root or an overriding canvas.
     void SetSortingOrder(int order);
@@ -94,10 +96,33 @@ public:
     // Ortho projection of the target display times the root's local-to-world matrix.
     Matrix4x4f GetOverlayProjection();
 
-    // Rebuilds the element list from the hierarchy and the batches from it.
-    // Collects the elements and schedules the batch build, for nested canvases too; the build is
-    // taken in (uploaded, property sheets made) by WaitForBatches.
+    // The frame's update, for nested canvases too: the element list rebuilt when the hierarchy
+    // below changed, the renderers' pending changes applied to their elements, and the batch
+    // build scheduled only when something changed; the build is taken in (uploaded, property
+    // sheets made) by WaitForBatches.
     void UpdateBatches();
+    // Walks the hierarchy again for the canvas's renderers and nested canvases.
+    void RebuildElementList();
+    void MarkListDirty() { m_Flags |= kListDirty; }
+    // This canvas and its parents up to the first one with elements rebuild their lists.
+    void MarkListDirtyUpChain();
+    void MarkBatchesDirty() { m_Flags |= kBatchesDirty; }
+    bool IsListDirty() const { return (m_Flags & kListDirty) != 0; }
+    bool AreBatchesDirty() const { return (m_Flags & kBatchesDirty) != 0; }
+    // How often the list was rebuilt and the batch build scheduled.
+    int GetListRebuildCount() const { return m_ListRebuilds; }
+    int GetBatchBuildCount() const { return m_BatchBuilds; }
+    // A renderer's element (appended in hierarchy order); returns its index.
+    int AddRendererElement(CanvasRenderer* renderer, bool isPop);
+    // Lets go of the element's geometry and its renderer entry.
+    void ReleaseRendererElement(int index);
+    CanvasRenderElement& GetElement(int index) { return m_Elements[size_t(index)]; }
+    const Matrix4x4f& GetRootWorldToLocal() const { return m_RootWorldToLocal; }
+    void AdjustTotals(int64_t vertices, int64_t indices);
+    uint32_t GetTotalVertices() const { return m_TotalVertices; }
+    uint32_t GetTotalIndices() const { return m_TotalIndices; }
+    // Waits for the batch jobs still reading the elements.
+    void CompleteBatchJobs();
     void WaitForBatches();
     // Drops the batches (the build completed first) and their property sheets.
     void ResetBatches();
@@ -112,11 +137,21 @@ public:
     int RenderOverlay(GfxDevice& device);
     // Queues the batches as intermediate renderers for its camera, or for every camera.
     void EmitForCamera(Camera* camera, uint16_t sortTieBreak);
+    // One intermediate renderer for a batch, with a draw per sub-batch; false when the renderer
+    // pool is exhausted.
+    bool AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix, const AABB& bounds, int layer, Camera* camera, uint16_t sortTieBreak);
     MinMaxAABB GetBounds() const { return m_Batches.bounds; }
     float GetCanvasAlpha();
 
 private:
-    void RebuildElementList(Transform& transform, const Matrix4x4f& rootWorldToLocal);
+    void CollectElements(Transform& transform);
+    // Empties the element list; the renderers' slots are reset.
+    void ReleaseElementList();
+    // Makes sure the buffer pair holds the canvas's totals and maps it for the geometry job.
+    void PrepareCanvasBuffers();
+    // Unmaps the pair, the bytes written going to the device.
+    void EndBufferWrites(size_t vertexBytes, size_t indexBytes);
+    // The fallback: the build's CPU arrays copied into the pair.
     void UploadBuffers();
     void ReleaseBuffers();
     void ReleaseSheets();
@@ -148,11 +183,26 @@ private:
     };
     std::vector<ElementSlot> m_ElementSlots;
     std::vector<CanvasRenderElement> m_Elements;
+    enum : uint8_t
+    {
+        kBatchesDirty = 2,
+        kListDirty = 4,
+    };
+    uint8_t m_Flags = kListDirty | kBatchesDirty;
+    uint32_t m_TotalVertices = 0;
+    uint32_t m_TotalIndices = 0;
+    Matrix4x4f m_RootWorldToLocal = Matrix4x4f::identity;
+    // What the last build was scheduled with; a change schedules a new one.
+    float m_ScheduledAlpha = -1;
+    CanvasBatchOptions m_ScheduledOptions;
+    int m_ListRebuilds = 0;
+    int m_BatchBuilds = 0;
     CanvasBatchData m_Batches;
     bool m_BuildPending = false;
     std::vector<ShaderPropertySheet*> m_Sheets;
     CanvasBatchMeshData* m_MeshData;
     VertexDeclaration* m_Declaration;
     bool m_Deactivating;
+    bool m_MappedBuffers = false;
 };
 }

@@ -121,10 +121,27 @@ struct CellRecord
 void FillGeometry(CanvasBatchData& out, const std::vector<CanvasDrawInstruction>& instructions, const CanvasBatchOptions& options)
 {
     const int flags = options.channelFlags;
-    // Every byte is written below: only the size changes.
-    out.vertices.resize(size_t(out.stride) * out.vertexCount);
-    out.indices.resize(out.indexCount);
-    uint8_t* v = out.vertices.data();
+    uint8_t* v = nullptr;
+    uint16_t* indices = nullptr;
+    const size_t vertexBytes = size_t(out.stride) * out.vertexCount;
+    CanvasBatchData::Jobs& jobs = out.jobs;
+    jobs.wroteMapped = jobs.mappedVertices != nullptr && jobs.mappedIndices != nullptr && vertexBytes <= jobs.mappedVertexBytes &&
+                       out.indexCount <= jobs.mappedIndexCount;
+    if (jobs.wroteMapped)
+    {
+        out.vertices.clear();
+        out.indices.clear();
+        v = jobs.mappedVertices;
+        indices = jobs.mappedIndices;
+    }
+    else
+    {
+        // Every byte is written below: only the size changes.
+        out.vertices.resize(vertexBytes);
+        out.indices.resize(out.indexCount);
+        v = out.vertices.data();
+        indices = out.indices.data();
+    }
     uint32_t vertexPosition = 0, indexPosition = 0;
     static const float kZero[4] = {0, 0, 0, 0};
     static const float kNormal[3] = {0, 0, -1};
@@ -197,7 +214,7 @@ void FillGeometry(CanvasBatchData& out, const std::vector<CanvasDrawInstruction>
             }
             else
                 std::memcpy(&index, indexData + 4 * i, 4);
-            out.indices[indexPosition + i] = uint16_t(int64_t(index) + shift);
+            indices[indexPosition + i] = uint16_t(int64_t(index) + shift);
         }
         vertexPosition += e.submesh.vertexCount;
         indexPosition += e.submesh.indexCount;
@@ -445,6 +462,7 @@ namespace
 {
 void ResetBatchOutput(CanvasBatchData& out, const CanvasBatchOptions& options)
 {
+    out.jobs.wroteMapped = false;
     out.batches.clear();
     out.subBatches.clear();
     out.bounds = EmptyBounds();
@@ -574,6 +592,9 @@ void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* element
     const CanvasBatchOptions& options, const CanvasMaterialAlive& materialAlive)
 {
     CompleteCanvasBatchGeneration(out);
+    // This build fills the arrays here.
+    out.jobs.mappedVertices = nullptr;
+    out.jobs.mappedIndices = nullptr;
     ResetBatchOutput(out, options);
     if (!(canvasColor.a > 0) || elementCount == 0)
         return;

@@ -69,6 +69,8 @@ struct CanvasRenderElement
     ColorRGBAf color {1, 1, 1, 1};
     float groupAlpha = 1;
     Matrix4x4f matrix;
+    // The renderer's own bounds, and the box of them in canvas space.
+    AABB localBounds = AABB::zero;
     MinMaxAABB bounds;
     // (minX, minY, -maxX, -maxY) and (maxX, maxY, -minX, -minY).
     Vector4f rectMin;
@@ -152,7 +154,8 @@ struct CanvasDrawInstruction
     ColorRGBAf color;
 };
 
-// A canvas's batches and its filled buffers (CPU side; the canvas uploads them to the device).
+// A canvas's batches and its filled buffers: the device's mapped buffers when the canvas mapped
+// them for the build, else the CPU arrays here.
 struct CanvasBatchData
 {
     std::vector<CanvasBatch> batches;
@@ -180,6 +183,14 @@ struct CanvasBatchData
         std::vector<std::vector<CanvasDrawEntry>> rangeEntries;
         // Made by the batch job, written out by the geometry job.
         std::vector<CanvasDrawInstruction> instructions;
+        // The device buffers' mapped memory the geometry job writes into, sized from the
+        // canvas's totals (none: the geometry goes to `vertices` and `indices`).
+        uint8_t* mappedVertices = nullptr;
+        uint16_t* mappedIndices = nullptr;
+        size_t mappedVertexBytes = 0;
+        size_t mappedIndexCount = 0;
+        // Whether the last geometry went to the mapped memory.
+        bool wroteMapped = false;
     } jobs;
 
     CanvasBatchData() = default;

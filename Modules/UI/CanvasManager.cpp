@@ -5,7 +5,9 @@
 #include "Modules/UI/UIFieldRenames.h"
 #include "Modules/UI/UIBindings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptCall.h"
@@ -20,17 +22,44 @@ namespace UI
 {
 namespace
 {
-// The canvases rebuild after the late scripts and before the frame renders.
-// The canvases' will-render step runs late in the frame, before the cameras render; the player
-// loop's slot 84 is the particle systems' frame finish, so it takes the late canvas hook.
+// The canvas hooks of the player loop: the root rects are driven twice after the late scripts,
+// then, before the cameras render, the will-render step and the batch builds, then the camera
+// and world canvases are queued for the cameras.
+constexpr int kRectTransformsSlotA = PlayerLoopCallbacks::kCanvasAfterCameraA;
+constexpr int kRectTransformsSlotB = PlayerLoopCallbacks::kCanvasAfterCameraB;
 constexpr int kWillRenderCanvasesSlot = PlayerLoopCallbacks::kCanvasLateA;
+constexpr int kEmitCanvasesSlot = PlayerLoopCallbacks::kCanvasLateB;
 
 CanvasManager* s_Manager = nullptr;
 
-void WillRenderCanvasesSlot()
+void RectTransformsSlot()
 {
     if (s_Manager != nullptr)
-        s_Manager->UpdateCanvases();
+        s_Manager->UpdateCanvasRectTransforms();
+}
+
+void WillRenderCanvasesSlot()
+{
+    if (s_Manager == nullptr)
+        return;
+    s_Manager->PlaceCameraCanvases();
+    s_Manager->WillRenderCanvases();
+}
+
+void EmitCanvasesSlot()
+{
+    if (s_Manager != nullptr)
+        s_Manager->EmitCanvasesForCameras();
+}
+
+// A camera rendered outside the camera loop gets this frame's canvases of its own.
+void BeforeCameraRenderOnRequest(Camera& camera)
+{
+    if (s_Manager == nullptr)
+        return;
+    s_Manager->PlaceCameraCanvases();
+    s_Manager->WillRenderCanvases();
+    s_Manager->EmitCanvasesForCamera(camera);
 }
 
 void RenderDisplaySlot(int displayIndex)
@@ -54,16 +83,24 @@ void InitializeCanvasModule()
     SetIUISystem(s_Manager);
     RegisterUIInternalCalls();
     RegisterUIFieldRenames();
+    gPlayerLoopCallbacks.entries[kRectTransformsSlotA] = &RectTransformsSlot;
+    gPlayerLoopCallbacks.entries[kRectTransformsSlotB] = &RectTransformsSlot;
     gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = &WillRenderCanvasesSlot;
+    gPlayerLoopCallbacks.entries[kEmitCanvasesSlot] = &EmitCanvasesSlot;
     gPlayerLoopCallbacks.canvasRenderDisplay = &RenderDisplaySlot;
+    GlobalCallbacks::Get().beforeCameraRenderOnRequest.Register(&BeforeCameraRenderOnRequest, nullptr, nullptr);
 }
 
 void CleanupCanvasModule()
 {
     if (s_Manager == nullptr)
         return;
+    gPlayerLoopCallbacks.entries[kRectTransformsSlotA] = nullptr;
+    gPlayerLoopCallbacks.entries[kRectTransformsSlotB] = nullptr;
     gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = nullptr;
+    gPlayerLoopCallbacks.entries[kEmitCanvasesSlot] = nullptr;
     gPlayerLoopCallbacks.canvasRenderDisplay = nullptr;
+    GlobalCallbacks::Get().beforeCameraRenderOnRequest.Unregister(reinterpret_cast<void*>(&BeforeCameraRenderOnRequest), nullptr);
     SetIUISystem(nullptr);
     CanvasRenderer::CleanupChangeSystems();
     delete s_Manager;
@@ -97,32 +134,79 @@ int CanvasManager::IndexOf(const Canvas* canvas) const
 
 void CanvasManager::AddDirtyRenderer(CanvasRenderer* renderer)
 {
-    if (renderer != nullptr && !IsDirtyRenderer(renderer))
-        m_DirtyRenderers.push_back(renderer);
+    if (renderer == nullptr)
+        return;
+    const Canvas* canvas = renderer->GetCanvas();
+    auto found = m_DirtyEntryOf.find(renderer);
+    if (found != m_DirtyEntryOf.end())
+    {
+        if (found->second == canvas)
+            return;
+        RemoveDirtyRenderer(renderer);
+    }
+    m_DirtyRenderers[canvas].push_back(renderer);
+    m_DirtyEntryOf[renderer] = canvas;
 }
 
 void CanvasManager::RemoveDirtyRenderer(CanvasRenderer* renderer)
 {
-    m_DirtyRenderers.erase(std::remove(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer), m_DirtyRenderers.end());
+    auto found = m_DirtyEntryOf.find(renderer);
+    if (found == m_DirtyEntryOf.end())
+        return;
+    auto entry = m_DirtyRenderers.find(found->second);
+    m_DirtyEntryOf.erase(found);
+    if (entry == m_DirtyRenderers.end())
+        return;
+    std::vector<CanvasRenderer*>& list = entry->second;
+    list.erase(std::remove(list.begin(), list.end(), renderer), list.end());
+    if (list.empty())
+        m_DirtyRenderers.erase(entry);
 }
 
 bool CanvasManager::IsDirtyRenderer(const CanvasRenderer* renderer) const
 {
-    return std::find(m_DirtyRenderers.begin(), m_DirtyRenderers.end(), renderer) != m_DirtyRenderers.end();
+    return m_DirtyEntryOf.count(renderer) != 0;
+}
+
+int CanvasManager::GetDirtyRendererCount(const Canvas* canvas) const
+{
+    auto entry = m_DirtyRenderers.find(canvas);
+    return entry != m_DirtyRenderers.end() ? int(entry->second.size()) : 0;
 }
 
 void CanvasManager::SyncDirtyElements()
 {
     CanvasRenderer::ProcessChanges();
+}
+
+void CanvasManager::SyncDirtyElements(Canvas* canvas)
+{
+    auto entry = m_DirtyRenderers.find(canvas);
+    if (entry == m_DirtyRenderers.end())
+        return;
+    const std::vector<CanvasRenderer*> dirty = std::move(entry->second);
+    m_DirtyRenderers.erase(entry);
+    for (CanvasRenderer* renderer : dirty)
+        m_DirtyEntryOf.erase(renderer);
     // A renderer of an inactive object keeps its changes, and its place, until it is active.
-    std::vector<CanvasRenderer*> kept;
-    const std::vector<CanvasRenderer*> dirty = std::move(m_DirtyRenderers);
-    m_DirtyRenderers.clear();
     for (CanvasRenderer* renderer : dirty)
         if (!renderer->SyncDirtyElements() && renderer->GetDirtyBits() != 0)
-            kept.push_back(renderer);
-    for (CanvasRenderer* renderer : kept)
-        AddDirtyRenderer(renderer);
+            AddDirtyRenderer(renderer);
+}
+
+void CanvasManager::DropCanvasEntry(Canvas* canvas)
+{
+    auto entry = m_DirtyRenderers.find(canvas);
+    if (entry == m_DirtyRenderers.end())
+        return;
+    const std::vector<CanvasRenderer*> listed = std::move(entry->second);
+    m_DirtyRenderers.erase(entry);
+    std::vector<CanvasRenderer*>& none = m_DirtyRenderers[nullptr];
+    for (CanvasRenderer* renderer : listed)
+    {
+        none.push_back(renderer);
+        m_DirtyEntryOf[renderer] = nullptr;
+    }
 }
 
 void CanvasManager::SortCanvases()
@@ -149,21 +233,13 @@ void CanvasManager::SortCanvases()
     });
 }
 
-void CanvasManager::UpdateCanvases()
-{
-    UpdateCanvasRectTransforms();
-    PlaceCameraCanvases();
-    WillRenderCanvases();
-    EmitCanvasesForCameras();
-}
-
 void CanvasManager::UpdateCanvasRectTransforms()
 {
     // A copy: updating may move canvases between lists.
     const std::vector<Canvas*> canvases = m_Canvases;
     for (Canvas* canvas : canvases)
         if (canvas->GetParentCanvas() == nullptr)
-            canvas->UpdateCanvasRectTransform(true);
+            canvas->UpdateCanvasRectTransform(false);
 }
 
 void CanvasManager::PlaceCameraCanvases()
@@ -205,6 +281,21 @@ void CanvasManager::EmitCanvasesForCameras()
             canvas->EmitForCamera(canvas->GetRootCanvas()->GetCamera(), counter++);
         else if (mode == kRenderModeWorldSpace)
             canvas->EmitForCamera(nullptr, counter++);
+    }
+}
+
+void CanvasManager::EmitCanvasesForCamera(Camera& camera)
+{
+    SetGUIZTestMode(kGUIZTestLessEqual);
+    uint16_t counter = 0;
+    for (Canvas* canvas : m_Canvases)
+    {
+        const int mode = canvas->GetRenderMode();
+        if (mode == kRenderModeWorldSpace || (mode == kRenderModeScreenSpaceCamera && canvas->GetRootCanvas()->GetCamera() == &camera))
+        {
+            canvas->WaitForBatches();
+            canvas->EmitForCamera(&camera, counter++);
+        }
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "Runtime/Modules/ModuleInterfaces.h"
 
+#include <unordered_map>
 #include <vector>
 
+class Camera;
 class GfxDevice;
 
 namespace UI
@@ -26,24 +28,34 @@ public:
     // overlays by their sorting roots' orders; then by instance ID.
     void SortCanvases();
 
-    // The frame's canvas work, in order: the rects of the screen-space roots, camera canvases
-    // placed before their cameras, the scripts' will-render step and every canvas's batch build,
-    // then the camera and world-space canvases queued for the cameras.
-    void UpdateCanvases();
+    // The frame's canvas work, each from its player-loop hook in this order: the rects of the
+    // screen-space roots (twice), camera canvases placed before their cameras, the scripts'
+    // will-render step and every canvas's batch build, then the camera and world-space canvases
+    // queued for the cameras.
     void UpdateCanvasRectTransforms();
     void PlaceCameraCanvases();
     void WillRenderCanvases();
     void EmitCanvasesForCameras();
+    // For a camera rendered on request: the world canvases and the camera canvases of that
+    // camera, queued for it alone.
+    void EmitCanvasesForCamera(Camera& camera);
     // Draws the overlay canvases of the display; returns the draw calls made.
     int RenderOverlays(int displayIndex);
     int GetLastOverlayDrawCalls() const { return m_LastOverlayDrawCalls; }
 
-    // Renderers with changes not yet taken in; each is listed once.
+    // Renderers with changes not yet taken in, listed once each under their canvas (none until a
+    // canvas registers them).
     void AddDirtyRenderer(CanvasRenderer* renderer);
     void RemoveDirtyRenderer(CanvasRenderer* renderer);
     bool IsDirtyRenderer(const CanvasRenderer* renderer) const;
-    // Takes in the pending transform and sibling changes, then every listed renderer's changes.
+    int GetDirtyRendererCount(const Canvas* canvas) const;
+    // Takes in the pending transform and sibling changes of every canvas renderer.
     void SyncDirtyElements();
+    // Brings the canvas's listed renderers' elements up to date and empties its entry; renderers
+    // of inactive objects stay listed.
+    void SyncDirtyElements(Canvas* canvas);
+    // A destroyed canvas's renderers are listed under no canvas.
+    void DropCanvasEntry(Canvas* canvas);
 
     // The depth test canvas shaders read from "zizav_GUIZTestMode".
     static constexpr float kGUIZTestLessEqual = 4, kGUIZTestAlways = 8;
@@ -55,7 +67,9 @@ private:
     void SetupOverlayRendering(GfxDevice& device, int displayIndex);
 
     std::vector<Canvas*> m_Canvases;
-    std::vector<CanvasRenderer*> m_DirtyRenderers;
+    std::unordered_map<const Canvas*, std::vector<CanvasRenderer*>> m_DirtyRenderers;
+    // The entry each listed renderer is in.
+    std::unordered_map<const CanvasRenderer*, const Canvas*> m_DirtyEntryOf;
     int m_LastOverlayDrawCalls = 0;
 };
 

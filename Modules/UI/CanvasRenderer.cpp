@@ -41,9 +41,22 @@ void GroupChanged(Object* receiver, int, MessageData&)
     static_cast<CanvasRenderer*>(receiver)->SetDirty(CanvasRenderer::kDirtyGroupChange);
 }
 
+// The canvas above changed: the canvases concerned rebuild their lists, and the renderer
+// finds its canvas again when they do.
+void HierarchyChanged(Object* receiver, int, MessageData&)
+{
+    CanvasRenderer& renderer = *static_cast<CanvasRenderer*>(receiver);
+    if (Canvas* canvas = renderer.GetCanvas())
+        canvas->MarkListDirtyUpChain();
+    if (Canvas* canvas = renderer.LookupCanvas())
+        canvas->MarkListDirtyUpChain();
+    renderer.WillDeactivate();
+}
+
 void InitializeCanvasRendererClass()
 {
     GetMessageHandler().RegisterMessageCallback(TypeOf<CanvasRenderer>(), kOnCanvasGroupChanged, &GroupChanged, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<CanvasRenderer>(), kOnCanvasHierarchyChanged, &HierarchyChanged, nullptr);
 }
 
 // A reparented renderer may belong to another canvas now; its place in the list is new too.
@@ -51,7 +64,7 @@ void ParentsChanged(const TransformRef* transforms, int count)
 {
     for (int i = 0; i < count; ++i)
         if (CanvasRenderer* renderer = RendererOf(transforms[i]))
-            renderer->SetDirty(CanvasRenderer::kDirtyMoved | CanvasRenderer::kDirtyIndex);
+            renderer->FindCanvas();
 }
 }
 
@@ -86,7 +99,8 @@ void CanvasRenderer::ProcessChanges()
     GetTransformChangeDispatch().GetChangedTransforms(s_SiblingSystem, changed);
     for (const TransformRef& ref : changed)
         if (CanvasRenderer* renderer = RendererOf(ref))
-            renderer->SetDirty(kDirtyIndex | kDirtyBatches);
+            if (Canvas* canvas = renderer->GetCanvas() != nullptr ? renderer->GetCanvas() : renderer->LookupCanvas())
+                canvas->MarkListDirty();
     changed.clear();
     GetTransformChangeDispatch().GetChangedTransforms(s_TRSSystem, changed);
     for (const TransformRef& ref : changed)
@@ -96,7 +110,7 @@ void CanvasRenderer::ProcessChanges()
 
 void CanvasRenderer::TransformChanged()
 {
-    Canvas* canvas = FindCanvas();
+    Canvas* canvas = m_Canvas != nullptr ? m_Canvas : LookupCanvas();
     if (canvas != nullptr && canvas->GetRenderMode() != kRenderModeWorldSpace && canvas->GetPixelPerfect())
         GetGameObject().SendMessage(kOnRectTransformDimensionsChange);
     SetDirty(kDirtyMoved);
@@ -122,10 +136,99 @@ void CanvasRenderer::OnLoaded(int mode)
         return;
     SetChangeSystemInterest(true);
     SetDirty(kDirtyFirstRegistration);
+    if ((mode & 1) == 0 && m_MainSlot.canvas == nullptr)
+        FindCanvas();
+}
+
+void CanvasRenderer::WillDeactivate()
+{
+    DetachFromCanvas();
+}
+
+void CanvasRenderer::DetachFromCanvas()
+{
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveDirtyRenderer(this);
+    if (m_Canvas == nullptr)
+        return;
+    m_Canvas->AdjustTotals(-int64_t(m_VertexContribution), -int64_t(m_IndexContribution));
+    m_VertexContribution = m_IndexContribution = 0;
+    UnregisterSlot(m_PopSlot);
+    UnregisterSlot(m_MainSlot);
+    m_Canvas = nullptr;
+}
+
+void CanvasRenderer::FindCanvas()
+{
+    Canvas* found = LookupCanvas();
+    Canvas* old = m_MainSlot.canvas;
+    if (found != m_Canvas && m_Canvas != nullptr)
+        DetachFromCanvas();
+    if (found != nullptr)
+        found->MarkListDirtyUpChain();
+    if (old != nullptr && old != found)
+        old->MarkListDirty();
+    if (found == nullptr && m_MainSlot.canvas == nullptr)
+        SetDirty(kDirtyMoved);
+}
+
+void CanvasRenderer::RegisterWithCanvas(Canvas& canvas, bool isPop)
+{
+    if (m_Canvas != &canvas)
+    {
+        // Its pending changes are listed under its new canvas.
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->RemoveDirtyRenderer(this);
+        m_Canvas = &canvas;
+    }
+    CanvasRendererSlot& slot = GetSlot(isPop);
+    slot.canvas = &canvas;
+    slot.elementIndex = canvas.AddRendererElement(this, isPop);
+    slot.rendererIndex = slot.elementIndex;
+    slot.absoluteDepth = -1;
+    if (!isPop)
+        m_VertexContribution = m_IndexContribution = 0;
+    SetDirty(kDirtyRegister);
+}
+
+void CanvasRenderer::UnregisterSlot(CanvasRendererSlot& slot)
+{
+    if (slot.canvas != nullptr)
+    {
+        slot.canvas->ReleaseRendererElement(slot.elementIndex);
+        slot.canvas->MarkListDirty();
+    }
+    slot = CanvasRendererSlot();
+}
+
+void CanvasRenderer::ForgetSlots()
+{
+    m_MainSlot = CanvasRendererSlot();
+    m_PopSlot = CanvasRendererSlot();
+    m_Canvas = nullptr;
+    m_VertexContribution = m_IndexContribution = 0;
+}
+
+void CanvasRenderer::UpdateTotals()
+{
+    uint32_t vertices = 0, indices = 0;
+    GetTotals(vertices, indices);
+    if (m_Canvas != nullptr)
+        m_Canvas->AdjustTotals(int64_t(vertices) - int64_t(m_VertexContribution), int64_t(indices) - int64_t(m_IndexContribution));
+    m_VertexContribution = vertices;
+    m_IndexContribution = indices;
+}
+
+void CanvasRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (m_Canvas != nullptr)
+        m_Canvas->MarkListDirty();
 }
 
 void CanvasRenderer::DeactivateComponent(int mode)
 {
+    WillDeactivate();
     if (m_RegisteredWithChangeSystems)
     {
         // A change still pending is taken in now: the systems no longer report it.
@@ -138,7 +241,7 @@ void CanvasRenderer::DeactivateComponent(int mode)
             {
                 const uint64_t changed = hierarchy->changedMask[index];
                 if (changed & (1ull << s_SiblingSystem))
-                    SetDirty(kDirtyIndex | kDirtyBatches);
+                    FindCanvas();
                 if (changed & (1ull << s_TRSSystem))
                     SetDirty(kDirtyMoved);
             }
@@ -165,14 +268,75 @@ bool CanvasRenderer::GetHasMoved()
 
 bool CanvasRenderer::SyncDirtyElements()
 {
-    if (m_DirtyBits == 0 || GetGameObjectPtr() == nullptr)
+    if (m_MainSlot.canvas == nullptr || m_DirtyBits == 0 || GetGameObjectPtr() == nullptr)
         return false;
     if (!GetGameObject().IsActiveInHierarchy() && (m_DirtyBits & kDirtyEvenWhenInactive) == 0)
         return false;
-    // The canvas refills its elements from the renderers each time it rebuilds its batches.
+    Canvas& canvas = *m_MainSlot.canvas;
+    const uint16_t bits = m_DirtyBits;
+    const Matrix4x4f& rootWorldToLocal = canvas.GetRootWorldToLocal();
+    Transform* canvasTransform = &canvas.GetGameObject().GetTransform();
+    ApplyBits(canvas.GetElement(m_MainSlot.elementIndex), false, bits, rootWorldToLocal, canvasTransform);
+    if (m_PopSlot.canvas != nullptr)
+        ApplyBits(m_PopSlot.canvas->GetElement(m_PopSlot.elementIndex), true, bits, rootWorldToLocal, canvasTransform);
+    if (bits & (kDirtyGeometry | kDirtyCull))
+        UpdateTotals();
+    canvas.MarkBatchesDirty();
     m_DirtyBits = 0;
     ++m_SyncCount;
     return true;
+}
+
+void CanvasRenderer::ApplyBits(CanvasRenderElement& e, bool isPop, uint16_t bits, const Matrix4x4f& rootWorldToLocal, Transform* canvasTransform) const
+{
+    Transform& transform = GetGameObject().GetTransform();
+    if (bits & kDirtyTransform)
+        e.matrix = rootWorldToLocal * transform.GetLocalToWorldMatrix();
+    if (bits & kDirtyCull)
+        e.cull = m_Cull;
+    if (bits & kDirtyGeometry)
+    {
+        // The element holds its own reference: the renderer may let go of the mesh first.
+        if (m_Geometry != nullptr)
+            m_Geometry->AddRef();
+        if (e.geometry != nullptr)
+            e.geometry->Release();
+        e.geometry = m_Geometry;
+        e.submeshCount = 0;
+        if (m_Geometry != nullptr)
+        {
+            e.submeshCount = int(std::min<size_t>(m_Geometry->subMeshes.size(), kMaxCanvasSubmeshes));
+            for (int i = 0; i < e.submeshCount; ++i)
+            {
+                const SubMesh& sub = m_Geometry->subMeshes[size_t(i)];
+                e.submeshes[i] = {sub.firstByte, sub.indexCount, sub.firstVertex, sub.vertexCount, sub.localAABB};
+            }
+        }
+    }
+    if (bits & kDirtyLocalBounds)
+        e.localBounds = m_LocalBounds;
+    if (bits & kDirtyBounds)
+        e.SetMatrixAndBounds(e.matrix, e.localBounds);
+    if (bits & kDirtyClipping)
+    {
+        e.rectClipping = m_RectClipping;
+        e.clipRect = m_ClipRect;
+    }
+    if (bits & kDirtyColor)
+        e.color = m_Color;
+    if (bits & kDirtyGroupAlpha)
+        e.groupAlpha = CanvasGroup::GetGroupAlpha(&transform, canvasTransform, 1);
+    if (bits & kDirtyMaterials)
+    {
+        const std::vector<int32_t>& materials = isPop ? m_PopMaterials : m_Materials;
+        e.materialCount = std::min({int(materials.size()), e.submeshCount, kMaxCanvasSubmeshes});
+        for (int i = 0; i < e.materialCount; ++i)
+            e.materials[i] = materials[size_t(i)];
+        e.textureID = m_TextureID;
+        e.alphaTextureID = m_AlphaTextureID;
+        e.texelSize = m_TexelSize;
+        e.alphaOnlyTexture = m_AlphaOnlyTexture;
+    }
 }
 
 IMPLEMENT_OBJECT_CLASS(CanvasRenderer)
@@ -198,7 +362,9 @@ CanvasRenderer::CanvasRenderer(MemLabelId label, ObjectCreationMode mode)
     , m_Cull(false)
     , m_RectClipping(false)
     , m_HasPopInstruction(false)
-    , m_AbsoluteDepth(-1)
+    , m_Canvas(nullptr)
+    , m_VertexContribution(0)
+    , m_IndexContribution(0)
     , m_DirtyBits(0)
     , m_RegisteredWithChangeSystems(false)
     , m_SyncCount(0)
@@ -220,6 +386,9 @@ void CanvasRenderer::Transfer(TransferFunction& transfer)
 
 void CanvasRenderer::PreDestroyCleanup()
 {
+    if (m_Canvas != nullptr)
+        m_Canvas->CompleteBatchJobs();
+    DetachFromCanvas();
     Clear();
     if (m_RegisteredWithChangeSystems)
         SetChangeSystemInterest(false);
@@ -265,7 +434,9 @@ void CanvasRenderer::SetHasPopInstruction(bool value)
         return;
     m_HasPopInstruction = value;
     // A second element joins or leaves the canvas's list and the totals change.
-    SetDirty(kDirtyIndex | kDirtyGeometry | kDirtyBatches);
+    if (Canvas* canvas = m_Canvas != nullptr ? m_Canvas : LookupCanvas())
+        canvas->MarkListDirty();
+    SetDirty(kDirtyGeometry | kDirtyBatches);
 }
 
 void CanvasRenderer::SetMaterialCount(int count)
@@ -387,7 +558,7 @@ void CanvasRenderer::SetCull(bool cull)
     SetDirty(kDirtyCullChange);
 }
 
-Canvas* CanvasRenderer::FindCanvas() const
+Canvas* CanvasRenderer::LookupCanvas() const
 {
     if (GetGameObjectPtr() == nullptr)
         return nullptr;
@@ -410,35 +581,5 @@ void CanvasRenderer::GetTotals(uint32_t& vertices, uint32_t& indices) const
     }
     if (m_HasPopInstruction)
         vertices *= 2, indices *= 2;
-}
-
-void CanvasRenderer::FillElement(CanvasRenderElement& e, bool isPop, const Matrix4x4f& rootWorldToLocal, Transform* canvasTransform) const
-{
-    Transform& transform = GetGameObject().GetTransform();
-    e.cull = m_Cull;
-    e.geometry = m_Geometry;
-    e.submeshCount = 0;
-    if (m_Geometry != nullptr)
-    {
-        e.submeshCount = int(std::min<size_t>(m_Geometry->subMeshes.size(), kMaxCanvasSubmeshes));
-        for (int i = 0; i < e.submeshCount; ++i)
-        {
-            const SubMesh& sub = m_Geometry->subMeshes[size_t(i)];
-            e.submeshes[i] = {sub.firstByte, sub.indexCount, sub.firstVertex, sub.vertexCount, sub.localAABB};
-        }
-    }
-    const std::vector<int32_t>& materials = isPop ? m_PopMaterials : m_Materials;
-    e.materialCount = std::min({int(materials.size()), e.submeshCount, kMaxCanvasSubmeshes});
-    for (int i = 0; i < e.materialCount; ++i)
-        e.materials[i] = materials[size_t(i)];
-    e.textureID = m_TextureID;
-    e.alphaTextureID = m_AlphaTextureID;
-    e.texelSize = m_TexelSize;
-    e.alphaOnlyTexture = m_AlphaOnlyTexture;
-    e.rectClipping = m_RectClipping;
-    e.clipRect = m_ClipRect;
-    e.color = m_Color;
-    e.groupAlpha = CanvasGroup::GetGroupAlpha(&transform, canvasTransform, 1);
-    e.SetMatrixAndBounds(rootWorldToLocal * transform.GetLocalToWorldMatrix(), m_LocalBounds);
 }
 }

@@ -15,6 +15,15 @@ namespace UI
 {
 class Canvas;
 
+// Where one of a renderer's elements sits in its canvas; all -1 / none when unregistered.
+struct CanvasRendererSlot
+{
+    Canvas* canvas = nullptr;
+    int elementIndex = -1;
+    int rendererIndex = -1;
+    int absoluteDepth = -1;
+};
+
 // The per-element half of the canvas system: the script toolkit fills it with a mesh,
 // materials, a texture, a colour and an optional clip rect; the nearest canvas on its game
 // object or above draws it.
@@ -27,6 +36,7 @@ public:
     ~CanvasRenderer() override;
 
     void PreDestroyCleanup() override;
+    void CheckConsistency() override;
     void OnLoaded(int mode) override;
     void DeactivateComponent(int mode) override;
 
@@ -62,8 +72,9 @@ public:
     // Whether its transform or bounds changed since its elements were last brought up to date,
     // after taking in the transform and sibling changes still pending.
     bool GetHasMoved();
-    // The canvas manager's half: takes the pending bits in (nothing for an inactive object unless
-    // asked to) and clears them. Returns whether it did.
+    // The canvas manager's half: brings the main and pop elements up to date from the pending
+    // bits (nothing without a main slot, nor for an inactive object unless asked to) and clears
+    // them. Returns whether it did.
     bool SyncDirtyElements();
     // How many times its pending changes were taken in.
     int GetSyncCount() const { return m_SyncCount; }
@@ -99,22 +110,37 @@ public:
     void Clear();
     bool GetCull() const { return m_Cull; }
     void SetCull(bool cull);
-    // The depth among its canvas's elements from the last batch, -1 when not under a canvas.
-    int GetAbsoluteDepth() const { return m_AbsoluteDepth; }
-    void SetAbsoluteDepth(int depth) { m_AbsoluteDepth = depth; }
+    // The main slot's depth in its canvas tree's drawing order, -1 when unregistered.
+    int GetAbsoluteDepth() const { return m_MainSlot.absoluteDepth; }
+    CanvasRendererSlot& GetSlot(bool isPop) { return isPop ? m_PopSlot : m_MainSlot; }
+    const CanvasRendererSlot& GetSlot(bool isPop) const { return isPop ? m_PopSlot : m_MainSlot; }
+    // The canvas it belongs to (none until a canvas's list registers it).
+    Canvas* GetCanvas() const { return m_Canvas; }
 
     // The first canvas on its game object or above, or null.
-    Canvas* FindCanvas() const;
-    // The element of the main slot (isPop false) or of the pop instruction, as seen from
-    // `canvas` whose root world-to-local matrix is given.
-    void FillElement(CanvasRenderElement& element, bool isPop, const Matrix4x4f& rootWorldToLocal, Transform* canvasTransform) const;
+    Canvas* LookupCanvas() const;
+    // Resolves its canvas again: a change of canvas withdraws it from the old one; the canvases
+    // concerned rebuild their lists.
+    void FindCanvas();
+    // Called by a canvas rebuilding its list: appends an element and a renderer entry there.
+    void RegisterWithCanvas(Canvas& canvas, bool isPop);
+    // Gives up the slot's element; the canvas rebuilds its list.
+    void UnregisterSlot(CanvasRendererSlot& slot);
+    // Drops both slots without touching the canvas (its list is being rebuilt).
+    void ForgetSlots();
+    // Leaves its canvas (withdrawn from the manager's dirty set) before its object goes inactive.
+    void WillDeactivate();
     // Vertices and indices it adds to its canvas (0 when culled), twice with a pop instruction.
     void GetTotals(uint32_t& vertices, uint32_t& indices) const;
+    // Corrects the canvas's totals by the change of its own contribution.
+    void UpdateTotals();
 
 private:
     void ReleaseGeometry();
     void SetChangeSystemInterest(bool interested);
     void TransformChanged();
+    void DetachFromCanvas();
+    void ApplyBits(CanvasRenderElement& element, bool isPop, uint16_t bits, const Matrix4x4f& rootWorldToLocal, Transform* canvasTransform) const;
 
     ColorRGBAf m_Color;
     MeshSharedData* m_Geometry;
@@ -129,7 +155,11 @@ private:
     bool m_RectClipping;
     Rectf m_ClipRect;
     bool m_HasPopInstruction;
-    int m_AbsoluteDepth;
+    Canvas* m_Canvas;
+    uint32_t m_VertexContribution;
+    uint32_t m_IndexContribution;
+    CanvasRendererSlot m_MainSlot;
+    CanvasRendererSlot m_PopSlot;
     uint16_t m_DirtyBits;
     bool m_RegisteredWithChangeSystems;
     int m_SyncCount;

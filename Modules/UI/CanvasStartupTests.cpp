@@ -22,6 +22,8 @@
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
@@ -712,5 +714,129 @@ TEST_F(CanvasStartup, AMovedElementIsSeenAsMovedAndTakenInOnce)
         group->SetAlpha(0.5f);
         EXPECT_EQ(UI::CanvasRenderer::kDirtyGroupChange, image->GetDirtyBits());
         EXPECT_FALSE(script->get_hasMoved());
+    }));
+}
+
+TEST_F(CanvasStartup, AStillCanvasKeepsItsListAndBatchesAndOnlyWhatChangedIsTakenIn)
+{
+    UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
+    ASSERT_NE(nullptr, manager);
+    UI::Canvas* canvas = nullptr;
+    UI::CanvasRenderer* first = nullptr;
+    UI::CanvasRenderer* second = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Root(MakeCanvas("Still", UI::kRenderModeScreenSpaceOverlay));
+        canvas = object.QueryComponent<UI::Canvas>();
+        first = &MakeImage(object.GetTransform(), m_Square, m_Material, -100, 60, ColorRGBAf(1, 0, 0, 1));
+        second = &MakeImage(object.GetTransform(), m_Square, m_Material, 100, 60, ColorRGBAf(0, 0, 1, 1));
+    }));
+    const plat::CapturedFrame drawn = Frame();
+    EXPECT_PRED2(Near, kRed, OverlayPixel(drawn, -100, 60)) << frameprobe::PixelHex(OverlayPixel(drawn, -100, 60));
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(drawn, 100, 60)) << frameprobe::PixelHex(OverlayPixel(drawn, 100, 60));
+    int lists = 0, builds = 0;
+    ASSERT_TRUE(Harness().Step([&] {
+        // Each square is 4 vertices and 6 indices; each renderer holds its element's slot.
+        EXPECT_EQ(8u, canvas->GetTotalVertices());
+        EXPECT_EQ(12u, canvas->GetTotalIndices());
+        EXPECT_EQ(canvas, first->GetSlot(false).canvas);
+        EXPECT_EQ(0, first->GetSlot(false).elementIndex);
+        EXPECT_EQ(1, second->GetSlot(false).elementIndex);
+        EXPECT_EQ(nullptr, first->GetSlot(true).canvas);
+        // The geometry went straight into the device's mapped buffers.
+        EXPECT_TRUE(canvas->GetBatchData().jobs.wroteMapped);
+        EXPECT_TRUE(canvas->GetBatchData().vertices.empty());
+        lists = canvas->GetListRebuildCount();
+        builds = canvas->GetBatchBuildCount();
+    }));
+    // Frames without a change rebuild nothing and still draw the same.
+    const plat::CapturedFrame still = Frame();
+    EXPECT_PRED2(Near, kRed, OverlayPixel(still, -100, 60)) << frameprobe::PixelHex(OverlayPixel(still, -100, 60));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(lists, canvas->GetListRebuildCount());
+        EXPECT_EQ(builds, canvas->GetBatchBuildCount());
+        // A colour is applied to its element in place: the batches again, the list not.
+        second->SetColor(ColorRGBAf(0, 1, 0, 1));
+        EXPECT_EQ(1, manager->GetDirtyRendererCount(canvas));
+        // A culled renderer keeps its element but adds nothing to the totals.
+        first->SetCull(true);
+        EXPECT_EQ(2, manager->GetDirtyRendererCount(canvas));
+    }));
+    const plat::CapturedFrame recoloured = Frame();
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(recoloured, 100, 60)) << frameprobe::PixelHex(OverlayPixel(recoloured, 100, 60));
+    EXPECT_FALSE(Near(kRed, OverlayPixel(recoloured, -100, 60))) << frameprobe::PixelHex(OverlayPixel(recoloured, -100, 60));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(lists, canvas->GetListRebuildCount());
+        EXPECT_EQ(builds + 1, canvas->GetBatchBuildCount());
+        EXPECT_EQ(0, manager->GetDirtyRendererCount(canvas));
+        EXPECT_EQ(4u, canvas->GetTotalVertices());
+        EXPECT_EQ(0, first->GetSlot(false).elementIndex);
+        first->SetCull(false);
+        // A pop instruction adds a second element after the children and doubles its totals.
+        second->SetHasPopInstruction(true);
+        second->SetPopMaterialCount(1);
+        second->SetPopMaterial(m_Material, 0);
+        EXPECT_TRUE(canvas->IsListDirty());
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(lists + 1, canvas->GetListRebuildCount());
+        EXPECT_EQ(12u, canvas->GetTotalVertices());
+        EXPECT_EQ(18u, canvas->GetTotalIndices());
+        EXPECT_EQ(2, second->GetSlot(true).elementIndex);
+        EXPECT_EQ(3u, canvas->GetElements().size());
+        lists = canvas->GetListRebuildCount();
+        // A renderer whose object goes inactive leaves the canvas and gives up its slot.
+        first->GetGameObject().SetActive(false);
+        EXPECT_EQ(nullptr, first->GetSlot(false).canvas);
+        EXPECT_EQ(-1, first->GetAbsoluteDepth());
+        EXPECT_EQ(8u, canvas->GetTotalVertices());
+        EXPECT_TRUE(canvas->IsListDirty());
+    }));
+    const plat::CapturedFrame without = Frame();
+    EXPECT_FALSE(Near(kRed, OverlayPixel(without, -100, 60))) << frameprobe::PixelHex(OverlayPixel(without, -100, 60));
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(without, 100, 60)) << frameprobe::PixelHex(OverlayPixel(without, 100, 60));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(lists + 1, canvas->GetListRebuildCount());
+        EXPECT_EQ(0, second->GetSlot(false).elementIndex);
+        EXPECT_EQ(0, second->GetAbsoluteDepth());
+        first->GetGameObject().SetActive(true);
+    }));
+    const plat::CapturedFrame back = Frame();
+    EXPECT_PRED2(Near, kRed, OverlayPixel(back, -100, 60)) << frameprobe::PixelHex(OverlayPixel(back, -100, 60));
+}
+
+namespace
+{
+// What the camera had queued for itself when it began to render.
+size_t s_QueuedAtRender = 0;
+void RecordQueued(Camera& camera)
+{
+    s_QueuedAtRender = GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), camera.GetInstanceID()).size();
+}
+}
+
+TEST_F(CanvasStartup, ACameraRenderedOnRequestDrawsItsCanvasesOfItsOwn)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& eye = Root(CreateGameObjectWithComponents("RequestEye", "Transform", "Camera", nullptr));
+        Camera* camera = eye.QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        // Switched off: the frame's camera loop never draws it.
+        camera->SetEnabled(false);
+        GameObject& screen = Root(MakeCanvas("RequestCanvas", UI::kRenderModeScreenSpaceCamera));
+        UI::Canvas* canvas = screen.QueryComponent<UI::Canvas>();
+        canvas->SetCamera(camera);
+        canvas->SetPlaneDistance(5);
+        MakeImage(screen.GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(0, 0, 1, 1));
+        MakeImage(screen.GetTransform(), m_Square, m_Material, 40, 0, ColorRGBAf(0, 1, 0, 1));
+        s_QueuedAtRender = 0;
+        GlobalCallbacks::Get().beforeCameraRender.Register(&RecordQueued, nullptr, nullptr);
+        // Built, placed and queued within the request, in the frame the canvas was made.
+        camera->RenderOnRequest(0, nullptr, nullptr);
+        GlobalCallbacks::Get().beforeCameraRender.Unregister(reinterpret_cast<void*>(&RecordQueued), nullptr);
+        EXPECT_EQ(1u, s_QueuedAtRender);
+        EXPECT_EQ(0u, GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), camera->GetInstanceID()).size());
+        // The canvas stands its plane distance in front of the camera.
+        EXPECT_NEAR(5.0f, screen.GetTransform().GetPosition().z - eye.GetTransform().GetPosition().z, 0.001f);
     }));
 }

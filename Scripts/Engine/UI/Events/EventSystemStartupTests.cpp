@@ -466,6 +466,8 @@ TEST_F(EventSystemStartup, SubmitAndCancelReachTheSelectionAndAThrowingReceiverI
 
 TEST_F(EventSystemStartup, ReversedGraphicsAreSkippedOnlyWhenAsked)
 {
+    // Graphics are hit once their canvas has numbered them, in its first update.
+    ASSERT_TRUE(Harness().Frames(1));
     ASSERT_TRUE(Harness().Step([&] {
         auto* pointer = plat::do2rur::New<PointerEventInfo>(m_System);
         pointer->position = At(U::kSimplePlace);
@@ -621,6 +623,8 @@ TEST_F(EventSystemStartup, PhysicsRaycastersFindCollidersAndABlockerHidesTheCanv
 
 TEST_F(EventSystemStartup, AnImagesAlphaThresholdAcceptsItsOpaquePixelsAndAThresholdAboveOneRefusesAll)
 {
+    // Graphics are hit once their canvas has numbered them, in its first update.
+    ASSERT_TRUE(Harness().Frames(1));
     ASSERT_TRUE(Harness().Step([&] {
         auto* image = plat::do2rur::Ref<ZizavEngine::GameObject>(m_Recorders[0]->get_gameObject())->GetComponent<ZizavEngine::UI::Image>();
         ASSERT_NE(nullptr, image);
