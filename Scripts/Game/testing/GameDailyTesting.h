@@ -150,7 +150,9 @@ protected:
     void SetUp() override
     {
         if (ActiveScene() != Menus::kMainMenuScene)
+        {
             ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+        }
         ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     }
 
