@@ -561,6 +561,9 @@ TEST_F(InputFieldStartup, TheOnScreenKeyboardEditsTheFieldAndEndsWithDoneOrCance
 
 TEST_F(InputFieldStartup, AFingerOnTheFieldFocusesItThroughTheEventSystem)
 {
+    // The editing the set-up began takes the focus on the next frame: it is let happen and then
+    // ended, or it would focus the field after the end below (run first, it did).
+    ASSERT_TRUE(s_Harness->Frames(1));
     InputField::screenKeyboardSupported = nullptr;
     ASSERT_TRUE(Step([] {
         s_Field->EndEditing();

@@ -175,6 +175,9 @@ protected:
         EndPlayer(s_Harness);
         RemoveBundle(s_Bundle);
     }
+    // Each test starts on the main menu, the manager's start scene, whichever scene a test before
+    // it left (a level played from the level select).
+    void SetUp() override { ASSERT_NE(nullptr, BackToMenu(*s_Harness, {.framesAfter = 0})); }
     void TearDown() override { Cobblecart::GameServices::set_ContentLoader(nullptr); }
 
     // A manager of the entries instead of the one there is, woken once its fields are set; the
@@ -258,6 +261,8 @@ protected:
     }
 };
 
+// The manager the boot scene made, as the first menu finds it: run in a process of its own (the
+// other tests replace it).
 TEST_F(GameContentBundlesStartup, TheBootScenesManagerLoadsTheShippedMenuArtOnceTheMenuIsUpAndKeepsTheLevelArtOnDisk)
 {
     ContentBundleManager* manager = ContentBundleManager::get_Instance();

@@ -404,6 +404,8 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheNextDaysSetComesPastMidnightOnceTheServerConfirms(manager, board, menu));
 }
 
+// The player's first look at the board on the day of the first draw (nothing seen, revealed or
+// read yet, the first prompt's chance still open): run in a process of its own.
 TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVideoAndShowItsDownloadedPicture)
 {
     DailyAds ads;
@@ -648,6 +650,17 @@ TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheSe
     Cobblecart::InternetCheck* check = Cobblecart::InternetCheck::get_Instance();
     ASSERT_NE(nullptr, check);
     EXPECT_EQ("127.0.0.1", check->get_HostName());
+    // A player whose game has checked once (as the board does): without a first answer the check
+    // below would change the known answer.
+    if (!check->get_IsReachable())
+    {
+        s_Answers = 0;
+        ASSERT_TRUE(s_Harness->Step([&] { check->RequestCheck(nullptr, &OnAnswer); }));
+        for (int frame = 0; frame < 160 && s_Answers == 0; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+        ASSERT_EQ(1, s_Answers);
+        ASSERT_TRUE(check->get_IsReachable());
+    }
     // A fresh check: queued, answered once when the probe (or its fallback lookup) ends; the
     // answer stays true, so the change listener hears nothing.
     s_Answers = 0;
@@ -783,6 +796,9 @@ TEST_F(DailyStartup, TheItemsButtonAppearsWithTheFirstItemsAndATapOpensTheFeedin
     auto* items = Cobblecart::GetComponentOf<Cobblecart::ItemsMenuButton>(button);
     ASSERT_TRUE(IsAlive(items));
     EXPECT_TRUE(items->get_BadgeShown());
+    // The items screen's way back is the scene the flow entered its episode from: the main menu
+    // here, whichever scene a test before entered it from.
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->EnterEpisode(0); }));
     ASSERT_TRUE(TapObject(button));
     bool fed = false;
     for (int frame = 0; frame < 1500 && !fed; ++frame)
@@ -1034,7 +1050,18 @@ TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
 {
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
+    // A player with a notification setting is not prompted over the popup (a prompt left open
+    // would also hold the taps of the tests after).
+    struct ForgetSetting
+    {
+        ~ForgetSetting()
+        {
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        }
+    } forget;
     ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
         if (Cobblecart::DailyChallengePopup* popup = Cobblecart::DailyChallengePopup::get_StoredInstance(); IsAlive(popup))
             popup->Close();
         Cobblecart::DailyChallengeBoard::SetIntroShown(false);

@@ -121,12 +121,12 @@ struct GameFlowStartupPhases : GameFlowStartup
     // The level's reports reached the native analytics client, each with the Part's fields:
     // the level start, the first run of the scene before the run itself, the goal's run time,
     // the first completion, the result with the stars before and first earned now, the coins.
-    static void CheckTheLevelsReportsReachedTheAnalyticsClientAndItsLog(Cobblecart::LevelManager* level, const Solution& solution, int coins)
+    static void CheckTheLevelsReportsReachedTheAnalyticsClientAndItsLog(Cobblecart::LevelManager* level, const Solution& solution, int coins, size_t since)
     {
         {
             SCOPED_TRACE("analytics");
-            const auto one = [](const char* name) {
-                const std::vector<plat::AnalyticsClient::Event> found = NativeEvents(name);
+            const auto one = [since](const char* name) {
+                const std::vector<plat::AnalyticsClient::Event> found = NativeEvents(name, since);
                 EXPECT_EQ(1u, found.size()) << name;
                 return found.empty() ? plat::AnalyticsClient::Event {} : found.back();
             };
@@ -163,6 +163,13 @@ struct GameFlowStartupPhases : GameFlowStartup
 
 TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTheLoadingScreenToTheSecond)
 {
+    // A player who never played: whatever an earlier test solved, opened or found is forgotten;
+    // the level's journal and the analytics events are read from this level's start on.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::DeleteAllLocal();
+        Cobblecart::GetLevelJournal() = Cobblecart::LevelJournal {};
+    }));
+    const size_t since = plat::AnalyticsClient::Shared().Events().size();
     Cobblecart::LevelManager* level = OpenLevelScene();
     ASSERT_NE(nullptr, level);
     Cobblecart::LevelFlowManager* flow = Flow();
@@ -247,7 +254,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_FALSE(screen->foundItemsView->get_activeSelf());
     EXPECT_EQ(Cobblecart::TimeFormatter::FormatText(screen->get_BestTime()), Text(screen->bestTimeLabel->text));
     ASSERT_NO_FATAL_FAILURE(GameFlowStartupPhases::CheckTheResultsScreenDrawsItsGoldStarsAndEveryTextInPlace(screen, level, coins, times));
-    ASSERT_NO_FATAL_FAILURE(GameFlowStartupPhases::CheckTheLevelsReportsReachedTheAnalyticsClientAndItsLog(level, solution, coins));
+    ASSERT_NO_FATAL_FAILURE(GameFlowStartupPhases::CheckTheLevelsReportsReachedTheAnalyticsClientAndItsLog(level, solution, coins, since));
     // ... and the progress store holds them.
     EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
     EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedInt("Meadow"));
@@ -267,7 +274,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_TRUE(loading->get_IsShowing());
     ASSERT_TRUE(Release());
     {
-        const std::vector<plat::AnalyticsClient::Event> buttons = NativeEvents(Manifest::Analytics::kButtonEvent);
+        const std::vector<plat::AnalyticsClient::Event> buttons = NativeEvents(Manifest::Analytics::kButtonEvent, since);
         ASSERT_EQ(1u, buttons.size());
         EXPECT_EQ(Manifest::Analytics::kNextButtonName, buttons[0].parameters.at(Manifest::Analytics::kButtonKey));
         EXPECT_EQ(FirstLevelPlace(), buttons[0].parameters.at(Manifest::Analytics::kLevelKey));
@@ -303,13 +310,10 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
 
 TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnItsBuildScreen)
 {
-    Cobblecart::LevelManager* first = CurrentLevel();
-    if (first == nullptr)
-    {
-        first = OpenLevelScene();
-        ASSERT_NE(nullptr, first);
-    }
-    // A level run to its results, then the level scene opened by itself again.
+    // The level scene opened by itself (a level an earlier test left may be another level, or
+    // one played outside the episode), run to its results, then opened by itself again.
+    Cobblecart::LevelManager* first = OpenLevelScene();
+    ASSERT_NE(nullptr, first);
     Solution solution;
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), Text(first->GetLevelName()), solution, error)) << error;

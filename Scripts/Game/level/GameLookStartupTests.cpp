@@ -113,6 +113,7 @@ protected:
         }
         // The build screen's first frames: the tray and the markers are out.
         ASSERT_TRUE(s_Harness->Frames(3));
+        s_Level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
     }
     static void TearDownTestSuite()
     {
@@ -126,7 +127,19 @@ protected:
         s_Bundle.reset();
     }
 
-    void SetUp() override { ReadFrame(); }
+    // Each test looks at the suite's level on its build screen: a test before it may have left
+    // another level (the episode's walk) or started a run, and then it is opened again.
+    void SetUp() override
+    {
+        Cobblecart::LevelManager* kept = PointerTesting::KeepLevelOpen(*s_Harness, s_Level);
+        ASSERT_NE(nullptr, kept);
+        if (kept != s_Level)
+        {
+            s_Level = kept;
+            ASSERT_TRUE(s_Harness->Frames(3));
+        }
+        ReadFrame();
+    }
 
     void ReadFrame()
     {
@@ -156,6 +169,7 @@ protected:
 
     static std::unique_ptr<PlayerBundle> s_Bundle;
     static std::unique_ptr<plat::testing::LifecycleHarness> s_Harness;
+    inline static Cobblecart::LevelManager* s_Level = nullptr;
     const Camera* m_Camera = nullptr;
     plat::CapturedFrame m_Frame;
 };

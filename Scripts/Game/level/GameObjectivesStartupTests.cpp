@@ -134,6 +134,13 @@ protected:
         return frame.Pixel(std::uint32_t(x), std::uint32_t(y));
     }
 
+    // Each test finds the suite's level building, whatever a test before it left.
+    void SetUp() override
+    {
+        s_Level = KeepLevelOpen(*s_Harness, s_Level);
+        ASSERT_NE(nullptr, s_Level);
+    }
+
     static bool Command(std::int32_t code)
     {
         return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({code}); }) && s_Harness->Frames(2);
@@ -153,6 +160,10 @@ Cobblecart::LevelManager* GameObjectivesStartup::s_Level = nullptr;
 
 TEST_F(GameObjectivesStartup, ThePauseDialogShowsTheMainItemAndTheGoalsACompletedGoalFirst)
 {
+    // The panel orders the goals by the progress when its dialog is first made: a fresh level,
+    // whose pause dialog the pause below makes after the states are set.
+    s_Level = OpenLevelPastIntro(*s_Harness);
+    ASSERT_NE(nullptr, s_Level);
     // The level's goals: its pickup (1) and its goal within the target time (2).
     auto* goals = s_Level->get_Objectives();
     ASSERT_EQ(2, goals->Count());

@@ -130,11 +130,14 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
+    // The scene is up and no load the flow was asked for is still on its way (one asked on the
+    // scene itself would replace it, and its objects, under the next test).
     static bool WaitForScene(const char* name)
     {
         for (int frame = 0; frame < 3000; ++frame)
         {
-            if (ActiveScene() == name && Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
+            const bool settled = Flow() == nullptr || Flow()->get_PendingState() == Cobblecart::kFlowNone;
+            if (settled && ActiveScene() == name && Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
                 return s_Harness->Frames(2);
             if (!s_Harness->Frames(1))
                 return false;
@@ -160,7 +163,9 @@ protected:
         Cobblecart::LevelFlowManager* flow = Flow();
         if (flow == nullptr || !s_Harness->Step([&] { flow->ShowScreen1(true); }))
             return false;
-        for (int frame = 0; frame < 3000 && flow->get_State() != Cobblecart::kFlowScreen1; ++frame)
+        // Asked on the main menu itself, the flow loads it again: the wait ends once that load has
+        // replaced the old scene, whose objects go with it.
+        for (int frame = 0; frame < 3000 && (flow->get_State() != Cobblecart::kFlowScreen1 || flow->get_PendingState() != Cobblecart::kFlowNone); ++frame)
             if (!s_Harness->Frames(1))
                 return false;
         return WaitForScene(Menus::kMainMenuScene) && flow->get_State() == Cobblecart::kFlowScreen1;

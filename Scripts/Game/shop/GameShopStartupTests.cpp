@@ -22,9 +22,13 @@ namespace
 {
 using namespace shop_testing;
 
+// The store's name of the special product.
+constexpr const char* kStarterPack = Shop::kStoreProducts[3].virtualName;
+static_assert(Shop::kStoreProducts[3].itemCode == Shop::kSpecialItemCode);
+
 TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachManagerAcrossScenes)
 {
-    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
     EXPECT_TRUE(Cobblecart::StartupBootstrap::get_IsInitialised());
     EXPECT_EQ(60, ZizavEngine::Application::get_targetFrameRate());
     ASSERT_EQ(1u, AllOf<Cobblecart::PanelHost>().size());
@@ -403,11 +407,13 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + std::to_string(Shop::kSpecialItemCode);
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    // Not owned, by the game nor by the store (which would otherwise deliver it again).
     ASSERT_TRUE(s_Harness->Step([&] {
+        billing.ForgetOwned(kStarterPack);
         Cobblecart::GameProgress::SetBool(ownedKey, false);
         Cobblecart::GameProgress::SetCurrencyB(50);
     }));
-    auto& billing = Cobblecart::SimulatedBilling::Default();
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
     ASSERT_NE(nullptr, panel);
@@ -478,7 +484,12 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetBool(ownedKey, false); }));
+    // The store takes the pack back too: a store that still held it would pay its coins again
+    // with any later purchase.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        billing.ForgetOwned(kStarterPack);
+        Cobblecart::GameProgress::SetBool(ownedKey, false);
+    }));
 }
 
 TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnIt)
@@ -522,7 +533,16 @@ TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnI
 TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNotifications)
 {
     constexpr std::int64_t kNow = 1800000000; // 2027-01-15 08:00 UTC
+    // A clock an earlier test synchronised outlives loads: start a new one, its unanswered
+    // request gone with the old.
     ASSERT_TRUE(s_Harness->Step([] {
+        if (Cobblecart::ServerClock* old = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); Cobblecart::IsAlive(old))
+            ZizavEngine::Object::Destroy(old->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_ShopTime.Forget();
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::SetBool(std::string("spring_sale") + Shop::kEventSeenSuffix, false);
         Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "spring_sale", "20270115-20270115");
         Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "summer_sale", "20270116-20270110");
         Cobblecart::GameDataTable::SetValue(Shop::kEventTable, "coin_week", "20270114-20270101");
@@ -1290,7 +1310,7 @@ struct GameShopStartupPhases : GameShopStartup
 TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffersThemThroughItsHost)
 {
     namespace Promo = Manifest::Promo;
-    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
     auto server = std::make_unique<plat::testing::LocalHttpServer>();
     ASSERT_NO_FATAL_FAILURE(GameShopStartupPhases::ServeThePromotionContent(*server));
     std::error_code ignored;
@@ -1445,7 +1465,7 @@ TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThrou
 {
     namespace Promo = Manifest::Promo;
     using P = Cobblecart::PromoPanel;
-    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
     auto server = std::make_unique<plat::testing::LocalHttpServer>();
     Serve(*server, "/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
     Serve(*server, "/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));

@@ -26,6 +26,8 @@ public:
     // The store's catalogue; replaces a product of the same virtual name.
     void SetProduct(const BillingProduct& product);
     void Clear();
+    // The store no longer holds this permanent product (a test that bought it takes it back).
+    void ForgetOwned(const std::string& virtualName) { m_NonConsumables.erase(std::remove(m_NonConsumables.begin(), m_NonConsumables.end(), virtualName), m_NonConsumables.end()); }
     // The next purchase fails with this message (once).
     void FailNextPurchase(const std::string& message) { m_FailNext = message; }
     void set_Enabled(bool enabled) { m_Enabled = enabled; }
