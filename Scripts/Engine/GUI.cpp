@@ -546,7 +546,7 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, bool is
     const Vector2 mouse = GUINotNull(Event::get_current())->get_mousePosition();
     // Left and top edges inside, right and bottom outside.
     const bool hovered = mouse.x >= position.m_XMin && mouse.x < position.m_XMin + position.m_Width && mouse.y >= position.m_YMin &&
-        mouse.y < position.m_YMin + position.m_Height;
+                         mouse.y < position.m_YMin + position.m_Height;
     Internal_DrawWithTextSelectionArguments arguments {m_Ptr.m_value, position, firstSelectedCharacter, lastSelectedCharacter, cursorColor,
         GUINotNull(GUINotNull(GUI::get_skin())->get_settings())->get_selectionColor(), hovered ? 1 : 0, isActive ? 1 : 0, 0, hasKeyboardFocus ? 1 : 0,
         drawSelectionAsComposition ? 1 : 0};
