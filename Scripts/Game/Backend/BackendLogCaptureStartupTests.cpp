@@ -149,6 +149,41 @@ protected:
     }
 };
 
+// The capture is installed once per process: its destroy is the sending test's last phase.
+struct BackendLogCaptureStartupPhases : BackendLogCaptureStartup
+{
+    // After its destroy a pass that takes lines no longer keeps the sender alive.
+    static void AfterItsDestroyAPassThatTakesLinesNoLongerKeepsTheSenderAlive();
+};
+
+void BackendLogCaptureStartupPhases::AfterItsDestroyAPassThatTakesLinesNoLongerKeepsTheSenderAlive()
+{
+    ASSERT_NE(0u, s_Capture);
+    ASSERT_TRUE(WaitFor([] { return s_Permits == 0; }));
+    ASSERT_TRUE(s_Harness->Step([] { Capture()->OnDestroy(); }));
+    int pausesBefore = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        s_Sent.clear();
+        pausesBefore = s_Pauses;
+    }
+    Log("late", "", LogType::Log);
+    ASSERT_TRUE(WaitFor([&] { return s_Pauses == pausesBefore + 1; }));
+    Log("later", "", LogType::Log);
+    // Passes at 0 to 60 s keep running on the start's keep-alive alone; the pass at 70 s ends it
+    // although the second one took a line.
+    Permit(7);
+    ASSERT_TRUE(WaitFor([&] { return s_Pauses == pausesBefore + 8; }));
+    EXPECT_FALSE(Sending());
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        EXPECT_EQ(8, Ends());
+        EXPECT_EQ((std::vector<std::string> {"begin", "Log: late", "end", "begin", "Log: later", "end"}),
+            std::vector<std::string>(s_Sent.begin(), s_Sent.begin() + 6));
+    }
+    Permit(1);
+}
+
 TEST_F(BackendLogCaptureStartup, LinesGoToTheSenderInBatchesAfterTheDeviceReportWhileTheSettingsAllow)
 {
     std::string deviceText;
@@ -213,33 +248,7 @@ TEST_F(BackendLogCaptureStartup, LinesGoToTheSenderInBatchesAfterTheDeviceReport
     EXPECT_FALSE(Sending());
     ASSERT_TRUE(s_Harness->Step([] { BackendHttpTransport::get_Instance()->set_enabled(true); }));
     ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_NO_FATAL_FAILURE(BackendLogCaptureStartupPhases::AfterItsDestroyAPassThatTakesLinesNoLongerKeepsTheSenderAlive());
 }
 
-TEST_F(BackendLogCaptureStartup, AfterItsDestroyAPassThatTakesLinesNoLongerKeepsTheSenderAlive)
-{
-    ASSERT_NE(0u, s_Capture);
-    ASSERT_TRUE(WaitFor([] { return s_Permits == 0; }));
-    ASSERT_TRUE(s_Harness->Step([] { Capture()->OnDestroy(); }));
-    int pausesBefore = 0;
-    {
-        std::lock_guard<std::mutex> lock(s_Lock);
-        s_Sent.clear();
-        pausesBefore = s_Pauses;
-    }
-    Log("late", "", LogType::Log);
-    ASSERT_TRUE(WaitFor([&] { return s_Pauses == pausesBefore + 1; }));
-    Log("later", "", LogType::Log);
-    // Passes at 0 to 60 s keep running on the start's keep-alive alone; the pass at 70 s ends it
-    // although the second one took a line.
-    Permit(7);
-    ASSERT_TRUE(WaitFor([&] { return s_Pauses == pausesBefore + 8; }));
-    EXPECT_FALSE(Sending());
-    {
-        std::lock_guard<std::mutex> lock(s_Lock);
-        EXPECT_EQ(8, Ends());
-        EXPECT_EQ((std::vector<std::string> {"begin", "Log: late", "end", "begin", "Log: later", "end"}),
-            std::vector<std::string>(s_Sent.begin(), s_Sent.begin() + 6));
-    }
-    Permit(1);
-}
 }

@@ -78,6 +78,12 @@ plat::testing::LifecycleHarness* GameBackdropStartup::s_Harness = nullptr;
 TEST_F(GameBackdropStartup, SharedSheetsSwapToThePlaceholderAndBackAndSkinsHaveOneCachedCopy)
 {
     ASSERT_TRUE(WaitForMenu(*s_Harness));
+    // Made on first use: a manager a test before made goes first.
+    ASSERT_TRUE(s_Harness->Step([] {
+        if (Cobblecart::TextureSetManager::get_HasInstance())
+            ZizavEngine::Object::Destroy(Cobblecart::TextureSetManager::get_Instance()->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_FALSE(Cobblecart::TextureSetManager::get_HasInstance());
         ASSERT_NE(nullptr, Cobblecart::TextureSetManager::PeekPrefab());

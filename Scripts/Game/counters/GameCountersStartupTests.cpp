@@ -200,5 +200,8 @@ TEST_F(CountersStartup, CancellingAFlightEndsTheBatchOnTheBalanceAndDestroyingIt
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(0, FlyingCoins());
     EXPECT_EQ(std::to_string(balance + 2), NumberOf(label));
+    // The destroyed coin's balance goes too, so that the counter shows the saved balance again for
+    // the tests after.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(balance + 2); }));
 }
 }

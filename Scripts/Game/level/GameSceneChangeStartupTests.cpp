@@ -143,7 +143,7 @@ protected:
 TEST_F(GameSceneChangeStartup, LeavingTheMenuForALevelKeepsTheDontDestroyOnLoadHierarchiesAndDestroysEveryOtherObjectOfTheMenu)
 {
     s_MarksFoundOnDisable = -1;
-    Cobblecart::MainMenu* menu = MenuUp();
+    Cobblecart::MainMenu* menu = BackToMenu(*s_Harness);
     ASSERT_NE(nullptr, menu);
     ZizavEngine::GameObject* kept = nullptr;
     ZizavEngine::GameObject* keptChild = nullptr;

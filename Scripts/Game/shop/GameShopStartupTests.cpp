@@ -1323,6 +1323,16 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     ASSERT_EQ(1u, AllOf<Cobblecart::StateToggleHost>().size());
     Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
     ASSERT_TRUE(IsAlive(host));
+    if (!host->get_HasPanel())
+    {
+        // A test before released the panel: the menu loaded again makes it anew.
+        ASSERT_TRUE(s_Harness->Step([] {
+            Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen3(System::String::New(Manifest::Menus::kMainMenuScene));
+        }));
+        for (int frame = 0; frame < 1500 && !host->get_HasPanel(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
+    }
     EXPECT_EQ(Promo::kHostObject, Text(host->get_gameObject()->get_name()));
     EXPECT_TRUE(host->get_HasPanel());
     EXPECT_FALSE(host->get_AwaitingPanel());

@@ -300,6 +300,10 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
         done.push_back(Cobblecart::GameProgress::GetInt(name(c.level) + Manifest::Progress::kCompletedSuffix, 0));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+        // No stars elsewhere in the episode, whatever a test before won: they would open bonus levels.
+        const std::int32_t levels = static_cast<std::int32_t>(Cobblecart::LevelManager::GetLevelNames(0).size());
+        for (std::int32_t level = 3; level < levels; ++level)
+            Cobblecart::GameProgress::SetStars(name(level), 0);
         for (const Case& c : cases)
         {
             Cobblecart::GameProgress::SetInt(name(c.level) + Manifest::Progress::kCompletedSuffix, 1);
