@@ -218,13 +218,25 @@ void Collider2D::OnLoaded(int mode)
         DestroyShapes(kDisabled);
 }
 
+void Collider2D::AddToPhysicsManager()
+{
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->AddColliderTransform(*this);
+}
+
+void Collider2D::RemoveFromPhysicsManager()
+{
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->RemoveColliderTransform(*this);
+}
+
 void Collider2D::AddToManager()
 {
     PhysicsManager2D* manager = GetPhysicsManager2D();
     if (manager == nullptr || m_InManager)
         return;
     m_InManager = true;
-    manager->AddColliderTransform(*this);
+    AddToPhysicsManager();
     RecreateShapes();
 }
 
@@ -235,8 +247,7 @@ void Collider2D::RemoveFromManager()
     m_InManager = false;
     const bool active = GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy();
     DestroyShapes(active ? kDisabled : kDeactivated);
-    if (PhysicsManager2D* manager = GetPhysicsManager2D())
-        manager->RemoveColliderTransform(*this);
+    RemoveFromPhysicsManager();
 }
 
 void Collider2D::DeactivateComponent(int mode)
@@ -245,8 +256,7 @@ void Collider2D::DeactivateComponent(int mode)
     {
         m_InManager = false;
         DestroyShapes(kDeactivated, mode != 2);
-        if (PhysicsManager2D* manager = GetPhysicsManager2D())
-            manager->RemoveColliderTransform(*this);
+        RemoveFromPhysicsManager();
     }
     if (PhysicsManager2D* manager = GetPhysicsManager2D())
         manager->RemoveIgnoredPairsOf(*this);

@@ -49,6 +49,9 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
     void DeactivateComponent(int mode) override;
+    // The collider's transform counted for (or dropped from) the manager's change interest.
+    virtual void AddToPhysicsManager();
+    virtual void RemoveFromPhysicsManager();
 
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool value);

@@ -235,7 +235,7 @@ void PhysicsManager2D::ParticleCollisionQuery(const float dt[4], const ParticleC
     query.Run(*m_World, dt, blocks, blockCount, endIndex, records, forces, forcesDirty);
 }
 
-void PhysicsManager2D::ApplyColliderForces(std::vector<ParticleColliderForce>& forces)
+void PhysicsManager2D::ApplyParticleForces(std::vector<ParticleColliderForce>& forces)
 {
     // By instance ID: a body destroyed since the query is skipped.
     for (const ParticleColliderForce& force : forces)
@@ -251,7 +251,7 @@ void PhysicsManager2D::ApplyColliderForces(std::vector<ParticleColliderForce>& f
     forces.clear();
 }
 
-void PhysicsManager2D::OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const
+void PhysicsManager2D::TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const
 {
     if (m_World == nullptr)
         return;
@@ -269,10 +269,13 @@ void PhysicsManager2D::OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_
             bool touched = false;
             for (int c = 0; c < colliderCount && !touched; ++c)
             {
-                // A collider without fixtures (disabled, inactive) is not usable.
+                // A collider without fixtures (disabled, inactive) is not usable; triggers never count.
                 if (colliders[c] == nullptr || !colliders[c]->Is<Collider2D>())
                     continue;
-                for (b2Fixture* fixture : static_cast<const Collider2D*>(colliders[c])->GetFixtures())
+                const Collider2D& collider = *static_cast<const Collider2D*>(colliders[c]);
+                if (collider.GetIsTrigger())
+                    continue;
+                for (b2Fixture* fixture : collider.GetFixtures())
                 {
                     const b2Transform& pose = fixture->GetBody()->GetTransform();
                     b2RayCastOutput output;

@@ -173,8 +173,15 @@ public:
     void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
         const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces,
         bool& forcesDirty) const override;
-    void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) override;
-    void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const override;
+    void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) override { ApplyParticleForces(forces); }
+    void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const override
+    {
+        TestParticleTriggers(blocks, blockCount, colliders, colliderCount);
+    }
+    // Particle collision forces onto the dynamic bodies they hit (each woken); the list is emptied.
+    void ApplyParticleForces(std::vector<ParticleColliderForce>& forces);
+    // Marks the lanes that start inside, or cross, a shape of a listed collider that is not a trigger.
+    void TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const;
 
     // One step; false (with a warning) for a negative step or from inside a step.
     bool Simulate(float step);

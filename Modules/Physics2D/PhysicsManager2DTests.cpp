@@ -201,10 +201,9 @@ TEST_F(PhysicsManager2DTests, BodiesAndCollidersFollowTheirTransformsWhenSynced)
     EXPECT_TRUE(Query(Drop(Vector3f(20, 3, 0), Vector3f(20, 0, 0), 0.1f), Options()).records.empty());
 }
 
-TEST_F(PhysicsManager2DTests, ParticleBlocksOverlapCollidersTheyStartInOrCrossWhateverTheirRadius)
+TEST_F(PhysicsManager2DTests, ParticleBlocksOverlapSolidCollidersTheyStartInOrCrossWhateverTheirRadius)
 {
     BoxCollider2D& box = Box("Gate", Vector3f(0, 0, 0), Vector2f(2, 2));
-    box.SetIsTrigger(true);
     CircleCollider2D& ring = *static_cast<CircleCollider2D*>(AddComponent(CreateGameObjectWithComponents("Ring", "Transform", nullptr), TypeOf<CircleCollider2D>()));
     ring.GetGameObject().GetTransform().SetPosition(Vector3f(10, 0, 0));
     ring.SetRadius(1.0f);
@@ -241,10 +240,20 @@ TEST_F(PhysicsManager2DTests, ParticleBlocksOverlapCollidersTheyStartInOrCrossWh
         EXPECT_EQ(c.inBox, forBox.result[3]) << c.previous.x << "," << c.previous.y;
         EXPECT_EQ(c.inRing, forRing.result[3]) << c.previous.x << "," << c.previous.y;
     }
-    // A disabled collider has no shapes to be in.
+    // A trigger collider never counts, and a disabled one has no shapes to be in.
+    const Zizav::Component* onlyBox[] = {&box};
+    ParticleTriggerBlock resting {};
+    resting.previous[0][0] = resting.current[0][0] = 0.5f;
+    Manager().TestParticleTriggers(&resting, 1, onlyBox, 1);
+    EXPECT_EQ(1, resting.result[0]);
+    box.SetIsTrigger(true);
+    ParticleTriggerBlock asTrigger {};
+    asTrigger.previous[0][0] = asTrigger.current[0][0] = 0.5f;
+    Manager().TestParticleTriggers(&asTrigger, 1, onlyBox, 1);
+    EXPECT_EQ(0, asTrigger.result[0]);
+    box.SetIsTrigger(false);
     box.SetEnabled(false);
     ParticleTriggerBlock inside {};
-    const Zizav::Component* onlyBox[] = {&box};
     Manager().OverlapParticleBlocks(&inside, 1, onlyBox, 1);
     EXPECT_EQ(0, inside.result[0]);
 }
