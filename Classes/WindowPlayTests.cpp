@@ -14,6 +14,7 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Platform/Testing/ChildProcess.h"
 #include "Platform/UI/AlertOverlay.h"
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
@@ -24,17 +25,13 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -217,6 +214,8 @@ protected:
         m_Player = player;
         char folder[] = "/tmp/cobble-window-play-XXXXXX";
         m_Work = mkdtemp(folder);
+        // Inside the test's own time limit, so a hung player is shown before it is killed.
+        m_Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(270);
     }
     void TearDown() override
     {
@@ -237,22 +236,7 @@ protected:
         if (scene != nullptr)
             args.insert(args.end(), {"--scene", scene});
         args.insert(args.end(), more.begin(), more.end());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, m_Player.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return plat::testing::RunProcessUntil(args, out, m_Deadline);
     }
 
     std::string Shot(const std::string& name) const { return (m_Work / (name + ".png")).string(); }
@@ -492,6 +476,7 @@ protected:
 
     std::string m_Player;
     std::filesystem::path m_Work;
+    std::chrono::steady_clock::time_point m_Deadline;
 };
 
 TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)

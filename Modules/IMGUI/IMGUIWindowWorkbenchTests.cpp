@@ -5,21 +5,18 @@
 #include "Content/Manifest/GUIWorkbench.h"
 #include "Content/Manifest/Project.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -64,6 +61,8 @@ protected:
         m_Player = player;
         char folder[] = "/tmp/cobble-window-workbench-XXXXXX";
         m_Work = mkdtemp(folder);
+        // Inside the test's own time limit, so a hung player is shown before it is killed.
+        m_Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(270);
     }
     void TearDown() override
     {
@@ -86,22 +85,7 @@ protected:
         const std::string sound = (m_Work / (name + ".wav")).string();
         std::vector<std::string> args = {m_Player, "--window", "--deterministic", "--fast", "--size", size, "--frames", framesText, "--home", homeText,
             "--events", eventsPath, "--scene", Manifest::kTestScene, "--audio-wav", sound};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, m_Player.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return plat::testing::RunProcessUntil(args, out, m_Deadline);
     }
 
     static std::string Event(int frame, const char* what, float x, float y)
@@ -147,6 +131,7 @@ protected:
 
     std::string m_Player;
     std::filesystem::path m_Work;
+    std::chrono::steady_clock::time_point m_Deadline;
 };
 
 TEST_F(IMGUIWindowWorkbench, TheWindowShowsTheLaidOutControlsAndClipsTheScrollArea)

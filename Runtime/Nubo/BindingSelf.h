@@ -15,7 +15,7 @@ T& SelfOf(ScriptingObjectPtr wrapper)
 {
     Object* object = GetCachedPtrFromScriptingWrapper(wrapper);
     if (object == nullptr || !object->Is<T>())
-        RaiseNullExceptionObject(wrapper);
+        RaiseNullExceptionForObject(wrapper);
     return *static_cast<T*>(object);
 }
 
