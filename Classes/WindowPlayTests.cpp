@@ -257,6 +257,14 @@ protected:
 
     std::string Shot(const std::string& name) const { return (m_Work / (name + ".png")).string(); }
 
+    plat::CapturedFrame Read(const std::string& name) const
+    {
+        plat::CapturedFrame frame;
+        std::string error;
+        EXPECT_TRUE(plat::ReadPNG(Shot(name), &frame, &error)) << error;
+        return frame;
+    }
+
     // The shop's free-coins button, the offer's Watch button and the shop's close button.
     static Point ShopButton() { return MenuWindowOf(Manifest::Menus::kShopButtonAt[0], Manifest::Menus::kShopButtonAt[1]); }
     static Point OfferButton() { return MenuWindowOf(-5.3f, 4.8f); }
@@ -297,14 +305,6 @@ protected:
         return road.str();
     }
     static constexpr int kOfferFrames = 4710;
-
-    plat::CapturedFrame Read(const std::string& name) const
-    {
-        plat::CapturedFrame frame;
-        std::string error;
-        EXPECT_TRUE(plat::ReadPNG(Shot(name), &frame, &error)) << error;
-        return frame;
-    }
 
     // The parts of a level's stored solution (the first level's by default) that its starting
     // machine lacks.
