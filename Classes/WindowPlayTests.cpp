@@ -249,6 +249,47 @@ protected:
         return frame;
     }
 
+    // The shop's free-coins button, the offer's Watch button and the shop's close button.
+    static Point ShopButton() { return MenuWindowOf(Manifest::Menus::kShopButtonAt[0], Manifest::Menus::kShopButtonAt[1]); }
+    static Point OfferButton() { return MenuWindowOf(-5.3f, 4.8f); }
+    static Point WatchButton() { return MenuWindowOf(0.0f, -0.6f); }
+    static Point CloseShopButton() { return MenuWindowOf(0.0f, -4.6f); }
+
+    // From the main menu into the shop (shot "shop" at 300) and its free-coins offer (shot
+    // "ready" at 1500), whose Watch button is pressed at 1501.
+    std::string RoadToTheOffersWatch() const
+    {
+        const Point shop = ShopButton(), offer = OfferButton(), watch = WatchButton();
+        std::ostringstream road;
+        road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+             << "0 scene " << Manifest::Menus::kMainMenuScene << "\n"
+             << "120 down " << shop.x << " " << shop.y << "\n"
+             << "121 up " << shop.x << " " << shop.y << "\n"
+             << "300 shot " << Shot("shop") << "\n"
+             << "301 down " << offer.x << " " << offer.y << "\n"
+             << "302 up " << offer.x << " " << offer.y << "\n"
+             << "1500 shot " << Shot("ready") << "\n"
+             << "1501 down " << watch.x << " " << watch.y << "\n"
+             << "1502 up " << watch.x << " " << watch.y << "\n";
+        return road.str();
+    }
+
+    // The offer's end: shot `name` at 4400, the shop closed and opened again (shot "again" at
+    // 4700); the frames the player runs for it.
+    std::string RoadOutOfTheOffer(const std::string& name) const
+    {
+        const Point shop = ShopButton(), closeShop = CloseShopButton();
+        std::ostringstream road;
+        road << "4400 shot " << Shot(name) << "\n"
+             << "4401 down " << closeShop.x << " " << closeShop.y << "\n"
+             << "4402 up " << closeShop.x << " " << closeShop.y << "\n"
+             << "4500 down " << shop.x << " " << shop.y << "\n"
+             << "4501 up " << shop.x << " " << shop.y << "\n"
+             << "4700 shot " << Shot("again") << "\n";
+        return road.str();
+    }
+    static constexpr int kOfferFrames = 4710;
+
     // The parts of a level's stored solution (the first level's by default) that its starting
     // machine lacks.
     std::vector<Cobblecart::ContraptionDatasetUnit> MissingParts(const char* levelName = Level::kSceneName) const
@@ -634,6 +675,19 @@ TEST_F(WindowPlay, TheMouseOpensTheFourthLevelTakesAFailedRunBackToBuildingFixes
 namespace
 {
 
+// A local backend holding the data set's documents (the shop's catalogue, the keyed-entries
+// catalogue, the rewarded placement's video ad), and the player's options that sign in to it.
+struct DataSetBackend
+{
+    explicit DataSetBackend(const std::string& player)
+        : server(std::vector<std::string> {"--documents", (std::filesystem::path(player).parent_path() / "Data" / Manifest::Shop::kCatalogDocumentsFile).string()})
+        , online {"--backend", server.Url()}
+    {
+    }
+    plat::testing::BackendProcess server;
+    std::vector<std::string> online;
+};
+
 int StoredReceipts(const plat::testing::BackendProcess& server)
 {
     auto database = server.OpenDatabase();
@@ -674,9 +728,9 @@ TEST_F(WindowPlay, TheMouseBuysCoinsInTheShopOfAGameSignedInToTheBackend)
 {
     namespace Menus = Manifest::Menus;
     namespace Shop = Manifest::Shop;
-    const std::filesystem::path documents = std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile;
-    plat::testing::BackendProcess server(std::vector<std::string> {"--documents", documents.string()});
-    const std::vector<std::string> online = {"--backend", server.Url()};
+    DataSetBackend backend(m_Player);
+    plat::testing::BackendProcess& server = backend.server;
+    const std::vector<std::string>& online = backend.online;
 
     const Shop::StoreProduct& pouch = Shop::kStoreProducts[0];
     const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]);
@@ -751,41 +805,22 @@ int MagentaPixels(const plat::CapturedFrame& frame)
 // and the offer's reward from the catalogue is granted; the coins counter grows.
 TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoPlaysOverTheGameAndGrantsTheCoins)
 {
-    namespace Menus = Manifest::Menus;
-    namespace Shop = Manifest::Shop;
     namespace Docs = Manifest::ServiceDocuments;
-    const std::filesystem::path documents = std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile;
-    plat::testing::BackendProcess server(std::vector<std::string> {"--documents", documents.string()});
-    const std::vector<std::string> online = {"--backend", server.Url()};
-    const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]);
-    // The shop's free-coins button, the offer's Watch button, the shop's close button.
-    const Point offer = MenuWindowOf(-5.3f, 4.8f), watch = MenuWindowOf(0.0f, -0.6f), closeShop = MenuWindowOf(0.0f, -4.6f);
+    DataSetBackend backend(m_Player);
+    plat::testing::BackendProcess& server = backend.server;
+    const Point watch = WatchButton();
     std::ostringstream road;
-    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
-         << "0 scene " << Menus::kMainMenuScene << "\n"
-         << "120 down " << shopButton.x << " " << shopButton.y << "\n"
-         << "121 up " << shopButton.x << " " << shopButton.y << "\n"
-         << "300 shot " << Shot("shop") << "\n"
-         << "301 down " << offer.x << " " << offer.y << "\n"
-         << "302 up " << offer.x << " " << offer.y << "\n"
-         << "1500 shot " << Shot("ready") << "\n"
-         << "1501 down " << watch.x << " " << watch.y << "\n"
-         << "1502 up " << watch.x << " " << watch.y << "\n";
+    road << RoadToTheOffersWatch();
     // On the stepped clock the offer and its Watch button each ask for reachability first, which
     // here waits out its ping's 15 s (900 frames); the clip then plays for two seconds of the
     // machine's own time, whatever frames that takes.
     constexpr int kVideoShots = 40;
     for (int i = 0; i < kVideoShots; ++i)
         road << 2300 + 30 * i << " shot " << Shot("video" + std::to_string(i)) << "\n";
-    road << "4400 shot " << Shot("rewarded") << "\n"
-         << "4401 down " << closeShop.x << " " << closeShop.y << "\n"
-         << "4402 up " << closeShop.x << " " << closeShop.y << "\n"
-         << "4500 down " << shopButton.x << " " << shopButton.y << "\n"
-         << "4501 up " << shopButton.x << " " << shopButton.y << "\n"
-         << "4700 shot " << Shot("again") << "\n";
+    road << RoadOutOfTheOffer("rewarded");
     // The boot waits for the sign-in.
     constexpr int kLoadFrames = 2400;
-    ASSERT_EQ(0, Play("offer", road.str(), kLoadFrames + 4710, nullptr, online)) << (m_Work / "offer.out");
+    ASSERT_EQ(0, Play("offer", road.str(), kLoadFrames + kOfferFrames, nullptr, backend.online)) << (m_Work / "offer.out");
     // The offer was ready with its gold Watch button under the pointer.
     const Rgb gold = At(Read("ready"), watch);
     EXPECT_TRUE(gold.r > 200 && gold.b < 120) << gold.r << " " << gold.g << " " << gold.b;
@@ -824,39 +859,21 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoPlaysOverTheGameAndGr
 // The same offer, its video closed by its close button while it plays: nothing is granted.
 TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferClosesItsVideoWhileItPlaysAndIsGrantedNothing)
 {
-    namespace Menus = Manifest::Menus;
-    namespace Shop = Manifest::Shop;
     namespace Docs = Manifest::ServiceDocuments;
-    const std::filesystem::path documents = std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile;
-    plat::testing::BackendProcess server(std::vector<std::string> {"--documents", documents.string()});
-    const std::vector<std::string> online = {"--backend", server.Url()};
-    const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]);
-    const Point offer = MenuWindowOf(-5.3f, 4.8f), watch = MenuWindowOf(0.0f, -0.6f), closeShop = MenuWindowOf(0.0f, -4.6f);
+    DataSetBackend backend(m_Player);
+    plat::testing::BackendProcess& server = backend.server;
+    const Point watch = WatchButton();
     // The video's close button, in the top right corner of the screen; before the video shows
     // and after it went, the clicks there meet only the shop's background.
     const Point closeVideo = WindowOfFrame(kFrameWidth - 42.0f, 28.0f);
     std::ostringstream road;
-    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
-         << "0 scene " << Menus::kMainMenuScene << "\n"
-         << "120 down " << shopButton.x << " " << shopButton.y << "\n"
-         << "121 up " << shopButton.x << " " << shopButton.y << "\n"
-         << "300 shot " << Shot("shop") << "\n"
-         << "301 down " << offer.x << " " << offer.y << "\n"
-         << "302 up " << offer.x << " " << offer.y << "\n"
-         << "1500 shot " << Shot("ready") << "\n"
-         << "1501 down " << watch.x << " " << watch.y << "\n"
-         << "1502 up " << watch.x << " " << watch.y << "\n";
+    road << RoadToTheOffersWatch();
     for (int frame = 2300; frame < 3600; frame += 10)
         road << frame << " down " << closeVideo.x << " " << closeVideo.y << "\n"
              << frame + 1 << " up " << closeVideo.x << " " << closeVideo.y << "\n";
-    road << "4400 shot " << Shot("closed") << "\n"
-         << "4401 down " << closeShop.x << " " << closeShop.y << "\n"
-         << "4402 up " << closeShop.x << " " << closeShop.y << "\n"
-         << "4500 down " << shopButton.x << " " << shopButton.y << "\n"
-         << "4501 up " << shopButton.x << " " << shopButton.y << "\n"
-         << "4700 shot " << Shot("again") << "\n";
+    road << RoadOutOfTheOffer("closed");
     constexpr int kLoadFrames = 2400;
-    ASSERT_EQ(0, Play("skip", road.str(), kLoadFrames + 4710, nullptr, online)) << (m_Work / "skip.out");
+    ASSERT_EQ(0, Play("skip", road.str(), kLoadFrames + kOfferFrames, nullptr, backend.online)) << (m_Work / "skip.out");
     const Rgb gold = At(Read("ready"), watch);
     EXPECT_TRUE(gold.r > 200 && gold.b < 120) << gold.r << " " << gold.g << " " << gold.b;
     // The video started and was closed: its skip was tracked, its end never; the dialog closed
@@ -875,16 +892,65 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferClosesItsVideoWhileItPlaysAndIs
     EXPECT_EQ(CounterPixels(Read("shop")), CounterPixels(Read("again")));
 }
 
+// The same offer whose video the ad server cannot deliver (its clip answers 404): the offer never
+// gets ready, its Watch button does nothing, the ad is never shown nor tracked, and the person,
+// closing the offer, is granted nothing.
+TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoFailsToLoadAndIsGrantedNothing)
+{
+    namespace Docs = Manifest::ServiceDocuments;
+    DataSetBackend backend(m_Player);
+    plat::testing::BackendProcess& server = backend.server;
+    backend::Fault missing;
+    missing.kind = backend::Fault::Kind::Status;
+    missing.path = Docs::kRewardedClip;
+    missing.status = 404;
+    server.AddFault(missing);
+    const Point watch = WatchButton(), closeOffer = MenuWindowOf(0.0f, -2.4f);
+    std::ostringstream road;
+    road << RoadToTheOffersWatch();
+    // After its wait of 10 s for the video the offer shows that there is none; the Watch
+    // button's place is pressed again, then the offer is closed.
+    road << "2300 shot " << Shot("waited") << "\n"
+         << "2301 down " << watch.x << " " << watch.y << "\n"
+         << "2302 up " << watch.x << " " << watch.y << "\n"
+         << "3600 shot " << Shot("unavailable") << "\n"
+         << "4300 down " << closeOffer.x << " " << closeOffer.y << "\n"
+         << "4301 up " << closeOffer.x << " " << closeOffer.y << "\n";
+    road << RoadOutOfTheOffer("closed");
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("failed", road.str(), kLoadFrames + kOfferFrames, nullptr, backend.online)) << (m_Work / "failed.out");
+    for (const char* shot : {"ready", "waited", "unavailable", "closed"})
+    {
+        const Rgb c = At(Read(shot), watch);
+        EXPECT_FALSE(c.r > 200 && c.b < 120) << shot << ": " << c.r << " " << c.g << " " << c.b;
+        EXPECT_EQ(0, MagentaPixels(Read(shot))) << shot;
+    }
+    // The ad server was asked for the clip and refused it; nothing of the ad was tracked.
+    const auto requests = server.Requests();
+    const std::string clip = std::string("/adcontent/") + Docs::kRewardedClip;
+    EXPECT_GE(std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == clip; }), 1);
+    for (const char* event : Docs::kTrackedEvents)
+    {
+        const std::string path = std::string("/adcontent/") + Docs::kTrackingPrefix + event;
+        EXPECT_EQ(0, std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; })) << event;
+    }
+    {
+        auto database = server.OpenDatabase();
+        backend::Database::Transaction read(*database, false);
+        for (const auto& call : database->Entries("adCalls"))
+            EXPECT_NE("track/video", call.value("path", ""));
+    }
+    EXPECT_EQ(CounterPixels(Read("shop")), CounterPixels(Read("again")));
+}
+
 // Signed in to a local backend, a person opens the credits from the settings and their privacy
 // button: the privacy page of the player's account opens over the game in its own web view
 // (the backend's page for a known token is green), and its close button takes it away.
 TEST_F(WindowPlay, TheMouseOpensThePrivacyPageOfTheAccountOverTheGameAndClosesIt)
 {
     namespace Menus = Manifest::Menus;
-    namespace Shop = Manifest::Shop;
-    const std::filesystem::path documents = std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile;
-    plat::testing::BackendProcess server(std::vector<std::string> {"--documents", documents.string()});
-    const std::vector<std::string> online = {"--backend", server.Url()};
+    DataSetBackend backend(m_Player);
+    const std::vector<std::string>& online = backend.online;
     const Point settings = MenuWindowOf(Menus::kSettingsButtonAt[0], Menus::kSettingsButtonAt[1]);
     const Point credits = MenuWindowOf(-2.0f, -2.5f);
     const Point privacy = MenuWindowOf(0.8f, -5.0f);

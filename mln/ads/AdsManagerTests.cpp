@@ -1,6 +1,7 @@
 #include "mln/ads/AdsImpl.h"
 
 #include "Platform/Ads/StoreProductView.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Window.h"
@@ -95,6 +96,61 @@ protected:
         return view;
     }
 };
+
+// A fetch the ad server answers without an ad asks again after the answer's
+// "nextAvailableSeconds", 60 by default; zero, a negative number or text arms no retry.
+TEST_F(AdsManagerTests, AFailedFetchAsksAgainAfterTheAnswersWaitOrAMinuteAndNeverForAWaitThatIsNoNumber)
+{
+    plat::ManualClock clock {plat::Now()};
+    plat::SetClock(&clock);
+    const struct
+    {
+        const char* placement;
+        const char* answer;
+        int seconds;
+    } cases[] = {{"default", "{}", 60}, {"five", R"({"nextAvailableSeconds": "5"})", 5}, {"zero", R"({"nextAvailableSeconds": "0"})", 0},
+        {"negative", R"({"nextAvailableSeconds": "-3"})", 0}, {"text", R"({"nextAvailableSeconds": "soon"})", 0}};
+    // The framework's timers move by at most 0.2 s an update: the clock goes in tenths.
+    const auto advance = [&](double seconds) {
+        for (double done = 0.0; done < seconds - 1e-9; done += 0.1)
+        {
+            clock.Advance(std::min(0.1, seconds - done));
+            Application::update();
+        }
+    };
+    const auto asked = [&](const std::string& placement) {
+        size_t count = 0;
+        for (const auto& call : backend.AdCallsTo("ad"))
+            count += call.Field("ctx") == placement ? 1 : 0;
+        return count;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.placement);
+        backend.SetAd(c.placement, c.answer);
+        impl->addPlacement(c.placement);
+        ASSERT_TRUE(PumpUntil([&] { return Logged(std::string(c.placement) + " changed state to FAILED"); }));
+        EXPECT_EQ(Ads::FAILED, impl->getState(c.placement));
+        EXPECT_EQ(c.seconds > 0, AdsManagerProbe::Record(*impl, c.placement).fetchTimer.isActive());
+        EXPECT_EQ(1u, asked(c.placement));
+        if (c.seconds > 0)
+        {
+            advance(c.seconds - 0.5);
+            PumpFor(std::chrono::milliseconds(100));
+            EXPECT_EQ(1u, asked(c.placement)) << "asked again before its wait";
+            advance(0.6);
+            EXPECT_TRUE(PumpUntil([&] { return asked(c.placement) == 2; }));
+        }
+        else
+        {
+            advance(120.0);
+            PumpFor(std::chrono::milliseconds(100));
+            EXPECT_EQ(1u, asked(c.placement)) << "asked again without a wait";
+        }
+    }
+    impl.reset();
+    plat::SetClock(nullptr);
+}
 
 TEST_F(AdsManagerTests, AHigherPriorityPlacementHidesTheShownOneAndALowerOneIsRefused)
 {

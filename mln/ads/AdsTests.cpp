@@ -3,6 +3,9 @@
 #include "mln/ads/InstallTracker.h"
 #include "mln/ads/VideoTesting.h"
 #include "mln/ads/AdsUtils.h"
+#include "mln/core/Platform.h"
+#include "Platform/Core/Clock.h"
+#include "Tools/Backend/Codec.h"
 #include "mln/ads/WebViewController.h"
 
 #include "Platform/Ads/IronSource.h"
@@ -489,6 +492,118 @@ TEST(TrackedGames, AListIsReadOnlyWithItsCountAndEveryGamesNameAndScheme)
     for (const char* list : refused)
         EXPECT_ANY_THROW(ads::InstallTracker::installedAppsOf(util::toJSON(list))) << list;
     plat::SetURLProbe(probeBefore);
+}
+
+// The fields of one ad request's common data, decoded, in order.
+std::vector<std::pair<std::string, std::string>> RequestFields(const ads::Config& config, const std::string& placement)
+{
+    return backend::FormPairs(config.commonRequestData(placement).toString());
+}
+
+std::vector<std::string> FieldNames(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    std::vector<std::string> names;
+    for (const auto& field : fields)
+        names.push_back(field.first);
+    return names;
+}
+
+// The targeting text "cs" of a placement's request, as a map.
+ads::Config::Params Targeting(const ads::Config& config, const std::string& placement)
+{
+    ads::Config::Params params;
+    for (const auto& [name, value] : RequestFields(config, placement))
+    {
+        if (name != "cs")
+            continue;
+        const util::JSON object = util::toJSON(value);
+        for (const auto& [key, member] : object.asObject())
+            params[key] = member.asString();
+    }
+    return params;
+}
+
+ads::Config::Params With(ads::Config::Params params, const ads::Config::Params& more)
+{
+    for (const auto& [key, value] : more)
+        params[key] = value;
+    return params;
+}
+
+// A request carries the listed common fields and nothing else, and the targeting text follows
+// its rules: static values win over the game's, the game's accumulate until the first request
+// and restart from the static ones after it, a placement's own win over the global ones.
+TEST_F(AdsServiceTests, ARequestCarriesTheCommonFieldsAndTheTargetingItsRulesGive)
+{
+    plat::ManualClock clock {500.0};
+    plat::SetClock(&clock);
+    core::AsyncServiceBase service("AdsConfigTest");
+    int readies = 0;
+    {
+        ads::Config config(session, service, [&] { ++readies; });
+        ASSERT_TRUE(PumpUntil([&] { return config.isReady(); }));
+        EXPECT_EQ(1, readies);
+
+        // Before any targeting: no "cs"; no "sd" before the ads session starts; "si" 1.
+        std::vector<std::string> expected = {"did", "mn", "sw", "sh"};
+        if (!core::Platform::networkType().empty())
+            expected.push_back("nt");
+        expected.insert(expected.end(), {"sdk", "ia", "si"});
+        auto fields = RequestFields(config, "p");
+        EXPECT_EQ(expected, FieldNames(fields));
+        EXPECT_EQ("5.1.1", fields[expected.size() - 3].second);
+        EXPECT_EQ("1", fields.back().second);
+
+        const ads::Config::Params statics = ads::Config::staticParams();
+        ASSERT_EQ(1u, statics.count("ppi"));
+        for (const auto& [key, value] : statics)
+        {
+            const char* known[] = {"advertisingId", "advertisingTracking", "bundleId", "ppi", "fbt"};
+            EXPECT_TRUE(std::find(std::begin(known), std::end(known), key) != std::end(known)) << key;
+        }
+
+        // Before the first request the game's targeting accumulates, an earlier value staying.
+        config.setTargetingParams(ads::Config::Params {{"a", "1"}});
+        config.setTargetingParams(ads::Config::Params {{"a", "2"}, {"b", "3"}});
+        EXPECT_EQ((ads::Config::Params {{"a", "1"}, {"b", "3"}}), Targeting(config, "p"));
+        // An empty map changes nothing.
+        config.setTargetingParams(ads::Config::Params {});
+        EXPECT_EQ((ads::Config::Params {{"a", "1"}, {"b", "3"}}), Targeting(config, "p"));
+
+        // The first request merges the static values in; they win over the game's.
+        config.setTargetingParams(ads::Config::Params {{"bundleId", "x"}});
+        config.initStaticTargetingParams();
+        ads::Config::Params merged = With(ads::Config::Params {{"a", "1"}, {"b", "3"}, {"bundleId", "x"}}, statics);
+        EXPECT_EQ(merged, Targeting(config, "p"));
+        // After it each call starts again from the static values.
+        config.setTargetingParams(ads::Config::Params {{"a", "2"}, {"b", "3"}, {"bundleId", "x"}});
+        const ads::Config::Params global = With(ads::Config::Params {{"a", "2"}, {"b", "3"}, {"bundleId", "x"}}, statics);
+        EXPECT_EQ(global, Targeting(config, "p"));
+        config.initStaticTargetingParams();
+        EXPECT_EQ(global, Targeting(config, "p"));
+
+        // A placement's own values win for it alone; an empty map takes them away.
+        config.setTargetingParams("own", ads::Config::Params {{"a", "9"}});
+        ads::Config::Params own = Targeting(config, "own");
+        own.erase("ram");
+        EXPECT_EQ(With(global, {{"a", "9"}}), own);
+        EXPECT_EQ(global, Targeting(config, "p"));
+        config.setTargetingParams("own", ads::Config::Params {});
+        EXPECT_EQ(global, Targeting(config, "own"));
+
+        // The ads session: "sd" in whole seconds since its start, "si" its depth.
+        config.startSession();
+        clock.Advance(2.9);
+        config.incrementSessionDepth();
+        fields = RequestFields(config, "p");
+        ASSERT_GE(fields.size(), 2u);
+        EXPECT_EQ((std::pair<std::string, std::string> {"sd", "2"}), fields[fields.size() - 2]);
+        EXPECT_EQ((std::pair<std::string, std::string> {"si", "2"}), fields.back());
+        config.startSession();
+        EXPECT_EQ("1", RequestFields(config, "p").back().second);
+        EXPECT_EQ(1u, backend.AdCallsTo("gameList").size());
+    }
+    plat::SetClock(nullptr);
 }
 
 TEST(AdsConfig, ANullSessionIsRefused)

@@ -377,6 +377,21 @@ public:
             });
     }
 
+    // One entry below the assets folder; false (logged) when it cannot be deleted.
+    static bool removeAsset(const std::string& entryName)
+    {
+        try
+        {
+            io::AppDataFileSystem::remove(FileHelper::assetFileName(entryName));
+            return true;
+        }
+        catch (const std::exception&)
+        {
+            logInternalTag(kAssetsDebug, kAssetsTag, "Impossible to delete %s", entryName.c_str());
+            return false;
+        }
+    }
+
     void loadMetadata(const std::vector<std::string>& names, const Assets::MetadataCallback& onSuccess, const Assets::ErrorCallback& onError)
     {
         QuarnRequest request(m_session->getParams(), "apdrive", "2", "assets");
@@ -427,7 +442,8 @@ public:
             onError(names, failed, Assets::AssetsNotFound, "Assets not found");
     }
 
-    void removeObsoleteAssets(const Assets::RemovedCallback& onSuccess, const Assets::RemoveFailedCallback& onError)
+    // Deletes every asset file whose name, without a trailing ".part", the backend no longer lists.
+    void performAssetsRemoval(const Assets::RemovedCallback& onSuccess, const Assets::RemoveFailedCallback& onError)
     {
         core::AsyncServiceBase& service = m_service;
         loadMetadata(
@@ -443,15 +459,8 @@ public:
                         // Only files of the folder itself: never through a link out of it.
                         if (!FileHelper::staysInAssetsFolder(entry.name))
                             continue;
-                        try
-                        {
-                            io::AppDataFileSystem::remove(FileHelper::assetFileName(entry.name));
+                        if (removeAsset(entry.name))
                             removed.push_back(entry.name);
-                        }
-                        catch (const std::exception&)
-                        {
-                            logInternalTag(kAssetsDebug, kAssetsTag, "Impossible to delete %s", entry.name.c_str());
-                        }
                     }
                     if (onSuccess)
                         service.postEvent([onSuccess, removed] { onSuccess(removed); });
@@ -698,6 +707,7 @@ public:
         : AsyncServiceBase("Assets")
         , m_session(std::move(session))
         , m_resumeDownloads(resumeDownloads)
+        , m_assets(std::make_shared<assets::AssetsImpl>(m_session, *this, m_resumeDownloads))
     {
     }
     ~Impl() override
@@ -706,21 +716,30 @@ public:
         stopHttp();
     }
 
-    std::shared_ptr<assets::AssetsImpl> operation() { return std::make_shared<assets::AssetsImpl>(m_session, *this, m_resumeDownloads); }
+    // Each load is an operation object of its own, alive until its last callback ran.
+    void assetLoadAsync(const std::vector<std::string>& names, int flags, const SuccessCallback& onSuccess, const ErrorCallback& onError,
+        const ProgressCallback& onProgress)
+    {
+        std::make_shared<assets::AssetsImpl>(m_session, *this, m_resumeDownloads)->load(names, flags, onSuccess, onError, onProgress);
+    }
 
     // Results of the metadata step go to the update thread.
     void loadMetadataAsync(const std::vector<std::string>& names, const MetadataCallback& onSuccess, const ErrorCallback& onError)
     {
-        operation()->loadMetadata(
+        m_assets->loadMetadata(
             names, [this, onSuccess](const std::map<std::string, Info>& infos) { postEvent([onSuccess, infos] { onSuccess(infos); }); },
             [this, onError](const std::vector<std::string>& asked, const std::vector<std::string>& failed, ErrorCode code, const std::string& message) {
                 postEvent([onError, asked, failed, code, message] { onError(asked, failed, code, message); });
             });
     }
 
+    void removeObsoleteAssets(const RemovedCallback& onSuccess, const RemoveFailedCallback& onError) { m_assets->performAssetsRemoval(onSuccess, onError); }
+
 private:
     std::shared_ptr<IdentitySessionBase> m_session;
     bool m_resumeDownloads;
+    // The metadata queries' and removals' object (they keep no state in it).
+    std::shared_ptr<assets::AssetsImpl> m_assets;
 };
 
 Assets::Assets(std::shared_ptr<IdentitySessionBase> session)
@@ -766,7 +785,7 @@ void Assets::load(const std::vector<std::string>& names, const SuccessCallback& 
 void Assets::load(const std::vector<std::string>& names, int flags, const SuccessCallback& onSuccess, const ErrorCallback& onError,
     const ProgressCallback& onProgress) const
 {
-    m_impl->operation()->load(names, flags, onSuccess, onError, onProgress);
+    m_impl->assetLoadAsync(names, flags, onSuccess, onError, onProgress);
 }
 
 void Assets::loadMetadata(const std::vector<std::string>& names, const MetadataCallback& onSuccess, const ErrorCallback& onError) const
@@ -781,7 +800,7 @@ void Assets::loadMetadata(const MetadataCallback& onSuccess, const ErrorCallback
 
 void Assets::removeObsoleteAssets(const RemovedCallback& onSuccess, const RemoveFailedCallback& onError) const
 {
-    m_impl->operation()->removeObsoleteAssets(onSuccess, onError);
+    m_impl->removeObsoleteAssets(onSuccess, onError);
 }
 
 } // namespace mln

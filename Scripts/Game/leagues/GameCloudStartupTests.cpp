@@ -11,6 +11,11 @@
 #include "Content/Manifest/Promo.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/OpenURL.h"
+#include "Platform/UI/Screen.h"
+#include "Tessel/util/JSON.h"
+#include "Platform/UI/Touch.h"
+#include "Platform/Media/MediaClipWriter.h"
+#include "Platform/Core/ScreenLayers.h"
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Platform/UI/AlertView.h"
@@ -27,6 +32,9 @@
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Tessel/util/RegistryAccessor.h"
 #include "mln/ads/WebViewController.h"
+#include "mln/ads/AdsUtils.h"
+#include "Platform/WebView/WebPage.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "mln/erasure/PrivacyWeb.h"
 #include "mln/session/Session.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -53,6 +61,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -634,6 +643,114 @@ TEST_F(GameCloudStartup, TheGamesAnalyticsEventsReachTheCloudsGathererFromTheSer
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }
 
+// The analytics dispatcher's timing in the player, on the harness's stepped clock: in the first
+// minute after its first start a pass comes every 10 s, after it every 60 s, and the queue's
+// thirtieth push wakes a pass at once with the clock standing still; the gatherer receives every
+// event once, in order.
+TEST_F(GameCloudStartup, TheGamesAnalyticsPassesComeEveryTenSecondsInTheFirstMinuteThenEveryMinuteAndEveryThirtiethEventWakesOne)
+{
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_NE(nullptr, GameServices::get_Analytics());
+    const std::string gatherer = "/gatherer/1/events/apps/" + backend.ClientId();
+    const auto uploads = [&] { return backend.RequestsTo(gatherer).size(); };
+    const auto received = [&](const std::string& name) {
+        const auto events = backend.AnalyticsEvents();
+        return std::count_if(events.begin(), events.end(), [&](const auto& event) { return event.name == name; });
+    };
+    // Run-loop turns with the clock standing: the dispatcher's thread and the backend go on in
+    // real time. True once `done`; false after `seconds` of real time.
+    const auto standingUntil = [&](const std::function<bool()>& done, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            if (!harness->RunTurns(1))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    // Frames of a tenth of a second until the clock reads `until`.
+    const auto clockTo = [&](double until) {
+        while (harness->Clock().Now() < until)
+        {
+            if (!harness->Frames(1, std::min(0.1, until - harness->Clock().Now() + 1e-6)))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    const auto log = [](const std::string& name) { GameServices::get_Analytics()->Log(System::String::New(name.c_str())); };
+    // Every event pushed so far has reached the gatherer and no pass is under way; the next push
+    // is not a thirtieth (a filler event takes that one).
+    const auto settled = [&] {
+        size_t count = backend.AnalyticsEvents().size();
+        standingUntil([] { return false; }, 0.3);
+        EXPECT_EQ(count, backend.AnalyticsEvents().size()) << "events arrived with the clock standing";
+        if (count % 30 == 29)
+        {
+            log("filler");
+            EXPECT_TRUE(standingUntil([&] { return backend.AnalyticsEvents().size() == count + 1; }, 20.0));
+            standingUntil([] { return false; }, 0.3);
+            ++count;
+        }
+        return count;
+    };
+
+    // With the clock standing, pushes short of the queue's thirtieth wait; the thirtieth wakes a
+    // pass at once, after which the thread waits its interval from the clock's time now.
+    std::vector<std::string> mine;
+    const auto wake = [&](const std::string& prefix) {
+        const size_t count = settled();
+        const size_t pushes = 30 - count % 30;
+        for (size_t i = 0; i + 1 < pushes; ++i)
+            log(mine.emplace_back(prefix + std::to_string(i)));
+        EXPECT_FALSE(standingUntil([&] { return backend.AnalyticsEvents().size() > count; }, 0.5)) << "sent before the thirtieth push";
+        log(mine.emplace_back(prefix + std::to_string(pushes - 1)));
+        EXPECT_TRUE(standingUntil([&] { return backend.AnalyticsEvents().size() == count + pushes; }, 20.0)) << "the thirtieth push woke no pass";
+        EXPECT_EQ(0u, backend.AnalyticsEvents().size() % 30);
+    };
+    // One event whose pass is due `interval` seconds from the clock's time now.
+    const auto sentAfter = [&](const std::string& name, double interval) {
+        const double now = harness->Clock().Now();
+        const size_t before = uploads();
+        log(mine.emplace_back(name));
+        for (double early : {10.0, interval})
+        {
+            if (early > interval - 0.3)
+                continue;
+            ASSERT_TRUE(clockTo(now + early - 0.3));
+            EXPECT_FALSE(standingUntil([&] { return received(name) > 0; }, 0.3)) << name << " sent before " << early << " s";
+        }
+        ASSERT_TRUE(clockTo(now + interval - 0.3));
+        EXPECT_FALSE(standingUntil([&] { return received(name) > 0; }, 0.3)) << name << " sent before its " << interval << " s";
+        ASSERT_TRUE(clockTo(now + interval + 0.2));
+        ASSERT_TRUE(standingUntil([&] { return received(name) > 0; }, 20.0)) << name << " not sent after its " << interval << " s";
+        EXPECT_EQ(before + 1, uploads());
+    };
+
+    // The boot's events go in the first pass, 10 s after the first start; the thread waits from
+    // the clock's time now (the last frames left it at most a frame behind).
+    ASSERT_TRUE(FramesUntil([&] { return uploads() >= 1; }, 1200));
+    settled();
+    const double firstPass = harness->Clock().Now();
+    sentAfter("in_the_first_minute", 10.0);
+    wake("wake_a");
+    // Well past the first minute the passes come a minute apart.
+    ASSERT_TRUE(clockTo(firstPass + 80.0));
+    wake("wake_b");
+    sentAfter("after_the_first_minute", 60.0);
+    sentAfter("a_minute_later", 60.0);
+
+    // Each once, in the order logged.
+    std::vector<std::string> arrived;
+    for (const auto& event : backend.AnalyticsEvents())
+        if (std::find(mine.begin(), mine.end(), event.name) != mine.end())
+            arrived.push_back(event.name);
+    EXPECT_EQ(mine, arrived);
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
 namespace
 {
 struct AssetAnswers
@@ -798,6 +915,251 @@ TEST_F(GameCloudStartup, TheAdPlacementsAndThePromotionPanelsContentComeFromTheC
 // A new session (the services restart) brings a new ads service: the promotion panel made for the
 // old one registers its placement with it, the new service fetches the panel's ad and its content
 // reaches the panel again.
+// The ad server's image ad for the game's interstitial and its rich-media ad for another of the
+// game's placements: each loads, shows over the game in the web view (the page's colour read back
+// from the game's presented frame) and goes; the page reports its impression once.
+TEST_F(GameCloudStartup, AnImageAdAndARichMediaAdOfTheGamesPlacementsShowOverTheGamesFrameInTheWebView)
+{
+    std::string why;
+    if (!plat::web::WebPage::EngineAvailable(&why))
+        GTEST_SKIP() << "the web engine cannot start here: " << why;
+    namespace Ads = Cobblecart;
+    const char* image = Ads::AdPlacements::kP1;
+    const char* page = Ads::AdPlacements::kP4;
+    backend.SetAdContent("red.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4000' height='4000'><rect width='4000' height='4000' fill='#ff0000'/></svg>");
+    backend.SetAdContent("page.html", "<html><body style='margin:0;background:#00ff00'><script>"
+                                      "Valmo.Platform.WebView.onVisibilityChanged = function(v) { if (v) Valmo.Vantor.Ads.trackImpression('rm1'); };"
+                                      "</script></body></html>");
+    backend.SetAd(image, R"({"type": "ad", "adType": "interstitial", "contentType": "image", "content": "{content}/red.svg", "adId": "i1", "link": "https://shop.example/"})");
+    backend.SetAd(page, R"({"type": "ad", "adType": "interstitial", "contentType": "rich-media", "content": "{content}/page.html", "adId": "r1", "richMediaStandard": "valmo"})");
+    plat::SetPresentCapture(true);
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+    Ads::AdsService* ads = GameServices::get_Ads();
+    ASSERT_NE(nullptr, ads);
+    ASSERT_TRUE(FramesUntil([&] { return ads->getState(image) == 3 && ads->getState(page) == 3; }, 6000));
+    EXPECT_EQ(1u, backend.RequestsTo("/red.svg").size());
+    EXPECT_EQ(1u, backend.RequestsTo("/page.html").size());
+
+    // The colour at the middle of the game's presented frame.
+    const auto centre = [] {
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        return frame.Empty() ? 0u : frame.Pixel(frame.width / 2, frame.height / 2) | 0xffu;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return centre() != 0u; }, 60));
+    const std::uint32_t game = centre();
+    EXPECT_NE(0xff0000ffu, game);
+    EXPECT_NE(0x00ff00ffu, game);
+
+    bool shown = false;
+    ASSERT_TRUE(harness->Step([&] { shown = Ads::AdPlacements::Show(image); }));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(1, ads->getState(image));
+    ASSERT_TRUE(FramesUntil([&] { return centre() == 0xff0000ffu; }, 3000)) << std::hex << centre();
+    ASSERT_TRUE(harness->Step([&] { ads->hide(image); }));
+    ASSERT_TRUE(FramesUntil([&] { return ads->getState(image) != 1 && centre() == game; }, 600)) << std::hex << centre();
+
+    ASSERT_TRUE(harness->Step([&] { shown = Ads::AdPlacements::Show(page); }));
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(FramesUntil([&] { return centre() == 0x00ff00ffu; }, 3000)) << std::hex << centre();
+    const auto impressions = [&] {
+        size_t count = 0;
+        for (const auto& call : backend.AdCallsTo("track/image"))
+            count += call.Field("adId") == "rm1" ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return impressions() > 0; }, 3000));
+    // A rich-media interstitial is closed by the person, with its close button.
+    auto* controller = dynamic_cast<mln::ads::SignetWebViewController*>(mln::ads::AdsUtils::getCurrentViewController());
+    ASSERT_NE(nullptr, controller);
+    ASSERT_TRUE(controller->closeButtonShown());
+    ASSERT_TRUE(harness->Step([&] { controller->onCloseClicked(); }));
+    ASSERT_TRUE(FramesUntil([&] { return ads->getState(page) != 1 && centre() == game; }, 600)) << std::hex << centre();
+    FramesUntil([] { return false; }, 30);
+    EXPECT_EQ(1u, impressions());
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+    plat::SetPresentCapture(false);
+}
+
+namespace
+{
+std::vector<std::pair<std::string, std::int32_t>> s_HeardStates;
+void HearAdState(System::Object*, const Cobblecart::AdStateChangedEvent& event)
+{
+    s_HeardStates.emplace_back(event.name != nullptr ? *event.name : std::string(), event.state);
+}
+std::vector<std::string> s_MraidOpened;
+bool RecordMraidPage(const char* url)
+{
+    s_MraidOpened.push_back(url != nullptr ? url : "(null)");
+    return true;
+}
+}
+
+// The ad server's MRAID banner for the game's framed placement: its creative expands (the game
+// hears EXPANDED) and closes (the banner goes: HIDDEN); shown again it resizes, opens a link (the
+// game opens it) and closes from its resized state (HIDDEN).
+TEST_F(GameCloudStartup, AnMraidBannerOfTheGamesFramedPlacementExpandsClosesResizesAndOpensAndTheGameHearsEach)
+{
+    std::string why;
+    if (!plat::web::WebPage::EngineAvailable(&why))
+        GTEST_SKIP() << "the web engine cannot start here: " << why;
+    const char* framed = Cobblecart::AdPlacements::kFramed;
+    backend.SetAdContent("mraid.html",
+        "<html><body style='margin:0;background:#0000ff'><script>"
+        "var shows = 0; function later(f) { setTimeout(f, 300); }"
+        "mraid.addEventListener('viewableChange', function(v) {"
+        "  if (!v) return; shows++;"
+        "  if (shows == 1) { mraid.expand(); later(function() { mraid.close(); }); }"
+        "  if (shows == 2) { mraid.setResizeProperties({width: 200, height: 100, offsetX: 0, offsetY: 0}); mraid.resize();"
+        "    later(function() { var size = mraid.getCurrentPosition();"
+        "      mraid.open('https://shop.example/mraid?' + mraid.getState() + '&' + size.width + 'x' + size.height);"
+        "      later(function() { mraid.close(); }); }); }"
+        "});"
+        "</script></body></html>");
+    backend.SetAd(framed, R"({"type": "ad", "adType": "banner", "contentType": "rich-media", "content": "{content}/mraid.html", "adId": "m1", "richMediaStandard": "mraid"})");
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+    Cobblecart::AdsService* ads = GameServices::get_Ads();
+    ASSERT_NE(nullptr, ads);
+    ASSERT_TRUE(FramesUntil([&] { return ads->getState(framed) == 3; }, 6000));
+    s_HeardStates.clear();
+    s_MraidOpened.clear();
+    Cobblecart::TypedEvent<Cobblecart::AdStateChangedEvent>::AddListener(nullptr, &HearAdState);
+    const plat::URLOpener openerBefore = plat::SetURLOpener(&RecordMraidPage);
+    const auto heard = [&] {
+        std::vector<std::int32_t> states;
+        for (const auto& [name, state] : s_HeardStates)
+            if (name == framed)
+                states.push_back(state);
+        return states;
+    };
+    // As the level's pause screen shows it: straight through the service.
+    bool shown = false;
+    ASSERT_TRUE(harness->Step([&] { shown = ads->show(framed); }));
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(FramesUntil([&] { return heard().size() >= 3; }, 3000));
+    EXPECT_EQ((std::vector<std::int32_t> {1, 2, 0}), heard());
+    EXPECT_TRUE(s_MraidOpened.empty());
+    // Shown again: resized in place (the game hears nothing of it), the link it opens carries
+    // the creative's own state and size, and its close from the resized state hides it.
+    ASSERT_TRUE(harness->Step([&] { shown = ads->show(framed); }));
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(FramesUntil([&] { return heard().size() >= 5; }, 3000));
+    EXPECT_EQ((std::vector<std::int32_t> {1, 2, 0, 1, 0}), heard());
+    EXPECT_EQ((std::vector<std::string> {"https://shop.example/mraid?resized&200x100"}), s_MraidOpened);
+    FramesUntil([] { return false; }, 30);
+    EXPECT_EQ(5u, heard().size());
+    EXPECT_EQ(1u, s_MraidOpened.size());
+    plat::SetURLOpener(openerBefore);
+    Cobblecart::TypedEvent<Cobblecart::AdStateChangedEvent>::RemoveListener(nullptr, &HearAdState);
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+namespace
+{
+std::vector<std::int32_t> s_HeardRewards;
+void HearAdReward(System::Object*, const Cobblecart::AdRewardResultEvent& event)
+{
+    if (event.name != nullptr && *event.name == Cobblecart::AdPlacements::kP3)
+        s_HeardRewards.push_back(event.result);
+}
+}
+
+// The ad server's VAST wrapper for the game's rewarded placement: the chain is followed to its
+// inline ad, the video plays over the game with each event tracked once, the companion end card
+// follows it, takes a click (its click-through goes to the game's opener and its click tracking
+// is called) and its close ends the ad with the reward the game hears.
+TEST_F(GameCloudStartup, AVastWrapperOfTheGamesRewardedPlacementPlaysItsVideoThenItsEndCardTakesTheClickAndTheGameIsRewarded)
+{
+    std::string why;
+    if (!plat::web::WebPage::EngineAvailable(&why))
+        GTEST_SKIP() << "the web engine cannot start here: " << why;
+    const char* rewarded = Cobblecart::AdPlacements::kP3;
+    std::string error;
+    plat::MediaClipLayout layout;
+    layout.frameCount = 25;
+    const std::vector<uint8_t> clip = plat::MediaClipWriter::Encode(layout, &error);
+    ASSERT_FALSE(clip.empty()) << error;
+    const std::string content = backend.ServerUrl() + "/adcontent/";
+    backend.SetAdContent("bars.mp4", std::string(clip.begin(), clip.end()));
+    backend.SetAdContent("card.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='320' height='480'><rect width='320' height='480' fill='#ff0000'/></svg>");
+    std::string tracking;
+    for (const char* event : {"start", "firstQuartile", "midpoint", "thirdQuartile", "complete", "skip"})
+        tracking += std::string("<Tracking event=\"") + event + "\">" + content + "t-" + event + "</Tracking>";
+    const std::string companion = "<Creative><CompanionAds><Companion width=\"320\" height=\"480\"><StaticResource creativeType=\"image/png\">" + content +
+                                  "card.svg</StaticResource><TrackingEvents><Tracking event=\"creativeView\">" + content +
+                                  "t-card-view</Tracking></TrackingEvents><CompanionClickThrough>https://shop.example/card</CompanionClickThrough>"
+                                  "<CompanionClickTracking>" +
+                                  content + "t-card-click</CompanionClickTracking></Companion></CompanionAds></Creative>";
+    backend.SetAdContent("inline.xml", "<VAST><Ad><InLine><Impression>" + content + "t-impression</Impression><Creatives><Creative><Linear><TrackingEvents>" + tracking +
+                                           "</TrackingEvents><MediaFiles><MediaFile type=\"video/mp4\" delivery=\"progressive\">" + content +
+                                           "bars.mp4</MediaFile></MediaFiles></Linear></Creative>" + companion + "</Creatives></InLine></Ad></VAST>");
+    backend.SetAdContent("wrapper.xml", "<VAST><Ad><Wrapper><Impression>" + content + "t-wrapper-impression</Impression><VASTAdTagURI>" + content +
+                                            "inline.xml</VASTAdTagURI></Wrapper></Ad></VAST>");
+    util::JSON ad(util::JSON::TYPE_OBJECT);
+    for (const auto& [key, value] : std::map<std::string, std::string> {{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "vast"}, {"adId", "v7"},
+             {"rewardable", "true"}, {"content", "<VAST><Ad><Wrapper><VASTAdTagURI>" + content + "wrapper.xml</VASTAdTagURI></Wrapper></Ad></VAST>"}})
+        ad[key] = value;
+    backend.SetAd(rewarded, ad.toString(false));
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+    Cobblecart::AdsService* ads = GameServices::get_Ads();
+    ASSERT_NE(nullptr, ads);
+    ASSERT_TRUE(FramesUntil([&] { return ads->getState(rewarded) == 3; }, 6000));
+    for (const char* document : {"/wrapper.xml", "/inline.xml", "/bars.mp4"})
+        EXPECT_EQ(1u, backend.RequestsTo(document).size()) << document;
+    s_HeardRewards.clear();
+    s_MraidOpened.clear();
+    Cobblecart::TypedEvent<Cobblecart::AdRewardResultEvent>::AddListener(nullptr, &HearAdReward);
+    const plat::URLOpener openerBefore = plat::SetURLOpener(&RecordMraidPage);
+    bool shown = false;
+    ASSERT_TRUE(harness->Step([&] { shown = Cobblecart::AdPlacements::Show(rewarded); }));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(1u, plat::ScreenLayers::Shown().size()) << "the video is over the game";
+    ASSERT_TRUE(FramesUntil([&] { return !backend.RequestsTo("/t-complete").empty() && !backend.RequestsTo("/t-card-view").empty(); }, 6000));
+    // The card's picture, then a click in its middle.
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            const auto layers = plat::ScreenLayers::Shown();
+            return !layers.empty() && layers.back().image->pixels[layers.back().image->pixels.size() / 2] == 0xFFFF0000u;
+        },
+        3000));
+    const auto card = plat::ScreenLayers::Shown().back();
+    ASSERT_TRUE(harness->Step([&] {
+        plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseBegan, card.width / 2.0, card.height / 2.0);
+        plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseEnded, card.width / 2.0, card.height / 2.0);
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return !s_MraidOpened.empty() && !backend.RequestsTo("/t-card-click").empty(); }, 3000));
+    EXPECT_EQ((std::vector<std::string> {"https://shop.example/card"}), s_MraidOpened);
+    EXPECT_TRUE(s_HeardRewards.empty()) << "not before the card is closed";
+    // The card's close button ends the ad, rewarded.
+    auto* controller = dynamic_cast<mln::ads::SignetWebViewController*>(mln::ads::AdsUtils::getCurrentViewController());
+    ASSERT_NE(nullptr, controller);
+    ASSERT_TRUE(controller->closeButtonShown());
+    const double scale = plat::ui::Screen::Main() != nullptr && plat::ui::Screen::Main()->Scale() > 0 ? plat::ui::Screen::Main()->Scale() : 1.0;
+    const plat::ui::Rect button = controller->closeButton()->Frame();
+    const double x = (button.origin.x + button.size.width / 2) * scale, y = (button.origin.y + button.size.height / 2) * scale;
+    ASSERT_TRUE(harness->Step([&] {
+        plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseBegan, x, y);
+        plat::ScreenLayers::Pointer(plat::ui::kTouchPhaseEnded, x, y);
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return !s_HeardRewards.empty() && plat::ScreenLayers::Shown().empty(); }, 3000));
+    FramesUntil([] { return false; }, 60);
+    // Watched to its end, then confirmed by the ad server's tracking answer.
+    EXPECT_EQ((std::vector<std::int32_t> {1, 2}), s_HeardRewards);
+    EXPECT_EQ(0, ads->getState(rewarded));
+    plat::SetURLOpener(openerBefore);
+    Cobblecart::TypedEvent<Cobblecart::AdRewardResultEvent>::RemoveListener(nullptr, &HearAdReward);
+    for (const char* event : {"impression", "wrapper-impression", "start", "firstQuartile", "midpoint", "thirdQuartile", "complete", "card-view", "card-click"})
+        EXPECT_EQ(1u, backend.RequestsTo(std::string("/t-") + event).size()) << event;
+    EXPECT_TRUE(backend.RequestsTo("/t-skip").empty());
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
 TEST_F(GameCloudStartup, AfterAServicesRestartTheNewAdsServiceKnowsThePromotionPanelsPlacementAndDeliversItsContent)
 {
     namespace Promo = Manifest::Promo;
