@@ -1,6 +1,7 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 
 #include "Modules/IMGUI/IMGUIBindings.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -58,6 +59,7 @@ bool IsAlive(const GUIObjectRecord& record)
 struct GUIPassMethods
 {
     ScriptingMethodPtr beginGUI = nullptr, endGUI = nullptr, endGUIFromException = nullptr;
+    ScriptingMethodPtr guiTargetAttrValue = nullptr;
 };
 
 const GUIPassMethods& PassMethods()
@@ -67,6 +69,7 @@ const GUIPassMethods& PassMethods()
         found.beginGUI = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "BeginGUI").Method();
         found.endGUI = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUI").Method();
         found.endGUIFromException = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUIFromException").Method();
+        found.guiTargetAttrValue = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUITargetAttribute", "GetGUITargetAttrValue").Method();
         return found;
     }();
     return methods;
@@ -106,6 +109,20 @@ void MoveListNodeToEnd(BehaviourListNode& head, BehaviourListNode& node)
         return;
     node.Unlink();
     node.InsertBefore(head);
+}
+
+int32_t IMGUIModule::GetGUITargetDisplayMask(plat::do2rur::Class* scriptClass)
+{
+    // Without the script's answer, or when it names none, the script draws on display 0.
+    const GUIPassMethods& pass = PassMethods();
+    if (scriptClass == nullptr || pass.guiTargetAttrValue == nullptr)
+        return 1;
+    ScriptCall ask(pass.guiTargetAttrValue);
+    ask.AddObject(do2rur_type_get_object(do2rur_domain_get(), do2rur_class_get_type(scriptClass)));
+    ask.AddString("OnGUI");
+    ScriptingExceptionPtr failure = nullptr;
+    const int32_t mask = ask.InvokeInt(&failure);
+    return failure != nullptr || mask == -1 ? 1 : mask;
 }
 
 void IMGUIModule::AddGUIObject(BehaviourListNode& node)

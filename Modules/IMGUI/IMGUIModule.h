@@ -63,8 +63,9 @@ public:
     IMGUIModule();
     ~IMGUIModule() override;
 
-    // Every behaviour's display mask is display 0 until script classes can name their displays.
-    int32_t GetGUITargetDisplayMask(plat::do2rur::Class*) override { return 1; }
+    // The displays (bit d: display d) whose events the script class's OnGUI receives, as its
+    // GUI target attribute names them; display 0 alone without one.
+    int32_t GetGUITargetDisplayMask(plat::do2rur::Class* scriptClass) override;
     void AddGUIObject(BehaviourListNode& node) override;
     // Runs OnGUI of one behaviour with the display's current event; 1 when the event got used.
     int DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType, int skinMode, plat::do2rur::Method* onGUI, int32_t instanceID) override;
