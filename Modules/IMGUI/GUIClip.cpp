@@ -1,4 +1,5 @@
 #include "Modules/IMGUI/GUIClip.h"
+#include "Modules/IMGUI/GUITextureClip.h"
 
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -200,6 +201,8 @@ void ApplyClip(GUIClipContext& clip, InputEventRecord& event)
     }
     if (event.type != InputEventRecord::kScrollWheel)
         event.delta = event.mousePosition - Unclip(clip, clip.lastAbsoluteMousePosition);
+    if (event.type == InputEventRecord::kRepaint)
+        LoadGUIClip(clip.visibleRect);
 }
 
 Matrix4x4f ClipDrawingMatrix(const GUIClipContext& clip)

@@ -1,5 +1,6 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 
+#include "Modules/IMGUI/GUITextureClip.h"
 #include "Modules/IMGUI/IMGUIBindings.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Modules/GUIEventManager.h"
@@ -417,6 +418,7 @@ void InitializeIMGUIModule()
 {
     if (IMGUI::s_Module != nullptr)
         return;
+    IMGUI::ResetGUIClipResources();
     IMGUI::s_Module = new IMGUI::IMGUIModule();
     SetIIMGUI(IMGUI::s_Module);
     // Skins stored before the custom styles' field took its name.
@@ -436,4 +438,5 @@ void CleanupIMGUIModule()
     ReleaseScriptEventRecords();
     delete IMGUI::s_Module;
     IMGUI::s_Module = nullptr;
+    IMGUI::ResetGUIClipResources();
 }

@@ -5,6 +5,7 @@
 #include "Classes/PlayerBootTesting.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIStyle.h"
+#include "Modules/IMGUI/GUITextureClip.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,8 +57,9 @@ struct Scene
     IMGUI::GUIContent content;
     Rectf rect {40, 40, 120, 60};
     bool hover = false, active = false, on = false, focus = false;
-    // The GUI matrix's scale, 1 none.
+    // The GUI matrix's scale, 1 none, and its turn in radians about the point (150, 0).
     float scale = 1.0f;
+    float turn = 0.0f;
     ColorRGBAf tint {1.0f, 1.0f, 1.0f, 1.0f};
     // A clip pushed round the drawing; zero width none.
     Rectf clip {0, 0, 0, 0};
@@ -70,7 +73,11 @@ int DrawScene(void*, int, int, int displayIndex)
     IMGUI::DisplayGUIState& state = IMGUI::GetIMGUIModule()->GetDisplayState(displayIndex);
     IMGUI::BeginOnGUI(state.clip, *state.currentEvent);
     Matrix4x4f matrix = Matrix4x4f::identity;
-    matrix.Get(0, 0) = matrix.Get(1, 1) = s_Scene.scale;
+    matrix.Get(0, 0) = matrix.Get(1, 1) = s_Scene.scale * std::cos(s_Scene.turn);
+    matrix.Get(1, 0) = s_Scene.scale * std::sin(s_Scene.turn);
+    matrix.Get(0, 1) = -matrix.Get(1, 0);
+    if (s_Scene.turn != 0.0f)
+        matrix.Get(0, 3) = 150.0f;
     IMGUI::SetGUIMatrix(state.clip, *state.currentEvent, matrix);
     Vector2f scroll(0, 0);
     if (s_Scene.clip.width > 0)
@@ -246,6 +253,20 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         ASSERT_TRUE(harness.Frames(2));
         EXPECT_TRUE(NearPixel(kRed, GUIPixel(100 + r.x + 1, 10 + r.y + 30), 8, false)) << PixelHex(GUIPixel(100 + r.x + 1, 10 + r.y + 30));
         EXPECT_TRUE(NearPixel(kWhite, GUIPixel(100 + r.x + 60, 10 + r.y + 30), 8, false)) << PixelHex(GUIPixel(100 + r.x + 60, 10 + r.y + 30));
+
+        // Under a matrix turned by 45 degrees the clip cuts along its own turned edge: the
+        // style's centre at (70, 70) lies inside the clip, at (130, 70) past its right edge,
+        // though well inside the clip's box on the screen.
+        ASSERT_NE(IMGUI::GetGUIClipMaterial(), nullptr) << "the data set's clip shaders";
+        ASSERT_NE(IMGUI::GetGUIClipTextMaterial(), nullptr);
+        s_Scene.turn = 0.785398163f;
+        s_Scene.clip = Rectf(0, 0, r.x + 60, 1000);
+        const auto onScreen = [](float x, float y) { return Vector2f(150.0f + 0.70710678f * (x - y), 0.70710678f * (x + y)); };
+        ASSERT_TRUE(harness.Frames(2));
+        const Vector2f inside = onScreen(70, 70), beyond = onScreen(130, 70);
+        EXPECT_TRUE(NearPixel(kWhite, GUIPixel(inside.x, inside.y), 8, false)) << PixelHex(GUIPixel(inside.x, inside.y));
+        EXPECT_FALSE(NearPixel(kWhite, GUIPixel(beyond.x, beyond.y), 8, false)) << PixelHex(GUIPixel(beyond.x, beyond.y));
+        s_Scene.turn = 0.0f;
         s_Scene.clip = Rectf(0, 0, 0, 0);
 
         gPlayerLoopCallbacks.guiRenderDisplay = s_Repaint;

@@ -54,7 +54,8 @@ DO2RUR_ASSEMBLY(RegisterGUITargetStartup, "GUITargetStartup.dll")
 } // namespace guitarget
 
 DO2RUR_DEFINE(guitarget::OnFourthDisplay, "GUITargetStartup.dll", "GUITargetStartup", "OnFourthDisplay",
-    .method_attribute<ZizavEngine::GUITargetAttribute>("OnGUI", +[]() -> System::Object* { return plat::do2rur::New<ZizavEngine::GUITargetAttribute>(3); }))
+    .method_attribute<ZizavEngine::GUITargetAttribute>(
+        "OnGUI", +[]() -> System::Object* { return plat::do2rur::New<ZizavEngine::GUITargetAttribute>(3); }))
 
 struct Rgb
 {

@@ -52,7 +52,8 @@ DO2RUR_DEFINE(attributes::Carrier, "Attributes.dll", "Attributes", "Carrier",
         .attribute<attributes::Marker>()
         .attribute<attributes::Weighted>(+[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(9); })
         .method_attribute<attributes::Marker>("Draw")
-        .method_attribute<attributes::Weighted>("Draw", +[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(3); }))
+        .method_attribute<attributes::Weighted>(
+            "Draw", +[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(3); }))
 DO2RUR_DEFINE(attributes::SubCarrier, "Attributes.dll", "Attributes", "SubCarrier")
 
 namespace

@@ -84,17 +84,22 @@ DO2RUR_ASSEMBLY(RegisterGUITargetTests, "GUITargetTests.dll")
 DO2RUR_DEFINE(guitargettest::Plain, "GUITargetTests.dll", "GUITargetTests", "Plain")
 DO2RUR_DEFINE(guitargettest::OnSecondAndFirst, "GUITargetTests.dll", "GUITargetTests", "OnSecondAndFirst",
     .method_attribute<System::SerializableAttribute>("OnGUI")
-        .method_attribute<ZizavEngine::GUITargetAttribute>("OnGUI", +[] { return guitargettest::Target(1); })
-        .method_attribute<ZizavEngine::GUITargetAttribute>("OnGUI", +[] { return guitargettest::Target(0); })
-        .method_attribute<ZizavEngine::GUITargetAttribute>("Update", +[] { return guitargettest::Target(5); }))
+        .method_attribute<ZizavEngine::GUITargetAttribute>(
+            "OnGUI", +[] { return guitargettest::Target(1); })
+        .method_attribute<ZizavEngine::GUITargetAttribute>(
+            "OnGUI", +[] { return guitargettest::Target(0); })
+        .method_attribute<ZizavEngine::GUITargetAttribute>(
+            "Update", +[] { return guitargettest::Target(5); }))
 DO2RUR_DEFINE(guitargettest::OtherTarget, "GUITargetTests.dll", "GUITargetTests", "OtherTarget")
 DO2RUR_DEFINE(guitargettest::OnlyOthers, "GUITargetTests.dll", "GUITargetTests", "OnlyOthers",
-    .method_attribute<guitargettest::OtherTarget>("OnGUI", +[]() -> System::Object* { return plat::do2rur::New<guitargettest::OtherTarget>(); }))
+    .method_attribute<guitargettest::OtherTarget>(
+        "OnGUI", +[]() -> System::Object* { return plat::do2rur::New<guitargettest::OtherTarget>(); }))
 DO2RUR_DEFINE(guitargettest::Inherits, "GUITargetTests.dll", "GUITargetTests", "Inherits")
 DO2RUR_DEFINE(guitargettest::Hides, "GUITargetTests.dll", "GUITargetTests", "Hides",
     .method_attribute<System::SerializableAttribute>("OnGUI"))
 DO2RUR_DEFINE(guitargettest::StaticOnly, "GUITargetTests.dll", "GUITargetTests", "StaticOnly",
-    .method_attribute<ZizavEngine::GUITargetAttribute>("OnGUI", +[] { return guitargettest::Target(3); }))
+    .method_attribute<ZizavEngine::GUITargetAttribute>(
+        "OnGUI", +[] { return guitargettest::Target(3); }))
 
 void RegisterZizavEngineCoreModule();
 
@@ -118,14 +123,14 @@ TEST(GUITargetAttribute, TheFirstExactAttributeOfTheMethodGivesTheDisplayMask)
         const char* method;
         std::int32_t mask;
     } cases[] = {
-        {ClassOf<guitargettest::OnSecondAndFirst>(), "OnGUI", 1 << 1}, // the first of two, after another attribute
+        {ClassOf<guitargettest::OnSecondAndFirst>(), "OnGUI", 1 << 1},  // the first of two, after another attribute
         {ClassOf<guitargettest::OnSecondAndFirst>(), "Update", 1 << 5}, // any method name
-        {ClassOf<guitargettest::Plain>(), "OnGUI", -1},                // no attributes
-        {ClassOf<guitargettest::OnlyOthers>(), "OnGUI", -1},           // a derived attribute class does not count
-        {ClassOf<guitargettest::Inherits>(), "OnGUI", 1 << 1},         // the base's method
-        {ClassOf<guitargettest::Hides>(), "OnGUI", 1 << 1},            // its own attributes, then the base method's
-        {ClassOf<guitargettest::StaticOnly>(), "OnGUI", -1},           // an instance method only
-        {ClassOf<guitargettest::Plain>(), "OnRender", -1},             // no such method
+        {ClassOf<guitargettest::Plain>(), "OnGUI", -1},                 // no attributes
+        {ClassOf<guitargettest::OnlyOthers>(), "OnGUI", -1},            // a derived attribute class does not count
+        {ClassOf<guitargettest::Inherits>(), "OnGUI", 1 << 1},          // the base's method
+        {ClassOf<guitargettest::Hides>(), "OnGUI", 1 << 1},             // its own attributes, then the base method's
+        {ClassOf<guitargettest::StaticOnly>(), "OnGUI", -1},            // an instance method only
+        {ClassOf<guitargettest::Plain>(), "OnRender", -1},              // no such method
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.mask, GUITargetAttribute::GetGUITargetAttrValue(TypeOf(c.klass), System::String::New(c.method)))
