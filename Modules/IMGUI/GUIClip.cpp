@@ -213,7 +213,7 @@ Matrix4x4f ClipDrawingMatrix(const GUIClipContext& clip)
     return clip.matrix * offset;
 }
 
-Rectf IntersectRects(const Rectf& a, const Rectf& b)
+Rectf ClampRectToRect(const Rectf& a, const Rectf& b)
 {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
@@ -235,6 +235,6 @@ Rectf ClipToScreen(const GUIClipContext& clip, const Rectf& local)
     }
     ScreenManager* screen = GetScreenManagerPtr();
     const Rectf bounds(x0, y0, x1 - x0, y1 - y0);
-    return screen != nullptr ? IntersectRects(bounds, Rectf(0, 0, float(screen->GetWidth()), float(screen->GetHeight()))) : bounds;
+    return screen != nullptr ? ClampRectToRect(bounds, Rectf(0, 0, float(screen->GetWidth()), float(screen->GetHeight()))) : bounds;
 }
 }

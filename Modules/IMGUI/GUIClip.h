@@ -49,6 +49,11 @@ void PushClip(GUIClipContext& clip, InputEventRecord& event, const Rectf& screen
 void PopClip(GUIClipContext& clip, InputEventRecord& event);
 // A matrix that cannot be inverted is refused with a message.
 void SetGUIMatrix(GUIClipContext& clip, InputEventRecord& event, const Matrix4x4f& m);
+// The mean length of the GUI matrix's x and y axes.
+inline float GetScale(const GUIClipContext& clip)
+{
+    return clip.scale;
+}
 // The point from absolute GUI coordinates into the innermost clip's.
 Vector2f Unclip(const GUIClipContext& clip, Vector2f point);
 // Recomputes what follows from the matrix and the stack for the event.
@@ -59,5 +64,5 @@ Matrix4x4f ClipDrawingMatrix(const GUIClipContext& clip);
 // The screen's bounding box of a rectangle of the innermost clip's coordinates, within the
 // screen; and the overlap of two rectangles (empty ones at zero size).
 Rectf ClipToScreen(const GUIClipContext& clip, const Rectf& local);
-Rectf IntersectRects(const Rectf& a, const Rectf& b);
+Rectf ClampRectToRect(const Rectf& a, const Rectf& b);
 }

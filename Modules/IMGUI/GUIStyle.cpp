@@ -119,8 +119,8 @@ void DrawContent(const DisplayGUIState& state, const GUIStyle& style, const Rect
     };
     if (style.m_TextClipping == 1 && (rects.total.x > inner.width || rects.total.y > inner.height))
     {
-        const Rectf clip = IntersectRects(Rectf(inner.x + style.m_ContentOffset.x + style.m_ClipOffset.x, inner.y + style.m_ContentOffset.y + style.m_ClipOffset.y,
-                                              inner.width, inner.height),
+        const Rectf clip = ClampRectToRect(Rectf(inner.x + style.m_ContentOffset.x + style.m_ClipOffset.x, inner.y + style.m_ContentOffset.y + style.m_ClipOffset.y,
+                                               inner.width, inner.height),
             state.clip.visibleRect);
         if (clip.width <= 0 || clip.height <= 0)
             return;
@@ -203,10 +203,13 @@ TextRendering::CachedTextMesh* GetTextMesh(const GUIStyle& style, const Rectf& r
         }
         wrapWidth = std::max(0.0f, wrapWidth);
     }
+    // Glyphs at the pixel size the GUI matrix and the display give them.
+    const DisplayGUIState* state = GetCurrentDisplayGUIState();
+    const float scale = state != nullptr ? state->pixelsPerPoint * GetScale(state->clip) : 1.0f;
     // Alignment 3: the lines follow the anchor.
     return &TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(content.text.data(), int(content.text.size()), font,
-        std::clamp(style.m_Alignment, 0, 8), 3, wrapWidth, 16.0f, 1.0f, style.m_RichText, true, ColorRGBA32::FromColorf(colour), 1.0f, style.m_FontSize,
-        style.m_FontStyle);
+        std::clamp(style.m_Alignment, 0, 8), 3, wrapWidth, 16.0f, 1.0f, style.m_RichText, true, ColorRGBA32::FromColorf(colour), scale > 0.0f ? scale : 1.0f,
+        style.m_FontSize, style.m_FontStyle);
 }
 
 Vector2f CalcSizeWithConstraints(const GUIStyle& style, const GUIContent& content, Vector2f maxSize)
@@ -451,8 +454,8 @@ void DrawSelection(DisplayGUIState& state, const GUIStyle& style, const Rectf& r
     const Rectf inner = PaddedInside(style, rect);
     Rectf clip = VisibleRect(state);
     if (style.m_TextClipping == 1)
-        clip = IntersectRects(Rectf(inner.x + style.m_ContentOffset.x + style.m_ClipOffset.x, inner.y + style.m_ContentOffset.y + style.m_ClipOffset.y,
-                                  inner.width, inner.height),
+        clip = ClampRectToRect(Rectf(inner.x + style.m_ContentOffset.x + style.m_ClipOffset.x, inner.y + style.m_ContentOffset.y + style.m_ClipOffset.y,
+                                   inner.width, inner.height),
             clip);
     if (first == last)
     {
@@ -480,7 +483,7 @@ void DrawComposition(DisplayGUIState& state, const GUIStyle& style, const Rectf&
     Rectf clip = VisibleRect(state);
     if (style.m_TextClipping == 1)
     {
-        clip = IntersectRects(inner, clip);
+        clip = ClampRectToRect(inner, clip);
         clip.x += style.m_ContentOffset.x + style.m_ClipOffset.x;
         clip.y += style.m_ContentOffset.y + style.m_ClipOffset.y;
     }

@@ -6,6 +6,7 @@
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/IMGUI/GUITextureClip.h"
+#include "Modules/TextRendering/TextMeshCache.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
@@ -61,6 +62,8 @@ struct Scene
     float scale = 1.0f;
     float turn = 0.0f;
     ColorRGBAf tint {1.0f, 1.0f, 1.0f, 1.0f};
+    // The glyphs' pixels per unit of the content's text in the latest repaint.
+    float textPixelsPerUnit = 0.0f;
     // A clip pushed round the drawing; zero width none.
     Rectf clip {0, 0, 0, 0};
     ControlIDList ids;
@@ -85,7 +88,11 @@ int DrawScene(void*, int, int, int displayIndex)
     IMGUI::BeginGUIPass(state, s_Scene.ids);
     state.passState.color = s_Scene.tint;
     if (state.currentEvent->type == InputEventRecord::kRepaint)
+    {
         IMGUI::Draw(state, s_Scene.style, s_Scene.rect, s_Scene.content, s_Scene.hover, s_Scene.active, s_Scene.on, s_Scene.focus);
+        if (TextRendering::CachedTextMesh* text = IMGUI::GetTextMesh(s_Scene.style, s_Scene.rect, s_Scene.content, ColorRGBAf(0, 0, 0, 1)))
+            s_Scene.textPixelsPerUnit = text->pixelsPerUnit;
+    }
     IMGUI::EndGUIPass(state);
     if (s_Scene.clip.width > 0)
         IMGUI::PopClip(state.clip, *state.currentEvent);
@@ -240,6 +247,10 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         EXPECT_TRUE(NearPixel(kWhite, GUIPixel(2 * r.x + 150, 2 * r.y + 60), 8, false)) << PixelHex(GUIPixel(2 * r.x + 150, 2 * r.y + 60));
         EXPECT_TRUE(NearPixel(kRed, GUIPixel(2 * r.x + 6, 2 * r.y + 60), 8, false)) << PixelHex(GUIPixel(2 * r.x + 6, 2 * r.y + 60));
         EXPECT_FALSE(NearPixel(kRed, GUIPixel(r.x + 2, r.y + 30), 8, false)) << "nothing where it stood unscaled";
+        s_Scene.content.text = {'M'};
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_FLOAT_EQ(2.0f, s_Scene.textPixelsPerUnit) << "the glyphs are made at the drawn size";
+        s_Scene.content.text.clear();
 
         // A clip ending halfway across: drawn inside it only; the next clip moves the drawing by
         // its corner.
