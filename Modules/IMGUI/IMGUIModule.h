@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class MemoryPool;
+
 namespace IMGUI
 {
 // One GUI object as the passes see it: what runs its GUI code and what holds its control ids.
@@ -22,6 +24,44 @@ struct GUIObjectRecord
     // Whether the object still exists; null: always.
     bool (*alive)(int32_t instanceID) = nullptr;
 };
+
+// One GUI object of the latest layout pass.
+struct GUIPassListNode
+{
+    GUIPassListNode* prev = nullptr;
+    GUIPassListNode* next = nullptr;
+    GUIObjectRecord record;
+};
+
+// The GUI objects of the latest layout pass in the order they ran: a doubly linked list whose
+// nodes come from the fixed-size block pool "mempoolalloc", so that the passes of every event
+// allocate nothing once the pool has grown.
+class GUIPassList
+{
+public:
+    GUIPassList() = default;
+    GUIPassList(const GUIPassList&) = delete;
+    GUIPassList& operator=(const GUIPassList&) = delete;
+    ~GUIPassList() { Clear(); }
+
+    void PushBack(const GUIObjectRecord& record);
+    // Every node back to the pool.
+    void Clear();
+    bool Empty() const { return m_Count == 0; }
+    size_t Count() const { return m_Count; }
+    GUIPassListNode* First() const { return m_First; }
+    GUIPassListNode* Last() const { return m_Last; }
+
+private:
+    GUIPassListNode* m_First = nullptr;
+    GUIPassListNode* m_Last = nullptr;
+    size_t m_Count = 0;
+};
+
+// The pass lists' pool, made and listed among the engine's pools on first use; freed when the
+// module is cleaned up.
+MemoryPool& GUIPassListPool();
+void ReleaseGUIPassListPool();
 
 // What a display keeps between its events.
 struct SavedDisplayGUIState
@@ -41,7 +81,7 @@ struct GUIBehaviourManager
 
     BehaviourListNode guiObjects;
     bool mouseUsed = false;
-    std::vector<GUIObjectRecord> passList;
+    GUIPassList passList;
     float lastInputTime[kDisplayCount] = {};
     InputEventRecord lastEvent[kDisplayCount];
     SavedDisplayGUIState saved[kDisplayCount];
