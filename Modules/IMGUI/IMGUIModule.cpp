@@ -8,6 +8,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Scripting/ScriptCall.h"
@@ -62,7 +63,7 @@ bool IsAlive(const GUIObjectRecord& record)
 struct GUIPassMethods
 {
     ScriptingMethodPtr beginGUI = nullptr, endGUI = nullptr, endGUIFromException = nullptr;
-    ScriptingMethodPtr guiTargetAttrValue = nullptr;
+    ScriptingMethodPtr guiTargetAttrValue = nullptr, setMouseMoved = nullptr;
 };
 
 const GUIPassMethods& PassMethods()
@@ -73,6 +74,7 @@ const GUIPassMethods& PassMethods()
         found.endGUI = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUI").Method();
         found.endGUIFromException = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUIFromException").Method();
         found.guiTargetAttrValue = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUITargetAttribute", "GetGUITargetAttrValue").Method();
+        found.setMouseMoved = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "SendMouseEvents", "SetMouseMoved").Method();
         return found;
     }();
     return methods;
@@ -413,6 +415,13 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         ApplyKeyboardCycle(state, lists, tab > 0);
     }
     m_Manager.mouseUsed = state.mouseUsed != 0;
+    // The scripts' mouse messages learn that the GUI took the mouse.
+    if (m_Manager.mouseUsed && PassMethods().setMouseMoved != nullptr)
+    {
+        ScriptCall tell(PassMethods().setMouseMoved);
+        ScriptingExceptionPtr failure = nullptr;
+        tell.Invoke(&failure);
+    }
     used = used || state.currentEvent->type == InputEventRecord::kUsed;
     finish();
     return used;
@@ -451,6 +460,9 @@ void IMGUIModule::RepaintDisplay(int displayIndex)
 {
     if (displayIndex < 0 || displayIndex >= kDisplayCount)
         return;
+    // A text field that holds the keyboard says so again while it is drawn.
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetTextFieldInput(false);
     InputEventRecord event = m_Manager.lastEvent[displayIndex];
     event.type = InputEventRecord::kRepaint;
     event.displayIndex = displayIndex;
