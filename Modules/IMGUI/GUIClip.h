@@ -59,6 +59,11 @@ Vector2f Unclip(const GUIClipContext& clip, Vector2f point);
 // Recomputes what follows from the matrix and the stack for the event.
 void ApplyClip(GUIClipContext& clip, InputEventRecord& event);
 
+// A repaint's clip in the graphics device: the viewport over the whole target, a projection
+// that takes the innermost clip's coordinates to the target under the GUI matrix (identity
+// view), and the visible rectangle as the texture clip.
+void LoadClipIntoDevice(const GUIClipContext& clip, const InputEventRecord& event);
+
 // The transform from the innermost clip's coordinates to absolute GUI coordinates, for drawing.
 Matrix4x4f ClipDrawingMatrix(const GUIClipContext& clip);
 // The screen's bounding box of a rectangle of the innermost clip's coordinates, within the

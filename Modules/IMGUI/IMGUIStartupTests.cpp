@@ -62,6 +62,9 @@ struct Scene
     float scale = 1.0f;
     float turn = 0.0f;
     ColorRGBAf tint {1.0f, 1.0f, 1.0f, 1.0f};
+    // The device's projection and view the latest repaint's clip loaded, and the drawing's
+    // matrix from the clip's coordinates to the screen.
+    Matrix4x4f loadedProjection, loadedView, drawingMatrix;
     // The glyphs' pixels per unit of the content's text in the latest repaint.
     float textPixelsPerUnit = 0.0f;
     // A clip pushed round the drawing; zero width none.
@@ -86,6 +89,12 @@ int DrawScene(void*, int, int, int displayIndex)
     if (s_Scene.clip.width > 0)
         IMGUI::PushClip(state.clip, *state.currentEvent, s_Scene.clip, scroll, Vector2f(0, 0), false);
     IMGUI::BeginGUIPass(state, s_Scene.ids);
+    if (state.currentEvent->type == InputEventRecord::kRepaint)
+    {
+        s_Scene.loadedProjection = GetGfxDevice().GetProjectionMatrix();
+        s_Scene.loadedView = GetGfxDevice().GetViewMatrix();
+        s_Scene.drawingMatrix = IMGUI::ClipDrawingMatrix(state.clip);
+    }
     state.passState.color = s_Scene.tint;
     if (state.currentEvent->type == InputEventRecord::kRepaint)
     {
@@ -277,6 +286,19 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         const Vector2f inside = onScreen(70, 70), beyond = onScreen(130, 70);
         EXPECT_TRUE(NearPixel(kWhite, GUIPixel(inside.x, inside.y), 8, false)) << PixelHex(GUIPixel(inside.x, inside.y));
         EXPECT_FALSE(NearPixel(kWhite, GUIPixel(beyond.x, beyond.y), 8, false)) << PixelHex(GUIPixel(beyond.x, beyond.y));
+        // The clip loaded into the device takes the clip's points where the drawing puts them on
+        // the screen (top-left origin, y down).
+        {
+            ScreenManager& screen = GetScreenManager();
+            const float w = float(screen.GetWidth()), h = float(screen.GetHeight());
+            for (const Vector3f& local : {Vector3f(0, 0, 0), Vector3f(70, 70, 0), Vector3f(130, 20, 0)})
+            {
+                const Vector3f at = s_Scene.drawingMatrix.MultiplyPoint3(local);
+                const Vector3f ndc = (s_Scene.loadedProjection * s_Scene.loadedView).MultiplyPoint3(local);
+                EXPECT_NEAR(2.0f * at.x / w - 1.0f, ndc.x, 1e-4f) << local.x << ", " << local.y;
+                EXPECT_NEAR(1.0f - 2.0f * at.y / h, ndc.y, 1e-4f) << local.x << ", " << local.y;
+            }
+        }
         s_Scene.turn = 0.0f;
         s_Scene.clip = Rectf(0, 0, 0, 0);
 
