@@ -21,6 +21,7 @@ inline constexpr const char* kBlitCopy = "Hidden/BlitCopy";
 inline constexpr const char* kBlitCopyWithDepth = "Hidden/BlitCopyWithDepth";
 inline constexpr const char* kGUITexture = "Hidden/Internal-GUITexture";
 inline constexpr const char* kGUITextureClip = "Hidden/Internal-GUITextureClip";
+inline constexpr const char* kGUITextureClipText = "Hidden/Internal-GUITextureClipText";
 // Lit by the main directional light in its forward base pass.
 inline constexpr const char* kDiffuse = "Legacy Shaders/Diffuse";
 // Grabs what was drawn behind (into "_GrabTexture") and draws it tinted by its colour.

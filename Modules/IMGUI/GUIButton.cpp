@@ -149,7 +149,8 @@ void DrawFilledRect(DisplayGUIState& state, const Rectf& rect, const Rectf& clip
     // The GUI texture material doubles the vertex colour.
     const auto half = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 127.5f); };
     const ColorRGBA32 shown(half(color.r), half(color.g), half(color.b), uint8_t(std::clamp(color.a, 0.0f, 1.0f) * 255.0f));
-    WithClipOf(state.clip, [&] { WithGUIProjection([&] { DrawTexture(Rectf(x0, y0, x1 - x0, y1 - y0), white, shown, nullptr, -1); }, ClipDrawingMatrix(state.clip)); });
+    WithGUIProjection([&] { WithGUIClip(state.clip, state.clip.visibleRect, [&] { DrawTexture(Rectf(x0, y0, x1 - x0, y1 - y0), white, shown, GetGUIClipMaterial(), -1); }); },
+        ClipDrawingMatrix(state.clip));
 }
 
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll)

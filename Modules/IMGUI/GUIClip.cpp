@@ -1,4 +1,10 @@
 #include "Modules/IMGUI/GUIClip.h"
+#include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/GUITextureClip.h"
+#include "Modules/IMGUI/IMGUIModule.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/VectorInt.h"
 
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -200,6 +206,46 @@ void ApplyClip(GUIClipContext& clip, InputEventRecord& event)
     }
     if (event.type != InputEventRecord::kScrollWheel)
         event.delta = event.mousePosition - Unclip(clip, clip.lastAbsoluteMousePosition);
+    if (event.type == InputEventRecord::kRepaint)
+        LoadClipIntoDevice(clip, event);
+}
+
+void LoadClipIntoDevice(const GUIClipContext& clip, const InputEventRecord& event)
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (IsGfxDevice() && screen != nullptr)
+    {
+        const GUIClipRecord& c = clip.clips.empty() ? kRootClip : clip.clips.back();
+        float width = float(screen->GetWidth()), height = float(screen->GetHeight());
+        if (RenderTexture* active = RenderTexture::GetActive())
+        {
+            width = float(active->GetDataWidth());
+            height = float(active->GetDataHeight());
+        }
+        if (width > 0 && height > 0)
+        {
+            // The clip's rectangle, scaled to the target, is where the projection looks.
+            const Vector2f k(std::max(c.physicalRect.width, 0.0f) / width, std::max(c.physicalRect.height, 0.0f) / height);
+            const Vector2f p = Project(clip.matrix, Vector2f(c.physicalRect.x - c.globalRenderOffset.x, c.physicalRect.y - c.globalRenderOffset.y));
+            Matrix4x4f t;
+            t.SetIdentity();
+            t.Get(0, 0) = k.x;
+            t.Get(1, 1) = k.y;
+            t.Get(0, 3) = p.x * k.x;
+            t.Get(1, 3) = p.y * k.y;
+            GfxDevice& device = GetGfxDevice();
+            device.SetViewport(RectInt {0, 0, int(width), int(height)});
+            const Vector2f q = Project(clip.matrix, Vector2f(-c.scrollOffset.x, -c.scrollOffset.y));
+            const DisplayGUIState* state = GetDisplayGUIState(event.displayIndex);
+            const float ppp = state != nullptr && state->pixelsPerPoint > 0.0f ? state->pixelsPerPoint : 1.0f;
+            const float left = q.x * k.x, top = q.y * k.y;
+            Matrix4x4f ortho;
+            ortho.SetOrtho(left, left + c.physicalRect.width / ppp, top + c.physicalRect.height / ppp, top, -1.0f, 100.0f);
+            device.SetProjectionMatrix(ortho * (t * clip.matrix));
+            device.SetViewMatrix(Matrix4x4f::identity);
+        }
+    }
+    LoadGUIClip(clip.visibleRect);
 }
 
 Matrix4x4f ClipDrawingMatrix(const GUIClipContext& clip)
@@ -210,7 +256,7 @@ Matrix4x4f ClipDrawingMatrix(const GUIClipContext& clip)
     return clip.matrix * offset;
 }
 
-Rectf IntersectRects(const Rectf& a, const Rectf& b)
+Rectf ClampRectToRect(const Rectf& a, const Rectf& b)
 {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
@@ -232,6 +278,6 @@ Rectf ClipToScreen(const GUIClipContext& clip, const Rectf& local)
     }
     ScreenManager* screen = GetScreenManagerPtr();
     const Rectf bounds(x0, y0, x1 - x0, y1 - y0);
-    return screen != nullptr ? IntersectRects(bounds, Rectf(0, 0, float(screen->GetWidth()), float(screen->GetHeight()))) : bounds;
+    return screen != nullptr ? ClampRectToRect(bounds, Rectf(0, 0, float(screen->GetWidth()), float(screen->GetHeight()))) : bounds;
 }
 }

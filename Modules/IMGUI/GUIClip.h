@@ -49,15 +49,25 @@ void PushClip(GUIClipContext& clip, InputEventRecord& event, const Rectf& screen
 void PopClip(GUIClipContext& clip, InputEventRecord& event);
 // A matrix that cannot be inverted is refused with a message.
 void SetGUIMatrix(GUIClipContext& clip, InputEventRecord& event, const Matrix4x4f& m);
+// The mean length of the GUI matrix's x and y axes.
+inline float GetScale(const GUIClipContext& clip)
+{
+    return clip.scale;
+}
 // The point from absolute GUI coordinates into the innermost clip's.
 Vector2f Unclip(const GUIClipContext& clip, Vector2f point);
 // Recomputes what follows from the matrix and the stack for the event.
 void ApplyClip(GUIClipContext& clip, InputEventRecord& event);
+
+// A repaint's clip in the graphics device: the viewport over the whole target, a projection
+// that takes the innermost clip's coordinates to the target under the GUI matrix (identity
+// view), and the visible rectangle as the texture clip.
+void LoadClipIntoDevice(const GUIClipContext& clip, const InputEventRecord& event);
 
 // The transform from the innermost clip's coordinates to absolute GUI coordinates, for drawing.
 Matrix4x4f ClipDrawingMatrix(const GUIClipContext& clip);
 // The screen's bounding box of a rectangle of the innermost clip's coordinates, within the
 // screen; and the overlap of two rectangles (empty ones at zero size).
 Rectf ClipToScreen(const GUIClipContext& clip, const Rectf& local);
-Rectf IntersectRects(const Rectf& a, const Rectf& b);
+Rectf ClampRectToRect(const Rectf& a, const Rectf& b);
 }

@@ -1,4 +1,5 @@
 #include "Modules/IMGUI/GUIClip.h"
+#include "Modules/IMGUI/GUITextureClip.h"
 
 #include "Modules/IMGUI/GUIButton.h"
 #include "Modules/IMGUI/GUIState.h"
@@ -170,5 +171,49 @@ TEST(GUIClipButton, AScaledButtonIsHitWhereItIsDrawnAndOnlyInsideItsClip)
         IMGUI::EndOnGUI(state.clip, *state.currentEvent);
         IMGUI::SetHotControl(0);
     }
+}
+}
+
+namespace
+{
+TEST(GUITextureClip, TheVisibleRectangleMapsOntoTheOpaqueInsideOfTheClipTexture)
+{
+    const Rectf visible(20, 10, 200, 100);
+    const Matrix4x4f m = IMGUI::GUIClipTextureMatrix(visible);
+    const struct
+    {
+        float x, y, u, v;
+    } cases[] = {{20, 10, 0.0625f, 0.0625f}, {220, 110, 0.9375f, 0.9375f}, {120, 60, 0.5f, 0.5f}};
+    for (const auto& c : cases)
+    {
+        const Vector3f p = m.MultiplyPoint3(Vector3f(c.x, c.y, 7.0f));
+        EXPECT_NEAR(c.u, p.x, 1e-5f) << c.x;
+        EXPECT_NEAR(c.v, p.y, 1e-5f) << c.y;
+        EXPECT_FLOAT_EQ(1.0f, p.z) << "z is dropped";
+    }
+    EXPECT_TRUE(std::isinf(IMGUI::GUIClipTextureMatrix(Rectf(0, 0, 0, 50)).Get(0, 0))) << "an empty width scales by infinity";
+    EXPECT_TRUE(std::isinf(IMGUI::GUIClipTextureMatrix(Rectf(0, 0, 50, -1)).Get(1, 1)));
+}
+
+TEST(GUITextureClip, ARepaintLoadsTheInnermostVisibleRectangleAsTheCurrentClip)
+{
+    IMGUI::ResetGUIClipResources();
+    EXPECT_EQ(Rectf(0, 0, 1, 1), IMGUI::GetCurrentGUIClipRect());
+    IMGUI::GUIClipContext clip;
+    InputEventRecord event(0);
+    event.type = InputEventRecord::kRepaint;
+    IMGUI::BeginOnGUI(clip, event);
+    Vector2f scroll(0, 0);
+    IMGUI::PushClip(clip, event, Rectf(10, 20, 30, 40), scroll, Vector2f(0, 0), false);
+    EXPECT_EQ(Rectf(0, 0, 30, 40), IMGUI::GetCurrentGUIClipRect());
+    IMGUI::PopClip(clip, event);
+    EXPECT_EQ(clip.visibleRect, IMGUI::GetCurrentGUIClipRect());
+    // Other events leave the loaded clip alone.
+    event.type = InputEventRecord::kMouseDown;
+    IMGUI::PushClip(clip, event, Rectf(0, 0, 5, 5), scroll, Vector2f(0, 0), false);
+    EXPECT_NE(Rectf(0, 0, 5, 5), IMGUI::GetCurrentGUIClipRect());
+    IMGUI::PopClip(clip, event);
+    IMGUI::EndOnGUI(clip, event);
+    IMGUI::ResetGUIClipResources();
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/IMGUI/GUIClip.h"
+#include "Modules/IMGUI/GUITextureClip.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -75,5 +76,26 @@ void WithClipOf(const GUIClipContext& clip, Fn draw)
     if (screen.width <= 0 || screen.height <= 0)
         return;
     WithScissor(screen, draw);
+}
+
+// Draws cut at a rectangle of the innermost clip's coordinates: by the clip texture, which the
+// GUI's clip materials read (so that a rotated GUI matrix cuts along the rectangle's own edges),
+// the visible rectangle loaded again afterwards; by the scissor where the data set has no clip
+// shaders. An empty rectangle inside a clip draws nothing.
+template<class Fn>
+void WithGUIClip(const GUIClipContext& clip, const Rectf& rect, Fn draw)
+{
+    if (!clip.clips.empty() && (rect.width <= 0 || rect.height <= 0))
+        return;
+    if (GetGUIClipMaterial() == nullptr)
+    {
+        const Rectf screen = ClipToScreen(clip, rect);
+        if (screen.width > 0 && screen.height > 0)
+            WithScissor(screen, draw);
+        return;
+    }
+    LoadGUIClip(rect);
+    draw();
+    LoadGUIClip(clip.visibleRect);
 }
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/VectorInt.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <algorithm>
@@ -62,7 +63,17 @@ Texture2D* TextureOf(int32_t instanceID)
 void DrawTextMesh(const GUIStyle& style, TextRendering::CachedTextMesh& entry, const Rectf& textRect)
 {
     TextRendering::Font* font = GetFont(style);
-    Material* material = font != nullptr ? static_cast<Material*>(font->m_DefaultMaterial) : nullptr;
+    Material* material = GetGUIClipTextMaterial();
+    if (material != nullptr)
+    {
+        // The colour is in the vertices.
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        material->SetColor(ShaderLab::GetPropertyID("_Color"), white);
+        if (font != nullptr)
+            material->SetTexture(ShaderLab::GetPropertyID("_MainTex"), font->m_Texture.GetInstanceID());
+    }
+    else if (font != nullptr)
+        material = static_cast<Material*>(font->m_DefaultMaterial);
     if (material == nullptr || entry.mesh == nullptr || entry.mesh->GetVertexCount() == 0)
         return;
     // The rectangle is the text's own size, so every anchor places it alike.
@@ -85,7 +96,7 @@ void DrawBackground(const DisplayGUIState& state, const GUIStyle& style, const R
     const RectOffset& o = style.m_Overflow;
     const Rectf drawn(rect.x - o.m_Left, rect.y - o.m_Top, rect.width + o.m_Left + o.m_Right, rect.height + o.m_Top + o.m_Bottom);
     const RectOffset& b = style.m_Border;
-    DrawTextureWithBorders(drawn, texture, b.m_Left, b.m_Right, b.m_Top, b.m_Bottom, 1.0f, TextureVertexColour(state.passState.color), nullptr, -1);
+    DrawTextureWithBorders(drawn, texture, b.m_Left, b.m_Right, b.m_Top, b.m_Bottom, 1.0f, TextureVertexColour(state.passState.color), GetGUIClipMaterial(), -1);
 }
 
 void DrawContent(const DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, const GUIStyleState& look)
@@ -104,16 +115,16 @@ void DrawContent(const DisplayGUIState& state, const GUIStyle& style, const Rect
         if (text != nullptr && rects.text.width != 0)
             DrawTextMesh(style, *text, rects.text);
         if (image != nullptr && rects.image.width != 0)
-            DrawTexture(rects.image, image, TextureVertexColour(imageColour), nullptr, -1);
+            DrawTexture(rects.image, image, TextureVertexColour(imageColour), GetGUIClipMaterial(), -1);
     };
     if (style.m_TextClipping == 1 && (rects.total.x > inner.width || rects.total.y > inner.height))
     {
-        const Rectf clip = IntersectRects(Rectf(inner.x + style.m_ContentOffset.x + style.m_ClipOffset.x, inner.y + style.m_ContentOffset.y + style.m_ClipOffset.y,
-                                              inner.width, inner.height),
+        const Rectf clip = ClampRectToRect(Rectf(inner.x + style.m_ContentOffset.x + style.m_ClipOffset.x, inner.y + style.m_ContentOffset.y + style.m_ClipOffset.y,
+                                               inner.width, inner.height),
             state.clip.visibleRect);
         if (clip.width <= 0 || clip.height <= 0)
             return;
-        WithScissor(ClipToScreen(state.clip, clip), draw);
+        WithGUIClip(state.clip, clip, draw);
         return;
     }
     draw();
@@ -192,10 +203,13 @@ TextRendering::CachedTextMesh* GetTextMesh(const GUIStyle& style, const Rectf& r
         }
         wrapWidth = std::max(0.0f, wrapWidth);
     }
+    // Glyphs at the pixel size the GUI matrix and the display give them.
+    const DisplayGUIState* state = GetCurrentDisplayGUIState();
+    const float scale = state != nullptr ? state->pixelsPerPoint * GetScale(state->clip) : 1.0f;
     // Alignment 3: the lines follow the anchor.
     return &TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(content.text.data(), int(content.text.size()), font,
-        std::clamp(style.m_Alignment, 0, 8), 3, wrapWidth, 16.0f, 1.0f, style.m_RichText, true, ColorRGBA32::FromColorf(colour), 1.0f, style.m_FontSize,
-        style.m_FontStyle);
+        std::clamp(style.m_Alignment, 0, 8), 3, wrapWidth, 16.0f, 1.0f, style.m_RichText, true, ColorRGBA32::FromColorf(colour), scale > 0.0f ? scale : 1.0f,
+        style.m_FontSize, style.m_FontStyle);
 }
 
 Vector2f CalcSizeWithConstraints(const GUIStyle& style, const GUIContent& content, Vector2f maxSize)
@@ -440,8 +454,8 @@ void DrawSelection(DisplayGUIState& state, const GUIStyle& style, const Rectf& r
     const Rectf inner = PaddedInside(style, rect);
     Rectf clip = VisibleRect(state);
     if (style.m_TextClipping == 1)
-        clip = IntersectRects(Rectf(inner.x + style.m_ContentOffset.x + style.m_ClipOffset.x, inner.y + style.m_ContentOffset.y + style.m_ClipOffset.y,
-                                  inner.width, inner.height),
+        clip = ClampRectToRect(Rectf(inner.x + style.m_ContentOffset.x + style.m_ClipOffset.x, inner.y + style.m_ContentOffset.y + style.m_ClipOffset.y,
+                                   inner.width, inner.height),
             clip);
     if (first == last)
     {
@@ -469,7 +483,7 @@ void DrawComposition(DisplayGUIState& state, const GUIStyle& style, const Rectf&
     Rectf clip = VisibleRect(state);
     if (style.m_TextClipping == 1)
     {
-        clip = IntersectRects(inner, clip);
+        clip = ClampRectToRect(inner, clip);
         clip.x += style.m_ContentOffset.x + style.m_ClipOffset.x;
         clip.y += style.m_ContentOffset.y + style.m_ClipOffset.y;
     }
@@ -487,7 +501,7 @@ void DrawWithTextSelection(DisplayGUIState& state, const GUIStyle& style, const 
     const Rectf sized = RoundToPixels(
         Rectf(rect.x, rect.y, style.m_FixedWidth != 0 ? style.m_FixedWidth : rect.width, style.m_FixedHeight != 0 ? style.m_FixedHeight : rect.height));
     const GUIStyleState& look = GetStyleState(style, isHover && GetSharedGUIState().hoverAllowed, isActive, on, hasKeyboardFocus);
-    WithGUIProjection([&] { WithClipOf(state.clip, [&] { DrawBackground(state, style, sized, look); }); }, ClipDrawingMatrix(state.clip));
+    WithGUIProjection([&] { WithGUIClip(state.clip, state.clip.visibleRect, [&] { DrawBackground(state, style, sized, look); }); }, ClipDrawingMatrix(state.clip));
     // The bands go under the text, which stays readable over them.
     if (hasKeyboardFocus)
     {
@@ -496,7 +510,7 @@ void DrawWithTextSelection(DisplayGUIState& state, const GUIStyle& style, const 
         else
             DrawSelection(state, style, sized, content, firstSelected, lastSelected, cursorColor, selectionColor);
     }
-    WithGUIProjection([&] { WithClipOf(state.clip, [&] { DrawContent(state, style, sized, content, look); }); }, ClipDrawingMatrix(state.clip));
+    WithGUIProjection([&] { WithGUIClip(state.clip, state.clip.visibleRect, [&] { DrawContent(state, style, sized, content, look); }); }, ClipDrawingMatrix(state.clip));
 }
 
 GUIStyle* NativeStyleOf(void* scriptStyle)
@@ -606,7 +620,7 @@ void Draw(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, cons
     const GUIStyleState& look = GetStyleState(style, isHover && GetSharedGUIState().hoverAllowed, isActive, on, hasKeyboardFocus);
     WithGUIProjection(
         [&] {
-            WithClipOf(state.clip, [&] {
+            WithGUIClip(state.clip, state.clip.visibleRect, [&] {
                 DrawBackground(state, style, sized, look);
                 DrawContent(state, style, sized, content, look);
             });

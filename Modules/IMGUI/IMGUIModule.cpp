@@ -1,15 +1,20 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 
+#include "Modules/IMGUI/GUITextureClip.h"
 #include "Modules/IMGUI/IMGUIBindings.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
+#include <new>
 #include <vector>
 
 namespace IMGUI
@@ -58,6 +63,7 @@ bool IsAlive(const GUIObjectRecord& record)
 struct GUIPassMethods
 {
     ScriptingMethodPtr beginGUI = nullptr, endGUI = nullptr, endGUIFromException = nullptr;
+    ScriptingMethodPtr guiTargetAttrValue = nullptr, setMouseMoved = nullptr;
 };
 
 const GUIPassMethods& PassMethods()
@@ -67,6 +73,8 @@ const GUIPassMethods& PassMethods()
         found.beginGUI = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "BeginGUI").Method();
         found.endGUI = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUI").Method();
         found.endGUIFromException = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUIFromException").Method();
+        found.guiTargetAttrValue = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUITargetAttribute", "GetGUITargetAttrValue").Method();
+        found.setMouseMoved = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "SendMouseEvents", "SetMouseMoved").Method();
         return found;
     }();
     return methods;
@@ -78,6 +86,58 @@ int TabDirection(const InputEventRecord& event)
         return 0;
     return (event.modifiers & 1) != 0 ? -1 : 1;
 }
+}
+
+namespace
+{
+MemoryPool* s_PassListPool = nullptr;
+}
+
+MemoryPool& GUIPassListPool()
+{
+    if (s_PassListPool == nullptr)
+    {
+        // One node a block, in bubbles of 32 KiB.
+        s_PassListPool = new MemoryPool(kMemPoolAlloc, false, "mempoolalloc", int(sizeof(GUIPassListNode)), 32 * 1024, int(alignof(GUIPassListNode)));
+        RegisterMemoryPool(s_PassListPool);
+    }
+    return *s_PassListPool;
+}
+
+void GUIPassList::PushBack(const GUIObjectRecord& record)
+{
+    void* block = GUIPassListPool().Allocate();
+    if (block == nullptr)
+        return;
+    auto* node = new (block) GUIPassListNode {m_Last, nullptr, record};
+    if (m_Last != nullptr)
+        m_Last->next = node;
+    else
+        m_First = node;
+    m_Last = node;
+    ++m_Count;
+}
+
+void GUIPassList::Clear()
+{
+    for (GUIPassListNode* node = m_First; node != nullptr;)
+    {
+        GUIPassListNode* next = node->next;
+        node->~GUIPassListNode();
+        GUIPassListPool().Deallocate(node);
+        node = next;
+    }
+    m_First = m_Last = nullptr;
+    m_Count = 0;
+}
+
+void ReleaseGUIPassListPool()
+{
+    if (s_PassListPool == nullptr)
+        return;
+    UnregisterMemoryPool(s_PassListPool);
+    delete s_PassListPool;
+    s_PassListPool = nullptr;
 }
 
 IMGUIModule::IMGUIModule()
@@ -106,6 +166,20 @@ void MoveListNodeToEnd(BehaviourListNode& head, BehaviourListNode& node)
         return;
     node.Unlink();
     node.InsertBefore(head);
+}
+
+int32_t IMGUIModule::GetGUITargetDisplayMask(plat::do2rur::Class* scriptClass)
+{
+    // Without the script's answer, or when it names none, the script draws on display 0.
+    const GUIPassMethods& pass = PassMethods();
+    if (scriptClass == nullptr || pass.guiTargetAttrValue == nullptr)
+        return 1;
+    ScriptCall ask(pass.guiTargetAttrValue);
+    ask.AddObject(do2rur_type_get_object(do2rur_domain_get(), do2rur_class_get_type(scriptClass)));
+    ask.AddString("OnGUI");
+    ScriptingExceptionPtr failure = nullptr;
+    const int32_t mask = ask.InvokeInt(&failure);
+    return failure != nullptr || mask == -1 ? 1 : mask;
 }
 
 void IMGUIModule::AddGUIObject(BehaviourListNode& node)
@@ -217,6 +291,10 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         layout = *objects;
     else
     {
+        size_t count = 0;
+        for (BehaviourListNode* n = m_Manager.guiObjects.next; n != &m_Manager.guiObjects; n = n->next)
+            ++count;
+        layout.reserve(count);
         // Behaviours may enable or disable others while they run: the list moves to a head of
         // its own, and each node goes back before its behaviour runs.
         BehaviourListNode pending;
@@ -255,7 +333,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     // The layout pass: every object lays out for this event, in order, before it handles it.
     // Without one, the pass list of an earlier event (maybe of another display, its objects maybe
     // gone) is not walked either.
-    m_Manager.passList.clear();
+    m_Manager.passList.Clear();
     if (!layout.empty())
     {
         state.currentEvent->type = InputEventRecord::kLayout;
@@ -265,7 +343,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
             if (!IsAlive(record))
                 continue;
             record.doGUI(record.behaviour, 1, 0, d);
-            m_Manager.passList.push_back(record);
+            m_Manager.passList.PushBack(record);
         }
         endWindows();
         state.currentEvent->type = type;
@@ -277,14 +355,15 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         if (!used)
         {
             // The windows get the event first, before the first object.
-            for (size_t i = 0; i < m_Manager.passList.size(); ++i)
+            for (GUIPassListNode* node = m_Manager.passList.First(); node != nullptr; node = node->next)
             {
-                if (i == 0)
+                const bool first = node == m_Manager.passList.First();
+                if (first)
                     BeginWindows(state, true);
                 // An object destroyed by another one's OnGUI since the layout pass is skipped.
-                const GUIObjectRecord& record = m_Manager.passList[i];
+                const GUIObjectRecord& record = node->record;
                 const bool usedNow = IsAlive(record) && record.doGUI(record.behaviour, 1, 0, d) != 0;
-                if (i == 0)
+                if (first)
                     EndWindows(state);
                 if (usedNow)
                 {
@@ -305,10 +384,11 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         BeginWindows(state, true);
         // The first object of the layout pass is drawn last, over the others; the modal window
         // over all of them.
-        for (auto it = m_Manager.passList.rbegin(); it != m_Manager.passList.rend(); ++it)
+        for (GUIPassListNode* node = m_Manager.passList.Last(); node != nullptr; node = node->prev)
         {
-            used = (IsAlive(*it) && it->doGUI(it->behaviour, 1, 0, d) != 0) || used;
-            if (it + 1 == m_Manager.passList.rend())
+            const GUIObjectRecord& record = node->record;
+            used = (IsAlive(record) && record.doGUI(record.behaviour, 1, 0, d) != 0) || used;
+            if (node->prev == nullptr)
                 endWindows();
         }
         if (modal)
@@ -319,14 +399,15 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         }
     }
 
-    if (tab != 0 && !used && !m_Manager.passList.empty())
+    if (tab != 0 && !used && !m_Manager.passList.Empty())
     {
         std::vector<ControlIDList*> lists;
         if (GUIWindowRecord* focused = GetFocusedWindow(state))
             lists.push_back(&focused->idList);
         else
-            for (const GUIObjectRecord& record : m_Manager.passList)
+            for (GUIPassListNode* node = m_Manager.passList.First(); node != nullptr; node = node->next)
             {
+                const GUIObjectRecord& record = node->record;
                 ControlIDList* list = record.idList != nullptr ? record.idList(record.behaviour) : nullptr;
                 if (list != nullptr)
                     lists.push_back(list);
@@ -334,6 +415,13 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         ApplyKeyboardCycle(state, lists, tab > 0);
     }
     m_Manager.mouseUsed = state.mouseUsed != 0;
+    // The scripts' mouse messages learn that the GUI took the mouse.
+    if (m_Manager.mouseUsed && PassMethods().setMouseMoved != nullptr)
+    {
+        ScriptCall tell(PassMethods().setMouseMoved);
+        ScriptingExceptionPtr failure = nullptr;
+        tell.Invoke(&failure);
+    }
     used = used || state.currentEvent->type == InputEventRecord::kUsed;
     finish();
     return used;
@@ -372,6 +460,9 @@ void IMGUIModule::RepaintDisplay(int displayIndex)
 {
     if (displayIndex < 0 || displayIndex >= kDisplayCount)
         return;
+    // A text field that holds the keyboard says so again while it is drawn.
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetTextFieldInput(false);
     InputEventRecord event = m_Manager.lastEvent[displayIndex];
     event.type = InputEventRecord::kRepaint;
     event.displayIndex = displayIndex;
@@ -400,6 +491,7 @@ void InitializeIMGUIModule()
 {
     if (IMGUI::s_Module != nullptr)
         return;
+    IMGUI::ResetGUIClipResources();
     IMGUI::s_Module = new IMGUI::IMGUIModule();
     SetIIMGUI(IMGUI::s_Module);
     // Skins stored before the custom styles' field took its name.
@@ -419,4 +511,6 @@ void CleanupIMGUIModule()
     ReleaseScriptEventRecords();
     delete IMGUI::s_Module;
     IMGUI::s_Module = nullptr;
+    IMGUI::ReleaseGUIPassListPool();
+    IMGUI::ResetGUIClipResources();
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class MemoryPool;
+
 namespace IMGUI
 {
 // One GUI object as the passes see it: what runs its GUI code and what holds its control ids.
@@ -22,6 +24,44 @@ struct GUIObjectRecord
     // Whether the object still exists; null: always.
     bool (*alive)(int32_t instanceID) = nullptr;
 };
+
+// One GUI object of the latest layout pass.
+struct GUIPassListNode
+{
+    GUIPassListNode* prev = nullptr;
+    GUIPassListNode* next = nullptr;
+    GUIObjectRecord record;
+};
+
+// The GUI objects of the latest layout pass in the order they ran: a doubly linked list whose
+// nodes come from the fixed-size block pool "mempoolalloc", so that the passes of every event
+// allocate nothing once the pool has grown.
+class GUIPassList
+{
+public:
+    GUIPassList() = default;
+    GUIPassList(const GUIPassList&) = delete;
+    GUIPassList& operator=(const GUIPassList&) = delete;
+    ~GUIPassList() { Clear(); }
+
+    void PushBack(const GUIObjectRecord& record);
+    // Every node back to the pool.
+    void Clear();
+    bool Empty() const { return m_Count == 0; }
+    size_t Count() const { return m_Count; }
+    GUIPassListNode* First() const { return m_First; }
+    GUIPassListNode* Last() const { return m_Last; }
+
+private:
+    GUIPassListNode* m_First = nullptr;
+    GUIPassListNode* m_Last = nullptr;
+    size_t m_Count = 0;
+};
+
+// The pass lists' pool, made and listed among the engine's pools on first use; freed when the
+// module is cleaned up.
+MemoryPool& GUIPassListPool();
+void ReleaseGUIPassListPool();
 
 // What a display keeps between its events.
 struct SavedDisplayGUIState
@@ -41,7 +81,7 @@ struct GUIBehaviourManager
 
     BehaviourListNode guiObjects;
     bool mouseUsed = false;
-    std::vector<GUIObjectRecord> passList;
+    GUIPassList passList;
     float lastInputTime[kDisplayCount] = {};
     InputEventRecord lastEvent[kDisplayCount];
     SavedDisplayGUIState saved[kDisplayCount];
@@ -63,8 +103,9 @@ public:
     IMGUIModule();
     ~IMGUIModule() override;
 
-    // Every behaviour's display mask is display 0 until script classes can name their displays.
-    int32_t GetGUITargetDisplayMask(plat::do2rur::Class*) override { return 1; }
+    // The displays (bit d: display d) whose events the script class's OnGUI receives, as its
+    // GUI target attribute names them; display 0 alone without one.
+    int32_t GetGUITargetDisplayMask(plat::do2rur::Class* scriptClass) override;
     void AddGUIObject(BehaviourListNode& node) override;
     // Runs OnGUI of one behaviour with the display's current event; 1 when the event got used.
     int DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType, int skinMode, plat::do2rur::Method* onGUI, int32_t instanceID) override;

@@ -1,6 +1,7 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 
 #include "Modules/IMGUI/GUIButton.h"
+#include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -437,5 +438,42 @@ TEST(GUIKeyboardCycle, WithNoFocusableControlFocusGoesToNone)
     EXPECT_EQ(0, IMGUI::CycleKeyboardFocus({&a, &b}, true));
     EXPECT_EQ(0, IMGUI::CycleKeyboardFocus({&a, &b}, false));
     EXPECT_EQ(0, IMGUI::CycleKeyboardFocus({}, true));
+}
+}
+
+namespace
+{
+TEST(GUIPassList, KeepsItsObjectsInOrderInNodesOfTheRegisteredPoolAndGivesThemBack)
+{
+    MemoryPool& pool = IMGUI::GUIPassListPool();
+    bool registered = false;
+    for (size_t i = 0; i < GetRegisteredMemoryPoolCount(); ++i)
+        registered = registered || GetRegisteredMemoryPool(i) == &pool;
+    EXPECT_TRUE(registered);
+    EXPECT_GE(pool.GetBlockSize(), int(sizeof(IMGUI::GUIPassListNode)));
+
+    IMGUI::GUIPassList list;
+    const auto fill = [&] {
+        list.Clear();
+        for (int32_t id = 1; id <= 3; ++id)
+            list.PushBack({nullptr, id, nullptr, nullptr, nullptr});
+    };
+    fill();
+    ASSERT_EQ(3u, list.Count());
+    std::vector<int32_t> forward, back;
+    for (IMGUI::GUIPassListNode* n = list.First(); n != nullptr; n = n->next)
+        forward.push_back(n->record.instanceID);
+    for (IMGUI::GUIPassListNode* n = list.Last(); n != nullptr; n = n->prev)
+        back.push_back(n->record.instanceID);
+    EXPECT_EQ((std::vector<int32_t> {1, 2, 3}), forward);
+    EXPECT_EQ((std::vector<int32_t> {3, 2, 1}), back);
+    // Every event's list reuses the nodes the last one gave back.
+    const size_t bubbles = pool.GetBubbleCount();
+    for (int round = 0; round < 1000; ++round)
+        fill();
+    EXPECT_EQ(bubbles, pool.GetBubbleCount());
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+    EXPECT_EQ(nullptr, list.First());
 }
 }

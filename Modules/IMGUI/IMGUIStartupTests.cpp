@@ -5,6 +5,8 @@
 #include "Classes/PlayerBootTesting.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIStyle.h"
+#include "Modules/IMGUI/GUITextureClip.h"
+#include "Modules/TextRendering/TextMeshCache.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,9 +58,15 @@ struct Scene
     IMGUI::GUIContent content;
     Rectf rect {40, 40, 120, 60};
     bool hover = false, active = false, on = false, focus = false;
-    // The GUI matrix's scale, 1 none.
+    // The GUI matrix's scale, 1 none, and its turn in radians about the point (150, 0).
     float scale = 1.0f;
+    float turn = 0.0f;
     ColorRGBAf tint {1.0f, 1.0f, 1.0f, 1.0f};
+    // The device's projection and view the latest repaint's clip loaded, and the drawing's
+    // matrix from the clip's coordinates to the screen.
+    Matrix4x4f loadedProjection, loadedView, drawingMatrix;
+    // The glyphs' pixels per unit of the content's text in the latest repaint.
+    float textPixelsPerUnit = 0.0f;
     // A clip pushed round the drawing; zero width none.
     Rectf clip {0, 0, 0, 0};
     ControlIDList ids;
@@ -70,15 +79,29 @@ int DrawScene(void*, int, int, int displayIndex)
     IMGUI::DisplayGUIState& state = IMGUI::GetIMGUIModule()->GetDisplayState(displayIndex);
     IMGUI::BeginOnGUI(state.clip, *state.currentEvent);
     Matrix4x4f matrix = Matrix4x4f::identity;
-    matrix.Get(0, 0) = matrix.Get(1, 1) = s_Scene.scale;
+    matrix.Get(0, 0) = matrix.Get(1, 1) = s_Scene.scale * std::cos(s_Scene.turn);
+    matrix.Get(1, 0) = s_Scene.scale * std::sin(s_Scene.turn);
+    matrix.Get(0, 1) = -matrix.Get(1, 0);
+    if (s_Scene.turn != 0.0f)
+        matrix.Get(0, 3) = 150.0f;
     IMGUI::SetGUIMatrix(state.clip, *state.currentEvent, matrix);
     Vector2f scroll(0, 0);
     if (s_Scene.clip.width > 0)
         IMGUI::PushClip(state.clip, *state.currentEvent, s_Scene.clip, scroll, Vector2f(0, 0), false);
     IMGUI::BeginGUIPass(state, s_Scene.ids);
+    if (state.currentEvent->type == InputEventRecord::kRepaint)
+    {
+        s_Scene.loadedProjection = GetGfxDevice().GetProjectionMatrix();
+        s_Scene.loadedView = GetGfxDevice().GetViewMatrix();
+        s_Scene.drawingMatrix = IMGUI::ClipDrawingMatrix(state.clip);
+    }
     state.passState.color = s_Scene.tint;
     if (state.currentEvent->type == InputEventRecord::kRepaint)
+    {
         IMGUI::Draw(state, s_Scene.style, s_Scene.rect, s_Scene.content, s_Scene.hover, s_Scene.active, s_Scene.on, s_Scene.focus);
+        if (TextRendering::CachedTextMesh* text = IMGUI::GetTextMesh(s_Scene.style, s_Scene.rect, s_Scene.content, ColorRGBAf(0, 0, 0, 1)))
+            s_Scene.textPixelsPerUnit = text->pixelsPerUnit;
+    }
     IMGUI::EndGUIPass(state);
     if (s_Scene.clip.width > 0)
         IMGUI::PopClip(state.clip, *state.currentEvent);
@@ -233,6 +256,10 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         EXPECT_TRUE(NearPixel(kWhite, GUIPixel(2 * r.x + 150, 2 * r.y + 60), 8, false)) << PixelHex(GUIPixel(2 * r.x + 150, 2 * r.y + 60));
         EXPECT_TRUE(NearPixel(kRed, GUIPixel(2 * r.x + 6, 2 * r.y + 60), 8, false)) << PixelHex(GUIPixel(2 * r.x + 6, 2 * r.y + 60));
         EXPECT_FALSE(NearPixel(kRed, GUIPixel(r.x + 2, r.y + 30), 8, false)) << "nothing where it stood unscaled";
+        s_Scene.content.text = {'M'};
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_FLOAT_EQ(2.0f, s_Scene.textPixelsPerUnit) << "the glyphs are made at the drawn size";
+        s_Scene.content.text.clear();
 
         // A clip ending halfway across: drawn inside it only; the next clip moves the drawing by
         // its corner.
@@ -246,6 +273,33 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         ASSERT_TRUE(harness.Frames(2));
         EXPECT_TRUE(NearPixel(kRed, GUIPixel(100 + r.x + 1, 10 + r.y + 30), 8, false)) << PixelHex(GUIPixel(100 + r.x + 1, 10 + r.y + 30));
         EXPECT_TRUE(NearPixel(kWhite, GUIPixel(100 + r.x + 60, 10 + r.y + 30), 8, false)) << PixelHex(GUIPixel(100 + r.x + 60, 10 + r.y + 30));
+
+        // Under a matrix turned by 45 degrees the clip cuts along its own turned edge: the
+        // style's centre at (70, 70) lies inside the clip, at (130, 70) past its right edge,
+        // though well inside the clip's box on the screen.
+        ASSERT_NE(IMGUI::GetGUIClipMaterial(), nullptr) << "the data set's clip shaders";
+        ASSERT_NE(IMGUI::GetGUIClipTextMaterial(), nullptr);
+        s_Scene.turn = 0.785398163f;
+        s_Scene.clip = Rectf(0, 0, r.x + 60, 1000);
+        const auto onScreen = [](float x, float y) { return Vector2f(150.0f + 0.70710678f * (x - y), 0.70710678f * (x + y)); };
+        ASSERT_TRUE(harness.Frames(2));
+        const Vector2f inside = onScreen(70, 70), beyond = onScreen(130, 70);
+        EXPECT_TRUE(NearPixel(kWhite, GUIPixel(inside.x, inside.y), 8, false)) << PixelHex(GUIPixel(inside.x, inside.y));
+        EXPECT_FALSE(NearPixel(kWhite, GUIPixel(beyond.x, beyond.y), 8, false)) << PixelHex(GUIPixel(beyond.x, beyond.y));
+        // The clip loaded into the device takes the clip's points where the drawing puts them on
+        // the screen (top-left origin, y down).
+        {
+            ScreenManager& screen = GetScreenManager();
+            const float w = float(screen.GetWidth()), h = float(screen.GetHeight());
+            for (const Vector3f& local : {Vector3f(0, 0, 0), Vector3f(70, 70, 0), Vector3f(130, 20, 0)})
+            {
+                const Vector3f at = s_Scene.drawingMatrix.MultiplyPoint3(local);
+                const Vector3f ndc = (s_Scene.loadedProjection * s_Scene.loadedView).MultiplyPoint3(local);
+                EXPECT_NEAR(2.0f * at.x / w - 1.0f, ndc.x, 1e-4f) << local.x << ", " << local.y;
+                EXPECT_NEAR(1.0f - 2.0f * at.y / h, ndc.y, 1e-4f) << local.x << ", " << local.y;
+            }
+        }
+        s_Scene.turn = 0.0f;
         s_Scene.clip = Rectf(0, 0, 0, 0);
 
         gPlayerLoopCallbacks.guiRenderDisplay = s_Repaint;

@@ -7,6 +7,7 @@
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/GUIWorkbench.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/TextInput.h"
 #include "Platform/UI/View.h"
@@ -33,6 +34,28 @@
 namespace
 {
 namespace W = Manifest::GUIWorkbench;
+
+namespace guitarget
+{
+// A script whose OnGUI names display 3.
+class OnFourthDisplay : public System::Object
+{
+    DO2RUR_CLASS(OnFourthDisplay, System::Object)
+public:
+    void OnGUI() {}
+    DO2RUR_METHOD(OnGUI)
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterGUITargetStartup, "GUITargetStartup.dll")
+{
+    a.Reg<OnFourthDisplay>();
+}
+} // namespace guitarget
+
+DO2RUR_DEFINE(guitarget::OnFourthDisplay, "GUITargetStartup.dll", "GUITargetStartup", "OnFourthDisplay",
+    .method_attribute<ZizavEngine::GUITargetAttribute>(
+        "OnGUI", +[]() -> System::Object* { return plat::do2rur::New<ZizavEngine::GUITargetAttribute>(3); }))
 
 struct Rgb
 {
@@ -227,6 +250,17 @@ TEST_F(IMGUIWorkbenchStartup, AFingerClicksHoldsDragsAndScrolls)
 
 // The title's style is the one the data tool wrote into the workbench: a script GUIStyle read
 // back through its native record, with its name and offsets.
+TEST_F(IMGUIWorkbenchStartup, AScriptsGUITargetAttributeNamesTheDisplaysItsOnGUIReceives)
+{
+    guitarget::RegisterGUITargetStartup();
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(1 << 3, module->GetGUITargetDisplayMask(plat::do2rur::ClassOf<guitarget::OnFourthDisplay>()));
+    // The workbench names no display: display 0 alone, as the enabled behaviour took it.
+    EXPECT_EQ(1, module->GetGUITargetDisplayMask(Garage::GUIWorkbench::StaticClass()));
+    EXPECT_EQ(1, FindWorkbench()->GetGUITargetDisplayMask());
+}
+
 TEST_F(IMGUIWorkbenchStartup, TheTitleStyleReadsBackWhatTheDataToolWrote)
 {
     NuboBehaviour* workbench = FindWorkbench();

@@ -113,7 +113,7 @@ Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
     , m_ScaleFactor(1)
     , m_ReferencePixelsPerUnit(100)
     , m_ParentCanvas(nullptr)
-    , m_MeshData(nullptr)
+    , m_BufferPair(nullptr)
     , m_Declaration(nullptr)
     , m_Deactivating(false)
 {
@@ -627,6 +627,31 @@ void Canvas::ReleaseSheets()
     m_Sheets.clear();
 }
 
+namespace
+{
+// The pair is kept while only this canvas holds it and both buffers are large enough.
+bool FitsBufferPair(const CanvasBufferPair* pair, uint32_t vertexBytes, uint32_t indexBytes)
+{
+    return pair != nullptr && pair->refCount == 1 && pair->vertexBuffer->GetSize() >= vertexBytes && pair->indexBuffer->GetSize() >= indexBytes;
+}
+
+// A vertex and a 16-bit index buffer of at least a byte each, with one holder.
+CanvasBufferPair* CreateBufferPair(GfxDevice& device, uint32_t usage, uint32_t stride, uint32_t vertexBytes, const void* vertexData, uint32_t indexBytes,
+    const void* indexData)
+{
+    GfxBufferDesc desc;
+    desc.usage = usage;
+    desc.size = std::max(1u, vertexBytes);
+    desc.stride = stride;
+    GfxBuffer* vertices = device.CreateBuffer(desc, vertexData);
+    desc.size = std::max(1u, indexBytes);
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = sizeof(uint16_t);
+    GfxBuffer* indices = device.CreateBuffer(desc, indexData);
+    return new CanvasBufferPair(kMemDynamicArray, vertices, indices);
+}
+}
+
 void Canvas::PrepareCanvasBuffers()
 {
     EndBufferWrites(0, 0);
@@ -636,30 +661,18 @@ void Canvas::PrepareCanvasBuffers()
     const uint32_t stride = GetCanvasVertexStride(m_AdditionalShaderChannelsFlag);
     const uint32_t vertexBytes = stride * m_TotalVertices;
     const uint32_t indexBytes = uint32_t(sizeof(uint16_t)) * m_TotalIndices;
-    // The pair is kept while only this canvas holds it and both buffers are large enough.
-    const bool keep = m_MeshData != nullptr && m_MeshData->refCount == 1 && m_MeshData->vertexBuffer->GetSize() >= vertexBytes &&
-                      m_MeshData->indexBuffer->GetSize() >= indexBytes;
-    if (!keep)
+    if (!FitsBufferPair(m_BufferPair, vertexBytes, indexBytes))
     {
         ReleaseBuffers();
         if (vertexBytes == 0 && indexBytes == 0)
             return;
         // Rewritten whenever the batches change: the device keeps their staging memory.
-        GfxBufferDesc desc;
-        desc.usage = 1;
-        desc.size = std::max(1u, vertexBytes);
-        desc.stride = stride;
-        GfxBuffer* vertices = device.CreateBuffer(desc, nullptr);
-        desc.size = std::max(1u, indexBytes);
-        desc.target = kGfxBufferTargetIndex;
-        desc.stride = sizeof(uint16_t);
-        GfxBuffer* indices = device.CreateBuffer(desc, nullptr);
-        m_MeshData = new CanvasBatchMeshData(kMemDynamicArray, vertices, indices);
+        m_BufferPair = CreateBufferPair(device, 1u, stride, vertexBytes, nullptr, indexBytes, nullptr);
     }
     if (vertexBytes == 0 || indexBytes == 0)
         return;
-    void* mappedVertices = device.BeginBufferWrite(m_MeshData->vertexBuffer, 0, vertexBytes);
-    void* mappedIndices = device.BeginBufferWrite(m_MeshData->indexBuffer, 0, indexBytes);
+    void* mappedVertices = device.BeginBufferWrite(m_BufferPair->vertexBuffer, 0, vertexBytes);
+    void* mappedIndices = device.BeginBufferWrite(m_BufferPair->indexBuffer, 0, indexBytes);
     m_MappedBuffers = true;
     if (mappedVertices == nullptr || mappedIndices == nullptr)
     {
@@ -681,11 +694,11 @@ void Canvas::EndBufferWrites(size_t vertexBytes, size_t indexBytes)
     if (!m_MappedBuffers)
         return;
     m_MappedBuffers = false;
-    if (m_MeshData == nullptr || !IsGfxDevice())
+    if (m_BufferPair == nullptr || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
-    device.EndBufferWrite(m_MeshData->vertexBuffer, vertexBytes);
-    device.EndBufferWrite(m_MeshData->indexBuffer, indexBytes);
+    device.EndBufferWrite(m_BufferPair->vertexBuffer, vertexBytes);
+    device.EndBufferWrite(m_BufferPair->indexBuffer, indexBytes);
 }
 
 void Canvas::ReleaseBuffers()
@@ -696,9 +709,9 @@ void Canvas::ReleaseBuffers()
         CompleteCanvasBatchGeneration(m_Batches);
         EndBufferWrites(0, 0);
     }
-    if (m_MeshData != nullptr)
-        m_MeshData->Release();
-    m_MeshData = nullptr;
+    if (m_BufferPair != nullptr)
+        m_BufferPair->Release();
+    m_BufferPair = nullptr;
 }
 
 void Canvas::UploadBuffers()
@@ -709,10 +722,7 @@ void Canvas::UploadBuffers()
     const uint32_t vertexBytes = uint32_t(m_Batches.vertices.size());
     const uint32_t indexBytes = uint32_t(m_Batches.indices.size() * sizeof(uint16_t));
     m_Declaration = nullptr;
-    // The pair is kept while only this canvas holds it and both buffers are large enough.
-    const bool keep = m_MeshData != nullptr && m_MeshData->refCount == 1 && m_MeshData->vertexBuffer->GetSize() >= vertexBytes &&
-                      m_MeshData->indexBuffer->GetSize() >= indexBytes;
-    if (keep)
+    if (FitsBufferPair(m_BufferPair, vertexBytes, indexBytes))
     {
         const auto write = [&](GfxBuffer* buffer, const void* data, uint32_t bytes) {
             void* mapped = bytes > 0 ? device.BeginBufferWrite(buffer, 0, bytes) : nullptr;
@@ -721,8 +731,8 @@ void Canvas::UploadBuffers()
             std::memcpy(mapped, data, bytes);
             device.EndBufferWrite(buffer, bytes);
         };
-        write(m_MeshData->vertexBuffer, m_Batches.vertices.data(), vertexBytes);
-        write(m_MeshData->indexBuffer, m_Batches.indices.data(), indexBytes);
+        write(m_BufferPair->vertexBuffer, m_Batches.vertices.data(), vertexBytes);
+        write(m_BufferPair->indexBuffer, m_Batches.indices.data(), indexBytes);
     }
     else
     {
@@ -730,15 +740,8 @@ void Canvas::UploadBuffers()
         if (vertexBytes == 0 && indexBytes == 0)
             return;
         // New buffers are made with their first contents.
-        GfxBufferDesc desc;
-        desc.size = std::max(1u, vertexBytes);
-        desc.stride = m_Batches.stride;
-        GfxBuffer* vertices = device.CreateBuffer(desc, vertexBytes > 0 ? m_Batches.vertices.data() : nullptr);
-        desc.size = std::max(1u, indexBytes);
-        desc.target = kGfxBufferTargetIndex;
-        desc.stride = sizeof(uint16_t);
-        GfxBuffer* indices = device.CreateBuffer(desc, indexBytes > 0 ? m_Batches.indices.data() : nullptr);
-        m_MeshData = new CanvasBatchMeshData(kMemDynamicArray, vertices, indices);
+        m_BufferPair = CreateBufferPair(device, 0u, m_Batches.stride, vertexBytes, vertexBytes > 0 ? m_Batches.vertices.data() : nullptr, indexBytes,
+            indexBytes > 0 ? m_Batches.indices.data() : nullptr);
     }
     m_Declaration = device.GetVertexDeclaration(CanvasLayout(m_AdditionalShaderChannelsFlag));
 }
@@ -856,13 +859,13 @@ int Canvas::RenderOverlay(GfxDevice& device)
             ++marker;
             continue;
         }
-        if (m_MeshData == nullptr || m_Declaration == nullptr)
+        if (m_BufferPair == nullptr || m_Declaration == nullptr)
             continue;
         Material* material = dynamic_cast<Material*>(Object::IDToPointer(batch.material));
         if (material == nullptr)
             continue;
         VertexStreamSource stream;
-        stream.buffer = m_MeshData->vertexBuffer;
+        stream.buffer = m_BufferPair->vertexBuffer;
         stream.stride = m_Batches.stride;
         // The material is shared: its clip keyword follows this batch and is put back after it.
         bool usesClip = false;
@@ -887,7 +890,7 @@ int Canvas::RenderOverlay(GfxDevice& device)
                 range.indexCount = sub.range.indexCount;
                 range.baseVertex = sub.range.baseVertex;
                 range.vertexCount = sub.range.vertexCount;
-                device.DrawBuffers(m_MeshData->indexBuffer, &stream, 1, &range, 1, m_Declaration, uint32_t(channels));
+                device.DrawBuffers(m_BufferPair->indexBuffer, &stream, 1, &range, 1, m_Declaration, uint32_t(channels));
                 ++draws;
             }
         }
@@ -906,7 +909,7 @@ bool Canvas::AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix
         clipped = clipped || m_Batches.subBatches[size_t(s)].properties.useClipRect != 0;
     // The renderer holds its own references on the buffers and sheets, so it outlives the
     // canvas safely until the frame's renderers are cleared.
-    CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(nullptr, m_MeshData, m_Declaration,
+    CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(nullptr, m_BufferPair, m_Declaration,
         m_Batches.stride, matrix, sortTieBreak, bounds, batch.material, layer, 0, 0, camera, clipped);
     if (renderer == nullptr)
         return false;
@@ -949,7 +952,7 @@ void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
             ++marker;
             continue;
         }
-        if (batch.subBatchCount == 0 || emptyBounds || m_MeshData == nullptr || m_Declaration == nullptr)
+        if (batch.subBatchCount == 0 || emptyBounds || m_BufferPair == nullptr || m_Declaration == nullptr)
             continue;
         if (!AddBatchRenderer(batch, matrix, bounds, layer, camera, sortTieBreak))
             return;

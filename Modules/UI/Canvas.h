@@ -200,7 +200,7 @@ private:
     CanvasBatchData m_Batches;
     bool m_BuildPending = false;
     std::vector<ShaderPropertySheet*> m_Sheets;
-    CanvasBatchMeshData* m_MeshData;
+    CanvasBufferPair* m_BufferPair;
     VertexDeclaration* m_Declaration;
     bool m_Deactivating;
     bool m_MappedBuffers = false;

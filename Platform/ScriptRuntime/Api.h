@@ -98,6 +98,9 @@ extern "C"
     int do2rur_method_is_generic(Do2rurMethod* method);
     int do2rur_method_is_inflated(Do2rurMethod* method);
     int do2rur_method_has_attribute(Do2rurMethod* method, Do2rurClass* attribute);
+    // The attribute objects the method declares of the attribute class or derived from it, in
+    // declaration order, as an array of System.Object; empty when none.
+    Do2rurArray* do2rur_method_get_attributes(Do2rurMethod* method, Do2rurClass* attribute);
     Do2rurMethod* do2rur_object_get_virtual_method(Do2rurObject* object, Do2rurMethod* method);
 
     // Fields.

@@ -25,6 +25,11 @@ public:
 class Carrier : public System::Object
 {
     DO2RUR_CLASS(Carrier, System::Object)
+public:
+    void Draw() {}
+    DO2RUR_METHOD(Draw)
+    void Plain() {}
+    DO2RUR_METHOD(Plain)
     DO2RUR_END
 };
 
@@ -45,7 +50,10 @@ DO2RUR_DEFINE(attributes::Weighted, "Attributes.dll", "Attributes", "Weighted")
 DO2RUR_DEFINE(attributes::Carrier, "Attributes.dll", "Attributes", "Carrier",
     .attribute<attributes::Weighted>(+[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(5); })
         .attribute<attributes::Marker>()
-        .attribute<attributes::Weighted>(+[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(9); }))
+        .attribute<attributes::Weighted>(+[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(9); })
+        .method_attribute<attributes::Marker>("Draw")
+        .method_attribute<attributes::Weighted>(
+            "Draw", +[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(3); }))
 DO2RUR_DEFINE(attributes::SubCarrier, "Attributes.dll", "Attributes", "SubCarrier")
 
 namespace
@@ -89,5 +97,22 @@ TEST_F(ScriptAttributeTests, AttributesOfABaseClassAreNotTheDerivedClasss)
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(do2rur_array_length(none), 0u);
     EXPECT_FALSE(do2rur_class_has_attribute(ClassOf<attributes::SubCarrier>(), ClassOf<attributes::Marker>()));
+}
+
+TEST_F(ScriptAttributeTests, AMethodGivesTheAttributeObjectsItDeclaresWithTheirValues)
+{
+    Do2rurMethod* draw = do2rur_class_get_method_from_name(ClassOf<attributes::Carrier>(), "Draw", 0);
+    ASSERT_NE(draw, nullptr);
+    System::Array* all = do2rur_method_get_attributes(draw, ClassOf<System::Attribute>());
+    ASSERT_EQ(do2rur_array_length(all), 2u);
+    EXPECT_EQ(do2rur_object_get_class(Elements(all)[0]), ClassOf<attributes::Marker>());
+    System::Array* weighted = do2rur_method_get_attributes(draw, ClassOf<attributes::Weighted>());
+    ASSERT_EQ(do2rur_array_length(weighted), 1u);
+    EXPECT_EQ(static_cast<attributes::Weighted*>(Elements(weighted)[0])->weight, 3);
+    // Each query builds new objects: a caller may change them freely.
+    EXPECT_NE(Elements(weighted)[0], Elements(do2rur_method_get_attributes(draw, ClassOf<attributes::Weighted>()))[0]);
+
+    Do2rurMethod* plain = do2rur_class_get_method_from_name(ClassOf<attributes::Carrier>(), "Plain", 0);
+    EXPECT_EQ(do2rur_array_length(do2rur_method_get_attributes(plain, ClassOf<System::Attribute>())), 0u);
 }
 } // namespace

@@ -577,6 +577,15 @@ public:
         MethodNamed(methodName)->attributes.push_back(ClassOf<A>());
         return *this;
     }
+    // A method attribute declared with arguments: `make` builds its object as the declaration does.
+    template<class A>
+    ClassBuilderT& method_attribute(const char* methodName, System::Object* (*make)())
+    {
+        auto* method = MethodNamed(methodName);
+        method->attributeFactories.emplace_back(method->attributes.size(), make);
+        method->attributes.push_back(ClassOf<A>());
+        return *this;
+    }
     template<class I>
     ClassBuilderT& implements()
     {

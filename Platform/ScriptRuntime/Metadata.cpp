@@ -475,6 +475,34 @@ bool HasAttribute(const std::vector<Class*>& attributes, Class* attribute)
     return false;
 }
 
+// A new object per declared attribute of the class (or derived from it): built as declared
+// where the declaration had arguments, else by its parameterless constructor.
+System::Array* AttributeObjects(const std::vector<Class*>& attributes,
+    const std::vector<std::pair<std::size_t, System::Object* (*)()>>& factories, Class* attribute)
+{
+    std::uintptr_t count = 0;
+    for (Class* declared : attributes)
+        count += IsSubclassOf(declared, attribute, false) ? 1 : 0;
+    System::Array* result = NewArrayOf(System::Object::StaticClass(), count);
+    std::uintptr_t at = 0;
+    auto** slots = reinterpret_cast<System::Object**>(reinterpret_cast<char*>(result) + layout::kArrayDataOffset);
+    for (std::size_t i = 0; i < attributes.size(); ++i)
+    {
+        Class* declared = attributes[i];
+        if (!IsSubclassOf(declared, attribute, false))
+            continue;
+        System::Object* (*make)() = nullptr;
+        for (const auto& factory : factories)
+            if (factory.first == i)
+                make = factory.second;
+        System::Object* object = make != nullptr ? make() : NewObject(declared);
+        if (make == nullptr && object != nullptr)
+            do2rur_runtime_object_init(object);
+        slots[at++] = object;
+    }
+    return result;
+}
+
 } // namespace
 
 char* DuplicateString(const std::string& text)
@@ -540,27 +568,7 @@ extern "C"
     }
     Do2rurArray* do2rur_class_get_attributes(Do2rurClass* klass, Do2rurClass* attribute)
     {
-        std::uintptr_t count = 0;
-        for (Class* declared : klass->attributes)
-            count += IsSubclassOf(declared, attribute, false) ? 1 : 0;
-        System::Array* result = NewArrayOf(System::Object::StaticClass(), count);
-        std::uintptr_t at = 0;
-        auto** slots = reinterpret_cast<System::Object**>(reinterpret_cast<char*>(result) + layout::kArrayDataOffset);
-        for (std::size_t i = 0; i < klass->attributes.size(); ++i)
-        {
-            Class* declared = klass->attributes[i];
-            if (!IsSubclassOf(declared, attribute, false))
-                continue;
-            System::Object* (*make)() = nullptr;
-            for (const auto& factory : klass->attributeFactories)
-                if (factory.first == i)
-                    make = factory.second;
-            System::Object* object = make != nullptr ? make() : NewObject(declared);
-            if (make == nullptr && object != nullptr)
-                do2rur_runtime_object_init(object);
-            slots[at++] = object;
-        }
-        return result;
+        return AttributeObjects(klass->attributes, klass->attributeFactories, attribute);
     }
     Do2rurMethod* do2rur_class_get_methods(Do2rurClass* klass, void** iterator) { return Iterate(klass->methods, iterator); }
     Do2rurField* do2rur_class_get_fields(Do2rurClass* klass, void** iterator) { return Iterate(klass->fields, iterator); }
@@ -620,6 +628,10 @@ extern "C"
     int do2rur_method_has_attribute(Do2rurMethod* method, Do2rurClass* attribute)
     {
         return Bool(HasAttribute(method->attributes, attribute));
+    }
+    Do2rurArray* do2rur_method_get_attributes(Do2rurMethod* method, Do2rurClass* attribute)
+    {
+        return AttributeObjects(method->attributes, method->attributeFactories, attribute);
     }
 
     const char* do2rur_field_get_name(Do2rurField* field) { return field->name; }

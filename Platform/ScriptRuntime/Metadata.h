@@ -116,6 +116,8 @@ struct Method
     bool inflated = false;
     Invoker invoker = nullptr;
     std::vector<Class*> attributes;
+    // Attributes declared with arguments: {index in attributes, builder of the object}.
+    std::vector<std::pair<std::size_t, System::Object* (*)()>> attributeFactories;
 };
 
 // Builds an object in zeroed memory: sets the vtable, leaves every field zero.

@@ -38,15 +38,25 @@ void DestroyIntermediateRendererPools(void*)
 RegisterRuntimeInitializeAndCleanup s_PoolsEntry(&CreateIntermediateRendererPools, &DestroyIntermediateRendererPools, -1);
 }
 
-CanvasBatchMeshData::CanvasBatchMeshData(MemLabelId memoryLabel, GfxBuffer* vertices, GfxBuffer* indices)
+CanvasBufferPair::CanvasBufferPair(MemLabelId memoryLabel, GfxBuffer* vertices, GfxBuffer* indices)
     : label(memoryLabel), vertexBuffer(vertices), indexBuffer(indices)
 {
 }
 
-void CanvasBatchMeshData::Release()
+void CanvasBufferPair::Release()
 {
     if (--refCount > 0)
         return;
+    ReleaseCanvasBufferPair(*this);
+    delete this;
+}
+
+void ReleaseCanvasBufferPair(CanvasBufferPair& pair)
+{
+    GfxBuffer* vertexBuffer = pair.vertexBuffer;
+    GfxBuffer* indexBuffer = pair.indexBuffer;
+    pair.vertexBuffer = nullptr;
+    pair.indexBuffer = nullptr;
     if (IsGfxDevice())
     {
         GfxDevice& device = GetGfxDevice();
@@ -55,7 +65,6 @@ void CanvasBatchMeshData::Release()
         if (indexBuffer != nullptr)
             device.DeleteBuffer(indexBuffer);
     }
-    delete this;
 }
 
 CanvasBatchIntermediateRenderer::CanvasBatchIntermediateRenderer()
@@ -63,7 +72,7 @@ CanvasBatchIntermediateRenderer::CanvasBatchIntermediateRenderer()
 {
 }
 
-CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::CreateBatchRenderer(CanvasBatchRendererList* canvas, CanvasBatchMeshData* meshData,
+CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::CreateBatchRenderer(CanvasBatchRendererList* canvas, CanvasBufferPair* meshData,
     VertexDeclaration* vertexLayout, uint32_t vertexStride, const Matrix4x4f& matrix, uint16_t sortTieBreak, const AABB& localBounds,
     int32_t materialID, int layer, int castShadows, int receiveShadows, Camera* camera, bool clipped)
 {

@@ -14,9 +14,9 @@ class VertexDeclaration;
 
 // A canvas's geometry, shared by its batch renderers. The count is touched on the main thread
 // only; the last release deletes both buffers on the current device.
-struct CanvasBatchMeshData
+struct CanvasBufferPair
 {
-    CanvasBatchMeshData(MemLabelId label, GfxBuffer* vertexBuffer, GfxBuffer* indexBuffer);
+    CanvasBufferPair(MemLabelId label, GfxBuffer* vertexBuffer, GfxBuffer* indexBuffer);
 
     void AddRef() { ++refCount; }
     void Release();
@@ -26,6 +26,9 @@ struct CanvasBatchMeshData
     GfxBuffer* vertexBuffer = nullptr;
     GfxBuffer* indexBuffer = nullptr;
 };
+
+// Gives both buffers of the pair back to the current device.
+void ReleaseCanvasBufferPair(CanvasBufferPair& pair);
 
 // The head of a canvas's list of its batch renderers.
 struct CanvasBatchRendererList
@@ -72,7 +75,7 @@ public:
 
     // A renderer taken from the pool, linked into the canvas's list when there is a canvas and
     // queued for the camera, or for every camera without one; null when the pool has no block.
-    static CanvasBatchIntermediateRenderer* CreateBatchRenderer(CanvasBatchRendererList* canvas, CanvasBatchMeshData* meshData,
+    static CanvasBatchIntermediateRenderer* CreateBatchRenderer(CanvasBatchRendererList* canvas, CanvasBufferPair* meshData,
         VertexDeclaration* vertexLayout, uint32_t vertexStride, const Matrix4x4f& matrix, uint16_t sortTieBreak, const AABB& localBounds,
         int32_t materialID, int layer, int castShadows, int receiveShadows, Camera* camera, bool clipped);
 
@@ -95,7 +98,7 @@ public:
     void ReleaseAssetReferences() override { ReleaseBatchReferences(); }
 
     const dynamic_array<CanvasBatchDraw>& GetDraws() const { return m_Draws; }
-    CanvasBatchMeshData* GetMeshData() const { return m_MeshData; }
+    CanvasBufferPair* GetMeshData() const { return m_MeshData; }
     bool IsClipped() const { return m_Clipped; }
     CanvasBatchIntermediateRenderer* GetNextInCanvas() const { return m_Next; }
 
@@ -108,7 +111,7 @@ private:
     CanvasBatchIntermediateRenderer* m_Next = nullptr;
     CanvasBatchIntermediateRenderer* m_Previous = nullptr;
     AssetUser* m_Owner = nullptr;
-    CanvasBatchMeshData* m_MeshData = nullptr;
+    CanvasBufferPair* m_MeshData = nullptr;
     VertexDeclaration* m_VertexLayout = nullptr;
     uint32_t m_VertexStride = 0;
     uint16_t m_SortTieBreak = 0;

@@ -44,7 +44,7 @@ protected:
         vertices = recording.CreateBuffer(desc, nullptr);
         desc.target = kGfxBufferTargetIndex;
         indices = recording.CreateBuffer(desc, nullptr);
-        meshData = new CanvasBatchMeshData(kMemDynamicArray, vertices, indices);
+        meshData = new CanvasBufferPair(kMemDynamicArray, vertices, indices);
     }
     void TearDown() override
     {
@@ -70,7 +70,7 @@ protected:
     RecordingMeshDevice::Declaration layout;
     GfxBuffer* vertices = nullptr;
     GfxBuffer* indices = nullptr;
-    CanvasBatchMeshData* meshData = nullptr;
+    CanvasBufferPair* meshData = nullptr;
 };
 
 TEST_F(CanvasBatchTests, ABatchIsQueuedForEveryCameraAndDrawsEachRangeWithItsSheet)

@@ -64,7 +64,7 @@ using frameprobe::PixelAt;
 
 // A square of half-size 0.3 at each centre, as one canvas's geometry: positions only, two
 // triangles per square.
-CanvasBatchMeshData* MakeSquares(const std::vector<Vector3f>& centres)
+CanvasBufferPair* MakeSquares(const std::vector<Vector3f>& centres)
 {
     std::vector<Vector3f> positions;
     std::vector<uint16_t> indices;
@@ -85,7 +85,7 @@ CanvasBatchMeshData* MakeSquares(const std::vector<Vector3f>& centres)
     desc.target = kGfxBufferTargetIndex;
     desc.stride = sizeof(uint16_t);
     GfxBuffer* indexBuffer = device.CreateBuffer(desc, indices.data());
-    return new CanvasBatchMeshData(kMemDynamicArray, vertices, indexBuffer);
+    return new CanvasBufferPair(kMemDynamicArray, vertices, indexBuffer);
 }
 
 // Intermediate renderers: a batch queued for every camera and one queued for the level's
@@ -101,7 +101,7 @@ static void CheckIntermediateRenderersShowForTheFrameTheyWereQueuedIn(plat::test
         Material* cyan = Material::CreateMaterial(FindMaterial(Manifest::Garage::kGround)->GetShader(), 0);
         const float cyanColour[4] = {0.0f, 1.0f, 1.0f, 1.0f};
         cyan->SetColor(ShaderLab::GetPropertyID("_Color"), cyanColour);
-        CanvasBatchMeshData* meshData = MakeSquares(squares);
+        CanvasBufferPair* meshData = MakeSquares(squares);
         VertexChannelsLayout layout;
         layout.channels[0].dimension = 3;
         VertexDeclaration* declaration = GetGfxDevice().GetVertexDeclaration(layout);

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -19,6 +20,18 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+
+void FillTextureTexels(Texture2D& texture, const TexelFill& fill)
+{
+    uint8_t* texel = texture.GetWritablePixels();
+    if (texel == nullptr)
+        return;
+    const int width = texture.GetDataWidth(), height = texture.GetDataHeight();
+    const int texelBytes = GetBytesPerPixel(texture.GetTextureFormat());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, texel += texelBytes)
+            fill(texture, texel, x, y, width, height);
+}
 
 namespace builtintex
 {
@@ -75,12 +88,7 @@ Texture2D* CreateFilledTexture(const char* name, int width, int height, int form
     texture->SetStoredColorSpaceNoApply(colorSpace);
     texture->SetName(name);
     texture->SetAnisoLevel(0);
-    uint8_t* pixels = texture->GetWritablePixels();
-    const int pixelBytes = format == kR16 ? 2 : format == kAlpha8 ? 1
-                                                                  : 4;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            fill(pixels + (size_t(y) * width + x) * pixelBytes, x, y, width, height);
+    FillTextureTexels(*texture, [&](Texture2D&, uint8_t* texel, int x, int y, int w, int h) { fill(texel, x, y, w, h); });
     texture->Apply(mips, false);
     return texture;
 }

@@ -6,6 +6,13 @@
 class Cubemap;
 class Texture2D;
 
+#include <functional>
+
+// Fills a texture's texels through a callback: the pixel data is made the texture's own, then
+// every texel is handed over row by row, (texture, texel, x, y, width, height).
+using TexelFill = std::function<void(Texture2D& texture, uint8_t* texel, int x, int y, int width, int height)>;
+void FillTextureTexels(Texture2D& texture, const TexelFill& fill);
+
 // The small textures the engine makes itself once the device exists: solid colours, a flat
 // normal map, ramps and curves, dither masks and the defaults of every texture dimension.
 namespace builtintex

@@ -1243,6 +1243,30 @@ bool GUIUtility::IsGUIExitSignal(System::Exception* exception)
     return exception != nullptr && exception->do2rurClass == plat::do2rur::ClassOf<GUIExitSignal>();
 }
 
+std::int32_t GUITargetAttribute::GetGUITargetAttrValue(System::Type* klass, System::String* methodName)
+{
+    Do2rurClass* owner = klass != nullptr ? do2rur_class_from_system_type(klass) : nullptr;
+    if (owner == nullptr || methodName == nullptr)
+        return -1;
+    const std::string name = methodName->ToUtf8();
+    Do2rurClass* target = plat::do2rur::ClassOf<GUITargetAttribute>();
+    // The class's own method comes first, then the bases' methods of that name it stands for.
+    for (Do2rurClass* c = owner; c != nullptr; c = do2rur_class_get_parent(c))
+    {
+        void* iterator = nullptr;
+        while (Do2rurMethod* method = do2rur_class_get_methods(c, &iterator))
+        {
+            if (!do2rur_method_is_instance(method) || name != do2rur_method_get_name(method))
+                continue;
+            auto* attributes = plat::do2rur::Array<System::Object*>::Of(do2rur_method_get_attributes(method, plat::do2rur::ClassOf<System::Attribute>()));
+            for (std::int32_t i = 0; i < attributes->Length(); ++i)
+                if (do2rur_object_get_class((*attributes)[i]) == target)
+                    return static_cast<GUITargetAttribute*>((*attributes)[i])->displayMask;
+        }
+    }
+    return -1;
+}
+
 bool GUI::Button(Rect position, System::String* text)
 {
     return Button(position, GUIContent::ForText(text), get_skin()->get_button());
@@ -2137,6 +2161,7 @@ DO2RUR_DEFINE(ZizavEngine::GUISettings, "ZizavEngine.CoreModule.dll", "ZizavEngi
 DO2RUR_DEFINE(ZizavEngine::Event, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Event", .finalizable())
 DO2RUR_DEFINE(ZizavEngine::GUIExitSignal, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIExitSignal")
 DO2RUR_DEFINE(ZizavEngine::GUIUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility")
+DO2RUR_DEFINE(ZizavEngine::GUITargetAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUITargetAttribute")
 DO2RUR_DEFINE(ZizavEngine::ScrollViewRecord, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ScrollViewRecord")
 DO2RUR_DEFINE(ZizavEngine::SliderDragRecord, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SliderDragRecord")
 DO2RUR_DEFINE(ZizavEngine::GUI, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUI")

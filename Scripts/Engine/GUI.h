@@ -680,6 +680,22 @@ public:
     static inline bool (*endContainerHandler)(System::Exception*) = nullptr;
 };
 
+// Names the displays whose GUI events a script's OnGUI receives: bit d of the mask is display d.
+class GUITargetAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(GUITargetAttribute, System::Attribute)
+public:
+    void Ctor(std::int32_t displayIndex) { displayMask = displayIndex >= 0 && displayIndex < 32 ? std::int32_t(1u << displayIndex) : 0; }
+    DO2RUR_METHOD(Ctor)
+    // The display mask of the first attribute of exactly this class on the class's instance
+    // method of that name (its own attributes, then those of the bases' methods of that name);
+    // -1 when there is no such method or attribute.
+    static std::int32_t GetGUITargetAttrValue(System::Type* klass, System::String* methodName);
+    DO2RUR_METHOD(GetGUITargetAttrValue)
+    DO2RUR_FIELD(Internal, std::int32_t, displayMask)
+    DO2RUR_END
+};
+
 // What a scroll view keeps between events.
 class ScrollViewRecord : public System::Object
 {

@@ -173,8 +173,8 @@ public:
     void Ctor(Action* actionOnGet, Action* actionOnRelease)
     {
         m_Stack = plat::do2rur::New<System::Collections::Generic::List<T>>();
-        m_ActionOnGet = actionOnGet;
-        m_ActionOnRelease = actionOnRelease;
+        m_OnGet = actionOnGet;
+        m_OnRelease = actionOnRelease;
     }
 
     T Get()
@@ -193,8 +193,8 @@ public:
             --m_Stack->_size;
             ++m_Stack->_version;
         }
-        if (m_ActionOnGet != nullptr)
-            m_ActionOnGet->Invoke(element);
+        if (m_OnGet != nullptr)
+            m_OnGet->Invoke(element);
         return element;
     }
     // Only the top of the stack is compared: a repeated release straight after the first is
@@ -203,8 +203,8 @@ public:
     {
         if (m_Stack->Count() > 0 && (*m_Stack)[m_Stack->Count() - 1] == element)
             detail::LogPoolError("Internal error. Trying to destroy object that is already released to pool.");
-        if (m_ActionOnRelease != nullptr)
-            m_ActionOnRelease->Invoke(element);
+        if (m_OnRelease != nullptr)
+            m_OnRelease->Invoke(element);
         m_Stack->Add(element);
     }
     std::int32_t get_countAll() { return countAll; }
@@ -212,8 +212,8 @@ public:
     std::int32_t get_countInactive() { return m_Stack->Count(); }
 
     DO2RUR_FIELD(Private, System::Collections::Generic::List<T>*, m_Stack)
-    DO2RUR_FIELD(Private, Action*, m_ActionOnGet)
-    DO2RUR_FIELD(Private, Action*, m_ActionOnRelease)
+    DO2RUR_FIELD(Private, Action*, m_OnGet)
+    DO2RUR_FIELD(Private, Action*, m_OnRelease)
     DO2RUR_FIELD(Private, std::int32_t, countAll)
     DO2RUR_END
 };

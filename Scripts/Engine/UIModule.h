@@ -113,8 +113,11 @@ class CanvasGroup : public Behaviour, public IRaycastFilter
 {
     DO2RUR_CLASS(CanvasGroup, Behaviour)
 public:
-    // A group that blocks raycasts lets them through to its children.
-    bool IsRaycastAllowed(Vector2, Camera*) override { return get_blocksRaycasts(); }
+    // A group that blocks raycasts lets them through to its children; the point and camera do
+    // not matter.
+    bool IsRaycastLocationValid(Vector2, Camera*) { return get_blocksRaycasts(); }
+    DO2RUR_METHOD(IsRaycastLocationValid)
+    bool IsRaycastAllowed(Vector2 sp, Camera* eventCamera) override { return IsRaycastLocationValid(sp, eventCamera); }
     float get_alpha();
     DO2RUR_METHOD(get_alpha)
     void set_alpha(float value);

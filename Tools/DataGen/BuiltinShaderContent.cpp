@@ -567,5 +567,12 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             nullptr, 1, lequal, 2, nullptr, plain, "FORWARDBASE", true};
         shaders.push_back(AuthoredShader {MakeShader(reflective), reflective.localID});
     }
+    // The immediate-mode GUI's text cut by the GUI clip texture, last so that no identifier moves.
+    {
+        const ShaderDef clipText {S::kGUITextureClipText, "Internal-GUITextureClipText", extraID++,
+            {mainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}, color}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr,
+            nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain};
+        shaders.push_back(AuthoredShader {MakeShader(clipText), clipText.localID});
+    }
     return shaders;
 }

@@ -202,7 +202,7 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         ASSERT_NE(nullptr, mapper);
         const char* names[] = {Manifest::Shaders::kError, Manifest::Shaders::kClear, Manifest::Shaders::kColored, Manifest::Shaders::kText,
             Manifest::Shaders::kSprite, Manifest::Shaders::kUnlitColor, Manifest::Shaders::kUnlitTexture, Manifest::Shaders::kBlitCopy, Manifest::Shaders::kBlitCopyWithDepth,
-            Manifest::Shaders::kGUITexture, Manifest::Shaders::kGUITextureClip};
+            Manifest::Shaders::kGUITexture, Manifest::Shaders::kGUITextureClip, Manifest::Shaders::kGUITextureClipText};
         for (const char* name : names)
         {
             Shader* shader = mapper->FindShader(EngineString(name));

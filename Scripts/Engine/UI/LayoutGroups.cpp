@@ -221,16 +221,19 @@ void LinearLayoutGroup::GetChildSizes(RectTransform* child, std::int32_t axis, b
         flexible = std::max(flexible, 1.0f);
 }
 
-void LinearLayoutGroup::ComputeAlongAxis(std::int32_t axis, bool isVertical)
+LinearLayoutGroup::AxisSettings LinearLayoutGroup::SettingsAlongAxis(std::int32_t axis, bool isVertical)
 {
     RectOffset* padding = plat::do2rur::Ref<RectOffset>(m_Padding).Get();
-    const float combinedPadding = static_cast<float>(axis == 0 ? padding->get_horizontal() : padding->get_vertical());
-    const bool controlSize = axis == 0 ? m_ControlChildWidth : m_ControlChildHeight;
-    const bool childForceExpand = axis == 0 ? m_ExpandChildWidth : m_ExpandChildHeight;
+    return AxisSettings {static_cast<float>(axis == 0 ? padding->get_horizontal() : padding->get_vertical()),
+        axis == 0 ? m_ControlChildWidth : m_ControlChildHeight, axis == 0 ? m_ExpandChildWidth : m_ExpandChildHeight, isVertical != (axis == 1)};
+}
+
+void LinearLayoutGroup::ComputeAlongAxis(std::int32_t axis, bool isVertical)
+{
+    const auto [combinedPadding, controlSize, childForceExpand, alongOtherAxis] = SettingsAlongAxis(axis, isVertical);
     float totalMin = combinedPadding;
     float totalPreferred = combinedPadding;
     float totalFlexible = 0;
-    const bool alongOtherAxis = isVertical ^ (axis == 1);
     for (std::int32_t i = 0; i < ChildCount(); ++i)
     {
         float min = 0, preferred = 0, flexible = 0;
@@ -261,11 +264,8 @@ void LinearLayoutGroup::PlaceChildrenAlongAxis(std::int32_t axis, bool isVertica
 {
     RectOffset* padding = plat::do2rur::Ref<RectOffset>(m_Padding).Get();
     const float size = SizeOn(get_rectTransform(), axis);
-    const bool controlSize = axis == 0 ? m_ControlChildWidth : m_ControlChildHeight;
-    const bool childForceExpand = axis == 0 ? m_ExpandChildWidth : m_ExpandChildHeight;
     const float alignmentOnAxis = GetAlignmentOnAxis(axis);
-    const bool alongOtherAxis = isVertical ^ (axis == 1);
-    const float combinedPadding = static_cast<float>(axis == 0 ? padding->get_horizontal() : padding->get_vertical());
+    const auto [combinedPadding, controlSize, childForceExpand, alongOtherAxis] = SettingsAlongAxis(axis, isVertical);
     if (alongOtherAxis)
     {
         const float innerSize = size - combinedPadding;

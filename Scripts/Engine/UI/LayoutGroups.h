@@ -130,6 +130,15 @@ public:
     void ComputeAlongAxis(std::int32_t axis, bool isVertical);
     void PlaceChildrenAlongAxis(std::int32_t axis, bool isVertical);
     void GetChildSizes(RectTransform* child, std::int32_t axis, bool controlSize, bool childForceExpand, float& min, float& preferred, float& flexible);
+    // What one axis of the layout takes from the group's settings: the padding across it,
+    // whether the children's sizes are driven and expanded, and whether the children stand
+    // side by side across it rather than one after another along it.
+    struct AxisSettings
+    {
+        float combinedPadding;
+        bool controlSize, childForceExpand, alongOtherAxis;
+    };
+    AxisSettings SettingsAlongAxis(std::int32_t axis, bool isVertical);
 
     DO2RUR_FIELD(Protected, float, m_Spacing)
     DO2RUR_FIELD(Protected, bool, m_ExpandChildWidth)

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/Scrollbar.h"
 
+#include "Scripts/Engine/UI/AxisControl.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
@@ -100,7 +101,7 @@ void Scrollbar::PlaceHandle()
 
 bool Scrollbar::CanDrag(EventSystems::PointerEventInfo* eventInfo)
 {
-    return IsActive() && IsInteractable() && eventInfo->button == EventSystems::PointerButton::Left;
+    return Controls::CanDragWithLeftButton(*this, eventInfo);
 }
 
 void Scrollbar::OnBeginDrag(EventSystems::PointerEventInfo* eventInfo)
@@ -196,84 +197,42 @@ void Scrollbar::OnPointerUp(EventSystems::PointerEventInfo* eventInfo)
 
 void Scrollbar::OnMove(EventSystems::AxisEventInfo* eventInfo)
 {
-    if (!IsActive() || !IsInteractable())
-    {
-        Selectable::OnMove(eventInfo);
-        return;
-    }
-    const bool horizontal = get_axis() == ScrollbarAxis::Horizontal;
     const float step = get_stepSize();
-    switch (eventInfo->get_moveDirection())
-    {
-    case EventSystems::MoveDirection::Left:
-        if (horizontal && FindSelectableOnLeft() == nullptr)
-            SetValue(get_isReversed() ? get_value() + step : get_value() - step, true);
-        else
-            Selectable::OnMove(eventInfo);
-        break;
-    case EventSystems::MoveDirection::Right:
-        if (horizontal && FindSelectableOnRight() == nullptr)
-            SetValue(get_isReversed() ? get_value() - step : get_value() + step, true);
-        else
-            Selectable::OnMove(eventInfo);
-        break;
-    case EventSystems::MoveDirection::Up:
-        if (!horizontal && FindSelectableOnUp() == nullptr)
-            SetValue(get_isReversed() ? get_value() - step : get_value() + step, true);
-        else
-            Selectable::OnMove(eventInfo);
-        break;
-    case EventSystems::MoveDirection::Down:
-        if (!horizontal && FindSelectableOnDown() == nullptr)
-            SetValue(get_isReversed() ? get_value() + step : get_value() - step, true);
-        else
-            Selectable::OnMove(eventInfo);
-        break;
-    default:
-        break;
-    }
+    Controls::MoveAlongAxis(*this, eventInfo, get_axis() == ScrollbarAxis::Horizontal, get_isReversed(),
+        [&](bool increase) { SetValue(increase ? get_value() + step : get_value() - step, true); });
 }
 
 Selectable* Scrollbar::FindSelectableOnLeft()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == ScrollbarAxis::Horizontal)
+    if (Controls::KeepsMovesAlongAxis(*this, get_axis() == ScrollbarAxis::Horizontal))
         return nullptr;
     return Selectable::FindSelectableOnLeft();
 }
 
 Selectable* Scrollbar::FindSelectableOnRight()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == ScrollbarAxis::Horizontal)
+    if (Controls::KeepsMovesAlongAxis(*this, get_axis() == ScrollbarAxis::Horizontal))
         return nullptr;
     return Selectable::FindSelectableOnRight();
 }
 
 Selectable* Scrollbar::FindSelectableOnUp()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == ScrollbarAxis::Vertical)
+    if (Controls::KeepsMovesAlongAxis(*this, get_axis() == ScrollbarAxis::Vertical))
         return nullptr;
     return Selectable::FindSelectableOnUp();
 }
 
 Selectable* Scrollbar::FindSelectableOnDown()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == ScrollbarAxis::Vertical)
+    if (Controls::KeepsMovesAlongAxis(*this, get_axis() == ScrollbarAxis::Vertical))
         return nullptr;
     return Selectable::FindSelectableOnDown();
 }
 
 void Scrollbar::SetDirection(ScrollbarDirection direction, bool includeRectLayouts)
 {
-    const std::int32_t oldAxis = Axis();
-    const bool oldReverse = get_isReversed();
-    set_direction(direction);
-    if (!includeRectLayouts)
-        return;
-    auto* own = plat::do2rur::As<RectTransform>(Component::get_transform());
-    if (Axis() != oldAxis)
-        RectTransformUtility::FlipLayoutAxes(own, true, true);
-    if (get_isReversed() != oldReverse)
-        RectTransformUtility::FlipLayoutOnAxis(own, Axis(), true, true);
+    Controls::SetAxisDirection(*this, direction, includeRectLayouts, &Scrollbar::get_isReversed);
 }
 
 void Scrollbar::OnEnable()

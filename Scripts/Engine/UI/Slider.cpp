@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/Slider.h"
 
+#include "Scripts/Engine/UI/AxisControl.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -165,7 +166,7 @@ void Slider::RefreshVisuals()
 
 bool Slider::CanDrag(EventSystems::PointerEventInfo* eventInfo)
 {
-    return IsActive() && IsInteractable() && eventInfo->button == EventSystems::PointerButton::Left;
+    return Controls::CanDragWithLeftButton(*this, eventInfo);
 }
 
 void Slider::DragTo(EventSystems::PointerEventInfo* eventInfo, Camera* camera)
@@ -210,84 +211,42 @@ void Slider::OnDrag(EventSystems::PointerEventInfo* eventInfo)
 
 void Slider::OnMove(EventSystems::AxisEventInfo* eventInfo)
 {
-    if (!IsActive() || !IsInteractable())
-    {
-        Selectable::OnMove(eventInfo);
-        return;
-    }
-    const bool horizontal = get_axis() == SliderAxis::Horizontal;
     const float step = get_stepSize();
-    switch (eventInfo->get_moveDirection())
-    {
-    case EventSystems::MoveDirection::Left:
-        if (horizontal && FindSelectableOnLeft() == nullptr)
-            ApplyValue(get_reverseValue() ? get_value() + step : get_value() - step, true);
-        else
-            Selectable::OnMove(eventInfo);
-        break;
-    case EventSystems::MoveDirection::Right:
-        if (horizontal && FindSelectableOnRight() == nullptr)
-            ApplyValue(get_reverseValue() ? get_value() - step : get_value() + step, true);
-        else
-            Selectable::OnMove(eventInfo);
-        break;
-    case EventSystems::MoveDirection::Up:
-        if (!horizontal && FindSelectableOnUp() == nullptr)
-            ApplyValue(get_reverseValue() ? get_value() - step : get_value() + step, true);
-        else
-            Selectable::OnMove(eventInfo);
-        break;
-    case EventSystems::MoveDirection::Down:
-        if (!horizontal && FindSelectableOnDown() == nullptr)
-            ApplyValue(get_reverseValue() ? get_value() + step : get_value() - step, true);
-        else
-            Selectable::OnMove(eventInfo);
-        break;
-    default:
-        break;
-    }
+    Controls::MoveAlongAxis(*this, eventInfo, get_axis() == SliderAxis::Horizontal, get_reverseValue(),
+        [&](bool increase) { ApplyValue(increase ? get_value() + step : get_value() - step, true); });
 }
 
 Selectable* Slider::FindSelectableOnLeft()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == SliderAxis::Horizontal)
+    if (Controls::KeepsMovesAlongAxis(*this, get_axis() == SliderAxis::Horizontal))
         return nullptr;
     return Selectable::FindSelectableOnLeft();
 }
 
 Selectable* Slider::FindSelectableOnRight()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == SliderAxis::Horizontal)
+    if (Controls::KeepsMovesAlongAxis(*this, get_axis() == SliderAxis::Horizontal))
         return nullptr;
     return Selectable::FindSelectableOnRight();
 }
 
 Selectable* Slider::FindSelectableOnUp()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == SliderAxis::Vertical)
+    if (Controls::KeepsMovesAlongAxis(*this, get_axis() == SliderAxis::Vertical))
         return nullptr;
     return Selectable::FindSelectableOnUp();
 }
 
 Selectable* Slider::FindSelectableOnDown()
 {
-    if (get_navigation().get_mode() == NavigationMode::Automatic && get_axis() == SliderAxis::Vertical)
+    if (Controls::KeepsMovesAlongAxis(*this, get_axis() == SliderAxis::Vertical))
         return nullptr;
     return Selectable::FindSelectableOnDown();
 }
 
 void Slider::SetDirection(SliderDirection direction, bool includeRectLayouts)
 {
-    const std::int32_t oldAxis = Axis();
-    const bool oldReverse = get_reverseValue();
-    set_direction(direction);
-    if (!includeRectLayouts)
-        return;
-    auto* own = plat::do2rur::As<RectTransform>(Component::get_transform());
-    if (Axis() != oldAxis)
-        RectTransformUtility::FlipLayoutAxes(own, true, true);
-    if (get_reverseValue() != oldReverse)
-        RectTransformUtility::FlipLayoutOnAxis(own, Axis(), true, true);
+    Controls::SetAxisDirection(*this, direction, includeRectLayouts, &Slider::get_reverseValue);
 }
 
 void Slider::OnEnable()
