@@ -27,13 +27,15 @@ class MetalPlayerTest : public ::testing::Test
 {
 protected:
     // Call from the suite's SetUpTestSuite: direct mode reads the device on this thread, the
-    // automatic mode puts the client and its render thread in front of it.
-    static void BootMetalPlayer(GfxThreadingMode mode)
+    // automatic mode puts the client and its render thread in front of it. Without the Metal
+    // framework in the profile the player picks the OpenGL ES device.
+    static void BootMetalPlayer(GfxThreadingMode mode, bool metal = true)
     {
         SetRequestedGfxThreadingMode(mode);
         s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
         plat::testing::HarnessOptions options = s_Bundle->Options();
-        options.profile.frameworks.insert(plat::kMetalFramework);
+        if (metal)
+            options.profile.frameworks.insert(plat::kMetalFramework);
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness, [] { RegisterScriptModules(); }));
         ASSERT_TRUE(s_Harness->Frames(1));
