@@ -176,6 +176,13 @@ public:
     void GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    // Skin pose buffers are wrappers too; with the render thread their commands go to the stream
+    // (the skin info is held until the render thread has read it), otherwise to the real device.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* pose, const SkinInfo& info) override;
+    void SkinWithPoseBuffer(const SkinJobDescription& job) override;
+    void UpdateSkinBonePoses(GfxBuffer* boneBuffer, const SkinInfo& skin) override;
     // The current colour target's size; a surface with the dynamic-scale flag at its scaled size.
     // Generated geometry goes through a buffer of the client's that ships each chunk's bytes.
     DynamicVBO* CreateDynamicVBO() override;
