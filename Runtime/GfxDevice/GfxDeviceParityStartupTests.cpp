@@ -1,7 +1,8 @@
-// The main menu and a level, rendered by the OpenGL ES device and by the Metal device: the
-// engine asks both for the same draws (program, mesh range, buffers, textures, blend, depth and
-// stencil state, viewport) in the same order. Each device renders in a process of its own (the
-// engine starts once per process): this program runs itself twice and compares the recordings.
+// The main menu and a level, rendered by the OpenGL ES device, by the Metal device and by the
+// Metal device behind the device client: the engine asks each for the same draws (program, mesh
+// range, buffers, textures, blend, depth and stencil state, viewport) in the same order. Each
+// renders in a process of its own (the engine starts once per process): this program runs itself
+// once per device and compares the recordings.
 #include "Runtime/GfxDevice/MetalPlayerTesting.h"
 
 #include "Content/Manifest/Menus.h"
@@ -35,19 +36,30 @@ class GfxDeviceParityRecording : public MetalPlayerTest
 protected:
     static void SetUpTestSuite()
     {
+        // "metal-client": the Metal device behind the client, replaying on the render thread.
         const char* device = std::getenv(kDeviceVariable);
         if (device != nullptr)
-            BootMetalPlayer(kGfxThreadingModeDirect, std::strcmp(device, "metal") == 0);
+            BootMetalPlayer(std::strcmp(device, "metal-client") == 0 ? kGfxThreadingModeAutomatic : kGfxThreadingModeDirect,
+                std::strncmp(device, "metal", 5) == 0);
+    }
+    // A frame, with whatever the render thread replays for it.
+    static bool Frame()
+    {
+        if (!s_Harness->Frames(1))
+            return false;
+        GetGfxDevice().FinishRenderingAndWait();
+        return true;
     }
     // The draws of a few frames, after one that sets every state again.
     static std::vector<std::string> RecordFrames(int count)
     {
+        GetGfxDevice().FinishRenderingAndWait();
         GfxDrawRecording::SetEnabled(true);
         std::vector<std::string> lines;
-        if (s_Harness->Frames(1))
+        if (Frame())
         {
             GfxDrawRecording::Take();
-            for (int frame = 0; frame < count && s_Harness->Frames(1); ++frame)
+            for (int frame = 0; frame < count && Frame(); ++frame)
             {
                 lines.push_back("frame");
                 for (const GfxDrawRecord& draw : GfxDrawRecording::Take())
@@ -97,10 +109,11 @@ TEST_F(GfxDeviceParityRecording, RecordsTheMainMenuAndALevel)
     if (device == nullptr || output == nullptr)
         GTEST_SKIP() << "run by GfxDeviceParityStartup with a device";
     ASSERT_NE(nullptr, s_Harness);
-    if (std::strcmp(device, "metal") == 0)
+    if (std::strncmp(device, "metal", 5) == 0)
         ASSERT_NE(nullptr, dynamic_cast<GfxDeviceMetal*>(&GetRealGfxDevice()));
     else
         ASSERT_NE(nullptr, dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice()));
+    ASSERT_EQ(std::strcmp(device, "metal-client") == 0, GetGfxThreadingMode() == kGfxThreadingModeThreaded);
     ASSERT_TRUE(FramesUntilActive(Manifest::Menus::kMainMenuScene));
     std::vector<std::string> lines = {"main menu"};
     for (const std::string& line : RecordFrames(3))
@@ -116,31 +129,41 @@ TEST_F(GfxDeviceParityRecording, RecordsTheMainMenuAndALevel)
     ASSERT_TRUE(out.good()) << output;
 }
 
-TEST(GfxDeviceParityStartup, TheMainMenuAndALevelAskBothDevicesForTheSameDraws)
+TEST(GfxDeviceParityStartup, TheMainMenuAndALevelAskEveryDeviceForTheSameDraws)
 {
     if (std::getenv(kDeviceVariable) != nullptr)
         GTEST_SKIP() << "a recording process";
     char folder[] = "/tmp/cobble-parity-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(folder));
-    const std::string gles = std::string(folder) + "/gles.txt", metal = std::string(folder) + "/metal.txt";
-    pid_t children[2] = {-1, -1};
-    ASSERT_TRUE(RecordInChild("gles", gles, children[0]));
-    ASSERT_TRUE(RecordInChild("metal", metal, children[1]));
-    for (pid_t child : children)
+    // The OpenGL ES device, the Metal device, and the Metal device behind the client with its
+    // render thread.
+    const char* const devices[3] = {"gles", "metal", "metal-client"};
+    std::string outputs[3];
+    pid_t children[3] = {-1, -1, -1};
+    for (int i = 0; i < 3; ++i)
+    {
+        outputs[i] = std::string(folder) + "/" + devices[i] + ".txt";
+        ASSERT_TRUE(RecordInChild(devices[i], outputs[i], children[i]));
+    }
+    for (int i = 0; i < 3; ++i)
     {
         int status = 0;
-        ASSERT_EQ(child, waitpid(child, &status, 0));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the recording process failed: " << status;
+        ASSERT_EQ(children[i], waitpid(children[i], &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << devices[i] << ": the recording process failed: " << status;
     }
-    const std::vector<std::string> glesLines = ReadLines(gles), metalLines = ReadLines(metal);
+    std::vector<std::string> lines[3];
+    for (int i = 0; i < 3; ++i)
+        lines[i] = ReadLines(outputs[i]);
     std::filesystem::remove_all(folder);
-    ASSERT_GT(glesLines.size(), 10u) << "the OpenGL ES device drew the frames";
+    ASSERT_GT(lines[0].size(), 10u) << "the OpenGL ES device drew the frames";
     size_t draws = 0;
-    for (size_t i = 0; i < std::min(glesLines.size(), metalLines.size()); ++i)
-    {
-        ASSERT_EQ(glesLines[i], metalLines[i]) << "line " << i << " (OpenGL ES first, Metal second)";
-        draws += glesLines[i].compare(0, 8, "program=") == 0 ? 1 : 0;
-    }
-    EXPECT_EQ(glesLines.size(), metalLines.size());
+    for (const std::string& line : lines[0])
+        draws += line.compare(0, 8, "program=") == 0 ? 1 : 0;
     EXPECT_GT(draws, 0u);
+    for (int i = 1; i < 3; ++i)
+    {
+        for (size_t k = 0; k < std::min(lines[0].size(), lines[i].size()); ++k)
+            ASSERT_EQ(lines[0][k], lines[i][k]) << "line " << k << " (OpenGL ES first, " << devices[i] << " second)";
+        EXPECT_EQ(lines[0].size(), lines[i].size()) << devices[i];
+    }
 }

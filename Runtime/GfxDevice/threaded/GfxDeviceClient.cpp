@@ -920,6 +920,15 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
     WriteName(static_cast<const void*>(buffer), name != nullptr ? name : "");
 }
 
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetGpuProgramName(program, name);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_SetGpuProgramName);
+    WriteName(static_cast<const void*>(program), name != nullptr ? name : "");
+}
+
 int GfxDeviceClient::GetCurrentTargetWidth() const
 {
     const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);

@@ -101,6 +101,8 @@ public:
     void SetGlobalDepthBias(float bias, float slopeBias) override;
     void SetWireframe(bool wire) override;
     void SetTextureName(TextureID texture, const char* name) override;
+    // Programs are the real device's: the name reaches it in stream order.
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
     void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
     // Asked of the real device at once.

@@ -533,6 +533,18 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         device.SetBufferName(RealBuffer(header.argument), name);
         break;
     }
+    case kGfxCmd_SetGpuProgramName:
+    {
+        struct
+        {
+            GpuProgram* argument;
+            uint32_t length;
+        } header;
+        header = Read<decltype(header)>(stream);
+        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
+        device.SetGpuProgramName(header.argument, name);
+        break;
+    }
     case kGfxCmd_DrawBuffers:
     {
         struct
