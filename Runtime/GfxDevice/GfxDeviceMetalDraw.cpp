@@ -1004,7 +1004,7 @@ ComputeProgram* GfxDeviceMetal::CreateComputeProgram(const uint8_t* code, int si
         return nullptr;
     uint32_t threads[3];
     memcpy(threads, code + size - 12, 12);
-    std::shared_ptr<plat::MTLLibrary> library = CompileMetalLibrary(*m_Device, reinterpret_cast<const char*>(code), size_t(size - 12),
+    std::shared_ptr<plat::MTLLibrary> library = CompileLibrary(*m_Device, reinterpret_cast<const char*>(code), size_t(size - 12),
         false, kMetalIdentityRemap, kMetalIdentityRemap);
     if (!library)
     {
