@@ -279,10 +279,16 @@ std::string RewriteIdentifiers(const std::string& text, const std::map<std::stri
     return out;
 }
 
+// Whether the code holds the name as a whole word.
 bool Mentions(const std::string& code, const std::string& name)
 {
-    const std::regex word("\\b" + name + "\\b");
-    return std::regex_search(code, word);
+    for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1))
+    {
+        const size_t end = at + name.size();
+        if ((at == 0 || !IsIdentifierChar(code[at - 1])) && (end >= code.size() || !IsIdentifierChar(code[end])))
+            return true;
+    }
+    return false;
 }
 
 // The vertex channel of an input's semantic (POSITION0 ...), or -1.
