@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDrawRecording.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
@@ -184,6 +185,7 @@ void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, uin
         if (streams[1].buffer != nullptr)
             streamCount = 2;
     }
+    GfxDrawRecording::DynamicChunkScope chunk;
     m_Device.DrawBuffers(indexBuffer, int(indexStride == 4 ? 4 : 2), streams, streamCount, ranges, rangeCount, declaration, wantedChannels, 0);
 }
 

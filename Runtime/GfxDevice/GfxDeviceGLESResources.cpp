@@ -1,5 +1,6 @@
 // The OpenGL ES device's textures, read-backs, copies and debug labels.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDrawRecording.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
 
@@ -521,6 +522,7 @@ void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
 {
     if (!m_CallLayer)
         return;
+    GfxDrawRecording::NoteTextures(count, textures);
     for (int i = 0; i < count; ++i)
     {
         const TextureGLES* record = FindTexture(textures[i].texture);

@@ -2,6 +2,8 @@
 // vertex and channel set gives the vertices of a plain CPU skin, read back from the output.
 #include "Runtime/GfxDevice/GfxDeviceGLESSkinning.h"
 #include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 namespace
 {
@@ -45,12 +47,12 @@ protected:
             gl.hasUniformBuffers = false;
     }
 
-    GfxBuffer* Buffer(const void* data, uint32_t bytes)
+    GfxBuffer* Buffer(GfxDevice& device, const void* data, uint32_t bytes, std::vector<GfxBuffer*>& made)
     {
         GfxBufferDesc desc;
         desc.size = bytes;
-        GfxBuffer* buffer = m_Device->CreateBuffer(desc, data);
-        m_Buffers.push_back(buffer);
+        GfxBuffer* buffer = device.CreateBuffer(desc, data);
+        made.push_back(buffer);
         return buffer;
     }
 
@@ -87,8 +89,12 @@ protected:
         }
     }
 
-    void Run(const SkinCase& c)
+    // Through the given device (a client in front of this one), or on this one.
+    void Run(const SkinCase& c, GfxDevice* through = nullptr)
     {
+        GfxDevice& device = through != nullptr ? *through : *m_Device;
+        std::vector<GfxBuffer*> clientBuffers;
+        std::vector<GfxBuffer*>& made = through != nullptr ? clientBuffers : m_Buffers;
         SCOPED_TRACE(c.name);
         ForceMethod(c.method);
         const bool normal = (c.channels & kSkinNormal) != 0, tangent = (c.channels & kSkinTangent) != 0;
@@ -140,33 +146,47 @@ protected:
         }
         const int outFloats = 3 + (normal ? 3 : 0) + (tangent ? 4 : 0);
 
-        GPUSkinPoseBuffer* pose = m_Device->CreateGPUSkinPoseBuffer();
+        GPUSkinPoseBuffer* pose = device.CreateGPUSkinPoseBuffer();
         ASSERT_NE(nullptr, pose);
         SkinInfo* info = new SkinInfo;
         info->bones = bones.data();
         info->boneCount = kBones;
         info->destroy = [](SkinInfo* self) { delete self; };
-        m_Device->UpdateSkinPoseBuffer(pose, *info);
-        EXPECT_EQ(24, pose->GetBoneCount());
-        ASSERT_TRUE(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->method);
-        EXPECT_EQ(c.method, static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->method->GetKind());
+        // The device takes the caller's reference and lets go of it once it has read the bones.
+        device.UpdateSkinPoseBuffer(pose, *info);
+        if (through == nullptr)
+        {
+            EXPECT_EQ(24, pose->GetBoneCount());
+            ASSERT_TRUE(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->method);
+            EXPECT_EQ(c.method, static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->method->GetKind());
+        }
+        else
+        {
+            // The client's wrapper tells the pose's own count.
+            EXPECT_EQ(kBones, pose->GetBoneCount());
+        }
 
         SkinJobDescription job;
-        job.source = VertexStreamSource {Buffer(source.data(), uint32_t(source.size() * 4)), uint32_t(inFloats * 4)};
-        job.influences = Buffer(influences.data(), uint32_t(influences.size()));
-        job.output = Buffer(nullptr, uint32_t(kVertices * outFloats * 4));
+        job.source = VertexStreamSource {Buffer(device, source.data(), uint32_t(source.size() * 4), made), uint32_t(inFloats * 4)};
+        job.influences = Buffer(device, influences.data(), uint32_t(influences.size()), made);
+        job.output = Buffer(device, nullptr, uint32_t(kVertices * outFloats * 4), made);
         job.pose = pose;
         job.vertexCount = kVertices;
         job.bonesPerVertex = b;
         job.channels = c.channels;
-        m_Device->SkinWithPoseBuffer(job);
-        EXPECT_TRUE(m_Layer->CheckErrors("skinning", __FILE__, __LINE__));
+        device.SkinWithPoseBuffer(job);
 
         std::vector<float> skinned(size_t(kVertices * outFloats), -99.0f);
-        m_Device->GetBufferData(job.output, skinned.data(), 0, int(skinned.size() * 4));
+        device.GetBufferData(job.output, skinned.data(), 0, int(skinned.size() * 4));
+        if (through == nullptr)
+        {
+            EXPECT_TRUE(m_Layer->CheckErrors("skinning", __FILE__, __LINE__));
+        }
+        device.DeleteGPUSkinPoseBuffer(pose);
+        for (GfxBuffer* buffer : clientBuffers)
+            device.DeleteBuffer(buffer);
         for (size_t i = 0; i < skinned.size(); ++i)
             ASSERT_NEAR(expected[i], skinned[i], 1e-4f) << "value " << i;
-        m_Device->DeleteGPUSkinPoseBuffer(pose);
     }
 };
 
@@ -201,5 +221,23 @@ TEST_F(GfxDeviceGLESSkinningTests, ProgramsAreCachedByLayoutAndBoneCount)
     EXPECT_EQ(before + 1, m_Layer->CallCount(kGL_glTransformFeedbackVaryings));
     Run({"other layout", 0, 2, kSkinPosition | kSkinNormal});
     EXPECT_EQ(before + 2, m_Layer->CallCount(kGL_glTransformFeedbackVaryings));
+}
+
+// Behind the device client the pose buffers are the client's wrappers: with the render thread
+// their commands are replayed there on the real ones, without it they call the device at once;
+// both skin as the device does directly.
+TEST_F(GfxDeviceGLESSkinningTests, SkinsBehindTheDeviceClientAsOnTheDevice)
+{
+    const SkinCase c {"client, 4 bones, position and normal", 0, 4, kSkinPosition | kSkinNormal};
+    SetEngineMainContextGLES(m_Context);
+    {
+        GfxDeviceClient client(m_Device.get(), true);
+        client.StartWorkerThread();
+        Run(c, &client);
+        client.FinishRenderingAndWait();
+    }
+    SetEngineMainContextGLES(nullptr);
+    GfxDeviceClient direct(m_Device.get(), false);
+    Run(c, &direct);
 }
 }

@@ -1,6 +1,7 @@
 // The OpenGL ES device's render states, transforms, programs and draws.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 
+#include "Runtime/GfxDevice/GfxDrawRecording.h"
 #include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
@@ -104,6 +105,7 @@ const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& 
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
+    GfxDrawRecording::NoteBlend(state);
     const BlendStateRecordGLES* record = static_cast<const BlendStateRecordGLES*>(state);
     const RenderSurfaceBase* first = m_PendingTarget.colorCount > 0 ? m_PendingTarget.color[0] : nullptr;
     if (first != nullptr && first->dummy)
@@ -168,6 +170,7 @@ void GfxDeviceGLES::ApplyBlend(const BlendStateRecordGLES* state, bool force)
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
 {
+    GfxDrawRecording::NoteDepth(state);
     const DepthStateRecordGLES* record = static_cast<const DepthStateRecordGLES*>(state);
     const RenderSurfaceBase* depth = m_PendingTarget.depth;
     const bool anyTarget = m_PendingTarget.colorCount > 0 || depth != nullptr;
@@ -190,6 +193,7 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
+    GfxDrawRecording::NoteStencil(state, stencilRef);
     const StencilStateRecordGLES* record = static_cast<const StencilStateRecordGLES*>(state);
     if (!m_CallLayer || record == nullptr || (record == m_Stencil && stencilRef == m_StencilRef))
         return;
@@ -200,6 +204,7 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencil
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
+    GfxDrawRecording::NoteRaster(state);
     if (!m_CallLayer || state == nullptr)
         return;
     m_RequestedRaster = state;
@@ -316,6 +321,8 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[], const Gpu
 {
     // Index 1 holds the combined vertex and fragment program of a pass.
     GlslGpuProgramGLES* program = programs != nullptr ? dynamic_cast<GlslGpuProgramGLES*>(programs[1]) : nullptr;
+    if (GfxDrawRecording::IsEnabled())
+        GfxDrawRecording::NoteProgram(program != nullptr && program->IsSupported() ? program->GetName() : std::string());
     if (program == nullptr || !program->IsSupported())
     {
         m_Program = nullptr;
@@ -494,6 +501,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const Ver
 {
     if (declaration == nullptr || !m_CallLayer || rangeCount <= 0)
         return;
+    GfxDrawRecording::NoteDraw(indexBuffer != nullptr, streams, streamCount, ranges, rangeCount, GetViewport());
     const VertexDeclarationGLES& gles = static_cast<const VertexDeclarationGLES&>(*declaration);
     uint32_t vertices = 0;
     for (int i = 0; i < rangeCount; ++i)

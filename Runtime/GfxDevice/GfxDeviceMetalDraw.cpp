@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/GfxDrawRecording.h"
 
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GfxDevice/BufferMetal.h"
@@ -136,11 +137,13 @@ void GfxDeviceMetal::SetInvertProjectionMatrix(bool invert)
 
 void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state)
 {
+    GfxDrawRecording::NoteBlend(state);
     m_Blend = state;
 }
 
 void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
 {
+    GfxDrawRecording::NoteRaster(state);
     if (state == m_Raster)
         return;
     m_Raster = state;
@@ -149,6 +152,7 @@ void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
 
 void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
 {
+    GfxDrawRecording::NoteDepth(state);
     if (state == m_Depth)
         return;
     m_Depth = state;
@@ -157,6 +161,7 @@ void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
 
 void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
+    GfxDrawRecording::NoteStencil(state, stencilRef);
     if (state == m_Stencil && stencilRef == m_StencilRef)
         return;
     m_Stencil = state;
@@ -521,6 +526,8 @@ void GfxDeviceMetal::SetProgramsInternal(GpuProgram* const programs[], const Gpu
             m_ConstantBuffers.AddEntry(buffers[i].nameID, uint32_t(buffers[i].size), buffers[i].bindKind == 1, stage,
                 buffers[i].bindIndex >= 0 ? buffers[i].bindIndex : int(i));
     }
+    if (GfxDrawRecording::IsEnabled())
+        GfxDrawRecording::NoteProgram(m_Programs[1] != nullptr ? m_Programs[1]->label : std::string());
     for (int stage = 1; stage <= 5; ++stage)
         if (m_Programs[stage] != nullptr && m_ProgramParameters[stage] != nullptr && parameterBuffers != nullptr && parameterBuffers[stage] != nullptr)
             m_Programs[stage]->ApplyParameters(*m_ProgramParameters[stage], parameterBuffers[stage]);
@@ -685,6 +692,7 @@ void GfxDeviceMetal::SetTextures(int shaderStage, int count, const GfxTexturePar
 {
     if (textures == nullptr)
         return;
+    GfxDrawRecording::NoteTextures(count, textures);
     const int stage = std::clamp(shaderStage, 0, 2);
     for (int i = 0; i < count; ++i)
         BindMetalTexture(m_TextureBindings, *m_Device, stage, textures[i].textureUnit, textures[i].samplerUnit, textures[i].texture,
@@ -758,6 +766,8 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const Ve
         if (mode == 1 && pass == 1)
             m_StereoState.SwitchEye();
         const PreparedDraw prepared = PrepareDraw(declaration, streams, streamCount, channels);
+        if (pass == 0)
+            GfxDrawRecording::NoteDraw(indexBuffer != nullptr, streams, streamCount, ranges, rangeCount, GetViewport());
         if (prepared.ready)
             DrawBuffersCore(prepared.key, indexBuffer, indexSize, streams, streamCount, ranges, rangeCount, mode == 2 ? 1 : 0);
     }
@@ -994,7 +1004,7 @@ ComputeProgram* GfxDeviceMetal::CreateComputeProgram(const uint8_t* code, int si
         return nullptr;
     uint32_t threads[3];
     memcpy(threads, code + size - 12, 12);
-    std::shared_ptr<plat::MTLLibrary> library = CompileMetalLibrary(*m_Device, reinterpret_cast<const char*>(code), size_t(size - 12),
+    std::shared_ptr<plat::MTLLibrary> library = CompileLibrary(*m_Device, reinterpret_cast<const char*>(code), size_t(size - 12),
         false, kMetalIdentityRemap, kMetalIdentityRemap);
     if (!library)
     {

@@ -2,28 +2,20 @@
 // drew through the twins of the device's built-in programs: the final blit to the drawable
 // (also with a multisampled or scaled render), in-pass clears as the clear shader's quad, the
 // pipeline and depth-stencil states they are drawn with, and read-back and grab rectangles.
-#include "Classes/PlayerBootTesting.h"
-#include "Classes/ShellMain.h"
-#include "Classes/Zizav/DisplayManager.h"
-#include "Classes/Zizav/DisplaySurface.h"
+#include "Runtime/GfxDevice/MetalPlayerTesting.h"
 #include "Content/Manifest/Level.h"
 #include "Platform/Metal/MetalDevice.h"
-#include "Platform/Metal/MetalLayer.h"
-#include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
-#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
-#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
@@ -31,61 +23,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
+#include <set>
 #include <vector>
 
 namespace
 {
-class GfxDeviceMetalDrawStartup : public ::testing::Test
+class GfxDeviceMetalDrawStartup : public MetalPlayerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // These read the device on this thread: no render thread stands in between.
-        SetRequestedGfxThreadingMode(kGfxThreadingModeDirect);
-        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
-        plat::testing::HarnessOptions options = s_Bundle->Options();
-        options.profile.frameworks.insert(plat::kMetalFramework);
-        s_Harness = new plat::testing::LifecycleHarness(options);
-        ASSERT_TRUE(BootPlayer(*s_Harness, [] { RegisterScriptModules(); }));
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    static void TearDownTestSuite()
-    {
-        s_Harness->Terminate();
-        EXPECT_FALSE(s_Harness->AbortReason().has_value());
-        delete s_Harness;
-        s_Harness = nullptr;
-        delete s_Bundle;
-        s_Bundle = nullptr;
-    }
+    static void SetUpTestSuite() { BootMetalPlayer(kGfxThreadingModeDirect); }
     void TearDown() override { EXPECT_EQ(std::vector<std::string>(), MetalDevice().TakeUsageErrors()); }
 
-    static GfxDeviceMetal& Device() { return dynamic_cast<GfxDeviceMetal&>(GetRealGfxDevice()); }
-    static plat::MTLDevice& MetalDevice() { return *Device().GetMetalDevice(); }
-    static plat::MetalLayer& Layer() { return *DisplayManager::Instance().MainDisplay()->SurfaceMTL()->layer; }
-    static bool Step(const std::function<void()>& work) { return s_Harness->Step(work); }
-    static bool SceneIsActive(const char* name)
-    {
-        RuntimeScene* scene = GetSceneManager().GetActiveScene();
-        return scene != nullptr && scene->GetName() == EngineString(name) && scene->IsLoaded();
-    }
-    static void LoadLevel()
-    {
-        if (SceneIsActive(Manifest::Level::kSceneName))
-            return;
-        LoadSceneOperation* load = nullptr;
-        ASSERT_TRUE(Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        ASSERT_NE(nullptr, load);
-        for (int i = 0; i < 20000 && !load->IsDone(); ++i)
-        {
-            ASSERT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        ASSERT_TRUE(Step([&] { load->Release(); }));
-        for (int frame = 0; frame < 3000 && !SceneIsActive(Manifest::Level::kSceneName); ++frame)
-            ASSERT_TRUE(s_Harness->Frames(1, 0.1));
-        ASSERT_TRUE(SceneIsActive(Manifest::Level::kSceneName));
-    }
     static ColorRGBAf LevelBackground()
     {
         RuntimeScene* scene = GetSceneManager().GetActiveScene();
@@ -93,28 +42,16 @@ protected:
         Camera* camera = eye != nullptr ? eye->QueryComponent<Camera>() : nullptr;
         return camera != nullptr ? camera->GetBackgroundColor() : ColorRGBAf(0, 0, 0, 0);
     }
-    static std::vector<uint8_t> Read(const plat::MTLTexture& texture)
-    {
-        std::vector<uint8_t> bytes(texture.LevelBytesPerImage(0));
-        plat::MTLRegion region;
-        region.width = texture.Width();
-        region.height = texture.Height();
-        texture.GetBytes(bytes.data(), 0, 0, region, 0, 0);
-        return bytes;
-    }
     static RenderSurfaceHandle ColorTarget(int width, int height, int format = 0)
     {
         GfxDevice& device = Device();
         return RenderSurfaceHandle(device.CreateRenderColorSurface(device.CreateTextureID(), width, height, 1, 1, kTexDim2D, format, 0));
     }
-
-    static inline PlayerBundle* s_Bundle = nullptr;
-    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
 };
 
 TEST_F(GfxDeviceMetalDrawStartup, AMultisampledOrScaledRenderReachesTheDrawableThroughTheFinalBlit)
 {
-    LoadLevel();
+    ASSERT_TRUE(LoadLevel());
     const ColorRGBAf background = LevelBackground();
     ASSERT_GT(background.r + background.g + background.b, 0.0f);
     const uint8_t expected[4] = {uint8_t(std::lround(background.b * 255.0f)), uint8_t(std::lround(background.g * 255.0f)),
@@ -374,4 +311,79 @@ TEST_F(GfxDeviceMetalDrawStartup, ReadBackAndGrabCopyTheRectangleTheyAreGiven)
     EXPECT_EQ(std::vector<std::string> {"Reading pixels out of bounds of the current active render texture"}, errors);
     ASSERT_TRUE(Step([&] { Device().ReleaseRenderSurface(color); }));
 }
+}
+
+TEST_F(GfxDeviceMetalDrawStartup, TheGamesShadersDrawThroughTheirMetalProgramsWithTheirBuffersAndTexturesBound)
+{
+    // Every shader found its Metal programs: none fell back for want of them.
+    const std::string out = s_Harness->StdoutText();
+    for (const char* fallback : {"Desired shader compiler platform", "Failed to load GpuProgram", "Failed to find expected binary shader data"})
+        EXPECT_EQ(std::string::npos, out.find(fallback)) << fallback;
+    ASSERT_TRUE(LoadLevel());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The level's frames: one to make the states, one that makes none.
+    std::vector<plat::MTLDrawRecord> draws;
+    size_t pipelinesMade = 0, depthStencilsMade = 0;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        const plat::MTLDevice::ObjectCounts before = MetalDevice().Counts();
+        MetalDevice().SetDrawLogEnabled(true);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        draws = MetalDevice().TakeDrawLog();
+        MetalDevice().SetDrawLogEnabled(false);
+        pipelinesMade = MetalDevice().Counts().renderPipelines - before.renderPipelines;
+        depthStencilsMade = MetalDevice().Counts().depthStencilStates - before.depthStencilStates;
+    }
+    EXPECT_EQ(0u, pipelinesMade) << "pipeline states are made once per key";
+    EXPECT_EQ(0u, depthStencilsMade) << "depth-stencil states are made once per key";
+
+    // The data set's programs, read from the last frame's draws (its memory is not handed out
+    // again before the next frame).
+    std::set<std::string> shaders;
+    size_t checkedMatrices = 0, checkedTextures = 0;
+    for (const plat::MTLDrawRecord& draw : draws)
+    {
+        ASSERT_NE(nullptr, draw.state.pipeline);
+        const plat::MTLRenderPipelineDescriptor& pipeline = draw.state.pipeline->descriptor;
+        ASSERT_NE(nullptr, pipeline.vertexFunction);
+        if (pipeline.vertexFunction->name != "xlatMtlMain")
+            continue;
+        ASSERT_NE(nullptr, pipeline.fragmentFunction) << pipeline.label;
+        EXPECT_EQ("xlatMtlMain", pipeline.fragmentFunction->name) << pipeline.label;
+        shaders.insert(pipeline.label);
+        // A program whose buffer starts with the object's matrix: an affine transform there, in
+        // the columns the layout gives, and the view-projection after it.
+        const std::string& vertexSource = pipeline.vertexFunction->source;
+        if (vertexSource.find("struct VGlobals_Type\n{\n    float4x4 zizav_ObjectToWorld;\n    float4x4 zizav_MatrixVP;\n") != std::string::npos)
+        {
+            ASSERT_GE(draw.state.vertex.BufferSize(0), 128u) << pipeline.label;
+            float matrices[32];
+            std::memcpy(matrices, draw.state.vertex.Buffer(0), sizeof(matrices));
+            EXPECT_EQ(0.0f, matrices[3]) << pipeline.label;
+            EXPECT_EQ(0.0f, matrices[7]) << pipeline.label;
+            EXPECT_EQ(0.0f, matrices[11]) << pipeline.label;
+            EXPECT_EQ(1.0f, matrices[15]) << pipeline.label;
+            float sum = 0.0f;
+            for (int i = 16; i < 32; ++i)
+                sum += std::fabs(matrices[i]);
+            EXPECT_GT(sum, 0.0f) << pipeline.label << ": the view-projection is written";
+            ++checkedMatrices;
+        }
+        // Each texture the fragment program declares is bound at its index, with a sampler.
+        const std::string& fragmentSource = pipeline.fragmentFunction->source;
+        static const std::regex kTexture(R"(\[\[ texture\((\d+)\) \]\])");
+        for (auto it = std::sregex_iterator(fragmentSource.begin(), fragmentSource.end(), kTexture); it != std::sregex_iterator(); ++it)
+        {
+            const size_t index = std::stoul((*it)[1].str());
+            EXPECT_NE(nullptr, draw.state.fragment.textures[index]) << pipeline.label << " texture " << index;
+            EXPECT_NE(nullptr, draw.state.fragment.samplers[index]) << pipeline.label << " sampler " << index;
+            ++checkedTextures;
+        }
+    }
+    std::string names;
+    for (const std::string& name : shaders)
+        names += name + " ";
+    EXPECT_GE(shaders.size(), 2u) << "the level draws with the data set's shaders: " << names;
+    EXPECT_GT(checkedMatrices, 0u) << names;
+    EXPECT_GT(checkedTextures, 0u) << names;
 }

@@ -2,16 +2,12 @@
 // framework), reading back what the recording Metal stand-in executed: the frame cycle through
 // the main menu and a level, texture uploads, render-pass actions, resolves, scratch memory on a
 // held timeline, frame pacing and the native plug-in interface.
-#include "Classes/Zizav/DisplayManager.h"
-#include "Classes/Zizav/DisplaySurface.h"
+#include "Runtime/GfxDevice/MetalPlayerTesting.h"
 #include "Content/Manifest/Level.h"
 #include "Platform/Metal/MetalDevice.h"
-#include "Platform/Metal/MetalLayer.h"
-#include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -19,13 +15,9 @@
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/TextureFormatTraits.h"
-#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
-#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
-#include "Classes/PlayerBootTesting.h"
-#include "Classes/ShellMain.h"
 #include "Content/Manifest/Menus.h"
 
 #include <gtest/gtest.h>
@@ -39,65 +31,11 @@
 
 namespace
 {
-class GfxDeviceMetalStartup : public ::testing::Test
+class GfxDeviceMetalStartup : public MetalPlayerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // These read the device on this thread: no render thread stands in between.
-        SetRequestedGfxThreadingMode(kGfxThreadingModeDirect);
-        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
-        plat::testing::HarnessOptions options = s_Bundle->Options();
-        options.profile.frameworks.insert(plat::kMetalFramework);
-        s_Harness = new plat::testing::LifecycleHarness(options);
-        ASSERT_TRUE(BootPlayer(*s_Harness, [] { RegisterScriptModules(); }));
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    static void TearDownTestSuite()
-    {
-        s_Harness->Terminate();
-        EXPECT_FALSE(s_Harness->AbortReason().has_value());
-        delete s_Harness;
-        s_Harness = nullptr;
-        delete s_Bundle;
-        s_Bundle = nullptr;
-    }
+    static void SetUpTestSuite() { BootMetalPlayer(kGfxThreadingModeDirect); }
     void TearDown() override { EXPECT_EQ(std::vector<std::string>(), MetalDevice().TakeUsageErrors()); }
-
-    static GfxDeviceMetal& Device() { return dynamic_cast<GfxDeviceMetal&>(GetRealGfxDevice()); }
-    static plat::MTLDevice& MetalDevice() { return *Device().GetMetalDevice(); }
-    static plat::MetalLayer& Layer() { return *DisplayManager::Instance().MainDisplay()->SurfaceMTL()->layer; }
-    static bool Step(const std::function<void()>& work) { return s_Harness->Step(work); }
-    static bool SceneIsActive(const char* name)
-    {
-        RuntimeScene* scene = GetSceneManager().GetActiveScene();
-        return scene != nullptr && scene->GetName() == EngineString(name) && scene->IsLoaded();
-    }
-    // Frames until the named scene is the active one; false when it does not come.
-    static bool FramesUntilActive(const char* name)
-    {
-        for (int frame = 0; frame < 3000 && !SceneIsActive(name); ++frame)
-        {
-            if (!s_Harness->Frames(1, 0.1))
-                return false;
-            Thread::Sleep(0.0005);
-        }
-        return SceneIsActive(name);
-    }
-
-    // Every byte of a texture level as the stand-in holds it.
-    static std::vector<uint8_t> Read(const plat::MTLTexture& texture, uint32_t level = 0)
-    {
-        std::vector<uint8_t> bytes(texture.LevelBytesPerImage(level));
-        plat::MTLRegion region;
-        region.width = texture.LevelWidth(level);
-        region.height = texture.LevelHeight(level);
-        texture.GetBytes(bytes.data(), 0, 0, region, level, 0);
-        return bytes;
-    }
-
-    static inline PlayerBundle* s_Bundle = nullptr;
-    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
 };
 
 TEST_F(GfxDeviceMetalStartup, ThePlayerRunsItsFramesThroughTheMainMenuAndALevel)
@@ -126,16 +64,7 @@ TEST_F(GfxDeviceMetalStartup, ThePlayerRunsItsFramesThroughTheMainMenuAndALevel)
     ASSERT_NE(nullptr, shown);
     EXPECT_EQ(Layer().drawableWidth, shown->Width());
 
-    LoadSceneOperation* load = nullptr;
-    ASSERT_TRUE(Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-    ASSERT_NE(nullptr, load);
-    for (int i = 0; i < 20000 && !load->IsDone(); ++i)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        Thread::Sleep(0.0005);
-    }
-    ASSERT_TRUE(Step([&] { load->Release(); }));
-    ASSERT_TRUE(FramesUntilActive(Manifest::Level::kSceneName)) << "the level comes up on the Metal device";
+    ASSERT_TRUE(LoadLevel()) << "the level comes up on the Metal device";
     const uint64_t before = Layer().PresentCount();
     ASSERT_TRUE(s_Harness->Frames(30));
     EXPECT_EQ(30u, Layer().PresentCount() - before);

@@ -86,6 +86,7 @@ public:
         const GpuProgramParameters::ConstantBuffer& buffer, UniformBufferListGLES& list, int index);
     // Keeps the name and labels every variant's program with it.
     void SetName(const char* name);
+    const std::string& GetName() const { return m_Name; }
 
     struct BuiltinMatrix
     {

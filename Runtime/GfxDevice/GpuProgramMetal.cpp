@@ -38,7 +38,7 @@ std::string MetalRemapDefines(uint32_t input, uint32_t output)
     return "#define XLT_REMAP_I " + entries(input) + "\n#define XLT_REMAP_O " + entries(output);
 }
 
-std::shared_ptr<plat::MTLLibrary> CompileMetalLibrary(plat::MTLDevice& device, const char* source, size_t length, bool fastMath,
+std::shared_ptr<plat::MTLLibrary> CompileLibrary(plat::MTLDevice& device, const char* source, size_t length, bool fastMath,
     uint32_t input, uint32_t output)
 {
     plat::MTLCompileOptions options;
@@ -104,7 +104,7 @@ std::vector<uint8_t> ConvertMetalConstants(int type, const float* values, int co
     return bytes;
 }
 
-void WriteMetalConstants(GfxDeviceMetal& device, int slot, int type, int offset, const float* values, int count)
+void WriteConstants(GfxDeviceMetal& device, int slot, int type, int offset, const float* values, int count)
 {
     if (slot < 0)
         return;
@@ -204,7 +204,7 @@ std::shared_ptr<plat::MTLFunction> GpuProgramMetal::GetFunction(uint32_t input, 
     if (found != m_Functions.end())
         return found->second;
     std::shared_ptr<plat::MTLLibrary> library =
-        CompileMetalLibrary(*m_Device.GetMetalDevice(), m_Source.data(), m_Source.size(), true, input, output);
+        CompileLibrary(*m_Device.GetMetalDevice(), m_Source.data(), m_Source.size(), true, input, output);
     if (!library)
         return nullptr;
     std::shared_ptr<plat::MTLFunction> function = library->NewFunctionWithName(m_EntryName);
@@ -246,7 +246,7 @@ void GpuProgramMetal::ApplyParameters(const GpuProgramParameters& parameters, co
                 uint32_t count = matrix ? 16 * elements : value.columns > 1 ? (value.columns == 2 ? 2 : 4) * elements
                                                                             : elements;
                 count = std::min<uint32_t>(count & 0xFFFF, uint32_t(floats.size()));
-                WriteMetalConstants(m_Device, slot, value.type, value.location, floats.data(), int(count));
+                WriteConstants(m_Device, slot, value.type, value.location, floats.data(), int(count));
             }
             position += elementSize * elements;
         }

@@ -62,12 +62,12 @@ private:
 
 // Compiles the source with the remap defines ahead of it unless the key is the identity; logs
 // the compiler's error with the source.
-std::shared_ptr<plat::MTLLibrary> CompileMetalLibrary(plat::MTLDevice& device, const char* source, size_t length, bool fastMath,
+std::shared_ptr<plat::MTLLibrary> CompileLibrary(plat::MTLDevice& device, const char* source, size_t length, bool fastMath,
     uint32_t inputRemap, uint32_t outputRemap);
 // The "#define XLT_REMAP_I ... XLT_REMAP_O ..." text of a non-identity key.
 std::string MetalRemapDefines(uint32_t inputRemap, uint32_t outputRemap);
 // Converts the values to the parameter type's bytes (0 float, 1 int, 2 bool, 3 half, 4 16-bit
 // unsigned; others as 1) and writes them into the constant buffer slot (-1 writes nothing).
-void WriteMetalConstants(GfxDeviceMetal& device, int slot, int type, int offset, const float* values, int count);
-// The bytes WriteMetalConstants writes.
+void WriteConstants(GfxDeviceMetal& device, int slot, int type, int offset, const float* values, int count);
+// The bytes WriteConstants writes.
 std::vector<uint8_t> ConvertMetalConstants(int type, const float* values, int count);

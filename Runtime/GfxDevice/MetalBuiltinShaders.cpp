@@ -115,7 +115,7 @@ struct MetalBlitter
             *this = MetalBlitter();
             device = on;
             if (std::shared_ptr<plat::MTLLibrary> library =
-                    CompileMetalLibrary(*device, kBlitSource, sizeof(kBlitSource), true, kMetalIdentityRemap, kMetalIdentityRemap))
+                    CompileLibrary(*device, kBlitSource, sizeof(kBlitSource), true, kMetalIdentityRemap, kMetalIdentityRemap))
             {
                 vertex = library->NewFunctionWithName("vprog");
                 fragment = library->NewFunctionWithName("fshader");

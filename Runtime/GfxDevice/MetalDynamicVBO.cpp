@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/MetalDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDrawRecording.h"
 
 #include "Runtime/GfxDevice/BufferMetal.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
@@ -101,5 +102,6 @@ void MetalDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, uint3
             range.firstVertex = (regionOffset + vertexStride - 1 + range.firstVertex) / vertexStride;
     }
     VertexStreamSource stream {vertices.get(), vertexStride};
+    GfxDrawRecording::DynamicChunkScope chunk;
     m_Device.DrawBuffers(indices.get(), indexStride == 4 ? 4 : 2, &stream, 1, ranges, rangeCount, declaration, wantedChannels, 0);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Tools/DataGen/MetalShaderWriter.h"
 #include "Tools/DataGen/ShaderPacker.h"
 
 #include <string>
@@ -29,6 +30,9 @@ struct GLSLPlatform
     const char* suffix;
 };
 const GLSLPlatform kPlatforms[] = {{5, 5, ".es2.glsl"}, {9, 4, ".es3.glsl"}};
+// Metal's programs, one a stage, are written from the OpenGL ES 3 text.
+constexpr uint32_t kMetalPlatform = 14;
+constexpr size_t kPlatformCount = sizeof(kPlatforms) / sizeof(kPlatforms[0]) + 1;
 
 enum BlendFactor
 {
@@ -190,7 +194,7 @@ Shader* MakeShader(const ShaderDef& def)
         state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(def.lightMode);
 
     // Entry i of every platform's blob belongs to subprogram i of its pass.
-    std::vector<std::vector<uint8_t>> entries[sizeof(kPlatforms) / sizeof(kPlatforms[0])];
+    std::vector<std::vector<uint8_t>> entries[kPlatformCount];
     auto addPrograms = [&](SerializedPass& target, const char* sourceName, const std::vector<std::vector<const char*>>& variants, bool readsNormals) {
         for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
             for (const std::vector<const char*>& keywords : variants)
@@ -218,6 +222,10 @@ Shader* MakeShader(const ShaderDef& def)
                     }
                     entries[p].push_back(WriteBinaryProgramData(desc));
                 }
+                const char* es3 = FindShaderSource((std::string(sourceName) + ".es3.glsl").c_str());
+                std::vector<std::string> names(keywords.begin(), keywords.end());
+                entries[kPlatformCount - 1].push_back(
+                    WriteBinaryProgramData(WriteMetalProgram(es3 != nullptr ? es3 : "", names, stage == kProgramStageVertex ? 0 : 1).desc));
             }
     };
     const SerializedPass blankPass = pass;
@@ -307,8 +315,9 @@ Shader* MakeShader(const ShaderDef& def)
             MarkUnusedStencil(written.m_State);
 
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blobs;
-    for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)
+    for (size_t p = 0; p + 1 < kPlatformCount; ++p)
         blobs.emplace_back(kPlatforms[p].platform, BuildProgramBlob(entries[p]));
+    blobs.emplace_back(kMetalPlatform, BuildProgramBlob(entries[kPlatformCount - 1]));
     ShaderPackedPrograms packed;
     PackProgramChunks(blobs, packed);
     shader->SetPackedPrograms(packed);

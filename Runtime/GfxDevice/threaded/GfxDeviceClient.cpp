@@ -825,6 +825,79 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     SubmitCommands();
 }
 
+GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
+{
+    ThreadedGPUSkinPoseBuffer* pose = new ThreadedGPUSkinPoseBuffer();
+    if (!m_Threaded || !m_Recording)
+    {
+        pose->realPoseBuffer = m_RealDevice->CreateGPUSkinPoseBuffer();
+        return pose;
+    }
+    WriteCommand(kGfxCmd_CreateGPUSkinPoseBuffer);
+    WriteValue(pose);
+    SubmitCommands();
+    return pose;
+}
+
+void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose)
+{
+    if (pose == nullptr)
+        return;
+    ThreadedGPUSkinPoseBuffer* wrapper = static_cast<ThreadedGPUSkinPoseBuffer*>(pose);
+    if (!m_Threaded || !m_Recording)
+    {
+        if (wrapper->realPoseBuffer != nullptr)
+            m_RealDevice->DeleteGPUSkinPoseBuffer(wrapper->realPoseBuffer);
+        delete wrapper;
+        return;
+    }
+    // The worker deletes the real pose buffer and the wrapper.
+    WriteCommand(kGfxCmd_DeleteGPUSkinPoseBuffer);
+    WriteValue(wrapper);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* pose, const SkinInfo& info)
+{
+    ThreadedGPUSkinPoseBuffer* wrapper = static_cast<ThreadedGPUSkinPoseBuffer*>(pose);
+    if (wrapper == nullptr)
+        return;
+    wrapper->boneCount = info.boneCount;
+    if (!m_Threaded || !m_Recording)
+    {
+        if (wrapper->realPoseBuffer != nullptr)
+            m_RealDevice->UpdateSkinPoseBuffer(wrapper->realPoseBuffer, info);
+        else
+            info.Release();
+        return;
+    }
+    // The caller's reference goes with the command: the real device lets go of the info once it
+    // has read the bones, on the render thread.
+    WriteCommand(kGfxCmd_UpdateSkinPoseBuffer);
+    WriteValue(wrapper);
+    WriteValue(&info);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::SkinWithPoseBuffer(const SkinJobDescription& job)
+{
+    if (!m_Threaded || !m_Recording)
+        return m_RealDevice->SkinWithPoseBuffer(TranslateSkinJob(job));
+    WriteCommand(kGfxCmd_SkinWithPoseBuffer);
+    WriteValue(job);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::UpdateSkinBonePoses(GfxBuffer* boneBuffer, const SkinInfo& skin)
+{
+    if (!m_Threaded || !m_Recording)
+        return m_RealDevice->UpdateSkinBonePoses(RealBuffer(boneBuffer), skin);
+    WriteCommand(kGfxCmd_UpdateSkinBonePoses);
+    WriteValue(boneBuffer);
+    WriteValue(&skin);
+    SubmitCommands();
+}
+
 void GfxDeviceClient::GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size)
 {
     if (!m_Threaded)
@@ -845,6 +918,15 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
     MarkNotReplayable();
     WriteCommand(kGfxCmd_SetBufferName);
     WriteName(static_cast<const void*>(buffer), name != nullptr ? name : "");
+}
+
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetGpuProgramName(program, name);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_SetGpuProgramName);
+    WriteName(static_cast<const void*>(program), name != nullptr ? name : "");
 }
 
 int GfxDeviceClient::GetCurrentTargetWidth() const

@@ -101,6 +101,8 @@ public:
     void SetGlobalDepthBias(float bias, float slopeBias) override;
     void SetWireframe(bool wire) override;
     void SetTextureName(TextureID texture, const char* name) override;
+    // Programs are the real device's: the name reaches it in stream order.
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
     void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
     // Asked of the real device at once.
@@ -176,6 +178,13 @@ public:
     void GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    // Skin pose buffers are wrappers too; with the render thread their commands go to the stream
+    // (the skin info is held until the render thread has read it), otherwise to the real device.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* pose, const SkinInfo& info) override;
+    void SkinWithPoseBuffer(const SkinJobDescription& job) override;
+    void UpdateSkinBonePoses(GfxBuffer* boneBuffer, const SkinInfo& skin) override;
     // The current colour target's size; a surface with the dynamic-scale flag at its scaled size.
     // Generated geometry goes through a buffer of the client's that ships each chunk's bytes.
     DynamicVBO* CreateDynamicVBO() override;

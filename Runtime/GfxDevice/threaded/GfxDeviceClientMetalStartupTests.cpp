@@ -1,24 +1,16 @@
 // The player on the Metal device behind the device client: an interactive start on a machine
 // with more than one processor puts the client in front of the Metal device, with the render
 // thread replaying the frames through the main menu and a level.
-#include "Classes/PlayerBootTesting.h"
-#include "Classes/ShellMain.h"
-#include "Classes/Zizav/DisplayManager.h"
-#include "Classes/Zizav/DisplaySurface.h"
+#include "Runtime/GfxDevice/MetalPlayerTesting.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Platform/Metal/MetalDevice.h"
-#include "Platform/Metal/MetalLayer.h"
-#include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
-#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
-#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
@@ -29,46 +21,10 @@
 
 namespace
 {
-class GfxDeviceClientMetalStartup : public ::testing::Test
+class GfxDeviceClientMetalStartup : public MetalPlayerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        SetRequestedGfxThreadingMode(kGfxThreadingModeAutomatic);
-        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
-        plat::testing::HarnessOptions options = s_Bundle->Options();
-        options.profile.frameworks.insert(plat::kMetalFramework);
-        s_Harness = new plat::testing::LifecycleHarness(options);
-        ASSERT_TRUE(BootPlayer(*s_Harness, [] { RegisterScriptModules(); }));
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    static void TearDownTestSuite()
-    {
-        s_Harness->Terminate();
-        EXPECT_FALSE(s_Harness->AbortReason().has_value());
-        delete s_Harness;
-        s_Harness = nullptr;
-        delete s_Bundle;
-        s_Bundle = nullptr;
-    }
-
-    static GfxDeviceMetal& Device() { return dynamic_cast<GfxDeviceMetal&>(GetRealGfxDevice()); }
-    static plat::MetalLayer& Layer() { return *DisplayManager::Instance().MainDisplay()->SurfaceMTL()->layer; }
-    static bool SceneIsActive(const char* name)
-    {
-        RuntimeScene* scene = GetSceneManager().GetActiveScene();
-        return scene != nullptr && scene->GetName() == EngineString(name) && scene->IsLoaded();
-    }
-    static bool FramesUntilActive(const char* name)
-    {
-        for (int frame = 0; frame < 3000 && !SceneIsActive(name); ++frame)
-        {
-            if (!s_Harness->Frames(1, 0.1))
-                return false;
-            Thread::Sleep(0.0005);
-        }
-        return SceneIsActive(name);
-    }
+    static void SetUpTestSuite() { BootMetalPlayer(kGfxThreadingModeAutomatic); }
     // Presents of the next frames, counted once the render thread has replayed what the main
     // thread sent before them and after them.
     static uint64_t PresentsOfFrames(int count)
@@ -80,9 +36,6 @@ protected:
         GetGfxDevice().FinishRenderingAndWait();
         return Layer().PresentCount() - before;
     }
-
-    static inline PlayerBundle* s_Bundle = nullptr;
-    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
 };
 
 TEST_F(GfxDeviceClientMetalStartup, TheRenderThreadReplaysTheMenuAndALevelOnTheMetalDevice)
@@ -103,16 +56,7 @@ TEST_F(GfxDeviceClientMetalStartup, TheRenderThreadReplaysTheMenuAndALevelOnTheM
     EXPECT_EQ(10u, PresentsOfFrames(10)) << "each frame presents its drawable once";
     EXPECT_EQ(0u, Layer().DrawablesInFlight());
 
-    LoadSceneOperation* load = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-    ASSERT_NE(nullptr, load);
-    for (int i = 0; i < 20000 && !load->IsDone(); ++i)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        Thread::Sleep(0.0005);
-    }
-    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
-    ASSERT_TRUE(FramesUntilActive(Manifest::Level::kSceneName));
+    ASSERT_TRUE(LoadLevel()) << "the level comes up on the Metal device";
     EXPECT_EQ(30u, PresentsOfFrames(30));
 
     // The shown frame is what the direct device shows: the level camera's clear colour.

@@ -473,6 +473,44 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         delete buffer;
         break;
     }
+    case kGfxCmd_CreateGPUSkinPoseBuffer:
+    {
+        ThreadedGPUSkinPoseBuffer* pose = Read<ThreadedGPUSkinPoseBuffer*>(stream);
+        pose->realPoseBuffer = device.CreateGPUSkinPoseBuffer();
+        break;
+    }
+    case kGfxCmd_DeleteGPUSkinPoseBuffer:
+    {
+        ThreadedGPUSkinPoseBuffer* pose = Read<ThreadedGPUSkinPoseBuffer*>(stream);
+        if (pose->realPoseBuffer != nullptr)
+            device.DeleteGPUSkinPoseBuffer(pose->realPoseBuffer);
+        delete pose;
+        break;
+    }
+    case kGfxCmd_UpdateSkinPoseBuffer:
+    {
+        ThreadedGPUSkinPoseBuffer* pose = Read<ThreadedGPUSkinPoseBuffer*>(stream);
+        const SkinInfo* info = Read<const SkinInfo*>(stream);
+        // The real device lets go of the caller's reference; without a pose buffer it is let go here.
+        if (pose->realPoseBuffer != nullptr)
+            device.UpdateSkinPoseBuffer(pose->realPoseBuffer, *info);
+        else
+            info->Release();
+        break;
+    }
+    case kGfxCmd_SkinWithPoseBuffer:
+    {
+        const SkinJobDescription job = Read<SkinJobDescription>(stream);
+        device.SkinWithPoseBuffer(TranslateSkinJob(job));
+        break;
+    }
+    case kGfxCmd_UpdateSkinBonePoses:
+    {
+        GfxBuffer* buffer = Read<GfxBuffer*>(stream);
+        const SkinInfo* skin = Read<const SkinInfo*>(stream);
+        device.UpdateSkinBonePoses(RealBuffer(buffer), *skin);
+        break;
+    }
     case kGfxCmd_GetBufferData:
     {
         ThreadedBuffer* buffer = Read<ThreadedBuffer*>(stream);
@@ -493,6 +531,18 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         header = Read<decltype(header)>(stream);
         const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
         device.SetBufferName(RealBuffer(header.argument), name);
+        break;
+    }
+    case kGfxCmd_SetGpuProgramName:
+    {
+        struct
+        {
+            GpuProgram* argument;
+            uint32_t length;
+        } header;
+        header = Read<decltype(header)>(stream);
+        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
+        device.SetGpuProgramName(header.argument, name);
         break;
     }
     case kGfxCmd_DrawBuffers:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
@@ -21,6 +22,18 @@ public:
     int32_t stagingOffset = 0;
     int32_t stagingSize = 0;
     GfxBuffer* realBuffer = nullptr;
+};
+
+// A skin pose buffer the client hands out: the bone count of the last pose given to it, and the
+// real device's pose buffer (null until made, and null where the back end has none).
+class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
+{
+public:
+    int GetBoneCount() const override { return boneCount; }
+    ~ThreadedGPUSkinPoseBuffer() override = default;
+
+    int boneCount = 0;
+    GPUSkinPoseBuffer* realPoseBuffer = nullptr;
 };
 
 class ThreadedVertexDeclaration : public VertexDeclaration
@@ -77,6 +90,22 @@ struct ClientRasterState : DeviceRasterState
 inline GfxBuffer* RealBuffer(GfxBuffer* buffer)
 {
     return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->realBuffer : nullptr;
+}
+
+inline GPUSkinPoseBuffer* RealPoseBuffer(GPUSkinPoseBuffer* pose)
+{
+    return pose != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->realPoseBuffer : nullptr;
+}
+
+// A skinning request with the real objects in place of the client's.
+inline SkinJobDescription TranslateSkinJob(const SkinJobDescription& job)
+{
+    SkinJobDescription real = job;
+    real.source.buffer = RealBuffer(job.source.buffer);
+    real.influences = RealBuffer(job.influences);
+    real.pose = RealPoseBuffer(job.pose);
+    real.output = RealBuffer(job.output);
+    return real;
 }
 
 // The client's render-surface record: the description the engine reads, then the real device's
