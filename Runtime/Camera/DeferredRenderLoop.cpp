@@ -48,6 +48,7 @@ namespace
 DeferredShadingStats s_Stats;
 RenderTexture* s_GBuffer[5] = {};
 RenderTexture* s_Reflections = nullptr;
+int32_t s_ReflectionsID = 0;
 int s_GBufferCount = 0;
 
 enum StencilOp
@@ -599,7 +600,8 @@ void SortDeferredReflectionProbes(const VisibleReflectionProbeData& probes, std:
 
 RenderTexture* GetDeferredReflectionsTexture()
 {
-    return s_Reflections;
+    // By instance ID: the camera stack may have released the temporary since.
+    return s_ReflectionsID != 0 ? dynamic_cast<RenderTexture*>(Object::IDToPointer(s_ReflectionsID)) : nullptr;
 }
 
 int BuildLayerChannelMap(LayerChannelMap& map, uint32_t mask)
@@ -707,6 +709,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     s_Stats = DeferredShadingStats();
     s_GBufferCount = 0;
     s_Reflections = nullptr;
+    s_ReflectionsID = 0;
     Camera& camera = *context.camera;
     CameraStackState* stack = GetRenderManager().GetCurrentStackState();
     RenderTexture* target = camera.GetCurrentTarget();
@@ -854,6 +857,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     Material* reflections = DeferredReflectionsMaterial();
     if (reflections != nullptr)
         s_Reflections = RenderDeferredReflections(device, context, *stack, width, height, hdr, depth, *reflections);
+    s_ReflectionsID = s_Reflections != nullptr ? s_Reflections->GetInstanceID() : 0;
     RenderSurfaceBase* lighting = colors[3];
     RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
     device.SetViewMatrix(context.worldToCamera);
