@@ -86,6 +86,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -1678,6 +1679,41 @@ const char* const kDeferredLightFragment = "#version 300 es\n"
                                            "  vec3 light = texture(albedoTexture, uv).rgb * lightColor * (max(0.0, dot(n, normalize(toLight))) * atten);\n"
                                            "  outColor = vec4(exp2(-light), 1.0);\n"
                                            "}\n";
+// The deferred reflections as the player draws them: the sky's cube along each drawn pixel's
+// reflected view ray, times its specular colour, weighted by the (unbounded) box; then those
+// reflections multiplied into the encoded lighting target.
+const char* const kDeferredReflectionFragment = "#version 300 es\n"
+                                                "precision highp float;\n"
+                                                "uniform sampler2D depthTexture;\n"
+                                                "uniform sampler2D specularTexture;\n"
+                                                "uniform sampler2D normalTexture;\n"
+                                                "uniform samplerCube cube;\n"
+                                                "uniform mat4 clipToWorld;\n"
+                                                "uniform vec4 screenSize;\n"
+                                                "uniform vec3 eye;\n"
+                                                "uniform vec4 boxMin;\n"
+                                                "uniform vec4 boxMax;\n"
+                                                "uniform vec4 blend;\n"
+                                                "out vec4 outColor;\n"
+                                                "void main() {\n"
+                                                "  vec2 uv = gl_FragCoord.xy * screenSize.zw;\n"
+                                                "  vec4 p = clipToWorld * vec4(uv * 2.0 - 1.0, texture(depthTexture, uv).r * 2.0 - 1.0, 1.0);\n"
+                                                "  vec3 world = p.xyz / p.w;\n"
+                                                "  vec3 n = normalize(texture(normalTexture, uv).rgb * 2.0 - 1.0);\n"
+                                                "  vec3 ray = reflect(normalize(world - eye), n);\n"
+                                                "  vec3 reflection = textureLod(cube, ray, 0.0).rgb * texture(specularTexture, uv).rgb;\n"
+                                                "  vec3 outside = max(max(boxMin.xyz - world, world - boxMax.xyz), vec3(0.0));\n"
+                                                "  float weight = clamp(1.0 - max(outside.x, max(outside.y, outside.z)) / blend.w, 0.0, 1.0);\n"
+                                                "  outColor = vec4(reflection, weight);\n"
+                                                "}\n";
+const char* const kDeferredReflectionApplyFragment = "#version 300 es\n"
+                                                     "precision mediump float;\n"
+                                                     "uniform sampler2D reflectionTexture;\n"
+                                                     "uniform vec4 screenSize;\n"
+                                                     "out vec4 outColor;\n"
+                                                     "void main() {\n"
+                                                     "  outColor = vec4(exp2(-texture(reflectionTexture, gl_FragCoord.xy * screenSize.zw).rgb), 1.0);\n"
+                                                     "}\n";
 const char* const kDeferredFinalFragment = "#version 300 es\n"
                                            "precision mediump float;\n"
                                            "uniform sampler2D lightTexture;\n"
@@ -1713,9 +1749,10 @@ GLuint MakeTargetTexture(GLenum internalFormat, GLenum format, GLenum type, int 
 }
 
 // The deferred frame the player draws: the lit triangles into four targets sharing the frame's
-// depth and stencil, the depth copied into a texture, the sun and the lamp each as a full-screen
-// pass over the G-buffer where the stencil marks drawn pixels, the lighting decoded into the
-// frame's target there; then the frame's other draws.
+// depth and stencil, the depth copied into a texture, the sky's reflection into a target of its
+// own where the stencil marks drawn pixels, the sun and the lamp each as a full-screen pass over
+// the G-buffer there, the reflections multiplied in, the lighting decoded into the frame's
+// target; then the frame's other draws.
 void DrawDeferredFrames(benchmark::State& state, const FrameRecipe& recipe, int frames)
 {
     Player& player = ThePlayer();
@@ -1750,8 +1787,9 @@ void DrawDeferredFrames(benchmark::State& state, const FrameRecipe& recipe, int 
         MakeTargetTexture(GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, width, height),
         MakeTargetTexture(GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, width, height)};
     const GLuint depthTexture = MakeTargetTexture(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, width, height);
-    GLuint framebuffers[3] = {};
-    glGenFramebuffers(3, framebuffers);
+    const GLuint reflectionTexture = MakeTargetTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
+    GLuint framebuffers[4] = {};
+    glGenFramebuffers(4, framebuffers);
     const GLenum attachments[4] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3};
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
     for (int i = 0; i < 4; ++i)
@@ -1763,6 +1801,18 @@ void DrawDeferredFrames(benchmark::State& state, const FrameRecipe& recipe, int 
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target->depth);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[2]);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[3]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, reflectionTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target->depth);
+    // The scene's default reflection: a black cube.
+    GLuint skyCube = 0;
+    glGenTextures(1, &skyCube);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube);
+    const uint8_t black[4] = {0, 0, 0, 255};
+    for (GLenum face = 0; face < 6; ++face)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     const LitLights& lights = recipe.lights;
     const GLuint fill = LinkProgram(kLitVertex, kGBufferFragment, {"clip", "world", "normal"});
@@ -1780,6 +1830,23 @@ void DrawDeferredFrames(benchmark::State& state, const FrameRecipe& recipe, int 
     const GLint lightPosition = glGetUniformLocation(light, "lightPosition"), lightColor = glGetUniformLocation(light, "lightColor");
     const float sun[4] = {lights.sunDirection[0], lights.sunDirection[1], lights.sunDirection[2], 0.0f};
     const float lamp[4] = {lights.lampPosition[0], lights.lampPosition[1], lights.lampPosition[2], 1.0f / (lights.lampRange * lights.lampRange)};
+    const GLuint reflect = LinkProgram(kQuadVertex, kDeferredReflectionFragment, {"corner"});
+    glUseProgram(reflect);
+    glUniform1i(glGetUniformLocation(reflect, "depthTexture"), 0);
+    glUniform1i(glGetUniformLocation(reflect, "specularTexture"), 1);
+    glUniform1i(glGetUniformLocation(reflect, "normalTexture"), 2);
+    glUniform1i(glGetUniformLocation(reflect, "cube"), 3);
+    glUniform4fv(glGetUniformLocation(reflect, "screenSize"), 1, screen);
+    glUniformMatrix4fv(glGetUniformLocation(reflect, "clipToWorld"), 1, GL_FALSE, recipe.clipToWorld);
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float boxMin[4] = {-infinity, -infinity, -infinity, 1}, boxMax[4] = {infinity, infinity, infinity, 1}, blend[4] = {0, 0, 0, 1};
+    glUniform4fv(glGetUniformLocation(reflect, "boxMin"), 1, boxMin);
+    glUniform4fv(glGetUniformLocation(reflect, "boxMax"), 1, boxMax);
+    glUniform4fv(glGetUniformLocation(reflect, "blend"), 1, blend);
+    const GLuint applyReflections = LinkProgram(kQuadVertex, kDeferredReflectionApplyFragment, {"corner"});
+    glUseProgram(applyReflections);
+    glUniform1i(glGetUniformLocation(applyReflections, "reflectionTexture"), 0);
+    glUniform4fv(glGetUniformLocation(applyReflections, "screenSize"), 1, screen);
     const GLuint final = LinkProgram(kQuadVertex, kDeferredFinalFragment, {"corner"});
     glUseProgram(final);
     glUniform1i(glGetUniformLocation(final, "lightTexture"), 0);
@@ -1824,28 +1891,44 @@ void DrawDeferredFrames(benchmark::State& state, const FrameRecipe& recipe, int 
             glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[2]);
             glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-            // The lights, multiplied into the encoded lighting target where pixels were drawn.
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+            // The sky's reflection where pixels were drawn.
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[3]);
+            glClearBufferfv(GL_COLOR, 0, noColour);
             glDepthMask(GL_FALSE);
             glDisable(GL_DEPTH_TEST);
             glStencilMask(0);
             glStencilFunc(GL_EQUAL, 0x80, 0x80);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_DST_COLOR, GL_ZERO);
-            glUseProgram(light);
+            glUseProgram(reflect);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, depthTexture);
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, gbuffer[0]);
+            glBindTexture(GL_TEXTURE_2D, gbuffer[1]);
             glActiveTexture(GL_TEXTURE2);
             glBindTexture(GL_TEXTURE_2D, gbuffer[2]);
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube);
             glBindVertexArray(quadArray);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            // The lights, multiplied into the encoded lighting target where pixels were drawn.
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            glUseProgram(light);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, gbuffer[0]);
+            glActiveTexture(GL_TEXTURE0);
             glUniform4fv(lightPosition, 1, lamp);
             glUniform3fv(lightColor, 1, lights.lampColor);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
             glUniform4fv(lightPosition, 1, sun);
             glUniform3fv(lightColor, 1, lights.sunColor);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            // The reflections added to the light, over the whole target.
+            glDisable(GL_STENCIL_TEST);
+            glUseProgram(applyReflections);
+            glBindTexture(GL_TEXTURE_2D, reflectionTexture);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            glEnable(GL_STENCIL_TEST);
             // The composition into the frame where pixels were drawn.
             glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
             glDisable(GL_BLEND);
@@ -1874,7 +1957,7 @@ void DrawDeferredFrames(benchmark::State& state, const FrameRecipe& recipe, int 
         }
         glFinish();
     }
-    state.counters["draws/frame"] = double(recipe.draws.size() + recipe.lit.size() + 3);
+    state.counters["draws/frame"] = double(recipe.draws.size() + recipe.lit.size() + 5);
     state.counters["lit/frame"] = double(recipe.lit.size());
     state.SetItemsProcessed(state.iterations() * frames);
 
@@ -1882,10 +1965,12 @@ void DrawDeferredFrames(benchmark::State& state, const FrameRecipe& recipe, int 
     glDeleteVertexArrays(2, arrays);
     glDeleteVertexArrays(1, &quadArray);
     glDeleteBuffers(1, &quadBuffer);
-    glDeleteFramebuffers(3, framebuffers);
+    glDeleteFramebuffers(4, framebuffers);
     glDeleteTextures(4, gbuffer);
     glDeleteTextures(1, &depthTexture);
-    for (GLuint program : {fill, light, final, textured})
+    glDeleteTextures(1, &reflectionTexture);
+    glDeleteTextures(1, &skyCube);
+    for (GLuint program : {fill, light, reflect, applyReflections, final, textured})
         glDeleteProgram(program);
     glDeleteBuffers(2, buffers);
     glDeleteTextures(GLsizei(textures.size()), textures.data());
@@ -2085,7 +2170,7 @@ public:
             return;
         std::printf("\n%d frames of the lit test scene shaded deferred (a sun and a point lamp over a four-target G-buffer) at %dx%d, %d draws each, %zu lit renderers: player %.1f frames/s, raw GL %.1f frames/s\n",
             kFrames, ThePlayer().width, ThePlayer().height, s_DeferredScene.playerDraws, s_DeferredScene.recipe.lit.size(), kFrames / deferred, kFrames / raw);
-        std::printf("deferred player / raw GL time: %.2fx (goal: at most 1.5x; the raw program filled the G-buffer once per lit renderer, drew both lights and the composition as full-screen passes, and %zu other draws)\n",
+        std::printf("deferred player / raw GL time: %.2fx (goal: at most 1.5x; the raw program filled the G-buffer once per lit renderer, drew the sky's reflection, both lights, the reflections and the composition as full-screen passes, and %zu other draws)\n",
             deferred / raw, s_DeferredScene.recipe.draws.size());
     }
 

@@ -13,5 +13,8 @@ inline constexpr const char* kPyramid = "pyramid.fbx";
 inline constexpr long long kIcosahedronID = 10770;
 inline constexpr long long kIcosphereID = 10771;
 inline constexpr long long kPyramidID = 10772;
+// The unit cube (corners at +-0.5) the deferred reflections draw a probe's box with.
+inline constexpr const char* kCube = "Cube.fbx";
+inline constexpr long long kCubeID = 10773;
 }
 } // namespace Manifest

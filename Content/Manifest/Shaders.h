@@ -62,5 +62,6 @@ inline constexpr const char* kScreenSpaceShadows = "Hidden/Internal-ScreenSpaceS
 inline constexpr const char* kProjectorMultiply = "Projector/Multiply";
 // A mirror: the object's reflection probes along the reflected view ray.
 inline constexpr const char* kReflectiveProbe = "Reflective/Probe";
+inline constexpr const char* kDeferredReflections = "Hidden/Internal-DeferredReflections";
 }
 } // namespace Manifest

@@ -4,11 +4,15 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include "Runtime/Math/Vector3f.h"
+
 #include <cstdint>
+#include <vector>
 
 class ActiveLightList;
 class GfxDevice;
 class RenderTexture;
+struct VisibleReflectionProbeData;
 struct ActiveLightRecord;
 struct CullResults;
 
@@ -82,8 +86,33 @@ struct DeferredShadingStats
     int stencilMarks = 0;
     int quads = 0;
     int volumes = 0;
+    // The reflections pass: the sky's full-screen draw, each probe drawn, and of those the ones
+    // drawn as a quad and the ones marked in the stencil first.
+    int skyReflections = 0;
+    int reflectionProbes = 0;
+    int reflectionQuads = 0;
+    int reflectionMarks = 0;
 };
 const DeferredShadingStats& GetLastDeferredShadingStats();
+// The "Deferred Reflections" target of the last deferred render, or null.
+RenderTexture* GetDeferredReflectionsTexture();
+
+// How one reflection probe's box (its bounds grown by the blend distance) is drawn over the
+// G-buffer, from the box's distance along the view direction against the near and far limits.
+struct DeferredProbeDraw
+{
+    // The box holds the whole depth range: a full-screen quad.
+    bool covering = false;
+    // Strictly between the limits: marked in the stencil first, then drawn where it marked.
+    bool markVolume = false;
+    // It reaches the near limit (the camera may be inside): front faces culled, depth test greater.
+    bool insideVolume = false;
+};
+DeferredProbeDraw ComputeDeferredProbeDraw(const Vector3f& forward, float planeOffset, const Vector3f& centre, const Vector3f& extents, float blendDistance,
+    float nearLimit, float farLimit);
+// The order the probes are drawn in: less important first, at equal importance larger boxes
+// first, so the most important and smallest end on top.
+void SortDeferredReflectionProbes(const VisibleReflectionProbeData& probes, std::vector<int>& order);
 
 // The deferred shading path of one camera render over the context's opaque list: objects with
 // a DEFERRED pass fill the G-buffer (albedo, specular, normals, emission or the lighting target),

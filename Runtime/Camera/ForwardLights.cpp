@@ -376,7 +376,7 @@ void SetMainLightValues(const SharedLightData& light, float colourScale, bool lo
 }
 }
 
-void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
+bool SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
 {
     const LightParams& p = Params();
     float x[4] = {}, y[4] = {}, z[4] = {}, atten[4] = {1, 1, 1, 1};
@@ -412,30 +412,33 @@ void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
     else
         keywords.Disable(vertexKeyword);
 
+    bool shadowMask = false;
     if (block.mainLight != nullptr)
     {
         SetMainLightValues(*block.mainLight->state, block.mainLightOcclusion, false, values, keywords);
-        SetupShadowMaskForLight(*block.mainLight->state, keywords, 1, values);
+        shadowMask = SetupShadowMaskForLight(*block.mainLight->state, keywords, 1, values);
     }
     else
     {
         Put(values, p.worldSpaceLightPos0, 0, 0, 0, 0);
         Put(values, p.lightColor0, 0, 0, 0, 0);
         SharedLightData none;
-        SetupShadowMaskForLight(none, keywords, 1, values);
+        shadowMask = SetupShadowMaskForLight(none, keywords, 1, values);
     }
     // The main light's shadow when the render has its map.
     BindForwardShadow(keywords, block.mainLight != nullptr ? block.mainLight->state : nullptr);
     values.dirty = 1;
+    return shadowMask;
 }
 
-void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
+bool SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
 {
     SetMainLightValues(*light.state, colourScale, light.type != kLightDirectional, values, keywords);
-    SetupShadowMaskForLight(*light.state, keywords, 0, values);
+    const bool shadowMask = SetupShadowMaskForLight(*light.state, keywords, 0, values);
     // The added light's shadow when the render has its map.
     BindForwardShadow(keywords, light.state);
     values.dirty = 1;
+    return shadowMask;
 }
 
 void WriteVertexLitLightConstants(const VertexLitLight* lights, int count, const Matrix4x4f& view, BuiltinShaderParamValues& values,

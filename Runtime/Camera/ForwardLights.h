@@ -100,10 +100,11 @@ bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out);
 void BindForwardLightCookie(const SharedLightData& light, ShaderPropertySheet& properties, const Texture* defaultSpot, const Texture* defaultPoint);
 
 // The forward base pass's light values: main light and four vertex lights (the spherical
-// harmonics and probe occlusion go with the per-object probe values).
-void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
-// One additional pixel light for a forward add pass.
-void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
+// harmonics and probe occlusion go with the per-object probe values). True when the main light
+// draws with the shadow mask (the node's mask texture is then bound by SetupShadowMaskTexture).
+bool SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
+// One additional pixel light for a forward add pass; true when it draws with the shadow mask.
+bool SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
 // Legacy vertex lighting: up to eight lights in view space.
 void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& view, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
 // One light as legacy vertex lighting reads it.

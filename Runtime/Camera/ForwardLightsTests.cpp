@@ -154,7 +154,8 @@ TEST_F(ForwardLightsTests, TheBasePassGetsTheMainDirectionalLightWithoutALightMa
     values.matrices[worldToLight] = marker;
     ShaderKeywordSet keywords;
     keywords.Enable(kKeywordSpot);
-    SetupForwardBaseLights(block, values, keywords);
+    // A realtime sun draws without the shadow mask.
+    EXPECT_FALSE(SetupForwardBaseLights(block, values, keywords));
     EXPECT_TRUE(keywords.IsEnabled(kKeywordDirectional));
     EXPECT_FALSE(keywords.IsEnabled(kKeywordSpot));
     EXPECT_FALSE(keywords.IsEnabled(GetShaderKeywordIndex("VERTEXLIGHT_ON")));
@@ -168,10 +169,24 @@ TEST_F(ForwardLightsTests, TheBasePassGetsTheMainDirectionalLightWithoutALightMa
     EXPECT_FLOAT_EQ(0.5f, values.vectors[lightColor].z);
     EXPECT_TRUE(std::equal(marker.GetPtr(), marker.GetPtr() + 16, values.matrices[worldToLight].GetPtr()));
 
+    // Mixed in shadow-mask mode: the loop binds the node's mask for it.
+    SharedLightData mixed = *record.state;
+    mixed.baked = true;
+    mixed.bakeType = 1;
+    mixed.mixedLightingMode = 2;
+    SharedLightData* realtime = record.state;
+    record.state = &mixed;
+    EXPECT_TRUE(SetupForwardBaseLights(block, values, keywords));
+    EXPECT_TRUE(keywords.IsEnabled(GetShaderKeywordIndex("SHADOWS_SHADOWMASK")));
+    EXPECT_TRUE(SetupForwardAddLight(record, 1.0f, values, keywords));
+    record.state = realtime;
+    EXPECT_FALSE(SetupForwardAddLight(record, 1.0f, values, keywords));
+    EXPECT_FALSE(keywords.IsEnabled(GetShaderKeywordIndex("SHADOWS_SHADOWMASK")));
+
     // Without a main light the base pass gets no light.
     ForwardObjectLights dark;
     dark.sh.Clear();
-    SetupForwardBaseLights(dark, values, keywords);
+    EXPECT_FALSE(SetupForwardBaseLights(dark, values, keywords));
     EXPECT_FLOAT_EQ(0.0f, values.vectors[lightColor].x);
     EXPECT_FLOAT_EQ(0.0f, values.vectors[lightPos].y);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LODFadeParameters.h"
 #include "Runtime/Camera/LightProbeSampling.h"
+#include "Runtime/Camera/LightColorBindings.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/PassSelection.h"
@@ -528,7 +529,8 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
     {
         for (const ActiveLightRecord* light : object.lights.pixelLights)
         {
-            SetupForwardAddLight(*light, 1.0f, values, keywords);
+            const bool shadowMask = SetupForwardAddLight(*light, 1.0f, values, keywords);
+            SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
             const bool local = light->type != kLightDirectional;
             const bool scissorWasOn = device.IsScissorEnabled();
             const RectInt savedScissor = device.GetScissorRect();
@@ -543,7 +545,8 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
     {
         if (kind == ShaderLab::kLightModeForwardBase)
         {
-            SetupForwardBaseLights(object.lights, values, keywords);
+            const bool shadowMask = SetupForwardBaseLights(object.lights, values, keywords);
+            SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
             SetSHBuiltins(values, keywords, object.lights.sh, object.lights.lightProbe);
             const Vector4f& o = object.lights.probeOcclusion;
             values.vectors[kBuiltinVecProbesOcclusion] = BuiltinShaderParamValues::Vector {o.x, o.y, o.z, o.w};
@@ -699,7 +702,8 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
         {
             for (const ActiveLightRecord* light : object.lights.pixelLights)
             {
-                SetupForwardAddLight(*light, 1.0f, values, keywords);
+                const bool shadowMask = SetupForwardAddLight(*light, 1.0f, values, keywords);
+                SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
                 perObject.KeepProbeKeyword(keywords);
                 if (shared.lightProbesHaveData)
                     perObject.ApplyProxyVolume(batcher, light->castsShadows ? node.proxyVolumeIndex : -1, probeMode);
@@ -723,7 +727,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             if (kind == ShaderLab::kLightModeVertex || kind == ShaderLab::kLightModeVertexLM)
                 SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
             else if (kind == ShaderLab::kLightModeForwardBase)
-                SetupForwardBaseLights(object.lights, values, keywords);
+                SetupShadowMaskTexture(SetupForwardBaseLights(object.lights, values, keywords), loop.lightmaps, node, keywords, values);
             SetLightmapKeywords(state.lightmapIndices, loop.lightmaps, keywords, values);
             batcher.ApplyPass(material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
         }

@@ -157,6 +157,8 @@ void SetupShadowMaskTexture(bool isShadowMask, const LightmapRenderData* lightma
 
 void SetLightmapDecodeValues(ShaderPropertySheet& sheet, const float staticHDR[4], const float realtimeHDR[4])
 {
-    sheet.SetVector(ShaderLab::GetPropertyID("zizav_Lightmap_HDR"), staticHDR, 0);
-    sheet.SetVector(ShaderLab::GetPropertyID("zizav_DynamicLightmap_HDR"), realtimeHDR, 0);
+    static const int s_LightmapHDR = ShaderLab::GetPropertyID("zizav_Lightmap_HDR");
+    static const int s_DynamicLightmapHDR = ShaderLab::GetPropertyID("zizav_DynamicLightmap_HDR");
+    sheet.SetVector(s_LightmapHDR, staticHDR, 0);
+    sheet.SetVector(s_DynamicLightmapHDR, realtimeHDR, 0);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class ShaderKeywordSet;
+struct ShaderKeywordSet;
 class ShaderPropertySheet;
 class Transform;
 struct BuiltinShaderParamValues;

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/PerDrawValueTargetTesting.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
@@ -124,6 +125,37 @@ TEST_F(LightProbeSamplingTests, OcclusionBySlotChannelAndLight)
     EXPECT_EQ(1.0f, LightOcclusionAtProbe(probes, 1, 5));
     EXPECT_FLOAT_EQ(0.2f, LightOcclusionAtProbe(probes, 1, 7));
     EXPECT_EQ(1.0f, LightOcclusionAtProbe(probes, 1, -1));
+}
+
+// A device whose job sync records which realtime set the probes held at that moment.
+class SyncRecordingDevice : public GfxDevice
+{
+public:
+    void SyncPendingJobs() override
+    {
+        seen.push_back(probes != nullptr ? probes->GetRealtimeCoefficients() : nullptr);
+        GfxDevice::SyncPendingJobs();
+    }
+    const LightProbes* probes = nullptr;
+    std::vector<const float*> seen;
+};
+
+// Render jobs may still read the realtime set: the device completes them before it changes;
+// a refused set changes nothing and waits for nothing.
+TEST_F(LightProbeSamplingTests, ChangingTheRealtimeSetFirstCompletesTheDevicesPendingJobs)
+{
+    LightProbes& probes = MakeProbes();
+    SyncRecordingDevice device;
+    device.probes = &probes;
+    SetGfxDevice(&device);
+    std::vector<float> first(4 * 27, 1.0f), second(4 * 27, 2.0f);
+    EXPECT_FALSE(probes.SetRealtimeCoefficients(first.data(), 3));
+    EXPECT_TRUE(device.seen.empty());
+    ASSERT_TRUE(probes.SetRealtimeCoefficients(first.data(), 4));
+    ASSERT_TRUE(probes.SetRealtimeCoefficients(second.data(), 4));
+    ASSERT_TRUE(probes.SetRealtimeCoefficients(nullptr, 0));
+    EXPECT_EQ((std::vector<const float*> {nullptr, first.data(), second.data()}), device.seen);
+    SetGfxDevice(nullptr);
 }
 
 // While realtime GI feeds the probes, objects take the baked and the realtime coefficients

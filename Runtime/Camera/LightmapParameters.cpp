@@ -1,5 +1,6 @@
 #include "Runtime/Camera/LightmapParameters.h"
 
+#include "Runtime/Camera/LightColorBindings.h"
 #include "Runtime/Camera/PerDrawValueTarget.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -157,8 +158,5 @@ void SetLightmapDecodeProperties(ShaderPropertySheet& sheet)
         settings->GetRealtimeLightmapDecodeValues(realtime);
     else
         GetRealtimeLightmapDecodeValues(false, realtime);
-    static const int s_LightmapHDR = ShaderLab::GetPropertyID("zizav_Lightmap_HDR");
-    static const int s_DynamicLightmapHDR = ShaderLab::GetPropertyID("zizav_DynamicLightmap_HDR");
-    sheet.SetVector(s_LightmapHDR, baked);
-    sheet.SetVector(s_DynamicLightmapHDR, realtime);
+    SetLightmapDecodeValues(sheet, baked, realtime);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -91,6 +92,10 @@ int Render(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint3
         const RenderNode& node = queue.nodes[size_t(kept)];
         if (node.draw.single == nullptr)
             continue;
+        // Render nodes carry no keyword bits of their own here; the scope keeps what a kept
+        // node's draw changes in the keywords from reaching the next one.
+        const uint32_t none[ShaderKeywordSet::kWordCount - 1] = {};
+        ShaderKeywordSetScope keywords(ShaderLab::GetGlobalShaderKeywords(), 0, none);
         ShaderPropertySheet sheet(kMemTempAlloc);
         SetMatrix(device, sheet, kBuiltinMatProjector, data.matrices.projector * node.worldMatrix);
         SetMatrix(device, sheet, kBuiltinMatProjectorDistance, data.matrices.distance * node.worldMatrix);
@@ -118,6 +123,14 @@ void Cleanup(RenderNodeQueue& queue, int nodeIndex)
         static_cast<ProjectorRenderData*>(node.drawData)->Release();
     node.drawData = nullptr;
 }
+}
+
+ShaderKeywordSetScope::ShaderKeywordSetScope(ShaderKeywordSet& keywords, uint32_t firstWord, const uint32_t (&otherWords)[ShaderKeywordSet::kWordCount - 1])
+    : m_Keywords(keywords), m_Saved(keywords)
+{
+    keywords.words[0] |= firstWord;
+    for (int i = 1; i < ShaderKeywordSet::kWordCount; ++i)
+        keywords.words[i] |= otherWords[i - 1];
 }
 
 void ComputeProjectorMatrices(const Projector& projector, const Matrix4x4f& worldToLocal, ProjectorMatrices& out)
@@ -157,13 +170,15 @@ const std::vector<Projector*>& GetProjectors()
     return ProjectorList();
 }
 
-bool AddProjectorRenderNode(RenderNodeQueue& queue, const Projector& projector, int culledCount, uint32_t cameraCullingMask)
+bool AddProjectorRenderNode(RenderNodeQueue& queue, const Projector& projector, int culledCount, const ProjectorCameraView& camera)
 {
     Material* material = projector.material;
     if (material == nullptr || projector.gameObject == nullptr)
         return false;
     const uint32_t layer = projector.gameObject->GetLayer();
-    if ((cameraCullingMask & (1u << layer)) == 0)
+    if ((camera.cullingMask & (1u << layer)) == 0)
+        return false;
+    if ((projector.gameObject->GetCullSceneMask() & camera.sceneCullingMask) == 0)
         return false;
     ProjectorRenderData* data = new ProjectorRenderData();
     ComputeProjectorMatrices(projector, projector.gameObject->GetTransform().GetWorldToLocalMatrix(), data->matrices);
@@ -207,9 +222,9 @@ bool AddProjectorRenderNode(RenderNodeQueue& queue, const Projector& projector, 
     return true;
 }
 
-void AddProjectorRenderNodes(RenderNodeQueue& queue, uint32_t cameraCullingMask)
+void AddProjectorRenderNodes(RenderNodeQueue& queue, const ProjectorCameraView& camera)
 {
     const int culled = int(queue.nodes.size());
     for (const Projector* projector : GetProjectors())
-        AddProjectorRenderNode(queue, *projector, culled, cameraCullingMask);
+        AddProjectorRenderNode(queue, *projector, culled, camera);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,9 +42,33 @@ void AddProjector(Projector& projector);
 void RemoveProjector(Projector& projector);
 const std::vector<Projector*>& GetProjectors();
 
+// Saves the keyword set and ORs the given bits into it (the first word, then the seven others);
+// the saved set is back when the scope ends.
+class ShaderKeywordSetScope
+{
+public:
+    ShaderKeywordSetScope(ShaderKeywordSet& keywords, uint32_t firstWord, const uint32_t (&otherWords)[ShaderKeywordSet::kWordCount - 1]);
+    ~ShaderKeywordSetScope() { m_Keywords = m_Saved; }
+    ShaderKeywordSetScope(const ShaderKeywordSetScope&) = delete;
+    ShaderKeywordSetScope& operator=(const ShaderKeywordSetScope&) = delete;
+
+private:
+    ShaderKeywordSet& m_Keywords;
+    ShaderKeywordSet m_Saved;
+};
+
+// What a projector is tested against in the camera being rendered: its culling mask and its
+// scene-culling mask (a projector whose game object's scene mask misses it adds nothing).
+struct ProjectorCameraView
+{
+    uint32_t cullingMask = ~0u;
+    uint64_t sceneCullingMask = ~0ull;
+};
+
 // Appends a node that redraws the first `culledCount` nodes of the queue inside the projector's
 // frustum (layers outside its ignore mask) with its material; false when none is kept, the
-// projector has no material or the camera's mask leaves out its layer.
-bool AddProjectorRenderNode(RenderNodeQueue& queue, const Projector& projector, int culledCount, uint32_t cameraCullingMask);
-// Every listed projector's node for the current camera.
-void AddProjectorRenderNodes(RenderNodeQueue& queue, uint32_t cameraCullingMask);
+// projector has no material, or the camera's culling mask leaves out its layer or its scene mask
+// misses the projector's scene.
+bool AddProjectorRenderNode(RenderNodeQueue& queue, const Projector& projector, int culledCount, const ProjectorCameraView& camera);
+// Every listed projector's node for the camera being rendered.
+void AddProjectorRenderNodes(RenderNodeQueue& queue, const ProjectorCameraView& camera);

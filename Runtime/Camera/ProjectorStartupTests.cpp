@@ -1,6 +1,7 @@
 // The player on the default data set with a projector looking down at the garage's ground: its
 // material multiplies its colour over the ground inside its frustum and nowhere else, and leaves
-// renderers on its ignored layers alone. Runs in a process of its own (the engine starts once),
+// renderers on its ignored layers alone; a projector outside the camera's culling or scene mask
+// draws nothing. Runs in a process of its own (the engine starts once),
 // on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -92,6 +95,19 @@ TEST(ProjectorStartup, AProjectorMultipliesItsColourOverWhatItCovers)
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_TRUE(frameprobe::NearPixel(groundAt, PixelAt(plat::LastPresentedFrame(), *camera, covered), 3));
         camera->SetCullingMask(mask);
+        holder.SetLayer(0);
+        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(frameprobe::NearPixel(expected, PixelAt(plat::LastPresentedFrame(), *camera, covered), 3));
+        // The projector's scene outside the camera's scene-culling mask: no node either.
+        RuntimeScene* scene = holder.GetTransform().GetScene();
+        if (scene == nullptr)
+            scene = GetSceneManager().GetActiveScene();
+        ASSERT_NE(nullptr, scene);
+        const uint64_t sceneMask = scene->GetSceneCullingMask();
+        scene->SetSceneCullingMask(1);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(frameprobe::NearPixel(groundAt, PixelAt(plat::LastPresentedFrame(), *camera, covered), 3));
+        scene->SetSceneCullingMask(sceneMask);
         RemoveProjector(projector);
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -49,12 +49,33 @@ TEST(ProjectorTests, APerspectiveProjectorCentresItsAxis)
     EXPECT_NEAR(1.0f, Project(m.projector, Vector3f(4, 0, 14)).x, 1e-4f);
 }
 
+TEST(ProjectorTests, AKeywordScopeAddsItsBitsAndPutsTheSetBack)
+{
+    ShaderKeywordSet keywords;
+    keywords.Enable(3);
+    keywords.Enable(40);
+    const ShaderKeywordSet saved = keywords;
+    {
+        const uint32_t others[ShaderKeywordSet::kWordCount - 1] = {0, 0, 0, 0, 0, 0, 1u << 5};
+        ShaderKeywordSetScope scope(keywords, 1u << 7, others);
+        EXPECT_TRUE(keywords.IsEnabled(3));
+        EXPECT_TRUE(keywords.IsEnabled(7));
+        EXPECT_TRUE(keywords.IsEnabled(40));
+        EXPECT_TRUE(keywords.IsEnabled(7 * 32 + 5));
+        EXPECT_EQ(4, keywords.Count());
+        // What is changed inside the scope goes too.
+        keywords.Disable(3);
+        keywords.Enable(100);
+    }
+    EXPECT_EQ(saved, keywords);
+}
+
 TEST(ProjectorTests, AProjectorWithoutAMaterialAddsNoNode)
 {
     RenderNodeQueue queue;
     queue.nodes.push_back(RenderNode());
     Projector projector;
-    EXPECT_FALSE(AddProjectorRenderNode(queue, projector, 1, ~0u));
+    EXPECT_FALSE(AddProjectorRenderNode(queue, projector, 1, ProjectorCameraView()));
     EXPECT_EQ(1u, queue.nodes.size());
     queue.Clear();
 }

@@ -1,7 +1,8 @@
 // The player on the default data set with a mirror crate in the garage: without probes it shows
 // the scene's default reflection (none: black); a baked probe around it shows its cubemap; a
 // realtime probe renders its surroundings through the hidden probe camera, all at once or a face
-// a frame, and the crate shows them; a probe too small in resolution is raised to the minimum with its message. Runs in a
+// a frame, and the crate shows them; a probe too small in resolution is raised to the minimum with its message; a
+// deferred camera (OpenGL ES 3) shows the probes through its deferred reflections, the more important one on top. Runs in a
 // process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
@@ -9,6 +10,7 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbes.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -157,6 +160,49 @@ TEST(ReflectionProbesStartup, AMirrorShowsTheDefaultThenABakedThenARealtimeProbe
         probes.RemoveProbe(baked);
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_TRUE(Near(PixelAt(plat::LastPresentedFrame(), *camera, front()), 0, 0, 0));
+
+        // A deferred camera: the mirror fills the G-buffer with a white specular colour and the
+        // deferred reflections give it its probes (the engine's OpenGL ES 2 shaders have no
+        // deferred passes, so that device is left out).
+        if (GetGraphicsCaps().isES2LevelCode == 0)
+        {
+            const int scenePath = camera->GetRenderingPath();
+            camera->SetRenderingPath(3);
+            ASSERT_EQ(3, camera->CalculateRenderingPath());
+            ASSERT_TRUE(harness.Frames(1));
+            EXPECT_TRUE(Near(PixelAt(plat::LastPresentedFrame(), *camera, front()), 0, 0, 0));
+            // The scene's default reflection (the black cube) over every drawn pixel, and no probe.
+            EXPECT_EQ(1, GetLastDeferredShadingStats().skyReflections);
+            EXPECT_EQ(0, GetLastDeferredShadingStats().reflectionProbes);
+            probes.AddProbe(baked);
+            ASSERT_TRUE(harness.Frames(1));
+            const uint32_t deferredOrange = PixelAt(plat::LastPresentedFrame(), *camera, front());
+            EXPECT_TRUE(Near(deferredOrange, 255, 128, 0)) << frameprobe::PixelHex(deferredOrange);
+            EXPECT_EQ(1, GetLastDeferredShadingStats().reflectionProbes);
+            ASSERT_NE(nullptr, GetDeferredReflectionsTexture());
+            EXPECT_STREQ("Deferred Reflections", GetDeferredReflectionsTexture()->GetName());
+            // A more important probe around it is drawn after, over the first.
+            ReflectionProbe important;
+            important.gameObject = crate;
+            important.importance = 2;
+            important.boxSize = Vector3f(3, 3, 3);
+            important.bakedTexture = MakeSolidCube(ColorRGBA32(0, 255, 0, 255));
+            probes.AddProbe(important);
+            ASSERT_TRUE(harness.Frames(1));
+            const uint32_t over = PixelAt(plat::LastPresentedFrame(), *camera, front());
+            EXPECT_TRUE(Near(over, 0, 255, 0)) << frameprobe::PixelHex(over);
+            EXPECT_EQ(2, GetLastDeferredShadingStats().reflectionProbes);
+            probes.RemoveProbe(important);
+            // A box moved well away, its blend distance short of the crate: nothing reaches the mirror.
+            probes.RemoveProbe(baked);
+            baked.boxOffset = Vector3f(0, 20, 0);
+            probes.AddProbe(baked);
+            ASSERT_TRUE(harness.Frames(1));
+            const uint32_t away = PixelAt(plat::LastPresentedFrame(), *camera, front());
+            EXPECT_TRUE(Near(away, 0, 0, 0)) << frameprobe::PixelHex(away);
+            probes.RemoveProbe(baked);
+            camera->SetRenderingPath(scenePath);
+        }
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

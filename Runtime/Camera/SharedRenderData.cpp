@@ -1,6 +1,7 @@
 #include "Runtime/Camera/SharedRenderData.h"
 
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/LightProbeProxyVolume.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -28,7 +29,14 @@ SharedRenderData& GetSharedRenderData(const CullResults& results)
     // Projectors redraw what the camera culled, for the camera being rendered.
     if (!GetProjectors().empty())
         if (const Camera* camera = GetRenderManager().GetCurrentCamera())
-            AddProjectorRenderNodes(data->renderNodes, camera->GetCullingMask());
+        {
+            ProjectorCameraView view;
+            view.cullingMask = camera->GetCullingMask();
+            CameraCullingParameters parameters;
+            if (camera->CalculateCullingParameters(false, parameters))
+                view.sceneCullingMask = parameters.sceneCullingMask;
+            AddProjectorRenderNodes(data->renderNodes, view);
+        }
     data->activeLights = results.activeLights;
     if (const ReflectionProbes* probes = GetReflectionProbesPtr())
     {

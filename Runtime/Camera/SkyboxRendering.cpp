@@ -8,9 +8,11 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
@@ -24,9 +26,6 @@
 
 namespace
 {
-// Positions only: the skybox shaders read nothing else.
-constexpr uint32_t kPositionChannel = 1;
-
 const std::vector<Vector3f>& BoxVertices()
 {
     static const std::vector<Vector3f> vertices = [] {
@@ -122,19 +121,101 @@ const std::vector<Vector3f>& SphereVertices()
     return vertices;
 }
 
-// Draws the vertices with the pass set up; false when the device has no dynamic geometry.
-void DrawTriangles(GfxDevice& device, uint32_t channels, const Vector3f* vertices, int count)
+// Position, colour and texture coordinate: the box's 24-byte vertices carry two texture
+// components, the sphere's 28-byte ones three (the position again).
+constexpr uint32_t kSkyChannels = (1u << 0) | (1u << kVertexChannelColor) | (1u << 3);
+constexpr uint32_t kBoxVertexSize = 24;
+constexpr uint32_t kSphereVertexSize = 28;
+
+struct SkyboxBuffers
 {
-    DynamicVBO* vbo = device.GetDynamicVBOIfAny();
-    DynamicVBOChunkHandle chunk;
-    if (vbo == nullptr || !vbo->GetChunk(sizeof(Vector3f), uint32_t(count), 2, uint32_t(count), 0, &chunk))
+    GfxBuffer* box = nullptr;
+    GfxBuffer* sphere = nullptr;
+    bool callbacksRegistered = false;
+};
+
+SkyboxBuffers& Buffers()
+{
+    static SkyboxBuffers buffers;
+    return buffers;
+}
+
+VertexDeclaration* SkyDeclaration(GfxDevice& device, uint8_t texCoordDimension)
+{
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    layout.channels[kVertexChannelColor] = VertexChannelInfo {0, 12, 2, 4};
+    layout.channels[3] = VertexChannelInfo {0, 16, 0, texCoordDimension};
+    return device.GetVertexDeclaration(layout);
+}
+
+void PutVertex(uint8_t* out, const Vector3f& position, const float* uv, int uvCount)
+{
+    std::memcpy(out, &position, sizeof(Vector3f));
+    const uint32_t white = 0xFFFFFFFFu;
+    std::memcpy(out + 12, &white, 4);
+    std::memcpy(out + 16, uv, sizeof(float) * size_t(uvCount));
+}
+
+void RegisterBufferRelease()
+{
+    SkyboxBuffers& buffers = Buffers();
+    if (buffers.callbacksRegistered)
         return;
-    std::memcpy(chunk.vertexAddress, vertices, sizeof(Vector3f) * size_t(count));
-    uint16_t* indices = static_cast<uint16_t*>(chunk.indexAddress);
-    for (int i = 0; i < count; ++i)
-        indices[i] = uint16_t(i);
-    vbo->ReleaseChunk(chunk, uint32_t(count), uint32_t(count));
-    vbo->DrawChunk(chunk, channels, kPositionChannel, GetInterleavedVertexDeclaration(device, kPositionChannel));
+    buffers.callbacksRegistered = true;
+    // At the engine's end the objects go while the device still lives: the buffers are deleted
+    // there; a device destroyed on its own takes them with it.
+    GlobalCallbacks::Get().afterDestroyAllObjects.Register(&ReleaseSkyboxBuffers, nullptr, nullptr);
+    GetGfxDeviceCleanupCallbacks().Register(&ReleaseSkyboxBuffers, nullptr, nullptr);
+    GetGfxDeviceLostCallbacks().Register(&ReleaseSkyboxBuffers, nullptr, nullptr);
+}
+
+GfxBuffer* MakeStaticVertexBuffer(GfxDevice& device, const std::vector<uint8_t>& bytes, uint32_t stride)
+{
+    GfxBufferDesc desc;
+    desc.size = uint32_t(bytes.size());
+    desc.target = kGfxBufferTargetVertex;
+    desc.usage = 0;
+    desc.stride = stride;
+    RegisterBufferRelease();
+    return device.CreateBuffer(desc, bytes.data());
+}
+
+GfxBuffer* BoxBuffer(GfxDevice& device)
+{
+    SkyboxBuffers& buffers = Buffers();
+    if (buffers.box == nullptr)
+        buffers.box = MakeStaticVertexBuffer(device, GetSkyboxBoxVertexData(), kBoxVertexSize);
+    return buffers.box;
+}
+
+GfxBuffer* SphereBuffer(GfxDevice& device)
+{
+    SkyboxBuffers& buffers = Buffers();
+    if (buffers.sphere == nullptr)
+    {
+        const std::vector<Vector3f>& vertices = SphereVertices();
+        std::vector<uint8_t> bytes(vertices.size() * kSphereVertexSize);
+        for (size_t i = 0; i < vertices.size(); ++i)
+            PutVertex(bytes.data() + i * kSphereVertexSize, vertices[i], &vertices[i].x, 3);
+        buffers.sphere = MakeStaticVertexBuffer(device, bytes, kSphereVertexSize);
+    }
+    return buffers.sphere;
+}
+
+// Draws `count` vertices from `first` of a static sky buffer with the pass set up.
+void DrawTriangles(GfxDevice& device, uint32_t channels, GfxBuffer* buffer, uint32_t stride, VertexDeclaration* declaration, int first, int count)
+{
+    if (buffer == nullptr || declaration == nullptr)
+        return;
+    VertexStreamSource stream;
+    stream.buffer = buffer;
+    stream.stride = stride;
+    DrawBuffersRange range;
+    range.topology = 0;
+    range.firstVertex = uint32_t(first);
+    range.vertexCount = uint32_t(count);
+    device.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, channels);
 }
 
 ShaderLab::SubShader* ActiveSubShader(const Material& material, int* index)
@@ -146,6 +227,38 @@ ShaderLab::SubShader* ActiveSubShader(const Material& material, int* index)
     *index = runtime->GetActiveSubShaderIndex();
     return &runtime->GetSubShader(*index);
 }
+}
+
+std::vector<uint8_t> GetSkyboxBoxVertexData()
+{
+    // Per face: the texture's corners in the order of the box's corners.
+    const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::vector<Vector3f>& vertices = BoxVertices();
+    std::vector<uint8_t> bytes(vertices.size() * kBoxVertexSize);
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        static constexpr int kCornerOfVertex[6] = {0, 1, 2, 0, 2, 3};
+        PutVertex(bytes.data() + i * kBoxVertexSize, vertices[i], uvs[kCornerOfVertex[i % 6]], 2);
+    }
+    return bytes;
+}
+
+void ReleaseSkyboxBuffers()
+{
+    SkyboxBuffers& buffers = Buffers();
+    // While the device lives it deletes them; a device going away takes its buffers with it.
+    if (IsGfxDevice())
+    {
+        GetGfxDevice().DeleteBuffer(buffers.box);
+        GetGfxDevice().DeleteBuffer(buffers.sphere);
+    }
+    buffers.box = nullptr;
+    buffers.sphere = nullptr;
+}
+
+bool HasSkyboxBuffers()
+{
+    return Buffers().box != nullptr || Buffers().sphere != nullptr;
 }
 
 int GetSkyboxSphereVertexCount()
@@ -178,7 +291,7 @@ void RenderSkyboxFace(GfxDevice& device, Material& material, int face)
         return;
     const int channels = material.SetPass(face, subShader);
     if (channels >= 0)
-        DrawTriangles(device, uint32_t(channels), BoxVertices().data() + 6 * face, 6);
+        DrawTriangles(device, uint32_t(channels), BoxBuffer(device), kBoxVertexSize, SkyDeclaration(device, 2), 6 * face, 6);
 }
 
 void RenderSkyboxSphere(GfxDevice& device, Material& material)
@@ -191,7 +304,7 @@ void RenderSkyboxSphere(GfxDevice& device, Material& material)
             continue;
         const int channels = material.SetPass(pass, subShaderIndex);
         if (channels >= 0)
-            DrawTriangles(device, uint32_t(channels), SphereVertices().data(), GetSkyboxSphereVertexCount());
+            DrawTriangles(device, uint32_t(channels), SphereBuffer(device), kSphereVertexSize, SkyDeclaration(device, 3), 0, GetSkyboxSphereVertexCount());
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 class Camera;
 class GfxDevice;
 class Material;
@@ -19,4 +22,11 @@ void RenderSkyboxSphere(GfxDevice& device, Material& material);
 // The sphere's triangles: an octahedron split three times, pushed out to the unit sphere, and its
 // horizon refined twice.
 int GetSkyboxSphereVertexCount();
+// The box's 36 vertices of 24 bytes (position, white, texture coordinate) as uploaded once into
+// its static vertex buffer.
+std::vector<uint8_t> GetSkyboxBoxVertexData();
+// Both static sky buffers (made on first draw) go; run when the device shuts down or loses its
+// resources.
+void ReleaseSkyboxBuffers();
+bool HasSkyboxBuffers();
 const Vector3f* GetSkyboxSphereVertices();

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SkyboxRendering.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
@@ -60,6 +61,16 @@ TEST(SkyboxStartup, ACameraClearingWithTheSkyShowsTheScenesSkyBehindItsObjects)
         const Vector3f crateFront = topCrate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
         const uint32_t crate = PixelAt(clouded, *camera, crateFront);
         EXPECT_TRUE(NearPixel(frameprobe::LevelMaterialPixel(Manifest::Materials::kCrate), crate, 2, false)) << PixelHex(crate);
+
+        // The sky's static buffers were made on its first draw; released (as at a device's end),
+        // the next sky makes them again and looks the same.
+        EXPECT_TRUE(HasSkyboxBuffers());
+        ReleaseSkyboxBuffers();
+        EXPECT_FALSE(HasSkyboxBuffers());
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(HasSkyboxBuffers());
+        const uint32_t again = PixelAt(plat::LastPresentedFrame(), *camera, above);
+        EXPECT_EQ(background, again) << PixelHex(again);
 
         camera->SetClearFlags(Camera::kClearSolidColor);
         ASSERT_TRUE(harness.Frames(1));

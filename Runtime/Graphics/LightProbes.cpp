@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/LightProbes.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/ValueTypeTransfers.h"
@@ -242,6 +243,8 @@ bool LightProbes::SetRealtimeCoefficients(const float* coefficients, size_t prob
 {
     if (coefficients != nullptr && probeCount != size_t(m_Data.GetNumProbes()))
         return false;
+    // Render jobs may still read the set being replaced.
+    SyncGfxDevicePendingJobs();
     m_RealtimeCoefficients = coefficients;
     NotifyLightProbesChanged();
     return true;

@@ -137,7 +137,8 @@ public:
     const dynamic_array<SphericalHarmonicsL2>& GetBakedCoefficients() const { return m_BakedCoefficients; }
     dynamic_array<LightProbeOcclusion>& GetBakedLightOcclusion() { return m_BakedLightOcclusion; }
     // The realtime GI values of the probes (27 floats each), taken only when there is one set
-    // per probe; null detaches them. The caller keeps the array alive while attached.
+    // per probe; null detaches them. The graphics device's pending jobs are completed before the
+    // set changes. The caller keeps the array alive while attached.
     bool SetRealtimeCoefficients(const float* coefficients, size_t probeCount);
     const float* GetRealtimeCoefficients() const { return m_RealtimeCoefficients; }
     const dynamic_array<LightProbeOcclusion>& GetBakedLightOcclusion() const { return m_BakedLightOcclusion; }

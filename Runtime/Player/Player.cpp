@@ -203,7 +203,8 @@ void RegisterBuiltinResources()
     manager.RegisterResource(Manifest::GUI::kDefaultSkinID, Manifest::GUI::kDefaultSkin, TypeOf<NuboBehaviour>(), false);
     manager.RegisterResource(Manifest::ComputeShaders::kSkinningID, Manifest::ComputeShaders::kSkinning, TypeOf<ComputeShader>(), false);
     namespace L = Manifest::LightVolumes;
-    for (const auto& [id, name] : {std::pair(L::kIcosahedronID, L::kIcosahedron), std::pair(L::kIcosphereID, L::kIcosphere), std::pair(L::kPyramidID, L::kPyramid)})
+    for (const auto& [id, name] : {std::pair(L::kIcosahedronID, L::kIcosahedron), std::pair(L::kIcosphereID, L::kIcosphere), std::pair(L::kPyramidID, L::kPyramid),
+             std::pair(L::kCubeID, L::kCube)})
         manager.RegisterResource(id, name, TypeOf<Mesh>(), false);
     manager.FinishRegistration();
 }

@@ -571,10 +571,21 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         const ShaderDef projector {S::kProjectorMultiply, "Projector-Multiply", extraID++, {color}, kBlendDstColor, kBlendZero, nullptr, nullptr, nullptr,
             nullptr, nullptr, 0, lequal, 2, "Transparent", plain};
         shaders.push_back(AuthoredShader {MakeShader(projector), projector.localID});
-        // A mirror of the object's reflection probes, in its forward base pass.
-        const ShaderDef reflective {S::kReflectiveProbe, "Reflective-Probe", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
+        // A mirror of the object's reflection probes, in its forward base pass; in the deferred
+        // G-buffer a white specular surface that the deferred reflections give its probes.
+        ShaderDef reflective {S::kReflectiveProbe, "Reflective-Probe", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
             nullptr, 1, lequal, 2, nullptr, plain, "FORWARDBASE", true};
+        reflective.extraPasses = {{"Reflective-ProbeDeferred", "DEFERRED", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true}};
         shaders.push_back(AuthoredShader {MakeShader(reflective), reflective.localID});
+        // The deferred reflections, last so that no identifier moves: each probe over the G-buffer
+        // into a target of its own (pass 0, blended by "_SrcBlend" and "_DstBlend", no depth
+        // writes), then that target added to the light (pass 1).
+        ShaderDef reflections {S::kDeferredReflections, "Internal-DeferredReflections", extraID++,
+            {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 0.0f)}, kBlendOne, kBlendZero, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0,
+            lequal, 2, nullptr, plain};
+        reflections.extraPasses = {{"Internal-DeferredReflectionsApply", nullptr, {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, "_SrcBlend", "_DstBlend", 0,
+            always, 0, false}};
+        shaders.push_back(AuthoredShader {MakeShader(reflections), reflections.localID});
     }
     // The immediate-mode GUI's text cut by the GUI clip texture, last so that no identifier moves.
     {

@@ -625,6 +625,7 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
             graphics->m_LensFlare.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Flares::kFlareShader)->GetInstanceID());
             // Deferred shading cameras light their G-buffer with it.
             graphics->m_Deferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDeferredShading)->GetInstanceID());
+            graphics->m_DeferredReflections.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDeferredReflections)->GetInstanceID());
             graphics->m_MotionVectors.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kMotionVectors)->GetInstanceID());
             graphics->m_LegacyDeferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kPrePassLighting)->GetInstanceID());
             graphics->m_ScreenSpaceShadows.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kScreenSpaceShadows)->GetInstanceID());

@@ -102,8 +102,14 @@ void AddLightVolumeMeshes(std::vector<Object*>& made, std::vector<SerializedFile
     const std::vector<Vector3f> pyramidCorners = {{0, 0, 0}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
     const std::vector<uint32_t> pyramidTriangles = {0, 2, 1, 0, 3, 2, 0, 4, 3, 0, 1, 4, 1, 2, 3, 1, 3, 4};
     Mesh& pyramid = MakeMesh(L::kPyramid, pyramidCorners, pyramidTriangles, Vector3f(0, 0, 0.75f));
+    // The deferred reflections' probe box: the unit cube about the origin.
+    std::vector<Vector3f> cubeCorners;
+    for (int i = 0; i < 8; ++i)
+        cubeCorners.push_back(Vector3f((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
+    const std::vector<uint32_t> cubeTriangles = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    Mesh& cube = MakeMesh(L::kCube, cubeCorners, cubeTriangles, Vector3f(0, 0, 0));
     for (std::pair<Mesh*, long long> entry : {std::make_pair(&icosahedron, L::kIcosahedronID), std::make_pair(&icosphere, L::kIcosphereID),
-             std::make_pair(&pyramid, L::kPyramidID)})
+             std::make_pair(&pyramid, L::kPyramidID), std::make_pair(&cube, L::kCubeID)})
     {
         made.push_back(entry.first);
         resources.push_back(SerializedFileObject {entry.first, entry.second});
