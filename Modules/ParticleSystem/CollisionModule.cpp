@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -508,9 +508,8 @@ void CollisionModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) c
         Register(table, paths[i], i == 0 || i == 9, i);
 }
 
-float CollisionModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float CollisionModulePropertyBindings::ReadModuleValue(CollisionModule& m, int index) const
 {
-    CollisionModule& m = system.GetModules().collision;
     switch (index)
     {
     case 0:
@@ -533,9 +532,8 @@ float CollisionModulePropertyBindings::ReadValue(ParticleSystem& system, int ind
     return 0.0f;
 }
 
-void CollisionModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void CollisionModulePropertyBindings::WriteModuleValue(CollisionModule& m, int index, float value) const
 {
-    CollisionModule& m = system.GetModules().collision;
     switch (index)
     {
     case 0:

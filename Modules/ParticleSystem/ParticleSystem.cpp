@@ -1,4 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/CurveIntegration.h"
@@ -664,6 +666,31 @@ bool ParticleSystem::IsPlaying()
     if (playback.culled && !AliveWhileCulled(EngineTime()))
         return false;
     return playback.playState == 1;
+}
+
+bool ParticleSystem::IsPaused()
+{
+    return GetPlayback().playState == 2;
+}
+
+bool ParticleSystem::IsStopped()
+{
+    return GetPlayback().playState == 0;
+}
+
+bool ParticleSystem::IsCulled() const
+{
+    return m_Playback->culled;
+}
+
+float ParticleSystem::GetDuration() const
+{
+    return m_Settings->lengthInSec;
+}
+
+float ParticleSystem::GetStartLifetime()
+{
+    return GetModules().initial.startLifetime.scalar;
 }
 
 float ParticleSystem::GetTime()

@@ -1,6 +1,8 @@
 // A system's update: the frame's scheduling of every system's step, the step loop and its
 // module passes, emission, the end of life and the sub-emitters.
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 

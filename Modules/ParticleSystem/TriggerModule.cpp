@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 
@@ -201,16 +201,14 @@ void TriggerModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) con
     Register(table, "TriggerModule.radiusScale", false, 1);
 }
 
-float TriggerModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float TriggerModulePropertyBindings::ReadModuleValue(TriggerModule& m, int index) const
 {
-    TriggerModule& m = system.GetModules().trigger;
     return index == 0 ? (m.enabled ? 1.0f : 0.0f) : index == 1 ? m.radiusScale
                                                                : 0.0f;
 }
 
-void TriggerModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void TriggerModulePropertyBindings::WriteModuleValue(TriggerModule& m, int index, float value) const
 {
-    TriggerModule& m = system.GetModules().trigger;
     if (index == 0)
         m.enabled = BoundBool(value);
     else if (index == 1)
