@@ -227,16 +227,6 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_DeltaPosition(0, 0, 0)
     , m_DeltaRotation(0, 0, 0, 1)
     , m_Velocity(0, 0, 0)
-    , m_MatchStartTime(-1.0f)
-    , m_MatchEndTime(-1.0f)
-    , m_MatchLastTime(0)
-    , m_MatchStateHash(-1)
-    , m_MatchBodyPart(kMatchRoot)
-    , m_MatchPosition(0, 0, 0)
-    , m_MatchRotation(0, 0, 0, 1)
-    , m_MatchPositionWeight(1, 1, 1)
-    , m_MatchRotationWeight(0)
-    , m_MatchInterrupted(false)
     , m_Pending(true)
     , m_IsVisible(true)
     , m_Users(this)
@@ -736,65 +726,32 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
     AnimatorStateInfo info;
     if (!GetCurrentStateInfo(0, info))
         return;
-    m_MatchStateHash = info.fullPathHash;
-    m_MatchStartTime = start < 0 ? 0.0f : start;
-    m_MatchEndTime = end;
-    m_MatchLastTime = m_MatchStartTime;
-    m_MatchPosition = position;
-    m_MatchRotation = Normalize(rotation);
-    m_MatchPositionWeight = positionWeight;
-    m_MatchRotationWeight = std::clamp(rotationWeight, 0.0f, 1.0f);
-    m_MatchBodyPart = bodyPart;
-    m_MatchInterrupted = false;
+    m_TargetMatch.Start(info.fullPathHash, position, rotation, positionWeight, rotationWeight, start, end, bodyPart);
 }
 
 void Animator::UpdateTargetMatching(float deltaTime)
 {
     AnimatorStateInfo info;
     const bool playing = GetCurrentStateInfo(0, info);
-    if (m_MatchStartTime >= 0 &&
-        (IsInTransition(0) || !playing ||
-            (info.shortNameHash != m_MatchStateHash && info.pathHash != m_MatchStateHash && info.fullPathHash != m_MatchStateHash)))
-        m_MatchInterrupted = true;
+    if (m_TargetMatch.IsActive() && (IsInTransition(0) || !m_TargetMatch.IsInMatchedState(playing, info)))
+        m_TargetMatch.Interrupt();
     GameObject* gameObject = GetGameObjectPtr();
-    if (!IsBound() || m_MatchStartTime < 0 || gameObject == nullptr)
+    if (!IsBound() || !m_TargetMatch.IsActive() || gameObject == nullptr)
         return;
-    if (!m_MatchInterrupted && info.normalizedTime < m_MatchStartTime)
-        return;
-    // The share of what is left of the window that this frame covers; all of it once the
-    // window is over or the match was interrupted.
-    const float from = std::max(m_MatchLastTime, m_MatchStartTime);
     float factor = 1.0f;
-    if (!m_MatchInterrupted && m_MatchEndTime > from)
-        factor = std::clamp((info.normalizedTime - from) / (m_MatchEndTime - from), 0.0f, 1.0f);
-    m_MatchLastTime = info.normalizedTime;
+    if (!m_TargetMatch.TakeFrame(info.normalizedTime, factor))
+        return;
     const Transform& transform = gameObject->GetTransform();
     // The body part where the last pose put it; the root stands in without a humanoid pose.
     Vector3f partPosition = transform.GetPosition();
     Quaternionf partRotation = transform.GetRotation();
-    if (m_MatchBodyPart != kMatchRoot && m_Output != nullptr)
+    if (m_TargetMatch.GetBodyPart() != kMatchRoot && m_Output != nullptr)
         if (const AnimationOutputBinding* binding = m_Output->GetBinding())
             if (const AvatarPoseBinding* pose = binding->GetAvatarPose())
-                pose->GetBodyPartTransform(m_MatchBodyPart, partPosition, partRotation);
-    const Vector3f gap = m_MatchPosition - (partPosition + m_DeltaPosition);
-    m_DeltaPosition += Vector3f(gap.x * m_MatchPositionWeight.x, gap.y * m_MatchPositionWeight.y, gap.z * m_MatchPositionWeight.z) * factor;
+                pose->GetBodyPartTransform(m_TargetMatch.GetBodyPart(), partPosition, partRotation);
+    m_TargetMatch.CorrectRootMotion(partPosition, partRotation, factor, m_DeltaPosition, m_DeltaRotation);
     m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
-    if (m_MatchRotationWeight > 0)
-    {
-        Quaternionf needed = Normalize(m_MatchRotation * Inverse(partRotation));
-        if (needed.w < 0)
-            needed = needed * -1.0f;
-        const float f = factor * m_MatchRotationWeight;
-        const Quaternionf identity(0, 0, 0, 1);
-        m_DeltaRotation = Normalize(Quaternionf(identity.x + (needed.x - identity.x) * f, identity.y + (needed.y - identity.y) * f,
-            identity.z + (needed.z - identity.z) * f, identity.w + (needed.w - identity.w) * f));
-    }
-    m_MatchInterrupted = false;
-    if (factor >= 1.0f)
-    {
-        m_MatchStartTime = -1.0f;
-        m_MatchStateHash = -1;
-    }
+    m_TargetMatch.EndFrame(factor);
 }
 
 void Animator::FireAnimationEvents()

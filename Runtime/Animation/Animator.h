@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/AnimatorTargetMatch.h"
 #include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -165,7 +166,7 @@ public:
     // without one); a part outside 0 to 5 is refused.
     void MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,
         int bodyPart = kMatchRoot);
-    bool IsMatchingTarget() const { return m_MatchStartTime >= 0; }
+    bool IsMatchingTarget() const { return m_TargetMatch.IsActive(); }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
     bool IsVisible() const { return m_IsVisible; }
@@ -364,18 +365,7 @@ private:
     Vector3f m_DeltaPosition;
     Quaternionf m_DeltaRotation;
     Vector3f m_Velocity;
-    // Target matching: no match while the start time is negative.
-    float m_MatchStartTime;
-    float m_MatchEndTime;
-    // Layer 0's state time when matching last ran.
-    float m_MatchLastTime;
-    int32_t m_MatchStateHash;
-    int32_t m_MatchBodyPart;
-    Vector3f m_MatchPosition;
-    Quaternionf m_MatchRotation;
-    Vector3f m_MatchPositionWeight;
-    float m_MatchRotationWeight;
-    bool m_MatchInterrupted;
+    AnimatorTargetMatch m_TargetMatch;
     // Set while a newly visible animator still owes a full update (culling mode 2).
     bool m_Pending;
     bool m_IsVisible;
