@@ -230,13 +230,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Pending(true)
     , m_IsVisible(true)
     , m_Users(this)
-    , m_Recorder(label)
-    , m_RecorderMode(0)
-    , m_PendingRecorderDelta(0)
-    , m_RecorderTime(0)
-    , m_PlaybackRoot {Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)}
-    , m_HasPlaybackRoot(false)
-    , m_RecordedConstant(nullptr)
+    , m_Recording(label)
 {
 }
 
@@ -418,7 +412,7 @@ void Animator::ClearBindings()
     m_AvatarLink.Clear();
     m_ClipUsers.Clear();
     m_HasAnimationEvents = false;
-    m_RecorderMode = 0;
+    m_Recording.SetMode(0);
 }
 
 AnimationPlayableOutput* Animator::GetOutput() const
@@ -501,7 +495,7 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
     // our bindings then.
     if (output == m_Output)
     {
-        m_RecorderMode = 0;
+        m_Recording.SetMode(0);
         m_ControllerLink.Clear();
     }
     m_BoundOutputs.erase(at);
@@ -775,24 +769,7 @@ void Animator::FireAnimationEvents()
 
 void Animator::PlayRecordedFrame(float deltaTime)
 {
-    // Recording with a negative speed runs back from the frame last played by the speed.
-    const float time = m_RecorderMode == 2 ? m_Recorder.GetPlaybackTime() + deltaTime * m_Speed : m_RecorderTime;
-    const void* workspace = nullptr;
-    const void* memory = nullptr;
-    m_Recorder.PlayFrame(time, workspace, memory);
-    if (workspace != nullptr)
-    {
-        std::memcpy(&m_PlaybackRoot, workspace, sizeof(m_PlaybackRoot));
-        m_HasPlaybackRoot = true;
-    }
-    // A frame of another controller's memory is refused: the node keeps its own.
-    RuntimeAnimatorController* controller = m_Controller;
-    if (memory != nullptr && controller != nullptr && controller->GetAsset() == m_RecordedConstant)
-        m_ControllerPlayable->RestoreRuntimeState(*static_cast<const vuzuriz::animation::ControllerRuntimeState*>(memory));
-    // A zero step puts the restored states' clips, times and weights on the graph.
-    const float step = m_PendingRecorderDelta;
-    m_PendingRecorderDelta = 0;
-    m_ControllerPlayable->UpdateStateMachines(step);
+    m_Recording.PlayFrame(deltaTime, m_Speed, m_Controller, *m_ControllerPlayable);
 }
 
 void Animator::RecordFrame(float deltaTime)
@@ -800,24 +777,8 @@ void Animator::RecordFrame(float deltaTime)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !IsBound())
         return;
-    RuntimeAnimatorController* controller = m_Controller;
-    const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
-    if (constant != m_RecordedConstant)
-    {
-        // Frames of the earlier data cannot be put back into this controller's memory.
-        if (m_Recorder.GetStartIndex() != -1)
-            m_Recorder.SetFrameCount(m_Recorder.GetFrameCount());
-        m_RecordedConstant = constant;
-    }
     const Transform& transform = gameObject->GetTransform();
-    const RecordedRoot root {transform.GetPosition(), transform.GetRotation()};
-    const vuzuriz::animation::ControllerRuntimeState* state = m_ControllerPlayable->GetRuntimeState();
-    vuzuriz::memory::VuzurizAllocator scratch(kMemTempAlloc);
-    vuzuriz::animation::ControllerRuntimeState* copy = vuzuriz::animation::CopyControllerRuntimeState(*state, scratch);
-    // The copy is one block whose offsets are relative, so the recorder may move it.
-    const size_t size = copy != nullptr ? vuzuriz::animation::ControllerRuntimeStateCopySize(*state) : 0;
-    m_Recorder.RecordFrame(deltaTime, &root, sizeof(root), copy, size);
-    vuzuriz::animation::DestroyControllerRuntimeStateCopy(copy, scratch);
+    m_Recording.RecordFrame(deltaTime, transform.GetPosition(), transform.GetRotation(), m_Controller, *m_ControllerPlayable);
 }
 
 void Animator::RootMotionStage()
@@ -828,8 +789,10 @@ void Animator::RootMotionStage()
     // Played back, the root stands where the frame recorded it; no one else moves it.
     if (IsInRecorderPlayback())
     {
-        if (m_ApplyRootMotion && m_HasPlaybackRoot)
-            gameObject->GetTransform().SetPositionAndRotation(m_PlaybackRoot.position, Normalize(m_PlaybackRoot.rotation));
+        Vector3f position;
+        Quaternionf rotation;
+        if (m_ApplyRootMotion && m_Recording.GetPlaybackRoot(position, rotation))
+            gameObject->GetTransform().SetPositionAndRotation(position, Normalize(rotation));
         return;
     }
     bool handled = false;
