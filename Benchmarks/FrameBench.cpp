@@ -33,6 +33,8 @@
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMesh.h"

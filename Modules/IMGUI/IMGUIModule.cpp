@@ -157,7 +157,7 @@ IMGUIModule::~IMGUIModule()
 {
     // The behaviours' nodes stay theirs: they only leave the list.
     while (!m_Manager.guiObjects.IsEmptyHead())
-        m_Manager.guiObjects.next->Unlink();
+        m_Manager.guiObjects.Next()->Unlink();
 }
 
 void MoveListNodeToEnd(BehaviourListNode& head, BehaviourListNode& node)
@@ -295,31 +295,16 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         for (BehaviourListNode* n = m_Manager.guiObjects.next; n != &m_Manager.guiObjects; n = n->next)
             ++count;
         layout.reserve(count);
-        // Behaviours may enable or disable others while they run: the list moves to a head of
-        // its own, and each node goes back before its behaviour runs.
-        BehaviourListNode pending;
-        pending.MakeHead();
-        if (!m_Manager.guiObjects.IsEmptyHead())
-        {
-            pending.next = m_Manager.guiObjects.next;
-            pending.prev = m_Manager.guiObjects.prev;
-            pending.next->prev = &pending;
-            pending.prev->next = &pending;
-            m_Manager.guiObjects.MakeHead();
-        }
-        while (!pending.IsEmptyHead())
-        {
-            BehaviourListNode* node = pending.next;
-            node->Unlink();
-            node->InsertBefore(m_Manager.guiObjects);
-            auto* behaviour = static_cast<NuboBehaviour*>(node->owner);
+        // Behaviours may enable or disable others while they run.
+        VisitListedBehaviours(m_Manager.guiObjects, [&](Behaviour* listed) {
+            auto* behaviour = static_cast<NuboBehaviour*>(listed);
             if (behaviour == nullptr || (behaviour->GetGUITargetDisplayMask() & (1 << d)) == 0)
-                continue;
+                return;
             if (behaviour->GetGUILayoutFlag())
                 layout.push_back({behaviour, behaviour->GetInstanceID(), &CallBehaviourGUI, &BehaviourIDList, &BehaviourAlive});
             else if (!used)
                 used = behaviour->CallOnGUI(0, 0, d) != 0;
-        }
+        });
     }
 
     const bool modal = state.windows != nullptr && state.windows->modalWindow != nullptr;

@@ -36,13 +36,18 @@ struct ActiveParticleSystems
     float unscaledDeltaTime = 0.0f;
     bool mainThreadUpdates = false;
 };
-// Null until the module starts or the first system plays.
-extern ActiveParticleSystems* s_Active;
-// The transform-change systems of the update and of the late refresh; -1 outside the module.
-extern int s_TRSInterest;
-extern int s_LateTRSInterest;
-// The structure-change system that carries "playOnAwake" down to new child systems.
-extern int s_HierarchyInterest;
+// The module's engine-wide state.
+struct ParticleModuleState
+{
+    // Null until the module starts or the first system plays.
+    ActiveParticleSystems* active = nullptr;
+    // The transform-change systems of the update and of the late refresh; -1 outside the module.
+    int trsInterest = -1;
+    int lateTrsInterest = -1;
+    // The structure-change system that carries "playOnAwake" down to new child systems.
+    int hierarchyInterest = -1;
+};
+extern ParticleModuleState s_Module;
 
 ActiveParticleSystems& Active();
 // The renderer keeps its newest preparation in a slot, completing the one kept before.

@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
 #include <cmath>
 #include <string>
@@ -156,9 +156,8 @@ void ClampVelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& tabl
     Register(table, "ClampVelocityModule.drag.minScalar", false, 11);
 }
 
-float ClampVelocityModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float ClampVelocityModulePropertyBindings::ReadModuleValue(ClampVelocityModule& m, int index) const
 {
-    ClampVelocityModule& m = system.GetModules().clampVelocity;
     if (index == 0)
         return m.enabled ? 1.0f : 0.0f;
     if (index == 9)
@@ -168,9 +167,8 @@ float ClampVelocityModulePropertyBindings::ReadValue(ParticleSystem& system, int
     return 0.0f;
 }
 
-void ClampVelocityModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void ClampVelocityModulePropertyBindings::WriteModuleValue(ClampVelocityModule& m, int index, float value) const
 {
-    ClampVelocityModule& m = system.GetModules().clampVelocity;
     if (index == 0)
         m.enabled = BoundBool(value);
     else if (index == 9)

@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -244,21 +244,55 @@ void CollisionModule::DetectPlanes(const ParticleCollisionStep& step, size_t fir
     }
 }
 
-void CollisionModule::DetectWorld(const ParticleCollisionStep& step, size_t first, float dt, std::vector<ParticleCollisionRecord>& records)
+namespace
 {
-    const ParticleData& p = *step.particles;
-    ParticleSystemPlayback& playback = *step.playback;
-    const size_t count = p.Count();
-    const bool world = step.settings->moveWithTransform == kSimulationSpaceWorld;
-    const Matrix4x4f& toWorld = playback.simulationMatrix;
-    const float halfScale = radiusScale * 0.5f;
+// The particles a step queries the world for: every one from the first, or with the cache a
+// budget's worth from the cursor on; a window cut short by the end pads the next step's budget.
+struct QueryWindow
+{
+    size_t start;
+    size_t end;
+};
+
+QueryWindow NextQueryWindow(ParticleSystemPlayback& playback, size_t count, size_t first, bool cached)
+{
     const size_t budget = static_cast<size_t>(std::max(playback.collisionBudgetPadded, 0));
     const size_t cursor = static_cast<size_t>(std::max(playback.collisionCursor, 0));
-    const size_t windowStart = m_Cache != nullptr ? (cursor < count ? std::max(cursor, first) : first) : first;
-    const size_t windowEnd = m_Cache != nullptr ? std::min(count, windowStart + budget) : count;
+    const size_t windowStart = cached ? (cursor < count ? std::max(cursor, first) : first) : first;
+    const size_t windowEnd = cached ? std::min(count, windowStart + budget) : count;
     playback.collisionCursor = static_cast<int>(windowStart + budget);
     const size_t windowLength = windowEnd > windowStart ? windowEnd - windowStart : 0;
     playback.collisionBudgetPadded = budget > windowLength ? static_cast<int>((budget - windowLength + 3) & ~size_t(3)) : 0;
+    return {windowStart, windowEnd};
+}
+
+Vector3f UnitOrUp(const Vector3f& normal)
+{
+    const float q = Dot(normal, normal);
+    return q > 1e-30f ? normal / std::sqrt(q) : Vector3f(0, 0, 1);
+}
+}
+
+void CollisionModule::DetectWorld(const ParticleCollisionStep& step, size_t first, float dt, std::vector<ParticleCollisionRecord>& records)
+{
+    const size_t count = step.particles->Count();
+    const QueryWindow window = NextQueryWindow(*step.playback, count, first, m_Cache != nullptr);
+    const size_t firstNew = records.size();
+    if (window.end > window.start)
+        QueryWorld(step, window.start, window.end, dt, records);
+    KeepWorldHits(step, firstNew, records);
+    if (m_Cache == nullptr)
+        return;
+    LookUpCachedHits(step, first, window.start, dt, records);
+    LookUpCachedHits(step, window.end, count, dt, records);
+}
+
+void CollisionModule::QueryWorld(const ParticleCollisionStep& step, size_t windowStart, size_t windowEnd, float dt, std::vector<ParticleCollisionRecord>& records) const
+{
+    const ParticleData& p = *step.particles;
+    const bool world = step.settings->moveWithTransform == kSimulationSpaceWorld;
+    const Matrix4x4f& toWorld = step.playback->simulationMatrix;
+    const float halfScale = radiusScale * 0.5f;
     const float extension = std::max(voxelSize, 4.0f * voxelSize);
     const auto endpoints = [&](size_t i, Vector3f& start, Vector3f& end) {
         const Vector3f position = ParticleVector(p.position, i);
@@ -276,56 +310,57 @@ void CollisionModule::DetectWorld(const ParticleCollisionStep& step, size_t firs
             end = toWorld.MultiplyPoint3(end);
         }
     };
-    const size_t firstNew = records.size();
-    if (windowLength > 0)
+    std::vector<ParticleCollisionQueryBlock> blocks((windowEnd - windowStart + 3) / 4);
+    for (size_t b = 0; b < blocks.size(); ++b)
     {
-        std::vector<ParticleCollisionQueryBlock> blocks((windowLength + 3) / 4);
-        for (size_t b = 0; b < blocks.size(); ++b)
+        ParticleCollisionQueryBlock& block = blocks[b];
+        for (int lane = 0; lane < 4; ++lane)
         {
-            ParticleCollisionQueryBlock& block = blocks[b];
-            for (int lane = 0; lane < 4; ++lane)
+            const size_t i = windowStart + 4 * b + static_cast<size_t>(lane);
+            if (i >= windowEnd)
             {
-                const size_t i = windowStart + 4 * b + static_cast<size_t>(lane);
-                if (i >= windowEnd)
-                {
-                    // Past the window: lane 0's values under the end index.
-                    block.index[lane] = static_cast<int32_t>(windowEnd);
-                    for (int a = 0; a < 3; ++a)
-                    {
-                        block.start[a][lane] = block.start[a][0];
-                        block.end[a][lane] = block.end[a][0];
-                    }
-                    block.radius[lane] = block.radius[0];
-                    continue;
-                }
-                Vector3f start, end;
-                endpoints(i, start, end);
-                block.index[lane] = static_cast<int32_t>(i);
+                // Past the window: lane 0's values under the end index.
+                block.index[lane] = static_cast<int32_t>(windowEnd);
                 for (int a = 0; a < 3; ++a)
                 {
-                    block.start[a][lane] = start[a];
-                    block.end[a][lane] = end[a];
+                    block.start[a][lane] = block.start[a][0];
+                    block.end[a][lane] = block.end[a][0];
                 }
-                block.radius[lane] = CollisionRadius(p, i, halfScale);
+                block.radius[lane] = block.radius[0];
+                continue;
             }
+            Vector3f start, end;
+            endpoints(i, start, end);
+            block.index[lane] = static_cast<int32_t>(i);
+            for (int a = 0; a < 3; ++a)
+            {
+                block.start[a][lane] = start[a];
+                block.end[a][lane] = end[a];
+            }
+            block.radius[lane] = CollisionRadius(p, i, halfScale);
         }
-        const float steps[4] = {dt, dt, dt, dt};
-        ParticleCollisionOptions options;
-        options.collidesWith = collidesWith.m_Bits;
-        options.maxCollisionShapes = maxCollisionShapes;
-        options.colliderForce = colliderForce;
-        options.collidesWithDynamic = quality == kHigh && collidesWithDynamic;
-        options.multiplyColliderForceByParticleSize = multiplyColliderForceByParticleSize;
-        options.multiplyColliderForceByParticleSpeed = multiplyColliderForceByParticleSpeed;
-        options.multiplyColliderForceByCollisionAngle = multiplyColliderForceByCollisionAngle;
-        if (collisionMode == 1)
-            GetIPhysics2D()->ParticleCollisionQuery(steps, blocks.data(), blocks.size(), static_cast<int32_t>(windowEnd), options, records,
-                *step.colliderForces, *step.colliderForcesDirty);
-        else
-            GetIRaycast()->ParticleCollisionQuery(steps, blocks.data(), blocks.size(), static_cast<int32_t>(windowEnd), options, records,
-                *step.colliderForces, *step.colliderForcesDirty);
     }
-    const Matrix4x4f& toLocal = playback.inverseSimulationMatrix;
+    const float steps[4] = {dt, dt, dt, dt};
+    ParticleCollisionOptions options;
+    options.collidesWith = collidesWith.m_Bits;
+    options.maxCollisionShapes = maxCollisionShapes;
+    options.colliderForce = colliderForce;
+    options.collidesWithDynamic = quality == kHigh && collidesWithDynamic;
+    options.multiplyColliderForceByParticleSize = multiplyColliderForceByParticleSize;
+    options.multiplyColliderForceByParticleSpeed = multiplyColliderForceByParticleSpeed;
+    options.multiplyColliderForceByCollisionAngle = multiplyColliderForceByCollisionAngle;
+    if (collisionMode == 1)
+        GetIPhysics2D()->ParticleCollisionQuery(steps, blocks.data(), blocks.size(), static_cast<int32_t>(windowEnd), options, records,
+            *step.colliderForces, *step.colliderForcesDirty);
+    else
+        GetIRaycast()->ParticleCollisionQuery(steps, blocks.data(), blocks.size(), static_cast<int32_t>(windowEnd), options, records,
+            *step.colliderForces, *step.colliderForcesDirty);
+}
+
+void CollisionModule::KeepWorldHits(const ParticleCollisionStep& step, size_t firstNew, std::vector<ParticleCollisionRecord>& records) const
+{
+    const bool world = step.settings->moveWithTransform == kSimulationSpaceWorld;
+    const Matrix4x4f& toLocal = step.playback->inverseSimulationMatrix;
     for (size_t r = firstNew; r < records.size(); ++r)
     {
         ParticleCollisionRecord& record = records[r];
@@ -337,55 +372,53 @@ void CollisionModule::DetectWorld(const ParticleCollisionStep& step, size_t firs
         if (world)
             continue;
         const Vector3f point = toLocal.MultiplyPoint3(Vector3f(record.point[0], record.point[1], record.point[2]));
-        Vector3f normal = toLocal.MultiplyVector3(Vector3f(record.normal[0], record.normal[1], record.normal[2]));
-        const float q = Dot(normal, normal);
-        normal = q > 1e-30f ? normal / std::sqrt(q) : Vector3f(0, 0, 1);
+        const Vector3f normal = UnitOrUp(toLocal.MultiplyVector3(Vector3f(record.normal[0], record.normal[1], record.normal[2])));
         for (int a = 0; a < 3; ++a)
         {
             record.point[a] = point[a];
             record.normal[a] = normal[a];
         }
     }
-    if (m_Cache == nullptr)
-        return;
-    const auto lookup = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
+}
+
+void CollisionModule::LookUpCachedHits(const ParticleCollisionStep& step, size_t from, size_t to, float dt, std::vector<ParticleCollisionRecord>& records) const
+{
+    const ParticleData& p = *step.particles;
+    const bool world = step.settings->moveWithTransform == kSimulationSpaceWorld;
+    const Matrix4x4f& toWorld = step.playback->simulationMatrix;
+    const Matrix4x4f& toLocal = step.playback->inverseSimulationMatrix;
+    for (size_t i = from; i < to; ++i)
+    {
+        const Vector3f position = ParticleVector(p.position, i);
+        Vector3f start = position - CollisionVelocity(p, i) * dt;
+        Vector3f motion = position - start;
+        if (!world)
         {
-            const Vector3f position = ParticleVector(p.position, i);
-            Vector3f start = position - CollisionVelocity(p, i) * dt;
-            Vector3f motion = position - start;
-            if (!world)
-            {
-                start = toWorld.MultiplyPoint3(start);
-                motion = toWorld.MultiplyVector3(motion);
-            }
-            ParticleCollisionCache::Hit hit;
-            if (!m_Cache->Lookup(start, motion, voxelSize, hit))
-                continue;
-            Vector3f point = hit.point, normal = hit.normal;
-            if (!world)
-            {
-                point = toLocal.MultiplyPoint3(point);
-                normal = toLocal.MultiplyVector3(normal);
-                const float q = Dot(normal, normal);
-                normal = q > 1e-30f ? normal / std::sqrt(q) : Vector3f(0, 0, 1);
-            }
-            ParticleCollisionRecord record;
-            record.particle = static_cast<int32_t>(i);
-            for (int a = 0; a < 3; ++a)
-            {
-                record.start[a] = start[a];
-                record.motion[a] = motion[a];
-                record.normal[a] = normal[a];
-                record.point[a] = point[a];
-            }
-            record.colliderInstanceID = hit.colliderInstanceID;
-            record.bodyInstanceID = hit.bodyInstanceID;
-            records.push_back(record);
+            start = toWorld.MultiplyPoint3(start);
+            motion = toWorld.MultiplyVector3(motion);
         }
-    };
-    lookup(first, windowStart);
-    lookup(windowEnd, count);
+        ParticleCollisionCache::Hit hit;
+        if (!m_Cache->Lookup(start, motion, voxelSize, hit))
+            continue;
+        Vector3f point = hit.point, normal = hit.normal;
+        if (!world)
+        {
+            point = toLocal.MultiplyPoint3(point);
+            normal = UnitOrUp(toLocal.MultiplyVector3(normal));
+        }
+        ParticleCollisionRecord record;
+        record.particle = static_cast<int32_t>(i);
+        for (int a = 0; a < 3; ++a)
+        {
+            record.start[a] = start[a];
+            record.motion[a] = motion[a];
+            record.normal[a] = normal[a];
+            record.point[a] = point[a];
+        }
+        record.colliderInstanceID = hit.colliderInstanceID;
+        record.bodyInstanceID = hit.bodyInstanceID;
+        records.push_back(record);
+    }
 }
 
 void CollisionModule::Respond(const ParticleCollisionStep& step, const std::vector<ParticleCollisionRecord>& records, float dt)
@@ -508,9 +541,8 @@ void CollisionModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) c
         Register(table, paths[i], i == 0 || i == 9, i);
 }
 
-float CollisionModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float CollisionModulePropertyBindings::ReadModuleValue(CollisionModule& m, int index) const
 {
-    CollisionModule& m = system.GetModules().collision;
     switch (index)
     {
     case 0:
@@ -533,9 +565,8 @@ float CollisionModulePropertyBindings::ReadValue(ParticleSystem& system, int ind
     return 0.0f;
 }
 
-void CollisionModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void CollisionModulePropertyBindings::WriteModuleValue(CollisionModule& m, int index, float value) const
 {
-    CollisionModule& m = system.GetModules().collision;
     switch (index)
     {
     case 0:

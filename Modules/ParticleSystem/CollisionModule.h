@@ -126,6 +126,13 @@ public:
 private:
     void DetectPlanes(const ParticleCollisionStep& step, size_t first, std::vector<ParticleCollisionRecord>& records) const;
     void DetectWorld(const ParticleCollisionStep& step, size_t first, float dt, std::vector<ParticleCollisionRecord>& records);
+    // The physics query for the particles [windowStart, windowEnd): from where each was a step
+    // ago to where it is (with the cache, a stretch past it), in world space.
+    void QueryWorld(const ParticleCollisionStep& step, size_t windowStart, size_t windowEnd, float dt, std::vector<ParticleCollisionRecord>& records) const;
+    // The hits from firstNew on go into the cache and back into simulation space.
+    void KeepWorldHits(const ParticleCollisionStep& step, size_t firstNew, std::vector<ParticleCollisionRecord>& records) const;
+    // The particles [from, to) outside this step's window take their hits from the cache.
+    void LookUpCachedHits(const ParticleCollisionStep& step, size_t from, size_t to, float dt, std::vector<ParticleCollisionRecord>& records) const;
     void Respond(const ParticleCollisionStep& step, const std::vector<ParticleCollisionRecord>& records, float dt);
 
     ParticleCollisionCache* m_Cache;

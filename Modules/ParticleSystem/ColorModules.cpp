@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 
 #include <functional>
 #include <string>
@@ -55,11 +55,6 @@ void ApplyGradient(const MinMaxGradient& gradient, uint32_t salt, const Particle
         for (size_t lane = 0; lane < lanes; ++lane)
             colors[block + lane] = MultiplyColor32(colors[block + lane], g[lane]);
     }
-}
-
-MinMaxGradient& GradientOf(ParticleSystem& system, bool bySpeed)
-{
-    return bySpeed ? system.GetModules().colorBySpeed.gradient : system.GetModules().color.gradient;
 }
 
 float ReadColor(const MinMaxGradient& gradient, int index)
@@ -135,20 +130,20 @@ void ColorModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
     RegisterColorPaths(table, "ColorModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { Register(t, path, isBool, index); });
 }
 
-float ColorModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float ColorModulePropertyBindings::ReadModuleValue(ColorModule& m, int index) const
 {
     if (index == 0)
-        return system.GetModules().color.enabled ? 1.0f : 0.0f;
-    return index >= 1 && index <= 8 ? ReadColor(GradientOf(system, false), index) : 0.0f;
+        return m.enabled ? 1.0f : 0.0f;
+    return index >= 1 && index <= 8 ? ReadColor(m.gradient, index) : 0.0f;
 }
 
-void ColorModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void ColorModulePropertyBindings::WriteModuleValue(ColorModule& m, int index, float value) const
 {
     if (index == 0)
-        system.GetModules().color.enabled = BoundBool(value);
+        m.enabled = BoundBool(value);
     else if (index >= 1 && index <= 8)
     {
-        MinMaxGradient& gradient = GradientOf(system, false);
+        MinMaxGradient& gradient = m.gradient;
         (index <= 4 ? gradient.minColor : gradient.maxColor)[(index - 1) % 4] = value;
     }
 }
@@ -160,9 +155,8 @@ void ColorBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table
     Register(table, "ColorBySpeedModule.range.y", false, 10);
 }
 
-float ColorBySpeedModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float ColorBySpeedModulePropertyBindings::ReadModuleValue(ColorBySpeedModule& m, int index) const
 {
-    const ColorBySpeedModule& m = system.GetModules().colorBySpeed;
     if (index == 0)
         return m.enabled ? 1.0f : 0.0f;
     if (index == 9 || index == 10)
@@ -170,9 +164,8 @@ float ColorBySpeedModulePropertyBindings::ReadValue(ParticleSystem& system, int 
     return index >= 1 && index <= 8 ? ReadColor(m.gradient, index) : 0.0f;
 }
 
-void ColorBySpeedModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void ColorBySpeedModulePropertyBindings::WriteModuleValue(ColorBySpeedModule& m, int index, float value) const
 {
-    ColorBySpeedModule& m = system.GetModules().colorBySpeed;
     if (index == 0)
         m.enabled = BoundBool(value);
     else if (index == 9 || index == 10)

@@ -3,7 +3,6 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Vector4f.h"
 
@@ -179,18 +178,16 @@ void CustomDataModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) 
         Register(table, kCustomDataPaths[i], i == 0, i);
 }
 
-float CustomDataModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float CustomDataModulePropertyBindings::ReadModuleValue(CustomDataModule& m, int index) const
 {
-    CustomDataModule& m = system.GetModules().customData;
     if (index == 0)
         return m.enabled ? 1.0f : 0.0f;
     const float* value = CustomDataValue(m, index);
     return value != nullptr ? *value : 0.0f;
 }
 
-void CustomDataModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void CustomDataModulePropertyBindings::WriteModuleValue(CustomDataModule& m, int index, float value) const
 {
-    CustomDataModule& m = system.GetModules().customData;
     if (index == 0)
     {
         m.enabled = BoundBool(value);

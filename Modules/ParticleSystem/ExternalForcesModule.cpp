@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -110,16 +110,14 @@ void ExternalForcesModulePropertyBindings::RegisterPaths(std::vector<Entry>& tab
     Register(table, "ExternalForcesModule.multiplier", false, 1);
 }
 
-float ExternalForcesModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float ExternalForcesModulePropertyBindings::ReadModuleValue(ExternalForcesModule& m, int index) const
 {
-    ExternalForcesModule& m = system.GetModules().externalForces;
     return index == 0 ? (m.enabled ? 1.0f : 0.0f) : index == 1 ? m.multiplier
                                                                : 0.0f;
 }
 
-void ExternalForcesModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void ExternalForcesModulePropertyBindings::WriteModuleValue(ExternalForcesModule& m, int index, float value) const
 {
-    ExternalForcesModule& m = system.GetModules().externalForces;
     if (index == 0)
         m.enabled = BoundBool(value);
     else if (index == 1)

@@ -5,7 +5,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 
@@ -246,9 +246,8 @@ bool* LightsFlagOf(LightsModule& m, int index)
 }
 }
 
-float LightsModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float LightsModulePropertyBindings::ReadModuleValue(LightsModule& m, int index) const
 {
-    LightsModule& m = system.GetModules().lights;
     if (bool* flag = LightsFlagOf(m, index))
         return *flag ? 1.0f : 0.0f;
     switch (index)
@@ -268,9 +267,8 @@ float LightsModulePropertyBindings::ReadValue(ParticleSystem& system, int index)
     }
 }
 
-void LightsModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void LightsModulePropertyBindings::WriteModuleValue(LightsModule& m, int index, float value) const
 {
-    LightsModule& m = system.GetModules().lights;
     if (bool* flag = LightsFlagOf(m, index))
     {
         *flag = BoundBool(value);

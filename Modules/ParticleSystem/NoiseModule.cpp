@@ -4,7 +4,7 @@
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleNoise.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <string>
@@ -159,9 +159,8 @@ void NoiseModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
         Register(table, paths[i], i == 0 || i == 8, i);
 }
 
-float NoiseModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float NoiseModulePropertyBindings::ReadModuleValue(NoiseModule& m, int index) const
 {
-    NoiseModule& m = system.GetModules().noise;
     switch (index)
     {
     case 0:
@@ -182,9 +181,8 @@ float NoiseModulePropertyBindings::ReadValue(ParticleSystem& system, int index) 
     return 0.0f;
 }
 
-void NoiseModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void NoiseModulePropertyBindings::WriteModuleValue(NoiseModule& m, int index, float value) const
 {
-    NoiseModule& m = system.GetModules().noise;
     switch (index)
     {
     case 0:

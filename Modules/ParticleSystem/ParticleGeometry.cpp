@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Transform/Transform.h"

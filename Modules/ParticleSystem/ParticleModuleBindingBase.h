@@ -26,3 +26,22 @@ protected:
     ~IParticleSystemModulePropertyBindings() = default;
     void Register(std::vector<Entry>& table, const char* path, bool isBool, int index) const;
 };
+
+// The bindings of a module whose values live in that module alone, so its source needs the
+// module and not the whole component. The system hands the module over (ModuleOf, beside the
+// component) after completing its pending update.
+template<class Module>
+class ParticleModuleBindings : public IParticleSystemModulePropertyBindings
+{
+public:
+    float ReadValue(ParticleSystem& system, int index) const final { return ReadModuleValue(ModuleOf(system), index); }
+    void WriteValue(ParticleSystem& system, int index, float value) const final { WriteModuleValue(ModuleOf(system), index, value); }
+
+protected:
+    ~ParticleModuleBindings() = default;
+    virtual float ReadModuleValue(Module& m, int index) const = 0;
+    virtual void WriteModuleValue(Module& m, int index, float value) const = 0;
+
+private:
+    static Module& ModuleOf(ParticleSystem& system);
+};

@@ -26,17 +26,6 @@
 
 class ParticleData;
 
-// The start values an emission on behalf of a parent particle imposes; neutral otherwise.
-struct InheritedStartValues
-{
-    uint32_t color = 0xFFFFFFFFu;
-    Vector3f sizeScale = Vector3f(1, 1, 1);
-    Vector3f rotationOffset = Vector3f(0, 0, 0);
-    Vector3f axisOfRotation = Vector3f(0, 0, 0);
-    float lifetimeScale = 1.0f;
-    uint32_t tag = 0;
-};
-
 // Per-emission inputs of the start kernel.
 struct ParticleEmissionFrame
 {

@@ -8,6 +8,8 @@
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"

@@ -1,4 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/CurveIntegration.h"
@@ -38,24 +40,21 @@ IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 
 namespace particlesystem_internal
 {
-ActiveParticleSystems* s_Active = nullptr;
-int s_TRSInterest = -1;
-int s_LateTRSInterest = -1;
-int s_HierarchyInterest = -1;
+ParticleModuleState s_Module;
 
 ActiveParticleSystems& Active()
 {
-    if (s_Active == nullptr)
+    if (s_Module.active == nullptr)
     {
-        s_Active = new ActiveParticleSystems();
-        s_Active->systems.reserve(32);
+        s_Module.active = new ActiveParticleSystems();
+        s_Module.active->systems.reserve(32);
         const uint32_t s = static_cast<uint32_t>(time(nullptr));
-        s_Active->random.x = s;
-        s_Active->random.y = s * 1812433253u + 1u;
-        s_Active->random.z = s * 88293849u + 1812433254u;
-        s_Active->random.w = s * 1790253981u + 1900727103u;
+        s_Module.active->random.x = s;
+        s_Module.active->random.y = s * 1812433253u + 1u;
+        s_Module.active->random.z = s * 88293849u + 1812433254u;
+        s_Module.active->random.w = s * 1790253981u + 1900727103u;
     }
-    return *s_Active;
+    return *s_Module.active;
 }
 
 void RecordRenderPreparation(int slot, uint32_t deviceFence, const JobFence& jobs)
@@ -69,9 +68,9 @@ void RecordRenderPreparation(int slot, uint32_t deviceFence, const JobFence& job
 
 void CompleteRenderPreparations()
 {
-    if (s_Active == nullptr)
+    if (s_Module.active == nullptr)
         return;
-    for (RenderPreparationSlot& slot : s_Active->renderPreparation)
+    for (RenderPreparationSlot& slot : s_Module.active->renderPreparation)
     {
         if (!slot.hasDeviceFence)
             continue;
@@ -147,9 +146,9 @@ void InitializeParticleSystemModule()
     // The systems' update jobs are done before any camera reads their renderers.
     SetParticleModuleRenderStep(&ParticleSystem::CompleteAllJobs);
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    s_TRSInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", TransformChangeDispatch::kTRSBits);
-    s_LateTRSInterest = dispatch.RegisterSystem("gParticleSystemLateTRSInterest", TransformChangeDispatch::kTRSBits);
-    s_HierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
+    s_Module.trsInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", TransformChangeDispatch::kTRSBits);
+    s_Module.lateTrsInterest = dispatch.RegisterSystem("gParticleSystemLateTRSInterest", TransformChangeDispatch::kTRSBits);
+    s_Module.hierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
         "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kInterestedInChildHierarchy, &ParticleSystem::OnHierarchyChanged);
 }
 
@@ -161,28 +160,28 @@ void CleanupParticleSystemModule()
     GlobalCallbacks::Get().cullLights.Unregister(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr);
     SetParticleModuleRenderStep(nullptr);
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    if (s_TRSInterest >= 0)
-        dispatch.UnregisterSystem(s_TRSInterest);
-    if (s_LateTRSInterest >= 0)
-        dispatch.UnregisterSystem(s_LateTRSInterest);
-    s_TRSInterest = s_LateTRSInterest = -1;
-    if (s_HierarchyInterest >= 0)
-        GetTransformHierarchyChangeDispatch().UnregisterSystem(s_HierarchyInterest);
-    s_HierarchyInterest = -1;
+    if (s_Module.trsInterest >= 0)
+        dispatch.UnregisterSystem(s_Module.trsInterest);
+    if (s_Module.lateTrsInterest >= 0)
+        dispatch.UnregisterSystem(s_Module.lateTrsInterest);
+    s_Module.trsInterest = s_Module.lateTrsInterest = -1;
+    if (s_Module.hierarchyInterest >= 0)
+        GetTransformHierarchyChangeDispatch().UnregisterSystem(s_Module.hierarchyInterest);
+    s_Module.hierarchyInterest = -1;
     CleanupParticleSystemPropertyBinding();
-    if (s_Active != nullptr && s_Active->systems.empty())
+    if (s_Module.active != nullptr && s_Module.active->systems.empty())
     {
         CompleteRenderPreparations();
-        delete s_Active;
-        s_Active = nullptr;
+        delete s_Module.active;
+        s_Module.active = nullptr;
     }
 }
 
 void ParticleSystem::AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind)
 {
-    if (s_Active == nullptr)
+    if (s_Module.active == nullptr)
         return;
-    for (ParticleSystem* system : s_Active->systems)
+    for (ParticleSystem* system : s_Module.active->systems)
     {
         system->CompleteJob();
         GameObject* object = system->GetGameObjectPtr();
@@ -220,10 +219,10 @@ ParticleSystem::~ParticleSystem()
 {
     CompleteJob();
     // A parent's update job may be spawning into this system, and its list still names it.
-    if (m_Playback->updatedAsSubEmitter && s_Active != nullptr)
+    if (m_Playback->updatedAsSubEmitter && s_Module.active != nullptr)
     {
         CompleteAllJobs();
-        for (ParticleSystem* system : s_Active->systems)
+        for (ParticleSystem* system : s_Module.active->systems)
             std::erase_if(system->m_SubEmitters, [this](const SubEmitterLink& link) { return link.system == this; });
     }
     RemoveFromActiveList();
@@ -309,9 +308,9 @@ void ParticleSystem::AddToActiveList()
 
 void ParticleSystem::RemoveFromActiveList()
 {
-    if (m_ActiveIndex < 0 || s_Active == nullptr)
+    if (m_ActiveIndex < 0 || s_Module.active == nullptr)
         return;
-    std::vector<ParticleSystem*>& systems = s_Active->systems;
+    std::vector<ParticleSystem*>& systems = s_Module.active->systems;
     // The next system moves into the position; order is kept.
     systems.erase(systems.begin() + m_ActiveIndex);
     for (size_t i = static_cast<size_t>(m_ActiveIndex); i < systems.size(); ++i)
@@ -666,6 +665,31 @@ bool ParticleSystem::IsPlaying()
     return playback.playState == 1;
 }
 
+bool ParticleSystem::IsPaused()
+{
+    return GetPlayback().playState == 2;
+}
+
+bool ParticleSystem::IsStopped()
+{
+    return GetPlayback().playState == 0;
+}
+
+bool ParticleSystem::IsCulled() const
+{
+    return m_Playback->culled;
+}
+
+float ParticleSystem::GetDuration() const
+{
+    return m_Settings->lengthInSec;
+}
+
+float ParticleSystem::GetStartLifetime()
+{
+    return GetModules().initial.startLifetime.scalar;
+}
+
 float ParticleSystem::GetTime()
 {
     return GetPlayback().time;
@@ -889,7 +913,7 @@ bool ParticleSystem::ComputeProceduralOk() const
 
 void ParticleSystem::SetTransformInterests(bool on)
 {
-    if (m_TransformInterests == on || s_TRSInterest < 0)
+    if (m_TransformInterests == on || s_Module.trsInterest < 0)
         return;
     // Switched off on the transform they were switched on for, found by its ID: the component
     // may outlive it.
@@ -908,10 +932,10 @@ void ParticleSystem::SetTransformInterests(bool on)
     m_InterestTransformID = transform->GetInstanceID();
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     const int index = transform->GetHierarchyIndexInternal();
-    dispatch.SetSystemInterested(*hierarchy, index, s_TRSInterest, on);
-    dispatch.SetSystemInterested(*hierarchy, index, s_LateTRSInterest, on);
-    if (s_HierarchyInterest >= 0)
-        GetTransformHierarchyChangeDispatch().SetSystemInterested(*hierarchy, index, s_HierarchyInterest, on);
+    dispatch.SetSystemInterested(*hierarchy, index, s_Module.trsInterest, on);
+    dispatch.SetSystemInterested(*hierarchy, index, s_Module.lateTrsInterest, on);
+    if (s_Module.hierarchyInterest >= 0)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*hierarchy, index, s_Module.hierarchyInterest, on);
     m_TransformInterests = on;
 }
 

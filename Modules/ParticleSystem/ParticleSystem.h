@@ -1,16 +1,22 @@
 #pragma once
 
-#include "Modules/ParticleSystem/ParticleData.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
-#include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Modules/ParticleSystem/ExternalForcesModule.h"
+#include "Modules/ParticleSystem/SubModule.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Math/Vector3f.h"
 
 #include <vector>
 
 class Transform;
 class ActiveLightList;
+class Matrix4x4f;
+class ParticleData;
 struct LightCullingContext;
+struct ParticleColliderForce;
+struct ParticleSystemModuleBlock;
+struct ParticleSystemPlayback;
+struct ParticleSystemSettings;
 struct TransformRef;
 
 // One particle emitter: its main settings, playback state, modules and particles. Playing
@@ -44,15 +50,15 @@ public:
     void Clear(bool withChildren);
     void Emit(int count);
     bool IsPlaying();
-    bool IsPaused() { return GetPlayback().playState == 2; }
-    bool IsStopped() { return GetPlayback().playState == 0; }
+    bool IsPaused();
+    bool IsStopped();
     float GetTime();
     void SetTime(float time);
-    float GetDuration() const { return m_Settings->lengthInSec; }
+    float GetDuration() const;
     int GetParticleCount();
     void SetStartDelay(float seconds);
     void SetPlayOnAwake(bool value);
-    float GetStartLifetime() { return GetModules().initial.startLifetime.scalar; }
+    float GetStartLifetime();
     void SetStartLifetime(float value);
     void SetStartSpeed(float value);
     void SetSimulationSpeed(float value);
@@ -73,7 +79,7 @@ public:
     // the active list and, seen again, catches up the time it missed.
     void RendererBecameInvisible();
     void RendererBecameVisible();
-    bool IsCulled() const { return m_Playback->culled; }
+    bool IsCulled() const;
     // A culled system is off the list the frame's update refreshes: its moved transform reaches
     // its matrices (and so its renderer's bounds) here.
     void RefreshCulledTransform();

@@ -1,6 +1,8 @@
 // The shape, velocity, rotation, size and texture-sheet modules inside a playing system: the
 // core's emission and update call them in their order, and they load, save and animate.
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -55,6 +56,32 @@ void IParticleSystemModulePropertyBindings::Register(std::vector<Entry>& table, 
 {
     table.push_back({ParticleSystemPropertyBinding::KeyOf(path), this, isBool ? &PlainTypes::Bool : &PlainTypes::Float, index});
 }
+
+// Each module's bindings reach their module here, after the pending update.
+#define PARTICLE_MODULE_OF(Module, member)                                   \
+    template<>                                                               \
+    Module& ParticleModuleBindings<Module>::ModuleOf(ParticleSystem& system) \
+    {                                                                        \
+        return system.GetModules().member;                                   \
+    }
+PARTICLE_MODULE_OF(ClampVelocityModule, clampVelocity)
+PARTICLE_MODULE_OF(CollisionModule, collision)
+PARTICLE_MODULE_OF(ColorBySpeedModule, colorBySpeed)
+PARTICLE_MODULE_OF(ColorModule, color)
+PARTICLE_MODULE_OF(CustomDataModule, customData)
+PARTICLE_MODULE_OF(ExternalForcesModule, externalForces)
+PARTICLE_MODULE_OF(LightsModule, lights)
+PARTICLE_MODULE_OF(NoiseModule, noise)
+PARTICLE_MODULE_OF(RotationBySpeedModule, rotationBySpeed)
+PARTICLE_MODULE_OF(RotationModule, rotation)
+PARTICLE_MODULE_OF(ShapeModule, shape)
+PARTICLE_MODULE_OF(SizeBySpeedModule, sizeBySpeed)
+PARTICLE_MODULE_OF(SizeModule, size)
+PARTICLE_MODULE_OF(TrailModule, trail)
+PARTICLE_MODULE_OF(TriggerModule, trigger)
+PARTICLE_MODULE_OF(UVModule, uv)
+PARTICLE_MODULE_OF(VelocityModule, velocity)
+#undef PARTICLE_MODULE_OF
 
 void InitialModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {

@@ -5,6 +5,8 @@
 #include "Modules/ParticleSystem/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleTrailGeometry.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/2D/SpriteDrawing.h"

@@ -9,6 +9,8 @@
 #include "Content/Manifest/ParticleShapes.h"
 #include "Content/Manifest/Particles.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/Animation.h"

@@ -1,6 +1,8 @@
 // A system's update: the frame's scheduling of every system's step, the step loop and its
 // module passes, emission, the end of life and the sub-emitters.
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 
@@ -604,7 +606,7 @@ void ParticleSystem::RefreshChangedTransforms()
     ActiveParticleSystems& active = Active();
     std::vector<ParticleSystem*> changed;
     // Outside play mode the systems are stepped by hand: each takes its transform as it is.
-    const bool tracked = ::IsPlaying() && s_TRSInterest >= 0;
+    const bool tracked = ::IsPlaying() && s_Module.trsInterest >= 0;
     for (ParticleSystem* system : active.systems)
     {
         ParticleSystemPlayback& playback = *system->m_Playback;
@@ -620,7 +622,7 @@ void ParticleSystem::RefreshChangedTransforms()
     {
         dynamic_array<TransformRef> refs(kMemTempAlloc);
         dynamic_array<uint64_t> masks(kMemTempAlloc);
-        GetTransformChangeDispatch().GetChangedTransformsAndMasks((1ull << s_TRSInterest) | (1ull << s_LateTRSInterest), refs, masks);
+        GetTransformChangeDispatch().GetChangedTransformsAndMasks((1ull << s_Module.trsInterest) | (1ull << s_Module.lateTrsInterest), refs, masks);
         for (const TransformRef& ref : refs)
         {
             Transform* transform = ref.hierarchy->transforms[ref.index];
@@ -641,10 +643,10 @@ void ParticleSystem::RefreshChangedTransforms()
 
 void ParticleSystem::ApplyLateTransformChanges()
 {
-    if (s_LateTRSInterest < 0 || !::IsPlaying())
+    if (s_Module.lateTrsInterest < 0 || !::IsPlaying())
         return;
     dynamic_array<TransformRef> refs(kMemTempAlloc);
-    GetTransformChangeDispatch().GetChangedTransforms(s_LateTRSInterest, refs);
+    GetTransformChangeDispatch().GetChangedTransforms(s_Module.lateTrsInterest, refs);
     for (const TransformRef& ref : refs)
     {
         Transform* transform = ref.hierarchy->transforms[ref.index];

@@ -5,7 +5,6 @@
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include <string>
 
@@ -160,14 +159,14 @@ void RotationModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) co
             Register(table, (std::string("RotationModule.") + axis + leaf).c_str(), false, index++);
 }
 
-float RotationModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float RotationModulePropertyBindings::ReadModuleValue(RotationModule& m, int index) const
 {
-    return ReadRotation(system.GetModules().rotation, index);
+    return ReadRotation(m, index);
 }
 
-void RotationModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void RotationModulePropertyBindings::WriteModuleValue(RotationModule& m, int index, float value) const
 {
-    WriteRotation(system.GetModules().rotation, index, value);
+    WriteRotation(m, index, value);
 }
 
 void RotationBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
@@ -181,17 +180,15 @@ void RotationBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& ta
     Register(table, "RotationBySpeedModule.range.y", false, 8);
 }
 
-float RotationBySpeedModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float RotationBySpeedModulePropertyBindings::ReadModuleValue(RotationBySpeedModule& m, int index) const
 {
-    const RotationBySpeedModule& m = system.GetModules().rotationBySpeed;
     if (index == 7 || index == 8)
         return index == 7 ? m.range.x : m.range.y;
     return ReadRotation(m, index);
 }
 
-void RotationBySpeedModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void RotationBySpeedModulePropertyBindings::WriteModuleValue(RotationBySpeedModule& m, int index, float value) const
 {
-    RotationBySpeedModule& m = system.GetModules().rotationBySpeed;
     if (index == 7 || index == 8)
     {
         (index == 7 ? m.range.x : m.range.y) = value;

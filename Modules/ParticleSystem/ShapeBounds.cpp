@@ -29,6 +29,37 @@ void TransformBox(const Matrix4x4f& m, Vector3f& lo, Vector3f& hi)
 
 void ShapeModule::ComputeEmissionBounds(Vector3f& lo, Vector3f& hi, const Vector3f& emitterScale, float travel[2]) const
 {
+    ShapeVolumeBounds(lo, hi);
+    const Quaternionf q = PlacementRotation();
+    Matrix4x4f placed;
+    placed.SetTRS(m_Position, q, m_Scale);
+    TransformBox(placed, lo, hi);
+    for (int a = 0; a < 3; ++a)
+    {
+        lo[a] *= emitterScale[a];
+        hi[a] *= emitterScale[a];
+    }
+    Vector3f dLo, dHi;
+    StartDirectionBounds(dLo, dHi, travel);
+    if (dLo.x > dHi.x)
+        return;
+    Matrix4x4f turn;
+    turn.SetTR(Vector3f(0, 0, 0), q);
+    TransformBox(turn, dLo, dHi);
+    const float p0 = travel[0], p1 = travel[1];
+    for (int a = 0; a < 3; ++a)
+    {
+        hi[a] = std::max(hi[a], hi[a] + p1 * dHi[a]);
+        lo[a] = std::min(lo[a], lo[a] + p1 * dLo[a]);
+        const float near = std::min(p0 * dLo[a], p0 * dHi[a]);
+        const float far = std::max(p0 * dLo[a], p0 * dHi[a]);
+        lo[a] = std::min(lo[a], near);
+        hi[a] = std::max(hi[a], far);
+    }
+}
+
+void ShapeModule::ShapeVolumeBounds(Vector3f& lo, Vector3f& hi) const
+{
     const float R = radius.value;
     const float L = length;
     const float alpha = ((angle / 360.0f) * 2.0f) * 3.14159274f;
@@ -83,6 +114,10 @@ void ShapeModule::ComputeEmissionBounds(Vector3f& lo, Vector3f& hi, const Vector
     default:
         break;
     }
+}
+
+Quaternionf ShapeModule::PlacementRotation() const
+{
     // q = qz * qy * qx: x is turned first here, unlike in the emission.
     Quaternionf axes[3];
     for (int a = 0; a < 3; ++a)
@@ -92,19 +127,16 @@ void ShapeModule::ComputeEmissionBounds(Vector3f& lo, Vector3f& hi, const Vector
         axes[a] = Quaternionf(0, 0, 0, c);
         axes[a][a] = s;
     }
-    Quaternionf q = axes[2] * axes[1] * axes[0];
+    const Quaternionf q = axes[2] * axes[1] * axes[0];
     const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    q = length2 > 1e-30f ? q / std::sqrt(length2) : Quaternionf(0, 0, 0, 1);
-    Matrix4x4f placed;
-    placed.SetTRS(m_Position, q, m_Scale);
-    TransformBox(placed, lo, hi);
-    for (int a = 0; a < 3; ++a)
-    {
-        lo[a] *= emitterScale[a];
-        hi[a] *= emitterScale[a];
-    }
-    // The box of the start directions.
-    Vector3f dLo(INFINITY, INFINITY, INFINITY), dHi(-INFINITY, -INFINITY, -INFINITY);
+    return length2 > 1e-30f ? q / std::sqrt(length2) : Quaternionf(0, 0, 0, 1);
+}
+
+void ShapeModule::StartDirectionBounds(Vector3f& dLo, Vector3f& dHi, float travel[2]) const
+{
+    const float alpha = ((angle / 360.0f) * 2.0f) * 3.14159274f;
+    dLo = Vector3f(INFINITY, INFINITY, INFINITY);
+    dHi = Vector3f(-INFINITY, -INFINITY, -INFINITY);
     const float s = std::sin(alpha);
     if (randomDirectionAmount > 0.0f)
     {
@@ -155,19 +187,4 @@ void ShapeModule::ComputeEmissionBounds(Vector3f& lo, Vector3f& hi, const Vector
         default:
             break;
         }
-    if (dLo.x > dHi.x)
-        return;
-    Matrix4x4f turn;
-    turn.SetTR(Vector3f(0, 0, 0), q);
-    TransformBox(turn, dLo, dHi);
-    const float p0 = travel[0], p1 = travel[1];
-    for (int a = 0; a < 3; ++a)
-    {
-        hi[a] = std::max(hi[a], hi[a] + p1 * dHi[a]);
-        lo[a] = std::min(lo[a], lo[a] + p1 * dLo[a]);
-        const float near = std::min(p0 * dLo[a], p0 * dHi[a]);
-        const float far = std::max(p0 * dLo[a], p0 * dHi[a]);
-        lo[a] = std::min(lo[a], near);
-        hi[a] = std::max(hi[a], far);
-    }
 }

@@ -2,6 +2,8 @@
 
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Runtime/Transform/Transform.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

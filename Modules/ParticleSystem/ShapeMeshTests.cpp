@@ -1,6 +1,8 @@
 // Mesh shapes: particles start on a mesh's vertices, edges or triangles, the surface follows the
 // mesh's changes, and unusable meshes warn.
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"

@@ -3,7 +3,6 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -646,9 +645,8 @@ void ShapeModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
         Register(table, kShapePaths[index], index == 0 || index == 17 || index == 21 || index == 22, index);
 }
 
-float ShapeModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float ShapeModulePropertyBindings::ReadModuleValue(ShapeModule& m, int index) const
 {
-    const ShapeModule& m = system.GetModules().shape;
     switch (index)
     {
     case 0:
@@ -707,9 +705,8 @@ float ShapeModulePropertyBindings::ReadValue(ParticleSystem& system, int index) 
     return 0.0f;
 }
 
-void ShapeModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void ShapeModulePropertyBindings::WriteModuleValue(ShapeModule& m, int index, float value) const
 {
-    ShapeModule& m = system.GetModules().shape;
     const auto speed = [value](MinMaxCurve& curve, bool minimum) {
         (minimum ? curve.minScalar : curve.scalar) = value;
         curve.UpdateSplitCubic();

@@ -183,6 +183,11 @@ public:
 
 private:
     void ClampFields();
+    // The emission bounds' parts: the shape's own volume, the rotation that places it, and the
+    // box of the start directions (empty for none; random directions make the travel symmetric).
+    void ShapeVolumeBounds(Vector3f& lo, Vector3f& hi) const;
+    Quaternionf PlacementRotation() const;
+    void StartDirectionBounds(Vector3f& lo, Vector3f& hi, float travel[2]) const;
     template<class Generator>
     void BlockLoop(const ShapeEmission& e, ParticleData& particles, float randomDirection, Generator&& generate);
 };

@@ -3,7 +3,6 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include <string>
 
@@ -138,14 +137,14 @@ void SizeModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
             Register(table, (std::string("SizeModule.") + axis + leaf).c_str(), false, index++);
 }
 
-float SizeModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float SizeModulePropertyBindings::ReadModuleValue(SizeModule& m, int index) const
 {
-    return ReadSize(system.GetModules().size, index);
+    return ReadSize(m, index);
 }
 
-void SizeModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void SizeModulePropertyBindings::WriteModuleValue(SizeModule& m, int index, float value) const
 {
-    WriteSize(system.GetModules().size, index, value);
+    WriteSize(m, index, value);
 }
 
 void SizeBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
@@ -159,17 +158,15 @@ void SizeBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table)
     Register(table, "SizeBySpeedModule.range.y", false, 8);
 }
 
-float SizeBySpeedModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float SizeBySpeedModulePropertyBindings::ReadModuleValue(SizeBySpeedModule& m, int index) const
 {
-    SizeBySpeedModule& m = system.GetModules().sizeBySpeed;
     if (index == 7 || index == 8)
         return index == 7 ? m.range.x : m.range.y;
     return ReadSize(m, index);
 }
 
-void SizeBySpeedModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void SizeBySpeedModulePropertyBindings::WriteModuleValue(SizeBySpeedModule& m, int index, float value) const
 {
-    SizeBySpeedModule& m = system.GetModules().sizeBySpeed;
     if (index == 7 || index == 8)
     {
         (index == 7 ? m.range.x : m.range.y) = value;

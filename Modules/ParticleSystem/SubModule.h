@@ -2,11 +2,23 @@
 
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
 class ParticleSystem;
+
+// The start values an emission on behalf of a parent particle imposes; neutral otherwise.
+struct InheritedStartValues
+{
+    uint32_t color = 0xFFFFFFFFu;
+    Vector3f sizeScale = Vector3f(1, 1, 1);
+    Vector3f rotationOffset = Vector3f(0, 0, 0);
+    Vector3f axisOfRotation = Vector3f(0, 0, 0);
+    float lifetimeScale = 1.0f;
+    uint32_t tag = 0;
+};
 
 enum SubEmitterType : int32_t
 {

@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
 #include <string>
 
@@ -161,9 +161,8 @@ void TrailModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
     }
 }
 
-float TrailModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float TrailModulePropertyBindings::ReadModuleValue(TrailModule& m, int index) const
 {
-    TrailModule& m = system.GetModules().trail;
     switch (index)
     {
     case 0:
@@ -190,9 +189,8 @@ float TrailModulePropertyBindings::ReadValue(ParticleSystem& system, int index) 
     return 0.0f;
 }
 
-void TrailModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void TrailModulePropertyBindings::WriteModuleValue(TrailModule& m, int index, float value) const
 {
-    TrailModule& m = system.GetModules().trail;
     switch (index)
     {
     case 0:

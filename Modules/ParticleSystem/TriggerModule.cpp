@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 
@@ -63,39 +63,28 @@ void TriggerModule::Clamp()
     radiusScale = std::max(radiusScale, 0.0001f);
 }
 
-void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, float dt) const
+namespace
 {
-    p.triggerParticles[kInside].clear();
-    p.triggerParticles[kOutside].clear();
-    const size_t count = p.Count();
-    if (first >= count || (inside == kIgnore && outside == kIgnore && enter == kIgnore && exit == kIgnore))
-        return;
-    p.SetUsesTriggerInside(NeedsInsideState());
-    std::vector<const Zizav::Component*> colliders, colliders2D;
-    for (const PPtr<Zizav::Component>& shape : collisionShapes)
+// The 3D and 2D colliders the referenced shapes stand for.
+void GatherTriggerColliders(const PPtr<Zizav::Component>* shapes, int shapeCount, std::vector<const Zizav::Component*>& colliders,
+    std::vector<const Zizav::Component*>& colliders2D)
+{
+    for (int s = 0; s < shapeCount; ++s)
     {
         bool is2D = false;
-        if (const Zizav::Component* collider = TriggerColliderOf(shape, is2D))
+        if (const Zizav::Component* collider = TriggerColliderOf(shapes[s], is2D))
             (is2D ? colliders2D : colliders).push_back(collider);
     }
-    const bool bits = p.UsesTriggerInside();
-    if (colliders.empty() && colliders2D.empty())
-    {
-        if (bits)
-        {
-            for (size_t i = 0; i < count; ++i)
-            {
-                if (p.triggerInside[i] == 0)
-                    continue;
-                if (exit == kCallback)
-                    p.triggerParticles[kExit].push_back(static_cast<int32_t>(i));
-                else if (exit == kKill)
-                    p.aliveTimePercent[i] = 100.0f;
-            }
-            std::fill(p.triggerInside.begin(), p.triggerInside.end(), 0u);
-        }
-        return;
-    }
+}
+
+// Which of the particles [first, count) overlap the colliders this step, each as its index
+// shifted left by one with the overlap in the lowest bit. The physics sees each particle from
+// where it was a step ago to where it is, in world space, as a sphere of its size.
+std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, const ParticleData& p,
+    size_t first, float dt, float radiusScale, const std::vector<const Zizav::Component*>& colliders,
+    const std::vector<const Zizav::Component*>& colliders2D)
+{
+    const size_t count = p.Count();
     const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
     const Matrix4x4f& toWorld = playback.simulationMatrix;
     std::vector<ParticleTriggerBlock> blocks((count - first + 3) / 4);
@@ -149,6 +138,47 @@ void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, cons
         for (int lane = 0; lane < 4; ++lane)
             if (static_cast<size_t>(block.index[lane]) < count)
                 results.push_back((static_cast<uint32_t>(block.index[lane]) << 1) | static_cast<uint32_t>(block.result[lane] & 1));
+    return results;
+}
+}
+
+void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, float dt) const
+{
+    p.triggerParticles[kInside].clear();
+    p.triggerParticles[kOutside].clear();
+    const size_t count = p.Count();
+    if (first >= count || (inside == kIgnore && outside == kIgnore && enter == kIgnore && exit == kIgnore))
+        return;
+    p.SetUsesTriggerInside(NeedsInsideState());
+    std::vector<const Zizav::Component*> colliders, colliders2D;
+    GatherTriggerColliders(collisionShapes, kShapeCount, colliders, colliders2D);
+    if (colliders.empty() && colliders2D.empty())
+    {
+        ExitEveryParticle(p);
+        return;
+    }
+    ApplyTriggerActions(p, OverlapTriggerColliders(settings, playback, p, first, dt, radiusScale, colliders, colliders2D));
+}
+
+void TriggerModule::ExitEveryParticle(ParticleData& p) const
+{
+    if (!p.UsesTriggerInside())
+        return;
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        if (p.triggerInside[i] == 0)
+            continue;
+        if (exit == kCallback)
+            p.triggerParticles[kExit].push_back(static_cast<int32_t>(i));
+        else if (exit == kKill)
+            p.aliveTimePercent[i] = 100.0f;
+    }
+    std::fill(p.triggerInside.begin(), p.triggerInside.end(), 0u);
+}
+
+void TriggerModule::ApplyTriggerActions(ParticleData& p, const std::vector<uint32_t>& results) const
+{
+    const bool bits = p.UsesTriggerInside();
     const auto each = [&](auto&& f) {
         for (uint32_t r : results)
             f(static_cast<size_t>(r >> 1), (r & 1) != 0);
@@ -201,16 +231,14 @@ void TriggerModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) con
     Register(table, "TriggerModule.radiusScale", false, 1);
 }
 
-float TriggerModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float TriggerModulePropertyBindings::ReadModuleValue(TriggerModule& m, int index) const
 {
-    TriggerModule& m = system.GetModules().trigger;
     return index == 0 ? (m.enabled ? 1.0f : 0.0f) : index == 1 ? m.radiusScale
                                                                : 0.0f;
 }
 
-void TriggerModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void TriggerModulePropertyBindings::WriteModuleValue(TriggerModule& m, int index, float value) const
 {
-    TriggerModule& m = system.GetModules().trigger;
     if (index == 0)
         m.enabled = BoundBool(value);
     else if (index == 1)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 class ParticleData;
 struct ParticleSystemSettings;
@@ -49,6 +50,12 @@ public:
     int32_t enter;
     int32_t exit;
     float radiusScale;
+
+private:
+    // With no collider to test: every particle inside leaves.
+    void ExitEveryParticle(ParticleData& particles) const;
+    // The callbacks, kills and kept inside states of this step's overlaps (index << 1 | inside).
+    void ApplyTriggerActions(ParticleData& particles, const std::vector<uint32_t>& results) const;
 };
 
 template<class TransferFunction>

@@ -3,7 +3,6 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderData.h"
@@ -188,9 +187,8 @@ void UVModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
     Register(table, "UVModule.startFrame.minScalar", false, 4);
 }
 
-float UVModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float UVModulePropertyBindings::ReadModuleValue(UVModule& m, int index) const
 {
-    const UVModule& m = system.GetModules().uv;
     switch (index)
     {
     case 0:
@@ -208,9 +206,8 @@ float UVModulePropertyBindings::ReadValue(ParticleSystem& system, int index) con
     }
 }
 
-void UVModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void UVModulePropertyBindings::WriteModuleValue(UVModule& m, int index, float value) const
 {
-    UVModule& m = system.GetModules().uv;
     if (index == 0)
     {
         m.enabled = BoundBool(value);

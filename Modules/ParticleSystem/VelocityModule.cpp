@@ -4,7 +4,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>
@@ -196,9 +196,8 @@ void VelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) co
             Register(table, (std::string("VelocityModule.") + curve + leaf).c_str(), false, index++);
 }
 
-float VelocityModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+float VelocityModulePropertyBindings::ReadModuleValue(VelocityModule& m, int index) const
 {
-    VelocityModule& m = system.GetModules().velocity;
     if (index == 0)
         return m.enabled ? 1.0f : 0.0f;
     if (MinMaxCurve* curve = VelocityCurve(m, index))
@@ -206,9 +205,8 @@ float VelocityModulePropertyBindings::ReadValue(ParticleSystem& system, int inde
     return 0.0f;
 }
 
-void VelocityModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+void VelocityModulePropertyBindings::WriteModuleValue(VelocityModule& m, int index, float value) const
 {
-    VelocityModule& m = system.GetModules().velocity;
     if (index == 0)
     {
         m.enabled = BoundBool(value);

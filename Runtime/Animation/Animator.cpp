@@ -227,26 +227,10 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_DeltaPosition(0, 0, 0)
     , m_DeltaRotation(0, 0, 0, 1)
     , m_Velocity(0, 0, 0)
-    , m_MatchStartTime(-1.0f)
-    , m_MatchEndTime(-1.0f)
-    , m_MatchLastTime(0)
-    , m_MatchStateHash(-1)
-    , m_MatchBodyPart(kMatchRoot)
-    , m_MatchPosition(0, 0, 0)
-    , m_MatchRotation(0, 0, 0, 1)
-    , m_MatchPositionWeight(1, 1, 1)
-    , m_MatchRotationWeight(0)
-    , m_MatchInterrupted(false)
     , m_Pending(true)
     , m_IsVisible(true)
     , m_Users(this)
-    , m_Recorder(label)
-    , m_RecorderMode(0)
-    , m_PendingRecorderDelta(0)
-    , m_RecorderTime(0)
-    , m_PlaybackRoot {Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)}
-    , m_HasPlaybackRoot(false)
-    , m_RecordedConstant(nullptr)
+    , m_Recording(label)
 {
 }
 
@@ -428,7 +412,7 @@ void Animator::ClearBindings()
     m_AvatarLink.Clear();
     m_ClipUsers.Clear();
     m_HasAnimationEvents = false;
-    m_RecorderMode = 0;
+    m_Recording.SetMode(0);
 }
 
 AnimationPlayableOutput* Animator::GetOutput() const
@@ -511,7 +495,7 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
     // our bindings then.
     if (output == m_Output)
     {
-        m_RecorderMode = 0;
+        m_Recording.SetMode(0);
         m_ControllerLink.Clear();
     }
     m_BoundOutputs.erase(at);
@@ -736,65 +720,32 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
     AnimatorStateInfo info;
     if (!GetCurrentStateInfo(0, info))
         return;
-    m_MatchStateHash = info.fullPathHash;
-    m_MatchStartTime = start < 0 ? 0.0f : start;
-    m_MatchEndTime = end;
-    m_MatchLastTime = m_MatchStartTime;
-    m_MatchPosition = position;
-    m_MatchRotation = Normalize(rotation);
-    m_MatchPositionWeight = positionWeight;
-    m_MatchRotationWeight = std::clamp(rotationWeight, 0.0f, 1.0f);
-    m_MatchBodyPart = bodyPart;
-    m_MatchInterrupted = false;
+    m_TargetMatch.Start(info.fullPathHash, position, rotation, positionWeight, rotationWeight, start, end, bodyPart);
 }
 
 void Animator::UpdateTargetMatching(float deltaTime)
 {
     AnimatorStateInfo info;
     const bool playing = GetCurrentStateInfo(0, info);
-    if (m_MatchStartTime >= 0 &&
-        (IsInTransition(0) || !playing ||
-            (info.shortNameHash != m_MatchStateHash && info.pathHash != m_MatchStateHash && info.fullPathHash != m_MatchStateHash)))
-        m_MatchInterrupted = true;
+    if (m_TargetMatch.IsActive() && (IsInTransition(0) || !m_TargetMatch.IsInMatchedState(playing, info)))
+        m_TargetMatch.Interrupt();
     GameObject* gameObject = GetGameObjectPtr();
-    if (!IsBound() || m_MatchStartTime < 0 || gameObject == nullptr)
+    if (!IsBound() || !m_TargetMatch.IsActive() || gameObject == nullptr)
         return;
-    if (!m_MatchInterrupted && info.normalizedTime < m_MatchStartTime)
-        return;
-    // The share of what is left of the window that this frame covers; all of it once the
-    // window is over or the match was interrupted.
-    const float from = std::max(m_MatchLastTime, m_MatchStartTime);
     float factor = 1.0f;
-    if (!m_MatchInterrupted && m_MatchEndTime > from)
-        factor = std::clamp((info.normalizedTime - from) / (m_MatchEndTime - from), 0.0f, 1.0f);
-    m_MatchLastTime = info.normalizedTime;
+    if (!m_TargetMatch.TakeFrame(info.normalizedTime, factor))
+        return;
     const Transform& transform = gameObject->GetTransform();
     // The body part where the last pose put it; the root stands in without a humanoid pose.
     Vector3f partPosition = transform.GetPosition();
     Quaternionf partRotation = transform.GetRotation();
-    if (m_MatchBodyPart != kMatchRoot && m_Output != nullptr)
+    if (m_TargetMatch.GetBodyPart() != kMatchRoot && m_Output != nullptr)
         if (const AnimationOutputBinding* binding = m_Output->GetBinding())
             if (const AvatarPoseBinding* pose = binding->GetAvatarPose())
-                pose->GetBodyPartTransform(m_MatchBodyPart, partPosition, partRotation);
-    const Vector3f gap = m_MatchPosition - (partPosition + m_DeltaPosition);
-    m_DeltaPosition += Vector3f(gap.x * m_MatchPositionWeight.x, gap.y * m_MatchPositionWeight.y, gap.z * m_MatchPositionWeight.z) * factor;
+                pose->GetBodyPartTransform(m_TargetMatch.GetBodyPart(), partPosition, partRotation);
+    m_TargetMatch.CorrectRootMotion(partPosition, partRotation, factor, m_DeltaPosition, m_DeltaRotation);
     m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
-    if (m_MatchRotationWeight > 0)
-    {
-        Quaternionf needed = Normalize(m_MatchRotation * Inverse(partRotation));
-        if (needed.w < 0)
-            needed = needed * -1.0f;
-        const float f = factor * m_MatchRotationWeight;
-        const Quaternionf identity(0, 0, 0, 1);
-        m_DeltaRotation = Normalize(Quaternionf(identity.x + (needed.x - identity.x) * f, identity.y + (needed.y - identity.y) * f,
-            identity.z + (needed.z - identity.z) * f, identity.w + (needed.w - identity.w) * f));
-    }
-    m_MatchInterrupted = false;
-    if (factor >= 1.0f)
-    {
-        m_MatchStartTime = -1.0f;
-        m_MatchStateHash = -1;
-    }
+    m_TargetMatch.EndFrame(factor);
 }
 
 void Animator::FireAnimationEvents()
@@ -818,24 +769,7 @@ void Animator::FireAnimationEvents()
 
 void Animator::PlayRecordedFrame(float deltaTime)
 {
-    // Recording with a negative speed runs back from the frame last played by the speed.
-    const float time = m_RecorderMode == 2 ? m_Recorder.GetPlaybackTime() + deltaTime * m_Speed : m_RecorderTime;
-    const void* workspace = nullptr;
-    const void* memory = nullptr;
-    m_Recorder.PlayFrame(time, workspace, memory);
-    if (workspace != nullptr)
-    {
-        std::memcpy(&m_PlaybackRoot, workspace, sizeof(m_PlaybackRoot));
-        m_HasPlaybackRoot = true;
-    }
-    // A frame of another controller's memory is refused: the node keeps its own.
-    RuntimeAnimatorController* controller = m_Controller;
-    if (memory != nullptr && controller != nullptr && controller->GetAsset() == m_RecordedConstant)
-        m_ControllerPlayable->RestoreRuntimeState(*static_cast<const vuzuriz::animation::ControllerRuntimeState*>(memory));
-    // A zero step puts the restored states' clips, times and weights on the graph.
-    const float step = m_PendingRecorderDelta;
-    m_PendingRecorderDelta = 0;
-    m_ControllerPlayable->UpdateStateMachines(step);
+    m_Recording.PlayFrame(deltaTime, m_Speed, m_Controller, *m_ControllerPlayable);
 }
 
 void Animator::RecordFrame(float deltaTime)
@@ -843,24 +777,8 @@ void Animator::RecordFrame(float deltaTime)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !IsBound())
         return;
-    RuntimeAnimatorController* controller = m_Controller;
-    const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
-    if (constant != m_RecordedConstant)
-    {
-        // Frames of the earlier data cannot be put back into this controller's memory.
-        if (m_Recorder.GetStartIndex() != -1)
-            m_Recorder.SetFrameCount(m_Recorder.GetFrameCount());
-        m_RecordedConstant = constant;
-    }
     const Transform& transform = gameObject->GetTransform();
-    const RecordedRoot root {transform.GetPosition(), transform.GetRotation()};
-    const vuzuriz::animation::ControllerRuntimeState* state = m_ControllerPlayable->GetRuntimeState();
-    vuzuriz::memory::VuzurizAllocator scratch(kMemTempAlloc);
-    vuzuriz::animation::ControllerRuntimeState* copy = vuzuriz::animation::CopyControllerRuntimeState(*state, scratch);
-    // The copy is one block whose offsets are relative, so the recorder may move it.
-    const size_t size = copy != nullptr ? vuzuriz::animation::ControllerRuntimeStateCopySize(*state) : 0;
-    m_Recorder.RecordFrame(deltaTime, &root, sizeof(root), copy, size);
-    vuzuriz::animation::DestroyControllerRuntimeStateCopy(copy, scratch);
+    m_Recording.RecordFrame(deltaTime, transform.GetPosition(), transform.GetRotation(), m_Controller, *m_ControllerPlayable);
 }
 
 void Animator::RootMotionStage()
@@ -871,8 +789,10 @@ void Animator::RootMotionStage()
     // Played back, the root stands where the frame recorded it; no one else moves it.
     if (IsInRecorderPlayback())
     {
-        if (m_ApplyRootMotion && m_HasPlaybackRoot)
-            gameObject->GetTransform().SetPositionAndRotation(m_PlaybackRoot.position, Normalize(m_PlaybackRoot.rotation));
+        Vector3f position;
+        Quaternionf rotation;
+        if (m_ApplyRootMotion && m_Recording.GetPlaybackRoot(position, rotation))
+            gameObject->GetTransform().SetPositionAndRotation(position, Normalize(rotation));
         return;
     }
     bool handled = false;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/Animation/AnimatorRecording.h"
+#include "Runtime/Animation/AnimatorTargetMatch.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
@@ -165,7 +166,7 @@ public:
     // without one); a part outside 0 to 5 is refused.
     void MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,
         int bodyPart = kMatchRoot);
-    bool IsMatchingTarget() const { return m_MatchStartTime >= 0; }
+    bool IsMatchingTarget() const { return m_TargetMatch.IsActive(); }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
     bool IsVisible() const { return m_IsVisible; }
@@ -184,13 +185,13 @@ public:
     // speed while recording plays the frames back from the newest, by the speed. Playing back
     // (mode 1 or a negative speed) puts the controller and, with root motion applied, the root
     // back at the frame of the playback time, and advances nothing.
-    AvatarPlayback& GetRecorder() { return m_Recorder; }
-    int GetRecorderMode() const { return m_RecorderMode; }
-    void SetRecorderMode(int mode) { m_RecorderMode = mode; }
-    bool IsInRecorderPlayback() const { return m_RecorderMode == 1 || (m_RecorderMode == 2 && m_Speed < 0); }
+    AvatarPlayback& GetRecorder() { return m_Recording.GetRecorder(); }
+    int GetRecorderMode() const { return m_Recording.GetMode(); }
+    void SetRecorderMode(int mode) { m_Recording.SetMode(mode); }
+    bool IsInRecorderPlayback() const { return m_Recording.IsPlayingBack(m_Speed); }
     // The time mode 1 plays back.
-    float GetRecorderTime() const { return m_RecorderTime; }
-    void SetRecorderTime(float time) { m_RecorderTime = time; }
+    float GetRecorderTime() const { return m_Recording.GetTime(); }
+    void SetRecorderTime(float time) { m_Recording.SetTime(time); }
 
     // Parameters by name hash; answers a ParameterResult.
     int SetFloat(int32_t id, float value);
@@ -364,37 +365,12 @@ private:
     Vector3f m_DeltaPosition;
     Quaternionf m_DeltaRotation;
     Vector3f m_Velocity;
-    // Target matching: no match while the start time is negative.
-    float m_MatchStartTime;
-    float m_MatchEndTime;
-    // Layer 0's state time when matching last ran.
-    float m_MatchLastTime;
-    int32_t m_MatchStateHash;
-    int32_t m_MatchBodyPart;
-    Vector3f m_MatchPosition;
-    Quaternionf m_MatchRotation;
-    Vector3f m_MatchPositionWeight;
-    float m_MatchRotationWeight;
-    bool m_MatchInterrupted;
+    AnimatorTargetMatch m_TargetMatch;
     // Set while a newly visible animator still owes a full update (culling mode 2).
     bool m_Pending;
     bool m_IsVisible;
     // Instance IDs of the renderers whose visibility events reach us.
     std::vector<int32_t> m_TrackedRenderers;
     DependentList m_Users;
-    AvatarPlayback m_Recorder;
-    int32_t m_RecorderMode;
-    float m_PendingRecorderDelta;
-    float m_RecorderTime;
-    // What a frame holds of the workspace: the root's world position and rotation.
-    struct RecordedRoot
-    {
-        Vector3f position;
-        Quaternionf rotation;
-    };
-    RecordedRoot m_PlaybackRoot;
-    bool m_HasPlaybackRoot;
-    // The controller data the recorded frames' memory was copied from: frames of other data
-    // are not put back, and a recording on new data starts afresh.
-    const vuzuriz::animation::ControllerConstant* m_RecordedConstant;
+    AnimatorRecording m_Recording;
 };

@@ -256,7 +256,7 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
         PlayRecordedFrame(record.deltaTime);
     else
     {
-        m_HasPlaybackRoot = false;
+        m_Recording.ForgetPlaybackRoot();
         m_ControllerPlayable->EndPlayback();
         // Behaviours hear of sub-state machines in the middle of the state machines' advance,
         // so a controller with behaviours advances here, in the batch's order; so does one whose
@@ -691,7 +691,7 @@ void Animator::WriteStage(EvaluateJobRecord& record)
             QueueTransformHierarchy(*hierarchy);
         // The frame is recorded once its pose is written; a failed recording is the
         // recorder's to report.
-        if (m_RecorderMode == 2 && m_Speed >= 0 && IsBound())
+        if (m_Recording.GetMode() == 2 && m_Speed >= 0 && IsBound())
             RecordFrame(record.deltaTime);
     }
     m_StateFlags &= ~kInWriteStage;

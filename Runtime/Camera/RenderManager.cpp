@@ -48,31 +48,16 @@ RenderManager::~RenderManager()
     SetNuboRenderObjectList(nullptr);
     // A behaviour that leaves later must not write into this head.
     while (!m_OnRenderObject.IsEmptyHead())
-        m_OnRenderObject.next->Unlink();
+        m_OnRenderObject.Next()->Unlink();
 }
 
 void RenderManager::InvokeOnRenderObject()
 {
-    if (m_OnRenderObject.IsEmptyHead())
-        return;
-    // Each behaviour goes back to the list before its call, so one that leaves (or destroys
-    // itself) during the call unlinks from the right list.
-    BehaviourListNode pending;
-    pending.MakeHead();
-    pending.next = m_OnRenderObject.next;
-    pending.prev = m_OnRenderObject.prev;
-    pending.next->prev = &pending;
-    pending.prev->next = &pending;
-    m_OnRenderObject.MakeHead();
-    while (!pending.IsEmptyHead())
-    {
-        BehaviourListNode* node = pending.next;
-        node->Unlink();
-        node->InsertBefore(m_OnRenderObject);
-        NuboBehaviour* behaviour = static_cast<NuboBehaviour*>(node->owner);
+    VisitListedBehaviours(m_OnRenderObject, [](Behaviour* listed) {
+        NuboBehaviour* behaviour = static_cast<NuboBehaviour*>(listed);
         if (behaviour->IsActive())
             behaviour->CallOnRenderObject();
-    }
+    });
 }
 
 RenderManager& GetRenderManager()

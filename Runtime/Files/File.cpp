@@ -22,6 +22,15 @@ void MakePathEntry(FileSystemEntry& entry, const EngineString& path, bool resolv
     FileSystem& fileSystem = GetFileSystem();
     fileSystem.MakeEntry(entry, resolve ? fileSystem.ToAbsolute(path.c_str()).c_str() : path.c_str());
 }
+
+// What ask answers of the entry for the path.
+template<class Ask>
+auto AskPathEntry(const EngineString& path, Ask ask, bool resolve = true)
+{
+    FileSystemEntry entry;
+    MakePathEntry(entry, path, resolve);
+    return ask(entry);
+}
 }
 
 File::File()
@@ -121,30 +130,26 @@ bool File::Close()
 
 bool IsDirectoryCreated(const EngineString& path)
 {
-    FileSystemEntry entry;
-    MakePathEntry(entry, path);
-    return entry.handler->Exists(entry) && entry.handler->IsDirectory(entry);
+    return AskPathEntry(path, [](FileSystemEntry& entry) { return entry.handler->Exists(entry) && entry.handler->IsDirectory(entry); });
 }
 
 bool IsFileCreated(const EngineString& path)
 {
-    FileSystemEntry entry;
-    MakePathEntry(entry, path);
-    return !entry.handler->IsDirectory(entry) && entry.handler->Exists(entry);
+    return AskPathEntry(path, [](FileSystemEntry& entry) { return !entry.handler->IsDirectory(entry) && entry.handler->Exists(entry); });
 }
 
 bool CreateDirectory(const EngineString& path)
 {
-    FileSystemEntry entry;
-    MakePathEntry(entry, path);
-    if (entry.handler->Exists(entry))
-        return entry.handler->IsDirectory(entry);
-    errno = 0;
-    if (entry.handler->CreateAsDir(entry))
-        return true;
-    const int error = errno;
-    ConsolePrintf("CreateDirectory '%s' failed: %s (current dir: %s)\n", entry.path.c_str(), std::strerror(error), GetCurrentDirectory().c_str());
-    return false;
+    return AskPathEntry(path, [](FileSystemEntry& entry) {
+        if (entry.handler->Exists(entry))
+            return entry.handler->IsDirectory(entry);
+        errno = 0;
+        if (entry.handler->CreateAsDir(entry))
+            return true;
+        const int error = errno;
+        ConsolePrintf("CreateDirectory '%s' failed: %s (current dir: %s)\n", entry.path.c_str(), std::strerror(error), GetCurrentDirectory().c_str());
+        return false;
+    });
 }
 
 bool CreateDirectoryRecursive(const EngineString& path)
@@ -169,23 +174,18 @@ bool DeleteFileOrDirectory(const EngineString& path)
 
 uint64_t GetFileLength(const EngineString& path)
 {
-    FileSystemEntry entry;
-    MakePathEntry(entry, path);
-    return entry.accessorHandler->Size(entry);
+    return AskPathEntry(path, [](FileSystemEntry& entry) { return entry.accessorHandler->Size(entry); });
 }
 
 bool SetFileFlags(const EngineString& path, uint32_t mask, uint32_t values)
 {
-    FileSystemEntry entry;
-    MakePathEntry(entry, path);
-    return entry.handler->SetAttributes(entry, mask, values);
+    return AskPathEntry(path, [&](FileSystemEntry& entry) { return entry.handler->SetAttributes(entry, mask, values); });
 }
 
 bool IsFileLocked(const EngineString& path)
 {
-    FileSystemEntry entry;
-    MakePathEntry(entry, path, false);
-    return entry.handler->IsLocked(entry);
+    return AskPathEntry(
+        path, [](FileSystemEntry& entry) { return entry.handler->IsLocked(entry); }, false);
 }
 
 bool ReadFromFile(const EngineString& path, void* buffer, uint64_t position, size_t size)

@@ -116,20 +116,7 @@ void BehaviourListNode::Unlink()
         bucket->Release(*this);
         return;
     }
-    if (prev == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = nullptr;
-    next = nullptr;
-}
-
-void BehaviourListNode::InsertBefore(BehaviourListNode& position)
-{
-    prev = position.prev;
-    next = &position;
-    position.prev->next = this;
-    position.prev = this;
+    RemoveFromList();
 }
 
 BaseBehaviourManager::~BaseBehaviourManager()
@@ -219,7 +206,7 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*call)())
                     Scripting::LogException(exception, instanceID, nullptr);
             }
             else if (BehaviourListNode* node = entry.node)
-                (node->owner->*call)();
+                (node->GetOwner()->*call)();
         }
     }
 }

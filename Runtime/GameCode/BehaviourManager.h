@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
 #include <map>
@@ -10,13 +11,10 @@ class Behaviour;
 struct BehaviourManagerBucket;
 
 // A behaviour's membership of one list, embedded in the behaviour: either an intrusive circular
-// list (prev and next set; also the head of one, owner null) or a behaviour manager, which keeps
+// list of behaviour nodes (also the head of one, owner null) or a behaviour manager, which keeps
 // the node's entry in an array of its own (bucket set). Neither: in no list.
-struct BehaviourListNode
+struct BehaviourListNode : ListNode<Behaviour>
 {
-    BehaviourListNode* prev = nullptr;
-    BehaviourListNode* next = nullptr;
-    Behaviour* owner = nullptr;
     // While in a manager: the bucket of its execution order, the entry's place there, and
     // whether that place is in the bucket's pending array.
     BehaviourManagerBucket* bucket = nullptr;
@@ -24,23 +22,33 @@ struct BehaviourListNode
     bool pending = false;
 
     BehaviourListNode() = default;
-    explicit BehaviourListNode(Behaviour* owner_)
-        : owner(owner_) {}
-    BehaviourListNode(const BehaviourListNode&) = delete;
-    BehaviourListNode& operator=(const BehaviourListNode&) = delete;
+    explicit BehaviourListNode(Behaviour* owner)
+        : ListNode<Behaviour>(owner) {}
 
-    bool IsInList() const { return prev != nullptr || bucket != nullptr; }
+    Behaviour* GetOwner() const { return GetData(); }
+    bool IsInList() const { return ListNode<Behaviour>::IsInList() || bucket != nullptr; }
     // Leaves the list or the manager the node is in.
     void Unlink();
-    // Links this node in right before position (for a head: at the tail).
-    void InsertBefore(BehaviourListNode& position);
-    void MakeHead()
-    {
-        prev = this;
-        next = this;
-    }
-    bool IsEmptyHead() const { return next == this; }
+    // Every node of a list headed by a behaviour node is one.
+    BehaviourListNode* Next() const { return static_cast<BehaviourListNode*>(GetNext()); }
+    bool IsEmptyHead() const { return GetNext() == this; }
 };
+
+// Hands each behaviour listed under head to visit, in order. Each goes back to the end of the
+// list before its call, so one that leaves (or destroys itself) during a call unlinks from the
+// right list, and one that joins during the walk waits for the next.
+template<class Visit>
+void VisitListedBehaviours(BehaviourListNode& head, Visit visit)
+{
+    BehaviourListNode pending;
+    pending.TakeElementsOf(head);
+    while (!pending.IsEmptyHead())
+    {
+        BehaviourListNode& node = *pending.Next();
+        node.InsertBefore(head);
+        visit(node.GetOwner());
+    }
+}
 
 // The behaviours that want one kind of per-frame call, by execution order (ascending), each
 // order in insertion order. Behaviours added during a pass wait in a pending array until the

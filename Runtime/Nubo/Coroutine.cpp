@@ -171,24 +171,6 @@ void ProcessCurrent(Coroutine* coroutine)
 }
 }
 
-void CoroutineListNode::Unlink()
-{
-    if (prev == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = nullptr;
-    next = nullptr;
-}
-
-void CoroutineListNode::InsertBefore(CoroutineListNode& position)
-{
-    prev = position.prev;
-    next = &position;
-    position.prev->next = this;
-    position.prev = this;
-}
-
 const char* Coroutine::GetName() const
 {
     return method != nullptr ? scripting_method_get_name(method) : "";
@@ -215,7 +197,7 @@ int CreateCoroutine(NuboBehaviour& behaviour, ScriptingObjectPtr enumerator, Scr
     coroutine->owner = &behaviour;
     coroutine->references = 1;
     *record = coroutine;
-    coroutine->InsertBefore(behaviour.GetCoroutineList());
+    behaviour.GetCoroutineList().push_back(coroutine->listNode);
 
     bool raised = false;
     Coroutine::Run(coroutine, &raised);
@@ -301,7 +283,7 @@ void Coroutine::Release(void* userData)
         coroutine->waitingFor = nullptr;
         target->continueWhenFinished = nullptr;
     }
-    coroutine->Unlink();
+    coroutine->listNode.RemoveFromList();
     coroutine->enumerator.ReleaseAndClear();
     if (coroutine->managedReference == 0)
     {
@@ -318,7 +300,7 @@ void Coroutine::Release(void* userData)
 
 void Coroutine::Stop(Coroutine* coroutine)
 {
-    coroutine->Unlink();
+    coroutine->listNode.RemoveFromList();
     coroutine->owner = nullptr;
     if (Coroutine* target = coroutine->waitingFor)
     {
@@ -350,7 +332,7 @@ void Coroutine::ReleaseFromScript(Coroutine* coroutine)
     coroutine->scriptObject.ReleaseAndClear();
     if (coroutine->references > 0)
         return;
-    if (coroutine->IsInList())
+    if (coroutine->listNode.IsInList())
         LogString("coroutine->IsInList()", 0, "", 0, kLogModeError);
     FreeRecord(coroutine);
 }

@@ -2,34 +2,20 @@
 
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
 
 class NuboBehaviour;
 class Object;
 
-// A link of a behaviour's circular list of running coroutines; the behaviour holds the head.
-struct CoroutineListNode
-{
-    CoroutineListNode* prev = nullptr;
-    CoroutineListNode* next = nullptr;
-
-    bool IsInList() const { return prev != nullptr; }
-    void MakeHead()
-    {
-        prev = this;
-        next = this;
-    }
-    bool IsEmptyHead() const { return next == this; }
-    void Unlink();
-    void InsertBefore(CoroutineListNode& position);
-};
-
 // One running coroutine of a behaviour: the script enumerator it steps, what it waits for,
 // and a reference count (one per pending continuation, one per running step, one held by the
 // starter until the first step returns). Main thread only.
-struct Coroutine : CoroutineListNode
+struct Coroutine
 {
+    // The coroutine's place in its behaviour's list of running coroutines.
+    ListNode<Coroutine> listNode {this};
     ScriptingGCHandle enumerator;
     ScriptingMethodPtr method = nullptr; // names the coroutine; null when started from an enumerator
     ScriptingMethodPtr moveNext = nullptr;

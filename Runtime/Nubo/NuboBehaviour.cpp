@@ -185,7 +185,6 @@ NuboBehaviour::NuboBehaviour(MemLabelId label, ObjectCreationMode mode)
     , m_Destroying(0)
     , m_AudioFilter(nullptr)
 {
-    m_Coroutines.MakeHead();
 }
 
 NuboBehaviour::~NuboBehaviour()

@@ -159,7 +159,7 @@ public:
     void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
     void StopCoroutineRecord(Coroutine* coroutine);
     void StopAllCoroutines();
-    CoroutineListNode& GetCoroutineList() { return m_Coroutines; }
+    List<Coroutine>& GetCoroutineList() { return m_Coroutines; }
     int GetCoroutineCount() const;
 
     static void InitializeClass();
@@ -195,7 +195,7 @@ private:
     EngineString m_Name;
     NuboScriptCache* m_ScriptCache;
     const ScriptingMethodPtr* m_Methods;
-    CoroutineListNode m_Coroutines;
+    List<Coroutine> m_Coroutines;
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;

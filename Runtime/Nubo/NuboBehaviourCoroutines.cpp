@@ -59,10 +59,7 @@ void LogInactive(const NuboBehaviour& behaviour, const EngineString& message)
 
 int NuboBehaviour::GetCoroutineCount() const
 {
-    int count = 0;
-    for (const CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines; node = node->next)
-        ++count;
-    return count;
+    return static_cast<int>(m_Coroutines.size_slow());
 }
 
 void NuboBehaviour::CancelDelayedContinues(bool (*match)(Coroutine* record, void* data), void* data)
@@ -125,9 +122,9 @@ void NuboBehaviour::StopListedCoroutines(bool (*match)(Coroutine* record, void* 
     for (;;)
     {
         Coroutine* found = nullptr;
-        for (CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines && found == nullptr; node = node->next)
-            if (match(static_cast<Coroutine*>(node), data))
-                found = static_cast<Coroutine*>(node);
+        for (ListNode<Coroutine>* node = m_Coroutines.begin(); node != m_Coroutines.end() && found == nullptr; node = node->GetNext())
+            if (match(node->GetData(), data))
+                found = node->GetData();
         if (found == nullptr)
             return;
         Coroutine::Stop(found);
@@ -147,12 +144,12 @@ void NuboBehaviour::StopCoroutineRecord(Coroutine* coroutine)
 
 void NuboBehaviour::StopAllCoroutines()
 {
-    if (m_Coroutines.IsEmptyHead())
+    if (m_Coroutines.empty())
         return;
     if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
         delayed->CancelCallDelayed(GetInstanceID(), &Coroutine::Continue, nullptr, nullptr);
-    while (!m_Coroutines.IsEmptyHead())
-        Coroutine::Stop(static_cast<Coroutine*>(m_Coroutines.next));
+    while (!m_Coroutines.empty())
+        Coroutine::Stop(m_Coroutines.first()->GetData());
 }
 
 // --- Internal calls ----------------------------------------------------------------------

@@ -117,15 +117,15 @@ protected:
     void RenderObjects()
     {
         std::vector<NuboBehaviour*> listed;
-        for (BehaviourListNode* node = renderObjects.next; node != &renderObjects; node = node->next)
-            listed.push_back(static_cast<NuboBehaviour*>(node->owner));
+        for (BehaviourListNode* node = renderObjects.Next(); node != &renderObjects; node = node->Next())
+            listed.push_back(static_cast<NuboBehaviour*>(node->GetOwner()));
         for (NuboBehaviour* behaviour : listed)
             behaviour->CallOnRenderObject();
     }
     int Listed(const BehaviourListNode& head) const
     {
         int count = 0;
-        for (const BehaviourListNode* node = head.next; node != &head; node = node->next)
+        for (const BehaviourListNode* node = head.Next(); node != &head; node = node->Next())
             ++count;
         return count;
     }
@@ -142,7 +142,7 @@ TEST_F(NuboBehaviourDispatchTests, RenderObjectBehavioursJoinTheListWhileEnabled
     AddScript(gameObject, MakeScript("Recorder"));
     // Only the script with the method is listed.
     ASSERT_EQ(Listed(renderObjects), 1);
-    EXPECT_EQ(renderObjects.next->owner, &painter);
+    EXPECT_EQ(renderObjects.Next()->GetOwner(), &painter);
     TakeDispatchCalls();
 
     RenderObjects();

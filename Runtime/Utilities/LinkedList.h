@@ -52,6 +52,20 @@ public:
         m_Next = this;
     }
 
+    // Makes this node the sentinel of the elements of another head, in their order, and leaves
+    // that head empty.
+    void TakeElementsOf(ListNode& head)
+    {
+        MakeHead();
+        if (&head == this || head.m_Next == &head)
+            return;
+        m_Next = head.m_Next;
+        m_Prev = head.m_Prev;
+        m_Next->m_Prev = this;
+        m_Prev->m_Next = this;
+        head.MakeHead();
+    }
+
 private:
     ListNode* m_Prev;
     ListNode* m_Next;

@@ -20,6 +20,34 @@ std::vector<int> ValuesOf(const List<Item>& list)
     return values;
 }
 
+// A head takes another's elements in order and leaves it empty; from an empty head it is empty.
+TEST(LinkedList, AHeadTakesTheElementsOfAnotherInTheirOrder)
+{
+    Item a {1}, b {2}, c {3};
+    ListNode<Item> source;
+    source.MakeHead();
+    for (Item* item : {&a, &b, &c})
+        item->node.InsertBefore(source);
+    ListNode<Item> taker;
+    taker.TakeElementsOf(source);
+    EXPECT_EQ(source.GetNext(), &source);
+    std::vector<int> values;
+    for (ListNode<Item>* node = taker.GetNext(); node != &taker; node = node->GetNext())
+        values.push_back(node->GetData()->value);
+    EXPECT_EQ(values, (std::vector<int> {1, 2, 3}));
+    EXPECT_EQ(taker.GetPrev(), &c.node);
+
+    ListNode<Item> empty;
+    empty.MakeHead();
+    ListNode<Item> second;
+    second.TakeElementsOf(empty);
+    EXPECT_EQ(second.GetNext(), &second);
+    EXPECT_EQ(empty.GetNext(), &empty);
+    // The elements go back before the taker goes away.
+    while (taker.GetNext() != &taker)
+        taker.GetNext()->RemoveFromList();
+}
+
 TEST(LinkedList, InsertingMovesANodeFromAnotherListAndBeforeItselfChangesNothing)
 {
     Item a {1}, b {2}, c {3};

@@ -145,19 +145,7 @@ void AddAirLevels(std::vector<Level>& levels)
     Level level {Air::kLevelName, Air::kLevelName, {}, {}, {}, {}, {}, {kMotorWheel, kCanopy, kWing}, {2, 1, 1}, layout, solution, {kMotorWheel}, 7.0f, kCanopy,
         {Block {kWindArea, "Wind", {Air::kWindAreaCenter[0], Air::kWindAreaCenter[1], Air::kWindAreaCenter[2]}, 0.0f, {1.0f, 1.0f, 1.0f}},
             Block {kObstacle, "Bump", {18.0f, 0.1f, 0.0f}, 0.0f, {1.0f, 0.2f, 4.0f}}}};
-    const float groundLength = goalX + 26.0f;
-    const float ground[3] = {groundLength * 0.5f - 10.0f, Meadow::kGroundCenter[1], Meadow::kGroundCenter[2]};
-    const float groundSize[3] = {groundLength, Meadow::kGroundSize[1], Meadow::kGroundSize[2]};
-    const float goal[3] = {goalX, Meadow::kGoalCenter[1], Meadow::kGoalCenter[2]};
-    const float pickup[3] = {goalX - 6.0f, Meadow::kPickupPosition[1], Meadow::kPickupPosition[2]};
-    for (int i = 0; i < 3; ++i)
-    {
-        level.groundCenter[i] = ground[i];
-        level.groundSize[i] = groundSize[i];
-        level.goalCenter[i] = goal[i];
-        level.goalSize[i] = Meadow::kGoalSize[i];
-        level.pickup[i] = pickup[i];
-    }
+    PlaceGroundGoalAndPickup(level, goalX);
     levels.push_back(level);
 }
 }

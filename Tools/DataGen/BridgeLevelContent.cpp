@@ -52,18 +52,7 @@ void AddBridgeLevel(std::vector<Level>& levels)
             Block {kBrook, "Brook", {(Bridge::kBridgeStartX + endX) * 0.5f, brookTop - brookDepth * 0.5f, 0.0f}, 0.0f, {endX - Bridge::kBridgeStartX, brookDepth, 1.0f}}}};
     // The near bank reaches from behind the start to the bridge.
     const float left = -10.0f;
-    const float ground[3] = {(left + Bridge::kBridgeStartX) * 0.5f, Meadow::kGroundCenter[1], Meadow::kGroundCenter[2]};
-    const float groundSize[3] = {Bridge::kBridgeStartX - left, Meadow::kGroundSize[1], Meadow::kGroundSize[2]};
-    const float goal[3] = {Bridge::kGoalX, Meadow::kGoalCenter[1], Meadow::kGoalCenter[2]};
-    const float pickup[3] = {Bridge::kGoalX - 5.0f, Meadow::kPickupPosition[1], Meadow::kPickupPosition[2]};
-    for (int i = 0; i < 3; ++i)
-    {
-        level.groundCenter[i] = ground[i];
-        level.groundSize[i] = groundSize[i];
-        level.goalCenter[i] = goal[i];
-        level.goalSize[i] = Meadow::kGoalSize[i];
-        level.pickup[i] = pickup[i];
-    }
+    PlaceGroundGoalAndPickup(level, (left + Bridge::kBridgeStartX) * 0.5f, Bridge::kBridgeStartX - left, Bridge::kGoalX, Bridge::kGoalX - 5.0f);
     levels.push_back(level);
 }
 }

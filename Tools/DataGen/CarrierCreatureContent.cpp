@@ -4,6 +4,7 @@
 #include "Content/Manifest/Particles.h"
 #include "Content/Manifest/SpriteSheet.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"

@@ -3,6 +3,7 @@
 #include "Content/Manifest/Character.h"
 #include "Content/Manifest/Level.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/2D/Sprite.h"

@@ -43,19 +43,7 @@ std::vector<Unit> Driven(std::vector<Unit> extra)
 Level Make(const char* name, const char* title, float goalX, int newPart, std::vector<int> types, std::vector<int> counts, std::vector<Unit> extra, std::vector<Block> blocks)
 {
     Level level {name, title, {}, {}, {}, {}, {}, std::move(types), std::move(counts), Base(), Driven(std::move(extra)), {PartTypes::kMotorWheel}, 30.0f, newPart, std::move(blocks)};
-    const float groundLength = goalX + 26.0f;
-    const float ground[3] = {groundLength * 0.5f - 10.0f, Meadow::kGroundCenter[1], Meadow::kGroundCenter[2]};
-    const float groundSize[3] = {groundLength, Meadow::kGroundSize[1], Meadow::kGroundSize[2]};
-    const float goal[3] = {goalX, Meadow::kGoalCenter[1], Meadow::kGoalCenter[2]};
-    const float pickup[3] = {goalX - 6.0f, Meadow::kPickupPosition[1], Meadow::kPickupPosition[2]};
-    for (int i = 0; i < 3; ++i)
-    {
-        level.groundCenter[i] = ground[i];
-        level.groundSize[i] = groundSize[i];
-        level.goalCenter[i] = goal[i];
-        level.goalSize[i] = Meadow::kGoalSize[i];
-        level.pickup[i] = pickup[i];
-    }
+    PlaceGroundGoalAndPickup(level, goalX);
     return level;
 }
 
@@ -88,12 +76,7 @@ std::vector<Level> MakeLevels()
     std::vector<Level> levels;
     // The first level is the meadow as it always was: its ground, goal and pickup.
     Level meadow = Make("Meadow", "Meadow", Meadow::kGoalCenter[0], kMotorWheel, {kFrameBox, kMotorWheel, kWheel, kConnector}, {2, 2, 2, 2}, {}, {});
-    for (int i = 0; i < 3; ++i)
-    {
-        meadow.groundCenter[i] = Meadow::kGroundCenter[i];
-        meadow.groundSize[i] = Meadow::kGroundSize[i];
-        meadow.pickup[i] = Meadow::kPickupPosition[i];
-    }
+    PlaceGroundGoalAndPickup(meadow, Meadow::kGroundCenter[0], Meadow::kGroundSize[0], Meadow::kGoalCenter[0], Meadow::kPickupPosition[0]);
     levels.push_back(meadow);
     levels.push_back(Make("Brook", "Brook", 18.0f, kWheel, {kFrameBox, kMotorWheel, kWheel}, {1, 2, 1}, {{1, 0, kWheel, 0, 0, false}}, {}));
     levels.push_back(Make(Manifest::ObjectText::kShapedLevelName, Manifest::ObjectText::kShapedLevelName, 16.0f, kConnector, {kFrameBox, kMotorWheel, kConnector}, {1, 2, 2}, {{3, 1, kConnector, 0, 0, false}}, {TextShapedBump(8.0f, 0.2f)}));
@@ -124,6 +107,28 @@ std::vector<Level> MakeLevels()
     AddBridgeLevel(levels);
     return levels;
 }
+}
+
+void PlaceGroundGoalAndPickup(Level& level, float groundCenterX, float groundLength, float goalX, float pickupX, float pickupLift)
+{
+    const float ground[3] = {groundCenterX, Meadow::kGroundCenter[1], Meadow::kGroundCenter[2]};
+    const float groundSize[3] = {groundLength, Meadow::kGroundSize[1], Meadow::kGroundSize[2]};
+    const float goal[3] = {goalX, Meadow::kGoalCenter[1], Meadow::kGoalCenter[2]};
+    const float pickup[3] = {pickupX, Meadow::kPickupPosition[1] + pickupLift, Meadow::kPickupPosition[2]};
+    for (int i = 0; i < 3; ++i)
+    {
+        level.groundCenter[i] = ground[i];
+        level.groundSize[i] = groundSize[i];
+        level.goalCenter[i] = goal[i];
+        level.goalSize[i] = Meadow::kGoalSize[i];
+        level.pickup[i] = pickup[i];
+    }
+}
+
+void PlaceGroundGoalAndPickup(Level& level, float goalX, float pickupLift)
+{
+    const float groundLength = goalX + 26.0f;
+    PlaceGroundGoalAndPickup(level, groundLength * 0.5f - 10.0f, groundLength, goalX, goalX - kPickupBeforeGoal, pickupLift);
 }
 
 const std::vector<Level>& Levels()

@@ -96,6 +96,13 @@ struct Level
 };
 
 const std::vector<Level>& Levels();
+// Lays the level's ground (centred at groundCenterX, groundLength long), its goal at goalX and
+// its pickup at pickupX, raised by pickupLift, at the meadow's heights, depths and goal size.
+void PlaceGroundGoalAndPickup(Level& level, float groundCenterX, float groundLength, float goalX, float pickupX, float pickupLift = 0.0f);
+// The usual ground: from 10 behind the start to 16 past the goal, the pickup 6 before the goal.
+void PlaceGroundGoalAndPickup(Level& level, float goalX, float pickupLift = 0.0f);
+inline constexpr float kPickupBeforeGoal = 6.0f;
+
 // The stars the four regular levels of each group must hold together to open its bonus level,
 // one for each group of five levels.
 inline constexpr int kStarRequirements[] = {4, 8, 8, 8, 8};

@@ -5,6 +5,7 @@
 #include "Content/Manifest/Particles.h"
 #include "Modules/ParticleSystem/LegacyParticles.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -3,6 +3,7 @@
 #include "Content/Manifest/Sparkler.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Math/Vector3f.h"

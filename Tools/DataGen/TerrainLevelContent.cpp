@@ -140,21 +140,8 @@ Level MakeTerrainLevel(const char* name, float goalX, int newPart, std::vector<i
     solution.insert(solution.end(), given.begin(), given.end());
     solution.insert(solution.end(), extra.begin(), extra.end());
     Level level {name, name, {}, {}, {}, {}, {}, std::move(types), std::move(counts), std::move(layout), std::move(solution), std::move(activate), targetTime, newPart, std::move(blocks), std::move(hills)};
-    const float groundLength = goalX + 26.0f;
-    const float ground[3] = {groundLength * 0.5f - 10.0f, Meadow::kGroundCenter[1], Meadow::kGroundCenter[2]};
-    const float groundSize[3] = {groundLength, Meadow::kGroundSize[1], Meadow::kGroundSize[2]};
-    const float goal[3] = {goalX, Meadow::kGoalCenter[1], Meadow::kGoalCenter[2]};
     // The pickup floats above the ground or hill under it, where the machine passes.
-    const float pickupX = goalX - 6.0f;
-    const float pickup[3] = {pickupX, Meadow::kPickupPosition[1] + HillHeightAt(level.hills, pickupX), Meadow::kPickupPosition[2]};
-    for (int i = 0; i < 3; ++i)
-    {
-        level.groundCenter[i] = ground[i];
-        level.groundSize[i] = groundSize[i];
-        level.goalCenter[i] = goal[i];
-        level.goalSize[i] = Meadow::kGoalSize[i];
-        level.pickup[i] = pickup[i];
-    }
+    PlaceGroundGoalAndPickup(level, goalX, HillHeightAt(level.hills, goalX - kPickupBeforeGoal));
     return level;
 }
 

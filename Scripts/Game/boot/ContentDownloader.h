@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 // What the boot watches of the content downloader: its two flags and its progress event.
 namespace Cobblecart
@@ -24,16 +25,12 @@ public:
     }
     static void add_Progress(System::Object* target, ProgressHandler handler);
     static void remove_Progress(System::Object* target, ProgressHandler handler);
-    static std::int32_t get_ProgressHandlerCount() { return s_Count; }
+    static std::int32_t get_ProgressHandlerCount() { return s_Progress.Count(); }
     static void RaiseProgress(double done, double total, std::int32_t firstCount, std::int32_t secondCount);
 
 private:
-    static constexpr std::int32_t kCapacity = 8;
     static inline bool s_Running = false;
     static inline bool s_Finished = true;
-    // Static data is a root of the collector.
-    static inline System::Object* s_Targets[kCapacity] = {};
-    static inline ProgressHandler s_Handlers[kCapacity] = {};
-    static inline std::int32_t s_Count = 0;
+    static inline HandlerList<double, double, std::int32_t, std::int32_t> s_Progress;
 };
 }

@@ -38,50 +38,10 @@ void GameServices::ReportLogin(System::String* document)
 
 namespace
 {
-constexpr std::int32_t kServiceHandlerCapacity = 16;
-using ServiceHandler = void (*)(System::Object*);
-
-void AddServiceHandler(System::Object** targets, ServiceHandler* handlers, std::int32_t& count, System::Object* target, ServiceHandler handler)
+void AddServiceHandler(HandlerList<>& handlers, System::Object* target, HandlerList<>::Handler handler)
 {
-    for (std::int32_t i = 0; i < count; ++i)
-        if (targets[i] == target && handlers[i] == handler)
-            return;
-    if (count < kServiceHandlerCapacity)
-    {
-        targets[count] = target;
-        handlers[count++] = handler;
-    }
-}
-
-void RemoveServiceHandler(System::Object** targets, ServiceHandler* handlers, std::int32_t& count, System::Object* target, ServiceHandler handler)
-{
-    for (std::int32_t i = 0; i < count; ++i)
-        if (targets[i] == target && handlers[i] == handler)
-        {
-            for (std::int32_t j = i + 1; j < count; ++j)
-            {
-                targets[j - 1] = targets[j];
-                handlers[j - 1] = handlers[j];
-            }
-            --count;
-            targets[count] = nullptr;
-            handlers[count] = nullptr;
-            return;
-        }
-}
-
-void RaiseServiceHandlers(System::Object* const* targets, const ServiceHandler* handlers, std::int32_t count)
-{
-    // A listener may remove itself while it is told.
-    System::Object* heldTargets[kServiceHandlerCapacity];
-    ServiceHandler heldHandlers[kServiceHandlerCapacity];
-    for (std::int32_t i = 0; i < count; ++i)
-    {
-        heldTargets[i] = targets[i];
-        heldHandlers[i] = handlers[i];
-    }
-    for (std::int32_t i = 0; i < count; ++i)
-        heldHandlers[i](heldTargets[i]);
+    if (!handlers.Contains(target, handler))
+        handlers.Add(target, handler);
 }
 }
 
@@ -90,7 +50,7 @@ void GameServices::set_IsReady(bool ready)
     const bool became = ready && !s_Ready;
     s_Ready = ready;
     if (became)
-        RaiseServiceHandlers(s_ReadyTargets, s_ReadyHandlers, s_ReadyCount);
+        s_ReadyHandlers.Send();
 }
 
 void GameServices::set_BackendClient(BackendClient* client)
@@ -104,45 +64,45 @@ void GameServices::set_BackendClient(BackendClient* client)
 void GameServices::add_Notice(std::int32_t notice, System::Object* target, ReadyHandler handler)
 {
     if (notice >= 0 && notice < kNoticeCount)
-        AddServiceHandler(s_NoticeTargets[notice], s_NoticeHandlers[notice], s_NoticeCounts[notice], target, handler);
+        AddServiceHandler(s_NoticeHandlers[notice], target, handler);
 }
 
 void GameServices::remove_Notice(std::int32_t notice, System::Object* target, ReadyHandler handler)
 {
     if (notice >= 0 && notice < kNoticeCount)
-        RemoveServiceHandler(s_NoticeTargets[notice], s_NoticeHandlers[notice], s_NoticeCounts[notice], target, handler);
+        s_NoticeHandlers[notice].Remove(target, handler);
 }
 
 void GameServices::RaiseNotice(std::int32_t notice)
 {
     if (notice >= 0 && notice < kNoticeCount)
-        RaiseServiceHandlers(s_NoticeTargets[notice], s_NoticeHandlers[notice], s_NoticeCounts[notice]);
+        s_NoticeHandlers[notice].Send();
 }
 
 void GameServices::add_Ready(System::Object* target, ReadyHandler handler)
 {
-    AddServiceHandler(s_ReadyTargets, s_ReadyHandlers, s_ReadyCount, target, handler);
+    AddServiceHandler(s_ReadyHandlers, target, handler);
 }
 
 void GameServices::remove_Ready(System::Object* target, ReadyHandler handler)
 {
-    RemoveServiceHandler(s_ReadyTargets, s_ReadyHandlers, s_ReadyCount, target, handler);
+    s_ReadyHandlers.Remove(target, handler);
 }
 
 void GameServices::MarkUnavailable()
 {
     s_MarkedUnavailable = true;
-    RaiseServiceHandlers(s_FailedTargets, s_FailedHandlers, s_FailedCount);
+    s_FailedHandlers.Send();
 }
 
 void GameServices::add_Failed(System::Object* target, ReadyHandler handler)
 {
-    AddServiceHandler(s_FailedTargets, s_FailedHandlers, s_FailedCount, target, handler);
+    AddServiceHandler(s_FailedHandlers, target, handler);
 }
 
 void GameServices::remove_Failed(System::Object* target, ReadyHandler handler)
 {
-    RemoveServiceHandler(s_FailedTargets, s_FailedHandlers, s_FailedCount, target, handler);
+    s_FailedHandlers.Remove(target, handler);
 }
 
 void GameServices::ReportLoginFailure()

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/Assets.h"
 #include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 // Named blocks of JSON configuration (sections), from the document the backend gives at login,
 // else from the cloud content service, else from the sealed copy the app carries in its
@@ -274,18 +275,12 @@ private:
     static inline BackendClient* s_BackendClient = nullptr;
     static inline Assets* s_ContentLoader = nullptr;
     static inline PrivacyWeb* s_PrivacyPage = nullptr;
-    static constexpr std::int32_t kReadyCapacity = 16;
-    static inline System::Object* s_ReadyTargets[kReadyCapacity] = {};
-    static inline ReadyHandler s_ReadyHandlers[kReadyCapacity] = {};
-    static inline std::int32_t s_ReadyCount = 0;
+    // Each handler is listed once, however often it is added.
+    static inline HandlerList<> s_ReadyHandlers;
     static inline bool s_HolderPresent = false;
     static inline bool s_MarkedUnavailable = false;
-    static inline System::Object* s_NoticeTargets[kNoticeCount][kReadyCapacity] = {};
-    static inline ReadyHandler s_NoticeHandlers[kNoticeCount][kReadyCapacity] = {};
-    static inline std::int32_t s_NoticeCounts[kNoticeCount] = {};
-    static inline System::Object* s_FailedTargets[kReadyCapacity] = {};
-    static inline ReadyHandler s_FailedHandlers[kReadyCapacity] = {};
-    static inline std::int32_t s_FailedCount = 0;
+    static inline HandlerList<> s_NoticeHandlers[kNoticeCount];
+    static inline HandlerList<> s_FailedHandlers;
 };
 
 class SealedFileReader

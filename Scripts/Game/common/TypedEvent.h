@@ -6,71 +6,96 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 
-// The game's static event channel, one per event type T: handlers added in order, each an
-// object with a function taking it and the event; Send runs them at once, in that order.
 namespace Cobblecart
 {
-template<class T>
-class TypedEvent
+// A list of handlers, each an object and a function taking it and the arguments, called in the
+// order they were added. Kept in static storage, a root of the collector, so the targets of its
+// static slots stay reachable; past those a handle keeps each target alive.
+template<class... Args>
+class HandlerList
 {
 public:
-    using Handler = void (*)(System::Object* target, const T& event);
+    using Handler = void (*)(System::Object* target, Args... args);
 
-    static void AddListener(System::Object* target, Handler handler)
+    constexpr HandlerList() = default;
+    void Add(System::Object* target, Handler handler)
     {
-        if (s_Count < kCapacity && s_Extra.empty())
-            s_Listeners[s_Count++] = Listener {target, handler};
-        else // past the static slots, a handle keeps the target alive for the collector
-            s_Extra.push_back(Extra {target != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0) : 0u, handler});
+        if (m_Count < kCapacity && m_Extra.empty())
+            m_Listeners[m_Count++] = Listener {target, handler};
+        else
+            m_Extra.push_back(Extra {target != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0) : 0u, handler});
     }
-    static void RemoveListener(System::Object* target, Handler handler)
+    // Removes the first entry of the target and the handler.
+    void Remove(System::Object* target, Handler handler)
     {
-        for (std::int32_t i = 0; i < s_Count; ++i)
-            if (s_Listeners[i].target == target && s_Listeners[i].handler == handler)
+        for (std::int32_t i = 0; i < m_Count; ++i)
+            if (m_Listeners[i].target == target && m_Listeners[i].handler == handler)
             {
-                for (std::int32_t j = i + 1; j < s_Count; ++j)
-                    s_Listeners[j - 1] = s_Listeners[j];
-                s_Listeners[--s_Count] = Listener {};
+                for (std::int32_t j = i + 1; j < m_Count; ++j)
+                    m_Listeners[j - 1] = m_Listeners[j];
+                m_Listeners[--m_Count] = Listener {};
                 return;
             }
-        for (auto it = s_Extra.begin(); it != s_Extra.end(); ++it)
+        for (auto it = m_Extra.begin(); it != m_Extra.end(); ++it)
             if (it->handler == handler && Target(*it) == target)
             {
                 if (it->handle != 0)
                     do2rur_gchandle_free(it->handle);
-                s_Extra.erase(it);
+                m_Extra.erase(it);
                 return;
             }
     }
-    static void Send(const T& event)
+    bool Contains(System::Object* target, Handler handler) const
     {
-        // A handler may remove itself (or add others) while the event is delivered.
+        for (std::int32_t i = 0; i < m_Count; ++i)
+            if (m_Listeners[i].target == target && m_Listeners[i].handler == handler)
+                return true;
+        for (const Extra& listener : m_Extra)
+            if (listener.handler == handler && Target(listener) == target)
+                return true;
+        return false;
+    }
+    void Clear()
+    {
+        for (std::int32_t i = 0; i < m_Count; ++i)
+            m_Listeners[i] = Listener {};
+        m_Count = 0;
+        for (const Extra& listener : m_Extra)
+            if (listener.handle != 0)
+                do2rur_gchandle_free(listener.handle);
+        m_Extra.clear();
+    }
+    std::int32_t Count() const { return m_Count + static_cast<std::int32_t>(m_Extra.size()); }
+    bool IsEmpty() const { return Count() == 0; }
+    // Calls every handler once with the arguments.
+    void Send(Args... args) const
+    {
+        // A handler may remove itself (or add others) while it is called.
         Listener snapshot[kCapacity];
-        const std::int32_t count = s_Count;
+        const std::int32_t count = m_Count;
         for (std::int32_t i = 0; i < count; ++i)
-            snapshot[i] = s_Listeners[i];
-        const std::vector<Extra> extra = s_Extra;
+            snapshot[i] = m_Listeners[i];
+        const std::vector<Extra> extra = m_Extra;
         for (std::int32_t i = 0; i < count; ++i)
-            snapshot[i].handler(snapshot[i].target, event);
+            snapshot[i].handler(snapshot[i].target, args...);
         for (const Extra& listener : extra)
             if (System::Object* target = Target(listener); target != nullptr || listener.handle == 0)
-                listener.handler(target, event);
+                listener.handler(target, args...);
     }
-    static std::int32_t ListenerCount() { return s_Count + static_cast<std::int32_t>(s_Extra.size()); }
-    // Delivers the event to the first handler added with the target only; false when it has none.
-    static bool SendToFirstOf(System::Object* target, const T& event)
+    // Calls the first handler added with the target only; false when it has none.
+    bool SendToFirstOf(System::Object* target, Args... args) const
     {
-        for (std::int32_t i = 0; i < s_Count; ++i)
-            if (s_Listeners[i].target == target)
+        for (std::int32_t i = 0; i < m_Count; ++i)
+            if (m_Listeners[i].target == target)
             {
-                const Listener chosen = s_Listeners[i];
-                chosen.handler(chosen.target, event);
+                const Listener chosen = m_Listeners[i];
+                chosen.handler(chosen.target, args...);
                 return true;
             }
-        for (const Extra& listener : std::vector<Extra>(s_Extra))
+        for (const Extra& listener : std::vector<Extra>(m_Extra))
             if (Target(listener) == target)
             {
-                listener.handler(target, event);
+                listener.handler(target, args...);
                 return true;
             }
         return false;
@@ -93,11 +118,29 @@ private:
         return listener.handle == 0 ? nullptr : reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(listener.handle));
     }
     static constexpr std::int32_t kCapacity = 64;
-    // Static data is a root of the collector, so the targets stay reachable.
-    static inline Listener s_Listeners[kCapacity] {};
-    static inline std::int32_t s_Count = 0;
+    Listener m_Listeners[kCapacity] {};
+    std::int32_t m_Count = 0;
     // Added in order after the static slots filled; removed ones give their handle back.
-    static inline std::vector<Extra> s_Extra;
+    std::vector<Extra> m_Extra;
+};
+
+// The game's static event channel, one per event type T: handlers added in order, each an
+// object with a function taking it and the event; Send runs them at once, in that order.
+template<class T>
+class TypedEvent
+{
+public:
+    using Handler = typename HandlerList<const T&>::Handler;
+
+    static void AddListener(System::Object* target, Handler handler) { s_Listeners.Add(target, handler); }
+    static void RemoveListener(System::Object* target, Handler handler) { s_Listeners.Remove(target, handler); }
+    static void Send(const T& event) { s_Listeners.Send(event); }
+    static std::int32_t ListenerCount() { return s_Listeners.Count(); }
+    // Delivers the event to the first handler added with the target only; false when it has none.
+    static bool SendToFirstOf(System::Object* target, const T& event) { return s_Listeners.SendToFirstOf(target, event); }
+
+private:
+    static inline HandlerList<const T&> s_Listeners;
 };
 
 // The game's command codes sent on the channel of GameCommand.

@@ -78,3 +78,42 @@ TEST(TypedEvent, KeepsEveryListenerInOrderPastItsStaticSlots)
     EXPECT_TRUE(g_Heard.empty());
 }
 }
+
+namespace
+{
+std::vector<std::int32_t> g_Arguments;
+// Static data is a root of the collector.
+Cobblecart::HandlerList<std::int32_t> g_List;
+
+void RecordArgument(System::Object*, std::int32_t value)
+{
+    g_Arguments.push_back(value);
+}
+void RecordArgumentTwice(System::Object*, std::int32_t value)
+{
+    g_Arguments.push_back(value * 2);
+}
+
+// More handlers than its static slots, in order; Clear forgets every one of them.
+TEST(HandlerList, CallsEveryHandlerInOrderAndForgetsThemOnClear)
+{
+    constexpr int kHandlers = 70;
+    for (int i = 0; i < kHandlers; ++i)
+        g_List.Add(nullptr, i == kHandlers - 1 ? &RecordArgumentTwice : &RecordArgument);
+    EXPECT_EQ(g_List.Count(), kHandlers);
+    EXPECT_TRUE(g_List.Contains(nullptr, &RecordArgumentTwice));
+
+    g_Arguments.clear();
+    g_List.Send(3);
+    std::vector<std::int32_t> expected(kHandlers - 1, 3);
+    expected.push_back(6);
+    EXPECT_EQ(g_Arguments, expected);
+
+    g_List.Clear();
+    EXPECT_TRUE(g_List.IsEmpty());
+    EXPECT_FALSE(g_List.Contains(nullptr, &RecordArgumentTwice));
+    g_Arguments.clear();
+    g_List.Send(4);
+    EXPECT_TRUE(g_Arguments.empty());
+}
+}

@@ -107,26 +107,17 @@ void GameDataTable::MarkLoaded()
 {
     s_Loaded = true;
     // A listener removes itself as it runs.
-    const std::vector<Listener> listeners = s_Listeners;
-    for (const Listener& listener : listeners)
-        if (auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(listener.handle)))
-            listener.handler(target);
+    s_Listeners.Send();
 }
 
 void GameDataTable::add_OnLoaded(System::Object* target, LoadedHandler handler)
 {
-    s_Listeners.push_back(Listener {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), handler});
+    s_Listeners.Add(target, handler);
 }
 
 void GameDataTable::remove_OnLoaded(System::Object* target, LoadedHandler handler)
 {
-    for (auto it = s_Listeners.begin(); it != s_Listeners.end(); ++it)
-        if (it->handler == handler && reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(it->handle)) == target)
-        {
-            do2rur_gchandle_free(it->handle);
-            s_Listeners.erase(it);
-            return;
-        }
+    s_Listeners.Remove(target, handler);
 }
 
 void GameDataTable::Clear()

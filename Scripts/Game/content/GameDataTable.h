@@ -8,6 +8,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 // The game's remotely tuned tables: named tables of keyed values as texts, read by typed
 // lookups that fall back to the caller's default when a value is missing or does not read as
@@ -53,24 +54,19 @@ public:
     static T GetValueAs(const std::string& table, const std::string& key);
 
     // Whether the remote configuration has filled the tables; listeners added before hear it
-    // once, when it is marked loaded (a listener of a collected target is skipped).
+    // once, when it is marked loaded.
     using LoadedHandler = void (*)(System::Object* target);
     static bool get_IsLoaded() { return s_Loaded; }
     static void MarkLoaded();
     static void MarkUnloaded() { s_Loaded = false; }
     static void add_OnLoaded(System::Object* target, LoadedHandler handler);
     static void remove_OnLoaded(System::Object* target, LoadedHandler handler);
-    static std::int32_t get_LoadedListenerCount() { return static_cast<std::int32_t>(s_Listeners.size()); }
+    static std::int32_t get_LoadedListenerCount() { return s_Listeners.Count(); }
     DO2RUR_END
 
 private:
-    struct Listener
-    {
-        std::uint32_t handle;
-        LoadedHandler handler;
-    };
     static inline bool s_Loaded = false;
-    static inline std::vector<Listener> s_Listeners;
+    static inline HandlerList<> s_Listeners;
 };
 template<>
 std::int32_t GameDataTable::GetValueAs<std::int32_t>(const std::string& table, const std::string& key);

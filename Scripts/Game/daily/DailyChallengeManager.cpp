@@ -25,35 +25,6 @@
 
 namespace Cobblecart
 {
-void DailyListenerList::Add(System::Object* target, Handler handler)
-{
-    if (m_Count < kCapacity)
-        m_Listeners[m_Count++] = Listener {target, handler};
-}
-
-void DailyListenerList::Remove(System::Object* target, Handler handler)
-{
-    for (std::int32_t i = 0; i < m_Count; ++i)
-        if (m_Listeners[i].target == target && m_Listeners[i].handler == handler)
-        {
-            for (std::int32_t j = i + 1; j < m_Count; ++j)
-                m_Listeners[j - 1] = m_Listeners[j];
-            m_Listeners[--m_Count] = Listener {};
-            return;
-        }
-}
-
-void DailyListenerList::Invoke()
-{
-    // A listener may remove itself while it is called.
-    Listener snapshot[kCapacity];
-    const std::int32_t count = m_Count;
-    for (std::int32_t i = 0; i < count; ++i)
-        snapshot[i] = m_Listeners[i];
-    for (std::int32_t i = 0; i < count; ++i)
-        snapshot[i].handler(snapshot[i].target);
-}
-
 namespace
 {
 std::string DailyText(System::String* text)
@@ -139,7 +110,7 @@ void DailyChallengeManager::Initialize()
         Generate();
     initialized = true;
     profileName = System::String::New(GameProgress::get_ProfileName().c_str());
-    s_Initialized.Invoke();
+    s_Initialized.Send();
     s_Initialized.Clear();
     notificationsPending = true;
     OnClockReady();
@@ -445,7 +416,7 @@ void DailyChallengeManager::OnRefreshTimer(System::Object* target, std::int32_t)
 void DailyChallengeManager::Regenerate()
 {
     Generate();
-    s_Refreshed.Invoke();
+    s_Refreshed.Send();
 }
 
 std::array<std::vector<ChallengeEntry>, 5> DailyChallengeManager::BuildCandidateLists(std::int32_t kind)

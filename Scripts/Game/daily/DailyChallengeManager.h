@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/daily/DailyChallengeData.h"
 #include "Scripts/Game/daily/DailyLayoutTable.h"
 
@@ -23,28 +24,8 @@ struct LevelStartedEvent;
 struct ProfileLoadedEvent;
 struct TimersLoadedEvent;
 
-// Parameterless listeners, each an object and its function; kept in static storage, where the
-// collector sees the objects.
-class DailyListenerList
-{
-public:
-    using Handler = void (*)(System::Object* target);
-    void Add(System::Object* target, Handler handler);
-    void Remove(System::Object* target, Handler handler);
-    void Clear() { m_Count = 0; }
-    bool IsEmpty() const { return m_Count == 0; }
-    void Invoke();
-
-private:
-    static constexpr std::int32_t kCapacity = 16;
-    struct Listener
-    {
-        System::Object* target;
-        Handler handler;
-    };
-    Listener m_Listeners[kCapacity] {};
-    std::int32_t m_Count = 0;
-};
+// Parameterless listeners, each an object and its function; kept in static storage.
+using DailyListenerList = HandlerList<>;
 
 class DailyChallengeManager : public ZizavEngine::NuboBehaviour
 {

@@ -16,11 +16,8 @@ namespace GC = ZizavEngine::SocialPlatforms::GameCenter;
 
 namespace
 {
-// The Authenticated event's handlers (plain function pointers with their targets, the targets
-// kept where the collector sees them).
-constexpr std::int32_t kAuthenticatedSlots = 16;
-System::Object* s_AuthenticatedTargets[kAuthenticatedSlots] {};
-AuthenticatedHandler s_AuthenticatedHandlers[kAuthenticatedSlots] {};
+// The Authenticated event's handlers.
+HandlerList<bool> s_AuthenticatedHandlers;
 
 // The leaderboards whose loads run; their results are read when any load ends.
 plat::do2rur::Array<GC::GenericLeaderboard*>* s_Boards = nullptr;
@@ -250,9 +247,7 @@ void GameCenterService::OnAuthenticated(bool success)
 {
     if (success)
         ResendStoredProgress();
-    for (std::int32_t i = 0; i < kAuthenticatedSlots; ++i)
-        if (s_AuthenticatedHandlers[i] != nullptr)
-            s_AuthenticatedHandlers[i](s_AuthenticatedTargets[i], success);
+    s_AuthenticatedHandlers.Send(success);
 }
 
 void GameCenterService::ResendStoredProgress()
@@ -267,24 +262,13 @@ void GameCenterService::ResendStoredProgress()
 
 void GameCenterService::add_Authenticated(System::Object* target, AuthenticatedHandler handler)
 {
-    for (std::int32_t i = 0; i < kAuthenticatedSlots; ++i)
-        if (s_AuthenticatedHandlers[i] == nullptr)
-        {
-            s_AuthenticatedHandlers[i] = handler;
-            s_AuthenticatedTargets[i] = target;
-            return;
-        }
+    if (handler != nullptr)
+        s_AuthenticatedHandlers.Add(target, handler);
 }
 
 void GameCenterService::remove_Authenticated(System::Object* target, AuthenticatedHandler handler)
 {
-    for (std::int32_t i = 0; i < kAuthenticatedSlots; ++i)
-        if (s_AuthenticatedHandlers[i] == handler && s_AuthenticatedTargets[i] == target)
-        {
-            s_AuthenticatedHandlers[i] = nullptr;
-            s_AuthenticatedTargets[i] = nullptr;
-            return;
-        }
+    s_AuthenticatedHandlers.Remove(target, handler);
 }
 
 void GameCenterService::OnFlowState(System::Object* target, const FlowStateChangedEvent& event)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 // The scene loader's readiness: a static flag and the handlers told once when it becomes set.
 namespace Cobblecart
@@ -17,11 +18,7 @@ public:
     static void remove_Ready(System::Object* target, ReadyHandler handler);
 
 private:
-    static constexpr std::int32_t kCapacity = 16;
-    // Static data is a root of the collector.
     static inline bool s_Ready = false;
-    static inline System::Object* s_Targets[kCapacity] = {};
-    static inline ReadyHandler s_Handlers[kCapacity] = {};
-    static inline std::int32_t s_Count = 0;
+    static inline HandlerList<> s_Handlers;
 };
 }

@@ -159,6 +159,28 @@ void CloudWrite(const std::string& key, const std::string& text)
     CloudStorage::Set(System::String::New(key.c_str()), System::String::New(text.c_str()), nullptr, nullptr, nullptr);
 }
 
+// A typed read: with the local bit the store answers at once (and the callback hears it);
+// otherwise a cloud read with a callback waits for the answer, and the call returns
+// `notLocal`.
+template<class T, class Callback, class LocalRead, class CloudRead>
+T ReadProgress(std::int32_t location, Callback onValue, LocalRead readLocal, CloudRead fillCloudRead, const std::string& key, const T& notLocal)
+{
+    if (IsLocalLocation(location))
+    {
+        const T value = readLocal();
+        if (onValue != nullptr)
+            onValue(value);
+        return value;
+    }
+    if (IsCloudLocation(location) && onValue != nullptr)
+    {
+        PendingCloudRead read;
+        fillCloudRead(read);
+        SendCloudRead(key, std::move(read));
+    }
+    return notLocal;
+}
+
 std::string CloudFloatText(float value)
 {
     char text[32];
@@ -182,21 +204,13 @@ std::int32_t GameProgress::GetInt(const std::string& key, std::int32_t defaultVa
 
 std::int32_t GameProgress::GetInt(const std::string& key, std::int32_t defaultValue, std::int32_t location, IntCallback onValue)
 {
-    if (IsLocalLocation(location))
-    {
-        const std::int32_t value = s_Store != nullptr ? s_Store->GetInt(key, defaultValue) : defaultValue;
-        if (onValue != nullptr)
-            onValue(value);
-        return value;
-    }
-    if (IsCloudLocation(location) && onValue != nullptr)
-    {
-        PendingCloudRead read;
-        read.kind = PendingCloudRead::kInt;
-        read.intDefault = defaultValue, read.onInt = onValue;
-        SendCloudRead(key, std::move(read));
-    }
-    return 0;
+    return ReadProgress<std::int32_t>(
+        location, onValue, [&] { return s_Store != nullptr ? s_Store->GetInt(key, defaultValue) : defaultValue; },
+        [&](PendingCloudRead& read) {
+            read.kind = PendingCloudRead::kInt;
+            read.intDefault = defaultValue, read.onInt = onValue;
+        },
+        key, 0);
 }
 
 float GameProgress::GetFloat(const std::string& key, float defaultValue, std::int32_t location)
@@ -206,21 +220,13 @@ float GameProgress::GetFloat(const std::string& key, float defaultValue, std::in
 
 float GameProgress::GetFloat(const std::string& key, float defaultValue, std::int32_t location, FloatCallback onValue)
 {
-    if (IsLocalLocation(location))
-    {
-        const float value = s_Store != nullptr ? s_Store->GetFloat(key, defaultValue) : defaultValue;
-        if (onValue != nullptr)
-            onValue(value);
-        return value;
-    }
-    if (IsCloudLocation(location) && onValue != nullptr)
-    {
-        PendingCloudRead read;
-        read.kind = PendingCloudRead::kFloat;
-        read.floatDefault = defaultValue, read.onFloat = onValue;
-        SendCloudRead(key, std::move(read));
-    }
-    return 0.0f;
+    return ReadProgress<float>(
+        location, onValue, [&] { return s_Store != nullptr ? s_Store->GetFloat(key, defaultValue) : defaultValue; },
+        [&](PendingCloudRead& read) {
+            read.kind = PendingCloudRead::kFloat;
+            read.floatDefault = defaultValue, read.onFloat = onValue;
+        },
+        key, 0.0f);
 }
 
 bool GameProgress::GetBool(const std::string& key, bool defaultValue, std::int32_t location)
@@ -230,21 +236,13 @@ bool GameProgress::GetBool(const std::string& key, bool defaultValue, std::int32
 
 bool GameProgress::GetBool(const std::string& key, bool defaultValue, std::int32_t location, BoolCallback onValue)
 {
-    if (IsLocalLocation(location))
-    {
-        const bool value = s_Store != nullptr ? s_Store->GetBool(key, defaultValue) : defaultValue;
-        if (onValue != nullptr)
-            onValue(value);
-        return value;
-    }
-    if (IsCloudLocation(location) && onValue != nullptr)
-    {
-        PendingCloudRead read;
-        read.kind = PendingCloudRead::kBool;
-        read.boolDefault = defaultValue, read.onBool = onValue;
-        SendCloudRead(key, std::move(read));
-    }
-    return defaultValue;
+    return ReadProgress<bool>(
+        location, onValue, [&] { return s_Store != nullptr ? s_Store->GetBool(key, defaultValue) : defaultValue; },
+        [&](PendingCloudRead& read) {
+            read.kind = PendingCloudRead::kBool;
+            read.boolDefault = defaultValue, read.onBool = onValue;
+        },
+        key, defaultValue);
 }
 
 std::string GameProgress::GetString(const std::string& key, const std::string& defaultValue, std::int32_t location)
@@ -254,21 +252,13 @@ std::string GameProgress::GetString(const std::string& key, const std::string& d
 
 std::string GameProgress::GetString(const std::string& key, const std::string& defaultValue, std::int32_t location, StringCallback onValue)
 {
-    if (IsLocalLocation(location))
-    {
-        const std::string value = s_Store != nullptr ? s_Store->GetString(key, defaultValue) : defaultValue;
-        if (onValue != nullptr)
-            onValue(value);
-        return value;
-    }
-    if (IsCloudLocation(location) && onValue != nullptr)
-    {
-        PendingCloudRead read;
-        read.kind = PendingCloudRead::kString;
-        read.stringDefault = defaultValue, read.onString = onValue;
-        SendCloudRead(key, std::move(read));
-    }
-    return defaultValue;
+    return ReadProgress<std::string>(
+        location, onValue, [&] { return s_Store != nullptr ? s_Store->GetString(key, defaultValue) : defaultValue; },
+        [&](PendingCloudRead& read) {
+            read.kind = PendingCloudRead::kString;
+            read.stringDefault = defaultValue, read.onString = onValue;
+        },
+        key, defaultValue);
 }
 
 bool GameProgress::HasKey(const std::string& key, std::int32_t location)
@@ -278,21 +268,13 @@ bool GameProgress::HasKey(const std::string& key, std::int32_t location)
 
 bool GameProgress::HasKey(const std::string& key, std::int32_t location, BoolCallback onResult)
 {
-    if (IsLocalLocation(location))
-    {
-        const bool has = s_Store != nullptr && s_Store->HasKey(key);
-        if (onResult != nullptr)
-            onResult(has);
-        return has;
-    }
-    if (IsCloudLocation(location) && onResult != nullptr)
-    {
-        PendingCloudRead read;
-        read.kind = PendingCloudRead::kHasKey;
-        read.onBool = onResult;
-        SendCloudRead(key, std::move(read));
-    }
-    return false;
+    return ReadProgress<bool>(
+        location, onResult, [&] { return s_Store != nullptr && s_Store->HasKey(key); },
+        [&](PendingCloudRead& read) {
+            read.kind = PendingCloudRead::kHasKey;
+            read.onBool = onResult;
+        },
+        key, false);
 }
 
 void GameProgress::SetInt(const std::string& key, std::int32_t value, std::int32_t location)

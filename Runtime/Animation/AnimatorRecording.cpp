@@ -1,0 +1,59 @@
+#include "Runtime/Animation/AnimatorRecording.h"
+
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/StateMachineRuntime.h"
+
+#include <cstring>
+
+void AnimatorRecording::PlayFrame(float deltaTime, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node)
+{
+    // Recording with a negative speed runs back from the frame last played by the speed.
+    const float time = m_Mode == 2 ? m_Recorder.GetPlaybackTime() + deltaTime * speed : m_Time;
+    const void* workspace = nullptr;
+    const void* memory = nullptr;
+    m_Recorder.PlayFrame(time, workspace, memory);
+    if (workspace != nullptr)
+    {
+        std::memcpy(&m_PlaybackRoot, workspace, sizeof(m_PlaybackRoot));
+        m_HasPlaybackRoot = true;
+    }
+    // A frame of another controller's memory is refused: the node keeps its own.
+    if (memory != nullptr && controller != nullptr && controller->GetAsset() == m_RecordedConstant)
+        node.RestoreRuntimeState(*static_cast<const vuzuriz::animation::ControllerRuntimeState*>(memory));
+    // A zero step puts the restored states' clips, times and weights on the graph.
+    const float step = m_PendingDelta;
+    m_PendingDelta = 0;
+    node.UpdateStateMachines(step);
+}
+
+void AnimatorRecording::RecordFrame(float deltaTime, const Vector3f& rootPosition, const Quaternionf& rootRotation, RuntimeAnimatorController* controller,
+    AnimatorControllerPlayable& node)
+{
+    const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+    if (constant != m_RecordedConstant)
+    {
+        // Frames of the earlier data cannot be put back into this controller's memory.
+        if (m_Recorder.GetStartIndex() != -1)
+            m_Recorder.SetFrameCount(m_Recorder.GetFrameCount());
+        m_RecordedConstant = constant;
+    }
+    const RecordedRoot root {rootPosition, rootRotation};
+    const vuzuriz::animation::ControllerRuntimeState* state = node.GetRuntimeState();
+    vuzuriz::memory::VuzurizAllocator scratch(kMemTempAlloc);
+    vuzuriz::animation::ControllerRuntimeState* copy = vuzuriz::animation::CopyControllerRuntimeState(*state, scratch);
+    // The copy is one block whose offsets are relative, so the recorder may move it.
+    const size_t size = copy != nullptr ? vuzuriz::animation::ControllerRuntimeStateCopySize(*state) : 0;
+    m_Recorder.RecordFrame(deltaTime, &root, sizeof(root), copy, size);
+    vuzuriz::animation::DestroyControllerRuntimeStateCopy(copy, scratch);
+}
+
+bool AnimatorRecording::GetPlaybackRoot(Vector3f& position, Quaternionf& rotation) const
+{
+    if (!m_HasPlaybackRoot)
+        return false;
+    position = m_PlaybackRoot.position;
+    rotation = m_PlaybackRoot.rotation;
+    return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <cstdint>
+
+class AnimatorControllerPlayable;
+class RuntimeAnimatorController;
+
+namespace vuzuriz::animation
+{
+struct ControllerConstant;
+}
+
+// An animator's recorder and its mode: 0 off, 1 playing back, 2 recording. A recorded frame
+// holds the root where it stood and the controller's state machines and parameters; played
+// back, the frame replaces the controller's memory (of the data it was recorded from only) and
+// gives the root to put back.
+class AnimatorRecording
+{
+public:
+    explicit AnimatorRecording(MemLabelId label)
+        : m_Recorder(label)
+    {
+    }
+
+    AvatarPlayback& GetRecorder() { return m_Recorder; }
+    int GetMode() const { return m_Mode; }
+    void SetMode(int mode) { m_Mode = mode; }
+    // A negative speed while recording plays the frames back from the newest.
+    bool IsPlayingBack(float speed) const { return m_Mode == 1 || (m_Mode == 2 && speed < 0); }
+    // The time mode 1 plays back.
+    float GetTime() const { return m_Time; }
+    void SetTime(float time) { m_Time = time; }
+
+    // Puts the frame at the playback time back into the controller node; an empty recorder
+    // keeps both its memory and the root.
+    void PlayFrame(float deltaTime, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node);
+    // Records the root and the node's memory `deltaTime` after the last frame.
+    void RecordFrame(float deltaTime, const Vector3f& rootPosition, const Quaternionf& rootRotation, RuntimeAnimatorController* controller,
+        AnimatorControllerPlayable& node);
+    // The root the last played frame put back; false when it gave none.
+    bool GetPlaybackRoot(Vector3f& position, Quaternionf& rotation) const;
+    void ForgetPlaybackRoot() { m_HasPlaybackRoot = false; }
+
+private:
+    // What a frame holds of the workspace: the root's world position and rotation.
+    struct RecordedRoot
+    {
+        Vector3f position;
+        Quaternionf rotation;
+    };
+
+    AvatarPlayback m_Recorder;
+    int32_t m_Mode = 0;
+    float m_PendingDelta = 0;
+    float m_Time = 0;
+    RecordedRoot m_PlaybackRoot {Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)};
+    bool m_HasPlaybackRoot = false;
+    // The controller data the recorded frames' memory was copied from: frames of other data
+    // are not put back, and a recording on new data starts afresh.
+    const vuzuriz::animation::ControllerConstant* m_RecordedConstant = nullptr;
+};
