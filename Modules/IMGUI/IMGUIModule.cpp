@@ -292,7 +292,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     else
     {
         size_t count = 0;
-        for (BehaviourListNode* n = m_Manager.guiObjects.next; n != &m_Manager.guiObjects; n = n->next)
+        for (BehaviourListNode* n = m_Manager.guiObjects.Next(); n != &m_Manager.guiObjects; n = n->Next())
             ++count;
         layout.reserve(count);
         // Behaviours may enable or disable others while they run.
