@@ -351,7 +351,13 @@ COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendReq
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestBase*, Cobblecart::BackendError*>), "BackendRequestFailedHandler")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<plat::do2rur::Array<std::uint8_t>*>), "BackendBytesCallback")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<System::String*, std::int32_t>), "BackendKeyCodeCallback")
-COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestBase*>), "BackendApiEvents/RequestHandler")
+// One success callback type per result class and one hub handler type per request class.
+#define COBBLE_BACKEND_RESULT_HANDLER(R) COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::R*>), "BackendResultHandler`1[" #R "]")
+#define COBBLE_BACKEND_REQUEST_HANDLER(R) COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::R*>), "BackendRequestHandler`1[" #R "]")
+COBBLE_BACKEND_RESULT_CLASSES(COBBLE_BACKEND_RESULT_HANDLER)
+COBBLE_BACKEND_REQUEST_CLASSES(COBBLE_BACKEND_REQUEST_HANDLER)
+#undef COBBLE_BACKEND_RESULT_HANDLER
+#undef COBBLE_BACKEND_REQUEST_HANDLER
 #undef COBBLE_BACKEND_CALLBACK
 
 void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
@@ -373,7 +379,11 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<NamedValuesRequest>().Reg<EmptyResult>().Reg<BackendResponseEnvelope>();
     a.Enum<BackendCredentialMode>("Cobblecart", "BackendCredentialMode", {{"None", 0}, {"SessionToken", 2}});
     a.Reg<BackendResultCallback>().Reg<BackendErrorCallback>().Reg<BackendRequestEventHandler>().Reg<BackendRequestFailedHandler>().Reg<BackendBytesCallback>();
-    a.Reg<BackendApiEvents::RequestHandler>().Reg<BackendApiEvents>().Reg<BackendKeyCodeCallback>().Reg<PendingValue>().Reg<PendingChange>().Reg<ChangeResultHandler>().Reg<BackendEventReporter>().Reg<BackendLoginManager>().Reg<SyncedProgressStore>();
+#define COBBLE_BACKEND_HANDLER_REG(R) a.Reg<ZizavEngine::Events::ZizavAction<R*>>();
+    COBBLE_BACKEND_RESULT_CLASSES(COBBLE_BACKEND_HANDLER_REG)
+    COBBLE_BACKEND_REQUEST_CLASSES(COBBLE_BACKEND_HANDLER_REG)
+#undef COBBLE_BACKEND_HANDLER_REG
+    a.Reg<BackendApiEvents>().Reg<BackendKeyCodeCallback>().Reg<PendingValue>().Reg<PendingChange>().Reg<ChangeResultHandler>().Reg<BackendEventReporter>().Reg<BackendLoginManager>().Reg<SyncedProgressStore>();
     a.Reg<BackendException>().Reg<BackendError>().Reg<BackendRequestEventArgs>().Reg<BackendCallRecord>().Reg<BackendCallContinuations>().Reg<IBackendConnection>().Reg<BackendHttpTransport>();
     a.Reg<BackendResponseHandling>().Reg<BackendWwwConnection>().Reg<BackendWebRequestConnection>().Reg<BackendThreadedConnection>().Reg<BackendQueuedStep>().Reg<BackendClientApi>().Reg<BackendDeviceReport>();
     a.Reg<IBackendLogCapture>().Reg<BackendLogCapture>().Reg<DefaultBackendLogCapture>();

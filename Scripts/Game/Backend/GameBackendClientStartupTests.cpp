@@ -70,7 +70,8 @@ struct Seen
 Seen s_Seen;
 const void* s_Request = nullptr;
 
-void OnResult(BackendResultBase* result)
+template<class TResult>
+void OnResult(TResult* result)
 {
     ++s_Seen.results;
     s_Seen.resultClass = result->do2rurClass->name;
@@ -151,7 +152,7 @@ protected:
             auto* request = plat::do2rur::New<DeviceSignInRequest>();
             request->deviceId = S(device);
             s_Request = request;
-            BackendClientApi::SignInWithDevice(request, BackendResultCallback::Bind<&OnResult>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
+            BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendSignInResult>::Bind<&OnResult<BackendSignInResult>>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
         }) && FramesUntil([] { return s_Seen.results + s_Seen.errors > 0; }) &&
                // The device report the answer asks for has ended too, so that it cannot mix into
                // what the test observes next.
@@ -165,7 +166,7 @@ protected:
             auto* request = plat::do2rur::New<DisplayNameRequest>();
             request->displayName = S(name);
             s_Request = request;
-            BackendClientApi::SetDisplayName(request, BackendResultCallback::Bind<&OnResult>(), BackendErrorCallback::Bind<&OnError>(), nullptr, nullptr);
+            BackendClientApi::SetDisplayName(request, BackendResultHandler<DisplayNameResult>::Bind<&OnResult<DisplayNameResult>>(), BackendErrorCallback::Bind<&OnError>(), nullptr, nullptr);
         }) && FramesUntil([before] { return s_Seen.results + s_Seen.errors > before; });
     }
 

@@ -117,7 +117,7 @@ void BackendApi::CallServerFunction(const ServerFunctionRequest& request, std::f
                 onSuccess(result);
         },
         std::move(onError));
-    BackendClientApi::CallFunction(call, BackendResultCallback::Bind<&BackendNativeCall::OnResult>(callbacks), BackendErrorCallback::Bind<&BackendNativeCall::OnError>(callbacks));
+    BackendClientApi::CallFunction(call, BackendResultHandler<FunctionCallResult>::Bind<&BackendNativeCall::OnTypedResult<FunctionCallResult>>(callbacks), BackendErrorCallback::Bind<&BackendNativeCall::OnError>(callbacks));
 }
 
 void BackendApi::GetStoredValues(const StoredValuesRequest& request, std::function<void(const StoredValuesResult&)> onSuccess, FailureHandler onError)
@@ -138,6 +138,6 @@ void BackendApi::GetStoredValues(const StoredValuesRequest& request, std::functi
                 onSuccess(result);
         },
         std::move(onError));
-    BackendClientApi::GetPlayerStoredValues(call, BackendResultCallback::Bind<&BackendNativeCall::OnResult>(callbacks), BackendErrorCallback::Bind<&BackendNativeCall::OnError>(callbacks));
+    BackendClientApi::GetPlayerStoredValues(call, BackendResultHandler<PlayerStoredValuesResult>::Bind<&BackendNativeCall::OnTypedResult<PlayerStoredValuesResult>>(callbacks), BackendErrorCallback::Bind<&BackendNativeCall::OnError>(callbacks));
 }
 }

@@ -233,7 +233,11 @@ struct OutstandingCalls
     std::vector<std::string> answers;
 };
 OutstandingCalls* s_Calls = nullptr;
-void HeardAnswer(Cobblecart::BackendResultBase* result) { s_Calls->answers.push_back(result->do2rurClass->name); }
+template<class TResult>
+void HeardAnswer(TResult* result)
+{
+    s_Calls->answers.push_back(result->do2rurClass->name);
+}
 
 TEST_F(GameBootStartup, OutstandingBackendRequestsHoldTheBootAtMostFiveSecondsAndAreThenForgotten)
 {
@@ -259,8 +263,10 @@ TEST_F(GameBootStartup, OutstandingBackendRequestsHoldTheBootAtMostFiveSecondsAn
         settings->timeoutMs = 60000;
         Cobblecart::BackendClientSettings::cachedAsset = settings;
         BackendHttpTransport::ForgetOutstanding();
-        Cobblecart::BackendClientApi::Call056(plat::do2rur::New<Cobblecart::Call056Request>(), Cobblecart::BackendResultCallback::Bind<&HeardAnswer>(), nullptr);
-        Cobblecart::BackendClientApi::Call063(plat::do2rur::New<Cobblecart::Call063Request>(), Cobblecart::BackendResultCallback::Bind<&HeardAnswer>(), nullptr);
+        Cobblecart::BackendClientApi::Call056(
+            plat::do2rur::New<Cobblecart::Call056Request>(), Cobblecart::BackendResultHandler<Cobblecart::Call056Result>::Bind<&HeardAnswer<Cobblecart::Call056Result>>(), nullptr);
+        Cobblecart::BackendClientApi::Call063(
+            plat::do2rur::New<Cobblecart::Call063Request>(), Cobblecart::BackendResultHandler<Cobblecart::Call063Result>::Bind<&HeardAnswer<Cobblecart::Call063Result>>(), nullptr);
     }));
     EXPECT_EQ(2, BackendHttpTransport::get_OutstandingCount());
     ASSERT_TRUE(WaitForStage(Cobblecart::BootSequence::kStageWaits));

@@ -14,8 +14,11 @@ class BackendApiEvents : public System::Object
 {
     DO2RUR_CLASS(BackendApiEvents, System::Object)
 public:
-    using RequestHandler = ZizavEngine::Events::ZizavAction<BackendRequestBase*>;
-    using ResultHandler = BackendResultCallback;
+    // One handler type per message class.
+    template<class TRequest>
+    using RequestHandler = BackendRequestHandler<TRequest>;
+    template<class TResult>
+    using ResultHandler = BackendResultHandler<TResult>;
     using RequestFailedHandler = BackendRequestFailedHandler;
     static constexpr std::int32_t kEventCount = 257;
     static constexpr std::int32_t kFailureField = 256;
@@ -29,10 +32,32 @@ public:
     static std::int32_t RequestField(std::int32_t ordinal);
     static std::int32_t ResultField(std::int32_t ordinal);
 
-    void add_RequestEvent(std::int32_t ordinal, RequestHandler* handler);
-    void remove_RequestEvent(std::int32_t ordinal, RequestHandler* handler);
-    void add_ResultEvent(std::int32_t ordinal, ResultHandler* handler);
-    void remove_ResultEvent(std::int32_t ordinal, ResultHandler* handler);
+    // A handler of another class than the event's raises InvalidCastException; the event is
+    // left as it was.
+    template<class TRequest>
+    void add_RequestEvent(std::int32_t ordinal, RequestHandler<TRequest>* handler)
+    {
+        if (std::int32_t field = CheckedField(RequestField(ordinal), plat::do2rur::ClassOf<TRequest>(), false); field >= 0)
+            ZizavEngine::Events::CombineInto(reinterpret_cast<RequestHandler<TRequest>*&>((*events)[field]), handler);
+    }
+    template<class TRequest>
+    void remove_RequestEvent(std::int32_t ordinal, RequestHandler<TRequest>* handler)
+    {
+        if (std::int32_t field = CheckedField(RequestField(ordinal), plat::do2rur::ClassOf<TRequest>(), false); field >= 0)
+            ZizavEngine::Events::RemoveFrom(reinterpret_cast<RequestHandler<TRequest>*&>((*events)[field]), handler);
+    }
+    template<class TResult>
+    void add_ResultEvent(std::int32_t ordinal, ResultHandler<TResult>* handler)
+    {
+        if (std::int32_t field = CheckedField(ResultField(ordinal), plat::do2rur::ClassOf<TResult>(), true); field >= 0)
+            ZizavEngine::Events::CombineInto(reinterpret_cast<ResultHandler<TResult>*&>((*events)[field]), handler);
+    }
+    template<class TResult>
+    void remove_ResultEvent(std::int32_t ordinal, ResultHandler<TResult>* handler)
+    {
+        if (std::int32_t field = CheckedField(ResultField(ordinal), plat::do2rur::ClassOf<TResult>(), true); field >= 0)
+            ZizavEngine::Events::RemoveFrom(reinterpret_cast<ResultHandler<TResult>*&>((*events)[field]), handler);
+    }
     void add_RequestFailed(RequestFailedHandler* handler);
     void remove_RequestFailed(RequestFailedHandler* handler);
     // Whether the event in the field has a handler.
@@ -43,6 +68,9 @@ public:
     // Removes the target's handlers (by identity) from every per-call event; the failure event
     // keeps its handlers.
     static void UnregisterInstance(System::Object* target);
+
+    // The field, or -1 for none; raises InvalidCastException when the event carries another class.
+    static std::int32_t CheckedField(std::int32_t field, plat::do2rur::Class* klass, bool result);
 
     DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, events)
     DO2RUR_END

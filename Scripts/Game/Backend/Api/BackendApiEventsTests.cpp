@@ -16,19 +16,39 @@ using namespace Cobblecart;
 
 std::vector<std::string> g_Heard;
 const void* g_LastError = nullptr;
-void HeardRequestA(BackendRequestBase* request) { g_Heard.push_back(std::string("A:") + request->do2rurClass->name); }
-void HeardRequestB(BackendRequestBase* request) { g_Heard.push_back(std::string("B:") + request->do2rurClass->name); }
-void HeardResultA(BackendResultBase* result) { g_Heard.push_back(std::string("a:") + result->do2rurClass->name); }
-void HeardResultB(BackendResultBase* result) { g_Heard.push_back(std::string("b:") + result->do2rurClass->name); }
-void Throws(BackendRequestBase*) { plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "handler failed")); }
+template<class T>
+void HeardRequestA(T* request)
+{
+    g_Heard.push_back(std::string("A:") + request->do2rurClass->name);
+}
+template<class T>
+void HeardRequestB(T* request)
+{
+    g_Heard.push_back(std::string("B:") + request->do2rurClass->name);
+}
+template<class T>
+void HeardResultA(T* result)
+{
+    g_Heard.push_back(std::string("a:") + result->do2rurClass->name);
+}
+template<class T>
+void HeardResultB(T* result)
+{
+    g_Heard.push_back(std::string("b:") + result->do2rurClass->name);
+}
+void Throws(DisplayNameRequest*) { plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "handler failed")); }
 void HeardFailure(BackendRequestBase* request, BackendError* error)
 {
     g_Heard.push_back(std::string("failed:") + request->do2rurClass->name);
     g_LastError = error;
 }
 
-using RequestHandler = BackendApiEvents::RequestHandler;
-using ResultHandler = BackendApiEvents::ResultHandler;
+// A typed handler of one of the functions above.
+template<class T, void (*F)(T*)>
+ZizavEngine::Events::ZizavAction<T*>* Handler()
+{
+    return ZizavEngine::Events::ZizavAction<T*>::template Bind<F>();
+}
 
 void Raise(std::int32_t kind, BackendRequestBase* request, BackendResultBase* result)
 {
@@ -84,10 +104,10 @@ TEST(BackendApiEventFields, EveryCallHasItsOwnFieldsButTheSignInsShareTheirResul
 
 TEST_F(BackendApiEventsTest, ANotificationFiresTheEventOfItsMessagesExactClass)
 {
-    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestA>());
-    hub->add_ResultEvent(127, ResultHandler::Bind<&HeardResultA>());
-    hub->add_ResultEvent(76, ResultHandler::Bind<&HeardResultA>());
-    hub->add_ResultEvent(93, ResultHandler::Bind<&HeardResultB>());
+    hub->add_RequestEvent(127, Handler<DisplayNameRequest, &HeardRequestA<DisplayNameRequest>>());
+    hub->add_ResultEvent(127, Handler<DisplayNameResult, &HeardResultA<DisplayNameResult>>());
+    hub->add_ResultEvent(76, Handler<BackendSignInResult, &HeardResultA<BackendSignInResult>>());
+    hub->add_ResultEvent(93, Handler<BackendTokenSignInResult, &HeardResultB<BackendTokenSignInResult>>());
     Raise(0, plat::do2rur::New<DisplayNameRequest>(), nullptr);
     Raise(1, plat::do2rur::New<DisplayNameRequest>(), plat::do2rur::New<DisplayNameResult>());
     // Any kind but 0 is a result; a result notification without a result raises nothing.
@@ -104,19 +124,31 @@ TEST_F(BackendApiEventsTest, ANotificationFiresTheEventOfItsMessagesExactClass)
 
 TEST_F(BackendApiEventsTest, SharedClassesGoToTheFirstEventWithAHandler)
 {
-    hub->add_RequestEvent(21, RequestHandler::Bind<&HeardRequestB>());
-    hub->add_RequestEvent(18, RequestHandler::Bind<&HeardRequestA>());
+    hub->add_RequestEvent(21, Handler<Call018Request, &HeardRequestB<Call018Request>>());
+    hub->add_RequestEvent(18, Handler<Call018Request, &HeardRequestA<Call018Request>>());
     Raise(0, plat::do2rur::New<Call018Request>(), nullptr);
-    hub->remove_RequestEvent(18, RequestHandler::Bind<&HeardRequestA>());
+    hub->remove_RequestEvent(18, Handler<Call018Request, &HeardRequestA<Call018Request>>());
     Raise(0, plat::do2rur::New<Call018Request>(), nullptr);
     EXPECT_EQ((std::vector<std::string> {"A:Call018Request", "B:Call018Request"}), g_Heard);
 }
 
+TEST_F(BackendApiEventsTest, AHandlerOfAnotherClassIsRefusedAndLeavesTheEventAlone)
+{
+    EXPECT_THROW(hub->add_RequestEvent(127, Handler<Call018Request, &HeardRequestA<Call018Request>>()), plat::do2rur::ManagedException);
+    EXPECT_THROW(hub->add_ResultEvent(76, Handler<BackendTokenSignInResult, &HeardResultA<BackendTokenSignInResult>>()), plat::do2rur::ManagedException);
+    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
+    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::kSignInResultField));
+    // An ordinal without the event is no event at all.
+    hub->add_ResultEvent(0, Handler<DisplayNameResult, &HeardResultA<DisplayNameResult>>());
+    Raise(0, plat::do2rur::New<DisplayNameRequest>(), nullptr);
+    EXPECT_TRUE(g_Heard.empty());
+}
+
 TEST_F(BackendApiEventsTest, AThrowingHandlerStopsItsEventForThatNotificationOnly)
 {
-    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestA>());
-    hub->add_RequestEvent(127, RequestHandler::Bind<&Throws>());
-    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestB>());
+    hub->add_RequestEvent(127, Handler<DisplayNameRequest, &HeardRequestA<DisplayNameRequest>>());
+    hub->add_RequestEvent(127, Handler<DisplayNameRequest, &Throws>());
+    hub->add_RequestEvent(127, Handler<DisplayNameRequest, &HeardRequestB<DisplayNameRequest>>());
     auto* record = plat::do2rur::New<BackendRequestEventArgs>();
     record->request = plat::do2rur::New<DisplayNameRequest>();
     EXPECT_THROW(hub->Dispatch(record), plat::do2rur::ManagedException);
@@ -130,8 +162,8 @@ TEST_F(BackendApiEventsTest, AThrowingHandlerStopsItsEventForThatNotificationOnl
 TEST_F(BackendApiEventsTest, FailuresReachTheFailureEventAndUnregisteringLeavesItAlone)
 {
     hub->add_RequestFailed(BackendApiEvents::RequestFailedHandler::Bind<&HeardFailure>());
-    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestA>());
-    hub->add_ResultEvent(127, ResultHandler::Bind<&HeardResultA>());
+    hub->add_RequestEvent(127, Handler<DisplayNameRequest, &HeardRequestA<DisplayNameRequest>>());
+    hub->add_ResultEvent(127, Handler<DisplayNameResult, &HeardResultA<DisplayNameResult>>());
     auto* request = plat::do2rur::New<DisplayNameRequest>();
     auto* error = plat::do2rur::New<BackendError>();
     BackendHttpTransport::RaiseRequestFailed(request, error);

@@ -45,11 +45,11 @@ void BackendDeviceReport::Identify()
     else if (Same(BackendClientSettings::deviceIdKind, kAdvertisingKind))
         request->advertisingDeviceId = BackendClientSettings::deviceIdValue;
     if (identifyDone == nullptr)
-        identifyDone = BackendResultCallback::Bind<&OnIdentifyDone>();
+        identifyDone = BackendResultHandler<IdentifyDeviceResult>::Bind<&OnIdentifyDone>();
     BackendClientApi::Identify(request, identifyDone, nullptr, nullptr, nullptr);
 }
 
-void BackendDeviceReport::OnIdentifyDone(BackendResultBase*)
+void BackendDeviceReport::OnIdentifyDone(IdentifyDeviceResult*)
 {
     const std::string kind = BackendClientSettings::deviceIdKind != nullptr ? BackendClientSettings::deviceIdKind->ToUtf8() : std::string();
     BackendClientSettings::deviceIdKind = System::String::New((kind + kIdentifiedSuffix).c_str());
@@ -62,7 +62,7 @@ void BackendDeviceReport::ReportDevice()
     auto* request = plat::do2rur::New<BackendDeviceReportRequest>();
     request->deviceInfo = ReadDeviceInfo();
     if (reportDone == nullptr)
-        reportDone = BackendResultCallback::Bind<&OnReportDone>();
+        reportDone = BackendResultHandler<WriteEventResult>::Bind<&OnReportDone>();
     if (reportFailed == nullptr)
         reportFailed = BackendErrorCallback::Bind<&OnReportFailed>();
     BackendHttpTransport::InvokeApi<WriteEventResult>(System::String::New(BackendClientApi::PathOf(99)), request, BackendCredentialMode::SessionToken, reportDone, reportFailed,

@@ -37,18 +37,18 @@ System::String* BackendEventReporter::GetEventName(BackendEventKind kind, bool a
     return S(KindName(kind));
 }
 
-void BackendEventReporter::ReportValue(BackendEventKind kind, System::Object* value, BackendResultCallback* onSuccess, BackendErrorCallback* onError)
+void BackendEventReporter::ReportValue(BackendEventKind kind, System::Object* value, BackendResultHandler<NamedValuesResult>* onSuccess, BackendErrorCallback* onError)
 {
     BackendClientApi::ReportNamedValues(OneNamedValue(kind, value), onSuccess, onError);
 }
 
 void BackendEventReporter::ReportValueQuietly(BackendEventKind kind, System::Object* value)
 {
-    BackendClientApi::ReportNamedValues(OneNamedValue(kind, value), BackendResultCallback::Bind<&BackendEventReporter::IgnoreResult>(),
+    BackendClientApi::ReportNamedValues(OneNamedValue(kind, value), BackendResultHandler<NamedValuesResult>::Bind<&BackendEventReporter::IgnoreResult>(),
         BackendErrorCallback::Bind<&BackendEventReporter::IgnoreError>());
 }
 
-void BackendEventReporter::ReportNameList(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError)
+void BackendEventReporter::ReportNameList(BackendEventKind kind, BackendResultHandler<ReportNamesResult>* onSuccess, BackendErrorCallback* onError)
 {
     auto* request = plat::do2rur::New<ReportNamesRequest>();
     request->names = plat::do2rur::New<TextList>();
@@ -56,7 +56,7 @@ void BackendEventReporter::ReportNameList(BackendEventKind kind, BackendResultCa
     BackendClientApi::ReportNames(request, onSuccess, onError);
 }
 
-void BackendEventReporter::ReportWithData(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError, bool alternate, System::String* data, std::int32_t number)
+void BackendEventReporter::ReportWithData(BackendEventKind kind, BackendResultHandler<Call025Result>* onSuccess, BackendErrorCallback* onError, bool alternate, System::String* data, std::int32_t number)
 {
     auto* request = plat::do2rur::New<StatisticValueRequest>();
     request->value = Nullable<std::int32_t>::Of(number);
@@ -65,7 +65,7 @@ void BackendEventReporter::ReportWithData(BackendEventKind kind, BackendResultCa
     BackendClientApi::WriteStatisticValue(request, onSuccess, onError);
 }
 
-void BackendEventReporter::ReportWithNumber(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError, bool alternate, std::int32_t number)
+void BackendEventReporter::ReportWithNumber(BackendEventKind kind, BackendResultHandler<StatisticCountResult>* onSuccess, BackendErrorCallback* onError, bool alternate, std::int32_t number)
 {
     auto* request = plat::do2rur::New<StatisticCountRequest>();
     request->value = Nullable<std::int32_t>::Of(number);

@@ -87,7 +87,7 @@ void BackendLoginManager::SignIn(BackendClient* account)
         request->deviceId = S(account->get_DeviceId());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
-        BackendClientApi::SignInWithDevice(request, BackendResultCallback::Bind<&BackendLoginManager::OnSignedIn>(this),
+        BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendSignInResult>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
@@ -98,7 +98,7 @@ void BackendLoginManager::SignIn(BackendClient* account)
         request->accessToken = S(account->get_NetworkToken());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
-        BackendClientApi::SignInWithToken(request, BackendResultCallback::Bind<&BackendLoginManager::OnSignedIn>(this),
+        BackendClientApi::SignInWithToken(request, BackendResultHandler<BackendSignInResult>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
@@ -121,7 +121,7 @@ void BackendLoginManager::LinkAccountToken(System::String* token)
 {
     auto* request = plat::do2rur::New<LinkAccountRequest>();
     request->accessToken = token;
-    BackendClientApi::LinkAccount(request, BackendResultCallback::Bind<&BackendLoginManager::RefreshProfile>(this), BackendErrorCallback::Bind<&BackendLoginManager::OnLinkFailed>(this));
+    BackendClientApi::LinkAccount(request, BackendResultHandler<LinkAccountResult>::Bind<&BackendLoginManager::RefreshProfile>(this), BackendErrorCallback::Bind<&BackendLoginManager::OnLinkFailed>(this));
 }
 
 void BackendLoginManager::OnLinkFailed(BackendError* error)
@@ -150,9 +150,9 @@ void BackendLoginManager::ClearMarkerKeys()
             GameProgress::DeleteKey(MarkerKey(i));
 }
 
-void BackendLoginManager::OnSignedIn(BackendResultBase* answer)
+void BackendLoginManager::OnSignedIn(BackendSignInResult* answer)
 {
-    auto* result = plat::do2rur::As<BackendSignInResult>(answer);
+    BackendSignInResult* result = answer;
     const bool hadMarkers = HasMarkerKeys();
     const std::string first = std::string(kStatisticPrefix) + kFirstStatistic;
     GameProgress::DeleteKey(first);
@@ -223,17 +223,17 @@ void BackendLoginManager::SetDisplayName(System::String* name)
         return;
     auto* request = plat::do2rur::New<DisplayNameRequest>();
     request->displayName = name;
-    BackendClientApi::SetDisplayName(request, BackendResultCallback::Bind<&BackendLoginManager::OnDisplayNameSet>(this), BackendErrorCallback::Bind<&BackendLoginManager::IgnoreError>());
+    BackendClientApi::SetDisplayName(request, BackendResultHandler<DisplayNameResult>::Bind<&BackendLoginManager::OnDisplayNameSet>(this), BackendErrorCallback::Bind<&BackendLoginManager::IgnoreError>());
 }
 
-void BackendLoginManager::OnDisplayNameSet(BackendResultBase* answer)
+void BackendLoginManager::OnDisplayNameSet(DisplayNameResult* answer)
 {
-    auto* result = plat::do2rur::As<DisplayNameResult>(answer);
+    DisplayNameResult* result = answer;
     if (BackendClient* account = GameServices::get_BackendClient(); account != nullptr && result != nullptr)
         account->set_DisplayName(U(result->displayName));
 }
 
-void BackendLoginManager::RefreshProfile(BackendResultBase*)
+void BackendLoginManager::RefreshProfile(LinkAccountResult*)
 {
     if (FacebookLogin* social = GenericSingleton<FacebookLogin>::GetInstance())
         social->RequestNames(this, &BackendLoginManager::OnProfileNames);
@@ -248,7 +248,7 @@ void BackendLoginManager::ReportEmptyProfile(BackendError*)
         onSignedIn->Invoke(S(""), S(""));
 }
 
-void BackendLoginManager::SendTextCall(System::String* text, BackendResultCallback* onSuccess, BackendErrorCallback* onError)
+void BackendLoginManager::SendTextCall(System::String* text, BackendResultHandler<SingleTextResult>* onSuccess, BackendErrorCallback* onError)
 {
     auto* request = plat::do2rur::New<SingleTextRequest>();
     request->text = text;
@@ -351,16 +351,16 @@ bool BackendLoginManager::SendNextBatch(std::int32_t maximum, std::int32_t batch
         auto* request = plat::do2rur::New<StoreValuesRequest>();
         request->data = inFlightValues;
         request->batch = Nullable<std::int32_t>::Of(currentBatch);
-        BackendClientApi::StoreValues(request, BackendResultCallback::Bind<&BackendLoginManager::OnBatchStored>(this), BackendErrorCallback::Bind<&BackendLoginManager::OnBatchFailed>(this));
+        BackendClientApi::StoreValues(request, BackendResultHandler<StoreValuesResult>::Bind<&BackendLoginManager::OnBatchStored>(this), BackendErrorCallback::Bind<&BackendLoginManager::OnBatchFailed>(this));
     }
     return pendingValues->Count() > 0;
 }
 
-void BackendLoginManager::OnBatchStored(BackendResultBase* answer)
+void BackendLoginManager::OnBatchStored(StoreValuesResult* answer)
 {
     if (!isSignedIn)
         return;
-    if (auto* result = plat::do2rur::As<StoreValuesResult>(answer))
+    if (StoreValuesResult* result = answer)
         s_LastStoredVersion = static_cast<std::int32_t>(result->dataVersion);
     isSending = false;
     inFlightValues = plat::do2rur::New<ValueTextMap>();
@@ -411,15 +411,15 @@ void BackendLoginManager::SendChanges(PendingChangeMap* changes, BackendTextPair
         auto* request = plat::do2rur::New<ApplyValueChangeRequest>();
         request->functionName = S(kChangeFunction);
         request->functionParameter = record;
-        BackendClientApi::ApplyValueChange(request, BackendResultCallback::Bind<&ChangeResultHandler::HandleResult>(handler), BackendErrorCallback::Bind<&BackendLoginManager::OnChangeFailed>());
+        BackendClientApi::ApplyValueChange(request, BackendResultHandler<ApplyValueChangeResult>::Bind<&ChangeResultHandler::HandleResult>(handler), BackendErrorCallback::Bind<&BackendLoginManager::OnChangeFailed>());
     }
 }
 
 void BackendLoginManager::OnChangeFailed(BackendError*) { RaiseHub(kChangeHandled); }
 
-void ChangeResultHandler::HandleResult(BackendResultBase* answer)
+void ChangeResultHandler::HandleResult(ApplyValueChangeResult* answer)
 {
-    auto* result = plat::do2rur::As<ApplyValueChangeResult>(answer);
+    ApplyValueChangeResult* result = answer;
     if (result != nullptr && result->logs != nullptr)
         for (std::int32_t i = 0; i < result->logs->Count(); ++i)
         {

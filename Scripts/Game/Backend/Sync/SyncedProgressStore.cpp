@@ -238,7 +238,7 @@ void SyncedProgressStore::SendDownloadRequest(const std::vector<std::string>& ke
     request->keys = plat::do2rur::New<TextList>();
     for (const std::string& key : keys)
         request->keys->Add(S(key));
-    BackendClientApi::GetStoredValues(request, BackendResultCallback::Bind<&SyncedProgressStore::OnDownloadResult>(this),
+    BackendClientApi::GetStoredValues(request, BackendResultHandler<StoredValuesDownloadResult>::Bind<&SyncedProgressStore::OnDownloadResult>(this),
         BackendErrorCallback::Bind<&SyncedProgressStore::OnDownloadFailed>(this));
 }
 
@@ -252,11 +252,11 @@ void SyncedProgressStore::ApplyPendingAndDownload()
     needsApply = false;
 }
 
-void SyncedProgressStore::OnDownloadResult(BackendResultBase* answer)
+void SyncedProgressStore::OnDownloadResult(StoredValuesDownloadResult* answer)
 {
     if (!s_DownloadInFlight)
         return;
-    auto* result = plat::do2rur::As<StoredValuesDownloadResult>(answer);
+    StoredValuesDownloadResult* result = answer;
     std::vector<std::string> missing;
     for (const auto& entry : s_State.entries)
         missing.push_back(entry->Key());
