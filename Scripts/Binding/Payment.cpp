@@ -47,13 +47,7 @@ void guarded(const std::function<void()>& call)
 // The final answer of a request frees its set, also when the callback threw.
 void finalAnswer(void* handle, const std::function<void(Payment::CallbackSet&)>& invoke)
 {
-    std::shared_ptr<Payment::CallbackSet> set = lookUp(handle);
-    if (!set || set->pinned)
-        return;
-    guarded([&] { invoke(*set); });
-    // The callback may have disposed its owner, which forgot the set already.
-    if (lookUp(handle))
-        set->owner->UnregisterCallbackSet(reinterpret_cast<std::uintptr_t>(handle));
+    MlnSdkPendingCalls::Answer<Payment::CallbackSet>(handle, kTag, invoke, [](const Payment::CallbackSet& set) { return set.pinned; });
 }
 
 // Owning copies of the vector's products; the vector is freed when `owned`.
@@ -479,14 +473,7 @@ void Payment::Dispose()
     if (nativePtr != nullptr && ownsNative)
         _Mln_delete_Payment(nativePtr);
     nativePtr = nullptr;
-    std::vector<std::uintptr_t> handles;
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        handles.swap(callbackHandles);
-        isDisposed = true;
-    }
-    for (std::uintptr_t handle : handles)
-        MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.RemoveAll(isDisposed);
     FreeInitializationHandles();
 }
 
@@ -499,23 +486,15 @@ void Payment::CheckDisposed() const
 std::uintptr_t Payment::RegisterCallbackSet(CallbackSet set)
 {
     set.owner = this;
-    const bool pinned = set.pinned;
-    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::make_shared<CallbackSet>(std::move(set)));
-    if (!pinned)
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        callbackHandles.push_back(handle);
-    }
-    return handle;
+    // A pinned set lives until the next initialization or the end of the proxy, not with a request.
+    if (set.pinned)
+        return MlnSdkCallbackTable::Register(std::make_shared<CallbackSet>(std::move(set)));
+    return pendingCalls.Add(std::make_shared<CallbackSet>(std::move(set)));
 }
 
 void Payment::UnregisterCallbackSet(std::uintptr_t handle)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        std::erase(callbackHandles, handle);
-    }
-    MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.Remove(handle);
 }
 
 Payment::ErrorCode Payment::Finish(std::uintptr_t handle, int code)
@@ -535,8 +514,7 @@ void Payment::FreeInitializationHandles()
 
 size_t Payment::PendingCallbackCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return callbackHandles.size();
+    return pendingCalls.Count();
 }
 
 bool Payment::IsSupported()
