@@ -504,6 +504,16 @@ Payment::ErrorCode Payment::Finish(std::uintptr_t handle, int code)
     return static_cast<ErrorCode>(code);
 }
 
+template<typename NativeCall>
+Payment::ErrorCode Payment::Request(CallbackSet set, const NativeCall& call, bool throwPending)
+{
+    const std::uintptr_t handle = RegisterCallbackSet(std::move(set));
+    const int code = call(asHandle(handle));
+    if (throwPending)
+        MlnSdkPendingException::ThrowIfPending();
+    return Finish(handle, code);
+}
+
 void Payment::FreeInitializationHandles()
 {
     MlnSdkCallbackTable::Erase(infoCallbackHandle);
@@ -622,8 +632,7 @@ Payment::ErrorCode Payment::FetchCatalog(const SuccessCallback& onSuccess, const
     CheckDisposed();
     requireCallback(onSuccess);
     requireCallback(onError);
-    const std::uintptr_t handle = RegisterCallbackSet(answers(onSuccess, onError));
-    return Finish(handle, _Mln_Payment_FetchCatalog_0(nativePtr, asHandle(handle), asHandle(handle)));
+    return Request(answers(onSuccess, onError), [&](void* handle) { return _Mln_Payment_FetchCatalog_0(nativePtr, handle, handle); });
 }
 
 std::vector<Payment::Product> Payment::GetCatalog() const
@@ -639,10 +648,8 @@ Payment::ErrorCode Payment::PurchaseProduct(const Product& product, const Purcha
     requireCallback(onSuccess);
     requireCallback(onError);
     requireCallback(onProgress);
-    const std::uintptr_t handle = RegisterCallbackSet(purchaseAnswers(onSuccess, onError, onProgress));
-    const int code = _Mln_Payment_PurchaseProduct_0(nativePtr, nativeOf(product), asHandle(handle), asHandle(handle), asHandle(handle));
-    MlnSdkPendingException::ThrowIfPending();
-    return Finish(handle, code);
+    return Request(
+        purchaseAnswers(onSuccess, onError, onProgress), [&](void* handle) { return _Mln_Payment_PurchaseProduct_0(nativePtr, nativeOf(product), handle, handle, handle); }, true);
 }
 
 Payment::ErrorCode Payment::PurchaseProduct(const Product& product, const PurchaseSuccessCallback& onSuccess,
@@ -652,13 +659,15 @@ Payment::ErrorCode Payment::PurchaseProduct(const Product& product, const Purcha
     requireCallback(onSuccess);
     requireCallback(onError);
     requireCallback(onProgress);
-    const std::uintptr_t handle = RegisterCallbackSet(purchaseAnswers(onSuccess, onError, onProgress));
-    char* started = nullptr;
-    const int code = _Mln_Payment_PurchaseProduct_2(nativePtr, nativeOf(product), asHandle(handle), asHandle(handle),
-        &started, asHandle(handle));
-    transactionId = MlnSdkPInvoke::TakeText(started);
-    MlnSdkPendingException::ThrowIfPending();
-    return Finish(handle, code);
+    return Request(
+        purchaseAnswers(onSuccess, onError, onProgress),
+        [&](void* handle) {
+            char* started = nullptr;
+            const int code = _Mln_Payment_PurchaseProduct_2(nativePtr, nativeOf(product), handle, handle, &started, handle);
+            transactionId = MlnSdkPInvoke::TakeText(started);
+            return code;
+        },
+        true);
 }
 
 Payment::ErrorCode Payment::RestorePurchases()
@@ -683,8 +692,7 @@ Payment::ErrorCode Payment::RestorePurchases(const SuccessCallback& onSuccess, c
     requireCallback(onSuccess);
     requireCallback(onError);
     requireCallback(onProgress);
-    const std::uintptr_t handle = RegisterCallbackSet(answers(onSuccess, onError, onProgress));
-    return Finish(handle, _Mln_Payment_RestorePurchases_0(nativePtr, asHandle(handle), asHandle(handle), asHandle(handle)));
+    return Request(answers(onSuccess, onError, onProgress), [&](void* handle) { return _Mln_Payment_RestorePurchases_0(nativePtr, handle, handle, handle); });
 }
 
 Payment::ErrorCode Payment::FetchWallet()
@@ -702,8 +710,7 @@ Payment::ErrorCode Payment::FetchWallet(const SuccessCallback& onSuccess, const 
     CheckDisposed();
     requireCallback(onSuccess);
     requireCallback(onError);
-    const std::uintptr_t handle = RegisterCallbackSet(answers(onSuccess, onError));
-    return Finish(handle, _Mln_Payment_FetchWallet_0(nativePtr, asHandle(handle), asHandle(handle)));
+    return Request(answers(onSuccess, onError), [&](void* handle) { return _Mln_Payment_FetchWallet_0(nativePtr, handle, handle); });
 }
 
 std::vector<Payment::Voucher> Payment::GetVouchers() const
@@ -737,10 +744,8 @@ Payment::ErrorCode Payment::ConsumeVoucher(const Voucher& voucher, const Success
     CheckDisposed();
     requireCallback(onSuccess);
     requireCallback(onError);
-    const std::uintptr_t handle = RegisterCallbackSet(answers(onSuccess, onError));
-    const int code = _Mln_Payment_ConsumeVoucher_0(nativePtr, nativeOf(voucher), asHandle(handle), asHandle(handle));
-    MlnSdkPendingException::ThrowIfPending();
-    return Finish(handle, code);
+    return Request(
+        answers(onSuccess, onError), [&](void* handle) { return _Mln_Payment_ConsumeVoucher_0(nativePtr, nativeOf(voucher), handle, handle); }, true);
 }
 
 void Payment::SetStealthMode()

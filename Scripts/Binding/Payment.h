@@ -245,6 +245,10 @@ private:
     void CheckDisposed() const;
     std::uintptr_t RegisterCallbackSet(CallbackSet set);
     ErrorCode Finish(std::uintptr_t handle, int code);
+    // One request: its set registered, the native call made with its handle, a pending native
+    // exception thrown when asked, and the set forgotten unless the call was accepted.
+    template<typename NativeCall>
+    ErrorCode Request(CallbackSet set, const NativeCall& call, bool throwPending = false);
     void FreeInitializationHandles();
 
     static void DirectorOnSuccessCallback(void* handle, char* text);
