@@ -306,11 +306,11 @@ TEST_F(GameBackendSyncStartup, TheEventReporterNamesItsEventsByKindAndModeAndRea
         }
         GameProgress::SetInt(BackendEventReporter::kModeFlagKey, 1);
         auto failed = BackendErrorCallback::Bind<&OnReportFailed>();
-        reporter->ReportValue(BackendEventKind::LevelCompleted, S("level-3"), BackendResultHandler<NamedValuesResult>::Bind<&OnReported<NamedValuesResult>>(), failed);
+        reporter->ReportValue(BackendEventKind::LevelCompleted, S("level-3"), BackendResultHandler<BackendResult120>::Bind<&OnReported<BackendResult120>>(), failed);
         reporter->ReportValueQuietly(BackendEventKind::Shared, S("quiet"));
-        reporter->ReportNameList(BackendEventKind::LevelStarted, BackendResultHandler<ReportNamesResult>::Bind<&OnReported<ReportNamesResult>>(), failed);
-        reporter->ReportWithData(BackendEventKind::MachineRun, BackendResultHandler<Call025Result>::Bind<&OnReported<Call025Result>>(), failed, true, S("data"), 7);
-        reporter->ReportWithNumber(BackendEventKind::PartPlaced, BackendResultHandler<StatisticCountResult>::Bind<&OnReported<StatisticCountResult>>(), failed, false, 9);
+        reporter->ReportNameList(BackendEventKind::LevelStarted, BackendResultHandler<BackendResult037>::Bind<&OnReported<BackendResult037>>(), failed);
+        reporter->ReportWithData(BackendEventKind::MachineRun, BackendResultHandler<BackendResult031>::Bind<&OnReported<BackendResult031>>(), failed, true, S("data"), 7);
+        reporter->ReportWithNumber(BackendEventKind::PartPlaced, BackendResultHandler<BackendResult029>::Bind<&OnReported<BackendResult029>>(), failed, false, 9);
         GameProgress::DeleteKey(BackendEventReporter::kModeFlagKey);
     }));
     ASSERT_TRUE(FramesUntil([] { return s_Reported + s_ReportFailed == 4; }));

@@ -36,7 +36,7 @@ void HeardResultB(T* result)
 {
     g_Heard.push_back(std::string("b:") + result->do2rurClass->name);
 }
-void Throws(DisplayNameRequest*) { plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "handler failed")); }
+void Throws(BackendRequest123*) { plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "handler failed")); }
 void HeardFailure(BackendRequestBase* request, BackendError* error)
 {
     g_Heard.push_back(std::string("failed:") + request->do2rurClass->name);
@@ -104,79 +104,79 @@ TEST(BackendApiEventFields, EveryCallHasItsOwnFieldsButTheSignInsShareTheirResul
 
 TEST_F(BackendApiEventsTest, ANotificationFiresTheEventOfItsMessagesExactClass)
 {
-    hub->add_RequestEvent(127, Handler<DisplayNameRequest, &HeardRequestA<DisplayNameRequest>>());
-    hub->add_ResultEvent(127, Handler<DisplayNameResult, &HeardResultA<DisplayNameResult>>());
-    hub->add_ResultEvent(76, Handler<BackendSignInResult, &HeardResultA<BackendSignInResult>>());
-    hub->add_ResultEvent(93, Handler<BackendTokenSignInResult, &HeardResultB<BackendTokenSignInResult>>());
-    Raise(0, plat::do2rur::New<DisplayNameRequest>(), nullptr);
-    Raise(1, plat::do2rur::New<DisplayNameRequest>(), plat::do2rur::New<DisplayNameResult>());
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->add_ResultEvent(127, Handler<BackendResult123, &HeardResultA<BackendResult123>>());
+    hub->add_ResultEvent(76, Handler<BackendResult134, &HeardResultA<BackendResult134>>());
+    hub->add_ResultEvent(93, Handler<BackendResult091, &HeardResultB<BackendResult091>>());
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    Raise(1, plat::do2rur::New<BackendRequest123>(), plat::do2rur::New<BackendResult123>());
     // Any kind but 0 is a result; a result notification without a result raises nothing.
-    Raise(2, nullptr, plat::do2rur::New<DisplayNameResult>());
-    Raise(1, plat::do2rur::New<DisplayNameRequest>(), nullptr);
+    Raise(2, nullptr, plat::do2rur::New<BackendResult123>());
+    Raise(1, plat::do2rur::New<BackendRequest123>(), nullptr);
     // The sign-in result's shared event, and the token sign-in's own.
-    Raise(1, nullptr, plat::do2rur::New<BackendSignInResult>());
-    Raise(1, nullptr, plat::do2rur::New<BackendTokenSignInResult>());
+    Raise(1, nullptr, plat::do2rur::New<BackendResult134>());
+    Raise(1, nullptr, plat::do2rur::New<BackendResult091>());
     // A class without a handled event, and a base class, reach nothing.
-    Raise(0, plat::do2rur::New<LinkAccountRequest>(), nullptr);
+    Raise(0, plat::do2rur::New<BackendRequest064>(), nullptr);
     Raise(0, plat::do2rur::New<BackendRequestBase>(), nullptr);
-    EXPECT_EQ((std::vector<std::string> {"A:DisplayNameRequest", "a:DisplayNameResult", "a:DisplayNameResult", "a:BackendSignInResult", "b:BackendTokenSignInResult"}), g_Heard);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "a:BackendResult123", "a:BackendResult123", "a:BackendResult134", "b:BackendResult091"}), g_Heard);
 }
 
 TEST_F(BackendApiEventsTest, SharedClassesGoToTheFirstEventWithAHandler)
 {
-    hub->add_RequestEvent(21, Handler<Call018Request, &HeardRequestB<Call018Request>>());
-    hub->add_RequestEvent(18, Handler<Call018Request, &HeardRequestA<Call018Request>>());
-    Raise(0, plat::do2rur::New<Call018Request>(), nullptr);
-    hub->remove_RequestEvent(18, Handler<Call018Request, &HeardRequestA<Call018Request>>());
-    Raise(0, plat::do2rur::New<Call018Request>(), nullptr);
-    EXPECT_EQ((std::vector<std::string> {"A:Call018Request", "B:Call018Request"}), g_Heard);
+    hub->add_RequestEvent(21, Handler<BackendRequest020, &HeardRequestB<BackendRequest020>>());
+    hub->add_RequestEvent(18, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>());
+    Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
+    hub->remove_RequestEvent(18, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>());
+    Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest020", "B:BackendRequest020"}), g_Heard);
 }
 
 TEST_F(BackendApiEventsTest, AHandlerOfAnotherClassIsRefusedAndLeavesTheEventAlone)
 {
-    EXPECT_THROW(hub->add_RequestEvent(127, Handler<Call018Request, &HeardRequestA<Call018Request>>()), plat::do2rur::ManagedException);
-    EXPECT_THROW(hub->add_ResultEvent(76, Handler<BackendTokenSignInResult, &HeardResultA<BackendTokenSignInResult>>()), plat::do2rur::ManagedException);
+    EXPECT_THROW(hub->add_RequestEvent(127, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>()), plat::do2rur::ManagedException);
+    EXPECT_THROW(hub->add_ResultEvent(76, Handler<BackendResult091, &HeardResultA<BackendResult091>>()), plat::do2rur::ManagedException);
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::kSignInResultField));
     // An ordinal without the event is no event at all.
-    hub->add_ResultEvent(0, Handler<DisplayNameResult, &HeardResultA<DisplayNameResult>>());
-    Raise(0, plat::do2rur::New<DisplayNameRequest>(), nullptr);
+    hub->add_ResultEvent(0, Handler<BackendResult123, &HeardResultA<BackendResult123>>());
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
     EXPECT_TRUE(g_Heard.empty());
 }
 
 TEST_F(BackendApiEventsTest, AThrowingHandlerStopsItsEventForThatNotificationOnly)
 {
-    hub->add_RequestEvent(127, Handler<DisplayNameRequest, &HeardRequestA<DisplayNameRequest>>());
-    hub->add_RequestEvent(127, Handler<DisplayNameRequest, &Throws>());
-    hub->add_RequestEvent(127, Handler<DisplayNameRequest, &HeardRequestB<DisplayNameRequest>>());
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &Throws>());
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestB<BackendRequest123>>());
     auto* record = plat::do2rur::New<BackendRequestEventArgs>();
-    record->request = plat::do2rur::New<DisplayNameRequest>();
+    record->request = plat::do2rur::New<BackendRequest123>();
     EXPECT_THROW(hub->Dispatch(record), plat::do2rur::ManagedException);
-    EXPECT_EQ((std::vector<std::string> {"A:DisplayNameRequest"}), g_Heard);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123"}), g_Heard);
     // Through the client-wide event the error is absorbed; the next notification reaches the
     // first handler again.
-    Raise(0, plat::do2rur::New<DisplayNameRequest>(), nullptr);
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
     EXPECT_EQ(2u, g_Heard.size());
 }
 
 TEST_F(BackendApiEventsTest, FailuresReachTheFailureEventAndUnregisteringLeavesItAlone)
 {
     hub->add_RequestFailed(BackendApiEvents::RequestFailedHandler::Bind<&HeardFailure>());
-    hub->add_RequestEvent(127, Handler<DisplayNameRequest, &HeardRequestA<DisplayNameRequest>>());
-    hub->add_ResultEvent(127, Handler<DisplayNameResult, &HeardResultA<DisplayNameResult>>());
-    auto* request = plat::do2rur::New<DisplayNameRequest>();
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->add_ResultEvent(127, Handler<BackendResult123, &HeardResultA<BackendResult123>>());
+    auto* request = plat::do2rur::New<BackendRequest123>();
     auto* error = plat::do2rur::New<BackendError>();
     BackendHttpTransport::RaiseRequestFailed(request, error);
-    EXPECT_EQ((std::vector<std::string> {"failed:DisplayNameRequest"}), g_Heard);
+    EXPECT_EQ((std::vector<std::string> {"failed:BackendRequest123"}), g_Heard);
     EXPECT_EQ(error, g_LastError);
     // The handlers without a target go from every per-call event; the failure event keeps its.
     BackendApiEvents::UnregisterInstance(nullptr);
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::ResultField(127)));
     Raise(0, request, nullptr);
-    Raise(1, request, plat::do2rur::New<DisplayNameResult>());
+    Raise(1, request, plat::do2rur::New<BackendResult123>());
     BackendHttpTransport::RaiseRequestFailed(request, error);
-    EXPECT_EQ((std::vector<std::string> {"failed:DisplayNameRequest", "failed:DisplayNameRequest"}), g_Heard);
+    EXPECT_EQ((std::vector<std::string> {"failed:BackendRequest123", "failed:BackendRequest123"}), g_Heard);
     // Removed from it too, the listener hears nothing more.
     hub->remove_RequestFailed(BackendApiEvents::RequestFailedHandler::Bind<&HeardFailure>());
     BackendHttpTransport::RaiseRequestFailed(request, error);

@@ -39,17 +39,17 @@ void BackendDeviceReport::Identify()
 {
     if (!identifyEnabled || BackendClientSettings::adTrackingLimited)
         return;
-    auto* request = plat::do2rur::New<IdentifyDeviceRequest>();
+    auto* request = plat::do2rur::New<BackendRequest009>();
     if (Same(BackendClientSettings::deviceIdKind, kPrimaryKind))
         request->primaryDeviceId = BackendClientSettings::deviceIdValue;
     else if (Same(BackendClientSettings::deviceIdKind, kAdvertisingKind))
         request->advertisingDeviceId = BackendClientSettings::deviceIdValue;
     if (identifyDone == nullptr)
-        identifyDone = BackendResultHandler<IdentifyDeviceResult>::Bind<&OnIdentifyDone>();
+        identifyDone = BackendResultHandler<BackendResult009>::Bind<&OnIdentifyDone>();
     BackendClientApi::Identify(request, identifyDone, nullptr, nullptr, nullptr);
 }
 
-void BackendDeviceReport::OnIdentifyDone(IdentifyDeviceResult*)
+void BackendDeviceReport::OnIdentifyDone(BackendResult009*)
 {
     const std::string kind = BackendClientSettings::deviceIdKind != nullptr ? BackendClientSettings::deviceIdKind->ToUtf8() : std::string();
     BackendClientSettings::deviceIdKind = System::String::New((kind + kIdentifiedSuffix).c_str());
@@ -59,13 +59,13 @@ void BackendDeviceReport::ReportDevice()
 {
     if (!deviceReportEnabled)
         return;
-    auto* request = plat::do2rur::New<BackendDeviceReportRequest>();
+    auto* request = plat::do2rur::New<BackendRequest015>();
     request->deviceInfo = ReadDeviceInfo();
     if (reportDone == nullptr)
-        reportDone = BackendResultHandler<WriteEventResult>::Bind<&OnReportDone>();
+        reportDone = BackendResultHandler<BackendResult015>::Bind<&OnReportDone>();
     if (reportFailed == nullptr)
         reportFailed = BackendErrorCallback::Bind<&OnReportFailed>();
-    BackendHttpTransport::InvokeApi<WriteEventResult>(System::String::New(BackendClientApi::PathOf(99)), request, BackendCredentialMode::SessionToken, reportDone, reportFailed,
+    BackendHttpTransport::InvokeApi<BackendResult015>(System::String::New(BackendClientApi::PathOf(99)), request, BackendCredentialMode::SessionToken, reportDone, reportFailed,
         nullptr, nullptr, false);
 }
 
