@@ -163,14 +163,13 @@ BackendApiEvents* BackendApiEvents::get_Instance()
     return hub;
 }
 
-std::int32_t BackendApiEvents::CheckedField(std::int32_t field, plat::do2rur::Class* klass, bool result)
+void BackendApiEvents::CheckField(std::int32_t field, plat::do2rur::Class* klass)
 {
-    if (field < 0)
-        return -1;
-    const Entry* entry = EntryAt(field, result);
+    const Entry* entry = EntryAt(field, false);
+    if (entry == nullptr)
+        entry = EntryAt(field, true);
     if (entry == nullptr || entry->ops.klass != klass)
         plat::do2rur::RaiseInvalidCast();
-    return field;
 }
 
 void BackendApiEvents::add_RequestFailed(RequestFailedHandler* handler) { ZizavEngine::Events::CombineInto(FieldAt<RequestFailedHandler>(events, kFailureField), handler); }

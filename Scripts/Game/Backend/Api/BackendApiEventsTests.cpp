@@ -43,6 +43,21 @@ void HeardFailure(BackendRequestBase* request, BackendError* error)
     g_LastError = error;
 }
 
+// Whether the hub took the handler.
+template<class F>
+bool Fits(const F& add)
+{
+    try
+    {
+        add();
+        return true;
+    }
+    catch (const plat::do2rur::ManagedException&)
+    {
+        return false;
+    }
+}
+
 // A typed handler of one of the functions above.
 template<class T, void (*F)(T*)>
 ZizavEngine::Events::ZizavAction<T*>* Handler()
@@ -130,6 +145,38 @@ TEST_F(BackendApiEventsTest, SharedClassesGoToTheFirstEventWithAHandler)
     hub->remove_RequestEvent(18, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>());
     Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
     EXPECT_EQ((std::vector<std::string> {"A:BackendRequest020", "B:BackendRequest020"}), g_Heard);
+}
+
+TEST_F(BackendApiEventsTest, EachEventIsReachedByItsOwnNameAndItsCallsOrdinal)
+{
+    // Ordinal 127's request event is OnBackendRequest123; ordinal 21's is the second of its class.
+    hub->add_OnBackendRequest123(Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->add_OnBackendRequest020Call2(Handler<BackendRequest020, &HeardRequestB<BackendRequest020>>());
+    hub->add_OnBackendResult134(Handler<BackendResult134, &HeardResultA<BackendResult134>>());
+    EXPECT_TRUE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
+    EXPECT_TRUE(hub->HasHandlers(BackendApiEvents::RequestField(21)));
+    EXPECT_TRUE(hub->HasHandlers(BackendApiEvents::kSignInResultField));
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
+    Raise(1, nullptr, plat::do2rur::New<BackendResult134>());
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "B:BackendRequest020", "a:BackendResult134"}), g_Heard);
+    // Removed by name or by ordinal, the same handler is gone.
+    hub->remove_OnBackendRequest123(Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->remove_RequestEvent(21, Handler<BackendRequest020, &HeardRequestB<BackendRequest020>>());
+    hub->remove_OnBackendResult134(Handler<BackendResult134, &HeardResultA<BackendResult134>>());
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
+    Raise(1, nullptr, plat::do2rur::New<BackendResult134>());
+    EXPECT_EQ(3u, g_Heard.size());
+}
+
+TEST_F(BackendApiEventsTest, EveryNamedEventCarriesTheClassItsCallSendsOrReceives)
+{
+    // The events' names and the calls' classes come from two lists; each handler must fit its field.
+#define COBBLE_TRY_EVENT(Field, Event, Message, Kind) \
+    EXPECT_TRUE(Fits([&] { hub->add_##Event(Handler<Message, &HeardRequestA<Message>>()); }) && hub->HasHandlers(Field)) << #Event;
+    COBBLE_BACKEND_EVENTS(COBBLE_TRY_EVENT)
+#undef COBBLE_TRY_EVENT
 }
 
 TEST_F(BackendApiEventsTest, AHandlerOfAnotherClassIsRefusedAndLeavesTheEventAlone)
