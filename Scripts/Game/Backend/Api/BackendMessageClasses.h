@@ -209,6 +209,9 @@ public:
     DO2RUR_END
 };
 
+// The device report's request under the name the device report knows it by.
+using BackendDeviceReportRequest = BackendRequest015;
+
 // The result of the event-writing calls and of the device report.
 class BackendResult015 : public BackendResultBase
 {

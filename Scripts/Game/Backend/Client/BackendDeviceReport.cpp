@@ -59,7 +59,7 @@ void BackendDeviceReport::ReportDevice()
 {
     if (!deviceReportEnabled)
         return;
-    auto* request = plat::do2rur::New<BackendRequest015>();
+    auto* request = plat::do2rur::New<BackendDeviceReportRequest>();
     request->deviceInfo = ReadDeviceInfo();
     if (reportDone == nullptr)
         reportDone = BackendResultHandler<BackendResult015>::Bind<&OnReportDone>();
