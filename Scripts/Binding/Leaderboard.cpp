@@ -26,13 +26,7 @@ const char* const kTag = "Leaderboard";
 // Runs the group's callback and forgets the group, also when the callback threw or is missing.
 void answer(void* handle, const std::function<void(Leaderboard::CallbackGroup&)>& invoke)
 {
-    auto group = std::static_pointer_cast<Leaderboard::CallbackGroup>(MlnSdkCallbackTable::Find(handle, kTag));
-    if (!group)
-        return;
-    MlnSdkCallbackTable::Guarded(kTag, [&] { invoke(*group); });
-    // The callback may have disposed its owner, which forgot the group already.
-    if (MlnSdkCallbackTable::Find(handle, kTag))
-        group->owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+    MlnSdkPendingCalls::Answer<Leaderboard::CallbackGroup>(handle, kTag, invoke);
 }
 
 template<typename Callback>
@@ -250,14 +244,7 @@ void Leaderboard::Dispose()
     // No leaderboard_proxy::answer comes once the service is gone; then its callbacks can be forgotten.
     _Mln_delete_Leaderboard(nativePtr);
     nativePtr = nullptr;
-    std::vector<std::uintptr_t> handles;
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        handles.swap(callbackHandles);
-        isDisposed = true;
-    }
-    for (std::uintptr_t handle : handles)
-        MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.RemoveAll(isDisposed);
 }
 
 void Leaderboard::CheckDisposed() const
@@ -269,25 +256,17 @@ void Leaderboard::CheckDisposed() const
 std::uintptr_t Leaderboard::AddCallback(CallbackGroup group)
 {
     group.owner = this;
-    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::make_shared<CallbackGroup>(std::move(group)));
-    std::lock_guard<std::mutex> lock(m_Lock);
-    callbackHandles.push_back(handle);
-    return handle;
+    return pendingCalls.Add(std::make_shared<CallbackGroup>(std::move(group)));
 }
 
 void Leaderboard::RemoveCallback(std::uintptr_t handle)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        std::erase(callbackHandles, handle);
-    }
-    MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.Remove(handle);
 }
 
 size_t Leaderboard::PendingCallbackCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return callbackHandles.size();
+    return pendingCalls.Count();
 }
 
 void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& onSubmitted, const FailureCallback& onFailure)

@@ -32,12 +32,7 @@ std::shared_ptr<Mailbox::CallbackGroup> groupOf(void* handle)
 // A request's answer: its callback runs, then its group is forgotten, also when the callback threw.
 void finalAnswer(void* handle, const std::function<void(Mailbox::CallbackGroup&)>& invoke)
 {
-    std::shared_ptr<Mailbox::CallbackGroup> group = groupOf(handle);
-    if (!group || group->pinned)
-        return;
-    MlnSdkCallbackTable::Guarded(kTag, [&] { invoke(*group); });
-    if (groupOf(handle))
-        group->owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+    MlnSdkPendingCalls::Answer<Mailbox::CallbackGroup>(handle, kTag, invoke, [](const Mailbox::CallbackGroup& group) { return group.pinned; });
 }
 
 template<typename Callback>
@@ -172,14 +167,7 @@ void Mailbox::Dispose()
     // No answer comes once the mailbox is gone; then its callbacks can be forgotten.
     _Mln_delete_Mailbox(nativePtr);
     nativePtr = nullptr;
-    std::vector<std::uintptr_t> handles;
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        handles.swap(callbackHandles);
-        isDisposed = true;
-    }
-    for (std::uintptr_t handle : handles)
-        MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.RemoveAll(isDisposed);
     MlnSdkCallbackTable::Erase(stateChangedHandle);
     MlnSdkCallbackTable::Erase(messagesReceivedHandle);
     stateChangedHandle = 0;
@@ -195,10 +183,7 @@ void Mailbox::CheckDisposed() const
 std::uintptr_t Mailbox::AddCallback(CallbackGroup group)
 {
     group.owner = this;
-    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::make_shared<CallbackGroup>(std::move(group)));
-    std::lock_guard<std::mutex> lock(m_Lock);
-    callbackHandles.push_back(handle);
-    return handle;
+    return pendingCalls.Add(std::make_shared<CallbackGroup>(std::move(group)));
 }
 
 std::uintptr_t Mailbox::Pin(CallbackGroup group, std::uintptr_t previous)
@@ -211,17 +196,12 @@ std::uintptr_t Mailbox::Pin(CallbackGroup group, std::uintptr_t previous)
 
 void Mailbox::RemoveCallback(std::uintptr_t handle)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        std::erase(callbackHandles, handle);
-    }
-    MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.Remove(handle);
 }
 
 size_t Mailbox::PendingCallbackCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return callbackHandles.size();
+    return pendingCalls.Count();
 }
 
 Mailbox::StateType Mailbox::GetState() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+
 #include "Scripts/Binding/MlnSdkProxy.h"
 
 #include <cstdint>
@@ -113,8 +115,8 @@ private:
 
     void* nativePtr = nullptr;
     bool isDisposed = false;
-    mutable std::mutex m_Lock;
-    std::vector<std::uintptr_t> callbackHandles;
+    MlnSdkPendingCalls pendingCalls;
+    friend class MlnSdkPendingCalls;
     std::uintptr_t stateChangedHandle = 0;
     std::uintptr_t messagesReceivedHandle = 0;
 };

@@ -34,14 +34,9 @@ const char* const kTag = "Messaging";
 // The request's group is forgotten after its last answer, also when the callback threw.
 void answer(void* handle, const std::function<void(Messaging::CallbackGroup&)>& invoke, bool sentAnswer = false)
 {
-    auto group = std::static_pointer_cast<Messaging::CallbackGroup>(MlnSdkCallbackTable::Find(handle, kTag));
-    if (!group)
-        return;
-    MlnSdkCallbackTable::Guarded(kTag, [&] { invoke(*group); });
-    if (sentAnswer && group->awaitsReply)
-        return;
-    if (MlnSdkCallbackTable::Find(handle, kTag))
-        group->owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+    // A sent message whose reply is awaited keeps its group for the reply.
+    const auto awaitsReply = [](const Messaging::CallbackGroup& group) { return group.awaitsReply; };
+    MlnSdkPendingCalls::Answer<Messaging::CallbackGroup>(handle, kTag, invoke, nullptr, sentAnswer ? +awaitsReply : nullptr);
 }
 
 template<typename Callback>
@@ -204,14 +199,7 @@ void Messaging::Dispose()
         return;
     _Mln_delete_Messaging(nativePtr);
     nativePtr = nullptr;
-    std::vector<std::uintptr_t> handles;
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        handles.swap(callbackHandles);
-        isDisposed = true;
-    }
-    for (std::uintptr_t handle : handles)
-        MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.RemoveAll(isDisposed);
 }
 
 void Messaging::CheckDisposed() const
@@ -223,25 +211,17 @@ void Messaging::CheckDisposed() const
 void* Messaging::AddCallback(CallbackGroup group)
 {
     group.owner = this;
-    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::make_shared<CallbackGroup>(std::move(group)));
-    std::lock_guard<std::mutex> lock(m_Lock);
-    callbackHandles.push_back(handle);
-    return MlnSdkCallbackTable::AsHandle(handle);
+    return MlnSdkCallbackTable::AsHandle(pendingCalls.Add(std::make_shared<CallbackGroup>(std::move(group))));
 }
 
 void Messaging::RemoveCallback(std::uintptr_t handle)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        std::erase(callbackHandles, handle);
-    }
-    MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.Remove(handle);
 }
 
 size_t Messaging::PendingCallbackCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return callbackHandles.size();
+    return pendingCalls.Count();
 }
 
 std::string Messaging::GetServiceName() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+
 #include "Scripts/Binding/Mailbox.h"
 
 #include <cstdint>
@@ -153,7 +155,7 @@ private:
 
     void* nativePtr = nullptr;
     bool isDisposed = false;
-    mutable std::mutex m_Lock;
-    std::vector<std::uintptr_t> callbackHandles;
+    MlnSdkPendingCalls pendingCalls;
+    friend class MlnSdkPendingCalls;
 };
 }

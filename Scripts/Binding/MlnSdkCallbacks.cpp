@@ -55,4 +55,39 @@ void MlnSdkCallbackTable::Guarded(const char* tag, const std::function<void()>& 
         mln::logInternalTag(1, tag, "A script callback failed");
     }
 }
+
+std::uintptr_t MlnSdkPendingCalls::Add(std::shared_ptr<void> group)
+{
+    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::move(group));
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Handles.push_back(handle);
+    return handle;
+}
+
+void MlnSdkPendingCalls::Remove(std::uintptr_t handle)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        std::erase(m_Handles, handle);
+    }
+    MlnSdkCallbackTable::Erase(handle);
+}
+
+size_t MlnSdkPendingCalls::Count() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Handles.size();
+}
+
+void MlnSdkPendingCalls::RemoveAll(bool& disposed)
+{
+    std::vector<std::uintptr_t> handles;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        handles.swap(m_Handles);
+        disposed = true;
+    }
+    for (std::uintptr_t handle : handles)
+        MlnSdkCallbackTable::Erase(handle);
+}
 }

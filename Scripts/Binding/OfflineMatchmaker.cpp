@@ -24,12 +24,7 @@ const char* const kTag = "OfflineMatchmaker";
 // Runs the group's callback and forgets the group, also when the callback threw or is missing.
 void answer(void* handle, const std::function<void(OfflineMatchmaker::CallbackGroup&)>& invoke)
 {
-    auto group = std::static_pointer_cast<OfflineMatchmaker::CallbackGroup>(MlnSdkCallbackTable::Find(handle, kTag));
-    if (!group)
-        return;
-    MlnSdkCallbackTable::Guarded(kTag, [&] { invoke(*group); });
-    if (MlnSdkCallbackTable::Find(handle, kTag))
-        group->owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+    MlnSdkPendingCalls::Answer<OfflineMatchmaker::CallbackGroup>(handle, kTag, invoke);
 }
 
 template<typename Callback>
@@ -172,14 +167,7 @@ void OfflineMatchmaker::Dispose()
         return;
     _Mln_delete_OfflineMatchmaker(nativePtr);
     nativePtr = nullptr;
-    std::vector<std::uintptr_t> handles;
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        handles.swap(callbackHandles);
-        isDisposed = true;
-    }
-    for (std::uintptr_t handle : handles)
-        MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.RemoveAll(isDisposed);
 }
 
 void OfflineMatchmaker::CheckDisposed() const
@@ -191,25 +179,17 @@ void OfflineMatchmaker::CheckDisposed() const
 std::uintptr_t OfflineMatchmaker::AddCallback(CallbackGroup group)
 {
     group.owner = this;
-    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::make_shared<CallbackGroup>(std::move(group)));
-    std::lock_guard<std::mutex> lock(m_Lock);
-    callbackHandles.push_back(handle);
-    return handle;
+    return pendingCalls.Add(std::make_shared<CallbackGroup>(std::move(group)));
 }
 
 void OfflineMatchmaker::RemoveCallback(std::uintptr_t handle)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        std::erase(callbackHandles, handle);
-    }
-    MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.Remove(handle);
 }
 
 size_t OfflineMatchmaker::PendingCallbackCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return callbackHandles.size();
+    return pendingCalls.Count();
 }
 
 void OfflineMatchmaker::GetAttributes(const GetAttributesCallback& callback)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+
 #include "Scripts/Binding/MlnSdkProxy.h"
 
 #include <cstdint>
@@ -95,7 +97,7 @@ private:
 
     void* nativePtr = nullptr;
     bool isDisposed = false;
-    mutable std::mutex m_Lock;
-    std::vector<std::uintptr_t> callbackHandles;
+    MlnSdkPendingCalls pendingCalls;
+    friend class MlnSdkPendingCalls;
 };
 }

@@ -47,13 +47,7 @@ void guarded(const std::function<void()>& call)
 // The final answer of a request frees its set, also when the callback threw.
 void finalAnswer(void* handle, const std::function<void(Payment::CallbackSet&)>& invoke)
 {
-    std::shared_ptr<Payment::CallbackSet> set = lookUp(handle);
-    if (!set || set->pinned)
-        return;
-    guarded([&] { invoke(*set); });
-    // The callback may have disposed its owner, which forgot the set already.
-    if (lookUp(handle))
-        set->owner->UnregisterCallbackSet(reinterpret_cast<std::uintptr_t>(handle));
+    MlnSdkPendingCalls::Answer<Payment::CallbackSet>(handle, kTag, invoke, [](const Payment::CallbackSet& set) { return set.pinned; });
 }
 
 // Owning copies of the vector's products; the vector is freed when `owned`.
@@ -479,14 +473,7 @@ void Payment::Dispose()
     if (nativePtr != nullptr && ownsNative)
         _Mln_delete_Payment(nativePtr);
     nativePtr = nullptr;
-    std::vector<std::uintptr_t> handles;
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        handles.swap(callbackHandles);
-        isDisposed = true;
-    }
-    for (std::uintptr_t handle : handles)
-        MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.RemoveAll(isDisposed);
     FreeInitializationHandles();
 }
 
@@ -499,23 +486,15 @@ void Payment::CheckDisposed() const
 std::uintptr_t Payment::RegisterCallbackSet(CallbackSet set)
 {
     set.owner = this;
-    const bool pinned = set.pinned;
-    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::make_shared<CallbackSet>(std::move(set)));
-    if (!pinned)
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        callbackHandles.push_back(handle);
-    }
-    return handle;
+    // A pinned set lives until the next initialization or the end of the proxy, not with a request.
+    if (set.pinned)
+        return MlnSdkCallbackTable::Register(std::make_shared<CallbackSet>(std::move(set)));
+    return pendingCalls.Add(std::make_shared<CallbackSet>(std::move(set)));
 }
 
 void Payment::UnregisterCallbackSet(std::uintptr_t handle)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        std::erase(callbackHandles, handle);
-    }
-    MlnSdkCallbackTable::Erase(handle);
+    pendingCalls.Remove(handle);
 }
 
 Payment::ErrorCode Payment::Finish(std::uintptr_t handle, int code)
@@ -523,6 +502,16 @@ Payment::ErrorCode Payment::Finish(std::uintptr_t handle, int code)
     if (code != Accepted)
         UnregisterCallbackSet(handle);
     return static_cast<ErrorCode>(code);
+}
+
+template<typename NativeCall>
+Payment::ErrorCode Payment::Request(CallbackSet set, const NativeCall& call, bool throwPending)
+{
+    const std::uintptr_t handle = RegisterCallbackSet(std::move(set));
+    const int code = call(asHandle(handle));
+    if (throwPending)
+        MlnSdkPendingException::ThrowIfPending();
+    return Finish(handle, code);
 }
 
 void Payment::FreeInitializationHandles()
@@ -535,8 +524,7 @@ void Payment::FreeInitializationHandles()
 
 size_t Payment::PendingCallbackCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return callbackHandles.size();
+    return pendingCalls.Count();
 }
 
 bool Payment::IsSupported()
@@ -644,8 +632,7 @@ Payment::ErrorCode Payment::FetchCatalog(const SuccessCallback& onSuccess, const
     CheckDisposed();
     requireCallback(onSuccess);
     requireCallback(onError);
-    const std::uintptr_t handle = RegisterCallbackSet(answers(onSuccess, onError));
-    return Finish(handle, _Mln_Payment_FetchCatalog_0(nativePtr, asHandle(handle), asHandle(handle)));
+    return Request(answers(onSuccess, onError), [&](void* handle) { return _Mln_Payment_FetchCatalog_0(nativePtr, handle, handle); });
 }
 
 std::vector<Payment::Product> Payment::GetCatalog() const
@@ -661,10 +648,8 @@ Payment::ErrorCode Payment::PurchaseProduct(const Product& product, const Purcha
     requireCallback(onSuccess);
     requireCallback(onError);
     requireCallback(onProgress);
-    const std::uintptr_t handle = RegisterCallbackSet(purchaseAnswers(onSuccess, onError, onProgress));
-    const int code = _Mln_Payment_PurchaseProduct_0(nativePtr, nativeOf(product), asHandle(handle), asHandle(handle), asHandle(handle));
-    MlnSdkPendingException::ThrowIfPending();
-    return Finish(handle, code);
+    return Request(
+        purchaseAnswers(onSuccess, onError, onProgress), [&](void* handle) { return _Mln_Payment_PurchaseProduct_0(nativePtr, nativeOf(product), handle, handle, handle); }, true);
 }
 
 Payment::ErrorCode Payment::PurchaseProduct(const Product& product, const PurchaseSuccessCallback& onSuccess,
@@ -674,13 +659,15 @@ Payment::ErrorCode Payment::PurchaseProduct(const Product& product, const Purcha
     requireCallback(onSuccess);
     requireCallback(onError);
     requireCallback(onProgress);
-    const std::uintptr_t handle = RegisterCallbackSet(purchaseAnswers(onSuccess, onError, onProgress));
-    char* started = nullptr;
-    const int code = _Mln_Payment_PurchaseProduct_2(nativePtr, nativeOf(product), asHandle(handle), asHandle(handle),
-        &started, asHandle(handle));
-    transactionId = MlnSdkPInvoke::TakeText(started);
-    MlnSdkPendingException::ThrowIfPending();
-    return Finish(handle, code);
+    return Request(
+        purchaseAnswers(onSuccess, onError, onProgress),
+        [&](void* handle) {
+            char* started = nullptr;
+            const int code = _Mln_Payment_PurchaseProduct_2(nativePtr, nativeOf(product), handle, handle, &started, handle);
+            transactionId = MlnSdkPInvoke::TakeText(started);
+            return code;
+        },
+        true);
 }
 
 Payment::ErrorCode Payment::RestorePurchases()
@@ -705,8 +692,7 @@ Payment::ErrorCode Payment::RestorePurchases(const SuccessCallback& onSuccess, c
     requireCallback(onSuccess);
     requireCallback(onError);
     requireCallback(onProgress);
-    const std::uintptr_t handle = RegisterCallbackSet(answers(onSuccess, onError, onProgress));
-    return Finish(handle, _Mln_Payment_RestorePurchases_0(nativePtr, asHandle(handle), asHandle(handle), asHandle(handle)));
+    return Request(answers(onSuccess, onError, onProgress), [&](void* handle) { return _Mln_Payment_RestorePurchases_0(nativePtr, handle, handle, handle); });
 }
 
 Payment::ErrorCode Payment::FetchWallet()
@@ -724,8 +710,7 @@ Payment::ErrorCode Payment::FetchWallet(const SuccessCallback& onSuccess, const 
     CheckDisposed();
     requireCallback(onSuccess);
     requireCallback(onError);
-    const std::uintptr_t handle = RegisterCallbackSet(answers(onSuccess, onError));
-    return Finish(handle, _Mln_Payment_FetchWallet_0(nativePtr, asHandle(handle), asHandle(handle)));
+    return Request(answers(onSuccess, onError), [&](void* handle) { return _Mln_Payment_FetchWallet_0(nativePtr, handle, handle); });
 }
 
 std::vector<Payment::Voucher> Payment::GetVouchers() const
@@ -759,10 +744,8 @@ Payment::ErrorCode Payment::ConsumeVoucher(const Voucher& voucher, const Success
     CheckDisposed();
     requireCallback(onSuccess);
     requireCallback(onError);
-    const std::uintptr_t handle = RegisterCallbackSet(answers(onSuccess, onError));
-    const int code = _Mln_Payment_ConsumeVoucher_0(nativePtr, nativeOf(voucher), asHandle(handle), asHandle(handle));
-    MlnSdkPendingException::ThrowIfPending();
-    return Finish(handle, code);
+    return Request(
+        answers(onSuccess, onError), [&](void* handle) { return _Mln_Payment_ConsumeVoucher_0(nativePtr, nativeOf(voucher), handle, handle); }, true);
 }
 
 void Payment::SetStealthMode()

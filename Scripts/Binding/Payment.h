@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+
 #include "Scripts/Binding/MlnSdkProxy.h"
 
 #include <cstdint>
@@ -243,6 +245,10 @@ private:
     void CheckDisposed() const;
     std::uintptr_t RegisterCallbackSet(CallbackSet set);
     ErrorCode Finish(std::uintptr_t handle, int code);
+    // One request: its set registered, the native call made with its handle, a pending native
+    // exception thrown when asked, and the set forgotten unless the call was accepted.
+    template<typename NativeCall>
+    ErrorCode Request(CallbackSet set, const NativeCall& call, bool throwPending = false);
     void FreeInitializationHandles();
 
     static void DirectorOnSuccessCallback(void* handle, char* text);
@@ -254,8 +260,8 @@ private:
     void* nativePtr = nullptr;
     bool ownsNative = true;
     bool isDisposed = false;
-    mutable std::mutex m_Lock;
-    std::vector<std::uintptr_t> callbackHandles;
+    MlnSdkPendingCalls pendingCalls;
+    friend class MlnSdkPendingCalls;
     std::uintptr_t infoCallbackHandle = 0;
     std::uintptr_t externalPurchaseHandle = 0;
 };

@@ -70,13 +70,14 @@ struct Seen
 Seen s_Seen;
 const void* s_Request = nullptr;
 
-void OnResult(BackendResultBase* result)
+template<class TResult>
+void OnResult(TResult* result)
 {
     ++s_Seen.results;
     s_Seen.resultClass = result->do2rurClass->name;
     s_Seen.sameRequest = result->request == s_Request;
     s_Seen.callerText = result->callerData != nullptr ? result->callerData->ToString()->ToUtf8() : "";
-    if (auto* named = plat::do2rur::As<DisplayNameResult>(result))
+    if (auto* named = plat::do2rur::As<BackendResult123>(result))
         s_Seen.displayName = named->displayName != nullptr ? named->displayName->ToUtf8() : "";
 }
 void OnError(BackendError* error)
@@ -148,10 +149,10 @@ protected:
     static bool SignIn(const char* device)
     {
         return s_Harness->Step([device] {
-            auto* request = plat::do2rur::New<DeviceSignInRequest>();
+            auto* request = plat::do2rur::New<BackendRequest074>();
             request->deviceId = S(device);
             s_Request = request;
-            BackendClientApi::SignInWithDevice(request, BackendResultCallback::Bind<&OnResult>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
+            BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendResult134>::Bind<&OnResult<BackendResult134>>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
         }) && FramesUntil([] { return s_Seen.results + s_Seen.errors > 0; }) &&
                // The device report the answer asks for has ended too, so that it cannot mix into
                // what the test observes next.
@@ -162,10 +163,10 @@ protected:
     {
         const int before = s_Seen.results + s_Seen.errors;
         return s_Harness->Step([name] {
-            auto* request = plat::do2rur::New<DisplayNameRequest>();
+            auto* request = plat::do2rur::New<BackendRequest123>();
             request->displayName = S(name);
             s_Request = request;
-            BackendClientApi::SetDisplayName(request, BackendResultCallback::Bind<&OnResult>(), BackendErrorCallback::Bind<&OnError>(), nullptr, nullptr);
+            BackendClientApi::SetDisplayName(request, BackendResultHandler<BackendResult123>::Bind<&OnResult<BackendResult123>>(), BackendErrorCallback::Bind<&OnError>(), nullptr, nullptr);
         }) && FramesUntil([before] { return s_Seen.results + s_Seen.errors > before; });
     }
 
@@ -251,7 +252,7 @@ TEST_P(GameBackendClientStartup, ASignInHoldsTheSessionReportsTheDeviceAndAnnoun
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
     ASSERT_TRUE(SignIn("device-7"));
     ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
-    EXPECT_EQ("BackendSignInResult", s_Seen.resultClass);
+    EXPECT_EQ("BackendResult134", s_Seen.resultClass);
     EXPECT_TRUE(s_Seen.sameRequest);
     EXPECT_EQ("mine", s_Seen.callerText);
     std::string token;
@@ -301,7 +302,7 @@ TEST_P(GameBackendClientStartup, TheIdentifyCallCarriesTheKnownIdentifierOnce)
 TEST_P(GameBackendClientStartup, ATypedSessionCallDeliversItsResultAndIsRefusedWithoutASession)
 {
     ASSERT_TRUE(s_Harness->Step([] {
-        auto* request = plat::do2rur::New<DisplayNameRequest>();
+        auto* request = plat::do2rur::New<BackendRequest123>();
         try
         {
             BackendClientApi::SetDisplayName(request, nullptr, nullptr, nullptr, nullptr);
@@ -319,7 +320,7 @@ TEST_P(GameBackendClientStartup, ATypedSessionCallDeliversItsResultAndIsRefusedW
     s_Seen = Seen {};
     ASSERT_TRUE(SetName("Pat"));
     ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
-    EXPECT_EQ("DisplayNameResult", s_Seen.resultClass);
+    EXPECT_EQ("BackendResult123", s_Seen.resultClass);
     EXPECT_EQ("Pat", s_Seen.displayName);
     EXPECT_TRUE(s_Seen.sameRequest);
     EXPECT_FALSE(RequestsTo(BackendClientApi::PathOf(127)).back().Header(BackendHttpTransport::kSessionHeader).empty());
@@ -333,7 +334,7 @@ TEST_P(GameBackendClientStartup, AnEmptyApplicationIdentifierRefusesEveryCall)
         BackendClientSettings::cachedAsset->applicationId = S("");
         try
         {
-            BackendClientApi::SignInWithDevice(plat::do2rur::New<DeviceSignInRequest>(), nullptr, nullptr, nullptr, nullptr);
+            BackendClientApi::SignInWithDevice(plat::do2rur::New<BackendRequest074>(), nullptr, nullptr, nullptr, nullptr);
             ADD_FAILURE() << "no error";
         }
         catch (const plat::do2rur::ManagedException& error)
@@ -422,7 +423,7 @@ TEST_P(GameBackendClientStartup, ASignInKeepsItsOwnApplicationIdentifierAndNeeds
 {
     const std::size_t before = RequestsTo(BackendClientApi::PathOf(76)).size();
     ASSERT_TRUE(s_Harness->Step([] {
-        auto* request = plat::do2rur::New<DeviceSignInRequest>();
+        auto* request = plat::do2rur::New<BackendRequest074>();
         request->deviceId = S("device-12");
         request->applicationId = S("");
         BackendClientApi::SignInWithDevice(request, nullptr, nullptr, nullptr, nullptr);

@@ -17,6 +17,7 @@
 #include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -54,7 +55,11 @@ void OnValue(System::String* key, System::String* value) { s_Values.emplace_back
 void OnRejected(System::String* key, std::int32_t code) { s_Rejected.emplace_back(key->ToUtf8(), code); }
 int s_Reported = 0;
 int s_ReportFailed = 0;
-void OnReported(BackendResultBase*) { ++s_Reported; }
+template<class TResult>
+void OnReported(TResult*)
+{
+    ++s_Reported;
+}
 void OnReportFailed(BackendError*) { ++s_ReportFailed; }
 
 BackendClient s_Account;
@@ -69,6 +74,10 @@ protected:
         ASSERT_TRUE(BootPlayer(*s_Harness));
         ASSERT_TRUE(BackendProcess::Shared().Running());
         ASSERT_TRUE(s_Harness->Step([] {
+            // The suite drives stores of its own; the boot's rides on its login object.
+            if (BackendLoginManager* boot = GenericSingleton<BackendLoginManager>::GetStoredInstance())
+                if (auto* bootStore = GetComponentOf<SyncedProgressStore>(boot->get_gameObject()))
+                    ZizavEngine::Object::DestroyImmediate(bootStore);
             BackendHttpTransport::connectionObject = nullptr;
             auto* settings = static_cast<BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(TypeOfClass<BackendClientSettings>()));
             settings->applicationId = S(Manifest::Backend::kApplicationId);
@@ -296,13 +305,12 @@ TEST_F(GameBackendSyncStartup, TheEventReporterNamesItsEventsByKindAndModeAndRea
             EXPECT_EQ(c.name, BackendEventReporter::GetEventName(c.kind, c.alternate)->ToUtf8());
         }
         GameProgress::SetInt(BackendEventReporter::kModeFlagKey, 1);
-        auto done = BackendResultCallback::Bind<&OnReported>();
         auto failed = BackendErrorCallback::Bind<&OnReportFailed>();
-        reporter->ReportValue(BackendEventKind::LevelCompleted, S("level-3"), done, failed);
+        reporter->ReportValue(BackendEventKind::LevelCompleted, S("level-3"), BackendResultHandler<BackendResult120>::Bind<&OnReported<BackendResult120>>(), failed);
         reporter->ReportValueQuietly(BackendEventKind::Shared, S("quiet"));
-        reporter->ReportNameList(BackendEventKind::LevelStarted, done, failed);
-        reporter->ReportWithData(BackendEventKind::MachineRun, done, failed, true, S("data"), 7);
-        reporter->ReportWithNumber(BackendEventKind::PartPlaced, done, failed, false, 9);
+        reporter->ReportNameList(BackendEventKind::LevelStarted, BackendResultHandler<BackendResult037>::Bind<&OnReported<BackendResult037>>(), failed);
+        reporter->ReportWithData(BackendEventKind::MachineRun, BackendResultHandler<BackendResult031>::Bind<&OnReported<BackendResult031>>(), failed, true, S("data"), 7);
+        reporter->ReportWithNumber(BackendEventKind::PartPlaced, BackendResultHandler<BackendResult029>::Bind<&OnReported<BackendResult029>>(), failed, false, 9);
         GameProgress::DeleteKey(BackendEventReporter::kModeFlagKey);
     }));
     ASSERT_TRUE(FramesUntil([] { return s_Reported + s_ReportFailed == 4; }));

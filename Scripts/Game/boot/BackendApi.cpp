@@ -99,14 +99,14 @@ std::size_t BackendApi::get_WaitingCount() { return s_Waiting.size(); }
 
 void BackendApi::CallServerFunction(const ServerFunctionRequest& request, std::function<void(const ServerFunctionResult&)> onSuccess, FailureHandler onError)
 {
-    auto* call = plat::do2rur::New<FunctionCallRequest>();
+    auto* call = plat::do2rur::New<BackendRequest013>();
     call->functionName = S(request.functionName);
     if (request.functionParameter.is_object())
         call->functionParameter = JsonSerializerFacade::DeserializeObject<JsonObject>(S(request.functionParameter.dump()));
     BackendNativeCall* callbacks = Keep(
         [onSuccess = std::move(onSuccess)](BackendResultBase* answer) {
             ServerFunctionResult result;
-            if (auto* typed = plat::do2rur::As<FunctionCallResult>(answer))
+            if (auto* typed = plat::do2rur::As<BackendResult013>(answer))
             {
                 for (std::int32_t i = 0; typed->logs != nullptr && i < typed->logs->Count(); ++i)
                     result.logs.push_back((*typed->logs)[i] != nullptr ? (*typed->logs)[i]->ToUtf8() : std::string());
@@ -117,18 +117,18 @@ void BackendApi::CallServerFunction(const ServerFunctionRequest& request, std::f
                 onSuccess(result);
         },
         std::move(onError));
-    BackendClientApi::CallFunction(call, BackendResultCallback::Bind<&BackendNativeCall::OnResult>(callbacks), BackendErrorCallback::Bind<&BackendNativeCall::OnError>(callbacks));
+    BackendClientApi::CallFunction(call, BackendResultHandler<BackendResult013>::Bind<&BackendNativeCall::OnTypedResult<BackendResult013>>(callbacks), BackendErrorCallback::Bind<&BackendNativeCall::OnError>(callbacks));
 }
 
 void BackendApi::GetStoredValues(const StoredValuesRequest& request, std::function<void(const StoredValuesResult&)> onSuccess, FailureHandler onError)
 {
-    auto* call = plat::do2rur::New<PlayerStoredValuesRequest>();
+    auto* call = plat::do2rur::New<BackendRequest058>();
     call->keys = Texts(request.keys);
     call->playerId = S(request.playerId);
     BackendNativeCall* callbacks = Keep(
         [onSuccess = std::move(onSuccess)](BackendResultBase* answer) {
             StoredValuesResult result;
-            if (auto* typed = plat::do2rur::As<PlayerStoredValuesResult>(answer); typed != nullptr && typed->values != nullptr)
+            if (auto* typed = plat::do2rur::As<BackendResult058>(answer); typed != nullptr && typed->values != nullptr)
                 for (std::int32_t i = 0; i < typed->values->Count(); ++i)
                 {
                     System::Object* value = typed->values->ValueAt(i);
@@ -138,6 +138,6 @@ void BackendApi::GetStoredValues(const StoredValuesRequest& request, std::functi
                 onSuccess(result);
         },
         std::move(onError));
-    BackendClientApi::GetPlayerStoredValues(call, BackendResultCallback::Bind<&BackendNativeCall::OnResult>(callbacks), BackendErrorCallback::Bind<&BackendNativeCall::OnError>(callbacks));
+    BackendClientApi::GetPlayerStoredValues(call, BackendResultHandler<BackendResult058>::Bind<&BackendNativeCall::OnTypedResult<BackendResult058>>(callbacks), BackendErrorCallback::Bind<&BackendNativeCall::OnError>(callbacks));
 }
 }

@@ -74,6 +74,12 @@ class BackendNativeCall : public System::Object
 public:
     DO2RUR_FIELD(Public, std::int32_t, id)
     void OnResult(BackendResultBase* result);
+    // The call's own result class, handed on as its base.
+    template<class TResult>
+    void OnTypedResult(TResult* result)
+    {
+        OnResult(result);
+    }
     void OnError(BackendError* error);
     DO2RUR_END
 };

@@ -233,7 +233,11 @@ struct OutstandingCalls
     std::vector<std::string> answers;
 };
 OutstandingCalls* s_Calls = nullptr;
-void HeardAnswer(Cobblecart::BackendResultBase* result) { s_Calls->answers.push_back(result->do2rurClass->name); }
+template<class TResult>
+void HeardAnswer(TResult* result)
+{
+    s_Calls->answers.push_back(result->do2rurClass->name);
+}
 
 TEST_F(GameBootStartup, OutstandingBackendRequestsHoldTheBootAtMostFiveSecondsAndAreThenForgotten)
 {
@@ -259,15 +263,17 @@ TEST_F(GameBootStartup, OutstandingBackendRequestsHoldTheBootAtMostFiveSecondsAn
         settings->timeoutMs = 60000;
         Cobblecart::BackendClientSettings::cachedAsset = settings;
         BackendHttpTransport::ForgetOutstanding();
-        Cobblecart::BackendClientApi::Call056(plat::do2rur::New<Cobblecart::Call056Request>(), Cobblecart::BackendResultCallback::Bind<&HeardAnswer>(), nullptr);
-        Cobblecart::BackendClientApi::Call063(plat::do2rur::New<Cobblecart::Call063Request>(), Cobblecart::BackendResultCallback::Bind<&HeardAnswer>(), nullptr);
+        Cobblecart::BackendClientApi::Call056(
+            plat::do2rur::New<Cobblecart::BackendRequest055>(), Cobblecart::BackendResultHandler<Cobblecart::BackendResult055>::Bind<&HeardAnswer<Cobblecart::BackendResult055>>(), nullptr);
+        Cobblecart::BackendClientApi::Call063(
+            plat::do2rur::New<Cobblecart::BackendRequest059>(), Cobblecart::BackendResultHandler<Cobblecart::BackendResult059>::Bind<&HeardAnswer<Cobblecart::BackendResult059>>(), nullptr);
     }));
     EXPECT_EQ(2, BackendHttpTransport::get_OutstandingCount());
     ASSERT_TRUE(WaitForStage(Cobblecart::BootSequence::kStageWaits));
     // One answer comes; the other request keeps the boot waiting.
     for (int frame = 0; frame < 600 && calls.answers.empty(); ++frame)
         ASSERT_TRUE(Frames(1));
-    EXPECT_EQ((std::vector<std::string> {"Call056Result"}), calls.answers);
+    EXPECT_EQ((std::vector<std::string> {"BackendResult055"}), calls.answers);
     EXPECT_EQ(1, BackendHttpTransport::get_OutstandingCount());
     const float waitStarted = ZizavEngine::Time::get_realtimeSinceStartup();
     ASSERT_TRUE(Frames(30));
@@ -283,7 +289,7 @@ TEST_F(GameBootStartup, OutstandingBackendRequestsHoldTheBootAtMostFiveSecondsAn
     calls.held.Open();
     for (int frame = 0; frame < 600 && calls.answers.size() < 2; ++frame)
         ASSERT_TRUE(Frames(1));
-    EXPECT_EQ((std::vector<std::string> {"Call056Result", "Call063Result"}), calls.answers);
+    EXPECT_EQ((std::vector<std::string> {"BackendResult055", "BackendResult059"}), calls.answers);
     EXPECT_EQ(0, BackendHttpTransport::get_OutstandingCount());
     ASSERT_TRUE(m_Harness->Step([] { BackendHttpTransport::connectionObject = nullptr; }));
     s_Calls = nullptr;

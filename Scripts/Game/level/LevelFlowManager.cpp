@@ -9,6 +9,7 @@
 #include "Content/Manifest/Progress.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/TouchInputController.h"
@@ -257,15 +258,24 @@ bool LevelFlowManager::LoadScene(System::String* sceneName, std::int32_t target,
     NoteSceneAsked(sceneName);
     if (LoadingScreen* screen = GenericSingleton<LoadingScreen>::GetInstance())
         return screen->LoadScene(sceneName, target, placeAtCamera, inputEnabledAfter);
-    // Without a loading screen the flow loads the scene itself, as the screen would.
+    // Without a loading screen the flow loads the scene itself, as the screen would, and
+    // announces the load as the screen does.
     GameProgress::Save();
+    const std::int32_t previous = get_State();
     BeginStateChange(target);
     if (ZizavEngine::SceneManagement::SceneManager::LoadSceneAsync(sceneName) == nullptr)
     {
         CancelStateChange();
         return false;
     }
+    StartCoroutine(AnnounceLoadingAtEndOfFrame(previous, target, sceneName));
     return true;
+}
+
+plat::do2rur::Iterator LevelFlowManager::AnnounceLoadingAtEndOfFrame(std::int32_t previous, std::int32_t target, System::String* sceneName)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForEndOfFrame>();
+    TypedEvent<SceneLoadingEvent>::Send(SceneLoadingEvent {previous, target, sceneName});
 }
 
 bool LevelFlowManager::LoadLevel(std::int32_t index)

@@ -115,6 +115,8 @@ public:
     DO2RUR_METHOD(Awake)
     // Waits for the asset-bundle cache; in the editor it then announces the scene it woke in.
     plat::do2rur::Iterator Start();
+    // The loading announcement a load without the loading screen still makes, at the frame's end.
+    plat::do2rur::Iterator AnnounceLoadingAtEndOfFrame(std::int32_t previous, std::int32_t target, System::String* sceneName);
     DO2RUR_METHOD(Start)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)

@@ -14,6 +14,7 @@
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
+#include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
 #include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/SceneLoader.h"
@@ -101,6 +102,11 @@ void BootSequence::HandleServicesReady(System::Object* target)
 
 plat::do2rur::Iterator BootSequence::MainRoutine()
 {
+    // The synced progress store rides on the login manager's object, which outlives every scene;
+    // it starts once the services' sign-in is over, so that the sign-in's new session is behind it.
+    if (BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance(); IsAlive(login))
+        if (GetComponentOf<SyncedProgressStore>(login->get_gameObject()) == nullptr)
+            AddComponentTo<SyncedProgressStore>(login->get_gameObject());
     if (ZizavEngine::Application::get_isEditor())
         GameProgress::SetInt(Menus::kBootAnswerKey, 0);
     hold = false;

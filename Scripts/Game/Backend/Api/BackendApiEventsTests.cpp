@@ -16,19 +16,54 @@ using namespace Cobblecart;
 
 std::vector<std::string> g_Heard;
 const void* g_LastError = nullptr;
-void HeardRequestA(BackendRequestBase* request) { g_Heard.push_back(std::string("A:") + request->do2rurClass->name); }
-void HeardRequestB(BackendRequestBase* request) { g_Heard.push_back(std::string("B:") + request->do2rurClass->name); }
-void HeardResultA(BackendResultBase* result) { g_Heard.push_back(std::string("a:") + result->do2rurClass->name); }
-void HeardResultB(BackendResultBase* result) { g_Heard.push_back(std::string("b:") + result->do2rurClass->name); }
-void Throws(BackendRequestBase*) { plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "handler failed")); }
+template<class T>
+void HeardRequestA(T* request)
+{
+    g_Heard.push_back(std::string("A:") + request->do2rurClass->name);
+}
+template<class T>
+void HeardRequestB(T* request)
+{
+    g_Heard.push_back(std::string("B:") + request->do2rurClass->name);
+}
+template<class T>
+void HeardResultA(T* result)
+{
+    g_Heard.push_back(std::string("a:") + result->do2rurClass->name);
+}
+template<class T>
+void HeardResultB(T* result)
+{
+    g_Heard.push_back(std::string("b:") + result->do2rurClass->name);
+}
+void Throws(BackendRequest123*) { plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "handler failed")); }
 void HeardFailure(BackendRequestBase* request, BackendError* error)
 {
     g_Heard.push_back(std::string("failed:") + request->do2rurClass->name);
     g_LastError = error;
 }
 
-using RequestHandler = BackendApiEvents::RequestHandler;
-using ResultHandler = BackendApiEvents::ResultHandler;
+// Whether the hub took the handler.
+template<class F>
+bool Fits(const F& add)
+{
+    try
+    {
+        add();
+        return true;
+    }
+    catch (const plat::do2rur::ManagedException&)
+    {
+        return false;
+    }
+}
+
+// A typed handler of one of the functions above.
+template<class T, void (*F)(T*)>
+ZizavEngine::Events::ZizavAction<T*>* Handler()
+{
+    return ZizavEngine::Events::ZizavAction<T*>::template Bind<F>();
+}
 
 void Raise(std::int32_t kind, BackendRequestBase* request, BackendResultBase* result)
 {
@@ -84,67 +119,111 @@ TEST(BackendApiEventFields, EveryCallHasItsOwnFieldsButTheSignInsShareTheirResul
 
 TEST_F(BackendApiEventsTest, ANotificationFiresTheEventOfItsMessagesExactClass)
 {
-    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestA>());
-    hub->add_ResultEvent(127, ResultHandler::Bind<&HeardResultA>());
-    hub->add_ResultEvent(76, ResultHandler::Bind<&HeardResultA>());
-    hub->add_ResultEvent(93, ResultHandler::Bind<&HeardResultB>());
-    Raise(0, plat::do2rur::New<DisplayNameRequest>(), nullptr);
-    Raise(1, plat::do2rur::New<DisplayNameRequest>(), plat::do2rur::New<DisplayNameResult>());
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->add_ResultEvent(127, Handler<BackendResult123, &HeardResultA<BackendResult123>>());
+    hub->add_ResultEvent(76, Handler<BackendResult134, &HeardResultA<BackendResult134>>());
+    hub->add_ResultEvent(93, Handler<BackendResult091, &HeardResultB<BackendResult091>>());
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    Raise(1, plat::do2rur::New<BackendRequest123>(), plat::do2rur::New<BackendResult123>());
     // Any kind but 0 is a result; a result notification without a result raises nothing.
-    Raise(2, nullptr, plat::do2rur::New<DisplayNameResult>());
-    Raise(1, plat::do2rur::New<DisplayNameRequest>(), nullptr);
+    Raise(2, nullptr, plat::do2rur::New<BackendResult123>());
+    Raise(1, plat::do2rur::New<BackendRequest123>(), nullptr);
     // The sign-in result's shared event, and the token sign-in's own.
-    Raise(1, nullptr, plat::do2rur::New<BackendSignInResult>());
-    Raise(1, nullptr, plat::do2rur::New<BackendTokenSignInResult>());
+    Raise(1, nullptr, plat::do2rur::New<BackendResult134>());
+    Raise(1, nullptr, plat::do2rur::New<BackendResult091>());
     // A class without a handled event, and a base class, reach nothing.
-    Raise(0, plat::do2rur::New<LinkAccountRequest>(), nullptr);
+    Raise(0, plat::do2rur::New<BackendRequest064>(), nullptr);
     Raise(0, plat::do2rur::New<BackendRequestBase>(), nullptr);
-    EXPECT_EQ((std::vector<std::string> {"A:DisplayNameRequest", "a:DisplayNameResult", "a:DisplayNameResult", "a:BackendSignInResult", "b:BackendTokenSignInResult"}), g_Heard);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "a:BackendResult123", "a:BackendResult123", "a:BackendResult134", "b:BackendResult091"}), g_Heard);
 }
 
 TEST_F(BackendApiEventsTest, SharedClassesGoToTheFirstEventWithAHandler)
 {
-    hub->add_RequestEvent(21, RequestHandler::Bind<&HeardRequestB>());
-    hub->add_RequestEvent(18, RequestHandler::Bind<&HeardRequestA>());
-    Raise(0, plat::do2rur::New<Call018Request>(), nullptr);
-    hub->remove_RequestEvent(18, RequestHandler::Bind<&HeardRequestA>());
-    Raise(0, plat::do2rur::New<Call018Request>(), nullptr);
-    EXPECT_EQ((std::vector<std::string> {"A:Call018Request", "B:Call018Request"}), g_Heard);
+    hub->add_RequestEvent(21, Handler<BackendRequest020, &HeardRequestB<BackendRequest020>>());
+    hub->add_RequestEvent(18, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>());
+    Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
+    hub->remove_RequestEvent(18, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>());
+    Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest020", "B:BackendRequest020"}), g_Heard);
+}
+
+TEST_F(BackendApiEventsTest, EachEventIsReachedByItsOwnNameAndItsCallsOrdinal)
+{
+    // Ordinal 127's request event is OnBackendRequest123; ordinal 21's is the second of its class.
+    hub->add_OnBackendRequest123(Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->add_OnBackendRequest020Call2(Handler<BackendRequest020, &HeardRequestB<BackendRequest020>>());
+    hub->add_OnBackendResult134(Handler<BackendResult134, &HeardResultA<BackendResult134>>());
+    EXPECT_TRUE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
+    EXPECT_TRUE(hub->HasHandlers(BackendApiEvents::RequestField(21)));
+    EXPECT_TRUE(hub->HasHandlers(BackendApiEvents::kSignInResultField));
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
+    Raise(1, nullptr, plat::do2rur::New<BackendResult134>());
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "B:BackendRequest020", "a:BackendResult134"}), g_Heard);
+    // Removed by name or by ordinal, the same handler is gone.
+    hub->remove_OnBackendRequest123(Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->remove_RequestEvent(21, Handler<BackendRequest020, &HeardRequestB<BackendRequest020>>());
+    hub->remove_OnBackendResult134(Handler<BackendResult134, &HeardResultA<BackendResult134>>());
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
+    Raise(1, nullptr, plat::do2rur::New<BackendResult134>());
+    EXPECT_EQ(3u, g_Heard.size());
+}
+
+TEST_F(BackendApiEventsTest, EveryNamedEventCarriesTheClassItsCallSendsOrReceives)
+{
+    // The events' names and the calls' classes come from two lists; each handler must fit its field.
+#define COBBLE_TRY_EVENT(Field, Event, Message, Kind) \
+    EXPECT_TRUE(Fits([&] { hub->add_##Event(Handler<Message, &HeardRequestA<Message>>()); }) && hub->HasHandlers(Field)) << #Event;
+    COBBLE_BACKEND_EVENTS(COBBLE_TRY_EVENT)
+#undef COBBLE_TRY_EVENT
+}
+
+TEST_F(BackendApiEventsTest, AHandlerOfAnotherClassIsRefusedAndLeavesTheEventAlone)
+{
+    EXPECT_THROW(hub->add_RequestEvent(127, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>()), plat::do2rur::ManagedException);
+    EXPECT_THROW(hub->add_ResultEvent(76, Handler<BackendResult091, &HeardResultA<BackendResult091>>()), plat::do2rur::ManagedException);
+    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
+    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::kSignInResultField));
+    // An ordinal without the event is no event at all.
+    hub->add_ResultEvent(0, Handler<BackendResult123, &HeardResultA<BackendResult123>>());
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    EXPECT_TRUE(g_Heard.empty());
 }
 
 TEST_F(BackendApiEventsTest, AThrowingHandlerStopsItsEventForThatNotificationOnly)
 {
-    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestA>());
-    hub->add_RequestEvent(127, RequestHandler::Bind<&Throws>());
-    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestB>());
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &Throws>());
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestB<BackendRequest123>>());
     auto* record = plat::do2rur::New<BackendRequestEventArgs>();
-    record->request = plat::do2rur::New<DisplayNameRequest>();
+    record->request = plat::do2rur::New<BackendRequest123>();
     EXPECT_THROW(hub->Dispatch(record), plat::do2rur::ManagedException);
-    EXPECT_EQ((std::vector<std::string> {"A:DisplayNameRequest"}), g_Heard);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123"}), g_Heard);
     // Through the client-wide event the error is absorbed; the next notification reaches the
     // first handler again.
-    Raise(0, plat::do2rur::New<DisplayNameRequest>(), nullptr);
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
     EXPECT_EQ(2u, g_Heard.size());
 }
 
 TEST_F(BackendApiEventsTest, FailuresReachTheFailureEventAndUnregisteringLeavesItAlone)
 {
     hub->add_RequestFailed(BackendApiEvents::RequestFailedHandler::Bind<&HeardFailure>());
-    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestA>());
-    hub->add_ResultEvent(127, ResultHandler::Bind<&HeardResultA>());
-    auto* request = plat::do2rur::New<DisplayNameRequest>();
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->add_ResultEvent(127, Handler<BackendResult123, &HeardResultA<BackendResult123>>());
+    auto* request = plat::do2rur::New<BackendRequest123>();
     auto* error = plat::do2rur::New<BackendError>();
     BackendHttpTransport::RaiseRequestFailed(request, error);
-    EXPECT_EQ((std::vector<std::string> {"failed:DisplayNameRequest"}), g_Heard);
+    EXPECT_EQ((std::vector<std::string> {"failed:BackendRequest123"}), g_Heard);
     EXPECT_EQ(error, g_LastError);
     // The handlers without a target go from every per-call event; the failure event keeps its.
     BackendApiEvents::UnregisterInstance(nullptr);
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::ResultField(127)));
     Raise(0, request, nullptr);
-    Raise(1, request, plat::do2rur::New<DisplayNameResult>());
+    Raise(1, request, plat::do2rur::New<BackendResult123>());
     BackendHttpTransport::RaiseRequestFailed(request, error);
-    EXPECT_EQ((std::vector<std::string> {"failed:DisplayNameRequest", "failed:DisplayNameRequest"}), g_Heard);
+    EXPECT_EQ((std::vector<std::string> {"failed:BackendRequest123", "failed:BackendRequest123"}), g_Heard);
     // Removed from it too, the listener hears nothing more.
     hub->remove_RequestFailed(BackendApiEvents::RequestFailedHandler::Bind<&HeardFailure>());
     BackendHttpTransport::RaiseRequestFailed(request, error);

@@ -7,1299 +7,1299 @@
 // shared; sign-in requests carry the application identifier.
 namespace Cobblecart
 {
-class Call001Request : public BackendRequestBase
+class BackendRequest001 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call001Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest001, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call001Result : public BackendResultBase
+class BackendResult001 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call001Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult001, BackendResultBase)
     DO2RUR_END
 };
 
-class Call002Request : public BackendRequestBase
+class BackendRequest002 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call002Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest002, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call002Result : public BackendResultBase
+class BackendResult002 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call002Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult002, BackendResultBase)
     DO2RUR_END
 };
 
-class Call003Request : public BackendRequestBase
+class BackendRequest003 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call003Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest003, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call003Result : public BackendResultBase
+class BackendResult003 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call003Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult003, BackendResultBase)
     DO2RUR_END
 };
 
-class Call004Request : public BackendRequestBase
+class BackendRequest004 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call004Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest004, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call004Result : public BackendResultBase
+class BackendResult004 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call004Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult004, BackendResultBase)
     DO2RUR_END
 };
 
-class Call005Request : public BackendRequestBase
+class BackendRequest005 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call005Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest005, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call005Result : public BackendResultBase
+class BackendResult005 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call005Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult005, BackendResultBase)
     DO2RUR_END
 };
 
-class Call006Request : public BackendRequestBase
+class BackendRequest006 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call006Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest006, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call006Result : public BackendResultBase
+class BackendResult006 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call006Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult006, BackendResultBase)
     DO2RUR_END
 };
 
-class Call007Request : public BackendRequestBase
+class BackendRequest007 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call007Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest007, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call007Result : public BackendResultBase
+class BackendResult135 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call007Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult135, BackendResultBase)
     DO2RUR_END
 };
 
-class Call008Request : public BackendRequestBase
+class BackendRequest008 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call008Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest008, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call008Result : public BackendResultBase
+class BackendResult008 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call008Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult008, BackendResultBase)
     DO2RUR_END
 };
 
-class Call010Request : public BackendRequestBase
+class BackendRequest010 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call010Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest010, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call010Result : public BackendResultBase
+class BackendResult010 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call010Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult010, BackendResultBase)
     DO2RUR_END
 };
 
-class Call011Request : public BackendRequestBase
+class BackendRequest011 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call011Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest011, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call011Result : public BackendResultBase
+class BackendResult011 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call011Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult011, BackendResultBase)
     DO2RUR_END
 };
 
-class Call012Request : public BackendRequestBase
+class BackendRequest012 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call012Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest012, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call012Result : public BackendResultBase
+class BackendResult012 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call012Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult012, BackendResultBase)
     DO2RUR_END
 };
 
-class Call015Request : public BackendRequestBase
+class BackendRequest018 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call015Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest018, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call015Result : public BackendResultBase
+class BackendResult018 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call015Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult018, BackendResultBase)
     DO2RUR_END
 };
 
-class Call016Request : public BackendRequestBase
+class BackendRequest072 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call016Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest072, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call016Result : public BackendResultBase
+class BackendResult072 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call016Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult072, BackendResultBase)
     DO2RUR_END
 };
 
-class Call017Request : public BackendRequestBase
+class BackendRequest019 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call017Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest019, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call017Result : public BackendResultBase
+class BackendResult019 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call017Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult019, BackendResultBase)
     DO2RUR_END
 };
 
-class Call018Request : public BackendRequestBase
+class BackendRequest020 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call018Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest020, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call018Result : public BackendResultBase
+class BackendResult020 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call018Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult020, BackendResultBase)
     DO2RUR_END
 };
 
-class Call019Request : public BackendRequestBase
+class BackendRequest021 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call019Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest021, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call019Result : public BackendResultBase
+class BackendResult021 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call019Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult021, BackendResultBase)
     DO2RUR_END
 };
 
-class Call020Request : public BackendRequestBase
+class BackendRequest022 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call020Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest022, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call020Result : public BackendResultBase
+class BackendResult022 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call020Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult022, BackendResultBase)
     DO2RUR_END
 };
 
-class Call022Request : public BackendRequestBase
+class BackendRequest023 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call022Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest023, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call022Result : public BackendResultBase
+class BackendResult023 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call022Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult023, BackendResultBase)
     DO2RUR_END
 };
 
-class Call023Request : public BackendRequestBase
+class BackendRequest024 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call023Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest024, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call023Result : public BackendResultBase
+class BackendResult024 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call023Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult024, BackendResultBase)
     DO2RUR_END
 };
 
-class Call024Request : public BackendRequestBase
+class BackendRequest014 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call024Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest014, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call024Result : public BackendResultBase
+class BackendResult014 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call024Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult014, BackendResultBase)
     DO2RUR_END
 };
 
-class Call025Request : public BackendRequestBase
+class BackendRequest026 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call025Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest026, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call025Result : public BackendResultBase
+class BackendResult031 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call025Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult031, BackendResultBase)
     DO2RUR_END
 };
 
-class Call026Request : public BackendRequestBase
+class BackendRequest025 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call026Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest025, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call026Result : public BackendResultBase
+class BackendResult025 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call026Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult025, BackendResultBase)
     DO2RUR_END
 };
 
-class Call027Request : public BackendRequestBase
+class BackendRequest027 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call027Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest027, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call027Result : public BackendResultBase
+class BackendResult027 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call027Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult027, BackendResultBase)
     DO2RUR_END
 };
 
-class Call028Request : public BackendRequestBase
+class BackendRequest017 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call028Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest017, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call028Result : public BackendResultBase
+class BackendResult017 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call028Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult017, BackendResultBase)
     DO2RUR_END
 };
 
-class Call030Request : public BackendRequestBase
+class BackendRequest028 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call030Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest028, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call030Result : public BackendResultBase
+class BackendResult028 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call030Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult028, BackendResultBase)
     DO2RUR_END
 };
 
-class Call032Request : public BackendRequestBase
+class BackendRequest030 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call032Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest030, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call032Result : public BackendResultBase
+class BackendResult030 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call032Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult030, BackendResultBase)
     DO2RUR_END
 };
 
-class Call033Request : public BackendRequestBase
+class BackendRequest032 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call033Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest032, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call033Result : public BackendResultBase
+class BackendResult032 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call033Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult032, BackendResultBase)
     DO2RUR_END
 };
 
-class Call034Request : public BackendRequestBase
+class BackendRequest033 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call034Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest033, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call034Result : public BackendResultBase
+class BackendResult033 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call034Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult033, BackendResultBase)
     DO2RUR_END
 };
 
-class Call035Request : public BackendRequestBase
+class BackendRequest034 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call035Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest034, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call035Result : public BackendResultBase
+class BackendResult034 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call035Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult034, BackendResultBase)
     DO2RUR_END
 };
 
-class Call036Request : public BackendRequestBase
+class BackendRequest035 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call036Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest035, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call036Result : public BackendResultBase
+class BackendResult035 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call036Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult035, BackendResultBase)
     DO2RUR_END
 };
 
-class Call037Request : public BackendRequestBase
+class BackendRequest036 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call037Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest036, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call037Result : public BackendResultBase
+class BackendResult036 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call037Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult036, BackendResultBase)
     DO2RUR_END
 };
 
-class Call039Request : public BackendRequestBase
+class BackendRequest038 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call039Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest038, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call039Result : public BackendResultBase
+class BackendResult038 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call039Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult038, BackendResultBase)
     DO2RUR_END
 };
 
-class Call040Request : public BackendRequestBase
+class BackendRequest039 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call040Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest039, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call040Result : public BackendResultBase
+class BackendResult039 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call040Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult039, BackendResultBase)
     DO2RUR_END
 };
 
-class Call041Request : public BackendRequestBase
+class BackendRequest040 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call041Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest040, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call041Result : public BackendResultBase
+class BackendResult040 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call041Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult040, BackendResultBase)
     DO2RUR_END
 };
 
-class Call042Request : public BackendRequestBase
+class BackendRequest041 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call042Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest041, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call042Result : public BackendResultBase
+class BackendResult041 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call042Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult041, BackendResultBase)
     DO2RUR_END
 };
 
-class Call043Request : public BackendRequestBase
+class BackendRequest042 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call043Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest042, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call043Result : public BackendResultBase
+class BackendResult042 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call043Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult042, BackendResultBase)
     DO2RUR_END
 };
 
-class Call044Request : public BackendRequestBase
+class BackendRequest043 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call044Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest043, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call044Result : public BackendResultBase
+class BackendResult043 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call044Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult043, BackendResultBase)
     DO2RUR_END
 };
 
-class Call045Request : public BackendRequestBase
+class BackendRequest044 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call045Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest044, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call045Result : public BackendResultBase
+class BackendResult044 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call045Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult044, BackendResultBase)
     DO2RUR_END
 };
 
-class Call046Request : public BackendRequestBase
+class BackendRequest045 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call046Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest045, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call046Result : public BackendResultBase
+class BackendResult045 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call046Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult045, BackendResultBase)
     DO2RUR_END
 };
 
-class Call047Request : public BackendRequestBase
+class BackendRequest046 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call047Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest046, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call047Result : public BackendResultBase
+class BackendResult046 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call047Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult046, BackendResultBase)
     DO2RUR_END
 };
 
-class Call048Request : public BackendRequestBase
+class BackendRequest047 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call048Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest047, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call048Result : public BackendResultBase
+class BackendResult047 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call048Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult047, BackendResultBase)
     DO2RUR_END
 };
 
-class Call049Request : public BackendRequestBase
+class BackendRequest048 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call049Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest048, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call049Result : public BackendResultBase
+class BackendResult048 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call049Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult048, BackendResultBase)
     DO2RUR_END
 };
 
-class Call050Request : public BackendRequestBase
+class BackendRequest049 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call050Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest049, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call050Result : public BackendResultBase
+class BackendResult049 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call050Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult049, BackendResultBase)
     DO2RUR_END
 };
 
-class Call051Request : public BackendRequestBase
+class BackendRequest050 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call051Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest050, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call051Result : public BackendResultBase
+class BackendResult050 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call051Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult050, BackendResultBase)
     DO2RUR_END
 };
 
-class Call052Request : public BackendRequestBase
+class BackendRequest051 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call052Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest051, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call052Result : public BackendResultBase
+class BackendResult051 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call052Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult051, BackendResultBase)
     DO2RUR_END
 };
 
-class Call053Request : public BackendRequestBase
+class BackendRequest052 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call053Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest052, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call053Result : public BackendResultBase
+class BackendResult052 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call053Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult052, BackendResultBase)
     DO2RUR_END
 };
 
-class Call055Request : public BackendRequestBase
+class BackendRequest054 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call055Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest054, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call055Result : public BackendResultBase
+class BackendResult054 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call055Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult054, BackendResultBase)
     DO2RUR_END
 };
 
-class Call056Request : public BackendRequestBase
+class BackendRequest055 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call056Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest055, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call056Result : public BackendResultBase
+class BackendResult055 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call056Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult055, BackendResultBase)
     DO2RUR_END
 };
 
-class Call057Request : public BackendRequestBase
+class BackendRequest056 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call057Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest056, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call057Result : public BackendResultBase
+class BackendResult056 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call057Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult056, BackendResultBase)
     DO2RUR_END
 };
 
-class Call063Request : public BackendRequestBase
+class BackendRequest059 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call063Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest059, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call063Result : public BackendResultBase
+class BackendResult059 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call063Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult059, BackendResultBase)
     DO2RUR_END
 };
 
-class Call064Request : public BackendRequestBase
+class BackendRequest060 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call064Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest060, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call064Result : public BackendResultBase
+class BackendResult060 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call064Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult060, BackendResultBase)
     DO2RUR_END
 };
 
-class Call065Request : public BackendRequestBase
+class BackendRequest062 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call065Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest062, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call065Result : public BackendResultBase
+class BackendResult062 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call065Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult062, BackendResultBase)
     DO2RUR_END
 };
 
-class Call066Request : public BackendRequestBase
+class BackendRequest063 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call066Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest063, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call066Result : public BackendResultBase
+class BackendResult063 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call066Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult063, BackendResultBase)
     DO2RUR_END
 };
 
-class Call068Request : public BackendRequestBase
+class BackendRequest065 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call068Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest065, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call068Result : public BackendResultBase
+class BackendResult065 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call068Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult065, BackendResultBase)
     DO2RUR_END
 };
 
-class Call069Request : public BackendRequestBase
+class BackendRequest066 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call069Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest066, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call069Result : public BackendResultBase
+class BackendResult066 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call069Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult066, BackendResultBase)
     DO2RUR_END
 };
 
-class Call070Request : public BackendRequestBase
+class BackendRequest067 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call070Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest067, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call070Result : public BackendResultBase
+class BackendResult067 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call070Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult067, BackendResultBase)
     DO2RUR_END
 };
 
-class Call071Request : public BackendRequestBase
+class BackendRequest068 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call071Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest068, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call071Result : public BackendResultBase
+class BackendResult068 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call071Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult068, BackendResultBase)
     DO2RUR_END
 };
 
-class Call072Request : public BackendRequestBase
+class BackendRequest069 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call072Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest069, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call072Result : public BackendResultBase
+class BackendResult069 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call072Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult069, BackendResultBase)
     DO2RUR_END
 };
 
-class Call073Request : public BackendRequestBase
+class BackendRequest070 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call073Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest070, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call073Result : public BackendResultBase
+class BackendResult070 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call073Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult070, BackendResultBase)
     DO2RUR_END
 };
 
-class Call074Request : public BackendRequestBase
+class BackendRequest071 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call074Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest071, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call074Result : public BackendResultBase
+class BackendResult071 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call074Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult071, BackendResultBase)
     DO2RUR_END
 };
 
-class Call075Request : public BackendRequestBase
+class BackendRequest073 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call075Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest073, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call077Request : public BackendRequestBase
+class BackendRequest075 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call077Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest075, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call079Request : public BackendRequestBase
+class BackendRequest077 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call079Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest077, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call080Request : public BackendRequestBase
+class BackendRequest078 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call080Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest078, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call081Request : public BackendRequestBase
+class BackendRequest079 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call081Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest079, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call082Request : public BackendRequestBase
+class BackendRequest080 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call082Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest080, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call083Request : public BackendRequestBase
+class BackendRequest081 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call083Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest081, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call084Request : public BackendRequestBase
+class BackendRequest082 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call084Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest082, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call085Request : public BackendRequestBase
+class BackendRequest083 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call085Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest083, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call086Request : public BackendRequestBase
+class BackendRequest084 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call086Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest084, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call087Request : public BackendRequestBase
+class BackendRequest085 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call087Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest085, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call087Result : public BackendResultBase
+class BackendResult085 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call087Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult085, BackendResultBase)
     DO2RUR_END
 };
 
-class Call088Request : public BackendRequestBase
+class BackendRequest086 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call088Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest086, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call088Result : public BackendResultBase
+class BackendResult086 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call088Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult086, BackendResultBase)
     DO2RUR_END
 };
 
-class Call089Request : public BackendRequestBase
+class BackendRequest087 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call089Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest087, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call089Result : public BackendResultBase
+class BackendResult087 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call089Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult087, BackendResultBase)
     DO2RUR_END
 };
 
-class Call090Request : public BackendRequestBase
+class BackendRequest088 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call090Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest088, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call090Result : public BackendResultBase
+class BackendResult088 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call090Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult088, BackendResultBase)
     DO2RUR_END
 };
 
-class Call091Request : public BackendRequestBase
+class BackendRequest089 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call091Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest089, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call091Result : public BackendResultBase
+class BackendResult089 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call091Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult089, BackendResultBase)
     DO2RUR_END
 };
 
-class Call092Request : public BackendRequestBase
+class BackendRequest090 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call092Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest090, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call092Result : public BackendResultBase
+class BackendResult090 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call092Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult090, BackendResultBase)
     DO2RUR_END
 };
 
-class Call093Request : public BackendRequestBase
+class BackendRequest091 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call093Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest091, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call094Request : public BackendRequestBase
+class BackendRequest092 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call094Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest092, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
 
-class Call095Request : public BackendRequestBase
+class BackendRequest093 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call095Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest093, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call095Result : public BackendResultBase
+class BackendResult093 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call095Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult093, BackendResultBase)
     DO2RUR_END
 };
 
-class Call096Request : public BackendRequestBase
+class BackendRequest094 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call096Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest094, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call096Result : public BackendResultBase
+class BackendResult094 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call096Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult094, BackendResultBase)
     DO2RUR_END
 };
 
-class Call097Request : public BackendRequestBase
+class BackendRequest095 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call097Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest095, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call097Result : public BackendResultBase
+class BackendResult095 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call097Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult095, BackendResultBase)
     DO2RUR_END
 };
 
-class Call098Request : public BackendRequestBase
+class BackendRequest096 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call098Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest096, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call098Result : public BackendResultBase
+class BackendResult096 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call098Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult096, BackendResultBase)
     DO2RUR_END
 };
 
-class Call100Request : public BackendRequestBase
+class BackendRequest097 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call100Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest097, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call100Result : public BackendResultBase
+class BackendResult097 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call100Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult097, BackendResultBase)
     DO2RUR_END
 };
 
-class Call101Request : public BackendRequestBase
+class BackendRequest098 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call101Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest098, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call101Result : public BackendResultBase
+class BackendResult098 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call101Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult098, BackendResultBase)
     DO2RUR_END
 };
 
-class Call102Request : public BackendRequestBase
+class BackendRequest099 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call102Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest099, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call102Result : public BackendResultBase
+class BackendResult099 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call102Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult099, BackendResultBase)
     DO2RUR_END
 };
 
-class Call103Request : public BackendRequestBase
+class BackendRequest100 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call103Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest100, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call103Result : public BackendResultBase
+class BackendResult100 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call103Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult100, BackendResultBase)
     DO2RUR_END
 };
 
-class Call104Request : public BackendRequestBase
+class BackendRequest101 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call104Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest101, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call104Result : public BackendResultBase
+class BackendResult101 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call104Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult101, BackendResultBase)
     DO2RUR_END
 };
 
-class Call105Request : public BackendRequestBase
+class BackendRequest102 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call105Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest102, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call105Result : public BackendResultBase
+class BackendResult102 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call105Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult102, BackendResultBase)
     DO2RUR_END
 };
 
-class Call106Request : public BackendRequestBase
+class BackendRequest103 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call106Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest103, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call106Result : public BackendResultBase
+class BackendResult103 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call106Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult103, BackendResultBase)
     DO2RUR_END
 };
 
-class Call107Request : public BackendRequestBase
+class BackendRequest104 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call107Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest104, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call108Request : public BackendRequestBase
+class BackendRequest105 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call108Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest105, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call108Result : public BackendResultBase
+class BackendResult105 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call108Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult105, BackendResultBase)
     DO2RUR_END
 };
 
-class Call109Request : public BackendRequestBase
+class BackendRequest106 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call109Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest106, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call109Result : public BackendResultBase
+class BackendResult106 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call109Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult106, BackendResultBase)
     DO2RUR_END
 };
 
-class Call110Request : public BackendRequestBase
+class BackendRequest107 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call110Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest107, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call110Result : public BackendResultBase
+class BackendResult107 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call110Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult107, BackendResultBase)
     DO2RUR_END
 };
 
-class Call111Request : public BackendRequestBase
+class BackendRequest108 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call111Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest108, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call111Result : public BackendResultBase
+class BackendResult108 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call111Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult108, BackendResultBase)
     DO2RUR_END
 };
 
-class Call112Request : public BackendRequestBase
+class BackendRequest109 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call112Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest109, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call112Result : public BackendResultBase
+class BackendResult109 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call112Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult109, BackendResultBase)
     DO2RUR_END
 };
 
-class Call113Request : public BackendRequestBase
+class BackendRequest110 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call113Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest110, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call113Result : public BackendResultBase
+class BackendResult110 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call113Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult110, BackendResultBase)
     DO2RUR_END
 };
 
-class Call114Request : public BackendRequestBase
+class BackendRequest111 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call114Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest111, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call114Result : public BackendResultBase
+class BackendResult111 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call114Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult111, BackendResultBase)
     DO2RUR_END
 };
 
-class Call115Request : public BackendRequestBase
+class BackendRequest112 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call115Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest112, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call115Result : public BackendResultBase
+class BackendResult112 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call115Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult112, BackendResultBase)
     DO2RUR_END
 };
 
-class Call116Request : public BackendRequestBase
+class BackendRequest113 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call116Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest113, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call116Result : public BackendResultBase
+class BackendResult113 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call116Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult113, BackendResultBase)
     DO2RUR_END
 };
 
-class Call117Request : public BackendRequestBase
+class BackendRequest114 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call117Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest114, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call117Result : public BackendResultBase
+class BackendResult114 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call117Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult114, BackendResultBase)
     DO2RUR_END
 };
 
-class Call118Request : public BackendRequestBase
+class BackendRequest115 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call118Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest115, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call118Result : public BackendResultBase
+class BackendResult116 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call118Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult116, BackendResultBase)
     DO2RUR_END
 };
 
-class Call119Request : public BackendRequestBase
+class BackendRequest116 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call119Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest116, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call120Request : public BackendRequestBase
+class BackendRequest117 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call120Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest117, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call121Request : public BackendRequestBase
+class BackendRequest118 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call121Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest118, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call121Result : public BackendResultBase
+class BackendResult118 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call121Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult118, BackendResultBase)
     DO2RUR_END
 };
 
-class Call122Request : public BackendRequestBase
+class BackendRequest119 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call122Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest119, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call122Result : public BackendResultBase
+class BackendResult119 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call122Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult119, BackendResultBase)
     DO2RUR_END
 };
 
-class Call124Request : public BackendRequestBase
+class BackendRequest121 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call124Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest121, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call124Result : public BackendResultBase
+class BackendResult121 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call124Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult121, BackendResultBase)
     DO2RUR_END
 };
 
-class Call128Request : public BackendRequestBase
+class BackendRequest124 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call128Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest124, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call128Result : public BackendResultBase
+class BackendResult124 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call128Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult124, BackendResultBase)
     DO2RUR_END
 };
 
-class Call129Request : public BackendRequestBase
+class BackendRequest125 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call129Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest125, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call129Result : public BackendResultBase
+class BackendResult125 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call129Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult125, BackendResultBase)
     DO2RUR_END
 };
 
-class Call130Request : public BackendRequestBase
+class BackendRequest126 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call130Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest126, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call130Result : public BackendResultBase
+class BackendResult126 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call130Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult126, BackendResultBase)
     DO2RUR_END
 };
 
-class Call131Request : public BackendRequestBase
+class BackendRequest127 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call131Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest127, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call131Result : public BackendResultBase
+class BackendResult127 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call131Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult127, BackendResultBase)
     DO2RUR_END
 };
 
-class Call132Request : public BackendRequestBase
+class BackendRequest128 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call132Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest128, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call132Result : public BackendResultBase
+class BackendResult129 : public BackendResultBase
 {
-    DO2RUR_CLASS(Call132Result, BackendResultBase)
+    DO2RUR_CLASS(BackendResult129, BackendResultBase)
     DO2RUR_END
 };
 
-class Call133Request : public BackendRequestBase
+class BackendRequest129 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call133Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest129, BackendRequestBase)
     DO2RUR_END
 };
 
-class Call134Request : public BackendRequestBase
+class BackendRequest130 : public BackendRequestBase
 {
-    DO2RUR_CLASS(Call134Request, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest130, BackendRequestBase)
     DO2RUR_END
 };
 
-class StatisticCountResult : public BackendResultBase
+class BackendResult029 : public BackendResultBase
 {
-    DO2RUR_CLASS(StatisticCountResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult029, BackendResultBase)
     DO2RUR_END
 };
 
-class ReportNamesResult : public BackendResultBase
+class BackendResult037 : public BackendResultBase
 {
-    DO2RUR_CLASS(ReportNamesResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult037, BackendResultBase)
     DO2RUR_END
 };
 
-class NamedValuesResult : public BackendResultBase
+class BackendResult120 : public BackendResultBase
 {
-    DO2RUR_CLASS(NamedValuesResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult120, BackendResultBase)
     DO2RUR_END
 };
 

@@ -93,9 +93,9 @@ public:
 };
 
 // The common result of the sign-in calls.
-class BackendSignInResult : public BackendResultBase
+class BackendResult134 : public BackendResultBase
 {
-    DO2RUR_CLASS(BackendSignInResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult134, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, BackendUserInfo*, user)
     DO2RUR_FIELD(Public, SignInInfoPayload*, info)
@@ -107,9 +107,9 @@ public:
     DO2RUR_END
 };
 
-class BackendTokenSignInResult : public BackendResultBase
+class BackendResult091 : public BackendResultBase
 {
-    DO2RUR_CLASS(BackendTokenSignInResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult091, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, System::String*, sessionToken)
     DO2RUR_FIELD(Public, System::DateTime, expires)
@@ -117,9 +117,13 @@ public:
     DO2RUR_END
 };
 
-class DeviceSignInRequest : public BackendRequestBase
+// The sign-in results under the names the device report and the sign-in calls know them by.
+using BackendSignInResult = BackendResult134;
+using BackendTokenSignInResult = BackendResult091;
+
+class BackendRequest074 : public BackendRequestBase
 {
-    DO2RUR_CLASS(DeviceSignInRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest074, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, Nullable<bool>*, createAccount)
     DO2RUR_FIELD(Public, System::String*, deviceId)
@@ -128,9 +132,9 @@ public:
     DO2RUR_END
 };
 
-class TokenSignInRequest : public BackendRequestBase
+class BackendRequest076 : public BackendRequestBase
 {
-    DO2RUR_CLASS(TokenSignInRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest076, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, accessToken)
     DO2RUR_FIELD(Public, Nullable<bool>*, createAccount)
@@ -139,18 +143,18 @@ public:
     DO2RUR_END
 };
 
-class IdentifyDeviceRequest : public BackendRequestBase
+class BackendRequest009 : public BackendRequestBase
 {
-    DO2RUR_CLASS(IdentifyDeviceRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest009, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, primaryDeviceId)
     DO2RUR_FIELD(Public, System::String*, advertisingDeviceId)
     DO2RUR_END
 };
 
-class IdentifyDeviceResult : public BackendResultBase
+class BackendResult009 : public BackendResultBase
 {
-    DO2RUR_CLASS(IdentifyDeviceResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult009, BackendResultBase)
     DO2RUR_END
 };
 
@@ -197,64 +201,67 @@ public:
     System::String* ToString() override;
 };
 
-class BackendDeviceReportRequest : public BackendRequestBase
+class BackendRequest015 : public BackendRequestBase
 {
-    DO2RUR_CLASS(BackendDeviceReportRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest015, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, BackendDeviceInfo*, deviceInfo)
     DO2RUR_END
 };
 
+// The device report's request under the name the device report knows it by.
+using BackendDeviceReportRequest = BackendRequest015;
+
 // The result of the event-writing calls and of the device report.
-class WriteEventResult : public BackendResultBase
+class BackendResult015 : public BackendResultBase
 {
-    DO2RUR_CLASS(WriteEventResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult015, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, System::String*, eventId)
     DO2RUR_END
 };
 
-class LinkAccountRequest : public BackendRequestBase
+class BackendRequest064 : public BackendRequestBase
 {
-    DO2RUR_CLASS(LinkAccountRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest064, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, accessToken)
     DO2RUR_END
 };
 
-class LinkAccountResult : public BackendResultBase
+class BackendResult064 : public BackendResultBase
 {
-    DO2RUR_CLASS(LinkAccountResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult064, BackendResultBase)
     DO2RUR_END
 };
 
-class DisplayNameRequest : public BackendRequestBase
+class BackendRequest123 : public BackendRequestBase
 {
-    DO2RUR_CLASS(DisplayNameRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest123, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, displayName)
     DO2RUR_END
 };
 
-class DisplayNameResult : public BackendResultBase
+class BackendResult123 : public BackendResultBase
 {
-    DO2RUR_CLASS(DisplayNameResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult123, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, System::String*, displayName)
     DO2RUR_END
 };
 
-class SingleTextRequest : public BackendRequestBase
+class BackendRequest053 : public BackendRequestBase
 {
-    DO2RUR_CLASS(SingleTextRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest053, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, text)
     DO2RUR_END
 };
 
-class SingleTextResult : public BackendResultBase
+class BackendResult053 : public BackendResultBase
 {
-    DO2RUR_CLASS(SingleTextResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult053, BackendResultBase)
     DO2RUR_END
 };
 
@@ -267,36 +274,36 @@ public:
     DO2RUR_END
 };
 
-class StoredValuesDownloadRequest : public BackendRequestBase
+class BackendRequest057 : public BackendRequestBase
 {
-    DO2RUR_CLASS(StoredValuesDownloadRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest057, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, Nullable<std::uint32_t>*, ifChangedFromDataVersion)
     DO2RUR_FIELD(Public, TextList*, keys)
     DO2RUR_END
 };
 
-class StoredValuesDownloadResult : public BackendResultBase
+class BackendResult057 : public BackendResultBase
 {
-    DO2RUR_CLASS(StoredValuesDownloadResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult057, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, TextDictionary<StoredItem*>*, data)
     DO2RUR_FIELD(Public, std::uint32_t, dataVersion)
     DO2RUR_END
 };
 
-class StoreValuesRequest : public BackendRequestBase
+class BackendRequest122 : public BackendRequestBase
 {
-    DO2RUR_CLASS(StoreValuesRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest122, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, TextDictionary<System::String*>*, data)
     DO2RUR_FIELD(Public, Nullable<std::int32_t>*, batch)
     DO2RUR_END
 };
 
-class StoreValuesResult : public BackendResultBase
+class BackendResult122 : public BackendResultBase
 {
-    DO2RUR_CLASS(StoreValuesResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult122, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, std::uint32_t, dataVersion)
     DO2RUR_END
@@ -312,9 +319,9 @@ public:
     DO2RUR_END
 };
 
-class ApplyValueChangeRequest : public BackendRequestBase
+class BackendRequest016 : public BackendRequestBase
 {
-    DO2RUR_CLASS(ApplyValueChangeRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest016, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, functionName)
     DO2RUR_FIELD(Public, ValueChange*, functionParameter)
@@ -341,9 +348,9 @@ public:
     DO2RUR_END
 };
 
-class ApplyValueChangeResult : public BackendResultBase
+class BackendResult016 : public BackendResultBase
 {
-    DO2RUR_CLASS(ApplyValueChangeResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult016, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, System::Collections::Generic::List<FunctionLogLine*>*, logs)
     DO2RUR_FIELD(Public, FunctionError*, error)
@@ -352,18 +359,18 @@ public:
 };
 
 // A named server-side function with its parameter object (none: null).
-class FunctionCallRequest : public BackendRequestBase
+class BackendRequest013 : public BackendRequestBase
 {
-    DO2RUR_CLASS(FunctionCallRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest013, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, functionName)
     DO2RUR_FIELD(Public, JsonObject*, functionParameter)
     DO2RUR_END
 };
 
-class FunctionCallResult : public BackendResultBase
+class BackendResult013 : public BackendResultBase
 {
-    DO2RUR_CLASS(FunctionCallResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult013, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, TextList*, logs)
     DO2RUR_FIELD(Public, System::Object*, functionResult)
@@ -372,26 +379,26 @@ public:
 };
 
 // Another player's stored values by key.
-class PlayerStoredValuesRequest : public BackendRequestBase
+class BackendRequest058 : public BackendRequestBase
 {
-    DO2RUR_CLASS(PlayerStoredValuesRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest058, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, TextList*, keys)
     DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_END
 };
 
-class PlayerStoredValuesResult : public BackendResultBase
+class BackendResult058 : public BackendResultBase
 {
-    DO2RUR_CLASS(PlayerStoredValuesResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult058, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, TextDictionary<System::String*>*, values)
     DO2RUR_END
 };
 
-class StatisticValueRequest : public BackendRequestBase
+class BackendRequest031 : public BackendRequestBase
 {
-    DO2RUR_CLASS(StatisticValueRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest031, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, Nullable<std::int32_t>*, value)
     DO2RUR_FIELD(Public, System::String*, data)
@@ -399,18 +406,18 @@ public:
     DO2RUR_END
 };
 
-class StatisticCountRequest : public BackendRequestBase
+class BackendRequest029 : public BackendRequestBase
 {
-    DO2RUR_CLASS(StatisticCountRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest029, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, Nullable<std::int32_t>*, value)
     DO2RUR_FIELD(Public, System::String*, name)
     DO2RUR_END
 };
 
-class ReportNamesRequest : public BackendRequestBase
+class BackendRequest037 : public BackendRequestBase
 {
-    DO2RUR_CLASS(ReportNamesRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest037, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, TextList*, names)
     DO2RUR_END
@@ -425,9 +432,9 @@ public:
     DO2RUR_END
 };
 
-class NamedValuesRequest : public BackendRequestBase
+class BackendRequest120 : public BackendRequestBase
 {
-    DO2RUR_CLASS(NamedValuesRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest120, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::Collections::Generic::List<NamedValueItem*>*, items)
     DO2RUR_END

@@ -29,41 +29,41 @@ const char* const kResultTail = ",\"request\":null,\"callerData\":null}";
 
 // Each message class read from its JSON text and written back gives the same text.
 const RoundTrip kMessages[] = {
-    {&Of<DeviceSignInRequest>, "{\"createAccount\":true,\"deviceId\":\"d-1\",\"payloadOptions\":{\"accountInfo\":false,\"userData\":false,\"titleData\":false,"
-                               "\"displayName\":true,\"virtualCurrency\":false,\"statistics\":true},\"applicationId\":\"app\"}"},
-    {&Of<TokenSignInRequest>, "{\"accessToken\":\"tok\",\"createAccount\":null,\"payloadOptions\":null,\"applicationId\":\"\"}"},
-    {&Of<IdentifyDeviceRequest>, "{\"primaryDeviceId\":\"p\",\"advertisingDeviceId\":null}"},
-    {&Of<BackendDeviceReportRequest>, "{\"deviceInfo\":{\"productName\":\"Cobblecart\",\"unsetFieldA\":null,\"version\":\"1.0\",\"companyName\":\"c\",\"platform\":8,"
-                                      "\"graphicsMultiThreaded\":true,\"graphicsDeviceType\":17,\"dataPath\":\"/d\",\"persistentDataPath\":\"/p\","
-                                      "\"streamingAssetsPath\":\"/s\",\"targetFrameRate\":60,\"zizavVersion\":\"5\",\"runInBackground\":true,"
-                                      "\"deviceModel\":\"m\",\"deviceName\":\"n\",\"deviceType\":1,\"deviceUniqueIdentifier\":\"u\",\"operatingSystem\":\"Linux\","
-                                      "\"graphicsDeviceID\":0,\"graphicsDeviceName\":\"llvmpipe\",\"graphicsMemorySize\":512,\"graphicsShaderLevel\":30,"
-                                      "\"systemMemorySize\":8192,\"processorCount\":4,\"unsetFieldB\":null,\"processorType\":\"x86_64\","
-                                      "\"supportsAccelerometer\":false,\"supportsGyroscope\":false,\"supportsLocationService\":false}}"},
-    {&Of<LinkAccountRequest>, "{\"accessToken\":\"t\"}"},
-    {&Of<DisplayNameRequest>, "{\"displayName\":\"Pat \\\"P\\\"\"}"},
-    {&Of<SingleTextRequest>, "{\"text\":\"\xc3\xa9\"}"},
-    {&Of<StoredValuesDownloadRequest>, "{\"ifChangedFromDataVersion\":4,\"keys\":[\"a\",\"b\"]}"},
-    {&Of<StoreValuesRequest>, "{\"data\":{\"k1\":\"v1\",\"k2\":\"\"},\"batch\":3}"},
-    {&Of<ApplyValueChangeRequest>, "{\"functionName\":\"applyChange\",\"functionParameter\":{\"key\":\"stars\",\"change\":\"AQID\",\"kind\":\"Mask\"}}"},
-    {&Of<StatisticValueRequest>, "{\"value\":null,\"data\":\"x\",\"name\":\"wins\"}"},
-    {&Of<StatisticCountRequest>, "{\"value\":-2,\"name\":\"plays\"}"},
-    {&Of<ReportNamesRequest>, "{\"names\":[]}"},
-    {&Of<NamedValuesRequest>, "{\"items\":[{\"name\":\"level\",\"value\":3},{\"name\":\"tags\",\"value\":[\"a\",{\"b\":null}]}]}"},
-    {&Of<BackendSignInResult>, "{\"user\":{\"userId\":\"U1\",\"userType\":null},\"info\":{\"accountInfo\":{\"displayNameRecord\":{\"displayName\":\"Pat\"},"
-                               "\"secondNameRecord\":null,\"created\":\"2026-12-31T10:00:00.5Z\"},\"statistics\":[{\"name\":\"wins\",\"value\":3,\"version\":1}]},"
-                               "\"playerId\":\"P1\",\"accountId\":\"A1\",\"newlyCreated\":false,\"sessionToken\":\"S1\","
-                               "\"sessionOptions\":{\"deviceReportEnabled\":true,\"identifyEnabled\":false}"},
-    {&Of<BackendTokenSignInResult>, "{\"sessionToken\":\"S2\",\"expires\":\"2027-01-01T00:00:00Z\",\"sessionOptions\":null"},
-    {&Of<IdentifyDeviceResult>, "{"},
-    {&Of<WriteEventResult>, "{\"eventId\":\"e\""},
-    {&Of<LinkAccountResult>, "{"},
-    {&Of<DisplayNameResult>, "{\"displayName\":\"Pat\""},
-    {&Of<SingleTextResult>, "{"},
-    {&Of<StoredValuesDownloadResult>, "{\"data\":{\"stars\":{\"value\":\"1,2,3\",\"lastUpdated\":\"2026-05-06T07:08:09.123Z\"}},\"dataVersion\":7"},
-    {&Of<StoreValuesResult>, "{\"dataVersion\":8"},
-    {&Of<ApplyValueChangeResult>, "{\"logs\":[{\"level\":\"Info\",\"message\":\"m\",\"data\":null}],\"error\":{\"error\":\"E\",\"message\":\"M\",\"stackTrace\":\"S\"},"
-                                  "\"functionResult\":{\"code\":0,\"value\":\"1,2\"}"},
+    {&Of<BackendRequest074>, "{\"createAccount\":true,\"deviceId\":\"d-1\",\"payloadOptions\":{\"accountInfo\":false,\"userData\":false,\"titleData\":false,"
+                             "\"displayName\":true,\"virtualCurrency\":false,\"statistics\":true},\"applicationId\":\"app\"}"},
+    {&Of<BackendRequest076>, "{\"accessToken\":\"tok\",\"createAccount\":null,\"payloadOptions\":null,\"applicationId\":\"\"}"},
+    {&Of<BackendRequest009>, "{\"primaryDeviceId\":\"p\",\"advertisingDeviceId\":null}"},
+    {&Of<BackendRequest015>, "{\"deviceInfo\":{\"productName\":\"Cobblecart\",\"unsetFieldA\":null,\"version\":\"1.0\",\"companyName\":\"c\",\"platform\":8,"
+                             "\"graphicsMultiThreaded\":true,\"graphicsDeviceType\":17,\"dataPath\":\"/d\",\"persistentDataPath\":\"/p\","
+                             "\"streamingAssetsPath\":\"/s\",\"targetFrameRate\":60,\"zizavVersion\":\"5\",\"runInBackground\":true,"
+                             "\"deviceModel\":\"m\",\"deviceName\":\"n\",\"deviceType\":1,\"deviceUniqueIdentifier\":\"u\",\"operatingSystem\":\"Linux\","
+                             "\"graphicsDeviceID\":0,\"graphicsDeviceName\":\"llvmpipe\",\"graphicsMemorySize\":512,\"graphicsShaderLevel\":30,"
+                             "\"systemMemorySize\":8192,\"processorCount\":4,\"unsetFieldB\":null,\"processorType\":\"x86_64\","
+                             "\"supportsAccelerometer\":false,\"supportsGyroscope\":false,\"supportsLocationService\":false}}"},
+    {&Of<BackendRequest064>, "{\"accessToken\":\"t\"}"},
+    {&Of<BackendRequest123>, "{\"displayName\":\"Pat \\\"P\\\"\"}"},
+    {&Of<BackendRequest053>, "{\"text\":\"\xc3\xa9\"}"},
+    {&Of<BackendRequest057>, "{\"ifChangedFromDataVersion\":4,\"keys\":[\"a\",\"b\"]}"},
+    {&Of<BackendRequest122>, "{\"data\":{\"k1\":\"v1\",\"k2\":\"\"},\"batch\":3}"},
+    {&Of<BackendRequest016>, "{\"functionName\":\"applyChange\",\"functionParameter\":{\"key\":\"stars\",\"change\":\"AQID\",\"kind\":\"Mask\"}}"},
+    {&Of<BackendRequest031>, "{\"value\":null,\"data\":\"x\",\"name\":\"wins\"}"},
+    {&Of<BackendRequest029>, "{\"value\":-2,\"name\":\"plays\"}"},
+    {&Of<BackendRequest037>, "{\"names\":[]}"},
+    {&Of<BackendRequest120>, "{\"items\":[{\"name\":\"level\",\"value\":3},{\"name\":\"tags\",\"value\":[\"a\",{\"b\":null}]}]}"},
+    {&Of<BackendResult134>, "{\"user\":{\"userId\":\"U1\",\"userType\":null},\"info\":{\"accountInfo\":{\"displayNameRecord\":{\"displayName\":\"Pat\"},"
+                            "\"secondNameRecord\":null,\"created\":\"2026-12-31T10:00:00.5Z\"},\"statistics\":[{\"name\":\"wins\",\"value\":3,\"version\":1}]},"
+                            "\"playerId\":\"P1\",\"accountId\":\"A1\",\"newlyCreated\":false,\"sessionToken\":\"S1\","
+                            "\"sessionOptions\":{\"deviceReportEnabled\":true,\"identifyEnabled\":false}"},
+    {&Of<BackendResult091>, "{\"sessionToken\":\"S2\",\"expires\":\"2027-01-01T00:00:00Z\",\"sessionOptions\":null"},
+    {&Of<BackendResult009>, "{"},
+    {&Of<BackendResult015>, "{\"eventId\":\"e\""},
+    {&Of<BackendResult064>, "{"},
+    {&Of<BackendResult123>, "{\"displayName\":\"Pat\""},
+    {&Of<BackendResult053>, "{"},
+    {&Of<BackendResult057>, "{\"data\":{\"stars\":{\"value\":\"1,2,3\",\"lastUpdated\":\"2026-05-06T07:08:09.123Z\"}},\"dataVersion\":7"},
+    {&Of<BackendResult122>, "{\"dataVersion\":8"},
+    {&Of<BackendResult016>, "{\"logs\":[{\"level\":\"Info\",\"message\":\"m\",\"data\":null}],\"error\":{\"error\":\"E\",\"message\":\"M\",\"stackTrace\":\"S\"},"
+                            "\"functionResult\":{\"code\":0,\"value\":\"1,2\"}"},
     {&Of<EmptyResult>, "{"},
     {&Of<BackendResponseEnvelope>, "{\"code\":200,\"status\":\"OK\",\"data\":{\"x\":[1,2.5,-3,true,null]}}"},
 };
@@ -95,14 +95,14 @@ TEST(BackendMessageClasses, EveryMessageClassReadsAndWritesBackTheSameText)
 TEST(BackendMessageClasses, TypedMembersArriveWithTheirOwnTypes)
 {
     const std::string text = Expected(kMessages[21]);
-    auto* download = JsonSerializerFacade::DeserializeObject<StoredValuesDownloadResult>(System::String::New(text.c_str()));
+    auto* download = JsonSerializerFacade::DeserializeObject<BackendResult057>(System::String::New(text.c_str()));
     ASSERT_NE(nullptr, download->data);
     auto* item = plat::do2rur::Cast<StoredItem>(download->data->get_Item(System::String::New("stars")));
     EXPECT_EQ("1,2,3", item->value->ToUtf8());
     EXPECT_EQ(7u, download->dataVersion);
-    auto* change = JsonSerializerFacade::DeserializeObject<ApplyValueChangeRequest>(System::String::New(kMessages[9].json));
+    auto* change = JsonSerializerFacade::DeserializeObject<BackendRequest016>(System::String::New(kMessages[9].json));
     EXPECT_EQ(BackendChangeKind::Mask, change->functionParameter->kind);
-    auto* request = JsonSerializerFacade::DeserializeObject<DeviceSignInRequest>(System::String::New(kMessages[0].json));
+    auto* request = JsonSerializerFacade::DeserializeObject<BackendRequest074>(System::String::New(kMessages[0].json));
     ASSERT_NE(nullptr, request->createAccount);
     EXPECT_TRUE(request->createAccount->Value());
 }
@@ -110,11 +110,11 @@ TEST(BackendMessageClasses, TypedMembersArriveWithTheirOwnTypes)
 TEST(BackendMessageClasses, ARequestMemberOfTheWrongShapeFailsTheRead)
 {
     // A number where the list of keys belongs gives null; a text there cannot be converted.
-    auto* keys = JsonSerializerFacade::DeserializeObject<StoredValuesDownloadRequest>(System::String::New("{\"keys\":5,\"extra\":[1]}"));
+    auto* keys = JsonSerializerFacade::DeserializeObject<BackendRequest057>(System::String::New("{\"keys\":5,\"extra\":[1]}"));
     EXPECT_EQ(nullptr, keys->keys);
-    EXPECT_THROW(JsonSerializerFacade::DeserializeObject<StoredValuesDownloadRequest>(System::String::New("{\"keys\":\"a\"}")), plat::do2rur::ManagedException);
-    EXPECT_THROW(JsonSerializerFacade::DeserializeObject<ApplyValueChangeRequest>(System::String::New("{\"functionParameter\":{\"kind\":\"Sideways\"}}")),
+    EXPECT_THROW(JsonSerializerFacade::DeserializeObject<BackendRequest057>(System::String::New("{\"keys\":\"a\"}")), plat::do2rur::ManagedException);
+    EXPECT_THROW(JsonSerializerFacade::DeserializeObject<BackendRequest016>(System::String::New("{\"functionParameter\":{\"kind\":\"Sideways\"}}")),
         plat::do2rur::ManagedException);
-    EXPECT_THROW(JsonSerializerFacade::DeserializeObject<StoreValuesResult>(System::String::New("{\"dataVersion\":-1}")), plat::do2rur::ManagedException);
+    EXPECT_THROW(JsonSerializerFacade::DeserializeObject<BackendResult122>(System::String::New("{\"dataVersion\":-1}")), plat::do2rur::ManagedException);
 }
 }

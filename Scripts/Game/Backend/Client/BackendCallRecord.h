@@ -58,9 +58,13 @@ public:
     DO2RUR_END
 };
 
-// Success callbacks take the result as its base type; the caller's own result class is what
-// arrives.
-using BackendResultCallback = ZizavEngine::Events::ZizavAction<BackendResultBase*>;
+// A call's success callback takes its own result class; each message class has its own
+// handler type.
+template<class TResult>
+using BackendResultHandler = ZizavEngine::Events::ZizavAction<TResult*>;
+template<class TRequest>
+using BackendRequestHandler = ZizavEngine::Events::ZizavAction<TRequest*>;
+using BackendResultCallback = BackendResultHandler<BackendResultBase>;
 using BackendErrorCallback = ZizavEngine::Events::ZizavAction<BackendError*>;
 using BackendRequestEventHandler = ZizavEngine::Events::ZizavAction<BackendRequestEventArgs*>;
 using BackendRequestFailedHandler = ZizavEngine::Events::ZizavAction<BackendRequestBase*, BackendError*>;
@@ -111,9 +115,19 @@ public:
     void DeliverResult();
     DO2RUR_FIELD(Public, BackendCallRecord*, record)
     DO2RUR_FIELD(Public, System::Type*, resultType)
-    DO2RUR_FIELD(Public, BackendResultCallback*, onSuccess)
+    // The caller's typed success callback and the entry that hands it the result.
+    DO2RUR_FIELD(Public, System::Object*, onSuccess)
+    DO2RUR_FIELD(Public, System::IntPtr, deliver)
     DO2RUR_END
 };
+
+// Hands a result to a success callback of the call's own result class.
+using BackendDeliverEntry = void (*)(System::Object* onSuccess, BackendResultBase* result);
+template<class TResult>
+void DeliverTypedResult(System::Object* onSuccess, BackendResultBase* result)
+{
+    static_cast<BackendResultHandler<TResult>*>(onSuccess)->Invoke(plat::do2rur::Cast<TResult>(result));
+}
 
 // The connection every call goes through.
 class IBackendConnection

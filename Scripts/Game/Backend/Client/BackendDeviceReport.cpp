@@ -39,17 +39,17 @@ void BackendDeviceReport::Identify()
 {
     if (!identifyEnabled || BackendClientSettings::adTrackingLimited)
         return;
-    auto* request = plat::do2rur::New<IdentifyDeviceRequest>();
+    auto* request = plat::do2rur::New<BackendRequest009>();
     if (Same(BackendClientSettings::deviceIdKind, kPrimaryKind))
         request->primaryDeviceId = BackendClientSettings::deviceIdValue;
     else if (Same(BackendClientSettings::deviceIdKind, kAdvertisingKind))
         request->advertisingDeviceId = BackendClientSettings::deviceIdValue;
     if (identifyDone == nullptr)
-        identifyDone = BackendResultCallback::Bind<&OnIdentifyDone>();
+        identifyDone = BackendResultHandler<BackendResult009>::Bind<&OnIdentifyDone>();
     BackendClientApi::Identify(request, identifyDone, nullptr, nullptr, nullptr);
 }
 
-void BackendDeviceReport::OnIdentifyDone(BackendResultBase*)
+void BackendDeviceReport::OnIdentifyDone(BackendResult009*)
 {
     const std::string kind = BackendClientSettings::deviceIdKind != nullptr ? BackendClientSettings::deviceIdKind->ToUtf8() : std::string();
     BackendClientSettings::deviceIdKind = System::String::New((kind + kIdentifiedSuffix).c_str());
@@ -62,10 +62,10 @@ void BackendDeviceReport::ReportDevice()
     auto* request = plat::do2rur::New<BackendDeviceReportRequest>();
     request->deviceInfo = ReadDeviceInfo();
     if (reportDone == nullptr)
-        reportDone = BackendResultCallback::Bind<&OnReportDone>();
+        reportDone = BackendResultHandler<BackendResult015>::Bind<&OnReportDone>();
     if (reportFailed == nullptr)
         reportFailed = BackendErrorCallback::Bind<&OnReportFailed>();
-    BackendHttpTransport::InvokeApi<WriteEventResult>(System::String::New(BackendClientApi::PathOf(99)), request, BackendCredentialMode::SessionToken, reportDone, reportFailed,
+    BackendHttpTransport::InvokeApi<BackendResult015>(System::String::New(BackendClientApi::PathOf(99)), request, BackendCredentialMode::SessionToken, reportDone, reportFailed,
         nullptr, nullptr, false);
 }
 

@@ -18,16 +18,16 @@ public:
     static inline bool identifyEnabled = false;
     static inline bool deviceReportEnabled = false;
     // One callback object per callback, made on first use.
-    static inline BackendResultCallback* identifyDone = nullptr;
-    static inline BackendResultCallback* reportDone = nullptr;
+    static inline BackendResultHandler<BackendResult009>* identifyDone = nullptr;
+    static inline BackendResultHandler<BackendResult015>* reportDone = nullptr;
     static inline BackendErrorCallback* reportFailed = nullptr;
     static inline System::MulticastDelegate* advertisingId = nullptr;
 
     static void OnSessionResult(BackendResultBase* result);
     static void Identify();
-    static void OnIdentifyDone(BackendResultBase* result);
+    static void OnIdentifyDone(BackendResult009* result);
     static void ReportDevice();
-    static void OnReportDone(BackendResultBase*) {}
+    static void OnReportDone(BackendResult015*) {}
     static void OnReportFailed(BackendError*) {}
     static void RequestAdvertisingId();
     static void OnAdvertisingId(System::String* advertisingId, bool trackingEnabled, System::String* errorText);

@@ -35,7 +35,7 @@ void BackendCallContinuations::DeliverResult()
 {
     BackendHttpTransport::EndCall(record);
     if (onSuccess != nullptr)
-        onSuccess->Invoke(record->result);
+        reinterpret_cast<BackendDeliverEntry>(deliver.m_value)(onSuccess, record->result);
 }
 
 void BackendHttpTransport::StaticInit()
@@ -126,13 +126,13 @@ void BackendHttpTransport::ApplySession(BackendResultBase* result)
     IBackendConnection* connection = Connection();
     if (connection == nullptr)
         return;
-    if (auto* signIn = plat::do2rur::As<BackendSignInResult>(result))
+    if (auto* signIn = plat::do2rur::As<BackendResult134>(result))
     {
         connection->set_SessionToken(signIn->sessionToken);
         if (signIn->user != nullptr)
             connection->set_UserId(signIn->user->userId);
     }
-    else if (auto* tokenSignIn = plat::do2rur::As<BackendTokenSignInResult>(result))
+    else if (auto* tokenSignIn = plat::do2rur::As<BackendResult091>(result))
         connection->set_SessionToken(tokenSignIn->sessionToken);
 }
 
@@ -292,8 +292,8 @@ BackendError* BackendHttpTransport::CreateError(System::String* path, System::St
 // ---------------------------------------------------------------------------------------------
 // The generic call
 
-void BackendHttpTransport::InvokeApi(System::String* path, System::Type* resultType, BackendRequestBase* request, BackendCredentialMode mode, BackendResultCallback* onSuccess,
-    BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders, bool holdUntilReady)
+void BackendHttpTransport::InvokeApi(System::String* path, System::Type* resultType, BackendRequestBase* request, BackendCredentialMode mode, System::Object* onSuccess,
+    BackendDeliverEntry deliver, BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders, bool holdUntilReady)
 {
     EnsureConnection();
     RaiseRequestEvent(path, request, nullptr, 0);
@@ -322,6 +322,7 @@ void BackendHttpTransport::InvokeApi(System::String* path, System::Type* resultT
     continuations->record = record;
     continuations->resultType = resultType;
     continuations->onSuccess = onSuccess;
+    continuations->deliver.m_value = reinterpret_cast<void*>(deliver);
     record->deserializeResult = BackendContinuation::Bind<&BackendCallContinuations::DeserializeResult>(continuations);
     record->deliverResult = BackendContinuation::Bind<&BackendCallContinuations::DeliverResult>(continuations);
     IBackendConnection* connection = Connection();

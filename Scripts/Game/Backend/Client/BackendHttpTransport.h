@@ -88,13 +88,14 @@ public:
     static BackendError* CreateError(System::String* path, System::String* responseText, System::Object* callerData);
 
     // The generic call behind every typed API method; it never waits for the network.
-    static void InvokeApi(System::String* path, System::Type* resultType, BackendRequestBase* request, BackendCredentialMode mode, BackendResultCallback* onSuccess,
-        BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders, bool holdUntilReady);
+    static void InvokeApi(System::String* path, System::Type* resultType, BackendRequestBase* request, BackendCredentialMode mode, System::Object* onSuccess,
+        BackendDeliverEntry deliver, BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders, bool holdUntilReady);
     template<class TResult>
-    static void InvokeApi(System::String* path, BackendRequestBase* request, BackendCredentialMode mode, BackendResultCallback* onSuccess, BackendErrorCallback* onError,
+    static void InvokeApi(System::String* path, BackendRequestBase* request, BackendCredentialMode mode, BackendResultHandler<TResult>* onSuccess, BackendErrorCallback* onError,
         System::Object* callerData, System::Collections::Hashtable* extraHeaders, bool holdUntilReady)
     {
-        InvokeApi(path, JsonCodec::TypeObjectOf(plat::do2rur::ClassOf<TResult>()), request, mode, onSuccess, onError, callerData, extraHeaders, holdUntilReady);
+        InvokeApi(path, JsonCodec::TypeObjectOf(plat::do2rur::ClassOf<TResult>()), request, mode, onSuccess, &DeliverTypedResult<TResult>, onError, callerData, extraHeaders,
+            holdUntilReady);
     }
     DO2RUR_END
 };

@@ -1,5 +1,7 @@
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 
+#include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
+
 #include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <gtest/gtest.h>
@@ -96,5 +98,45 @@ TEST(BackendSession, NeedsAConnectionAndIsHeldOnIt)
     EXPECT_EQ(0, BackendHttpTransport::get_PendingCount());
     EXPECT_NO_THROW(BackendHttpTransport::ClearSession());
     EXPECT_THROW(BackendHttpTransport::set_SessionToken(System::String::New("t")), plat::do2rur::ManagedException);
+}
+
+std::vector<std::string> g_Steps;
+void StepA() { g_Steps.push_back("a"); }
+void StepFails()
+{
+    g_Steps.push_back("fails");
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "step failed"));
+}
+void StepC() { g_Steps.push_back("c"); }
+void StepD() { g_Steps.push_back("d"); }
+
+void QueueStep(BackendContinuation* callback)
+{
+    auto* step = plat::do2rur::New<BackendQueuedStep>();
+    step->kind = BackendQueuedStep::kPlainSuccess;
+    step->callback = callback;
+    BackendThreadedConnection::EnqueueMainThread(step);
+}
+
+TEST(BackendThreadedSteps, AFailedStepEndsItsUpdateAndTheStepsAfterItRunFirstAtTheNext)
+{
+    g_Steps.clear();
+    BackendThreadedConnection::mainThreadQueue = plat::do2rur::New<System::Collections::ArrayList>();
+    BackendThreadedConnection::runQueue = nullptr;
+    BackendThreadedConnection::runNext = 0;
+    auto* connection = plat::do2rur::New<BackendThreadedConnection>();
+    QueueStep(BackendContinuation::Bind<&StepA>());
+    QueueStep(BackendContinuation::Bind<&StepFails>());
+    QueueStep(BackendContinuation::Bind<&StepC>());
+    EXPECT_THROW(connection->Update(), plat::do2rur::ManagedException);
+    EXPECT_EQ((std::vector<std::string> {"a", "fails"}), g_Steps);
+    QueueStep(BackendContinuation::Bind<&StepD>());
+    connection->Update();
+    EXPECT_EQ((std::vector<std::string> {"a", "fails", "c", "d"}), g_Steps);
+    // Nothing runs twice.
+    connection->Update();
+    EXPECT_EQ(4u, g_Steps.size());
+    BackendThreadedConnection::mainThreadQueue = nullptr;
+    BackendThreadedConnection::runQueue = nullptr;
 }
 }

@@ -439,6 +439,8 @@ void BackendThreadedConnection::Shutdown()
         std::lock_guard lock(queueMutex);
         mainThreadQueue = plat::do2rur::New<System::Collections::ArrayList>();
     }
+    runQueue = nullptr;
+    runNext = 0;
     std::lock_guard lock(callsMutex);
     newCalls = plat::do2rur::New<System::Collections::ArrayList>();
 }
@@ -462,16 +464,32 @@ void BackendThreadedConnection::SendCall(BackendCallRecord* record)
 
 void BackendThreadedConnection::Update()
 {
-    System::Collections::ArrayList* run = nullptr;
     {
         std::lock_guard lock(queueMutex);
-        if (mainThreadQueue == nullptr || mainThreadQueue->get_Count() == 0)
+        if (mainThreadQueue == nullptr)
             return;
-        run = mainThreadQueue;
-        mainThreadQueue = plat::do2rur::New<System::Collections::ArrayList>();
+        if (runQueue == nullptr)
+            runQueue = plat::do2rur::New<System::Collections::ArrayList>();
+        if (mainThreadQueue->get_Count() > 0)
+        {
+            for (std::int32_t i = 0; i < mainThreadQueue->get_Count(); ++i)
+                runQueue->Add(mainThreadQueue->get_Item(i));
+            mainThreadQueue = plat::do2rur::New<System::Collections::ArrayList>();
+        }
     }
-    for (std::int32_t i = 0; i < run->get_Count(); ++i)
-        static_cast<BackendQueuedStep*>(run->get_Item(i))->Run();
+    // A step that fails ends this update; the steps after it run first at the next one.
+    while (runNext < runQueue->get_Count())
+    {
+        auto* step = static_cast<BackendQueuedStep*>(runQueue->get_Item(runNext));
+        runQueue->set_Item(runNext, nullptr);
+        ++runNext;
+        step->Run();
+    }
+    if (runNext > 0)
+    {
+        runQueue = plat::do2rur::New<System::Collections::ArrayList>();
+        runNext = 0;
+    }
 }
 
 std::int32_t BackendThreadedConnection::PendingCount()
@@ -481,6 +499,8 @@ std::int32_t BackendThreadedConnection::PendingCount()
         std::lock_guard lock(callsMutex);
         count = newCalls->get_Count() + activeCallCount;
     }
+    if (runQueue != nullptr)
+        count += runQueue->get_Count() - runNext;
     std::lock_guard lock(queueMutex);
     return count + mainThreadQueue->get_Count();
 }

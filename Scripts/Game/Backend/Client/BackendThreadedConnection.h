@@ -44,6 +44,9 @@ public:
 
     // Class-wide state; the managed parts are static roots of the collector.
     static inline System::Collections::ArrayList* mainThreadQueue = nullptr;
+    // The steps Update is running, from runNext on; touched by Update only.
+    static inline System::Collections::ArrayList* runQueue = nullptr;
+    static inline std::int32_t runNext = 0;
     static inline System::Collections::ArrayList* newCalls = nullptr;
     static inline bool running = false;
     static inline bool isReady = false;

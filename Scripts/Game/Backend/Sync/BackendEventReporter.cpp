@@ -9,12 +9,12 @@ namespace
 {
 System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
 
-NamedValuesRequest* OneNamedValue(BackendEventKind kind, System::Object* value)
+BackendRequest120* OneNamedValue(BackendEventKind kind, System::Object* value)
 {
     auto* item = plat::do2rur::New<NamedValueItem>();
     item->name = BackendEventReporter::GetEventName(kind, false);
     item->value = value;
-    auto* request = plat::do2rur::New<NamedValuesRequest>();
+    auto* request = plat::do2rur::New<BackendRequest120>();
     request->items = plat::do2rur::New<System::Collections::Generic::List<NamedValueItem*>>();
     request->items->Add(item);
     return request;
@@ -37,37 +37,37 @@ System::String* BackendEventReporter::GetEventName(BackendEventKind kind, bool a
     return S(KindName(kind));
 }
 
-void BackendEventReporter::ReportValue(BackendEventKind kind, System::Object* value, BackendResultCallback* onSuccess, BackendErrorCallback* onError)
+void BackendEventReporter::ReportValue(BackendEventKind kind, System::Object* value, BackendResultHandler<BackendResult120>* onSuccess, BackendErrorCallback* onError)
 {
     BackendClientApi::ReportNamedValues(OneNamedValue(kind, value), onSuccess, onError);
 }
 
 void BackendEventReporter::ReportValueQuietly(BackendEventKind kind, System::Object* value)
 {
-    BackendClientApi::ReportNamedValues(OneNamedValue(kind, value), BackendResultCallback::Bind<&BackendEventReporter::IgnoreResult>(),
+    BackendClientApi::ReportNamedValues(OneNamedValue(kind, value), BackendResultHandler<BackendResult120>::Bind<&BackendEventReporter::IgnoreResult>(),
         BackendErrorCallback::Bind<&BackendEventReporter::IgnoreError>());
 }
 
-void BackendEventReporter::ReportNameList(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError)
+void BackendEventReporter::ReportNameList(BackendEventKind kind, BackendResultHandler<BackendResult037>* onSuccess, BackendErrorCallback* onError)
 {
-    auto* request = plat::do2rur::New<ReportNamesRequest>();
+    auto* request = plat::do2rur::New<BackendRequest037>();
     request->names = plat::do2rur::New<TextList>();
     request->names->Add(S(KindName(kind)));
     BackendClientApi::ReportNames(request, onSuccess, onError);
 }
 
-void BackendEventReporter::ReportWithData(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError, bool alternate, System::String* data, std::int32_t number)
+void BackendEventReporter::ReportWithData(BackendEventKind kind, BackendResultHandler<BackendResult031>* onSuccess, BackendErrorCallback* onError, bool alternate, System::String* data, std::int32_t number)
 {
-    auto* request = plat::do2rur::New<StatisticValueRequest>();
+    auto* request = plat::do2rur::New<BackendRequest031>();
     request->value = Nullable<std::int32_t>::Of(number);
     request->data = data;
     request->name = GetEventName(kind, alternate);
     BackendClientApi::WriteStatisticValue(request, onSuccess, onError);
 }
 
-void BackendEventReporter::ReportWithNumber(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError, bool alternate, std::int32_t number)
+void BackendEventReporter::ReportWithNumber(BackendEventKind kind, BackendResultHandler<BackendResult029>* onSuccess, BackendErrorCallback* onError, bool alternate, std::int32_t number)
 {
-    auto* request = plat::do2rur::New<StatisticCountRequest>();
+    auto* request = plat::do2rur::New<BackendRequest029>();
     request->value = Nullable<std::int32_t>::Of(number);
     request->name = GetEventName(kind, alternate);
     BackendClientApi::WriteStatisticCount(request, onSuccess, onError);

@@ -36,13 +36,13 @@ public:
     static const char* KindName(BackendEventKind kind);
     static System::String* GetEventName(BackendEventKind kind, bool alternate);
 
-    void ReportValue(BackendEventKind kind, System::Object* value, BackendResultCallback* onSuccess, BackendErrorCallback* onError);
+    void ReportValue(BackendEventKind kind, System::Object* value, BackendResultHandler<BackendResult120>* onSuccess, BackendErrorCallback* onError);
     void ReportValueQuietly(BackendEventKind kind, System::Object* value);
-    void ReportNameList(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError);
-    void ReportWithData(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError, bool alternate, System::String* data, std::int32_t number);
-    void ReportWithNumber(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError, bool alternate, std::int32_t number);
+    void ReportNameList(BackendEventKind kind, BackendResultHandler<BackendResult037>* onSuccess, BackendErrorCallback* onError);
+    void ReportWithData(BackendEventKind kind, BackendResultHandler<BackendResult031>* onSuccess, BackendErrorCallback* onError, bool alternate, System::String* data, std::int32_t number);
+    void ReportWithNumber(BackendEventKind kind, BackendResultHandler<BackendResult029>* onSuccess, BackendErrorCallback* onError, bool alternate, std::int32_t number);
 
-    static void IgnoreResult(BackendResultBase*) {}
+    static void IgnoreResult(BackendResult120*) {}
     static void IgnoreError(BackendError*) {}
     DO2RUR_END
 };

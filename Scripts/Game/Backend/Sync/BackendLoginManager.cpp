@@ -82,23 +82,23 @@ void BackendLoginManager::SignIn(BackendClient* account)
         return;
     if (account->get_NetworkToken().empty())
     {
-        auto* request = plat::do2rur::New<DeviceSignInRequest>();
+        auto* request = plat::do2rur::New<BackendRequest074>();
         request->applicationId = get_ApplicationId();
         request->deviceId = S(account->get_DeviceId());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
-        BackendClientApi::SignInWithDevice(request, BackendResultCallback::Bind<&BackendLoginManager::OnSignedIn>(this),
+        BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendResult134>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
     if (!isSignedIn)
     {
-        auto* request = plat::do2rur::New<TokenSignInRequest>();
+        auto* request = plat::do2rur::New<BackendRequest076>();
         request->applicationId = get_ApplicationId();
         request->accessToken = S(account->get_NetworkToken());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
-        BackendClientApi::SignInWithToken(request, BackendResultCallback::Bind<&BackendLoginManager::OnSignedIn>(this),
+        BackendClientApi::SignInWithToken(request, BackendResultHandler<BackendResult134>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
@@ -119,9 +119,9 @@ void BackendLoginManager::ResetAndSignIn()
 
 void BackendLoginManager::LinkAccountToken(System::String* token)
 {
-    auto* request = plat::do2rur::New<LinkAccountRequest>();
+    auto* request = plat::do2rur::New<BackendRequest064>();
     request->accessToken = token;
-    BackendClientApi::LinkAccount(request, BackendResultCallback::Bind<&BackendLoginManager::RefreshProfile>(this), BackendErrorCallback::Bind<&BackendLoginManager::OnLinkFailed>(this));
+    BackendClientApi::LinkAccount(request, BackendResultHandler<BackendResult064>::Bind<&BackendLoginManager::RefreshProfile>(this), BackendErrorCallback::Bind<&BackendLoginManager::OnLinkFailed>(this));
 }
 
 void BackendLoginManager::OnLinkFailed(BackendError* error)
@@ -150,9 +150,9 @@ void BackendLoginManager::ClearMarkerKeys()
             GameProgress::DeleteKey(MarkerKey(i));
 }
 
-void BackendLoginManager::OnSignedIn(BackendResultBase* answer)
+void BackendLoginManager::OnSignedIn(BackendResult134* answer)
 {
-    auto* result = plat::do2rur::As<BackendSignInResult>(answer);
+    BackendResult134* result = answer;
     const bool hadMarkers = HasMarkerKeys();
     const std::string first = std::string(kStatisticPrefix) + kFirstStatistic;
     GameProgress::DeleteKey(first);
@@ -221,19 +221,19 @@ void BackendLoginManager::SetDisplayName(System::String* name)
     BackendClient* account = GameServices::get_BackendClient();
     if (account != nullptr && !account->get_DisplayName().empty() && account->get_DisplayName() == U(name))
         return;
-    auto* request = plat::do2rur::New<DisplayNameRequest>();
+    auto* request = plat::do2rur::New<BackendRequest123>();
     request->displayName = name;
-    BackendClientApi::SetDisplayName(request, BackendResultCallback::Bind<&BackendLoginManager::OnDisplayNameSet>(this), BackendErrorCallback::Bind<&BackendLoginManager::IgnoreError>());
+    BackendClientApi::SetDisplayName(request, BackendResultHandler<BackendResult123>::Bind<&BackendLoginManager::OnDisplayNameSet>(this), BackendErrorCallback::Bind<&BackendLoginManager::IgnoreError>());
 }
 
-void BackendLoginManager::OnDisplayNameSet(BackendResultBase* answer)
+void BackendLoginManager::OnDisplayNameSet(BackendResult123* answer)
 {
-    auto* result = plat::do2rur::As<DisplayNameResult>(answer);
+    BackendResult123* result = answer;
     if (BackendClient* account = GameServices::get_BackendClient(); account != nullptr && result != nullptr)
         account->set_DisplayName(U(result->displayName));
 }
 
-void BackendLoginManager::RefreshProfile(BackendResultBase*)
+void BackendLoginManager::RefreshProfile(BackendResult064*)
 {
     if (FacebookLogin* social = GenericSingleton<FacebookLogin>::GetInstance())
         social->RequestNames(this, &BackendLoginManager::OnProfileNames);
@@ -248,9 +248,9 @@ void BackendLoginManager::ReportEmptyProfile(BackendError*)
         onSignedIn->Invoke(S(""), S(""));
 }
 
-void BackendLoginManager::SendTextCall(System::String* text, BackendResultCallback* onSuccess, BackendErrorCallback* onError)
+void BackendLoginManager::SendTextCall(System::String* text, BackendResultHandler<BackendResult053>* onSuccess, BackendErrorCallback* onError)
 {
-    auto* request = plat::do2rur::New<SingleTextRequest>();
+    auto* request = plat::do2rur::New<BackendRequest053>();
     request->text = text;
     BackendClientApi::SendText(request, onSuccess, onError);
 }
@@ -348,19 +348,19 @@ bool BackendLoginManager::SendNextBatch(std::int32_t maximum, std::int32_t batch
         isSending = false;
     else
     {
-        auto* request = plat::do2rur::New<StoreValuesRequest>();
+        auto* request = plat::do2rur::New<BackendRequest122>();
         request->data = inFlightValues;
         request->batch = Nullable<std::int32_t>::Of(currentBatch);
-        BackendClientApi::StoreValues(request, BackendResultCallback::Bind<&BackendLoginManager::OnBatchStored>(this), BackendErrorCallback::Bind<&BackendLoginManager::OnBatchFailed>(this));
+        BackendClientApi::StoreValues(request, BackendResultHandler<BackendResult122>::Bind<&BackendLoginManager::OnBatchStored>(this), BackendErrorCallback::Bind<&BackendLoginManager::OnBatchFailed>(this));
     }
     return pendingValues->Count() > 0;
 }
 
-void BackendLoginManager::OnBatchStored(BackendResultBase* answer)
+void BackendLoginManager::OnBatchStored(BackendResult122* answer)
 {
     if (!isSignedIn)
         return;
-    if (auto* result = plat::do2rur::As<StoreValuesResult>(answer))
+    if (BackendResult122* result = answer)
         s_LastStoredVersion = static_cast<std::int32_t>(result->dataVersion);
     isSending = false;
     inFlightValues = plat::do2rur::New<ValueTextMap>();
@@ -408,18 +408,18 @@ void BackendLoginManager::SendChanges(PendingChangeMap* changes, BackendTextPair
         record->change = change->changeText;
         record->kind = change->changeKind == 2 ? BackendChangeKind::Mask : change->changeKind == 3 ? BackendChangeKind::Replace
                                                                                                    : BackendChangeKind::Difference;
-        auto* request = plat::do2rur::New<ApplyValueChangeRequest>();
+        auto* request = plat::do2rur::New<BackendRequest016>();
         request->functionName = S(kChangeFunction);
         request->functionParameter = record;
-        BackendClientApi::ApplyValueChange(request, BackendResultCallback::Bind<&ChangeResultHandler::HandleResult>(handler), BackendErrorCallback::Bind<&BackendLoginManager::OnChangeFailed>());
+        BackendClientApi::ApplyValueChange(request, BackendResultHandler<BackendResult016>::Bind<&ChangeResultHandler::HandleResult>(handler), BackendErrorCallback::Bind<&BackendLoginManager::OnChangeFailed>());
     }
 }
 
 void BackendLoginManager::OnChangeFailed(BackendError*) { RaiseHub(kChangeHandled); }
 
-void ChangeResultHandler::HandleResult(BackendResultBase* answer)
+void ChangeResultHandler::HandleResult(BackendResult016* answer)
 {
-    auto* result = plat::do2rur::As<ApplyValueChangeResult>(answer);
+    BackendResult016* result = answer;
     if (result != nullptr && result->logs != nullptr)
         for (std::int32_t i = 0; i < result->logs->Count(); ++i)
         {

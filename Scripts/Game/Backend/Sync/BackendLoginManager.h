@@ -78,7 +78,7 @@ public:
     static constexpr const char* kLogPrefix = "Value change: ";
     DO2RUR_FIELD(Public, BackendTextPairCallback*, onValue)
     DO2RUR_FIELD(Public, BackendKeyCodeCallback*, onRejected)
-    void HandleResult(BackendResultBase* result);
+    void HandleResult(BackendResult016* result);
     DO2RUR_END
 };
 
@@ -137,18 +137,17 @@ public:
     void ResetState();
     void ResetAndSignIn();
     void LinkAccountToken(System::String* token);
-    void OnSignedIn(BackendResultBase* result);
+    void OnSignedIn(BackendResult134* result);
     void OnLinkFailed(BackendError* error);
     void BuildDisplayName(const std::string& first, const std::string& last);
     void SetDisplayName(System::String* name);
-    void OnDisplayNameSet(BackendResultBase* result);
-    void RefreshProfile(BackendResultBase* result);
+    void OnDisplayNameSet(BackendResult123* result);
+    void RefreshProfile(BackendResult064* result);
     void ReportEmptyProfile(BackendError* error);
-    static void IgnoreResult(BackendResultBase*) {}
     static void IgnoreError(BackendError*) {}
     static bool HasMarkerKeys();
     static void ClearMarkerKeys();
-    static void SendTextCall(System::String* text, BackendResultCallback* onSuccess, BackendErrorCallback* onError);
+    static void SendTextCall(System::String* text, BackendResultHandler<BackendResult053>* onSuccess, BackendErrorCallback* onError);
 
     bool get_IsSignedIn() { return isSignedIn; }
     BackendEventReporter* get_EventReporter() { return eventReporter; }
@@ -167,7 +166,7 @@ public:
     void QueueValues(ValueTextMap* values, std::int32_t batch);
     void MergeIntoPending(ValueTextMap* values, std::int32_t batch);
     bool SendNextBatch(std::int32_t maximum, std::int32_t batch);
-    void OnBatchStored(BackendResultBase* result);
+    void OnBatchStored(BackendResult122* result);
     void OnBatchFailed(BackendError* error);
     plat::do2rur::Iterator FlushRoutine(ValueTextMap* values, std::int32_t batch);
     plat::do2rur::Iterator CooldownRoutine();

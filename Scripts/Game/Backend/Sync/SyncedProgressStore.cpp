@@ -233,12 +233,12 @@ void SyncedProgressStore::SendDownloadRequest(const std::vector<std::string>& ke
     if (keys.empty())
         return;
     s_DownloadInFlight = true;
-    auto* request = plat::do2rur::New<StoredValuesDownloadRequest>();
+    auto* request = plat::do2rur::New<BackendRequest057>();
     request->ifChangedFromDataVersion = Nullable<std::uint32_t>::Of(static_cast<std::uint32_t>(dataVersion));
     request->keys = plat::do2rur::New<TextList>();
     for (const std::string& key : keys)
         request->keys->Add(S(key));
-    BackendClientApi::GetStoredValues(request, BackendResultCallback::Bind<&SyncedProgressStore::OnDownloadResult>(this),
+    BackendClientApi::GetStoredValues(request, BackendResultHandler<BackendResult057>::Bind<&SyncedProgressStore::OnDownloadResult>(this),
         BackendErrorCallback::Bind<&SyncedProgressStore::OnDownloadFailed>(this));
 }
 
@@ -252,11 +252,11 @@ void SyncedProgressStore::ApplyPendingAndDownload()
     needsApply = false;
 }
 
-void SyncedProgressStore::OnDownloadResult(BackendResultBase* answer)
+void SyncedProgressStore::OnDownloadResult(BackendResult057* answer)
 {
     if (!s_DownloadInFlight)
         return;
-    auto* result = plat::do2rur::As<StoredValuesDownloadResult>(answer);
+    BackendResult057* result = answer;
     std::vector<std::string> missing;
     for (const auto& entry : s_State.entries)
         missing.push_back(entry->Key());

@@ -49,7 +49,7 @@ public:
     void TakeSnapshot(bool send);
     void TakeSnapshotAndSend() { TakeSnapshot(true); }
     void ApplyToGame();
-    void OnDownloadResult(BackendResultBase* result);
+    void OnDownloadResult(BackendResult057* result);
     void OnDownloadFailed(BackendError* error);
     void OnRemoteValue(System::String* key, System::String* value);
     void OnChangeRejected(System::String* key, std::int32_t code);
