@@ -265,9 +265,9 @@ TEST_F(ScriptInvokeTests, CallsBackToBackInOneRunEachSeeTheFramesOfACallOfTheirO
         EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, record, object), nullptr);
         EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, record, object), nullptr);
         // A refusal and a raise each answer their exception and leave the run closed.
-        Do2rurObject* refused = do2rur_runtime_invoke_direct_run(run, record, nullptr);
+        Do2rurObject* refused = do2rur_runtime_invoke_direct_run(run, nullptr, object);
         ASSERT_NE(refused, nullptr);
-        EXPECT_EQ(ClassName(refused), "NullReferenceException");
+        EXPECT_EQ(ClassName(refused), "ArgumentNullException");
         EXPECT_EQ(plat::do2rur::FormatCurrentStackTrace(), outside);
         EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, record, object), nullptr);
         Do2rurObject* jammed = do2rur_runtime_invoke_direct_run(run, jam, object);

@@ -179,8 +179,9 @@ void BaseBehaviourManager::SetScriptCall(BehaviourListNode& node, ScriptingObjec
     if (node.bucket == nullptr)
         return;
     BehaviourManagerBucket::Entry& entry = node.bucket->EntryOf(node);
+    // The walk calls a script method with its instance as it stands: no call without one.
     entry.instance = instance;
-    entry.method = method;
+    entry.method = instance != nullptr ? method : nullptr;
     entry.instanceID = instanceID;
 }
 
