@@ -191,7 +191,10 @@ inline Do2rurObject* do2rur_runtime_invoke_direct_run(Do2rurInvokeRun& run, Do2r
     try
     {
         run.Enter(method);
-        method->invoker(object, nullptr);
+        if (method->plainCall != nullptr)
+            method->plainCall(object);
+        else
+            method->invoker(object, nullptr);
         return nullptr;
     }
     catch (...)

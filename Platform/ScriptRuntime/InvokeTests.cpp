@@ -281,6 +281,11 @@ TEST_F(ScriptInvokeTests, CallsBackToBackInOneRunEachSeeTheFramesOfACallOfTheirO
         run.Close();
         EXPECT_EQ(plat::do2rur::FormatCurrentStackTrace(), outside);
         EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, record, object), nullptr);
+        // A method with a result runs through its invoker, the result dropped.
+        Do2rurMethod* describe = do2rur_class_get_method_from_name(part, "Describe", 0);
+        EXPECT_EQ(describe->plainCall, nullptr);
+        EXPECT_NE(record->plainCall, nullptr);
+        EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, describe, do2rur_object_new(part)), nullptr);
     }
     // The run's end closes it.
     EXPECT_EQ(plat::do2rur::FormatCurrentStackTrace(), outside);

@@ -115,6 +115,9 @@ struct Method
     bool generic = false;
     bool inflated = false;
     Invoker invoker = nullptr;
+    // The same call for an instance method without parameters or result, where the class
+    // builder made one: the per-frame loops call it, and it ends in the method itself.
+    void (*plainCall)(void* self) = nullptr;
     std::vector<Class*> attributes;
 };
 
