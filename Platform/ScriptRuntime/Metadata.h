@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -178,6 +180,12 @@ public:
     std::string name;     // "mscorlib"
     Assembly* assembly = nullptr;
     std::vector<Class*> classes; // registration order
+
+    // The lookup by name: "namespace\0name" to the classes of that name in registration order,
+    // made for the first `indexed` classes and brought up to date at the next lookup.
+    std::mutex indexLock;
+    std::unordered_map<std::string, std::vector<Class*>> byName;
+    std::size_t indexed = 0;
 };
 
 class Assembly
