@@ -1,6 +1,6 @@
 // Script components' Update through the behaviour manager against a plain C++ loop of virtual
 // calls over the same script objects, in one run: 10,000 components on 10,000 game objects.
-// Prints the cost per call of both and their ratio (goal: within 3x of the plain loop).
+// Prints the cost per call of both and their ratio (goal: under 2x the plain loop).
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -151,7 +151,7 @@ public:
         std::printf("\nUpdate per call, %d components: behaviour manager %.2f ns, plain virtual loop over the script objects %.2f ns, "
                     "plain virtual loop over the components %.2f ns\n",
             kComponents, manager / kComponents * 1e9, plain / kComponents * 1e9, components / kComponents * 1e9);
-        std::printf("behaviour manager / plain loop over the script objects: %.2fx (goal: within 3x)\n", manager / plain);
+        std::printf("behaviour manager / plain loop over the script objects: %.2fx (goal: under 2x)\n", manager / plain);
         std::printf("behaviour manager / plain loop over the components: %.2fx\n", manager / components);
     }
 };

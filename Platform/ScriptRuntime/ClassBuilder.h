@@ -321,6 +321,11 @@ struct Thunk<F>
     {
         return Call(SelfAs<C>(self), args, std::index_sequence_for<A...> {});
     }
+    static constexpr bool kPlain = std::is_void_v<R> && sizeof...(A) == 0;
+    static void CallPlain(void* self)
+    {
+        (SelfAs<C>(self)->*F)();
+    }
     template<class Add>
     static void Register(Add add)
     {
@@ -347,6 +352,11 @@ struct Thunk<F>
     static System::Object* Invoke(void* self, void** args)
     {
         return Call(SelfAs<C>(self), args, std::index_sequence_for<A...> {});
+    }
+    static constexpr bool kPlain = std::is_void_v<R> && sizeof...(A) == 0;
+    static void CallPlain(void* self)
+    {
+        (SelfAs<C>(self)->*F)();
     }
     template<class Add>
     static void Register(Add add)
@@ -504,6 +514,8 @@ public:
     {
         detail::Thunk<F>::Register([&](Invoker invoker, const Type* result, std::initializer_list<const Type*> params,
                                        bool isStatic) { AddMethod(m_Klass, name, invoker, result, params, isStatic); });
+        if constexpr (requires { requires detail::Thunk<F>::kPlain; })
+            m_Klass->methods.back()->plainCall = &detail::Thunk<F>::CallPlain;
         return *this;
     }
 

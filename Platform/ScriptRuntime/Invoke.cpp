@@ -39,30 +39,23 @@ System::Object* Guarded(System::Object** exception, F call)
 {
     if (exception != nullptr)
         *exception = nullptr;
-    System::Exception* caught = nullptr;
     try
     {
         return call();
     }
-    catch (ManagedException& e)
+    catch (ManagedException&)
     {
         if (exception == nullptr)
             throw;
-        caught = e.Get();
+        *exception = CaughtException();
     }
-    catch (std::bad_alloc&)
+    catch (std::exception&)
     {
-        caught = OutOfMemory();
+        System::Object* caught = CaughtException();
         if (exception == nullptr)
-            Throw(caught);
+            Throw(static_cast<System::Exception*>(caught));
+        *exception = caught;
     }
-    catch (std::exception& e)
-    {
-        caught = NewCoreException("System", "Exception", e.what());
-        if (exception == nullptr)
-            Throw(caught);
-    }
-    *exception = caught;
     return nullptr;
 }
 
@@ -86,6 +79,26 @@ Method* DefaultConstructor(Class* klass)
 }
 
 } // namespace
+
+System::Object* CaughtException()
+{
+    try
+    {
+        throw;
+    }
+    catch (ManagedException& e)
+    {
+        return e.Get();
+    }
+    catch (std::bad_alloc&)
+    {
+        return OutOfMemory();
+    }
+    catch (std::exception& e)
+    {
+        return NewCoreException("System", "Exception", e.what());
+    }
+}
 
 } // namespace plat::do2rur
 

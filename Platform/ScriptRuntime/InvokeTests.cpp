@@ -4,12 +4,37 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Checked.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
+
+namespace runtest
+{
+// Records the script frames each call of Record sees; Jam raises.
+class Probe : public System::Object
+{
+    DO2RUR_CLASS(Probe, System::Object)
+public:
+    static inline std::vector<std::string> traces;
+    void Record() { traces.push_back(plat::do2rur::FormatCurrentStackTrace()); }
+    DO2RUR_METHOD(Record)
+    void Jam() { plat::do2rur::Throw(plat::do2rur::New<System::InvalidOperationException>(System::String::New("jammed"))); }
+    DO2RUR_METHOD(Jam)
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterInvokeRunAssembly, "InvokeRun.dll")
+{
+    a.Reg<Probe>();
+}
+} // namespace runtest
+
+DO2RUR_DEFINE(runtest::Probe, "InvokeRun.dll", "Run", "Probe")
 
 namespace
 {
@@ -220,6 +245,51 @@ TEST_F(ScriptInvokeTests, TheDirectFormRunsTheMethodAndAnswersItsException)
         ASSERT_NE(exception, nullptr) << c.name;
         EXPECT_EQ(ClassName(exception), c.exception) << c.name;
     }
+}
+
+TEST_F(ScriptInvokeTests, CallsBackToBackInOneRunEachSeeTheFramesOfACallOfTheirOwn)
+{
+    runtest::RegisterInvokeRunAssembly();
+    Do2rurAssembly* assembly = do2rur_domain_assembly_open(do2rur_domain_get(), "InvokeRun.dll");
+    Class* probe = do2rur_class_from_name(do2rur_assembly_get_image(assembly), "Run", "Probe");
+    ASSERT_NE(probe, nullptr);
+    Do2rurObject* object = do2rur_object_new(probe);
+    Do2rurMethod* record = do2rur_class_get_method_from_name(probe, "Record", 0);
+    Do2rurMethod* jam = do2rur_class_get_method_from_name(probe, "Jam", 0);
+    const std::string outside = "Game.Part:Describe ()\n";
+    const std::string inside = "Run.Probe:Record ()\n" + outside;
+    runtest::Probe::traces.clear();
+    plat::do2rur::InvokeFrame outer(do2rur_class_get_method_from_name(part, "Describe", 0));
+    {
+        Do2rurInvokeRun run;
+        EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, record, object), nullptr);
+        EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, record, object), nullptr);
+        // A refusal and a raise each answer their exception and leave the run closed.
+        Do2rurObject* refused = do2rur_runtime_invoke_direct_run(run, nullptr, object);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(ClassName(refused), "ArgumentNullException");
+        EXPECT_EQ(plat::do2rur::FormatCurrentStackTrace(), outside);
+        EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, record, object), nullptr);
+        Do2rurObject* jammed = do2rur_runtime_invoke_direct_run(run, jam, object);
+        ASSERT_NE(jammed, nullptr);
+        EXPECT_EQ(Message(jammed), "jammed");
+        EXPECT_EQ(Utf8(static_cast<System::Exception*>(jammed)->get_StackTrace()), "Run.Probe:Jam ()\n" + outside);
+        EXPECT_EQ(plat::do2rur::FormatCurrentStackTrace(), outside);
+        EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, record, object), nullptr);
+        // Open between calls until closed.
+        EXPECT_EQ(plat::do2rur::FormatCurrentStackTrace(), inside);
+        run.Close();
+        EXPECT_EQ(plat::do2rur::FormatCurrentStackTrace(), outside);
+        EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, record, object), nullptr);
+        // A method with a result runs through its invoker, the result dropped.
+        Do2rurMethod* describe = do2rur_class_get_method_from_name(part, "Describe", 0);
+        EXPECT_EQ(describe->plainCall, nullptr);
+        EXPECT_NE(record->plainCall, nullptr);
+        EXPECT_EQ(do2rur_runtime_invoke_direct_run(run, describe, do2rur_object_new(part)), nullptr);
+    }
+    // The run's end closes it.
+    EXPECT_EQ(plat::do2rur::FormatCurrentStackTrace(), outside);
+    EXPECT_EQ(runtest::Probe::traces, std::vector<std::string>(5, inside));
 }
 
 TEST_F(ScriptInvokeTests, InternalCallsResolveBySignatureThenBareName)

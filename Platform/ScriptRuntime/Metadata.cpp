@@ -522,10 +522,21 @@ extern "C"
     {
         if (image == nullptr || nameSpace == nullptr || name == nullptr)
             return nullptr;
-        for (Class* klass : image->classes)
-            if (klass->declaringType == nullptr && std::strcmp(klass->name, name) == 0 &&
-                std::strcmp(klass->nameSpace, nameSpace) == 0)
-                return klass;
+        // Engine objects ask at every first wrapper and every script load: a walk over every class
+        // of a large image cost more than the rest of the lookup. Same answer: the first
+        // registered class of that name that is not nested.
+        const auto key = [](const char* space, const char* own) { return std::string(space) + '\0' + own; };
+        std::lock_guard<std::mutex> lock(image->indexLock);
+        for (; image->indexed < image->classes.size(); ++image->indexed)
+        {
+            Class* klass = image->classes[image->indexed];
+            image->byName[key(klass->nameSpace, klass->name)].push_back(klass);
+        }
+        const auto found = image->byName.find(key(nameSpace, name));
+        if (found != image->byName.end())
+            for (Class* klass : found->second)
+                if (klass->declaringType == nullptr)
+                    return klass;
         return nullptr;
     }
 

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -115,6 +117,9 @@ struct Method
     bool generic = false;
     bool inflated = false;
     Invoker invoker = nullptr;
+    // The same call for an instance method without parameters or result, where the class
+    // builder made one: the per-frame loops call it, and it ends in the method itself.
+    void (*plainCall)(void* self) = nullptr;
     std::vector<Class*> attributes;
     // Attributes declared with arguments: {index in attributes, builder of the object}.
     std::vector<std::pair<std::size_t, System::Object* (*)()>> attributeFactories;
@@ -177,6 +182,12 @@ public:
     std::string name;     // "mscorlib"
     Assembly* assembly = nullptr;
     std::vector<Class*> classes; // registration order
+
+    // The lookup by name: "namespace\0name" to the classes of that name in registration order,
+    // made for the first `indexed` classes and brought up to date at the next lookup.
+    std::mutex indexLock;
+    std::unordered_map<std::string, std::vector<Class*>> byName;
+    std::size_t indexed = 0;
 };
 
 class Assembly

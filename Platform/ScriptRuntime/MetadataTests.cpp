@@ -120,6 +120,8 @@ TEST(ScriptClassLookup, FindsAClassByAssemblyNamespaceAndName)
 
     EXPECT_EQ(do2rur_class_from_name(image, "", "Part"), nullptr);
     EXPECT_EQ(do2rur_class_from_name(image, "Game", "part"), nullptr);
+    EXPECT_EQ(do2rur_class_from_name(image, "GameP", "art"), nullptr);
+    EXPECT_EQ(do2rur_class_from_name(image, "Gam", "ePart"), nullptr);
     EXPECT_EQ(do2rur_class_from_name(do2rur_get_corlib(), "Game", "Part"), nullptr);
     EXPECT_EQ(do2rur_domain_assembly_open(do2rur_domain_get(), "Game"), nullptr);
     EXPECT_EQ(do2rur_domain_assembly_open(do2rur_domain_get(), "Missing.dll"), nullptr);

@@ -5,24 +5,10 @@
 namespace plat::do2rur
 {
 
-namespace
-{
-thread_local InvokeFrame* tInnermost = nullptr;
-}
-
-InvokeFrame::InvokeFrame(const Method* method)
-    : m_Method(method)
-    , m_Caller(tInnermost)
-{
-    tInnermost = this;
-}
-
-InvokeFrame::~InvokeFrame() { tInnermost = m_Caller; }
-
 std::string FormatCurrentStackTrace(int skipFrames)
 {
     std::string text;
-    for (const InvokeFrame* frame = tInnermost; frame != nullptr; frame = frame->m_Caller)
+    for (const InvokeFrame* frame = InvokeFrame::tInnermost; frame != nullptr; frame = frame->m_Caller)
     {
         if (skipFrames > 0)
         {

@@ -166,8 +166,9 @@ void BaseBehaviourManager::SetScriptCall(BehaviourListNode& node, ScriptingObjec
     if (node.bucket == nullptr)
         return;
     BehaviourManagerBucket::Entry& entry = node.bucket->EntryOf(node);
+    // The walk calls a script method with its instance as it stands: no call without one.
     entry.instance = instance;
-    entry.method = method;
+    entry.method = instance != nullptr ? method : nullptr;
     entry.instanceID = instanceID;
 }
 
@@ -186,6 +187,8 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*call)())
             : depth(++depth_) {}
         ~PassScope() { --depth; }
     } scope(m_PassDepth);
+    // Script calls back to back share one script frame, closed before any other call.
+    Do2rurInvokeRun scriptCalls;
     for (auto& bucket : m_Buckets)
     {
         // Calls may add (to the pending array, or to the active array through a nested pass,
@@ -202,11 +205,14 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*call)())
             {
                 // The per-frame call needs no argument block; the behaviour may be gone by its end.
                 const int32_t instanceID = entry.instanceID;
-                if (ScriptingExceptionPtr exception = do2rur_runtime_invoke_direct(method, entry.instance))
+                if (ScriptingExceptionPtr exception = do2rur_runtime_invoke_direct_run(scriptCalls, method, entry.instance))
                     Scripting::LogException(exception, instanceID, nullptr);
             }
             else if (BehaviourListNode* node = entry.node)
+            {
+                scriptCalls.Close();
                 (node->GetOwner()->*call)();
+            }
         }
     }
 }
