@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/ShadowMapJob.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -478,7 +479,7 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
 namespace
 {
 bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
-    float shadowDistance, SharedLightData& lightData, ForwardShadowMap& out, int& width, int& height)
+    SharedLightData& lightData, ForwardShadowMap& out, int& width, int& height)
 {
     SharedLightData* light = &lightData;
     ShadowCasterCullPlanes planes;
@@ -497,91 +498,90 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
         return false;
 
     const TierGraphicsSettings* tier = CurrentTier();
-    CalculateShadowCascadeSplits(kLightDirectional, camera.GetOrthographic(), tier != nullptr && tier->useCascadedShadowMaps, quality,
-        data.shadowNearDistance, shadowDistance, out.splits);
-    const ShadowMapDeviceLimits limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
-    out.size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightDirectional, 1.0f, 1.0f,
-        ShadowResolutionShift(-1, quality.shadowResolution), 0);
-    width = out.size;
-    height = out.splits.cascadeCount == 2 ? out.size / 2 : out.size;
-
-    DirectionalShadowFitInput fit;
-    fit.direction = NormalizeSafe(light->forward, Vector3f(0, 0, 1));
-    fit.right = NormalizeSafe(light->lightToWorld.GetAxisX(), Vector3f(1, 0, 0));
-    fit.up = NormalizeSafe(light->lightToWorld.GetAxisY(), Vector3f(0, 1, 0));
-    fit.casterMin = casters.bounds.m_Min;
-    fit.casterMax = casters.bounds.m_Max;
-    fit.mapWidth = width;
-    fit.mapHeight = height;
-    fit.nearPlaneOffset = quality.shadowNearPlaneOffset;
-    fit.reversedDepth = GetGraphicsCaps().usesReversedDepth;
-    fit.stableFit = quality.shadowProjection == 1;
-    if (FitDirectionalShadowSplits(data, fit, out.splits, out.cascades) == 0)
+    ShadowMapPrepareInput input;
+    input.cullData = &data;
+    input.quality = &quality;
+    input.limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
+    input.orthographicCamera = camera.GetOrthographic();
+    input.cascadesAllowed = tier != nullptr && tier->useCascadedShadowMaps;
+    input.caps = &GetGraphicsCaps();
+    input.replacement = visible.replacement;
+    ShadowMapJobHeader* header = PrepareShadowMap(visible, visible.activeLights.records[0], casters, input);
+    if (header == nullptr)
         return false;
+    // The job reads objects by their ids, which the map's texture adds to: it ends first.
+    CompleteFence(header->jobFence);
+    out.splits = header->cascades;
+    out.size = header->width;
+    width = header->width;
+    height = header->height;
+    std::copy_n(header->splits, 4, out.cascades);
+    if (header->cascadesProcessed == 0 || std::none_of(header->splits, header->splits + 4, [](const DirectionalShadowSplit& split) { return split.valid; }))
+    {
+        header->Release();
+        return false;
+    }
 
     // Plain depth, compared by the receivers.
     RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(width, height, 2, 1, 0, 1, 1, 0);
     if (texture == nullptr)
+    {
+        header->Release();
         return false;
+    }
     texture->SetName("Shadowmap");
     texture->SetFilterMode(0);
     if (!RenderTexture::SetActive(texture))
     {
         GetRenderBufferManager().ReleaseTempBuffer(texture);
+        header->Release();
         return false;
     }
     out.texture = texture;
     light->AddRef();
     out.light = light;
-    // Each cascade's tile draws the casters that can throw a shadow into it.
-    dynamic_array<ShadowCascadeCaster> cascadeCasters(kMemTempAlloc);
-    cascadeCasters.reserve(size_t(out.casterCount));
-    for (int list = 0; list < kSceneNodeListCount; ++list)
-        for (int32_t index : casters.indices[list])
-        {
-            ShadowCascadeCaster& caster = cascadeCasters.emplace_back();
-            caster.bounds = visible.sceneLists[list].bounds[index];
-        }
-    Matrix4x4f worldToLightRotation(Matrix4x4f::identity);
-    worldToLightRotation.SetRow(0, Vector4f(fit.right.x, fit.right.y, fit.right.z, 0.0f));
-    worldToLightRotation.SetRow(1, Vector4f(fit.up.x, fit.up.y, fit.up.z, 0.0f));
-    worldToLightRotation.SetRow(2, Vector4f(fit.direction.x, fit.direction.y, fit.direction.z, 0.0f));
-    AssignCastersToCascades(cascadeCasters.data(), cascadeCasters.size(), out.cascades, out.splits.cascadeCount, worldToLightRotation, fit.direction, data,
-        quality.shadowProjection);
+    for (const ShadowCasterRecord& caster : header->casters)
+        for (int k = 0; k < out.splits.cascadeCount; ++k)
+            if ((caster.cascadeMask & (1u << k)) != 0)
+                ++out.cascadeCasterCounts[k];
+    const BuildSettings* build = GetBuildSettingsPtr();
+    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
+    MakeShadowScratches(*header, device.GetRenderLoopJobCount(int(header->casters.size())), build == nullptr || build->GetEnableDynamicBatching(),
+        scratches);
     {
         ShadowPassScope pass(device, kKeywordShadowsDepth);
         pass.BeginTarget(width, height);
-        int columns = 1, rows = 1;
-        ShadowCascadeAtlas(out.splits.cascadeCount, columns, rows);
+        const int columns = header->tileColumns;
         for (int k = 0; k < out.splits.cascadeCount; ++k)
         {
             const DirectionalShadowSplit& split = out.cascades[k];
-            if (!split.valid)
+            if (!split.valid || out.cascadeCasterCounts[k] == 0)
                 continue;
-            ShadowCasterLists inCascade;
-            size_t caster = 0;
-            for (int list = 0; list < kSceneNodeListCount; ++list)
-                for (int32_t index : casters.indices[list])
-                    if ((cascadeCasters[caster++].cascadeMask & (1u << k)) != 0)
-                        inCascade.indices[list].push_back(index);
-            out.cascadeCasterCounts[k] = inCascade.Count();
-            if (out.cascadeCasterCounts[k] == 0)
-                continue;
-            const int tileWidth = width / columns, tileHeight = height / rows;
-            const RectInt tile {(k % columns) * tileWidth, (k / columns) * tileHeight, tileWidth, tileHeight};
+            const RectInt tile {(k % columns) * header->tileWidth, (k / columns) * header->tileHeight, header->tileWidth, header->tileHeight};
             device.SetViewport(tile);
             // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
             // find no caster.
             const bool single = out.splits.cascadeCount == 1;
             if (single)
                 device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
-            device.SetProjectionMatrix(ApplyReversedDepth(fit.reversedDepth, split.projection));
+            device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, split.projection));
             device.SetViewMatrix(split.view);
-            out.casterDraws += DrawShadowCasters(device, visible, inCascade);
+            dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> cascade(kMemTempAlloc);
+            for (ShadowMapJobHeaderScratch* scratch : scratches)
+                if (scratch->cascadeOrFace == k)
+                    cascade.push_back(scratch);
+            JobFence none;
+            device.ExecuteRenderJobs(int(cascade.size()), ShadowScratchDraw, cascade.data(), header, none);
             if (single)
                 device.DisableScissor();
         }
     }
+    for (ShadowMapJobHeaderScratch* scratch : scratches)
+    {
+        out.casterDraws += scratch->deviceDraws;
+        scratch->Release();
+    }
+    header->Release();
 
     ++s_RenderedShadowMaps;
     return true;
@@ -649,7 +649,7 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
         light->AddRef();
         out.light = light;
     }
-    else if (!DrawMainLightShadowMap(device, camera, visible, quality, data, shadowDistance, *light, out, width, height))
+    else if (!DrawMainLightShadowMap(device, camera, visible, quality, data, *light, out, width, height))
     {
         RecordStats(out);
         return false;
