@@ -478,25 +478,24 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
 
 namespace
 {
-bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
-    SharedLightData& lightData, ForwardShadowMap& out, int& width, int& height)
+// The main light's casters culled and its map job started; null when it gets no map.
+ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
+    const SharedLightData& light, int& casterCount)
 {
-    SharedLightData* light = &lightData;
     ShadowCasterCullPlanes planes;
-    SetupLightShadowCulling(data, kLightDirectional, light->forward, planes);
+    SetupLightShadowCulling(data, kLightDirectional, light.forward, planes);
     SceneCullingParameters casterParameters;
     FillSceneCullingParameters(camera, casterParameters);
     std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
     casterParameters.cullingPlaneCount = planes.count;
-    casterParameters.cullingMask = data.cullingMask & light->cullingMask;
+    casterParameters.cullingMask = data.cullingMask & light.cullingMask;
     casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
     ShadowCasterLists casters;
     CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
-    out.casterCount = casters.Count();
+    casterCount = casters.Count();
     // No caster: the light is drawn unshadowed.
-    if (out.casterCount == 0)
-        return false;
-
+    if (casterCount == 0)
+        return nullptr;
     const TierGraphicsSettings* tier = CurrentTier();
     ShadowMapPrepareInput input;
     input.cullData = &data;
@@ -506,7 +505,37 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
     input.cascadesAllowed = tier != nullptr && tier->useCascadedShadowMaps;
     input.caps = &GetGraphicsCaps();
     input.replacement = visible.replacement;
-    ShadowMapJobHeader* header = PrepareShadowMap(visible, visible.activeLights.records[0], casters, input);
+    return PrepareShadowMap(visible, visible.activeLights.records[0], casters, input);
+}
+
+// The main light's shadow-casting state for the camera: its shared data and the quality level,
+// null when it draws no shadow map.
+SharedLightData* MainShadowLight(const Camera& camera, const CullResults& visible, const QualitySetting*& quality, ShadowCullData& data)
+{
+    const ActiveLightList& lights = visible.activeLights;
+    if (!lights.hasMainLight || lights.records.empty())
+        return nullptr;
+    const ActiveLightRecord& record = lights.records[0];
+    SharedLightData* light = record.state;
+    if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
+        return nullptr;
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
+        return nullptr;
+    quality = &qualitySettings->GetCurrent();
+    CameraCullingParameters cameraParameters;
+    if (!camera.CalculateCullingParameters(false, cameraParameters))
+        return nullptr;
+    const float shadowDistance = CameraShadowDistance(camera.GetFar());
+    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality->shadowProjection == 1, data);
+    return light;
+}
+
+bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
+    SharedLightData& lightData, ForwardShadowMap& out, int& width, int& height)
+{
+    SharedLightData* light = &lightData;
+    ShadowMapJobHeader* header = PrepareMainLightJob(camera, visible, quality, data, lightData, out.casterCount);
     if (header == nullptr)
         return false;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
@@ -614,24 +643,12 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     bool keepMap)
 {
     out = ForwardShadowMap();
-    const ActiveLightList& lights = visible.activeLights;
-    if (!lights.hasMainLight || lights.records.empty())
-        return false;
-    const ActiveLightRecord& record = lights.records[0];
-    SharedLightData* light = record.state;
-    if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
-        return false;
-    const QualitySettings* qualitySettings = FindQualitySettings();
-    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
-        return false;
-    const QualitySetting& quality = qualitySettings->GetCurrent();
-    CameraCullingParameters cameraParameters;
-    if (!camera.CalculateCullingParameters(false, cameraParameters))
-        return false;
-
+    const QualitySetting* qualityLevel = nullptr;
     ShadowCullData data;
-    const float shadowDistance = CameraShadowDistance(camera.GetFar());
-    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality.shadowProjection == 1, data);
+    SharedLightData* light = MainShadowLight(camera, visible, qualityLevel, data);
+    if (light == nullptr)
+        return false;
+    const QualitySetting& quality = *qualityLevel;
     int width = 0, height = 0;
     if (cached != nullptr && cached->texture != nullptr)
     {
@@ -682,6 +699,15 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     }
     RecordStats(out);
     return true;
+}
+
+ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullResults& visible)
+{
+    const QualitySetting* quality = nullptr;
+    ShadowCullData data;
+    const SharedLightData* light = MainShadowLight(camera, visible, quality, data);
+    int casterCount = 0;
+    return light != nullptr ? PrepareMainLightJob(camera, visible, *quality, data, *light, casterCount) : nullptr;
 }
 
 void ReleaseForwardShadowMap(ForwardShadowMap& map)

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/GUI.h"
