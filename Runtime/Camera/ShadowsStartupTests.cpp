@@ -35,7 +35,11 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +174,25 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         // A tier without cascaded maps samples the map in the receivers.
         EXPECT_FALSE(hard.screenSpace);
         EXPECT_FLOAT_EQ(std::min(saved.shadowDistance, camera->GetFar()), hard.splitDistances[1]);
+
+        // With one cascade the lit shader's base pass draws a variant that takes the map's
+        // coordinate from its vertices (the pixels above came from it).
+        {
+            ShaderKeywordSet requested;
+            requested.Enable(kKeywordShadowsDepth);
+            requested.Enable(kKeywordShadowsSingleCascade);
+            ShaderLab::RuntimeShader* runtime = lit->GetShader()->GetShaderLabShader();
+            ASSERT_NE(nullptr, runtime);
+            for (int stage : {int(ShaderLab::kProgramStageVertex), int(ShaderLab::kProgramStageFragment)})
+            {
+                ShaderLab::Program* program = runtime->GetSubShader(0).GetPass(0)->GetState().GetProgram(stage);
+                ASSERT_NE(nullptr, program);
+                const ShaderLab::SubProgram* chosen = program->GetMatchingSubProgram(requested, nullptr, nullptr);
+                ASSERT_NE(nullptr, chosen);
+                EXPECT_TRUE(chosen->GetKeywords().IsEnabled(kKeywordShadowsSingleCascade)) << stage;
+                EXPECT_TRUE(chosen->GetKeywords().IsEnabled(kKeywordShadowsDepth)) << stage;
+            }
+        }
 
         // The map's job on the job system and the same job run again on this thread give the
         // same casters, parts, box, cascades and matrices.
