@@ -7,14 +7,12 @@
 #include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ShadowMapJob.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Sphere.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobRanges.h"
@@ -244,37 +242,34 @@ private:
     float m_SavedBias = 0.0f, m_SavedSlope = 0.0f;
 };
 
-// Draws each caster renderer's material slots with their shader's shadow-caster pass; answers the draws.
-int DrawShadowCasters(GfxDevice& device, const CullResults& visible, const ShadowCasterLists& casters)
+// The chunks of one cascade, face or spot view drawn through the device's render jobs; answers
+// the device draws.
+int DrawShadowScratches(GfxDevice& device, const ShadowMapJobHeader& header, const dynamic_array<ShadowMapJobHeaderScratch*>& scratches, int group)
 {
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> chunks(kMemTempAlloc);
+    for (ShadowMapJobHeaderScratch* scratch : scratches)
+        if (scratch->cascadeOrFace == group)
+            chunks.push_back(scratch);
+    JobFence none;
+    device.ExecuteRenderJobs(int(chunks.size()), ShadowScratchDraw, chunks.data(), &header, none);
     int draws = 0;
-    for (int list = 0; list < kSceneNodeListCount; ++list)
-        for (int32_t index : casters.indices[list])
-        {
-            MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(visible.sceneLists[list].nodes[index].renderer);
-            if (renderer == nullptr)
-                continue;
-            // Two-sided casters draw both faces.
-            device.SetForceCullMode(renderer->GetCastShadows() == 2 ? 0 : -1);
-            for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
-            {
-                Material* material = dynamic_cast<Material*>(Object::IDToPointer(renderer->GetMaterial(slot)));
-                Shader* shader = material != nullptr ? material->GetShader() : nullptr;
-                if (shader == nullptr)
-                    continue;
-                int passIndex = 0;
-                ShaderLab::Pass* pass = shader->GetShadowCasterPassToUse(shader->GetActiveSubShaderIndex(), &passIndex);
-                if (pass == nullptr)
-                    continue;
-                const int channels = material->SetPassOf(*pass, shader);
-                if (channels < 0)
-                    continue;
-                MeshRenderer* one = renderer;
-                draws += DrawMeshesBatched(device, &one, &slot, 1, uint32_t(channels), false);
-            }
-        }
-    device.SetForceCullMode(-1);
+    for (GfxDeviceAsyncCommand::ArgScratch* chunk : chunks)
+        draws += static_cast<ShadowMapJobHeaderScratch*>(chunk)->deviceDraws;
     return draws;
+}
+
+// The chunks of a prepared map, its job done.
+void MakeShadowScratchesFor(GfxDevice& device, const ShadowMapJobHeader& header, dynamic_array<ShadowMapJobHeaderScratch*>& out)
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    MakeShadowScratches(header, device.GetRenderLoopJobCount(int(header.casters.size())), build == nullptr || build->GetEnableDynamicBatching(), out);
+}
+
+void ReleaseShadowScratches(dynamic_array<ShadowMapJobHeaderScratch*>& scratches)
+{
+    for (ShadowMapJobHeaderScratch* scratch : scratches)
+        scratch->Release();
+    scratches.clear();
 }
 
 // The cascade values the receivers read (matrix 0 with the others).
@@ -573,10 +568,8 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
         for (int k = 0; k < out.splits.cascadeCount; ++k)
             if ((caster.cascadeMask & (1u << k)) != 0)
                 ++out.cascadeCasterCounts[k];
-    const BuildSettings* build = GetBuildSettingsPtr();
     dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
-    MakeShadowScratches(*header, device.GetRenderLoopJobCount(int(header->casters.size())), build == nullptr || build->GetEnableDynamicBatching(),
-        scratches);
+    MakeShadowScratchesFor(device, *header, scratches);
     {
         ShadowPassScope pass(device, kKeywordShadowsDepth);
         pass.BeginTarget(width, height);
@@ -595,21 +588,12 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
                 device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
             device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, split.projection));
             device.SetViewMatrix(split.view);
-            dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> cascade(kMemTempAlloc);
-            for (ShadowMapJobHeaderScratch* scratch : scratches)
-                if (scratch->cascadeOrFace == k)
-                    cascade.push_back(scratch);
-            JobFence none;
-            device.ExecuteRenderJobs(int(cascade.size()), ShadowScratchDraw, cascade.data(), header, none);
+            out.casterDraws += DrawShadowScratches(device, *header, scratches, k);
             if (single)
                 device.DisableScissor();
         }
     }
-    for (ShadowMapJobHeaderScratch* scratch : scratches)
-    {
-        out.casterDraws += scratch->deviceDraws;
-        scratch->Release();
-    }
+    ReleaseShadowScratches(scratches);
     header->Release();
 
     ++s_RenderedShadowMaps;
@@ -784,8 +768,7 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     uint32_t cullingMask, const QualitySetting& quality, const ShadowMapDeviceLimits& limits, ForwardShadowMap& out)
 {
     SharedLightData* light = record.state;
-    const int format = ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint);
-    if (format < 0)
+    if (ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint) < 0)
         return;
     ShadowCasterCullPlanes planes;
     SetupLightShadowCulling(data, kLightPoint, light->position, planes);
@@ -801,11 +784,23 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     const int casterCount = casters.Count();
     if (casterCount == 0)
         return;
-    PointShadowMatrices cube;
-    CalculatePointShadowMatrices(light->position, light->range, light->shadowNearPlane, light->shadowBias, cube);
+    ShadowMapPrepareInput input;
+    input.cullData = &data;
+    input.quality = &quality;
+    input.limits = limits;
     const Rectf& extent = record.screenRects[0];
-    const int size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightPoint, std::clamp(extent.width, 0.0f, 1.0f),
-        std::clamp(extent.height, 0.0f, 1.0f), ShadowResolutionShift(-1, quality.shadowResolution), 0);
+    input.screenExtentX = std::clamp(extent.width, 0.0f, 1.0f);
+    input.screenExtentY = std::clamp(extent.height, 0.0f, 1.0f);
+    input.orthographicCamera = camera.GetOrthographic();
+    input.caps = &GetGraphicsCaps();
+    input.replacement = visible.replacement;
+    ShadowMapJobHeader* header = PrepareShadowMap(visible, record, casters, input);
+    if (header == nullptr)
+        return;
+    // The job reads objects by their ids, which the map's texture adds to: it ends first.
+    CompleteFence(header->jobFence);
+    const int size = header->width;
+    const int format = header->renderTextureFormat;
     const bool depthCube = format == 3 || format == 1;
     RenderTextureDesc desc;
     desc.width = desc.height = size;
@@ -813,9 +808,12 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     desc.depthFormat = 2;
     desc.colorFormat = depthCube ? 1 : format;
     desc.flags = 0;
-    RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(desc);
+    RenderTexture* texture = header->casters.empty() ? nullptr : GetRenderBufferManager().GetTempBuffer(desc);
     if (texture == nullptr)
+    {
+        header->Release();
         return;
+    }
     texture->SetName("Shadowmap");
     texture->SetFilterMode(0);
     LocalShadowMap& map = out.spots[out.spotCount++];
@@ -827,12 +825,14 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     map.size = size;
     map.casterCount = casterCount;
     map.positionRange = Vector4f(light->position.x, light->position.y, light->position.z, 1.0f / std::max(light->range, 0.0001f));
-    map.projectionParams = cube.projectionParams;
+    map.projectionParams = header->cube.projectionParams;
 
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "_LightPositionRange", map.positionRange);
     PutVector(values, "_LightProjectionParams", map.projectionParams);
     values.dirty = 1;
+    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
+    MakeShadowScratchesFor(device, *header, scratches);
     ShadowPassScope pass(device, kKeywordShadowsCube);
     // The faces' views mirror the winding.
     const bool savedBackface = device.GetUserBackfaceMode();
@@ -842,19 +842,14 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
         if (!RenderTexture::SetActive(texture, 0, face))
             continue;
         pass.BeginTarget(size, size);
-        device.SetProjectionMatrix(cube.projection);
-        device.SetViewMatrix(cube.views[face]);
-        // The face's casters: those not outside its four side planes.
-        Plane facePlanes[6];
-        ExtractFrustumPlanes(cube.projection * cube.views[face], facePlanes);
-        ShadowCasterLists faceCasters;
-        for (int list = 0; list < kSceneNodeListCount; ++list)
-            for (int32_t index : casters.indices[list])
-                if (IntersectAABBPlaneBounds(visible.sceneLists[list].bounds[index], facePlanes, 4))
-                    faceCasters.indices[list].push_back(index);
-        map.casterDraws += DrawShadowCasters(device, visible, faceCasters);
+        device.SetProjectionMatrix(header->cube.projection);
+        device.SetViewMatrix(header->cube.views[face]);
+        // Each face's chunks draw the casters inside its four side planes.
+        map.casterDraws += DrawShadowScratches(device, *header, scratches, face);
     }
     device.SetUserBackfaceMode(savedBackface);
+    ReleaseShadowScratches(scratches);
+    header->Release();
 }
 // A spot light's map: its casters within the camera's shadow range, then those in its cone.
 void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const ShadowCullData& data,
@@ -873,6 +868,7 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
     ShadowCasterLists casters;
     CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+    // The cone's planes keep the casters inside it.
     SpotShadowMatrices spot;
     CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, reversed, spot);
     Plane spotPlanes[6];
@@ -881,17 +877,34 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     const int casterCount = casters.Count();
     if (casterCount == 0)
         return;
+    ShadowMapPrepareInput input;
+    input.cullData = &data;
+    input.quality = &quality;
+    input.limits = limits;
     const Rectf& extent = record.screenRects[0];
-    const int size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightSpot, std::clamp(extent.width, 0.0f, 1.0f),
-        std::clamp(extent.height, 0.0f, 1.0f), ShadowResolutionShift(-1, quality.shadowResolution), 0);
-    RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(size, size, 2, 1, 0, 1, 1, 0);
-    if (texture == nullptr)
+    input.screenExtentX = std::clamp(extent.width, 0.0f, 1.0f);
+    input.screenExtentY = std::clamp(extent.height, 0.0f, 1.0f);
+    input.orthographicCamera = camera.GetOrthographic();
+    input.caps = &GetGraphicsCaps();
+    input.replacement = visible.replacement;
+    ShadowMapJobHeader* header = PrepareShadowMap(visible, record, casters, input);
+    if (header == nullptr)
         return;
+    // The job reads objects by their ids, which the map's texture adds to: it ends first.
+    CompleteFence(header->jobFence);
+    const int size = header->width;
+    RenderTexture* texture = header->casters.empty() ? nullptr : GetRenderBufferManager().GetTempBufferLegacy2D(size, size, 2, 1, 0, 1, 1, 0);
+    if (texture == nullptr)
+    {
+        header->Release();
+        return;
+    }
     texture->SetName("Shadowmap");
     texture->SetFilterMode(0);
     if (!RenderTexture::SetActive(texture))
     {
         GetRenderBufferManager().ReleaseTempBuffer(texture);
+        header->Release();
         return;
     }
     LocalShadowMap& map = out.spots[out.spotCount++];
@@ -901,13 +914,19 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     light->AddRef();
     map.light = light;
     map.size = size;
-    map.worldToShadow = spot.worldToShadow;
+    map.worldToShadow = header->spot.worldToShadow;
     map.casterCount = casterCount;
-    ShadowPassScope pass(device, kKeywordShadowsDepth);
-    pass.BeginTarget(size, size);
-    device.SetProjectionMatrix(ApplyReversedDepth(reversed, spot.projection));
-    device.SetViewMatrix(spot.view);
-    map.casterDraws = DrawShadowCasters(device, visible, casters);
+    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
+    MakeShadowScratchesFor(device, *header, scratches);
+    {
+        ShadowPassScope pass(device, kKeywordShadowsDepth);
+        pass.BeginTarget(size, size);
+        device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, header->spot.projection));
+        device.SetViewMatrix(header->spot.view);
+        map.casterDraws = DrawShadowScratches(device, *header, scratches, 0);
+    }
+    ReleaseShadowScratches(scratches);
+    header->Release();
 }
 }
 
