@@ -1507,7 +1507,8 @@ void Camera::RenderDepthNormalsTexture(GfxDevice& device)
     if (m_DepthNormalsTexture == nullptr)
         return;
     ExecuteCameraEvent(*this, 2);
-    RenderReplacementPass(device, *m_RenderLoop.context, *shader, ShaderLab::GetShaderTagID("RenderType"));
+    if (m_RenderLoop.context->shared != nullptr)
+        RenderReplacementPassForNodes(device, *m_RenderLoop.context->shared, *shader, "RenderType");
     SetGlobalDepthTexture("_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);
     ExecuteCameraEvent(*this, 3);
 }
