@@ -1485,7 +1485,9 @@ void Camera::RenderDepthTexture(GfxDevice& device)
     if (m_DepthTexture == nullptr)
         return;
     ExecuteCameraEvent(*this, 0);
-    RenderDepthPass(device, *m_RenderLoop.context);
+    // Drawn over every visible render node, with the camera's replacement shader when it has one.
+    if (m_RenderLoop.context->shared != nullptr)
+        RenderDepthPassForNodes(device, *m_RenderLoop.context->shared, GetReplacement(), 0);
     SetGlobalDepthTexture("_CameraDepthTexture", "_LastCameraDepthTexture", m_DepthTexture);
     ExecuteCameraEvent(*this, 1);
 }
