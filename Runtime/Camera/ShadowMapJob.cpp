@@ -375,6 +375,20 @@ int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMa
     return int(items.size());
 }
 
+Vector4f DirectionalShadowBias(float bias, float projectionZScale, float normalBias, float texelSizeX, float texelSizeY, bool softFiltering)
+{
+    const float normal = normalBias * (softFiltering ? 3.65f : 1.0f);
+    return Vector4f(-bias * projectionZScale, 1.0f, normal * std::max(texelSizeX, texelSizeY), 0.0f);
+}
+
+Vector4f LocalShadowBias(float bias, bool fullRangeClipDepth, bool negate)
+{
+    float value = fullRangeClipDepth ? 2.0f * bias : bias;
+    if (negate)
+        value = -value;
+    return Vector4f(value, 0.0f, 0.0f, 0.0f);
+}
+
 void MakeShadowScratches(const ShadowMapJobHeader& header, int jobCount, bool enableDynamicBatching, dynamic_array<ShadowMapJobHeaderScratch*>& out)
 {
     const int casterCount = int(header.casters.size());

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -136,6 +137,14 @@ uint64_t ShadowCasterDrawKey(bool twoSided, uint32_t materialSortID, uint16_t ba
 // in key order, each through its shadow-caster pass with the batcher; answers the draw items.
 int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMapJobHeader& header, const ShadowCasterRecord* casters, int casterCount,
     const uint32_t* explicitMasks, bool enableDynamicBatching, int* deviceDraws = nullptr);
+
+// What a directional cascade's casters get as zizav_LightShadowBias: (-bias x the projection's z
+// scale, 1, normal bias x the larger texel size, 0), the normal bias 3.65 times as large when
+// soft shadows are filtered.
+Vector4f DirectionalShadowBias(float bias, float projectionZScale, float normalBias, float texelSizeX, float texelSizeY, bool softFiltering);
+// A spot or point light's: (bias, 0, 0, 0), doubled where clip depth spans [-1, 1] and negated
+// when asked (a spot light under reversed depth).
+Vector4f LocalShadowBias(float bias, bool fullRangeClipDepth, bool negate);
 
 // One chunk of a shadow map's draw: a cascade's, face's or the spot view's share of the casters.
 struct ShadowMapJobHeaderScratch final : GfxDeviceAsyncCommand::ArgScratch

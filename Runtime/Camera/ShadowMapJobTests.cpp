@@ -127,4 +127,27 @@ TEST(ShadowMapJob, ANewHeaderHasAnEmptyCasterBoxUnfittedSpheresAndZeroMatrices)
     EXPECT_FALSE(IsShadowCasterBoundsEmpty(MinMaxAABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0))));
     EXPECT_TRUE(IsShadowCasterBoundsEmpty(MinMaxAABB(Vector3f(0, 1, 0), Vector3f(1, 0, 1))));
 }
+
+TEST(ShadowMapJob, CastersGetTheBiasTheirLightAndDeviceAsk)
+{
+    // Directional: the bias against the projection's z scale, the normal bias over the larger texel.
+    const Vector4f hard = DirectionalShadowBias(0.05f, -0.2f, 0.4f, 0.01f, 0.02f, false);
+    EXPECT_FLOAT_EQ(0.01f, hard.x);
+    EXPECT_FLOAT_EQ(1.0f, hard.y);
+    EXPECT_FLOAT_EQ(0.008f, hard.z);
+    EXPECT_FLOAT_EQ(0.0f, hard.w);
+    EXPECT_FLOAT_EQ(0.4f * 3.65f * 0.02f, DirectionalShadowBias(0.05f, -0.2f, 0.4f, 0.01f, 0.02f, true).z);
+    // Spot and point: doubled on a [-1, 1] clip depth, negated for a spot under reversed depth.
+    const struct
+    {
+        bool fullRange, negate;
+        float x;
+    } cases[] = {{false, false, 0.05f}, {true, false, 0.1f}, {true, true, -0.1f}, {false, true, -0.05f}};
+    for (const auto& c : cases)
+    {
+        const Vector4f bias = LocalShadowBias(0.05f, c.fullRange, c.negate);
+        EXPECT_FLOAT_EQ(c.x, bias.x);
+        EXPECT_EQ(0.0f, bias.y + bias.z + bias.w);
+    }
+}
 }

@@ -570,6 +570,7 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
                 ++out.cascadeCasterCounts[k];
     dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
     MakeShadowScratchesFor(device, *header, scratches);
+    const bool softFiltering = header->shadowType == 2 && header->cascadesAllowed && header->hasShadows && header->hasSoftShadows && SoftShadowsAllowed();
     {
         ShadowPassScope pass(device, kKeywordShadowsDepth);
         pass.BeginTarget(width, height);
@@ -588,6 +589,10 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
                 device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
             device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, split.projection));
             device.SetViewMatrix(split.view);
+            PutVector(device.GetBuiltinParamValues(), "zizav_LightShadowBias",
+                DirectionalShadowBias(header->bias, split.projection.Get(2, 2), header->normalBias, split.texelSizeX, split.texelSizeY,
+                    softFiltering));
+            device.GetBuiltinParamValues().dirty = 1;
             out.casterDraws += DrawShadowScratches(device, *header, scratches, k);
             if (single)
                 device.DisableScissor();
@@ -830,6 +835,7 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "_LightPositionRange", map.positionRange);
     PutVector(values, "_LightProjectionParams", map.projectionParams);
+    PutVector(values, "zizav_LightShadowBias", LocalShadowBias(header->bias, GetGraphicsCaps().usesGLStyleClipSpace, false));
     values.dirty = 1;
     dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
     MakeShadowScratchesFor(device, *header, scratches);
@@ -923,6 +929,9 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
         pass.BeginTarget(size, size);
         device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, header->spot.projection));
         device.SetViewMatrix(header->spot.view);
+        PutVector(device.GetBuiltinParamValues(), "zizav_LightShadowBias",
+            LocalShadowBias(header->bias, GetGraphicsCaps().usesGLStyleClipSpace, header->reversedDepth));
+        device.GetBuiltinParamValues().dirty = 1;
         map.casterDraws = DrawShadowScratches(device, *header, scratches, 0);
     }
     ReleaseShadowScratches(scratches);
