@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ShadowCulling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -1394,6 +1395,11 @@ void Camera::DrawGUILayerAndFinish(bool drawLayer)
         GUILayer::DrawElements(Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height)), GetCullingMask());
     }
     ExecuteCameraEvent(*this, 20);
+}
+
+bool Camera::ShadowsEnabled() const
+{
+    return IsShadowRenderingEnabled(true);
 }
 
 void Camera::SetDepthTextureMode(int mode)

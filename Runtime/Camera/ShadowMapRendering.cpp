@@ -515,7 +515,7 @@ SharedLightData* MainShadowLight(const Camera& camera, const CullResults& visibl
     if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
         return nullptr;
     const QualitySettings* qualitySettings = FindQualitySettings();
-    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
+    if (qualitySettings == nullptr || !camera.ShadowsEnabled())
         return nullptr;
     quality = &qualitySettings->GetCurrent();
     CameraCullingParameters cameraParameters;
@@ -951,7 +951,7 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
         }))
         return 0;
     const QualitySettings* qualitySettings = FindQualitySettings();
-    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
+    if (qualitySettings == nullptr || !camera.ShadowsEnabled())
         return 0;
     const QualitySetting& quality = qualitySettings->GetCurrent();
     CameraCullingParameters cameraParameters;
