@@ -223,9 +223,14 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLig
     header->reversedDepth = input.caps->usesReversedDepth;
     header->AddRef();
     ScheduleJob(header->jobFence, RunShadowMapJob, header);
-    JobFence release;
-    ScheduleJobAfter(release, ReleaseShadowMapJobHeader, header, header->jobFence);
+    ScheduleJobAfter(header->releaseFence, ReleaseShadowMapJobHeader, header, header->jobFence);
     return header;
+}
+
+void CompleteShadowMapJob(ShadowMapJobHeader& header)
+{
+    CompleteFence(header.jobFence);
+    CompleteFence(header.releaseFence);
 }
 
 void ShadowMapJob(ShadowMapJobHeader& header)

@@ -86,6 +86,8 @@ struct ShadowMapJobHeader final : GfxDeviceAsyncCommand::Arg
     Vector3f position, direction;
     Matrix4x4f worldToShadow[4];
     JobFence jobFence;
+    // The follow-up that drops the job's reference.
+    JobFence releaseFence;
     // Per cascade: matrices, sphere, texel sizes and distances.
     DirectionalShadowSplit splits[4];
     ShadowCascadeSplits cascades;
@@ -123,6 +125,10 @@ struct ShadowMapPrepareInput
 // system after the casters were extracted into its render nodes.
 ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLightRecord& light, const ShadowCasterLists& casters,
     const ShadowMapPrepareInput& input);
+
+// Waits for the job and its follow-up, so that the caller's reference is the last one and the
+// header goes on the caller's thread.
+void CompleteShadowMapJob(ShadowMapJobHeader& header);
 
 // The job: the light's values, the casters' parts and box, and the light's matrices (cascades
 // with their caster masks, the six cube faces, or the spot view). Writes only the header.

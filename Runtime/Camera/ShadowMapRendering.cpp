@@ -534,7 +534,7 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
     if (header == nullptr)
         return false;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
-    CompleteFence(header->jobFence);
+    CompleteShadowMapJob(*header);
     out.splits = header->cascades;
     out.size = header->width;
     width = header->width;
@@ -803,7 +803,7 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     if (header == nullptr)
         return;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
-    CompleteFence(header->jobFence);
+    CompleteShadowMapJob(*header);
     const int size = header->width;
     const int format = header->renderTextureFormat;
     const bool depthCube = format == 3 || format == 1;
@@ -897,7 +897,7 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     if (header == nullptr)
         return;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
-    CompleteFence(header->jobFence);
+    CompleteShadowMapJob(*header);
     const int size = header->width;
     RenderTexture* texture = header->casters.empty() ? nullptr : GetRenderBufferManager().GetTempBufferLegacy2D(size, size, 2, 1, 0, 1, 1, 0);
     if (texture == nullptr)

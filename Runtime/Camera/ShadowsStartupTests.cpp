@@ -27,7 +27,6 @@
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
-#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -203,8 +202,8 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             ShadowMapJobHeader* here = PrepareMainLightShadowMap(*camera, visible);
             ASSERT_NE(nullptr, scheduled);
             ASSERT_NE(nullptr, here);
-            CompleteFence(scheduled->jobFence);
-            CompleteFence(here->jobFence);
+            CompleteShadowMapJob(*scheduled);
+            CompleteShadowMapJob(*here);
             const float inf = std::numeric_limits<float>::infinity();
             here->casters.clear();
             here->casterParts.clear();
