@@ -17,6 +17,10 @@ uniform highp vec4 zizav_DynamicLightmapST;
 in highp vec2 in_TEXCOORD0;
 out highp vec2 vs_DYNLIGHTMAP0;
 #endif
+#if defined(SHADOWS_DEPTH) && defined(SHADOWS_SINGLE_CASCADE)
+uniform highp mat4 zizav_WorldToShadow[4];
+out highp vec4 vs_SHADOWCOORD;
+#endif
 #ifdef SHADOWS_SCREEN
 out highp vec4 vs_SCREEN;
 #endif
@@ -29,6 +33,11 @@ void main()
     vs_FOGDEPTH = gl_Position.w;
 #ifdef SHADOWS_SCREEN
     vs_SCREEN = gl_Position;
+#endif
+#if defined(SHADOWS_DEPTH) && defined(SHADOWS_SINGLE_CASCADE)
+    // One cascade: the map's coordinate is affine in the world position, so the vertices' values
+    // interpolate to each fragment's exactly.
+    vs_SHADOWCOORD = zizav_WorldToShadow[0] * world;
 #endif
     // Normals reach the world through the inverse transpose.
     vs_NORMAL0 = (vec4(in_NORMAL0, 0.0) * zizav_WorldToObject).xyz;
@@ -89,11 +98,22 @@ uniform highp vec4 _ShadowOffsets1;
 uniform highp vec4 _ShadowOffsets2;
 uniform highp vec4 _ShadowOffsets3;
 #endif
+#ifdef SHADOWS_SINGLE_CASCADE
+in highp vec4 vs_SHADOWCOORD;
+#endif
 uniform highp sampler2D _ShadowMapTexture;
 // 1 where the light reaches the surface, 1 - strength behind the nearest caster it sees; the
 // shadow fades out towards the shadow distance, and nothing outside the map is shadowed.
 mediump float ShadowAttenuation(highp vec3 world, highp float depth)
 {
+#ifdef SHADOWS_SINGLE_CASCADE
+    // The one cascade's coordinate from the vertices, where the point lies in its range (close
+    // fit) or its sphere (stable fit).
+    highp vec3 c0 = world - zizav_ShadowSplitSpheres0.xyz;
+    highp float inRange = depth >= _LightSplitsNear.x && depth < _LightSplitsFar.x ? 1.0 : 0.0;
+    highp float inSphere = dot(c0, c0) < zizav_ShadowSplitSqRadii.x ? 1.0 : 0.0;
+    highp vec4 coord = vs_SHADOWCOORD * mix(inRange, inSphere, zizav_ShadowFadeCenterAndType.w);
+#else
     highp vec4 p = vec4(world, 1.0);
     // The cascade whose split range holds the view depth; past the last one none does.
     highp vec4 inside = vec4(greaterThanEqual(vec4(depth), _LightSplitsNear)) * vec4(lessThan(vec4(depth), _LightSplitsFar));
@@ -110,6 +130,7 @@ mediump float ShadowAttenuation(highp vec3 world, highp float depth)
     inside = mix(inside, inSphere, zizav_ShadowFadeCenterAndType.w);
     highp vec4 coord = zizav_WorldToShadow[0] * p * inside.x + zizav_WorldToShadow[1] * p * inside.y + zizav_WorldToShadow[2] * p * inside.z +
         zizav_WorldToShadow[3] * p * inside.w;
+#endif
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)
         return 1.0;
     // A small depth offset keeps a caster from shadowing its own lit faces.

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ShadowCulling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -1396,6 +1397,11 @@ void Camera::DrawGUILayerAndFinish(bool drawLayer)
     ExecuteCameraEvent(*this, 20);
 }
 
+bool Camera::ShadowsEnabled() const
+{
+    return IsShadowRenderingEnabled(true);
+}
+
 void Camera::SetDepthTextureMode(int mode)
 {
     if ((mode & kDepthTextureModeMotionVectors) != 0 && (mode & kDepthTextureModeDepth) == 0)
@@ -1485,7 +1491,9 @@ void Camera::RenderDepthTexture(GfxDevice& device)
     if (m_DepthTexture == nullptr)
         return;
     ExecuteCameraEvent(*this, 0);
-    RenderDepthPass(device, *m_RenderLoop.context);
+    // Drawn over every visible render node, with the camera's replacement shader when it has one.
+    if (m_RenderLoop.context->shared != nullptr)
+        RenderDepthPassForNodes(device, *m_RenderLoop.context->shared, GetReplacement(), 0);
     SetGlobalDepthTexture("_CameraDepthTexture", "_LastCameraDepthTexture", m_DepthTexture);
     ExecuteCameraEvent(*this, 1);
 }
@@ -1507,7 +1515,8 @@ void Camera::RenderDepthNormalsTexture(GfxDevice& device)
     if (m_DepthNormalsTexture == nullptr)
         return;
     ExecuteCameraEvent(*this, 2);
-    RenderReplacementPass(device, *m_RenderLoop.context, *shader, ShaderLab::GetShaderTagID("RenderType"));
+    if (m_RenderLoop.context->shared != nullptr)
+        RenderReplacementPassForNodes(device, *m_RenderLoop.context->shared, *shader, "RenderType");
     SetGlobalDepthTexture("_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);
     ExecuteCameraEvent(*this, 3);
 }

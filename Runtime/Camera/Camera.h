@@ -452,6 +452,8 @@ public:
     // added with a warning).
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(int mode);
+    // Whether the shadow system draws shadows at all (the quality level's shadows and distance).
+    bool ShadowsEnabled() const;
     // Renders the depth and depth-normals textures the camera's mode (and its path) ask for, and
     // sets them as the global "_CameraDepthTexture" and "_CameraDepthNormalsTexture".
     // From the render's context (the render in progress).

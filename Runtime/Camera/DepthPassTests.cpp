@@ -184,4 +184,66 @@ TEST_F(DepthPassTests, MotionVectorsBringTheDepthBit)
     camera.SetDepthTextureMode(kDepthTextureModeDepthNormals | kDepthTextureModeMotionVectors | kDepthTextureModeDepth);
     EXPECT_EQ(7, camera.GetDepthTextureMode());
 }
+
+TEST(DepthPassItems, KeysPackTheMaterialSubMeshMeshSortValueSubShaderAndTheDistancesTopBits)
+{
+    struct Case
+    {
+        int32_t material;
+        int firstSubMesh, subMeshCount;
+        int32_t meshSort;
+        int subShader;
+        float distance;
+        uint32_t keyA, keyB;
+    };
+    const Case cases[] = {
+        // Bits 1-8 of the instance ID; no static batch: all ones in key B's mesh bits.
+        {0x1FE, 0, 0, 0x1234, 3, 0.0f, 0xFF001234u, 0x03FFFC00u},
+        // A static batch: its first sub-mesh in key A, the mesh sort value shifted into key B;
+        // -2 is 0xC0000000.
+        {2, 0x105, 2, 0x7, 1, -2.0f, 0x01050007u, 0x01001F00u},
+        // 1.5 is 0x3FC00000: sign 0, exponent 127, first mantissa bit 1.
+        {0, 0, 1, 0, 0, 1.5f, 0x00000000u, 0x000000FFu},
+    };
+    for (const Case& c : cases)
+    {
+        uint32_t a = 0, b = 0;
+        DepthPassItemKeys(c.material, c.firstSubMesh, c.subMeshCount, c.meshSort, c.subShader, c.distance, a, b);
+        EXPECT_EQ(c.keyA, a) << std::hex << c.keyA;
+        EXPECT_EQ(c.keyB, b) << std::hex << c.keyB;
+    }
+}
+
+TEST(DepthPassItems, DepthItemsSortByKeyBThenKeyAThenSlotAndReplacementItemsBySortingValueFirst)
+{
+    DepthPassItem low, high, sameKeys;
+    low.keyB = 1;
+    low.keyA = 0xFFFFFFFFu;
+    high.keyB = 2;
+    high.keyA = 0;
+    sameKeys = low;
+    sameKeys.materialSlot = 1;
+    EXPECT_TRUE(DepthPassItemLess(low, high));
+    EXPECT_FALSE(DepthPassItemLess(high, low));
+    EXPECT_TRUE(DepthPassItemLess(low, sameKeys));
+
+    ReplacementPassItem first, second;
+    first.sortingValue = 1;
+    first.keyB = 9;
+    second.sortingValue = 2;
+    EXPECT_TRUE(ReplacementPassItemLess(first, second));
+    // Equal keys: the larger order value first.
+    ReplacementPassItem a, b;
+    a.orderValue = 5;
+    b.orderValue = 2;
+    EXPECT_TRUE(ReplacementPassItemLess(a, b));
+    EXPECT_FALSE(ReplacementPassItemLess(b, a));
+}
+
+TEST(DepthPassItems, OneJobPer256ItemsUpToTheDevicesCount)
+{
+    const int cases[][3] = {{8, 0, 1}, {8, 255, 1}, {8, 256, 2}, {8, 1000, 4}, {2, 1000, 2}, {8, 100000, 8}, {0, 10, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c[2], DepthPassJobCount(c[0], c[1])) << c[0] << " " << c[1];
+}
 }

@@ -7,13 +7,12 @@
 #include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/ShadowMapJob.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Sphere.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobRanges.h"
@@ -243,37 +242,34 @@ private:
     float m_SavedBias = 0.0f, m_SavedSlope = 0.0f;
 };
 
-// Draws each caster renderer's material slots with their shader's shadow-caster pass; answers the draws.
-int DrawShadowCasters(GfxDevice& device, const CullResults& visible, const ShadowCasterLists& casters)
+// The chunks of one cascade, face or spot view drawn through the device's render jobs; answers
+// the device draws.
+int DrawShadowScratches(GfxDevice& device, const ShadowMapJobHeader& header, const dynamic_array<ShadowMapJobHeaderScratch*>& scratches, int group)
 {
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> chunks(kMemTempAlloc);
+    for (ShadowMapJobHeaderScratch* scratch : scratches)
+        if (scratch->cascadeOrFace == group)
+            chunks.push_back(scratch);
+    JobFence none;
+    device.ExecuteRenderJobs(int(chunks.size()), ShadowScratchDraw, chunks.data(), &header, none);
     int draws = 0;
-    for (int list = 0; list < kSceneNodeListCount; ++list)
-        for (int32_t index : casters.indices[list])
-        {
-            MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(visible.sceneLists[list].nodes[index].renderer);
-            if (renderer == nullptr)
-                continue;
-            // Two-sided casters draw both faces.
-            device.SetForceCullMode(renderer->GetCastShadows() == 2 ? 0 : -1);
-            for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
-            {
-                Material* material = dynamic_cast<Material*>(Object::IDToPointer(renderer->GetMaterial(slot)));
-                Shader* shader = material != nullptr ? material->GetShader() : nullptr;
-                if (shader == nullptr)
-                    continue;
-                int passIndex = 0;
-                ShaderLab::Pass* pass = shader->GetShadowCasterPassToUse(shader->GetActiveSubShaderIndex(), &passIndex);
-                if (pass == nullptr)
-                    continue;
-                const int channels = material->SetPassOf(*pass, shader);
-                if (channels < 0)
-                    continue;
-                MeshRenderer* one = renderer;
-                draws += DrawMeshesBatched(device, &one, &slot, 1, uint32_t(channels), false);
-            }
-        }
-    device.SetForceCullMode(-1);
+    for (GfxDeviceAsyncCommand::ArgScratch* chunk : chunks)
+        draws += static_cast<ShadowMapJobHeaderScratch*>(chunk)->deviceDraws;
     return draws;
+}
+
+// The chunks of a prepared map, its job done.
+void MakeShadowScratchesFor(GfxDevice& device, const ShadowMapJobHeader& header, dynamic_array<ShadowMapJobHeaderScratch*>& out)
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    MakeShadowScratches(header, device.GetRenderLoopJobCount(int(header.casters.size())), build == nullptr || build->GetEnableDynamicBatching(), out);
+}
+
+void ReleaseShadowScratches(dynamic_array<ShadowMapJobHeaderScratch*>& scratches)
+{
+    for (ShadowMapJobHeaderScratch* scratch : scratches)
+        scratch->Release();
+    scratches.clear();
 }
 
 // The cascade values the receivers read (matrix 0 with the others).
@@ -477,111 +473,133 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
 
 namespace
 {
-bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
-    float shadowDistance, SharedLightData& lightData, ForwardShadowMap& out, int& width, int& height)
+// The main light's casters culled and its map job started; null when it gets no map.
+ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
+    const SharedLightData& light, int& casterCount)
 {
-    SharedLightData* light = &lightData;
     ShadowCasterCullPlanes planes;
-    SetupLightShadowCulling(data, kLightDirectional, light->forward, planes);
+    SetupLightShadowCulling(data, kLightDirectional, light.forward, planes);
     SceneCullingParameters casterParameters;
     FillSceneCullingParameters(camera, casterParameters);
     std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
     casterParameters.cullingPlaneCount = planes.count;
-    casterParameters.cullingMask = data.cullingMask & light->cullingMask;
+    casterParameters.cullingMask = data.cullingMask & light.cullingMask;
     casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
     ShadowCasterLists casters;
     CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
-    out.casterCount = casters.Count();
+    casterCount = casters.Count();
     // No caster: the light is drawn unshadowed.
-    if (out.casterCount == 0)
-        return false;
-
+    if (casterCount == 0)
+        return nullptr;
     const TierGraphicsSettings* tier = CurrentTier();
-    CalculateShadowCascadeSplits(kLightDirectional, camera.GetOrthographic(), tier != nullptr && tier->useCascadedShadowMaps, quality,
-        data.shadowNearDistance, shadowDistance, out.splits);
-    const ShadowMapDeviceLimits limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
-    out.size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightDirectional, 1.0f, 1.0f,
-        ShadowResolutionShift(-1, quality.shadowResolution), 0);
-    width = out.size;
-    height = out.splits.cascadeCount == 2 ? out.size / 2 : out.size;
+    ShadowMapPrepareInput input;
+    input.cullData = &data;
+    input.quality = &quality;
+    input.limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
+    input.orthographicCamera = camera.GetOrthographic();
+    input.cascadesAllowed = tier != nullptr && tier->useCascadedShadowMaps;
+    input.caps = &GetGraphicsCaps();
+    input.replacement = visible.replacement;
+    return PrepareShadowMap(visible, visible.activeLights.records[0], casters, input);
+}
 
-    DirectionalShadowFitInput fit;
-    fit.direction = NormalizeSafe(light->forward, Vector3f(0, 0, 1));
-    fit.right = NormalizeSafe(light->lightToWorld.GetAxisX(), Vector3f(1, 0, 0));
-    fit.up = NormalizeSafe(light->lightToWorld.GetAxisY(), Vector3f(0, 1, 0));
-    fit.casterMin = casters.bounds.m_Min;
-    fit.casterMax = casters.bounds.m_Max;
-    fit.mapWidth = width;
-    fit.mapHeight = height;
-    fit.nearPlaneOffset = quality.shadowNearPlaneOffset;
-    fit.reversedDepth = GetGraphicsCaps().usesReversedDepth;
-    fit.stableFit = quality.shadowProjection == 1;
-    if (FitDirectionalShadowSplits(data, fit, out.splits, out.cascades) == 0)
+// The main light's shadow-casting state for the camera: its shared data and the quality level,
+// null when it draws no shadow map.
+SharedLightData* MainShadowLight(const Camera& camera, const CullResults& visible, const QualitySetting*& quality, ShadowCullData& data)
+{
+    const ActiveLightList& lights = visible.activeLights;
+    if (!lights.hasMainLight || lights.records.empty())
+        return nullptr;
+    const ActiveLightRecord& record = lights.records[0];
+    SharedLightData* light = record.state;
+    if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
+        return nullptr;
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (qualitySettings == nullptr || !camera.ShadowsEnabled())
+        return nullptr;
+    quality = &qualitySettings->GetCurrent();
+    CameraCullingParameters cameraParameters;
+    if (!camera.CalculateCullingParameters(false, cameraParameters))
+        return nullptr;
+    const float shadowDistance = CameraShadowDistance(camera.GetFar());
+    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality->shadowProjection == 1, data);
+    return light;
+}
+
+bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
+    SharedLightData& lightData, ForwardShadowMap& out, int& width, int& height)
+{
+    SharedLightData* light = &lightData;
+    ShadowMapJobHeader* header = PrepareMainLightJob(camera, visible, quality, data, lightData, out.casterCount);
+    if (header == nullptr)
         return false;
+    // The job reads objects by their ids, which the map's texture adds to: it ends first.
+    CompleteShadowMapJob(*header);
+    out.splits = header->cascades;
+    out.size = header->width;
+    width = header->width;
+    height = header->height;
+    std::copy_n(header->splits, 4, out.cascades);
+    if (header->cascadesProcessed == 0 || std::none_of(header->splits, header->splits + 4, [](const DirectionalShadowSplit& split) { return split.valid; }))
+    {
+        header->Release();
+        return false;
+    }
 
     // Plain depth, compared by the receivers.
     RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(width, height, 2, 1, 0, 1, 1, 0);
     if (texture == nullptr)
+    {
+        header->Release();
         return false;
+    }
     texture->SetName("Shadowmap");
     texture->SetFilterMode(0);
     if (!RenderTexture::SetActive(texture))
     {
         GetRenderBufferManager().ReleaseTempBuffer(texture);
+        header->Release();
         return false;
     }
     out.texture = texture;
     light->AddRef();
     out.light = light;
-    // Each cascade's tile draws the casters that can throw a shadow into it.
-    dynamic_array<ShadowCascadeCaster> cascadeCasters(kMemTempAlloc);
-    cascadeCasters.reserve(size_t(out.casterCount));
-    for (int list = 0; list < kSceneNodeListCount; ++list)
-        for (int32_t index : casters.indices[list])
-        {
-            ShadowCascadeCaster& caster = cascadeCasters.emplace_back();
-            caster.bounds = visible.sceneLists[list].bounds[index];
-        }
-    Matrix4x4f worldToLightRotation(Matrix4x4f::identity);
-    worldToLightRotation.SetRow(0, Vector4f(fit.right.x, fit.right.y, fit.right.z, 0.0f));
-    worldToLightRotation.SetRow(1, Vector4f(fit.up.x, fit.up.y, fit.up.z, 0.0f));
-    worldToLightRotation.SetRow(2, Vector4f(fit.direction.x, fit.direction.y, fit.direction.z, 0.0f));
-    AssignCastersToCascades(cascadeCasters.data(), cascadeCasters.size(), out.cascades, out.splits.cascadeCount, worldToLightRotation, fit.direction, data,
-        quality.shadowProjection);
+    for (const ShadowCasterRecord& caster : header->casters)
+        for (int k = 0; k < out.splits.cascadeCount; ++k)
+            if ((caster.cascadeMask & (1u << k)) != 0)
+                ++out.cascadeCasterCounts[k];
+    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
+    MakeShadowScratchesFor(device, *header, scratches);
+    const bool softFiltering = header->shadowType == 2 && header->cascadesAllowed && header->hasShadows && header->hasSoftShadows && SoftShadowsAllowed();
     {
         ShadowPassScope pass(device, kKeywordShadowsDepth);
         pass.BeginTarget(width, height);
-        int columns = 1, rows = 1;
-        ShadowCascadeAtlas(out.splits.cascadeCount, columns, rows);
+        const int columns = header->tileColumns;
         for (int k = 0; k < out.splits.cascadeCount; ++k)
         {
             const DirectionalShadowSplit& split = out.cascades[k];
-            if (!split.valid)
+            if (!split.valid || out.cascadeCasterCounts[k] == 0)
                 continue;
-            ShadowCasterLists inCascade;
-            size_t caster = 0;
-            for (int list = 0; list < kSceneNodeListCount; ++list)
-                for (int32_t index : casters.indices[list])
-                    if ((cascadeCasters[caster++].cascadeMask & (1u << k)) != 0)
-                        inCascade.indices[list].push_back(index);
-            out.cascadeCasterCounts[k] = inCascade.Count();
-            if (out.cascadeCasterCounts[k] == 0)
-                continue;
-            const int tileWidth = width / columns, tileHeight = height / rows;
-            const RectInt tile {(k % columns) * tileWidth, (k / columns) * tileHeight, tileWidth, tileHeight};
+            const RectInt tile {(k % columns) * header->tileWidth, (k / columns) * header->tileHeight, header->tileWidth, header->tileHeight};
             device.SetViewport(tile);
             // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
             // find no caster.
             const bool single = out.splits.cascadeCount == 1;
             if (single)
                 device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
-            device.SetProjectionMatrix(ApplyReversedDepth(fit.reversedDepth, split.projection));
+            device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, split.projection));
             device.SetViewMatrix(split.view);
-            out.casterDraws += DrawShadowCasters(device, visible, inCascade);
+            PutVector(device.GetBuiltinParamValues(), "zizav_LightShadowBias",
+                DirectionalShadowBias(header->bias, split.projection.Get(2, 2), header->normalBias, split.texelSizeX, split.texelSizeY,
+                    softFiltering));
+            device.GetBuiltinParamValues().dirty = 1;
+            out.casterDraws += DrawShadowScratches(device, *header, scratches, k);
             if (single)
                 device.DisableScissor();
         }
     }
+    ReleaseShadowScratches(scratches);
+    header->Release();
 
     ++s_RenderedShadowMaps;
     return true;
@@ -614,24 +632,12 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     bool keepMap)
 {
     out = ForwardShadowMap();
-    const ActiveLightList& lights = visible.activeLights;
-    if (!lights.hasMainLight || lights.records.empty())
-        return false;
-    const ActiveLightRecord& record = lights.records[0];
-    SharedLightData* light = record.state;
-    if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
-        return false;
-    const QualitySettings* qualitySettings = FindQualitySettings();
-    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
-        return false;
-    const QualitySetting& quality = qualitySettings->GetCurrent();
-    CameraCullingParameters cameraParameters;
-    if (!camera.CalculateCullingParameters(false, cameraParameters))
-        return false;
-
+    const QualitySetting* qualityLevel = nullptr;
     ShadowCullData data;
-    const float shadowDistance = CameraShadowDistance(camera.GetFar());
-    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality.shadowProjection == 1, data);
+    SharedLightData* light = MainShadowLight(camera, visible, qualityLevel, data);
+    if (light == nullptr)
+        return false;
+    const QualitySetting& quality = *qualityLevel;
     int width = 0, height = 0;
     if (cached != nullptr && cached->texture != nullptr)
     {
@@ -649,7 +655,7 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
         light->AddRef();
         out.light = light;
     }
-    else if (!DrawMainLightShadowMap(device, camera, visible, quality, data, shadowDistance, *light, out, width, height))
+    else if (!DrawMainLightShadowMap(device, camera, visible, quality, data, *light, out, width, height))
     {
         RecordStats(out);
         return false;
@@ -682,6 +688,15 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     }
     RecordStats(out);
     return true;
+}
+
+ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullResults& visible)
+{
+    const QualitySetting* quality = nullptr;
+    ShadowCullData data;
+    const SharedLightData* light = MainShadowLight(camera, visible, quality, data);
+    int casterCount = 0;
+    return light != nullptr ? PrepareMainLightJob(camera, visible, *quality, data, *light, casterCount) : nullptr;
 }
 
 void ReleaseForwardShadowMap(ForwardShadowMap& map)
@@ -758,8 +773,7 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     uint32_t cullingMask, const QualitySetting& quality, const ShadowMapDeviceLimits& limits, ForwardShadowMap& out)
 {
     SharedLightData* light = record.state;
-    const int format = ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint);
-    if (format < 0)
+    if (ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint) < 0)
         return;
     ShadowCasterCullPlanes planes;
     SetupLightShadowCulling(data, kLightPoint, light->position, planes);
@@ -775,11 +789,23 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     const int casterCount = casters.Count();
     if (casterCount == 0)
         return;
-    PointShadowMatrices cube;
-    CalculatePointShadowMatrices(light->position, light->range, light->shadowNearPlane, light->shadowBias, cube);
+    ShadowMapPrepareInput input;
+    input.cullData = &data;
+    input.quality = &quality;
+    input.limits = limits;
     const Rectf& extent = record.screenRects[0];
-    const int size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightPoint, std::clamp(extent.width, 0.0f, 1.0f),
-        std::clamp(extent.height, 0.0f, 1.0f), ShadowResolutionShift(-1, quality.shadowResolution), 0);
+    input.screenExtentX = std::clamp(extent.width, 0.0f, 1.0f);
+    input.screenExtentY = std::clamp(extent.height, 0.0f, 1.0f);
+    input.orthographicCamera = camera.GetOrthographic();
+    input.caps = &GetGraphicsCaps();
+    input.replacement = visible.replacement;
+    ShadowMapJobHeader* header = PrepareShadowMap(visible, record, casters, input);
+    if (header == nullptr)
+        return;
+    // The job reads objects by their ids, which the map's texture adds to: it ends first.
+    CompleteShadowMapJob(*header);
+    const int size = header->width;
+    const int format = header->renderTextureFormat;
     const bool depthCube = format == 3 || format == 1;
     RenderTextureDesc desc;
     desc.width = desc.height = size;
@@ -787,9 +813,12 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     desc.depthFormat = 2;
     desc.colorFormat = depthCube ? 1 : format;
     desc.flags = 0;
-    RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(desc);
+    RenderTexture* texture = header->casters.empty() ? nullptr : GetRenderBufferManager().GetTempBuffer(desc);
     if (texture == nullptr)
+    {
+        header->Release();
         return;
+    }
     texture->SetName("Shadowmap");
     texture->SetFilterMode(0);
     LocalShadowMap& map = out.spots[out.spotCount++];
@@ -801,12 +830,15 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     map.size = size;
     map.casterCount = casterCount;
     map.positionRange = Vector4f(light->position.x, light->position.y, light->position.z, 1.0f / std::max(light->range, 0.0001f));
-    map.projectionParams = cube.projectionParams;
+    map.projectionParams = header->cube.projectionParams;
 
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "_LightPositionRange", map.positionRange);
     PutVector(values, "_LightProjectionParams", map.projectionParams);
+    PutVector(values, "zizav_LightShadowBias", LocalShadowBias(header->bias, GetGraphicsCaps().usesGLStyleClipSpace, false));
     values.dirty = 1;
+    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
+    MakeShadowScratchesFor(device, *header, scratches);
     ShadowPassScope pass(device, kKeywordShadowsCube);
     // The faces' views mirror the winding.
     const bool savedBackface = device.GetUserBackfaceMode();
@@ -816,19 +848,14 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
         if (!RenderTexture::SetActive(texture, 0, face))
             continue;
         pass.BeginTarget(size, size);
-        device.SetProjectionMatrix(cube.projection);
-        device.SetViewMatrix(cube.views[face]);
-        // The face's casters: those not outside its four side planes.
-        Plane facePlanes[6];
-        ExtractFrustumPlanes(cube.projection * cube.views[face], facePlanes);
-        ShadowCasterLists faceCasters;
-        for (int list = 0; list < kSceneNodeListCount; ++list)
-            for (int32_t index : casters.indices[list])
-                if (IntersectAABBPlaneBounds(visible.sceneLists[list].bounds[index], facePlanes, 4))
-                    faceCasters.indices[list].push_back(index);
-        map.casterDraws += DrawShadowCasters(device, visible, faceCasters);
+        device.SetProjectionMatrix(header->cube.projection);
+        device.SetViewMatrix(header->cube.views[face]);
+        // Each face's chunks draw the casters inside its four side planes.
+        map.casterDraws += DrawShadowScratches(device, *header, scratches, face);
     }
     device.SetUserBackfaceMode(savedBackface);
+    ReleaseShadowScratches(scratches);
+    header->Release();
 }
 // A spot light's map: its casters within the camera's shadow range, then those in its cone.
 void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const ShadowCullData& data,
@@ -847,6 +874,7 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
     ShadowCasterLists casters;
     CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+    // The cone's planes keep the casters inside it.
     SpotShadowMatrices spot;
     CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, reversed, spot);
     Plane spotPlanes[6];
@@ -855,17 +883,34 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     const int casterCount = casters.Count();
     if (casterCount == 0)
         return;
+    ShadowMapPrepareInput input;
+    input.cullData = &data;
+    input.quality = &quality;
+    input.limits = limits;
     const Rectf& extent = record.screenRects[0];
-    const int size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightSpot, std::clamp(extent.width, 0.0f, 1.0f),
-        std::clamp(extent.height, 0.0f, 1.0f), ShadowResolutionShift(-1, quality.shadowResolution), 0);
-    RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(size, size, 2, 1, 0, 1, 1, 0);
-    if (texture == nullptr)
+    input.screenExtentX = std::clamp(extent.width, 0.0f, 1.0f);
+    input.screenExtentY = std::clamp(extent.height, 0.0f, 1.0f);
+    input.orthographicCamera = camera.GetOrthographic();
+    input.caps = &GetGraphicsCaps();
+    input.replacement = visible.replacement;
+    ShadowMapJobHeader* header = PrepareShadowMap(visible, record, casters, input);
+    if (header == nullptr)
         return;
+    // The job reads objects by their ids, which the map's texture adds to: it ends first.
+    CompleteShadowMapJob(*header);
+    const int size = header->width;
+    RenderTexture* texture = header->casters.empty() ? nullptr : GetRenderBufferManager().GetTempBufferLegacy2D(size, size, 2, 1, 0, 1, 1, 0);
+    if (texture == nullptr)
+    {
+        header->Release();
+        return;
+    }
     texture->SetName("Shadowmap");
     texture->SetFilterMode(0);
     if (!RenderTexture::SetActive(texture))
     {
         GetRenderBufferManager().ReleaseTempBuffer(texture);
+        header->Release();
         return;
     }
     LocalShadowMap& map = out.spots[out.spotCount++];
@@ -875,13 +920,22 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     light->AddRef();
     map.light = light;
     map.size = size;
-    map.worldToShadow = spot.worldToShadow;
+    map.worldToShadow = header->spot.worldToShadow;
     map.casterCount = casterCount;
-    ShadowPassScope pass(device, kKeywordShadowsDepth);
-    pass.BeginTarget(size, size);
-    device.SetProjectionMatrix(ApplyReversedDepth(reversed, spot.projection));
-    device.SetViewMatrix(spot.view);
-    map.casterDraws = DrawShadowCasters(device, visible, casters);
+    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
+    MakeShadowScratchesFor(device, *header, scratches);
+    {
+        ShadowPassScope pass(device, kKeywordShadowsDepth);
+        pass.BeginTarget(size, size);
+        device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, header->spot.projection));
+        device.SetViewMatrix(header->spot.view);
+        PutVector(device.GetBuiltinParamValues(), "zizav_LightShadowBias",
+            LocalShadowBias(header->bias, GetGraphicsCaps().usesGLStyleClipSpace, header->reversedDepth));
+        device.GetBuiltinParamValues().dirty = 1;
+        map.casterDraws = DrawShadowScratches(device, *header, scratches, 0);
+    }
+    ReleaseShadowScratches(scratches);
+    header->Release();
 }
 }
 
@@ -897,7 +951,7 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
         }))
         return 0;
     const QualitySettings* qualitySettings = FindQualitySettings();
-    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
+    if (qualitySettings == nullptr || !camera.ShadowsEnabled())
         return 0;
     const QualitySetting& quality = qualitySettings->GetCurrent();
     CameraCullingParameters cameraParameters;

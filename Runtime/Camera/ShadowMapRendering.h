@@ -14,6 +14,7 @@ class GfxDevice;
 class RenderTexture;
 class ShadowMapCache;
 struct CullResults;
+struct ShadowMapJobHeader;
 struct SharedLightData;
 struct ShaderKeywordSet;
 
@@ -130,6 +131,9 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
 bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out,
     const ForwardShadowMap* cached = nullptr, bool keepMap = false);
 void ReleaseForwardShadowMap(ForwardShadowMap& map);
+// The main directional light's shadow-map job for the camera's render, its casters culled first
+// (one reference for the caller); null when the light draws no map.
+ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullResults& visible);
 
 // The shadow maps a camera made for its lights during its current render, by light: a later
 // render of the same camera render (the other eye in stereo) takes a light's map, its matrices

@@ -17,11 +17,13 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowMapJob.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
@@ -32,13 +34,18 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -166,6 +173,90 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         // A tier without cascaded maps samples the map in the receivers.
         EXPECT_FALSE(hard.screenSpace);
         EXPECT_FLOAT_EQ(std::min(saved.shadowDistance, camera->GetFar()), hard.splitDistances[1]);
+
+        // With one cascade the lit shader's base pass draws a variant that takes the map's
+        // coordinate from its vertices (the pixels above came from it).
+        {
+            ShaderKeywordSet requested;
+            requested.Enable(kKeywordShadowsDepth);
+            requested.Enable(kKeywordShadowsSingleCascade);
+            ShaderLab::RuntimeShader* runtime = lit->GetShader()->GetShaderLabShader();
+            ASSERT_NE(nullptr, runtime);
+            for (int stage : {int(ShaderLab::kProgramStageVertex), int(ShaderLab::kProgramStageFragment)})
+            {
+                ShaderLab::Program* program = runtime->GetSubShader(0).GetPass(0)->GetState().GetProgram(stage);
+                ASSERT_NE(nullptr, program);
+                const ShaderLab::SubProgram* chosen = program->GetMatchingSubProgram(requested, nullptr, nullptr);
+                ASSERT_NE(nullptr, chosen);
+                EXPECT_TRUE(chosen->GetKeywords().IsEnabled(kKeywordShadowsSingleCascade)) << stage;
+                EXPECT_TRUE(chosen->GetKeywords().IsEnabled(kKeywordShadowsDepth)) << stage;
+            }
+        }
+
+        // The map's job on the job system and the same job run again on this thread give the
+        // same casters, parts, box, cascades and matrices.
+        {
+            CullResults visible;
+            CullCamera(*camera, visible);
+            ShadowMapJobHeader* scheduled = PrepareMainLightShadowMap(*camera, visible);
+            ShadowMapJobHeader* here = PrepareMainLightShadowMap(*camera, visible);
+            ASSERT_NE(nullptr, scheduled);
+            ASSERT_NE(nullptr, here);
+            CompleteShadowMapJob(*scheduled);
+            CompleteShadowMapJob(*here);
+            const float inf = std::numeric_limits<float>::infinity();
+            here->casters.clear();
+            here->casterParts.clear();
+            here->casterBounds = MinMaxAABB(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
+            here->cascadesProcessed = 0;
+            for (DirectionalShadowSplit& split : here->splits)
+                split = DirectionalShadowSplit();
+            ShadowMapJob(*here);
+            // The stack and the ground, each with its lit material's caster pass.
+            EXPECT_GE(scheduled->casters.size(), 4u);
+            EXPECT_LE(int(scheduled->casters.size()), hard.casterCount);
+            EXPECT_EQ(scheduled->casters.size(), scheduled->casterParts.size());
+            EXPECT_EQ(1, scheduled->cascadesProcessed);
+            ASSERT_EQ(scheduled->casters.size(), here->casters.size());
+            for (size_t i = 0; i < here->casters.size(); ++i)
+            {
+                const ShadowCasterRecord &a = scheduled->casters[i], &b = here->casters[i];
+                EXPECT_EQ(a.nodeIndex, b.nodeIndex) << i;
+                EXPECT_EQ(a.cascadeMask, b.cascadeMask) << i;
+                EXPECT_EQ(a.firstPart, b.firstPart) << i;
+                EXPECT_EQ(a.endPart, b.endPart) << i;
+            }
+            ASSERT_EQ(scheduled->casterParts.size(), here->casterParts.size());
+            for (size_t i = 0; i < here->casterParts.size(); ++i)
+            {
+                const ShadowCasterPartRecord &a = scheduled->casterParts[i], &b = here->casterParts[i];
+                EXPECT_EQ(a.material, b.material) << i;
+                EXPECT_EQ(a.shader, b.shader) << i;
+                EXPECT_EQ(a.subMeshIndex, b.subMeshIndex) << i;
+                EXPECT_EQ(a.subShaderIndex, b.subShaderIndex) << i;
+                EXPECT_EQ(a.passIndex, b.passIndex) << i;
+            }
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                EXPECT_EQ(scheduled->casterBounds.m_Min[axis], here->casterBounds.m_Min[axis]);
+                EXPECT_EQ(scheduled->casterBounds.m_Max[axis], here->casterBounds.m_Max[axis]);
+            }
+            EXPECT_EQ(scheduled->cascadesProcessed, here->cascadesProcessed);
+            for (int k = 0; k < 4; ++k)
+            {
+                EXPECT_EQ(scheduled->splits[k].valid, here->splits[k].valid) << k;
+                for (int e = 0; e < 16; ++e)
+                {
+                    EXPECT_EQ(scheduled->worldToShadow[k].GetPtr()[e], here->worldToShadow[k].GetPtr()[e]) << k << " " << e;
+                    EXPECT_EQ(scheduled->splits[k].worldToLightClip.GetPtr()[e], here->splits[k].worldToLightClip.GetPtr()[e]) << k << " " << e;
+                }
+            }
+            // What the frame's receivers read is the job's matrix.
+            for (int e = 0; e < 16; ++e)
+                EXPECT_NEAR(hard.worldToShadow.GetPtr()[e], scheduled->worldToShadow[0].GetPtr()[e], 1e-5f) << e;
+            scheduled->Release();
+            here->Release();
+        }
 
         // The data set's levels fit their cascades as spheres (the stable fit); the close fit
         // (projection 0) puts the same shadow in the same place.

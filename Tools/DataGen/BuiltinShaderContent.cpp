@@ -337,11 +337,11 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     // One variant without fog and one per fog mode, each without and with vertex lights.
     const std::vector<std::vector<const char*>> unshadowedLitVariants = {{}, {"FOG_LINEAR"}, {"FOG_EXP"}, {"FOG_EXP2"}, {"VERTEXLIGHT_ON"},
         {"VERTEXLIGHT_ON", "FOG_LINEAR"}, {"VERTEXLIGHT_ON", "FOG_EXP"}, {"VERTEXLIGHT_ON", "FOG_EXP2"}};
-    // Each of those again with the main light's shadow map, hard and soft, and with its
-    // screen-space mask.
+    // Each of those again with the main light's shadow map, hard and soft (each also for a map of
+    // one cascade, whose coordinate comes from the vertices), and with its screen-space mask.
     std::vector<std::vector<const char*>> litVariants = unshadowedLitVariants;
-    for (const std::vector<const char*>& shadows :
-        std::vector<std::vector<const char*>> {{"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"SHADOWS_SCREEN"}})
+    for (const std::vector<const char*>& shadows : std::vector<std::vector<const char*>> {{"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT"},
+             {"SHADOWS_DEPTH", "SHADOWS_SINGLE_CASCADE"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT", "SHADOWS_SINGLE_CASCADE"}, {"SHADOWS_SCREEN"}})
         for (std::vector<const char*> variant : unshadowedLitVariants)
         {
             variant.insert(variant.end(), shadows.begin(), shadows.end());

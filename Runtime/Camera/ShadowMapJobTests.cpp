@@ -1,0 +1,153 @@
+#include "Runtime/Camera/ShadowMapJob.h"
+
+#include "Runtime/Camera/Light.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace
+{
+TEST(ShadowMapJob, DrawKeysPutTwoSidedCastersLastThenOrderByMaterialBatchKeyAndSubMeshOrDepth)
+{
+    struct Case
+    {
+        bool twoSided;
+        uint32_t material;
+        uint16_t batchKey;
+        bool hasSubMeshCount;
+        int firstSubMesh, subMesh;
+        float depth;
+        uint64_t key;
+    };
+    const Case cases[] = {
+        // A static batch's node: its first sub-mesh in the low 24 bits.
+        {false, 0x123u, 0xABCDu, true, 5, 9, 0.5f, 0x000123AB'CD000005ull},
+        // Only the material's low 23 bits count; the depth is z / w x 16383.
+        {true, 0xFFFFFFFFu, 0u, false, 0, 3, 0.5f, 0xFFFFFF00'00031FFFull},
+        {false, 1u, 0x0102u, false, 0, 0x1FF, 0.25f, 0x00000101'02FF0FFFull},
+        // Behind the light's near plane: 0; past its far plane: the largest depth.
+        {false, 2u, 0u, false, 0, 0, -0.5f, 0x00000200'00000000ull},
+        {false, 2u, 0u, false, 0, 0, 3.0f, 0x00000200'00003FFFull},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.key, ShadowCasterDrawKey(c.twoSided, c.material, c.batchKey, c.hasSubMeshCount, c.firstSubMesh, c.subMesh, c.depth))
+            << std::hex << c.key;
+    // Two-sided casters draw after every one-sided one, whatever the material.
+    EXPECT_LT(ShadowCasterDrawKey(false, 0x7FFFFFu, 0xFFFFu, true, 0xFFFFFF, 0, 1.0f), ShadowCasterDrawKey(true, 0u, 0u, true, 0, 0, 0.0f));
+}
+
+struct ScratchCase
+{
+    int lightType;
+    int casters;
+    int jobCount;
+    int cascadesProcessed;
+    // Scratches per group and the casters of each scratch of a group.
+    std::vector<int> groupShares;
+    int groups;
+};
+
+TEST(ShadowMapJob, ChunksSplitTheCastersEvenlyPerCascadeOrFaceWithTheLastTakingTheRest)
+{
+    const ScratchCase cases[] = {
+        // 300 casters, 4 jobs, 4 cascades: min(4, 3) x 4 = 12 chunks of 100.
+        {kLightDirectional, 300, 4, 4, {100, 100, 100}, 4},
+        {kLightDirectional, 301, 4, 2, {100, 100, 101}, 2},
+        // Fewer jobs than 128-caster chunks: one chunk per job.
+        {kLightDirectional, 1000, 2, 1, {500, 500}, 1},
+        // A point light: six faces with every caster each.
+        {kLightPoint, 10, 8, 0, {10}, 6},
+        {kLightSpot, 129, 8, 0, {64, 65}, 1},
+        // A directional job that fitted nothing makes no chunk.
+        {kLightDirectional, 50, 4, 0, {}, 0},
+    };
+    SharedLightData light;
+    ShadowCullData data;
+    for (const ScratchCase& c : cases)
+    {
+        ShadowMapJobHeader* header = new ShadowMapJobHeader(light, data);
+        header->lightType = c.lightType;
+        header->cascadesProcessed = c.cascadesProcessed;
+        std::vector<AABB> boxes(size_t(c.casters), AABB::zero);
+        for (int i = 0; i < c.casters; ++i)
+        {
+            ShadowCasterRecord& record = header->casters.emplace_back();
+            record.worldAABB = &boxes[size_t(i)];
+            record.nodeIndex = i;
+        }
+        dynamic_array<ShadowMapJobHeaderScratch*> scratches;
+        MakeShadowScratches(*header, c.jobCount, true, scratches);
+        ASSERT_EQ(c.groupShares.size() * size_t(c.groups), scratches.size()) << c.casters;
+        size_t s = 0;
+        for (int group = 0; group < c.groups; ++group)
+        {
+            int next = 0;
+            for (int share : c.groupShares)
+            {
+                const ShadowMapJobHeaderScratch& scratch = *scratches[s++];
+                EXPECT_EQ(group, scratch.cascadeOrFace);
+                ASSERT_EQ(size_t(share), scratch.casters.size());
+                // In order, each caster once per group.
+                EXPECT_EQ(next, scratch.casters[0].nodeIndex);
+                next += share;
+            }
+            EXPECT_EQ(c.casters, next);
+        }
+        for (ShadowMapJobHeaderScratch* scratch : scratches)
+            scratch->Release();
+        header->Release();
+    }
+    // The headers held and gave back one reference each.
+    EXPECT_EQ(1, light.refCount.load());
+}
+
+TEST(ShadowMapJob, ANewHeaderHasAnEmptyCasterBoxUnfittedSpheresAndZeroMatrices)
+{
+    SharedLightData light;
+    ShadowCullData data;
+    ShadowMapJobHeader* header = new ShadowMapJobHeader(light, data);
+    EXPECT_EQ(2, light.refCount.load());
+    EXPECT_EQ(1, header->refCount.load());
+    EXPECT_TRUE(IsShadowCasterBoundsEmpty(header->casterBounds));
+    EXPECT_EQ(1.0f, header->scale);
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(-std::numeric_limits<float>::infinity(), header->splits[k].sphere.w);
+        for (int e = 0; e < 16; ++e)
+            EXPECT_EQ(0.0f, header->worldToShadow[k].GetPtr()[e]);
+    }
+    header->AddRef();
+    header->Release();
+    EXPECT_EQ(2, light.refCount.load());
+    header->Release();
+    EXPECT_EQ(1, light.refCount.load());
+
+    EXPECT_FALSE(IsShadowCasterBoundsEmpty(MinMaxAABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0))));
+    EXPECT_TRUE(IsShadowCasterBoundsEmpty(MinMaxAABB(Vector3f(0, 1, 0), Vector3f(1, 0, 1))));
+}
+
+TEST(ShadowMapJob, CastersGetTheBiasTheirLightAndDeviceAsk)
+{
+    // Directional: the bias against the projection's z scale, the normal bias over the larger texel.
+    const Vector4f hard = DirectionalShadowBias(0.05f, -0.2f, 0.4f, 0.01f, 0.02f, false);
+    EXPECT_FLOAT_EQ(0.01f, hard.x);
+    EXPECT_FLOAT_EQ(1.0f, hard.y);
+    EXPECT_FLOAT_EQ(0.008f, hard.z);
+    EXPECT_FLOAT_EQ(0.0f, hard.w);
+    EXPECT_FLOAT_EQ(0.4f * 3.65f * 0.02f, DirectionalShadowBias(0.05f, -0.2f, 0.4f, 0.01f, 0.02f, true).z);
+    // Spot and point: doubled on a [-1, 1] clip depth, negated for a spot under reversed depth.
+    const struct
+    {
+        bool fullRange, negate;
+        float x;
+    } cases[] = {{false, false, 0.05f}, {true, false, 0.1f}, {true, true, -0.1f}, {false, true, -0.05f}};
+    for (const auto& c : cases)
+    {
+        const Vector4f bias = LocalShadowBias(0.05f, c.fullRange, c.negate);
+        EXPECT_FLOAT_EQ(c.x, bias.x);
+        EXPECT_EQ(0.0f, bias.y + bias.z + bias.w);
+    }
+}
+}
