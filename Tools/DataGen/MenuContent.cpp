@@ -94,6 +94,7 @@
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/StoreManagerContent.h"
+#include "Tools/DataGen/CrashReporterContent.h"
 #include "Tools/DataGen/RewardPopupContent.h"
 #include "Tools/DataGen/GameCenterContent.h"
 #include "Tools/DataGen/ItemPreviewContent.h"
@@ -832,6 +833,7 @@ void MenuMakeBoot(MenuBuilder& b)
     MenuShopAuthoring shop(b);
     // The store manager's prefab waits under the flow, which outlives the boot scene.
     MakeShopBootContent(shop, MakeStoreManagerContent(shop, flow));
+    MakeCrashReporterBootContent(shop);
 }
 
 template<class T>
