@@ -11,5 +11,8 @@ inline constexpr const char* kAppIds[4] = {"cobblecart-device", "cobblecart-devi
 inline constexpr const char* kSecondIds[4] = {"cc-device-7f3a", "cc-device-beta-7f3a", "cc-desktop-19c2", "cc-desktop-beta-19c2"};
 inline constexpr const char* kObjectName = "CrashReporter";
 inline constexpr const char* kPrefabResource = "Services/CrashReporter";
+// The boot scene's bootstrap and the reporter's prefab under it.
+inline constexpr const char* kBootstrapObject = "CrashReportBootstrap";
+inline constexpr const char* kPrefabObject = "CrashReporterPrefab";
 }
 } // namespace Manifest

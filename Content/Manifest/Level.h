@@ -22,6 +22,8 @@ inline constexpr const char* kBoxCloseClip = "BoxClose";
 inline constexpr const char* kExcusedCustomLevel = "Sandbox";
 inline constexpr int kSceneIndex = 2;
 inline constexpr const char* kLevelObject = "Level";
+// Beside the level object: tells the game the flow's state at the level's start, then goes.
+inline constexpr const char* kFlowAnnouncerObject = "FlowStateAnnouncer";
 inline constexpr const char* kSoundManagerObject = "Sounds";
 inline constexpr const char* kCamera = "Main Camera";
 // What the level object builds.

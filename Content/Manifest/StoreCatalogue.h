@@ -124,6 +124,15 @@ inline constexpr const char* kRewardPopupTitle = "Your reward";
 // The store manager's shop pop-up: its pop-up child, and the waiting indicator under it.
 inline constexpr const char* kShopPopupChild = "Popup";
 inline constexpr const char* kShopWaitingChild = "Waiting";
+// The shipped game's store manager (its prefab waits under the flow) and its shop pop-up's prefab.
+inline constexpr const char* kManagerObject = "StoreManager";
+inline constexpr const char* kShopPanelObject = "StoreShopPanel";
+inline constexpr const char* kShopPanelTitle = "Title";
+inline constexpr const char* kShopPanelTitleText = "Shop";
+inline constexpr const char* kShopWaitingLabel = "WaitingLabel";
+inline constexpr const char* kShopWaitingText = "Please wait...";
+inline constexpr const char* kMessageDialogObject = "StoreMessage";
+inline constexpr const char* kMessageText = "Text";
 // The level bonuses: what types 27 and 30, and type 28, add to the level value.
 inline constexpr int kLevelBonus = 10;
 inline constexpr int kLevelBonusLarge = 100;

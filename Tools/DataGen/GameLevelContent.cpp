@@ -2,6 +2,7 @@
 
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/LevelAnnouncerContent.h"
 #include "Tools/DataGen/LevelCollectibleContent.h"
 #include "Tools/DataGen/ConeCollectibleContent.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -685,6 +686,7 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     AddObjects(content, levelObject);
     NuboScript& levelScript = MakeContentScript(*Cobblecart::LevelManager::StaticClass(), content);
     Cobblecart::LevelManager& level = AttachContentScript<Cobblecart::LevelManager>(levelObject, levelScript, content);
+    AddFlowStateAnnouncer(content);
 
     GameObject& sounds = MakeLevelObject(Level::kSoundManagerObject, Vector3f(0, 0, 0));
     content.roots.push_back(&sounds);

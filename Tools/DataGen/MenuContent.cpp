@@ -93,6 +93,8 @@
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ShopContent.h"
+#include "Tools/DataGen/StoreManagerContent.h"
+#include "Tools/DataGen/CrashReporterContent.h"
 #include "Tools/DataGen/RewardPopupContent.h"
 #include "Tools/DataGen/GameCenterContent.h"
 #include "Tools/DataGen/ItemPreviewContent.h"
@@ -686,7 +688,7 @@ void AddLinkButtons(MenuBuilder& b, GameObject& settings, Cobblecart::MainMenu& 
 
 // The boot scene's flow: the catalogue of the episode (the level scene carries the same), the
 // progress store, the clock, the keyboard and the GUI manager, all surviving scene loads.
-void MenuMakeFlow(MenuBuilder& b)
+GameObject& MenuMakeFlow(MenuBuilder& b)
 {
     namespace Episode = Manifest::Episode;
     GameObject& flow = b.Make(Menus::kFlowObject, Vector3f(0, 0, 0), nullptr);
@@ -766,6 +768,7 @@ void MenuMakeFlow(MenuBuilder& b)
     };
     rewards.spriteLook = &b.spriteLook;
     MakeRewardContent(rewards, flow, *catalog);
+    return flow;
 }
 
 // The update gate's notice: a plate in front of the splash with a title, the message and the
@@ -796,7 +799,7 @@ void MenuMakeBoot(MenuBuilder& b)
     b.Attach<Cobblecart::GameConfig>(b.Make(Manifest::Config::kObject, Vector3f(0, 0, 0), nullptr));
     b.Attach<Cobblecart::SaveSettings>(b.Make(Manifest::Settings::kObject, Vector3f(0, 0, 0), nullptr));
     b.Attach<Cobblecart::GameDataTable>(b.Make(Manifest::Config::kTablesObject, Vector3f(0, 0, 0), nullptr));
-    MenuMakeFlow(b);
+    GameObject& flow = MenuMakeFlow(b);
     // The splash: a plate with the game's name, waiting inactive until the boot shows it.
     GameObject& splash = b.Make(Menus::kSplash, Vector3f(0, 0, 0), nullptr);
     GameObject& plate = b.Make("SplashPlate", Vector3f(0, 0, 0), &splash);
@@ -828,7 +831,9 @@ void MenuMakeBoot(MenuBuilder& b)
     b.Attach<Cobblecart::RatePrompt>(b.Make(Manifest::RatePrompt::kObject, Vector3f(0, 0, 0), nullptr));
     FillContentBundleManager(b.Attach<Cobblecart::ContentBundleManager>(b.Make(Manifest::ContentBundles::kManagerObject, Vector3f(0, 0, 0), nullptr)));
     MenuShopAuthoring shop(b);
-    MakeShopBootContent(shop);
+    // The store manager's prefab waits under the flow, which outlives the boot scene.
+    MakeShopBootContent(shop, MakeStoreManagerContent(shop, flow));
+    MakeCrashReporterBootContent(shop);
 }
 
 template<class T>

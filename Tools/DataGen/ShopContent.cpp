@@ -132,7 +132,7 @@ const char* ShopTitleOf(int itemCode)
 }
 }
 
-void MakeShopBootContent(ShopAuthoring& a)
+void MakeShopBootContent(ShopAuthoring& a, GameObject& storeManagerPrefab)
 {
     // The purchase manager's prefab waits inactive; the bootstrap makes the persistent copy.
     GameObject& manager = a.Make(Shop::kPanelHostObject, Vector3f(0, 0, 0), nullptr);
@@ -144,9 +144,10 @@ void MakeShopBootContent(ShopAuthoring& a)
     GameObject& promoHost = a.Make(Manifest::Promo::kHostObject, Vector3f(0, 0, 0), nullptr);
     ShopAttach<Cobblecart::StateToggleHost>(a, promoHost);
     promoHost.SetActive(false);
-    bootstrap.prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
+    bootstrap.prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
     (*bootstrap.prefabs)[0] = ShopWrap(manager);
     (*bootstrap.prefabs)[1] = ShopWrap(promoHost);
+    (*bootstrap.prefabs)[2] = ShopWrap(storeManagerPrefab);
     bootstrap.platformPrefabs = plat::do2rur::NewArray<Cobblecart::PlatformPrefab*>(0);
 }
 

@@ -40,7 +40,8 @@ public:
     virtual void SetOrderBase(int base) = 0;
 };
 
-void MakeShopBootContent(ShopAuthoring& authoring);
+// The bootstrap spawns the purchase manager, the promotion host and the store manager.
+void MakeShopBootContent(ShopAuthoring& authoring, GameObject& storeManagerPrefab);
 // The backend's catalog documents of the store's products (the data set's seed file).
 void MakeCatalogDocumentsFile(std::vector<std::pair<std::string, std::string>>& files);
 // The shop panel, inactive; its close button returns to the menu.

@@ -20,6 +20,10 @@
 #include "Scripts/Game/scene/HingedFlap.h"
 #include "Scripts/Game/level/LevelConditions.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelHelpers.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Content/Manifest/Level.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
@@ -363,4 +367,30 @@ TEST_F(GameLevelConditionsStartup, AnArmedLabelSpawnersButtonPutsUpOneLabelAtIts
     }));
     EXPECT_EQ(1, copies);
 }
+}
+
+namespace
+{
+std::vector<std::pair<std::int32_t, std::int32_t>> s_Announced;
+void OnFlowStateAnnounced(System::Object*, const Cobblecart::FlowStateAnnouncement& announcement)
+{
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+    s_Announced.emplace_back(announcement.state, flow != nullptr ? flow->get_State() : -1);
+}
+}
+
+// The level scene's announcer tells the game the flow's state once at the level's start, then
+// removes itself.
+TEST_F(GameLevelConditionsStartup, ALevelsStartAnnouncesTheFlowsStateOnceAndItsAnnouncerGoes)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        s_Announced.clear();
+        Cobblecart::TypedEvent<Cobblecart::FlowStateAnnouncement>::AddListener(nullptr, &OnFlowStateAnnounced);
+    }));
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 0);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlowStateAnnouncement>::RemoveListener(nullptr, &OnFlowStateAnnounced); }));
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(1u, s_Announced.size());
+    EXPECT_EQ(s_Announced[0].second, s_Announced[0].first);
+    ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(IsAlive(ZizavEngine::GameObject::Find(System::String::New(Manifest::Level::kFlowAnnouncerObject)))); }));
 }

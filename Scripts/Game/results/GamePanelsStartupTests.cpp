@@ -894,6 +894,19 @@ TEST_F(GamePanelsStartup, TheCrashReporterIsMadeOnceFromItsPrefabWithTheBuildsId
     ASSERT_TRUE(s_Harness->Step([&] {
         appId = Cobblecart::CrashReportSetup::GetAppId()->ToUtf8();
         secondId = Cobblecart::CrashReportSetup::GetSecondId()->ToUtf8();
+        // The boot scene's bootstrap made the shipped game's one reporter, which outlived the
+        // boot; its prefab went with the boot scene. It goes, and a bootstrap of the test makes
+        // the next from the resources' prefab.
+        GameObject* shipped = GameObject::Find(System::String::New(Crash::kObjectName));
+        ASSERT_TRUE(IsAlive(shipped));
+        EXPECT_EQ(nullptr, shipped->get_transform()->get_parent());
+        auto* shippedReporter = GetComponentOf<Cobblecart::CrashReporter>(shipped);
+        ASSERT_TRUE(IsAlive(shippedReporter));
+        ASSERT_NE(nullptr, shippedReporter->appId);
+        EXPECT_EQ(appId, shippedReporter->appId->ToUtf8());
+        EXPECT_EQ(secondId, shippedReporter->secondId->ToUtf8());
+        EXPECT_FALSE(IsAlive(GameObject::Find(System::String::New(Crash::kBootstrapObject))));
+        ZizavEngine::Object::DestroyImmediate(shipped);
         EXPECT_FALSE(IsAlive(GameObject::Find(System::String::New(Crash::kObjectName))));
         auto* prefab = plat::do2rur::As<GameObject>(ZizavEngine::Resources::Load(System::String::New(Crash::kPrefabResource)));
         ASSERT_TRUE(IsAlive(prefab));

@@ -4,6 +4,7 @@
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
+#include "Scripts/Game/ui/MessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -909,4 +910,95 @@ TEST_F(GameStoreStartup, ARestoreDeliversWhatThePlayerOwnsAndAFailedOneNamesItsC
             EXPECT_EQ(0, completed) << f.cause;
         }));
     }
+}
+
+// The shipped game carries its store manager: the prefab waits under the flow, which outlives the
+// boot, for the boot's bootstrap. The shipped configuration has no store, so the boot's copy left
+// no manager; a build with the store spawns it by the same path, and the copy makes its shop
+// pop-up and message dialog from the prefabs it carries and shows them before the GUI camera.
+TEST_F(GameStoreStartup, TheShippedStoreManagerWaitsUnderTheFlowAndItsCopyShowsTheShopPopupItCarries)
+{
+    using Cobblecart::StoreManager;
+    using Cobblecart::Store::ShopPanel;
+    namespace Texts = Manifest::StoreCatalogue;
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    ZizavEngine::GameObject* prefab = nullptr;
+    ZizavEngine::GameObject* copy = nullptr;
+    StoreManager* store = nullptr;
+    bool savedFlag7 = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        EXPECT_FALSE(savedFlag7);
+        EXPECT_EQ(nullptr, StoreManager::get_Instance());
+        EXPECT_EQ(nullptr, StoreManager::get_Service());
+        ZizavEngine::GameObject* flow = ZizavEngine::GameObject::Find(System::String::New(Menus::kFlowObject));
+        ASSERT_TRUE(IsAlive(flow));
+        prefab = ChildOf(flow, Texts::kManagerObject);
+        ASSERT_TRUE(IsAlive(prefab));
+        EXPECT_FALSE(prefab->get_activeSelf());
+        StoreManager* held = Cobblecart::GetComponentOf<StoreManager>(prefab);
+        ASSERT_NE(nullptr, held);
+        ASSERT_TRUE(IsAlive(held->shopPanelPrefab));
+        EXPECT_EQ(prefab->get_transform(), held->shopPanelPrefab->get_transform()->get_parent());
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ShopPanel>(held->shopPanelPrefab));
+
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        HeldStore::purchases.clear();
+        StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
+        auto* list = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+        (*list)[0] = prefab;
+        EXPECT_EQ(1, Cobblecart::StartupBootstrap::SpawnMissing(list, nullptr));
+        StoreManager::SetServiceFactory(nullptr);
+        copy = ZizavEngine::GameObject::Find(System::String::New(Texts::kManagerObject));
+        ASSERT_TRUE(IsAlive(copy));
+        ASSERT_NE(prefab, copy);
+        store = Cobblecart::GetComponentOf<StoreManager>(copy);
+        ASSERT_NE(nullptr, store);
+        EXPECT_EQ(store, StoreManager::get_Instance());
+        EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
+        // A second spawn finds the copy by its name.
+        EXPECT_EQ(0, Cobblecart::StartupBootstrap::SpawnMissing(list, nullptr));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The copy's screens come from the pop-up prefab it carries, not the flow's.
+        ASSERT_TRUE(IsAlive(store->shopPanelPrefab));
+        EXPECT_EQ(copy->get_transform(), store->shopPanelPrefab->get_transform()->get_parent());
+        ASSERT_TRUE(IsAlive(store->shopPanel));
+        EXPECT_NE(store->shopPanelPrefab, store->shopPanel);
+        EXPECT_EQ(copy->get_transform(), store->shopPanel->get_transform()->get_parent());
+        EXPECT_FALSE(store->shopPanel->get_activeSelf());
+        store->ShowShopPanel();
+        ASSERT_TRUE(store->shopPanel->get_activeSelf());
+        ShopPanel* panel = Cobblecart::GetComponentOf<ShopPanel>(store->shopPanel);
+        ASSERT_NE(nullptr, panel);
+        ASSERT_NE(nullptr, panel->get_Popup());
+        ASSERT_TRUE(IsAlive(panel->get_WaitingIndicator()));
+        EXPECT_TRUE(panel->get_Popup()->get_gameObject()->get_activeSelf());
+        EXPECT_FALSE(panel->get_WaitingIndicator()->get_activeSelf());
+        ZizavEngine::GameObject* anchor = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Menus::kGuiCameraTag));
+        ASSERT_TRUE(IsAlive(anchor));
+        EXPECT_FLOAT_EQ(anchor->get_transform()->get_position().z + StoreManager::kPanelDistance, store->shopPanel->get_transform()->get_position().z);
+        // A store purchase from the game's manager reaches the service.
+        store->Purchase(36);
+        EXPECT_EQ(std::vector<std::string> {"com.cobblecart.ios.coins_pouch"}, HeldStore::purchases);
+        // A second one while it runs does not start: the game's message dialog says so.
+        ASSERT_TRUE(IsAlive(store->messageDialog));
+        EXPECT_EQ(copy->get_transform(), store->messageDialog->get_transform()->get_parent());
+        EXPECT_FALSE(store->messageDialog->get_activeSelf());
+        store->Purchase(37);
+        EXPECT_EQ(1u, HeldStore::purchases.size());
+        ASSERT_TRUE(store->messageDialog->get_activeSelf());
+        auto* dialog = Cobblecart::GetComponentOf<Cobblecart::MessageDialog>(store->messageDialog);
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_TRUE(IsAlive(dialog->bodyText));
+        EXPECT_EQ(Texts::kNotStartedMessage, Text(dialog->bodyText->get_text()));
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(copy);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+        // The flow's prefab stays for the next boot's bootstrap.
+        EXPECT_TRUE(IsAlive(prefab));
+    }));
 }
