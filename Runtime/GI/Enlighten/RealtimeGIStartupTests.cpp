@@ -103,6 +103,13 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     ASSERT_TRUE(frame());
     float nearWall[3], far[3];
     ASSERT_TRUE(FloorIrradiance(*gi, 0, nearWall));
+    // The first bounce is two frames away on a quiet machine; a fully loaded one was once seen to
+    // need more (the cause is not known), so its first sight is waited for, within a bound.
+    for (int i = 0; i < 60 && nearWall[0] <= 0.02f; ++i)
+    {
+        ASSERT_TRUE(frame());
+        ASSERT_TRUE(FloorIrradiance(*gi, 0, nearWall));
+    }
     ASSERT_TRUE(FloorIrradiance(*gi, GI::kChartTexels - 1, far));
     EXPECT_GT(nearWall[0], 0.02f);
     EXPECT_GT(nearWall[0], 3.0f * nearWall[1]) << nearWall[0] << " " << nearWall[1];
