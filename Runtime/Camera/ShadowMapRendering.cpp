@@ -473,33 +473,60 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
 
 namespace
 {
-// The main light's casters culled and its map job started; null when it gets no map.
-ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
-    const SharedLightData& light, int& casterCount)
+// The casters whose shadows can reach the camera's shadow range from a light of that kind at
+// that position (a direction for the directional light), within the light's and data's masks.
+void CullLightCasters(const Camera& camera, const CullResults& visible, const ShadowCullData& data, int lightType, const Vector3f& where,
+    uint32_t cullingMask, ShadowCasterLists& casters)
 {
     ShadowCasterCullPlanes planes;
-    SetupLightShadowCulling(data, kLightDirectional, light.forward, planes);
+    SetupLightShadowCulling(data, lightType, where, planes);
     SceneCullingParameters casterParameters;
     FillSceneCullingParameters(camera, casterParameters);
     std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
     casterParameters.cullingPlaneCount = planes.count;
-    casterParameters.cullingMask = data.cullingMask & light.cullingMask;
+    casterParameters.cullingMask = cullingMask;
     casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
-    ShadowCasterLists casters;
     CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+}
+
+// What every map's preparation reads of the camera, the quality level and the device.
+ShadowMapPrepareInput MakePrepareInput(const Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
+    const ShadowMapDeviceLimits& limits)
+{
+    ShadowMapPrepareInput input;
+    input.cullData = &data;
+    input.quality = &quality;
+    input.limits = limits;
+    input.orthographicCamera = camera.GetOrthographic();
+    input.caps = &GetGraphicsCaps();
+    input.replacement = visible.replacement;
+    return input;
+}
+
+// A local light's input: the share of the screen its light covers, too.
+ShadowMapPrepareInput MakeLocalPrepareInput(const Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const QualitySetting& quality,
+    const ShadowCullData& data, const ShadowMapDeviceLimits& limits)
+{
+    ShadowMapPrepareInput input = MakePrepareInput(camera, visible, quality, data, limits);
+    const Rectf& extent = record.screenRects[0];
+    input.screenExtentX = std::clamp(extent.width, 0.0f, 1.0f);
+    input.screenExtentY = std::clamp(extent.height, 0.0f, 1.0f);
+    return input;
+}
+
+// The main light's casters culled and its map job started; null when it gets no map.
+ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
+    const SharedLightData& light, int& casterCount)
+{
+    ShadowCasterLists casters;
+    CullLightCasters(camera, visible, data, kLightDirectional, light.forward, data.cullingMask & light.cullingMask, casters);
     casterCount = casters.Count();
     // No caster: the light is drawn unshadowed.
     if (casterCount == 0)
         return nullptr;
     const TierGraphicsSettings* tier = CurrentTier();
-    ShadowMapPrepareInput input;
-    input.cullData = &data;
-    input.quality = &quality;
-    input.limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
-    input.orthographicCamera = camera.GetOrthographic();
+    ShadowMapPrepareInput input = MakePrepareInput(camera, visible, quality, data, GetShadowMapDeviceLimits(GetGraphicsCaps()));
     input.cascadesAllowed = tier != nullptr && tier->useCascadedShadowMaps;
-    input.caps = &GetGraphicsCaps();
-    input.replacement = visible.replacement;
     return PrepareShadowMap(visible, visible.activeLights.records[0], casters, input);
 }
 
@@ -775,31 +802,13 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
     SharedLightData* light = record.state;
     if (ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint) < 0)
         return;
-    ShadowCasterCullPlanes planes;
-    SetupLightShadowCulling(data, kLightPoint, light->position, planes);
-    SceneCullingParameters casterParameters;
-    FillSceneCullingParameters(camera, casterParameters);
-    std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
-    casterParameters.cullingPlaneCount = planes.count;
-    casterParameters.cullingMask = cullingMask & light->cullingMask;
-    casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
     ShadowCasterLists casters;
-    CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+    CullLightCasters(camera, visible, data, kLightPoint, light->position, cullingMask & light->cullingMask, casters);
     FilterPointLightCasters(visible.sceneLists, light->position, light->range, casters);
     const int casterCount = casters.Count();
     if (casterCount == 0)
         return;
-    ShadowMapPrepareInput input;
-    input.cullData = &data;
-    input.quality = &quality;
-    input.limits = limits;
-    const Rectf& extent = record.screenRects[0];
-    input.screenExtentX = std::clamp(extent.width, 0.0f, 1.0f);
-    input.screenExtentY = std::clamp(extent.height, 0.0f, 1.0f);
-    input.orthographicCamera = camera.GetOrthographic();
-    input.caps = &GetGraphicsCaps();
-    input.replacement = visible.replacement;
-    ShadowMapJobHeader* header = PrepareShadowMap(visible, record, casters, input);
+    ShadowMapJobHeader* header = PrepareShadowMap(visible, record, casters, MakeLocalPrepareInput(camera, visible, record, quality, data, limits));
     if (header == nullptr)
         return;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
@@ -864,16 +873,8 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     SharedLightData* light = record.state;
 
     // The casters whose shadows can reach the camera's shadow range, then those in the cone.
-    ShadowCasterCullPlanes planes;
-    SetupLightShadowCulling(data, kLightSpot, light->position, planes);
-    SceneCullingParameters casterParameters;
-    FillSceneCullingParameters(camera, casterParameters);
-    std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
-    casterParameters.cullingPlaneCount = planes.count;
-    casterParameters.cullingMask = cullingMask & light->cullingMask;
-    casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
     ShadowCasterLists casters;
-    CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+    CullLightCasters(camera, visible, data, kLightSpot, light->position, cullingMask & light->cullingMask, casters);
     // The cone's planes keep the casters inside it.
     SpotShadowMatrices spot;
     CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, reversed, spot);
@@ -883,17 +884,7 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     const int casterCount = casters.Count();
     if (casterCount == 0)
         return;
-    ShadowMapPrepareInput input;
-    input.cullData = &data;
-    input.quality = &quality;
-    input.limits = limits;
-    const Rectf& extent = record.screenRects[0];
-    input.screenExtentX = std::clamp(extent.width, 0.0f, 1.0f);
-    input.screenExtentY = std::clamp(extent.height, 0.0f, 1.0f);
-    input.orthographicCamera = camera.GetOrthographic();
-    input.caps = &GetGraphicsCaps();
-    input.replacement = visible.replacement;
-    ShadowMapJobHeader* header = PrepareShadowMap(visible, record, casters, input);
+    ShadowMapJobHeader* header = PrepareShadowMap(visible, record, casters, MakeLocalPrepareInput(camera, visible, record, quality, data, limits));
     if (header == nullptr)
         return;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.

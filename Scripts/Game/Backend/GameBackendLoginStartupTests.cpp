@@ -13,6 +13,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Tools/Backend/Database.h"
 #include "Tools/Backend/Settings.h"
@@ -32,34 +33,9 @@ void ScriptedReachability(System::Object* target, InternetCheck::Answer answer)
     answer(target, true);
 }
 
-class GameBackendLoginStartup : public ::testing::Test
+class GameBackendLoginStartup : public BackendPlayerTesting::BackendPlayerTest
 {
 protected:
-    std::unique_ptr<plat::testing::BackendProcess> server;
-    std::filesystem::path* bundle = nullptr;
-    plat::testing::LifecycleHarness* harness = nullptr;
-
-    void TearDown() override
-    {
-        if (harness != nullptr)
-            EndPlayer(harness);
-        if (bundle != nullptr)
-            RemoveBundle(bundle);
-        GameServices::SetSessionParameters(nullptr);
-        InternetCheck::set_Provider(nullptr);
-        BackendLinkWrapper::set_Linker(nullptr);
-        server.reset();
-    }
-    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
-    {
-        for (int frame = 0; frame < frames && !done(); ++frame)
-        {
-            if (!harness->Frames(1, 1.0f / 60.0f))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
     std::string DevicePlayer(const std::string& deviceId)
     {
         auto database = server->OpenDatabase();

@@ -22,6 +22,7 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Tools/Backend/Database.h"
@@ -66,13 +67,10 @@ std::string LevelName(std::int32_t index)
     return (*(*catalog->episodes)[0]->levels)[index]->name->ToUtf8();
 }
 
-class GameBackendRestart : public ::testing::Test
+class GameBackendRestart : public BackendPlayerTesting::BackendPlayerTest
 {
 protected:
     std::string home;
-    std::unique_ptr<plat::testing::BackendProcess> server;
-    std::filesystem::path* bundle = nullptr;
-    plat::testing::LifecycleHarness* harness = nullptr;
     BackendLoginManager* login = nullptr;
     std::string key;
     // The cloud link's answer, held until the test gives it.
@@ -89,25 +87,7 @@ protected:
     void TearDown() override
     {
         TypedEvent<NotificationCodeEvent>::RemoveListener(nullptr, &HeardHub);
-        if (harness != nullptr)
-            EndPlayer(harness);
-        if (bundle != nullptr)
-            RemoveBundle(bundle);
-        GameServices::SetSessionParameters(nullptr);
-        InternetCheck::set_Provider(nullptr);
-        BackendLinkWrapper::set_Linker(nullptr);
-        server.reset();
-    }
-
-    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
-    {
-        for (int frame = 0; frame < frames && !done(); ++frame)
-        {
-            if (!harness->Frames(1, 1.0f / 60.0f))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        BackendPlayerTest::TearDown();
     }
 
     // The player's stored value under the key in the backend's database, or "".

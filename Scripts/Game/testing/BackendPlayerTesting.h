@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Game/boot/BackendLinkWrapper.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace BackendPlayerTesting
+{
+using Cobblecart::BackendLinkWrapper;
+using Cobblecart::GameServices;
+using Cobblecart::InternetCheck;
+
+// A booted player against the local backend program: what a test started is ended after it, and
+// the platform's hooks the test set are put back.
+class BackendPlayerTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<plat::testing::BackendProcess> server;
+    std::filesystem::path* bundle = nullptr;
+    plat::testing::LifecycleHarness* harness = nullptr;
+
+    void TearDown() override
+    {
+        if (harness != nullptr)
+            EndPlayer(harness);
+        if (bundle != nullptr)
+            RemoveBundle(bundle);
+        GameServices::SetSessionParameters(nullptr);
+        InternetCheck::set_Provider(nullptr);
+        BackendLinkWrapper::set_Linker(nullptr);
+        server.reset();
+    }
+
+    // Frames of the player, each with time for the backend's answers, until `done` holds.
+    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
+    {
+        for (int frame = 0; frame < frames && !done(); ++frame)
+        {
+            if (!harness->Frames(1, 1.0f / 60.0f))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+};
+}
