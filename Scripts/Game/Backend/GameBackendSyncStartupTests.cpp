@@ -23,7 +23,11 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -507,4 +511,129 @@ TEST_F(GameBackendSyncStartup, ProgressIsUploadedChangedAppliedFromElsewhereAndS
     EXPECT_NE(0u, WordOf(StoredValue(key), 1) & 1);
     EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(3)));
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(store->get_gameObject()); }));
+}
+
+namespace
+{
+// The first two part variants whose unlock flag is clear, with their places in the object flags.
+struct FlagPlace
+{
+    ZizavEngine::GameObject* object = nullptr;
+    std::int32_t group = 0;
+    std::int32_t category = 0;
+};
+
+std::vector<FlagPlace> ClearVariants()
+{
+    std::vector<FlagPlace> found;
+    LevelCatalog* catalog = GameProgress::get_Instance()->levelCatalog;
+    for (std::int32_t category = 0; category < SyncedProgressStore::kCategoryCount && found.size() < 2; ++category)
+    {
+        VariantSet* set = catalog->FindPartCategory(category);
+        for (std::int32_t group = 0; set != nullptr && set->variantObjects != nullptr && group < set->variantObjects->Length() && found.size() < 2; ++group)
+            if (!ObjectNameFlags::IsSet((*set->variantObjects)[group]))
+                found.push_back({(*set->variantObjects)[group], group, category});
+    }
+    return found;
+}
+
+bool FlagOf(const std::string& text, std::int32_t group, std::int32_t category)
+{
+    ObjectFlagsEntry flags;
+    flags.MergeText(text);
+    return flags.GetFlag(group, category);
+}
+
+std::string ExperienceText()
+{
+    ExperienceMeter* meter = GenericSingleton<ExperienceMeter>::GetStoredInstance();
+    if (IsAlive(meter))
+        return ExperienceEntry(meter->get_Level(), meter->get_Points(), meter->get_Overflow()).ValueText();
+    return ExperienceEntry(GameProgress::GetInt(ExperienceMeter::kLevelKey, 1), GameProgress::GetInt(ExperienceMeter::kPointsKey, 0),
+        GameProgress::GetInt(ExperienceMeter::kOverflowKey, -1))
+        .ValueText();
+}
+
+void SetExperience(std::int32_t level, std::int32_t points)
+{
+    ExperienceMeter* meter = GenericSingleton<ExperienceMeter>::GetStoredInstance();
+    if (IsAlive(meter))
+        meter->SetProgress(level, points, -1);
+    else
+    {
+        GameProgress::SetInt(ExperienceMeter::kLevelKey, level);
+        GameProgress::SetInt(ExperienceMeter::kPointsKey, points);
+        GameProgress::SetInt(ExperienceMeter::kOverflowKey, -1);
+    }
+}
+}
+
+TEST_F(GameBackendSyncStartup, ExperienceCoinsAndUnlockedVariantsGoUpComeBackAndAreNotWipedByAnOlderFile)
+{
+    const std::vector<FlagPlace> variants = ClearVariants();
+    ASSERT_EQ(2u, variants.size());
+    SyncedProgressStore* store = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Account.set_NetworkUserId(s_Manager->get_PlayerId()->ToUtf8());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        store = NewStore();
+    }));
+    // The store starts from the backend's values; what is played after that goes up.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(FramesUntil([] {
+        return SyncedProgressStore::UserFileExists(s_Account.get_NetworkUserId()) && !StoredValue(ObjectFlagsEntry().Key()).empty() && !s_Manager->get_IsSending() &&
+               !SyncedProgressStore::get_DownloadInFlight();
+    }));
+
+    // Played here: experience, coins and an unlocked variant reach the backend after the save.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        SetExperience(3, 1);
+        GameProgress::SetCurrencyB(345);
+        ObjectNameFlags::Set(variants[0].object, "test");
+        GameProgress::Save();
+    }));
+    ASSERT_TRUE(FramesUntil([&] {
+        return StoredValue(ExperienceEntry(0, 0, 0).Key()) == "3,1,-1" && FlagOf(StoredValue(ObjectFlagsEntry().Key()), variants[0].group, variants[0].category) &&
+               StoredValue(SlotCountsEntry(0, 0, nullptr).Key()).find(",345,") != std::string::npos;
+    }));
+    EXPECT_FALSE(FlagOf(StoredValue(ObjectFlagsEntry().Key()), variants[1].group, variants[1].category));
+
+    // Played elsewhere: more experience and the second variant; the download brings both.
+    ObjectFlagsEntry elsewhere;
+    elsewhere.MergeText(StoredValue(ObjectFlagsEntry().Key()));
+    elsewhere.SetFlag(variants[1].group, variants[1].category, true);
+    ASSERT_EQ(0, ChangeFromElsewhere(ExperienceEntry(0, 0, 0).Key(), "5,2,-1")["data"]["functionResult"].value("code", -1));
+    ASSERT_EQ(0, ChangeFromElsewhere(ObjectFlagsEntry().Key(), elsewhere.ValueText())["data"]["functionResult"].value("code", -1));
+    ASSERT_TRUE(s_Harness->Step([&] { store->RequestDownload(); }));
+    ASSERT_TRUE(FramesUntil([] { return !SyncedProgressStore::get_DownloadInFlight(); }));
+    EXPECT_EQ("5,2,-1", ExperienceText());
+    EXPECT_TRUE(ObjectNameFlags::IsSet(variants[1].object));
+    EXPECT_TRUE(GameProgress::GetBool(SyncedProgressStore::kObjectFlagsRestoredKey, false));
+    EXPECT_EQ(345, GameProgress::GetCurrencyB());
+
+    // A file written before the experience was synced holds no experience: starting from it
+    // leaves the player's experience as it is rather than writing the defaults back.
+    ASSERT_TRUE(FramesUntil([] { return !s_Manager->get_IsSending(); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        store->CloseStore();
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+        const std::string user = s_Account.get_NetworkUserId();
+        KeyValueStore older(SyncedProgressStore::UserFilePath(user), true, SyncedEntryText::Format(SyncedProgressStore::kPassFormat, {user, SyncedProgressStore::kPassText}));
+        older.Load();
+        older.DeleteKey(ExperienceEntry(0, 0, 0).Key());
+        older.Save();
+        SetExperience(4, 1);
+        store = NewStore();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(store->get_NeedsApply());
+    ASSERT_TRUE(s_Harness->Step([] { TypedEvent<SceneLoadingEvent>::Send(SceneLoadingEvent {0, 0, S("")}); }));
+    EXPECT_EQ("4,1,-1", ExperienceText());
+    ASSERT_TRUE(FramesUntil([] { return !SyncedProgressStore::get_DownloadInFlight() && !s_Manager->get_IsSending(); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        store->CloseStore();
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        s_Account.set_NetworkUserId("");
+    }));
 }

@@ -16,6 +16,9 @@
 #include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
 
 namespace Cobblecart
 {
@@ -75,6 +78,64 @@ std::vector<std::string> LevelNames(LevelCatalog* catalog, std::int32_t group)
 }
 
 ValueTextMap* TextMap() { return plat::do2rur::New<ValueTextMap>(); }
+
+// The objects of a part category (its variants), or null.
+plat::do2rur::Array<ZizavEngine::GameObject*>* CategoryObjects(LevelCatalog* catalog, std::int32_t category)
+{
+    VariantSet* set = catalog != nullptr ? catalog->FindPartCategory(category) : nullptr;
+    return set != nullptr ? set->variantObjects : nullptr;
+}
+
+// Visits object g of every category that has more than g objects, group by group, until a group
+// no category reaches.
+template<class Visit>
+void ForEachCategoryObject(LevelCatalog* catalog, Visit&& visit)
+{
+    for (std::int32_t group = 0;; ++group)
+    {
+        bool counted = false;
+        for (std::int32_t category = 0; category < SyncedProgressStore::kCategoryCount; ++category)
+        {
+            plat::do2rur::Array<ZizavEngine::GameObject*>* objects = CategoryObjects(catalog, category);
+            if (objects == nullptr || objects->Length() <= group)
+                continue;
+            counted = true;
+            visit(group, category, (*objects)[group]);
+        }
+        if (!counted)
+            return;
+    }
+}
+
+// The meter's three values; the keys it keeps them under when no meter is alive.
+void ReadExperience(std::int32_t& level, std::int32_t& points, std::int32_t& overflow)
+{
+    if (ExperienceMeter* meter = GenericSingleton<ExperienceMeter>::GetStoredInstance(); IsAlive(meter))
+    {
+        level = meter->get_Level();
+        points = meter->get_Points();
+        overflow = meter->get_Overflow();
+        return;
+    }
+    level = GameProgress::GetInt(ExperienceMeter::kLevelKey, 1);
+    points = GameProgress::GetInt(ExperienceMeter::kPointsKey, 0);
+    overflow = GameProgress::GetInt(ExperienceMeter::kOverflowKey, -1);
+}
+
+void WriteExperience(const ExperienceEntry& entry)
+{
+    if (ExperienceMeter* meter = GenericSingleton<ExperienceMeter>::GetStoredInstance(); IsAlive(meter))
+    {
+        meter->SetProgress(entry.level, entry.points, entry.overflow);
+        return;
+    }
+    GameProgress::SetInt(ExperienceMeter::kLevelKey, entry.level);
+    GameProgress::SetInt(ExperienceMeter::kPointsKey, entry.points);
+    GameProgress::SetInt(ExperienceMeter::kOverflowKey, entry.overflow);
+}
+
+// The game's level object carries no slot items, so every slot name is the empty one.
+constexpr std::int32_t kSlotValue = 0;
 
 void SignedInNotice(System::Object* target)
 {
@@ -205,7 +266,13 @@ void SyncedProgressStore::BuildEntries(bool writeTexts)
     for (std::int32_t i = 0; i < groups; ++i)
         PutEntry(std::make_unique<LevelWordsEntry>(i, static_cast<std::int32_t>(LevelNames(levelData, i).size())));
     PutEntry(std::make_unique<LevelWordsEntry>(-1, static_cast<std::int32_t>(LevelNames(levelData, -1).size())));
+    // The level data holds no collection records, so no collection entries follow.
+    PutEntry(std::make_unique<SlotCountsEntry>(0, 0, nullptr));
+    PutEntry(std::make_unique<ExperienceEntry>(1, 0, -1));
     PutEntry(std::make_unique<FiveCountersEntry>(0, 0, 0, 0, 0));
+    auto flags = std::make_unique<ObjectFlagsEntry>();
+    ForEachCategoryObject(levelData, [&](std::int32_t group, std::int32_t category, ZizavEngine::GameObject*) { flags->SetFlag(group, category, false); });
+    PutEntry(std::move(flags));
     if (!writeTexts || s_State.store == nullptr)
         return;
     for (const auto& entry : s_State.entries)
@@ -447,6 +514,26 @@ void SyncedProgressStore::TakeSnapshot(bool send)
                 values.push_back(std::to_string(GameProgress::GetCounter(letter)));
             text = SyncedEntryText::Format(entry->ValueFormat(), values);
         }
+        else if (dynamic_cast<SlotCountsEntry*>(entry) != nullptr)
+        {
+            std::vector<std::string> values = {std::to_string(GameProgress::GetCounterE()), std::to_string(GameProgress::GetCounterF())};
+            while (values.size() < 8)
+                values.push_back(std::to_string(kSlotValue));
+            text = SyncedEntryText::Format(entry->ValueFormat(), values);
+        }
+        else if (dynamic_cast<ExperienceEntry*>(entry) != nullptr)
+        {
+            std::int32_t level = 1, points = 0, overflow = -1;
+            ReadExperience(level, points, overflow);
+            text = SyncedEntryText::Format(entry->ValueFormat(), {std::to_string(level), std::to_string(points), std::to_string(overflow)});
+        }
+        else if (dynamic_cast<ObjectFlagsEntry*>(entry) != nullptr)
+        {
+            ObjectFlagsEntry fresh;
+            ForEachCategoryObject(levelData, [&](std::int32_t group, std::int32_t category, ZizavEngine::GameObject* object) { fresh.SetFlag(group, category, IsAlive(object) && ObjectNameFlags::IsSet(object)); });
+            text = fresh.ValueText();
+            kind = 3;
+        }
         std::optional<std::string> change;
         try
         {
@@ -482,6 +569,10 @@ void SyncedProgressStore::ApplyToGame()
     for (const auto& owned : s_State.entries)
     {
         ISyncedEntry* entry = owned.get();
+        // An entry the file does not hold yet (made by a later version of the schema) has only
+        // its defaults: writing them back would wipe the progress it stands for.
+        if (s_State.store == nullptr || !s_State.store->HasKey(entry->Key()))
+            continue;
         try
         {
             entry->MergeText(StoredText(entry->Key()));
@@ -498,6 +589,32 @@ void SyncedProgressStore::ApplyToGame()
         else if (auto* counters = dynamic_cast<FiveCountersEntry*>(entry))
             for (std::int32_t letter = 0; letter < 5; ++letter)
                 GameProgress::SetCounter(letter, counters->GetValue(letter));
+        else if (auto* slots = dynamic_cast<SlotCountsEntry*>(entry))
+        {
+            // A count below zero is no count the game can hold.
+            if (slots->countA >= 0)
+                GameProgress::SetCounterE(slots->countA);
+            if (slots->countB >= 0)
+                GameProgress::SetCurrencyB(slots->countB);
+        }
+        else if (auto* experience = dynamic_cast<ExperienceEntry*>(entry))
+        {
+            if (experience->level >= 1 && experience->points >= 0)
+                WriteExperience(*experience);
+        }
+        else if (auto* flags = dynamic_cast<ObjectFlagsEntry*>(entry))
+        {
+            bool written = false;
+            ForEachCategoryObject(levelData, [&](std::int32_t group, std::int32_t category, ZizavEngine::GameObject* object) {
+                if (flags->GetFlag(group, category) && IsAlive(object))
+                {
+                    ObjectNameFlags::Set(object, kObjectFlagLabel);
+                    written = true;
+                }
+            });
+            if (written)
+                GameProgress::SetBool(kObjectFlagsRestoredKey, true);
+        }
     }
     GameProgress::SaveStore();
     TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {BackendLoginManager::kValuesApplied});

@@ -9,10 +9,11 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 
 // Keeps the signed-in player's progress in step with the game backend: the synced entries (a
-// level word per level of each episode and of the custom levels, the five counters) live in a
-// per-user file beside local progress; after every save of local progress the entries take a
-// snapshot of it and the changes go to the backend as change calls or whole values; the
-// backend's stored values are downloaded, merged and written back into local progress.
+// level word per level of each episode and of the custom levels, the slot counts, experience,
+// the five counters, the part variants' unlock flags) live in a per-user file beside local
+// progress; after every save of local progress the entries take a snapshot of it and the changes
+// go to the backend as change calls or whole values; the backend's stored values are downloaded,
+// merged and written back into local progress.
 namespace Cobblecart
 {
 class ISyncedEntry;
@@ -27,6 +28,12 @@ public:
     static constexpr const char* kPassFormat = "sync:{0}:{1}";
     static constexpr const char* kPassText = "cobblecart";
     static constexpr const char* kDataVersionKey = "syncedDataVersion";
+    // Set once object flags came back from the backend.
+    static constexpr const char* kObjectFlagsRestoredKey = "syncedObjectFlagsRestored";
+    // The unlock label of an object flag that came from the backend.
+    static constexpr const char* kObjectFlagLabel = "synced";
+    // The part categories the object flags walk.
+    static constexpr std::int32_t kCategoryCount = 49;
 
     DO2RUR_FIELD(Public, LevelCatalog*, levelData)
     DO2RUR_FIELD(Private, bool, needsApply)
