@@ -52,6 +52,9 @@ inline constexpr const char* kFlagBKey = "cobblecart.flagB";
 inline constexpr const char* kFlagCKey = "cobblecart.flagC";
 inline constexpr const char* kFlagBUnlockName = "flagB.unlock";
 inline constexpr const char* kFlagBLevelName = "flagB.level";
+// The synced profile's own flags: three booleans and two counts.
+inline constexpr const char* kProfileBoolKeys[] = {"cobblecart.profileP1", "cobblecart.profileP2", "cobblecart.profileP3"};
+inline constexpr const char* kProfileCountKeys[] = {"cobblecart.profileP4", "cobblecart.profileP5"};
 inline constexpr const char* kStringListKey = "cobblecart.stringList";
 inline constexpr const char* kBoolBPrefix = "cobblecart.boolB.";
 inline constexpr const char* kSuffixFlagBSuffix = ".flagB";

@@ -590,11 +590,19 @@ TEST_F(GameBackendSyncStartup, ExperienceCoinsAndUnlockedVariantsGoUpComeBackAnd
         SetExperience(3, 1);
         GameProgress::SetCurrencyB(345);
         ObjectNameFlags::Set(variants[0].object, "test");
+        GameProgress::SetBool(Manifest::Progress::kProfileBoolKeys[0], false);
+        GameProgress::SetFlagB(true);
+        GameProgress::SetInt(Manifest::Progress::kProfileCountKeys[0], 5);
         GameProgress::Save();
     }));
     ASSERT_TRUE(FramesUntil([&] {
         return StoredValue(ExperienceEntry(0, 0, 0).Key()) == "3,1,-1" && FlagOf(StoredValue(ObjectFlagsEntry().Key()), variants[0].group, variants[0].category) &&
                StoredValue(SlotCountsEntry(0, 0, nullptr).Key()).find(",345,") != std::string::npos;
+    }));
+    // The profile's flag B (and the flag C it sets with it) and a count above zero are marks.
+    ASSERT_TRUE(FramesUntil([] {
+        const std::vector<std::string> marks = SyncedEntryText::Split(StoredValue(ProfileFlagsEntry().Key()));
+        return marks.size() == 7 && marks[0] == "0" && marks[1] == "1" && marks[3] == "1" && marks[5] == "1";
     }));
     EXPECT_FALSE(FlagOf(StoredValue(ObjectFlagsEntry().Key()), variants[1].group, variants[1].category));
 
@@ -604,9 +612,12 @@ TEST_F(GameBackendSyncStartup, ExperienceCoinsAndUnlockedVariantsGoUpComeBackAnd
     elsewhere.SetFlag(variants[1].group, variants[1].category, true);
     ASSERT_EQ(0, ChangeFromElsewhere(ExperienceEntry(0, 0, 0).Key(), "5,2,-1")["data"]["functionResult"].value("code", -1));
     ASSERT_EQ(0, ChangeFromElsewhere(ObjectFlagsEntry().Key(), elsewhere.ValueText())["data"]["functionResult"].value("code", -1));
+    ASSERT_EQ(0, ChangeFromElsewhere(ProfileFlagsEntry().Key(), "1,1,0,1,0,5,0")["data"]["functionResult"].value("code", -1));
     ASSERT_TRUE(s_Harness->Step([&] { store->RequestDownload(); }));
     ASSERT_TRUE(FramesUntil([] { return !SyncedProgressStore::get_DownloadInFlight(); }));
     EXPECT_EQ("5,2,-1", ExperienceText());
+    EXPECT_TRUE(GameProgress::GetBool(Manifest::Progress::kProfileBoolKeys[0], false));
+    EXPECT_EQ(1, GameProgress::GetInt(Manifest::Progress::kProfileCountKeys[0], 0));
     EXPECT_TRUE(ObjectNameFlags::IsSet(variants[1].object));
     EXPECT_TRUE(GameProgress::GetBool(SyncedProgressStore::kObjectFlagsRestoredKey, false));
     EXPECT_EQ(345, GameProgress::GetCurrencyB());

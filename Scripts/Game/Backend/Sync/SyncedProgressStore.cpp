@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Content/Manifest/Progress.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/boot/BackendClient.h"
@@ -132,6 +133,29 @@ void WriteExperience(const ExperienceEntry& entry)
     GameProgress::SetInt(ExperienceMeter::kLevelKey, entry.level);
     GameProgress::SetInt(ExperienceMeter::kPointsKey, entry.points);
     GameProgress::SetInt(ExperienceMeter::kOverflowKey, entry.overflow);
+}
+
+namespace ProgressKeys = Manifest::Progress;
+
+// The profile flags' seven positions from local progress: P1, flag B, P2, flag C, P3, P4 > 0, P5 > 0.
+std::vector<std::string> ProfileFlagValues()
+{
+    const auto mark = [](bool set) { return std::string(set ? "1" : "0"); };
+    return {mark(GameProgress::GetBool(ProgressKeys::kProfileBoolKeys[0], false)), mark(GameProgress::GetFlagB()),
+        mark(GameProgress::GetBool(ProgressKeys::kProfileBoolKeys[1], false)), mark(GameProgress::GetFlagC()),
+        mark(GameProgress::GetBool(ProgressKeys::kProfileBoolKeys[2], false)), mark(GameProgress::GetInt(ProgressKeys::kProfileCountKeys[0], 0) > 0),
+        mark(GameProgress::GetInt(ProgressKeys::kProfileCountKeys[1], 0) > 0)};
+}
+
+void WriteProfileFlags(const ProfileFlagsEntry& entry)
+{
+    GameProgress::SetBool(ProgressKeys::kProfileBoolKeys[0], entry.IsMarked(0));
+    GameProgress::SetFlagB(entry.IsMarked(1));
+    GameProgress::SetBool(ProgressKeys::kProfileBoolKeys[1], entry.IsMarked(2));
+    GameProgress::SetFlagC(entry.IsMarked(3));
+    GameProgress::SetBool(ProgressKeys::kProfileBoolKeys[2], entry.IsMarked(4));
+    GameProgress::SetInt(ProgressKeys::kProfileCountKeys[0], entry.IsMarked(5) ? 1 : 0);
+    GameProgress::SetInt(ProgressKeys::kProfileCountKeys[1], entry.IsMarked(6) ? 1 : 0);
 }
 
 // The game's level object carries no slot items, so every slot name is the empty one.
@@ -273,6 +297,7 @@ void SyncedProgressStore::BuildEntries(bool writeTexts)
     auto flags = std::make_unique<ObjectFlagsEntry>();
     ForEachCategoryObject(levelData, [&](std::int32_t group, std::int32_t category, ZizavEngine::GameObject*) { flags->SetFlag(group, category, false); });
     PutEntry(std::move(flags));
+    PutEntry(std::make_unique<ProfileFlagsEntry>());
     if (!writeTexts || s_State.store == nullptr)
         return;
     for (const auto& entry : s_State.entries)
@@ -534,6 +559,8 @@ void SyncedProgressStore::TakeSnapshot(bool send)
             text = fresh.ValueText();
             kind = 3;
         }
+        else if (dynamic_cast<ProfileFlagsEntry*>(entry) != nullptr)
+            text = SyncedEntryText::Format(entry->ValueFormat(), ProfileFlagValues());
         std::optional<std::string> change;
         try
         {
@@ -615,6 +642,8 @@ void SyncedProgressStore::ApplyToGame()
             if (written)
                 GameProgress::SetBool(kObjectFlagsRestoredKey, true);
         }
+        else if (auto* profile = dynamic_cast<ProfileFlagsEntry*>(entry))
+            WriteProfileFlags(*profile);
     }
     GameProgress::SaveStore();
     TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {BackendLoginManager::kValuesApplied});

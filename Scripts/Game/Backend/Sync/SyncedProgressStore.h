@@ -10,10 +10,10 @@
 
 // Keeps the signed-in player's progress in step with the game backend: the synced entries (a
 // level word per level of each episode and of the custom levels, the slot counts, experience,
-// the five counters, the part variants' unlock flags) live in a per-user file beside local
-// progress; after every save of local progress the entries take a snapshot of it and the changes
-// go to the backend as change calls or whole values; the backend's stored values are downloaded,
-// merged and written back into local progress.
+// the five counters, the part variants' unlock flags, the profile flags) live in a per-user file
+// beside local progress; after every save of local progress the entries take a snapshot of it
+// and the changes go to the backend as change calls or whole values; the backend's stored values
+// are downloaded, merged and written back into local progress.
 namespace Cobblecart
 {
 class ISyncedEntry;
