@@ -168,6 +168,10 @@ struct Player
     // Real time the boot spent in its waits stage, and the splashes' prescribed durations.
     double waitStage = 0;
     double splashes = 0;
+    // The frames drawn before the splashes, during the splashes and waits, and after them (the
+    // main menu's load through the loading screen: the frames a load prescribes), and their drawing.
+    int framesBefore = 0, framesInWaits = 0, framesOfMenuLoad = 0;
+    double drawnBefore = 0, drawnInWaits = 0, drawnOfMenuLoad = 0;
     std::vector<Span> levels;
     std::vector<std::string> levelNames;
     const char* failed = nullptr;
@@ -225,9 +229,17 @@ struct Player
                 if (Cobblecart::BootSequence* boot = FirstOf<Cobblecart::BootSequence>(); boot != nullptr && boot->splashes != nullptr)
                     for (int32_t i = 0; i < boot->splashes->Length(); ++i)
                         splashes += double((*boot->splashes)[i]->duration);
+            const double drawing = workclock::Seconds(workclock::kFrameDraw);
             if (!Frame())
                 return "the player ended";
             const double now = Now();
+            const double drawn = workclock::Seconds(workclock::kFrameDraw) - drawing;
+            if (stage == Cobblecart::BootSequence::kStageSplashes || stage == Cobblecart::BootSequence::kStageWaits)
+                ++framesInWaits, drawnInWaits += drawn;
+            else if (stage == Cobblecart::BootSequence::kStageFinished)
+                ++framesOfMenuLoad, drawnOfMenuLoad += drawn;
+            else
+                ++framesBefore, drawnBefore += drawn;
             if (stage == Cobblecart::BootSequence::kStageWaits)
                 waitStage += now - previous;
             previous = now;
@@ -482,11 +494,17 @@ public:
         std::printf("  prescribed waits %8.1f ms (the splashes' %.1f ms, the boot's waits for the game data and the backend %.1f ms: offline the 5 s cap)\n",
             prescribed * 1e3, player.splashes * 1e3, player.waitStage * 1e3);
         std::printf("  (the work clock sums the threads: the loading thread's share overlaps the frames)\n");
+        std::printf("  frames: %d before the splashes (%.1f ms drawn), %d during the splashes and waits (%.1f ms), %d of the main menu's load after them "
+                    "(%.1f ms: the frames a load prescribes)\n",
+            player.framesBefore, player.drawnBefore * 1e3, player.framesInWaits, player.drawnInWaits * 1e3, player.framesOfMenuLoad, player.drawnOfMenuLoad * 1e3);
         if (floor > 0)
         {
+            const double waitsAndFrames = prescribed + player.drawnOfMenuLoad;
             std::printf("floor (the same files read, the same programs compiled and linked): %.1f ms\n", floor * 1e3);
             std::printf("start-up without the prescribed waits / floor: %.2fx; start-up %.1f ms against the goal of 1.5 x floor + waits = %.1f ms\n",
                 (total - prescribed) / floor, total * 1e3, (1.5 * floor + prescribed) * 1e3);
+            std::printf("start-up without the prescribed waits and the menu load's frames: %.1f ms, %.2fx the floor\n", (total - waitsAndFrames) * 1e3,
+                (total - waitsAndFrames) / floor);
         }
         if (player.levels.empty())
             return;
