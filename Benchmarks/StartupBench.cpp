@@ -168,6 +168,10 @@ struct Player
     // Real time the boot spent in its waits stage, and the splashes' prescribed durations.
     double waitStage = 0;
     double splashes = 0;
+    // The frames drawn before the splashes, during the splashes and waits, and after them (the
+    // main menu's load through the loading screen: the frames a load prescribes), and their drawing.
+    int framesBefore = 0, framesInWaits = 0, framesOfMenuLoad = 0;
+    double drawnBefore = 0, drawnInWaits = 0, drawnOfMenuLoad = 0;
     std::vector<Span> levels;
     std::vector<std::string> levelNames;
     const char* failed = nullptr;
@@ -225,9 +229,17 @@ struct Player
                 if (Cobblecart::BootSequence* boot = FirstOf<Cobblecart::BootSequence>(); boot != nullptr && boot->splashes != nullptr)
                     for (int32_t i = 0; i < boot->splashes->Length(); ++i)
                         splashes += double((*boot->splashes)[i]->duration);
+            const double drawing = workclock::Seconds(workclock::kFrameDraw);
             if (!Frame())
                 return "the player ended";
             const double now = Now();
+            const double drawn = workclock::Seconds(workclock::kFrameDraw) - drawing;
+            if (stage == Cobblecart::BootSequence::kStageSplashes || stage == Cobblecart::BootSequence::kStageWaits)
+                ++framesInWaits, drawnInWaits += drawn;
+            else if (stage == Cobblecart::BootSequence::kStageFinished)
+                ++framesOfMenuLoad, drawnOfMenuLoad += drawn;
+            else
+                ++framesBefore, drawnBefore += drawn;
             if (stage == Cobblecart::BootSequence::kStageWaits)
                 waitStage += now - previous;
             previous = now;
@@ -435,20 +447,31 @@ BENCHMARK(Startup_Floor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 BENCHMARK(LevelLoads_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(LevelLoads_Floor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 
-// The rest of the span, besides the loading work and the waits, is the frames it drew.
-void PrintBreakdown(const Span& span, double extraScript, double waits)
+// The loading work of a span; the frames it drew are not in it.
+double LoadingWork(const Span& span, double extraScript)
 {
-    double work = 0;
+    double work = extraScript;
     for (int kind = 0; kind < workclock::kKindCount; ++kind)
-    {
-        const double seconds = span.work[kind] + (kind == workclock::kScriptStart ? extraScript : 0.0);
-        work += seconds;
-        std::printf("  %-16s %8.1f ms\n", workclock::KindName(workclock::Kind(kind)), seconds * 1e3);
-    }
+        if (kind != workclock::kFrameDraw)
+            work += span.work[kind];
+    return work;
+}
+
+// The rest of the span, besides the loading work, the frames drawn and the waits, is the frames'
+// other work (the player loop's updates, the scene change's own steps).
+void PrintBreakdown(const Span& span, double extraScript, double waits, bool framesInWaits)
+{
+    for (int kind = 0; kind < workclock::kKindCount; ++kind)
+        if (kind != workclock::kFrameDraw)
+            std::printf("  %-16s %8.1f ms\n", workclock::KindName(workclock::Kind(kind)), (span.work[kind] + (kind == workclock::kScriptStart ? extraScript : 0.0)) * 1e3);
+    const double drawn = span.work[workclock::kFrameDraw];
+    std::printf("  %-16s %8.1f ms (%d frames on the software rasterizer%s)\n", workclock::KindName(workclock::kFrameDraw), drawn * 1e3, span.frames,
+        framesInWaits ? ", inside the waits below" : ": the frames a load prescribes, a wait");
+    const double rest = span.seconds - LoadingWork(span, extraScript) - waits - (framesInWaits ? 0.0 : drawn);
+    std::printf("  the rest         %8.1f ms (the frames' other work: updates, the scene change's steps)\n", rest * 1e3);
     uint64_t bytes = 0;
     for (const workclock::Read& read : span.reads)
         bytes += read.bytes;
-    std::printf("  frames, the rest %8.1f ms (%d frames drawn on the software rasterizer)\n", (span.seconds - work - waits) * 1e3, span.frames);
     std::printf("  (%.2f MB read from %zu files, %zu GL programs built)\n", double(bytes) / 1e6, span.reads.size(), span.programs.size());
     for (const workclock::Read& read : span.reads)
         if (read.bytes > 0)
@@ -467,31 +490,48 @@ public:
         const double floor = Seconds("Startup_Floor");
         const double prescribed = player.splashes + player.waitStage;
         std::printf("\nStart-up, engine entry to the main menu's first frame that answers a tap: %.1f ms\n", total * 1e3);
-        PrintBreakdown(player.startup, player.startup.extraScript, prescribed);
+        PrintBreakdown(player.startup, player.startup.extraScript, prescribed, true);
         std::printf("  prescribed waits %8.1f ms (the splashes' %.1f ms, the boot's waits for the game data and the backend %.1f ms: offline the 5 s cap)\n",
             prescribed * 1e3, player.splashes * 1e3, player.waitStage * 1e3);
         std::printf("  (the work clock sums the threads: the loading thread's share overlaps the frames)\n");
+        std::printf("  frames: %d before the splashes (%.1f ms drawn), %d during the splashes and waits (%.1f ms), %d of the main menu's load after them "
+                    "(%.1f ms: the frames a load prescribes)\n",
+            player.framesBefore, player.drawnBefore * 1e3, player.framesInWaits, player.drawnInWaits * 1e3, player.framesOfMenuLoad, player.drawnOfMenuLoad * 1e3);
         if (floor > 0)
         {
+            const double waitsAndFrames = prescribed + player.drawnOfMenuLoad;
             std::printf("floor (the same files read, the same programs compiled and linked): %.1f ms\n", floor * 1e3);
             std::printf("start-up without the prescribed waits / floor: %.2fx; start-up %.1f ms against the goal of 1.5 x floor + waits = %.1f ms\n",
                 (total - prescribed) / floor, total * 1e3, (1.5 * floor + prescribed) * 1e3);
+            std::printf("start-up without the prescribed waits and the menu load's frames: %.1f ms, %.2fx the floor\n", (total - waitsAndFrames) * 1e3,
+                (total - waitsAndFrames) / floor);
         }
         if (player.levels.empty())
             return;
-        std::printf("\nLevel loads, the flow's load to the level's first frame that answers a tap:\n");
-        double worst = 0;
-        size_t worstIndex = 0;
+        std::printf("\nLevel loads, the flow's load to the level's first frame that answers a tap. The frames a load draws are prescribed: the frame\n"
+                    "the preload thread reads in, the one whose scene is integrated but held once, and the one it is activated and starts in;\n"
+                    "the goal compares the rest with the floor:\n");
+        double worst = 0, worstTotal = 0, sum = 0, drawn = 0;
+        size_t worstIndex = 0, worstTotalIndex = 0;
         for (size_t i = 0; i < player.levels.size(); ++i)
         {
             const Span& span = player.levels[i];
-            const double ratio = span.floor > 0 ? span.seconds / span.floor : 0;
-            std::printf("level %zu %s: %.1f ms, floor %.1f ms, %.2fx\n", i, player.levelNames[i].c_str(), span.seconds * 1e3, span.floor * 1e3, ratio);
-            PrintBreakdown(span, 0, 0);
+            const double frames = span.work[workclock::kFrameDraw];
+            const double ratio = span.floor > 0 ? (span.seconds - frames) / span.floor : 0;
+            const double ratioTotal = span.floor > 0 ? span.seconds / span.floor : 0;
+            std::printf("level %zu %s: %.1f ms, of which %d frames drawn %.1f ms; without them %.1f ms against the floor %.1f ms: %.2fx (with them %.2fx)\n", i,
+                player.levelNames[i].c_str(), span.seconds * 1e3, span.frames, frames * 1e3, (span.seconds - frames) * 1e3, span.floor * 1e3, ratio, ratioTotal);
+            PrintBreakdown(span, 0, 0, false);
+            sum += span.seconds;
+            drawn += frames;
             if (ratio > worst)
                 worst = ratio, worstIndex = i;
+            if (ratioTotal > worstTotal)
+                worstTotal = ratioTotal, worstTotalIndex = i;
         }
-        std::printf("worst level load / floor: %.2fx (%s; goal: at most 1.5x)\n", worst, player.levelNames[worstIndex].c_str());
+        std::printf("level loads: %.1f ms on average, of which frames drawn %.1f ms\n", sum / double(player.levels.size()) * 1e3, drawn / double(player.levels.size()) * 1e3);
+        std::printf("worst level load without its prescribed frames / floor: %.2fx (%s; goal: at most 1.5x); with them %.2fx (%s)\n", worst,
+            player.levelNames[worstIndex].c_str(), worstTotal, player.levelNames[worstTotalIndex].c_str());
     }
 
     void PrintMemory() const

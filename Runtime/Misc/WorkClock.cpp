@@ -33,6 +33,7 @@ const char* KindName(Kind kind)
     case kObjectLoad: return "object loads";
     case kShaderCompile: return "shader compiles";
     case kScriptStart: return "script start-up";
+    case kFrameDraw: return "frames drawn";
     default: return "?";
     }
 }

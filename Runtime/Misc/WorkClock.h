@@ -17,6 +17,9 @@ enum Kind
     kObjectLoad,
     kShaderCompile,
     kScriptStart,
+    // Not loading work: the frames drawn meanwhile (cameras, overlays, the present), so that a
+    // load's figure can show them apart.
+    kFrameDraw,
     kKindCount
 };
 

@@ -12,6 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Misc/WorkClock.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -100,6 +101,7 @@ void RenderDisplays(bool presentNow)
 {
     if (!IsGfxDevice())
         return;
+    workclock::Scope drawing(workclock::kFrameDraw);
     GfxDevice& device = GetGfxDevice();
     // A device may claim to have handled its state and still be invalid: the attempts are
     // bounded so that the frame is skipped rather than the player hung.
@@ -177,6 +179,8 @@ void RenderDisplays(bool presentNow)
 
 void PresentFrameNow()
 {
+    // The software rasterizer draws the frame's pixels here.
+    workclock::Scope drawing(workclock::kFrameDraw);
     GfxDevice& device = GetGfxDevice();
     device.SetInvertProjectionMatrix(false);
     device.PresentFrame();
@@ -187,6 +191,7 @@ void EndOfFramePresent()
 {
     if (!IsRenderingThisFrame() || IsBatchMode() || !IsGfxDevice())
         return;
+    workclock::Scope drawing(workclock::kFrameDraw);
     GfxDevice& device = GetGfxDevice();
     const bool presentsAtEnd = device.PresentsAtEndOfFrame();
     if (device.IsInsideFrame())

@@ -1238,6 +1238,15 @@ protected:
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << "CCPS\x01 damaged by the test";
     }
+    // The booted player opened the store before the test damaged its file: the kept progress
+    // component goes, so the next scene's own component opens the store from its files as the
+    // component of a new start does.
+    static Cobblecart::LevelManager* OpenLevelSceneOnAFreshStore()
+    {
+        EXPECT_TRUE(s_Harness->Step([] { ZizavEngine::Object::DestroyImmediate(Cobblecart::GameProgress::get_Instance()); }));
+        EXPECT_EQ(nullptr, Cobblecart::GameProgress::get_Instance());
+        return OpenLevelScene();
+    }
 };
 
 TEST_F(GameFlowRestart, FirstStartEarnsTheFirstLevelsStarsAndCoins)
@@ -1284,7 +1293,7 @@ TEST_F(GameFlowRestart, SecondStartKeepsTheStarsTheOpenLevelsAndTheCounters)
 TEST_F(GameFlowRestart, ADamagedProgressFileFallsBackToItsBackup)
 {
     Damage(StoreFile());
-    ASSERT_NE(nullptr, OpenLevelScene());
+    ASSERT_NE(nullptr, OpenLevelSceneOnAFreshStore());
     EXPECT_EQ(Cobblecart::KeyValueStore::Source::kBackup, Cobblecart::GameProgress::get_Store()->GetLoadSource());
     EXPECT_EQ(Manifest::Progress::kUsedBackupMessage, Cobblecart::GameProgress::get_LoadMessage());
     EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
@@ -1295,7 +1304,7 @@ TEST_F(GameFlowRestart, ADamagedBackupTooFallsBackToTheSafetyCopy)
 {
     Damage(StoreFile());
     Damage(StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix);
-    ASSERT_NE(nullptr, OpenLevelScene());
+    ASSERT_NE(nullptr, OpenLevelSceneOnAFreshStore());
     EXPECT_EQ(Cobblecart::KeyValueStore::Source::kSafetyCopy, Cobblecart::GameProgress::get_Store()->GetLoadSource());
     EXPECT_EQ(Manifest::Progress::kUsedSafetyCopyMessage, Cobblecart::GameProgress::get_LoadMessage());
     EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
@@ -1306,7 +1315,7 @@ TEST_F(GameFlowRestart, ADamagedSafetyCopyTooStartsFreshProgress)
     Damage(StoreFile());
     Damage(StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix);
     Damage(StoreFile() + Cobblecart::KeyValueStore::kSafetyCopySuffix);
-    ASSERT_NE(nullptr, OpenLevelScene());
+    ASSERT_NE(nullptr, OpenLevelSceneOnAFreshStore());
     EXPECT_EQ(Cobblecart::KeyValueStore::Source::kNone, Cobblecart::GameProgress::get_Store()->GetLoadSource());
     EXPECT_EQ(Manifest::Progress::kFreshProgressMessage, Cobblecart::GameProgress::get_LoadMessage());
     EXPECT_EQ(0, Cobblecart::GameProgress::GetStars("Meadow"));

@@ -101,6 +101,10 @@ std::string GameProgress::PassText(const std::string& profileName, const std::st
 
 void GameProgress::Awake()
 {
+    // A scene that brings its own copy beside the kept one (its flow object goes with the copy):
+    // the open store stays as it is, unread and unsaved, and so does the instance.
+    if (GameProgress* kept = get_Instance(); kept != nullptr && kept != this)
+        return;
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         levelCatalog = flow->get_LevelData();
     s_Secret = profileSecret != nullptr ? profileSecret->ToUtf8() : std::string();

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"
@@ -400,4 +401,29 @@ TEST_F(ProgressStartup, ACopiedRelayKeepsItsConfiguredCallbackAndCallsItsTarget)
         ZizavEngine::Object::Destroy(holder);
         ZizavEngine::Object::Destroy(sinkHolder);
     }));
+}
+
+// Every scene brings a flow object with a progress component of its own beside the kept one; the
+// copy goes with its object, and the kept component, its open store and what it holds unsaved
+// stay through each scene change (before, each copy opened the store from its file again, saved
+// it, and left no instance once it went).
+TEST_F(ProgressStartup, ASceneChangeKeepsTheProgressComponentAndItsOpenStore)
+{
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+    Cobblecart::GameProgress* kept = Cobblecart::GameProgress::get_Instance();
+    Cobblecart::KeyValueStore* store = Cobblecart::GameProgress::get_Store();
+    ASSERT_NE(nullptr, kept);
+    ASSERT_NE(nullptr, store);
+    const std::string key = "cobblecart.test.unsavedThroughLoads";
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(key, 41, Cobblecart::kStorageLocal); }));
+    ASSERT_TRUE(s_Harness->Step([] { episodesuite::Flow()->EnterEpisode(0); }));
+    ASSERT_NE(nullptr, episodesuite::LoadLevel(*s_Harness, 0));
+    EXPECT_EQ(kept, Cobblecart::GameProgress::get_Instance());
+    EXPECT_EQ(store, Cobblecart::GameProgress::get_Store());
+    EXPECT_TRUE(Cobblecart::GameProgress::HasLevelCatalog());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(key, 42, Cobblecart::kStorageLocal); }));
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+    EXPECT_EQ(kept, Cobblecart::GameProgress::get_Instance());
+    EXPECT_EQ(store, Cobblecart::GameProgress::get_Store());
+    EXPECT_EQ(42, Cobblecart::GameProgress::GetInt(key, 0, Cobblecart::kStorageLocal));
 }
