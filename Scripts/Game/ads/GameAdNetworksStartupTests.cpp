@@ -182,6 +182,13 @@ protected:
         return rewards;
     }
     bool Step(const std::function<void()>& step) { return harness->Step(step); }
+    std::size_t RequestsTo(const std::string& path)
+    {
+        std::size_t count = 0;
+        for (const auto& request : server->Requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    }
 };
 
 // The ad server's rich-media banner for the framed placement: shown, it tells the game the pixels
@@ -246,7 +253,13 @@ TEST_F(GameAdNetworksStartup, IronSourceZizavAdsAndVungleAdsOfTheGamesPlacements
     const char* ironSource = AdPlacements::kP1;
     const char* zizav = AdPlacements::kP3;
     const char* vungle = AdPlacements::kP2;
-    SetAd(ironSource, NetworkAd("is1", "interstitial", false, {{"sdk", "IronSrc"}, {"config", {{"appId", "is-key"}}}, {"adId", "is1"}, {"linkId", "isl"}}));
+    backend::json ironSourceAd = NetworkAd("is1", "interstitial", false, {{"sdk", "IronSrc"}, {"config", {{"appId", "is-key"}}}, {"adId", "is1"}, {"linkId", "isl"}});
+    // Its outside tracking links: only those over http or https are called.
+    const std::string content = server->Url() + "/adcontent/";
+    SetAdContent("t-is-impression", "");
+    SetAdContent("t-is-click", "");
+    ironSourceAd["trackingLinks"] = backend::json {{"impression", {content + "t-is-impression", "file:///etc/passwd"}}, {"click", {content + "t-is-click", "ftp://shop.example/t"}}}.dump();
+    SetAd(ironSource, ironSourceAd);
     SetAd(zizav, NetworkAd("za1", "interstitial", true, {{"sdk", "ZizavAds"}, {"config", {{"appId", "za-game"}, {"zoneId", "rewardedVideo"}}}, {"adId", "za1"}}));
     SetAd(vungle, NetworkAd("vu1", "interstitial", false, {{"sdk", "Vungle"}, {"config", {{"appId", "vu-app"}, {"zoneId", "zoneA"}}}, {"adId", "vu1"}, {"linkId", "vul"}}));
     ASSERT_NO_FATAL_FAILURE(Boot());
@@ -292,14 +305,21 @@ TEST_F(GameAdNetworksStartup, IronSourceZizavAdsAndVungleAdsOfTheGamesPlacements
     ASSERT_TRUE(Step([&] { network.UserCloses(false, true); }));
     EXPECT_EQ((std::vector<std::int32_t> {3, 1, 0}), FirstStatesOf(vungle, 3));
 
-    // What the ad server heard, once each.
+    // What the ad server and the outside tracking heard, once each.
     FramesUntil([] { return false; }, 60);
+    for (const char* link : {"/adcontent/t-is-impression", "/adcontent/t-is-click"})
+        EXPECT_EQ(1u, RequestsTo(link)) << link;
     EXPECT_EQ((std::vector<std::string> {"is1"}), AdCalls("track/image", ironSource, "adId"));
     EXPECT_EQ((std::vector<std::string> {"isl"}), AdCalls("track/link", ironSource, "linkId"));
     EXPECT_EQ((std::vector<std::string> {"100"}), AdCalls("track/video", zizav, "percentComplete"));
     EXPECT_EQ((std::vector<std::string> {"vul"}), AdCalls("track/link", vungle, "linkId"));
-    for (const char* placement : {ironSource, zizav, vungle})
+    for (const auto& [placement, adId] : std::vector<std::pair<const char*, std::string>> {{ironSource, "is1"}, {zizav, "za1"}, {vungle, "vu1"}})
+    {
         EXPECT_LE(1u, AdCalls("track/ready", placement, "adId").size()) << placement;
+        // Its show and its close, once each.
+        EXPECT_EQ(std::vector<std::string> {adId}, AdCalls("track/start", placement, "adId")) << placement;
+        EXPECT_EQ(std::vector<std::string> {adId}, AdCalls("track/close", placement, "adId")) << placement;
+    }
 }
 
 TEST_F(GameAdNetworksStartup, AudienceNetworkAndAdColonyAdsOfTheGamesPlacementsReachTheGameThroughTheirAdapters)
@@ -347,6 +367,11 @@ TEST_F(GameAdNetworksStartup, AudienceNetworkAndAdColonyAdsOfTheGamesPlacementsR
 
     EXPECT_EQ((std::vector<std::string> {"fb1"}), AdCalls("track/image", facebook, "adId"));
     EXPECT_EQ((std::vector<std::string> {"100"}), AdCalls("track/video", adColony, "percentComplete"));
+    for (const auto& [placement, adId] : std::vector<std::pair<const char*, std::string>> {{facebook, "fb1"}, {adColony, "ac1"}})
+    {
+        EXPECT_EQ(std::vector<std::string> {adId}, AdCalls("track/start", placement, "adId")) << placement;
+        EXPECT_EQ(std::vector<std::string> {adId}, AdCalls("track/close", placement, "adId")) << placement;
+    }
 }
 }
 
