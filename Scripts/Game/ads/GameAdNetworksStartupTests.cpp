@@ -328,6 +328,9 @@ TEST_F(GameAdNetworksStartup, AudienceNetworkAndAdColonyAdsOfTheGamesPlacementsR
     const char* adColony = AdPlacements::kP3;
     SetAd(facebook, NetworkAd("fb1", "interstitial", false, {{"sdk", "FBAudienceNetwork"}, {"config", {{"appId", "fb-app"}, {"zoneId", "fb-zone"}}}, {"adId", "fb1"}}));
     SetAd(adColony, NetworkAd("ac1", "interstitial", true, {{"sdk", "AdColony"}, {"config", {{"appId", "ac-app"}, {"zoneId", "z1"}}}, {"adId", "ac1"}}));
+    // No ad for this one, and the time until the next may come.
+    const char* empty = AdPlacements::kP2;
+    SetAd(empty, backend::json {{"nextAvailableSeconds", "2"}});
     ASSERT_NO_FATAL_FAILURE(Boot());
     Cobblecart::AdsService* ads = GameServices::get_Ads();
 
@@ -366,6 +369,16 @@ TEST_F(GameAdNetworksStartup, AudienceNetworkAndAdColonyAdsOfTheGamesPlacementsR
     EXPECT_EQ((std::vector<std::int32_t> {3, 1, 0}), FirstStatesOf(adColony, 3));
 
     EXPECT_EQ((std::vector<std::string> {"fb1"}), AdCalls("track/image", facebook, "adId"));
+    // The placement without an ad asks again each time the answer's wait is over (on the player's
+    // clock, which the frames advance by 1/60 s): never within 100 frames of its last request,
+    // and then within the wait.
+    const std::size_t asked = AdCalls("ad", empty, "ctx").size();
+    ASSERT_LE(1u, asked);
+    ASSERT_TRUE(FramesUntil([&] { return AdCalls("ad", empty, "ctx").size() > asked; }, 6000));
+    FramesUntil([] { return false; }, 100);
+    EXPECT_EQ(asked + 1, AdCalls("ad", empty, "ctx").size());
+    EXPECT_TRUE(FramesUntil([&] { return AdCalls("ad", empty, "ctx").size() > asked + 1; }, 3000));
+    EXPECT_TRUE(StatesOf(empty).empty());
     EXPECT_EQ((std::vector<std::string> {"100"}), AdCalls("track/video", adColony, "percentComplete"));
     for (const auto& [placement, adId] : std::vector<std::pair<const char*, std::string>> {{facebook, "fb1"}, {adColony, "ac1"}})
     {
