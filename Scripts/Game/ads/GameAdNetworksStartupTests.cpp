@@ -182,6 +182,14 @@ protected:
         return rewards;
     }
     bool Step(const std::function<void()>& step) { return harness->Step(step); }
+    // The network's live ad of a placement of its own, or null.
+    static plat::ads::FBAd* LiveAd(const std::string& placementId)
+    {
+        for (plat::ads::FBAd* each : plat::ads::FBAd::LiveAds())
+            if (each->placementId == placementId)
+                return each;
+        return nullptr;
+    }
     std::size_t RequestsTo(const std::string& path)
     {
         std::size_t count = 0;
@@ -247,7 +255,8 @@ TEST_F(GameAdNetworksStartup, TheFramedBannerTellsTheGameItsSizeAndTheActionsOfI
 // Each outside network's ad for one of the game's placements, as the ad server names it: the
 // adapter loads it, the game hears it ready, shows it over the game and hears it end; the ad
 // server hears its readiness, display, click and (for a rewarded ad) how much was watched once,
-// and the game hears the reward.
+// and the game hears the reward. A network's failure to fill makes the manager ask for the ad
+// server's passback.
 TEST_F(GameAdNetworksStartup, IronSourceZizavAdsAndVungleAdsOfTheGamesPlacementsReachTheGameThroughTheirAdapters)
 {
     const char* ironSource = AdPlacements::kP1;
@@ -328,6 +337,11 @@ TEST_F(GameAdNetworksStartup, AudienceNetworkAndAdColonyAdsOfTheGamesPlacementsR
     const char* adColony = AdPlacements::kP3;
     SetAd(facebook, NetworkAd("fb1", "interstitial", false, {{"sdk", "FBAudienceNetwork"}, {"config", {{"appId", "fb-app"}, {"zoneId", "fb-zone"}}}, {"adId", "fb1"}}));
     SetAd(adColony, NetworkAd("ac1", "interstitial", true, {{"sdk", "AdColony"}, {"config", {{"appId", "ac-app"}, {"zoneId", "z1"}}}, {"adId", "ac1"}}));
+    // An ad the network fails to fill: the ad server's passback is asked for at once.
+    const char* unfilled = AdPlacements::kP4;
+    backend::json unfilledAd = NetworkAd("fb2", "interstitial", false, {{"sdk", "FBAudienceNetwork"}, {"config", {{"appId", "fb-app"}, {"zoneId", "fb-empty"}}}});
+    unfilledAd["passback"] = "fb-fallback";
+    SetAd(unfilled, unfilledAd);
     // No ad for this one, and the time until the next may come.
     const char* empty = AdPlacements::kP2;
     SetAd(empty, backend::json {{"nextAvailableSeconds", "2"}});
@@ -336,8 +350,8 @@ TEST_F(GameAdNetworksStartup, AudienceNetworkAndAdColonyAdsOfTheGamesPlacementsR
 
     // Audience Network: the interstitial of the configured placement loads when the network
     // answers; the display goes to the ad server before the network shows it.
-    ASSERT_TRUE(FramesUntil([] { return !plat::ads::FBAd::LiveAds().empty(); }, 6000));
-    plat::ads::FBAd* ad = plat::ads::FBAd::LiveAds().front();
+    plat::ads::FBAd* ad = nullptr;
+    ASSERT_TRUE(FramesUntil([&] { return (ad = LiveAd("fb-zone")) != nullptr; }, 6000));
     EXPECT_EQ("FBInterstitialAd", ad->className);
     EXPECT_EQ("fb-zone", ad->placementId);
     ASSERT_TRUE(Step([&] { ad->Loaded(); }));
@@ -369,6 +383,15 @@ TEST_F(GameAdNetworksStartup, AudienceNetworkAndAdColonyAdsOfTheGamesPlacementsR
     EXPECT_EQ((std::vector<std::int32_t> {3, 1, 0}), FirstStatesOf(adColony, 3));
 
     EXPECT_EQ((std::vector<std::string> {"fb1"}), AdCalls("track/image", facebook, "adId"));
+    // The network's failure reaches the manager, which asks for the passback.
+    plat::ads::FBAd* failing = nullptr;
+    ASSERT_TRUE(FramesUntil([&] { return (failing = LiveAd("fb-empty")) != nullptr; }));
+    const std::size_t before = AdCalls("ad", unfilled, "pi").size();
+    ASSERT_TRUE(Step([&] { failing->Failed(1001, "No fill"); }));
+    ASSERT_TRUE(FramesUntil([&] { return AdCalls("ad", unfilled, "pi").size() > before; }, 3000));
+    EXPECT_EQ("fb-fallback", AdCalls("ad", unfilled, "pi").back());
+    EXPECT_TRUE(StatesOf(unfilled).empty()) << "never ready";
+
     // The placement without an ad asks again each time the answer's wait is over (on the player's
     // clock, which the frames advance by 1/60 s): never within 100 frames of its last request,
     // and then within the wait.
