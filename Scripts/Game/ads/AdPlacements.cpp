@@ -156,7 +156,6 @@ void LocalAdsService::ReportReward(const std::string& name, std::int32_t result,
         m_Reward(name, result, detail);
 }
 
-
 void InterstitialCooldown::Restart()
 {
     const std::int32_t configured = GameDataTable::GetValueAs<std::int32_t>(kCooldownTable, kCooldownKey);
