@@ -16,6 +16,7 @@
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Tools/Backend/Codec.h"
 #include "Tools/Backend/Settings.h"
+#include "mln/ads/AdsUtils.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,9 @@ TEST_F(GameAdNetworksStartup, IronSourceZizavAdsAndVungleAdsOfTheGamesPlacements
     ASSERT_TRUE(Step([&] { shown = AdPlacements::Show(ironSource); }));
     ASSERT_TRUE(shown);
     EXPECT_EQ("interstitial", plat::ads::IronSource::State().showing);
+    // Over the game's own screen.
+    EXPECT_NE(nullptr, plat::ads::IronSource::State().presenter);
+    EXPECT_EQ(mln::ads::AdsUtils::getRootViewController(), plat::ads::IronSource::State().presenter);
     ASSERT_TRUE(Step([] {
         plat::ads::IronSource::UserClicks();
         plat::ads::IronSource::UserCloses(false);
