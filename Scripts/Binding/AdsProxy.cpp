@@ -79,4 +79,17 @@ void AdsProxy::SetRewardResultHandler(const RewardResult& handler)
             handler(name, static_cast<std::int32_t>(result), detail);
     });
 }
+
+void AdsProxy::SetSizeChangedHandler(const SizeChanged& handler)
+{
+    m_Service->setSizeChangedHandler([handler](const std::string& name, int width, int height) {
+        if (handler)
+            handler(name, width, height);
+    });
+}
+
+void AdsProxy::SetActionInvokedHandler(const ActionInvoked& handler)
+{
+    m_Service->setActionInvokedHandler([handler](const std::string& name, const std::string& action) { return handler && handler(name, action); });
+}
 }

@@ -22,6 +22,8 @@ public:
     using Content = std::function<bool(const std::string& name, const std::string& contentType, const std::string& bytes)>;
     using StateChanged = std::function<void(const std::string& name, std::int32_t state)>;
     using RewardResult = std::function<void(const std::string& name, std::int32_t result, const std::string& detail)>;
+    using SizeChanged = std::function<void(const std::string& name, std::int32_t width, std::int32_t height)>;
+    using ActionInvoked = std::function<bool(const std::string& name, const std::string& action)>;
 
     explicit AdsProxy(const CloudSession& session);
     ~AdsProxy();
@@ -42,6 +44,9 @@ public:
     void TrackEvent(const std::string& name, std::int32_t kind, const std::string& value);
     void SetStateChangedHandler(const StateChanged& handler);
     void SetRewardResultHandler(const RewardResult& handler);
+    void SetSizeChangedHandler(const SizeChanged& handler);
+    // Adds one more: an action is offered to each in the order added until one runs it.
+    void SetActionInvokedHandler(const ActionInvoked& handler);
 
 private:
     std::unique_ptr<mln::Ads> m_Service;

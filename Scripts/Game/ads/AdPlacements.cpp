@@ -6,6 +6,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/ads/AdContentSlot.h"
+#include "Scripts/Game/ads/LevelAdPlacement.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
@@ -178,6 +179,8 @@ void AdPlacements::Initialize()
     s_Service->startSession();
     s_Service->setStateChangedHandler(&AdPlacements::OnStateChanged);
     s_Service->setRewardResultHandler(&AdPlacements::OnRewardResult);
+    s_Service->setSizeChangedHandler(&AdPlacements::OnSizeChanged);
+    s_Service->setActionInvokedHandler(&AdPlacements::OnActionInvoked);
     for (AdContentSlot*& slot : s_Slots)
         slot = plat::do2rur::New<AdContentSlot>();
     for (std::int32_t i = 0; i < 4; ++i)
@@ -191,6 +194,8 @@ void AdPlacements::Initialize()
         s_Service->addPlacement(kP5);
     if (GameConfig::get_Flag2())
         s_Service->addPlacement(kP6);
+    if (GameConfig::get_Flag11())
+        s_Service->addPlacement(kP7);
     LayoutFrame();
     s_KnownStates.clear();
     for (const char* name : {kP4, kP7, kP8, kP5, kContent[0], kContent[1], kContent[2], kContent[3], kP6, kP1, kP2, kP3})
@@ -341,6 +346,18 @@ void AdPlacements::OnRewardResult(const std::string& name, std::int32_t result, 
     TypedEvent<AdRewardResultEvent>::Send(AdRewardResultEvent {&name, result, &detail});
 }
 
+void AdPlacements::OnSizeChanged(const std::string& name, std::int32_t width, std::int32_t height)
+{
+    TypedEvent<AdSizeChangedEvent>::Send(AdSizeChangedEvent {&name, width, height});
+}
+
+bool AdPlacements::OnActionInvoked(const std::string& name, const std::string& action)
+{
+    bool handled = false;
+    TypedEvent<AdActionInvokedEvent>::Send(AdActionInvokedEvent {&name, &action, &handled});
+    return handled;
+}
+
 AdPlacements::Frame AdPlacements::LayoutFrame(float width, float height)
 {
     const float s = height / 768.0f;
@@ -358,5 +375,6 @@ void AdPlacements::LayoutFrame()
     s_Service->addPlacementNormalized(kFramed, frame.x, frame.y, frame.width, frame.height);
     // The game lays its own frame out there too.
     s_LastFrame = frame;
+    LevelAdPlacement::SetPlacementRect(frame.x, frame.y, frame.width, frame.height);
 }
 }

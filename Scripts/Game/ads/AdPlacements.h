@@ -27,6 +27,10 @@ public:
     using ContentHandler = std::function<bool(const std::string& name, const std::string& contentType, const std::string& bytes)>;
     using StateHandler = std::function<void(const std::string& name, std::int32_t state)>;
     using RewardHandler = std::function<void(const std::string& name, std::int32_t result, const std::string& detail)>;
+    // The pixels a placement's ad now takes on screen (0, 0 when it left the screen).
+    using SizeHandler = std::function<void(const std::string& name, std::int32_t width, std::int32_t height)>;
+    // An action an ad asks the game to run; true when the game ran it (the ad then goes).
+    using ActionHandler = std::function<bool(const std::string& name, const std::string& action)>;
     virtual ~AdsService() = default;
     virtual void startSession() = 0;
     virtual void addPlacement(const std::string& name) = 0;
@@ -43,6 +47,9 @@ public:
     virtual bool trackEvent(const std::string& name, std::int32_t kind, const std::string& value) = 0;
     virtual void setStateChangedHandler(StateHandler handler) = 0;
     virtual void setRewardResultHandler(RewardHandler handler) = 0;
+    // Each replaces the one set before.
+    virtual void setSizeChangedHandler(SizeHandler handler) = 0;
+    virtual void setActionInvokedHandler(ActionHandler handler) = 0;
 };
 
 // The service on this device: placements are registered and kept, with no network behind them,
@@ -71,6 +78,8 @@ public:
     bool trackEvent(const std::string& name, std::int32_t kind, const std::string& value) override;
     void setStateChangedHandler(StateHandler handler) override { m_State = std::move(handler); }
     void setRewardResultHandler(RewardHandler handler) override { m_Reward = std::move(handler); }
+    void setSizeChangedHandler(SizeHandler handler) override { m_Size = std::move(handler); }
+    void setActionInvokedHandler(ActionHandler handler) override { m_Action = std::move(handler); }
     // Reports a state of a placement, as the network would.
     void ReportState(const std::string& name, std::int32_t state);
     void ReportReward(const std::string& name, std::int32_t result, const std::string& detail);
@@ -88,6 +97,8 @@ private:
     Placement* FindMutable(const std::string& name);
     StateHandler m_State;
     RewardHandler m_Reward;
+    SizeHandler m_Size;
+    ActionHandler m_Action;
 };
 
 struct AdStateChangedEvent
@@ -101,6 +112,21 @@ struct AdRewardResultEvent
     const std::string* name;
     std::int32_t result;
     const std::string* detail;
+};
+
+struct AdSizeChangedEvent
+{
+    const std::string* name;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// A listener that runs the action sets `*handled`; the ad goes only then.
+struct AdActionInvokedEvent
+{
+    const std::string* name;
+    const std::string* action;
+    bool* handled;
 };
 
 // The next interstitial is allowed a remotely configured number of seconds after the last one
@@ -155,6 +181,8 @@ public:
     static std::int32_t GetImpressions(const std::string& name);
     static void OnStateChanged(const std::string& name, std::int32_t state);
     static void OnRewardResult(const std::string& name, std::int32_t result, const std::string& detail);
+    static void OnSizeChanged(const std::string& name, std::int32_t width, std::int32_t height);
+    static bool OnActionInvoked(const std::string& name, const std::string& action);
     // The pictures the four content placements delivered; null until one was loaded, and while
     // there is no service.
     static ZizavEngine::Texture2D* Content1() { return Content(0); }

@@ -259,8 +259,21 @@ public:
     }
     void setStateChangedHandler(StateHandler handler) override { m_Proxy.SetStateChangedHandler(handler); }
     void setRewardResultHandler(RewardHandler handler) override { m_Proxy.SetRewardResultHandler(handler); }
+    void setSizeChangedHandler(SizeHandler handler) override { m_Proxy.SetSizeChangedHandler(handler); }
+    // The SDK keeps every action handler it is given: it is given one, which asks the game's
+    // latest.
+    void setActionInvokedHandler(ActionHandler handler) override
+    {
+        m_Action = std::move(handler);
+        if (!m_ActionInstalled)
+            m_Proxy.SetActionInvokedHandler([this](const std::string& name, const std::string& action) { return m_Action && m_Action(name, action); });
+        m_ActionInstalled = true;
+    }
 
 private:
+    // Before the proxy: its service calls the action handler until it goes.
+    ActionHandler m_Action;
+    bool m_ActionInstalled = false;
     MlnBinding::AdsProxy m_Proxy;
 };
 
