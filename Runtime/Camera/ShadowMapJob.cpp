@@ -4,8 +4,11 @@
 #include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -163,6 +166,38 @@ ShadowMapJobHeader::~ShadowMapJobHeader()
     light->Release();
 }
 
+void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNodeListCount], const ShadowCasterLists& casters, const SharedLightData& light)
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    Camera* camera = nullptr;
+    bool cameraKnown = false;
+    dynamic_array<Renderer*> renderers(kMemTempAlloc);
+    for (int type = 0; type < GlobalCallbacks::kRendererShadowCasterTypes; ++type)
+    {
+        auto& array = callbacks.rendererShadowCasters[type];
+        if (array.GetCount() == 0)
+            continue;
+        renderers.clear();
+        for (int list = 0; list < kSceneNodeListCount; ++list)
+        {
+            if (lists[list].nodes == nullptr)
+                continue;
+            for (const int32_t index : casters.indices[list])
+            {
+                Renderer* renderer = lists[list].nodes[index].renderer;
+                if (renderer != nullptr && (renderer->GetRendererType() & 0x3F) == type)
+                    renderers.push_back(renderer);
+            }
+        }
+        if (!cameraKnown)
+        {
+            camera = GetRenderManager().GetCurrentCamera();
+            cameraKnown = true;
+        }
+        array.Invoke(renderers.data(), int(renderers.size()), camera, light.worldToLight);
+    }
+}
+
 ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLightRecord& record, const ShadowCasterLists& casters,
     const ShadowMapPrepareInput& input)
 {
@@ -170,6 +205,8 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLig
         input.caps == nullptr)
         return nullptr;
     SharedLightData& light = *record.state;
+    GlobalCallbacks::Get().shadowCasters.Invoke(casters, visible.sceneLists);
+    InvokeShadowCasterRendererCallbacks(visible.sceneLists, casters, light);
     const QualitySetting& quality = *input.quality;
     const ShadowCullData& data = *input.cullData;
     ShadowMapJobHeader* header = new ShadowMapJobHeader(light, data);
