@@ -438,6 +438,8 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
     device.SetViewMatrix(Matrix4x4f::identity);
     device.SetWorldMatrix(Matrix4x4f::identity);
     material->SetTexture(ShaderLab::GetPropertyID("_ShadowMapTexture"), map.texture->GetInstanceID());
+    if (map.light != nullptr)
+        ExecuteLightCommandBuffers(*map.light, kLightEventBeforeScreenspaceMask, kShadowMapPassAll);
 
     Shader& shader = *material->GetShader();
     // Every pass here finds the surface through the inverse projection; a camera with an
@@ -466,6 +468,8 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
         device.ImmediateEnd();
     }
     global = savedKeywords;
+    if (map.light != nullptr)
+        ExecuteLightCommandBuffers(*map.light, kLightEventAfterScreenspaceMask, kShadowMapPassAll);
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
     return mask;
@@ -601,11 +605,12 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
     {
         ShadowPassScope pass(device, kKeywordShadowsDepth);
         pass.BeginTarget(width, height);
+        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMap, kShadowMapPassDirectionalAll);
         const int columns = header->tileColumns;
         for (int k = 0; k < out.splits.cascadeCount; ++k)
         {
             const DirectionalShadowSplit& split = out.cascades[k];
-            if (!split.valid || out.cascadeCasterCounts[k] == 0)
+            if (!split.valid)
                 continue;
             const RectInt tile {(k % columns) * header->tileWidth, (k / columns) * header->tileHeight, header->tileWidth, header->tileHeight};
             device.SetViewport(tile);
@@ -620,10 +625,14 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
                 DirectionalShadowBias(header->bias, split.projection.Get(2, 2), header->normalBias, split.texelSizeX, split.texelSizeY,
                     softFiltering));
             device.GetBuiltinParamValues().dirty = 1;
-            out.casterDraws += DrawShadowScratches(device, *header, scratches, k);
+            ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMapPass, DirectionalCascadePass(k));
+            if (out.cascadeCasterCounts[k] != 0)
+                out.casterDraws += DrawShadowScratches(device, *header, scratches, k);
+            ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMapPass, DirectionalCascadePass(k));
             if (single)
                 device.DisableScissor();
         }
+        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMap, kShadowMapPassDirectionalAll);
     }
     ReleaseShadowScratches(scratches);
     header->Release();
@@ -857,11 +866,16 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
         if (!RenderTexture::SetActive(texture, 0, face))
             continue;
         pass.BeginTarget(size, size);
+        if (face == 0)
+            ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMap, kShadowMapPassPointAll);
         device.SetProjectionMatrix(header->cube.projection);
         device.SetViewMatrix(header->cube.views[face]);
+        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMapPass, 1u << face);
         // Each face's chunks draw the casters inside its four side planes.
         map.casterDraws += DrawShadowScratches(device, *header, scratches, face);
+        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMapPass, 1u << face);
     }
+    ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMap, kShadowMapPassPointAll);
     device.SetUserBackfaceMode(savedBackface);
     ReleaseShadowScratches(scratches);
     header->Release();
@@ -918,12 +932,16 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     {
         ShadowPassScope pass(device, kKeywordShadowsDepth);
         pass.BeginTarget(size, size);
+        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMap, kShadowMapPassSpot);
         device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, header->spot.projection));
         device.SetViewMatrix(header->spot.view);
         PutVector(device.GetBuiltinParamValues(), "zizav_LightShadowBias",
             LocalShadowBias(header->bias, GetGraphicsCaps().usesGLStyleClipSpace, header->reversedDepth));
         device.GetBuiltinParamValues().dirty = 1;
+        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMapPass, kShadowMapPassSpot);
         map.casterDraws = DrawShadowScratches(device, *header, scratches, 0);
+        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMapPass, kShadowMapPassSpot);
+        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMap, kShadowMapPassSpot);
     }
     ReleaseShadowScratches(scratches);
     header->Release();

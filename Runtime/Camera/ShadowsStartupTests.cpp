@@ -3,7 +3,8 @@
 // the ground shows only what the light does not give; hard, half-strength and soft shadows, the
 // split distances of two and four cascades, the shadow in each of four cascades with the screen
 // multisampled on ES 3, the shadow collected over the screen on a tier with cascaded maps (and
-// the collector switched off), a spot light's shadow and a point light's cube of shadows, forward
+// the collector switched off), a spot light's shadow and a point light's cube of shadows, the
+// lights' command buffers at their shadow events, forward
 // and deferred, the
 // quality level's shadow distance, and shadows
 // switched off by the quality level or missing on the device. Runs in a process of its own (the
@@ -15,6 +16,7 @@
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ShadowMapJob.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
@@ -67,6 +70,41 @@ uint32_t CrateTimes(float scale)
 }
 
 // The first quality level that matches.
+std::vector<int> s_LightEvents;
+void RecordLightEvent(int id)
+{
+    s_LightEvents.push_back(id);
+}
+
+// A command buffer on the light that reports id when it runs at the event for the mask's passes.
+void AddLightReporter(Light& light, int event, uint32_t mask, int id)
+{
+    RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Light events");
+    const PluginEventBlock block {&RecordLightEvent, id};
+    buffer->AppendCommand(kRenderCommandIssuePluginEvent, &block, sizeof(block));
+    light.AddCommandBuffer(event, *buffer, mask);
+    buffer->Release();
+}
+
+// Whether the recorded events are one or more renders' worth of the expected ones.
+bool RepeatsOf(const std::vector<int>& recorded, const std::vector<int>& once)
+{
+    if (recorded.empty() || recorded.size() % once.size() != 0)
+        return false;
+    for (size_t i = 0; i < recorded.size(); ++i)
+        if (recorded[i] != once[i % once.size()])
+            return false;
+    return true;
+}
+
+std::string EventList(const std::vector<int>& events)
+{
+    std::string text;
+    for (int e : events)
+        text += std::to_string(e) + " ";
+    return text;
+}
+
 int FindQuality(const QualitySettings& quality, bool (*matches)(const QualitySetting&))
 {
     for (size_t i = 0; i < quality.GetLevels().size(); ++i)
@@ -348,6 +386,26 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
                 expect(lit1, lambert, (std::string("lit ground, cascade ") + std::to_string(k)).c_str());
             }
             edited.shadowCascade4Split = savedSplit;
+
+            // The sun's command buffers run around its map (0, 1), around each cascade's pass
+            // (4, 5) where their pass mask holds its bit, and around the screen-space mask (2, 3).
+            AddLightReporter(sun, kLightEventBeforeShadowMap, kShadowMapPassAll, 100);
+            AddLightReporter(sun, kLightEventBeforeShadowMapPass, kShadowMapPassAll, 104);
+            AddLightReporter(sun, kLightEventBeforeShadowMapPass, DirectionalCascadePass(2), 204);
+            AddLightReporter(sun, kLightEventBeforeShadowMapPass, kShadowMapPassSpot, 304);
+            AddLightReporter(sun, kLightEventAfterShadowMapPass, kShadowMapPassDirectionalAll, 105);
+            AddLightReporter(sun, kLightEventAfterShadowMap, kShadowMapPassAll, 101);
+            AddLightReporter(sun, kLightEventBeforeScreenspaceMask, kShadowMapPassAll, 102);
+            AddLightReporter(sun, kLightEventAfterScreenspaceMask, kShadowMapPassAll, 103);
+            EXPECT_EQ(8, sun.GetCommandBufferCount());
+            s_LightEvents.clear();
+            ASSERT_TRUE(harness.Frames(1));
+            const std::vector<int> cascadeEvents = {100, 104, 105, 104, 105, 104, 204, 105, 104, 105, 101, 102, 103};
+            EXPECT_TRUE(RepeatsOf(s_LightEvents, cascadeEvents)) << EventList(s_LightEvents);
+            sun.RemoveAllCommandBuffers();
+            s_LightEvents.clear();
+            ASSERT_TRUE(harness.Frames(1));
+            EXPECT_TRUE(s_LightEvents.empty()) << EventList(s_LightEvents);
         }
         // A hard light is collected by pass 0 and keeps its shape and half its light at half
         // strength.
@@ -433,7 +491,16 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             const Vector3f inShadow(centre.x + 2.0f, groundTop, centre.z);
             const Vector3f litBefore(centre.x - 1.5f, groundTop, centre.z);
             const Vector3f litAfter(centre.x + 5.0f, groundTop, centre.z);
+            // A spot light's map is one pass: a buffer for cascades or faces does not run.
+            AddLightReporter(spot, kLightEventBeforeShadowMap, kShadowMapPassAll, 100);
+            AddLightReporter(spot, kLightEventBeforeShadowMapPass, kShadowMapPassSpot, 104);
+            AddLightReporter(spot, kLightEventBeforeShadowMapPass, kShadowMapPassDirectionalAll | kShadowMapPassPointAll, 304);
+            AddLightReporter(spot, kLightEventAfterShadowMapPass, kShadowMapPassAll, 105);
+            AddLightReporter(spot, kLightEventAfterShadowMap, kShadowMapPassSpot, 101);
+            s_LightEvents.clear();
             ASSERT_TRUE(harness.Frames(1));
+            EXPECT_TRUE(RepeatsOf(s_LightEvents, {100, 104, 105, 101})) << EventList(s_LightEvents);
+            spot.RemoveAllCommandBuffers();
             const ForwardShadowStats spotted = GetLastForwardShadowStats();
             EXPECT_EQ(1, spotted.spotMaps);
             EXPECT_GE(spotted.spotCasterCount, 4);
@@ -467,7 +534,17 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             lamp.SetShadowType(1);
             lamp.SetMatricesFromTransform(at);
             lamp.SetEnabled(true);
+            // Its command buffers: event 0 once, 4 and 5 per face with its bit, a face's own once.
+            AddLightReporter(lamp, kLightEventBeforeShadowMap, kShadowMapPassAll, 100);
+            AddLightReporter(lamp, kLightEventBeforeShadowMapPass, kShadowMapPassPointAll, 104);
+            AddLightReporter(lamp, kLightEventBeforeShadowMapPass, 1u << 3, 304);
+            AddLightReporter(lamp, kLightEventAfterShadowMapPass, kShadowMapPassAll, 105);
+            AddLightReporter(lamp, kLightEventAfterShadowMap, kShadowMapPassPointAll, 101);
+            s_LightEvents.clear();
             ASSERT_TRUE(harness.Frames(1));
+            const std::vector<int> faceEvents = {100, 104, 105, 104, 105, 104, 105, 104, 304, 105, 104, 105, 104, 105, 101};
+            EXPECT_TRUE(RepeatsOf(s_LightEvents, faceEvents)) << EventList(s_LightEvents);
+            lamp.RemoveAllCommandBuffers();
             const ForwardShadowStats cubed = GetLastForwardShadowStats();
             EXPECT_EQ(1, cubed.pointMaps);
             EXPECT_EQ(0, cubed.spotMaps);
