@@ -12,7 +12,9 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 
 #include <algorithm>
@@ -341,7 +343,6 @@ constexpr int kShadowCastingTwoSided = 2;
 int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMapJobHeader& header, const ShadowCasterRecord* casters, int casterCount,
     const uint32_t* explicitMasks, bool enableDynamicBatching, int* deviceDraws)
 {
-    static_cast<void>(enableDynamicBatching);
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const RenderNodeQueue& queue = header.renderNodes;
@@ -376,10 +377,14 @@ int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMa
         return a.caster != b.caster ? a.caster < b.caster : a.part < b.part;
     });
     device.SetGlobalDepthBias(1.0f, 1.0f);
+    // Through the batcher: consecutive casters of one pass go as one dynamic batch, or as
+    // instances where the material and the caster pass allow it.
+    DrawBatcher batcher;
+    batcher.Begin(device, ShaderLab::GetGlobalShaderKeywords(), queue, enableDynamicBatching, true);
     const Material* lastMaterial = nullptr;
     const Shader* lastShader = nullptr;
-    int lastPass = -1, lastSubShader = -1, channels = -1, lastCull = -2;
-    int draws = 0;
+    int lastPass = -1, lastSubShader = -1, lastCull = -2;
+    bool usable = false, lastMirrored = false;
     for (const ShadowDrawItem& item : items)
     {
         const ShadowCasterRecord& caster = casters[item.caster];
@@ -388,25 +393,37 @@ int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMa
         const int cull = ((node.rendererFlags >> 6) & 3) == kShadowCastingTwoSided ? 0 : -1;
         if (cull != lastCull)
         {
+            batcher.Flush();
             device.SetForceCullMode(cull);
             lastCull = cull;
         }
+        if (node.IsMirrored() != lastMirrored)
+        {
+            batcher.Flush();
+            DrawBatcher::SetMirroredSign(device, node.IsMirrored());
+            lastMirrored = node.IsMirrored();
+        }
         if (part.material != lastMaterial || part.shader != lastShader || part.passIndex != lastPass || part.subShaderIndex != lastSubShader)
         {
+            batcher.Flush();
             int passIndex = 0;
             ShaderLab::Pass* pass = part.shader->GetShadowCasterPassToUse(part.subShaderIndex, &passIndex);
-            channels = pass != nullptr ? part.material->SetPassOf(*pass, part.shader) : -1;
+            usable = pass != nullptr && part.material != nullptr;
+            if (usable)
+                batcher.ApplyPassOf(*part.material, *pass, part.shader, part.material->GetEnableInstancingVariants() ? uint32_t(kDrawBatcherInstancing) : 0u, false);
+            usable = usable && batcher.GetPassChannels() >= 0;
             lastMaterial = part.material;
             lastShader = part.shader;
             lastPass = part.passIndex;
             lastSubShader = part.subShaderIndex;
         }
-        if (channels < 0 || node.draw.single == nullptr)
+        if (!usable || node.draw.single == nullptr)
             continue;
-        DrawBatcher::SetMirroredSign(device, node.IsMirrored());
-        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-        draws += node.draw.single(device, queue, caster.nodeIndex, uint32_t(channels), part.materialSlot);
+        batcher.Add(RenderNodeItem {caster.nodeIndex, part.materialSlot});
     }
+    batcher.Flush();
+    ShaderLab::GetGlobalShaderKeywords().Disable(kKeywordInstancingOn);
+    const int draws = batcher.GetDrawCount();
     DrawBatcher::SetMirroredSign(device, false);
     device.SetWorldMatrix(savedWorld);
     device.SetViewMatrix(savedView);

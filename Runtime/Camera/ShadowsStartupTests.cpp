@@ -550,6 +550,9 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             EXPECT_EQ(0, cubed.spotMaps);
             EXPECT_GE(cubed.pointCasterCount, 4);
             EXPECT_GT(cubed.pointCasterDraws, cubed.pointCasterCount);
+            // The crates of one mesh and material go in dynamic batches: fewer device draws.
+            EXPECT_GT(cubed.pointCasterDeviceDraws, 0);
+            EXPECT_LT(cubed.pointCasterDeviceDraws, cubed.pointCasterDraws);
             EXPECT_GE(cubed.pointSize, 16);
             EXPECT_EQ(ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint), cubed.pointFormat);
             EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the point light's shadow: " << frameprobe::PixelHex(probe(inShadow));
