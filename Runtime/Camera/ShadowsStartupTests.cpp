@@ -4,7 +4,7 @@
 // split distances of two and four cascades, the shadow in each of four cascades with the screen
 // multisampled on ES 3, the shadow collected over the screen on a tier with cascaded maps (and
 // the collector switched off), a spot light's shadow and a point light's cube of shadows, the
-// lights' command buffers at their shadow events, forward
+// lights' command buffers at their shadow events, casters drawn as instances, forward
 // and deferred, the
 // quality level's shadow distance, and shadows
 // switched off by the quality level or missing on the device. Runs in a process of its own (the
@@ -30,12 +30,14 @@
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -211,6 +213,39 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         // A tier without cascaded maps samples the map in the receivers.
         EXPECT_FALSE(hard.screenSpace);
         EXPECT_FLOAT_EQ(std::min(saved.shadowDistance, camera->GetFar()), hard.splitDistances[1]);
+
+        // Without dynamic batching each crate casts in a draw of its own; in the instanced crate
+        // material the stack casts as instances where the device draws them (one draw for the
+        // crates), and throws the same shadow.
+        {
+            BuildSettings* build = GetBuildSettingsPtr();
+            ASSERT_NE(nullptr, build);
+            const uint8_t savedBatching = build->flags[10];
+            build->flags[10] = 0;
+            ASSERT_TRUE(harness.Frames(1));
+            const ForwardShadowStats unbatched = GetLastForwardShadowStats();
+            EXPECT_EQ(hard.casterDraws, unbatched.casterDraws);
+            EXPECT_EQ(unbatched.casterDraws, unbatched.casterDeviceDraws);
+            Material* instanced = FindMaterial(Manifest::Materials::kInstancedCrate);
+            ASSERT_NE(nullptr, instanced);
+            ASSERT_TRUE(instanced->GetEnableInstancingVariants());
+            for (const char* crate : Garage::kCrates)
+                RendererSetMaterial(*FindSceneRoot(crate)->QueryComponent<MeshRenderer>(), instanced);
+            ASSERT_TRUE(harness.Frames(1));
+            const ForwardShadowStats instances = GetLastForwardShadowStats();
+            EXPECT_EQ(hard.casterDraws, instances.casterDraws);
+            const int crates = int(sizeof(Garage::kCrates) / sizeof(Garage::kCrates[0]));
+            if (IsInstancingSupported())
+                EXPECT_EQ(unbatched.casterDeviceDraws - (crates - 1), instances.casterDeviceDraws);
+            else
+                EXPECT_EQ(unbatched.casterDeviceDraws, instances.casterDeviceDraws);
+            expect(shadowed, 0.0f, "ground in the stack's shadow, instanced casters");
+            expect(lit1, lambert, "lit ground, instanced casters");
+            for (const char* crate : Garage::kCrates)
+                RendererSetMaterial(*FindSceneRoot(crate)->QueryComponent<MeshRenderer>(), lit);
+            build->flags[10] = savedBatching;
+            ASSERT_TRUE(harness.Frames(1));
+        }
 
         // With one cascade the lit shader's base pass draws a variant that takes the map's
         // coordinate from its vertices (the pixels above came from it).
