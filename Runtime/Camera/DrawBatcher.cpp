@@ -186,40 +186,19 @@ void DrawBatcher::Add(const RenderNodeItem& item)
     key.words[0] = node.draw.batchWords[0];
     key.words[1] = node.draw.batchWords[1];
     // Instances take their own values; other batches share one set-up of the node's sheet.
-    key.properties = m_Instancing ? nullptr : OwnProperties(node);
+    const ShaderPropertySheet* own = OwnProperties(node);
+    key.properties = m_Instancing ? nullptr : own;
     bool joins = key == m_Key;
-    if (m_Instancing)
-    {
-        // A renderer's own block joins the instances while its values fit the layout.
-        const InstancedBatchDraw draw {OwnProperties(node), OwnProperties(node)};
-        if (m_Pending.empty())
-        {
-            m_InstancedBatch.flags = uint8_t((m_PassFlags & 0x0F) | kInstancedBatchBlockFits);
-            m_InstancedBatch.materialState = draw.materialState;
-            m_InstancedBatch.instancingSlot = m_InstancingProps.CanInstance() ? 0 : -1;
-            m_InstancedBatch.layout = &m_InstancingProps;
-            m_InstancedBatch.lastBlock = draw.block;
-            if (draw.block != nullptr && !m_InstancingProps.IsPropertyBlockCompatible(*draw.block))
-                m_InstancedBatch.flags &= uint8_t(~kInstancedBatchBlockFits);
-        }
-        else if (joins)
-            joins = GetInstancingBatchBreakCause(m_InstancedBatch, draw, uint32_t((m_PassFlags >> kPassBatchingModeShift) & 3) << 1) == 0;
-    }
+    // A renderer's own block joins the instances while its values fit the layout.
+    if (m_Instancing && joins && !m_Pending.empty())
+        joins = GetInstancingBatchBreakCause(m_InstancedBatch, InstancedBatchDraw {own, own}, uint32_t((m_PassFlags >> kPassBatchingModeShift) & 3) << 1) == 0;
     if (!joins)
     {
         Flush();
         m_Key = key;
-        if (m_Instancing)
-        {
-            // The draw starts the next batch.
-            const ShaderPropertySheet* own = OwnProperties(node);
-            m_InstancedBatch.flags = uint8_t((m_PassFlags & 0x0F) | kInstancedBatchBlockFits);
-            m_InstancedBatch.materialState = own;
-            m_InstancedBatch.lastBlock = own;
-            if (own != nullptr && !m_InstancingProps.IsPropertyBlockCompatible(*own))
-                m_InstancedBatch.flags &= uint8_t(~kInstancedBatchBlockFits);
-        }
     }
+    if (m_Instancing && m_Pending.empty())
+        StartInstancedBatch(own);
     if (!m_Instancing)
     {
         const int mode = (m_PassFlags >> kPassBatchingModeShift) & 3;
@@ -236,6 +215,17 @@ void DrawBatcher::Add(const RenderNodeItem& item)
     if (m_Pending.empty())
         m_CurrentQueue = QueueOf(item);
     m_Pending.push_back(item);
+}
+
+void DrawBatcher::StartInstancedBatch(const ShaderPropertySheet* own)
+{
+    m_InstancedBatch.flags = uint8_t(m_PassFlags & 0x0F);
+    if (own == nullptr || m_InstancingProps.IsPropertyBlockCompatible(*own))
+        m_InstancedBatch.flags |= kInstancedBatchBlockFits;
+    m_InstancedBatch.materialState = own;
+    m_InstancedBatch.instancingSlot = m_InstancingProps.CanInstance() ? 0 : -1;
+    m_InstancedBatch.layout = &m_InstancingProps;
+    m_InstancedBatch.lastBlock = own;
 }
 
 void DrawBatcher::Submit(const RenderNodeItem* items, int count)

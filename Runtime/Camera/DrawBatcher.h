@@ -127,6 +127,8 @@ private:
     void SetUpPass(Material& material, bool instancingUsable, uint32_t options, bool noBatching);
     void ApplyPerDrawSheet();
     void Submit(const RenderNodeItem* items, int count);
+    // The instanced batch the next draw starts, with the node's own block.
+    void StartInstancedBatch(const ShaderPropertySheet* own);
     int QueueOf(const RenderNodeItem& item) const;
 
     GfxDevice* m_Device = nullptr;
