@@ -22,6 +22,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
 uniform highp mat4 zizav_WorldToLight;
+#ifdef SPOT
+uniform highp sampler2D _LightTexture0;
+#endif
 layout(location = 0) out mediump vec4 SV_Target0;
 #if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
 uniform highp vec4 _LightShadowData;
@@ -108,7 +111,9 @@ void main()
 #endif
 #ifdef SPOT
     highp vec4 lightCoord = zizav_WorldToLight * vec4(world, 1.0);
-    atten *= (lightCoord.z > 0.0 && length(lightCoord.xy / lightCoord.w) < 0.5) ? 1.0 : 0.0;
+    // Inside the cone, through the light's cookie (its own, else the soft default spot).
+    highp vec2 conePoint = lightCoord.xy / lightCoord.w;
+    atten *= (lightCoord.z > 0.0 && length(conePoint) < 0.5) ? texture(_LightTexture0, conePoint + 0.5).w : 0.0;
 #endif
 #if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     atten *= LightShadow(world);

@@ -1,8 +1,18 @@
 #version 300 es
 // Writes only depth: the object's shadow caster and depth pass. For a point light's cube
 // (SHADOWS_CUBE) it writes the light's distance over its range, encoded in the four colour bytes.
+// Drawn instanced (INSTANCING_ON), each instance reads its matrix from the instancing array, from
+// the draw's first instance on.
 #ifdef VERTEX
+#ifdef INSTANCING_ON
+layout(std140) uniform ZizavInstancing_Props
+{
+    highp mat4 zizav_ObjectToWorldArray[64];
+};
+uniform highp float zizav_BaseInstanceID;
+#else
 uniform highp mat4 zizav_ObjectToWorld;
+#endif
 uniform highp mat4 zizav_MatrixVP;
 in highp vec4 in_POSITION0;
 #ifdef SHADOWS_CUBE
@@ -10,7 +20,11 @@ out highp vec3 vs_WORLD0;
 #endif
 void main()
 {
+#ifdef INSTANCING_ON
+    highp vec4 world = zizav_ObjectToWorldArray[int(zizav_BaseInstanceID) + gl_InstanceID] * vec4(in_POSITION0.xyz, 1.0);
+#else
     highp vec4 world = zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
+#endif
 #ifdef SHADOWS_CUBE
     vs_WORLD0 = world.xyz;
 #endif

@@ -21,6 +21,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
 uniform highp mat4 zizav_WorldToLight;
+#ifdef SPOT
+uniform highp sampler2D _LightTexture0;
+#endif
 layout(location = 0) out mediump vec4 SV_Target0;
 highp float Falloff(highp float d)
 {
@@ -42,7 +45,9 @@ void main()
 #endif
 #ifdef SPOT
     highp vec4 lightCoord = zizav_WorldToLight * vec4(world, 1.0);
-    atten *= (lightCoord.z > 0.0 && length(lightCoord.xy / lightCoord.w) < 0.5) ? 1.0 : 0.0;
+    // Inside the cone, through the light's cookie (its own, else the soft default spot).
+    highp vec2 conePoint = lightCoord.xy / lightCoord.w;
+    atten *= (lightCoord.z > 0.0 && length(conePoint) < 0.5) ? texture(_LightTexture0, conePoint + 0.5).w : 0.0;
 #endif
     mediump vec3 light = _LightColor.rgb * (max(0.0, dot(n, normalize(toLight))) * atten);
 #ifdef ZIZAV_HDR_ON

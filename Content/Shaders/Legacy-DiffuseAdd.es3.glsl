@@ -68,7 +68,7 @@ mediump float PointShadowAttenuation(highp vec3 world)
     return length(v) * _LightPositionRange.w - 0.01 > stored ? _LightShadowData.x : 1.0;
 }
 #endif
-#ifdef DIRECTIONAL_COOKIE
+#if defined(DIRECTIONAL_COOKIE) || defined(SPOT)
 uniform highp sampler2D _LightTexture0;
 #endif
 #ifdef POINT_COOKIE
@@ -95,8 +95,10 @@ void main()
     atten = texture(_LightTexture0, (zizav_WorldToLight * vec4(vs_WORLD0, 1.0)).xy).w;
 #endif
 #ifdef SPOT
-    // Inside the cone: in front of the light and within its projected circle.
-    atten *= (lightCoord.z > 0.0 && length(lightCoord.xy / lightCoord.w) < 0.5) ? 1.0 : 0.0;
+    // Inside the cone (in front of the light, within its projected circle, whatever the
+    // cookie's wrap mode), through its cookie (its own, else the soft default spot).
+    highp vec2 conePoint = lightCoord.xy / lightCoord.w;
+    atten *= (lightCoord.z > 0.0 && length(conePoint) < 0.5) ? texture(_LightTexture0, conePoint + 0.5).w : 0.0;
 #endif
 #if defined(SPOT) && defined(SHADOWS_DEPTH)
     atten *= SpotShadowAttenuation(vs_WORLD0);

@@ -8,7 +8,9 @@
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -1333,6 +1335,10 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     // A stereo render keeps its maps for the other eye.
     if (!m_RendersStereoEyes)
         m_ShadowMapCache->Release();
+    // The temporaries of the visible lights' command buffers, then the camera's own.
+    for (const ActiveLightRecord& light : visible.activeLights.records)
+        if (light.state != nullptr)
+            CleanupLightCommandBuffers(*light.state);
     if (m_CommandBuffers != nullptr)
         m_CommandBuffers->CleanupCommandBuffers();
     // What was queued for this camera was for this render only.

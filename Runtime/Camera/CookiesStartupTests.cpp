@@ -3,7 +3,8 @@
 // cookie is opaque the ground has both lights, where it is clear only the sun; without its cookie
 // the second light lights the whole ground, and as the main light its cookie shapes the base
 // pass the same way; a point light's cube cookie lights the ground below
-// it only while its downward face is opaque. Runs in a process of its own (the engine starts
+// it only while its downward face is opaque; a spot light's cone shows the soft default spot or
+// its own cookie. Runs in a process of its own (the engine starts
 // once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Cookies.h"
@@ -28,6 +29,8 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -163,6 +166,38 @@ TEST(CookiesStartup, ALightsCookieShapesTheLightItGivesTheGround)
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_TRUE(NearPixel(sunOnly, probe(below), 2, false)) << PixelHex(probe(below)) << " for " << PixelHex(sunOnly);
         lamp.SetEnabled(false);
+
+        // A spot light straight down over the ground: without a cookie of its own the soft
+        // default spot lights its cone brightest in the middle and less halfway out; through the
+        // stripes it lights only the cone's opaque half, and nothing outside the cone either way.
+        Light spot;
+        StraightDown(spot, 0.6f);
+        spot.SetType(kLightSpot);
+        spot.SetRange(8.0f);
+        spot.SetSpotAngle(60.0f);
+        const float height = 2.0f;
+        Matrix4x4f spotAt = spot.GetState().lightToWorld;
+        spotAt.SetPosition(below + Vector3f(0, height, 0));
+        spot.SetMatricesFromTransform(spotAt);
+        spot.SetEnabled(true);
+        // The cone's radius on the ground, and points a quarter of its width to each side of the
+        // middle along the light's x axis (the cookie's u).
+        const float coneRadius = height * std::tan(30.0f * 3.14159265f / 180.0f);
+        const Vector3f lightX = spot.GetState().lightToWorld.MultiplyVector3(Vector3f(1, 0, 0));
+        const Vector3f towardOpaque = below - lightX * (coneRadius * 0.5f), towardClear = below + lightX * (coneRadius * 0.5f);
+        const Vector3f outside = below + lightX * (coneRadius * 1.3f);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t softMiddle = probe(below), softHalfway = probe(towardClear);
+        EXPECT_FALSE(NearPixel(softMiddle, softHalfway, 8, false)) << PixelHex(softMiddle) << " " << PixelHex(softHalfway);
+        EXPECT_FALSE(NearPixel(sunOnly, softHalfway, 4, false)) << PixelHex(softHalfway);
+        EXPECT_TRUE(NearPixel(sunOnly, probe(outside), 2, false)) << PixelHex(probe(outside)) << " for " << PixelHex(sunOnly);
+        spot.SetCookie(cookie);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t stripedOpaque = probe(towardOpaque);
+        EXPECT_FALSE(NearPixel(sunOnly, stripedOpaque, 8, false)) << PixelHex(stripedOpaque);
+        EXPECT_TRUE(NearPixel(sunOnly, probe(towardClear), 2, false)) << PixelHex(probe(towardClear)) << " for " << PixelHex(sunOnly);
+        EXPECT_TRUE(NearPixel(sunOnly, probe(outside), 2, false)) << PixelHex(probe(outside)) << " for " << PixelHex(sunOnly);
+        spot.SetEnabled(false);
         EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
 
         striped.SetEnabled(false);

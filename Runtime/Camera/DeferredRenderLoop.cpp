@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -221,6 +222,12 @@ void SetLightValues(const SharedLightData& light, Material& material)
     if (light.type == kLightSpot)
         GetLightMatrix(light, worldToLight);
     globals.SetMatrix(ShaderLab::GetPropertyID("zizav_WorldToLight"), worldToLight.GetPtr());
+    // A spot light's cone shows its cookie: its own, else the render settings' spot cookie.
+    if (light.type == kLightSpot)
+    {
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        BindForwardLightCookie(light, globals, settings != nullptr ? static_cast<Texture2D*>(settings->m_SpotCookie) : nullptr, nullptr);
+    }
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     SetupLightKeywords(light, keywords);
     static_cast<void>(material);

@@ -38,6 +38,23 @@ const ShaderPropertySheet* OwnProperties(const RenderNode& node)
 }
 }
 
+int GetInstancingBatchBreakCause(InstancedBatchState& batch, const InstancedBatchDraw& draw, uint32_t drawFlags)
+{
+    if ((batch.flags & 1) != 0 && ((batch.flags >> 2) & 3u) != ((drawFlags >> 1) & 3u))
+        return 1;
+    if (draw.materialState == batch.materialState)
+        return 0;
+    if (batch.instancingSlot == -1)
+        return 12;
+    if (draw.block == batch.lastBlock)
+        return (batch.flags & kInstancedBatchBlockFits) != 0 ? 0 : 13;
+    const bool fittedBefore = (batch.flags & kInstancedBatchBlockFits) != 0;
+    const bool fits = draw.block == nullptr || batch.layout == nullptr || batch.layout->IsPropertyBlockCompatible(*draw.block);
+    batch.lastBlock = draw.block;
+    batch.flags = uint8_t(fits ? (batch.flags | kInstancedBatchBlockFits) : (batch.flags & ~kInstancedBatchBlockFits));
+    return fits && fittedBefore ? 0 : 13;
+}
+
 DrawBatcher::DrawBatcher()
     : m_PerDraw(kMemTempAlloc)
     , m_Pending(kMemTempAlloc)
@@ -59,15 +76,20 @@ void DrawBatcher::Begin(GfxDevice& device, ShaderKeywordSet& keywords, const Ren
     m_PassFlags = 0;
     m_CurrentQueue = 0;
     m_Material = nullptr;
+    m_OtherPass = nullptr;
+    m_OtherShader = nullptr;
     m_Instancing = false;
     m_InstancingAsked = false;
     m_InstancingProps.Reset();
+    m_InstancedBatch = InstancedBatchState();
     m_Draws = 0;
 }
 
 int DrawBatcher::SetPass(const ShaderPropertySheet* properties, const GpuProgramParameters* stages[6])
 {
     m_PassProperties = properties;
+    if (m_OtherPass != nullptr)
+        return m_Material->SetPassOf(*m_OtherPass, m_OtherShader, stages, properties);
     return m_Material->SetPass(m_PassIndex, m_SubShaderIndex, m_Grabs, stages, properties);
 }
 
@@ -76,9 +98,27 @@ void DrawBatcher::ApplyPass(Material& material, int subShaderIndex, int passInde
     m_Material = &material;
     m_SubShaderIndex = subShaderIndex;
     m_PassIndex = passIndex;
+    m_OtherPass = nullptr;
+    m_OtherShader = nullptr;
     m_Grabs = grabs;
+    SetUpPass(material, PassHasInstancingVariant(material, subShaderIndex, passIndex), options, noBatching);
+}
+
+void DrawBatcher::ApplyPassOf(Material& material, ShaderLab::Pass& pass, Shader* shader, uint32_t options, bool noBatching)
+{
+    m_Material = &material;
+    m_SubShaderIndex = 0;
+    m_PassIndex = 0;
+    m_OtherPass = &pass;
+    m_OtherShader = shader;
+    m_Grabs = nullptr;
+    SetUpPass(material, pass.HasInstancingVariant(), options, noBatching);
+}
+
+void DrawBatcher::SetUpPass(Material& material, bool instancingVariant, uint32_t options, bool noBatching)
+{
     m_InstancingAsked = (options & kDrawBatcherInstancing) != 0;
-    const bool usable = m_InstancingAllowed && material.GetEnableInstancingVariants() && PassHasInstancingVariant(material, subShaderIndex, passIndex);
+    const bool usable = m_InstancingAllowed && material.GetEnableInstancingVariants() && instancingVariant;
     const bool instanced = (options & kDrawBatcherInstancing) != 0 && usable;
     if (instanced)
         m_Keywords->Enable(kKeywordInstancingOn);
@@ -146,12 +186,19 @@ void DrawBatcher::Add(const RenderNodeItem& item)
     key.words[0] = node.draw.batchWords[0];
     key.words[1] = node.draw.batchWords[1];
     // Instances take their own values; other batches share one set-up of the node's sheet.
-    key.properties = m_Instancing ? nullptr : OwnProperties(node);
-    if (!(key == m_Key))
+    const ShaderPropertySheet* own = OwnProperties(node);
+    key.properties = m_Instancing ? nullptr : own;
+    bool joins = key == m_Key;
+    // A renderer's own block joins the instances while its values fit the layout.
+    if (m_Instancing && joins && !m_Pending.empty())
+        joins = GetInstancingBatchBreakCause(m_InstancedBatch, InstancedBatchDraw {own, own}, uint32_t((m_PassFlags >> kPassBatchingModeShift) & 3) << 1) == 0;
+    if (!joins)
     {
         Flush();
         m_Key = key;
     }
+    if (m_Instancing && m_Pending.empty())
+        StartInstancedBatch(own);
     if (!m_Instancing)
     {
         const int mode = (m_PassFlags >> kPassBatchingModeShift) & 3;
@@ -168,6 +215,17 @@ void DrawBatcher::Add(const RenderNodeItem& item)
     if (m_Pending.empty())
         m_CurrentQueue = QueueOf(item);
     m_Pending.push_back(item);
+}
+
+void DrawBatcher::StartInstancedBatch(const ShaderPropertySheet* own)
+{
+    m_InstancedBatch.flags = uint8_t(m_PassFlags & 0x0F);
+    if (own == nullptr || m_InstancingProps.IsPropertyBlockCompatible(*own))
+        m_InstancedBatch.flags |= kInstancedBatchBlockFits;
+    m_InstancedBatch.materialState = own;
+    m_InstancedBatch.instancingSlot = m_InstancingProps.CanInstance() ? 0 : -1;
+    m_InstancedBatch.layout = &m_InstancingProps;
+    m_InstancedBatch.lastBlock = own;
 }
 
 void DrawBatcher::Submit(const RenderNodeItem* items, int count)
@@ -221,6 +279,8 @@ void DrawBatcher::DrawSingle(Material& material, int subShaderIndex, int passInd
     m_Material = &material;
     m_SubShaderIndex = subShaderIndex;
     m_PassIndex = passIndex;
+    m_OtherPass = nullptr;
+    m_OtherShader = nullptr;
     m_Grabs = grabs;
     const RenderNode& node = m_Nodes->nodes[size_t(item.nodeIndex)];
     m_PassChannels = SetPass(OwnProperties(node), nullptr);

@@ -11,10 +11,12 @@
 class GfxDevice;
 class GpuProgramParameters;
 class Material;
+class Shader;
 struct ShaderKeywordSet;
 namespace ShaderLab
 {
 class GrabCache;
+class Pass;
 }
 
 // Option bits of a pass set-up.
@@ -23,6 +25,34 @@ enum DrawBatcherOptions : uint32_t
     kDrawBatcherInstancing = 2,
     kDrawBatcherProceduralInstancing = 4,
 };
+
+// What an instanced batch keeps to judge whether the next draw may join it. flags: bit 0 the
+// batching mode counts, bits 2-3 the mode, bit 4 the last per-instance block fitted the layout.
+struct InstancedBatchState
+{
+    uint8_t flags = 0;
+    // The material state the batch draws with (its own values, or null for the material's).
+    const void* materialState = nullptr;
+    // The shader's instancing slot; -1 for none.
+    int instancingSlot = -1;
+    const InstancingProps* layout = nullptr;
+    const ShaderPropertySheet* lastBlock = nullptr;
+};
+inline constexpr uint8_t kInstancedBatchBlockFits = 0x10;
+
+// One draw offered to an instanced batch.
+struct InstancedBatchDraw
+{
+    const void* materialState = nullptr;
+    // Its per-instance property block; null for none (which fits any layout).
+    const ShaderPropertySheet* block = nullptr;
+};
+
+// Why the draw cannot join the batch, 0 when it can: 1 the batching modes differ (batch flags
+// bit 0 set and its bits 2-3 against bits 1-2 of drawFlags), 12 a shader without instancing slot,
+// 13 a property block that does not fit the layout (or follows one that did not). The same
+// material state joins at once; a new block is judged and remembered in the batch.
+int GetInstancingBatchBreakCause(InstancedBatchState& batch, const InstancedBatchDraw& draw, uint32_t drawFlags);
 
 // Draws render nodes with one pass set up at a time: consecutive nodes that can be drawn
 // together go as one list to the first node's multi-draw callback (dynamic batching or
@@ -41,6 +71,10 @@ public:
     // Sets a pass of the material up for the following Add calls. A pass without an instanced
     // variant the device can draw is set up plainly.
     void ApplyPass(Material& material, int subShaderIndex, int passIndex, uint32_t options, bool noBatching, ShaderLab::GrabCache* grabs);
+    // The same for a pass of any shader with the material's values (a shadow caster another
+    // sub-shader or shader holds): instanced when asked, the material allows it and the pass has
+    // an instanced variant.
+    void ApplyPassOf(Material& material, ShaderLab::Pass& pass, Shader* shader, uint32_t options, bool noBatching);
     // Draws or queues one node with the current pass; nothing when the pass cannot draw.
     void Add(const RenderNodeItem& item);
     // Submits the open batch.
@@ -90,8 +124,11 @@ private:
     };
 
     int SetPass(const ShaderPropertySheet* properties, const GpuProgramParameters* stages[6]);
+    void SetUpPass(Material& material, bool instancingUsable, uint32_t options, bool noBatching);
     void ApplyPerDrawSheet();
     void Submit(const RenderNodeItem* items, int count);
+    // The instanced batch the next draw starts, with the node's own block.
+    void StartInstancedBatch(const ShaderPropertySheet* own);
     int QueueOf(const RenderNodeItem& item) const;
 
     GfxDevice* m_Device = nullptr;
@@ -109,10 +146,14 @@ private:
     Material* m_Material = nullptr;
     int m_SubShaderIndex = 0;
     int m_PassIndex = 0;
+    // Set up by ApplyPassOf: the pass itself and its shader.
+    ShaderLab::Pass* m_OtherPass = nullptr;
+    Shader* m_OtherShader = nullptr;
     ShaderLab::GrabCache* m_Grabs = nullptr;
     const ShaderPropertySheet* m_PassProperties = nullptr;
     bool m_Instancing = false;
     bool m_InstancingAsked = false;
     InstancingProps m_InstancingProps;
+    InstancedBatchState m_InstancedBatch;
     int m_Draws = 0;
 };

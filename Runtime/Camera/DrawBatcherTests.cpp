@@ -312,3 +312,55 @@ TEST_F(DrawBatcherTests, APerObjectValueChangeSubmitsTheOpenBatchAndAnUnchangedO
     g_DrawnValue = nullptr;
 }
 }
+
+namespace
+{
+TEST(InstancingBatchBreak, ADrawJoinsUnlessItsModeShaderOrBlockBreaksTheBatch)
+{
+    InstancingProps layout;
+    layout.Reset();
+    ShaderPropertySheet fitting(kMemTempAlloc), otherFitting(kMemTempAlloc), textured(kMemTempAlloc);
+    fitting.SetFloat(ShaderLab::GetPropertyID("_InstanceTint"), 1.0f);
+    otherFitting.SetFloat(ShaderLab::GetPropertyID("_InstanceTint"), 2.0f);
+    textured.SetTextureProperty(ShaderLab::GetPropertyID("_MainTex"), TextureID(7), kTexDim2D);
+    int state = 0, other = 0;
+
+    // The batching mode counts (bit 0) and is 2 (bits 2-3): a draw of mode 1 breaks, mode 2 goes on.
+    InstancedBatchState batch;
+    batch.flags = uint8_t(1 | (2 << 2) | kInstancedBatchBlockFits);
+    batch.materialState = &state;
+    batch.instancingSlot = -1;
+    batch.layout = &layout;
+    EXPECT_EQ(1, GetInstancingBatchBreakCause(batch, {&state, nullptr}, 1u << 1));
+    EXPECT_EQ(0, GetInstancingBatchBreakCause(batch, {&state, nullptr}, 2u << 1));
+    // Another material state needs an instancing slot.
+    EXPECT_EQ(12, GetInstancingBatchBreakCause(batch, {&other, nullptr}, 2u << 1));
+
+    batch.instancingSlot = 0;
+    const struct
+    {
+        const ShaderPropertySheet* block;
+        int cause;
+        bool fitsAfter;
+    } steps[] = {
+        // A new block that fits, after one that fitted: joins; the same again joins.
+        {&fitting, 0, true},
+        {&fitting, 0, true},
+        {&otherFitting, 0, true},
+        // A block with a texture does not fit the layout, nor does it again.
+        {&textured, 13, false},
+        {&textured, 13, false},
+        // A fitting block right after one that did not: still a break, then it joins.
+        {&fitting, 13, true},
+        {&fitting, 0, true},
+        // No block fits any layout.
+        {nullptr, 0, true},
+    };
+    for (const auto& step : steps)
+    {
+        EXPECT_EQ(step.cause, GetInstancingBatchBreakCause(batch, {&other, step.block}, 2u << 1)) << &step - steps;
+        EXPECT_EQ(step.fitsAfter, (batch.flags & kInstancedBatchBlockFits) != 0) << &step - steps;
+        EXPECT_EQ(step.block, batch.lastBlock);
+    }
+}
+}

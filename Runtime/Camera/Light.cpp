@@ -6,6 +6,8 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture.h"
@@ -15,7 +17,7 @@
 #include <cmath>
 
 SharedLightData::SharedLightData(const SharedLightData& other)
-    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), bounceIntensity(other.bounceIntensity), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), cookie(other.cookie), cookieDimension(other.cookieDimension), cookieSize(other.cookieSize), shadowType(other.shadowType), shadowStrength(other.shadowStrength), shadowNearPlane(other.shadowNearPlane), shadowBias(other.shadowBias), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), drawHalo(other.drawHalo), areaWidth(other.areaWidth), areaHeight(other.areaHeight), instanceID(other.instanceID), shadowResolution(other.shadowResolution), occlusionMaskChannel(other.occlusionMaskChannel), colorTemperature(other.colorTemperature), useColorTemperature(other.useColorTemperature), spotCotangent(other.spotCotangent), spotInverseCosine(other.spotInverseCosine), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld)
+    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), bounceIntensity(other.bounceIntensity), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), cookie(other.cookie), cookieDimension(other.cookieDimension), cookieSize(other.cookieSize), shadowType(other.shadowType), shadowStrength(other.shadowStrength), shadowNearPlane(other.shadowNearPlane), shadowBias(other.shadowBias), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), drawHalo(other.drawHalo), areaWidth(other.areaWidth), areaHeight(other.areaHeight), instanceID(other.instanceID), shadowResolution(other.shadowResolution), occlusionMaskChannel(other.occlusionMaskChannel), colorTemperature(other.colorTemperature), useColorTemperature(other.useColorTemperature), spotCotangent(other.spotCotangent), spotInverseCosine(other.spotInverseCosine), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld), commandBuffers(other.commandBuffers)
 {
 }
 
@@ -23,6 +25,24 @@ void SharedLightData::Release()
 {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete this;
+}
+
+void ExecuteLightCommandBuffers(const SharedLightData& light, int event, uint32_t passes)
+{
+    if (light.commandBuffers == nullptr || event < 0 || event >= kLightEventCount)
+        return;
+    CommandBufferPassContext context;
+    context.properties = &GetGlobalShaderProperties();
+    context.keywords = &ShaderLab::GetGlobalShaderKeywords();
+    // The screen-space mask's events run with the pass context's light-event byte set.
+    context.commandBufferFlag = event == kLightEventBeforeScreenspaceMask || event == kLightEventAfterScreenspaceMask ? 1 : 0;
+    light.commandBuffers->ExecuteCommandBuffers(event, passes, context);
+}
+
+void CleanupLightCommandBuffers(const SharedLightData& light)
+{
+    if (light.commandBuffers != nullptr)
+        light.commandBuffers->CleanupCommandBuffers();
 }
 
 int GetLightBakeClass(const SharedLightData& light)
@@ -79,6 +99,35 @@ Light::~Light()
     SetEnabled(false);
     DropHaloAndFlare();
     m_State->Release();
+}
+
+void Light::AddCommandBuffer(int event, RenderingCommandBuffer& buffer, uint32_t shadowPassMask)
+{
+    if (event < 0 || event >= kLightEventCount)
+        return;
+    if (m_State->commandBuffers == nullptr)
+    {
+        MakeStateUnique();
+        m_State->commandBuffers = std::make_shared<RenderingEvents>(kLightEventCount);
+    }
+    m_State->commandBuffers->AddCommandBuffer(event, buffer, shadowPassMask);
+}
+
+void Light::RemoveCommandBuffers(int event)
+{
+    if (m_State->commandBuffers != nullptr && event >= 0 && event < kLightEventCount)
+        m_State->commandBuffers->RemoveCommandBuffers(event);
+}
+
+void Light::RemoveAllCommandBuffers()
+{
+    if (m_State->commandBuffers != nullptr)
+        m_State->commandBuffers->RemoveAllCommandBuffers();
+}
+
+int Light::GetCommandBufferCount() const
+{
+    return m_State->commandBuffers != nullptr ? m_State->commandBuffers->GetCommandBufferCount() : 0;
 }
 
 void Light::SetEnabled(bool enabled)

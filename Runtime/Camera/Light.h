@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
+class RenderingCommandBuffer;
+class RenderingEvents;
 class Texture;
 class Transform;
 struct Flare;
@@ -26,6 +29,29 @@ enum LightRenderMode
     kLightRenderImportant = 1,
     kLightRenderNotImportant = 2,
 };
+
+// The points of a light's shadow rendering where its command buffers run.
+enum LightEvent
+{
+    kLightEventBeforeShadowMap = 0,
+    kLightEventAfterShadowMap = 1,
+    kLightEventBeforeScreenspaceMask = 2,
+    kLightEventAfterScreenspaceMask = 3,
+    kLightEventBeforeShadowMapPass = 4,
+    kLightEventAfterShadowMapPass = 5,
+    kLightEventCount = 6,
+};
+
+// The passes of a shadow map a light command buffer runs for: cube face f bit f, directional
+// cascade k bit 6 + k, a spot light's one view bit 10.
+enum ShadowMapPassMask : uint32_t
+{
+    kShadowMapPassPointAll = 0x3F,
+    kShadowMapPassDirectionalAll = 0x3C0,
+    kShadowMapPassSpot = 0x400,
+    kShadowMapPassAll = 0x7FF,
+};
+inline uint32_t DirectionalCascadePass(int cascade) { return 1u << (6 + cascade); }
 
 // A light's render data, shared by reference with the culling results and render jobs, so it is
 // copied before a light changes it.
@@ -84,6 +110,8 @@ struct SharedLightData
     Vector3f forward {0.0f, 0.0f, 1.0f};
     Matrix4x4f worldToLight {Matrix4x4f::identity};
     Matrix4x4f lightToWorld {Matrix4x4f::identity};
+    // The light's command buffers per light event (null without any); copies share them.
+    std::shared_ptr<RenderingEvents> commandBuffers;
 
     SharedLightData() = default;
     SharedLightData(const SharedLightData& other);
@@ -95,6 +123,12 @@ struct SharedLightData
     // The range culling and shading use: area lights keep theirs apart.
     float GetRange() const { return type == kLightArea ? areaRange : range; }
 };
+
+// Runs, in order, the command buffers of the light's event whose pass mask shares a bit with
+// `passes`; nothing for a light without any.
+void ExecuteLightCommandBuffers(const SharedLightData& light, int event, uint32_t passes);
+// Returns the temporaries the light's command buffers made during a render.
+void CleanupLightCommandBuffers(const SharedLightData& light);
 
 // 2 for a light that reaches the scene only through baked data (area lights, bake type 2), 1 for
 // a mixed light with mixed-lighting mode 1, else 0.
@@ -132,6 +166,11 @@ public:
     // The light's cookie; null for none.
     void SetCookie(const Texture* cookie);
     void SetCookieSize(float size);
+    // Runs the buffer (one reference held) at the event for the shadow-map passes of the mask.
+    void AddCommandBuffer(int event, RenderingCommandBuffer& buffer, uint32_t shadowPassMask = kShadowMapPassAll);
+    void RemoveCommandBuffers(int event);
+    void RemoveAllCommandBuffers();
+    int GetCommandBufferCount() const;
     // Position and orientation from the light's local-to-world matrix.
     void SetMatricesFromTransform(const Matrix4x4f& localToWorld);
 

@@ -4,12 +4,17 @@
 #include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 
 #include <algorithm>
@@ -163,6 +168,38 @@ ShadowMapJobHeader::~ShadowMapJobHeader()
     light->Release();
 }
 
+void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNodeListCount], const ShadowCasterLists& casters, const SharedLightData& light)
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    Camera* camera = nullptr;
+    bool cameraKnown = false;
+    dynamic_array<Renderer*> renderers(kMemTempAlloc);
+    for (int type = 0; type < GlobalCallbacks::kRendererShadowCasterTypes; ++type)
+    {
+        auto& array = callbacks.rendererShadowCasters[type];
+        if (array.GetCount() == 0)
+            continue;
+        renderers.clear();
+        for (int list = 0; list < kSceneNodeListCount; ++list)
+        {
+            if (lists[list].nodes == nullptr)
+                continue;
+            for (const int32_t index : casters.indices[list])
+            {
+                Renderer* renderer = lists[list].nodes[index].renderer;
+                if (renderer != nullptr && (renderer->GetRendererType() & 0x3F) == type)
+                    renderers.push_back(renderer);
+            }
+        }
+        if (!cameraKnown)
+        {
+            camera = GetRenderManager().GetCurrentCamera();
+            cameraKnown = true;
+        }
+        array.Invoke(renderers.data(), int(renderers.size()), camera, light.worldToLight);
+    }
+}
+
 ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLightRecord& record, const ShadowCasterLists& casters,
     const ShadowMapPrepareInput& input)
 {
@@ -170,6 +207,8 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLig
         input.caps == nullptr)
         return nullptr;
     SharedLightData& light = *record.state;
+    GlobalCallbacks::Get().shadowCasters.Invoke(casters, visible.sceneLists);
+    InvokeShadowCasterRendererCallbacks(visible.sceneLists, casters, light);
     const QualitySetting& quality = *input.quality;
     const ShadowCullData& data = *input.cullData;
     ShadowMapJobHeader* header = new ShadowMapJobHeader(light, data);
@@ -304,7 +343,6 @@ constexpr int kShadowCastingTwoSided = 2;
 int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMapJobHeader& header, const ShadowCasterRecord* casters, int casterCount,
     const uint32_t* explicitMasks, bool enableDynamicBatching, int* deviceDraws)
 {
-    static_cast<void>(enableDynamicBatching);
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const RenderNodeQueue& queue = header.renderNodes;
@@ -339,10 +377,14 @@ int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMa
         return a.caster != b.caster ? a.caster < b.caster : a.part < b.part;
     });
     device.SetGlobalDepthBias(1.0f, 1.0f);
+    // Through the batcher: consecutive casters of one pass go as one dynamic batch, or as
+    // instances where the material and the caster pass allow it.
+    DrawBatcher batcher;
+    batcher.Begin(device, ShaderLab::GetGlobalShaderKeywords(), queue, enableDynamicBatching, true);
     const Material* lastMaterial = nullptr;
     const Shader* lastShader = nullptr;
-    int lastPass = -1, lastSubShader = -1, channels = -1, lastCull = -2;
-    int draws = 0;
+    int lastPass = -1, lastSubShader = -1, lastCull = -2;
+    bool usable = false, lastMirrored = false;
     for (const ShadowDrawItem& item : items)
     {
         const ShadowCasterRecord& caster = casters[item.caster];
@@ -351,25 +393,37 @@ int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMa
         const int cull = ((node.rendererFlags >> 6) & 3) == kShadowCastingTwoSided ? 0 : -1;
         if (cull != lastCull)
         {
+            batcher.Flush();
             device.SetForceCullMode(cull);
             lastCull = cull;
         }
+        if (node.IsMirrored() != lastMirrored)
+        {
+            batcher.Flush();
+            DrawBatcher::SetMirroredSign(device, node.IsMirrored());
+            lastMirrored = node.IsMirrored();
+        }
         if (part.material != lastMaterial || part.shader != lastShader || part.passIndex != lastPass || part.subShaderIndex != lastSubShader)
         {
+            batcher.Flush();
             int passIndex = 0;
             ShaderLab::Pass* pass = part.shader->GetShadowCasterPassToUse(part.subShaderIndex, &passIndex);
-            channels = pass != nullptr ? part.material->SetPassOf(*pass, part.shader) : -1;
+            usable = pass != nullptr && part.material != nullptr;
+            if (usable)
+                batcher.ApplyPassOf(*part.material, *pass, part.shader, part.material->GetEnableInstancingVariants() ? uint32_t(kDrawBatcherInstancing) : 0u, false);
+            usable = usable && batcher.GetPassChannels() >= 0;
             lastMaterial = part.material;
             lastShader = part.shader;
             lastPass = part.passIndex;
             lastSubShader = part.subShaderIndex;
         }
-        if (channels < 0 || node.draw.single == nullptr)
+        if (!usable || node.draw.single == nullptr)
             continue;
-        DrawBatcher::SetMirroredSign(device, node.IsMirrored());
-        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-        draws += node.draw.single(device, queue, caster.nodeIndex, uint32_t(channels), part.materialSlot);
+        batcher.Add(RenderNodeItem {caster.nodeIndex, part.materialSlot});
     }
+    batcher.Flush();
+    ShaderLab::GetGlobalShaderKeywords().Disable(kKeywordInstancingOn);
+    const int draws = batcher.GetDrawCount();
     DrawBatcher::SetMirroredSign(device, false);
     device.SetWorldMatrix(savedWorld);
     device.SetViewMatrix(savedView);

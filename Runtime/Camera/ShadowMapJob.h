@@ -119,8 +119,15 @@ struct ShadowMapPrepareInput
     ShaderReplacement replacement;
 };
 
+// Hands each renderer type whose array of the global shadow-caster-per-type callbacks has
+// entries the renderers of that type among the light's casters (every list, in list and index
+// order), with the render manager's current camera and the light's world-to-light matrix. Types
+// without entries are not collected.
+void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNodeListCount], const ShadowCasterLists& casters, const SharedLightData& light);
+
 // The light's map job: null when the casters' box is empty, no caster could be extracted or a
 // point light has no usable cube format (the light is drawn unshadowed, nothing logged).
+// The global shadow-caster callbacks, then the per-type ones, hear of the casters first.
 // Otherwise the header (one reference for the caller) with ShadowMapJob scheduled on the job
 // system after the casters were extracted into its render nodes.
 ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLightRecord& light, const ShadowCasterLists& casters,

@@ -1,6 +1,12 @@
 #include "Runtime/Camera/ShadowMapJob.h"
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -149,5 +155,64 @@ TEST(ShadowMapJob, CastersGetTheBiasTheirLightAndDeviceAsk)
         EXPECT_FLOAT_EQ(c.x, bias.x);
         EXPECT_EQ(0.0f, bias.y + bias.z + bias.w);
     }
+}
+
+struct CasterCall
+{
+    int type;
+    std::vector<Renderer*> renderers;
+    Matrix4x4f worldToLight;
+};
+std::vector<CasterCall> s_CasterCalls;
+
+template<int Type>
+void RecordCasters(Renderer* const* renderers, int count, Camera*, const Matrix4x4f& worldToLight)
+{
+    s_CasterCalls.push_back({Type, std::vector<Renderer*>(renderers, renderers + count), worldToLight});
+}
+
+using ShadowCasterCallbackTests = MeshTests;
+
+TEST_F(ShadowCasterCallbackTests, EachRegisteredRendererTypeHearsItsCastersInListAndIndexOrder)
+{
+    Renderer* renderers[5];
+    for (Renderer*& renderer : renderers)
+        renderer = CreateGameObjectWithComponents("Caster", "Transform", "MeshFilter", "MeshRenderer", nullptr).QueryComponent<MeshRenderer>();
+    SceneNode staticNodes[3], dynamicNodes[2];
+    for (int i = 0; i < 3; ++i)
+        staticNodes[i].renderer = renderers[i];
+    for (int i = 0; i < 2; ++i)
+        dynamicNodes[i].renderer = renderers[3 + i];
+    SceneNodeListView lists[kSceneNodeListCount];
+    lists[kStaticSceneNodes].nodes = staticNodes;
+    lists[kStaticSceneNodes].count = 3;
+    lists[kDynamicSceneNodes].nodes = dynamicNodes;
+    lists[kDynamicSceneNodes].count = 2;
+    ShadowCasterLists casters;
+    // Static nodes 2 and 0 cast (in that order), of the dynamic ones node 1.
+    casters.indices[kStaticSceneNodes].push_back(2);
+    casters.indices[kStaticSceneNodes].push_back(0);
+    casters.indices[kDynamicSceneNodes].push_back(1);
+    SharedLightData light;
+    light.worldToLight.SetTranslate(Vector3f(1, 2, 3));
+
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    s_CasterCalls.clear();
+    // Nothing registered: nothing heard.
+    InvokeShadowCasterRendererCallbacks(lists, casters, light);
+    EXPECT_TRUE(s_CasterCalls.empty());
+    callbacks.rendererShadowCasters[kRendererMesh].Register(&RecordCasters<kRendererMesh>, nullptr, nullptr);
+    callbacks.rendererShadowCasters[kRendererSprite].Register(&RecordCasters<kRendererSprite>, nullptr, nullptr);
+    InvokeShadowCasterRendererCallbacks(lists, casters, light);
+    callbacks.rendererShadowCasters[kRendererMesh].Unregister(reinterpret_cast<void*>(&RecordCasters<kRendererMesh>), nullptr);
+    callbacks.rendererShadowCasters[kRendererSprite].Unregister(reinterpret_cast<void*>(&RecordCasters<kRendererSprite>), nullptr);
+
+    // Mesh renderers get the casters' renderers only; the sprite type, registered, gets none of them.
+    ASSERT_EQ(2u, s_CasterCalls.size());
+    EXPECT_EQ(kRendererMesh, s_CasterCalls[0].type);
+    EXPECT_EQ((std::vector<Renderer*> {renderers[2], renderers[0], renderers[4]}), s_CasterCalls[0].renderers);
+    EXPECT_EQ(3.0f, s_CasterCalls[0].worldToLight.GetPtr()[14]);
+    EXPECT_EQ(kRendererSprite, s_CasterCalls[1].type);
+    EXPECT_TRUE(s_CasterCalls[1].renderers.empty());
 }
 }

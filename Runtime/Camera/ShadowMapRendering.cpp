@@ -167,6 +167,7 @@ void RecordStats(const ForwardShadowMap& map)
 {
     s_LastStats.casterCount = map.casterCount;
     s_LastStats.casterDraws = map.casterDraws;
+    s_LastStats.casterDeviceDraws = map.casterDeviceDraws;
     s_LastStats.size = map.size;
     s_LastStats.cascadeCount = map.splits.cascadeCount;
     std::copy_n(map.cascadeCasterCounts, 4, s_LastStats.cascadeCasterCounts);
@@ -243,8 +244,9 @@ private:
 };
 
 // The chunks of one cascade, face or spot view drawn through the device's render jobs; answers
-// the device draws.
-int DrawShadowScratches(GfxDevice& device, const ShadowMapJobHeader& header, const dynamic_array<ShadowMapJobHeaderScratch*>& scratches, int group)
+// the caster parts drawn and adds the device draws made of them (fewer where they batch).
+int DrawShadowScratches(GfxDevice& device, const ShadowMapJobHeader& header, const dynamic_array<ShadowMapJobHeaderScratch*>& scratches, int group,
+    int& deviceDraws)
 {
     dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> chunks(kMemTempAlloc);
     for (ShadowMapJobHeaderScratch* scratch : scratches)
@@ -252,10 +254,13 @@ int DrawShadowScratches(GfxDevice& device, const ShadowMapJobHeader& header, con
             chunks.push_back(scratch);
     JobFence none;
     device.ExecuteRenderJobs(int(chunks.size()), ShadowScratchDraw, chunks.data(), &header, none);
-    int draws = 0;
+    int items = 0;
     for (GfxDeviceAsyncCommand::ArgScratch* chunk : chunks)
-        draws += static_cast<ShadowMapJobHeaderScratch*>(chunk)->deviceDraws;
-    return draws;
+    {
+        items += static_cast<ShadowMapJobHeaderScratch*>(chunk)->drawItems;
+        deviceDraws += static_cast<ShadowMapJobHeaderScratch*>(chunk)->deviceDraws;
+    }
+    return items;
 }
 
 // The chunks of a prepared map, its job done.
@@ -438,6 +443,8 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
     device.SetViewMatrix(Matrix4x4f::identity);
     device.SetWorldMatrix(Matrix4x4f::identity);
     material->SetTexture(ShaderLab::GetPropertyID("_ShadowMapTexture"), map.texture->GetInstanceID());
+    if (map.light != nullptr)
+        ExecuteLightCommandBuffers(*map.light, kLightEventBeforeScreenspaceMask, kShadowMapPassAll);
 
     Shader& shader = *material->GetShader();
     // Every pass here finds the surface through the inverse projection; a camera with an
@@ -466,6 +473,8 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
         device.ImmediateEnd();
     }
     global = savedKeywords;
+    if (map.light != nullptr)
+        ExecuteLightCommandBuffers(*map.light, kLightEventAfterScreenspaceMask, kShadowMapPassAll);
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
     return mask;
@@ -601,11 +610,12 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
     {
         ShadowPassScope pass(device, kKeywordShadowsDepth);
         pass.BeginTarget(width, height);
+        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMap, kShadowMapPassDirectionalAll);
         const int columns = header->tileColumns;
         for (int k = 0; k < out.splits.cascadeCount; ++k)
         {
             const DirectionalShadowSplit& split = out.cascades[k];
-            if (!split.valid || out.cascadeCasterCounts[k] == 0)
+            if (!split.valid)
                 continue;
             const RectInt tile {(k % columns) * header->tileWidth, (k / columns) * header->tileHeight, header->tileWidth, header->tileHeight};
             device.SetViewport(tile);
@@ -620,10 +630,14 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
                 DirectionalShadowBias(header->bias, split.projection.Get(2, 2), header->normalBias, split.texelSizeX, split.texelSizeY,
                     softFiltering));
             device.GetBuiltinParamValues().dirty = 1;
-            out.casterDraws += DrawShadowScratches(device, *header, scratches, k);
+            ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMapPass, DirectionalCascadePass(k));
+            if (out.cascadeCasterCounts[k] != 0)
+                out.casterDraws += DrawShadowScratches(device, *header, scratches, k, out.casterDeviceDraws);
+            ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMapPass, DirectionalCascadePass(k));
             if (single)
                 device.DisableScissor();
         }
+        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMap, kShadowMapPassDirectionalAll);
     }
     ReleaseShadowScratches(scratches);
     header->Release();
@@ -857,11 +871,16 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
         if (!RenderTexture::SetActive(texture, 0, face))
             continue;
         pass.BeginTarget(size, size);
+        if (face == 0)
+            ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMap, kShadowMapPassPointAll);
         device.SetProjectionMatrix(header->cube.projection);
         device.SetViewMatrix(header->cube.views[face]);
+        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMapPass, 1u << face);
         // Each face's chunks draw the casters inside its four side planes.
-        map.casterDraws += DrawShadowScratches(device, *header, scratches, face);
+        map.casterDraws += DrawShadowScratches(device, *header, scratches, face, map.casterDeviceDraws);
+        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMapPass, 1u << face);
     }
+    ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMap, kShadowMapPassPointAll);
     device.SetUserBackfaceMode(savedBackface);
     ReleaseShadowScratches(scratches);
     header->Release();
@@ -918,12 +937,16 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     {
         ShadowPassScope pass(device, kKeywordShadowsDepth);
         pass.BeginTarget(size, size);
+        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMap, kShadowMapPassSpot);
         device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, header->spot.projection));
         device.SetViewMatrix(header->spot.view);
         PutVector(device.GetBuiltinParamValues(), "zizav_LightShadowBias",
             LocalShadowBias(header->bias, GetGraphicsCaps().usesGLStyleClipSpace, header->reversedDepth));
         device.GetBuiltinParamValues().dirty = 1;
-        map.casterDraws = DrawShadowScratches(device, *header, scratches, 0);
+        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMapPass, kShadowMapPassSpot);
+        map.casterDraws = DrawShadowScratches(device, *header, scratches, 0, map.casterDeviceDraws);
+        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMapPass, kShadowMapPassSpot);
+        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMap, kShadowMapPassSpot);
     }
     ReleaseShadowScratches(scratches);
     header->Release();
@@ -933,7 +956,7 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
 int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache)
 {
     s_LastStats.spotMaps = s_LastStats.pointMaps = 0;
-    s_LastStats.spotCasterCount = s_LastStats.spotSize = s_LastStats.pointCasterCount = s_LastStats.pointSize = s_LastStats.pointCasterDraws = 0;
+    s_LastStats.spotCasterCount = s_LastStats.spotSize = s_LastStats.pointCasterCount = s_LastStats.pointSize = s_LastStats.pointCasterDraws = s_LastStats.pointCasterDeviceDraws = 0;
     s_LastStats.pointFormat = -1;
     s_LastStats.spotWorldToShadow = Matrix4x4f::identity;
     const ActiveLightList& candidates = visible.activeLights;
@@ -1000,6 +1023,7 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
             s_LastStats.pointSize = map.size;
             s_LastStats.pointFormat = map.format;
             s_LastStats.pointCasterDraws = map.casterDraws;
+            s_LastStats.pointCasterDeviceDraws = map.casterDeviceDraws;
         }
     }
     return out.spotCount;

@@ -64,7 +64,9 @@ struct LocalShadowMap
     Vector4f positionRange;
     Vector4f projectionParams;
     int casterCount = 0;
+    // Caster parts drawn, and the device draws they took (fewer where they batched).
     int casterDraws = 0;
+    int casterDeviceDraws = 0;
     // The texture belongs to the camera's shadow-map cache, not to this render.
     bool cached = false;
 };
@@ -86,6 +88,7 @@ struct ForwardShadowMap
     // How many casters each cascade's tile drew.
     int cascadeCasterCounts[4] = {};
     int casterDraws = 0;
+    int casterDeviceDraws = 0;
     // The texture is the screen-space mask collected from the map (which was released, or kept
     // in keptMap for the cache).
     bool screenSpace = false;
@@ -186,6 +189,7 @@ struct ForwardShadowStats
 {
     int casterCount = 0;
     int casterDraws = 0;
+    int casterDeviceDraws = 0;
     int size = 0;
     int cascadeCount = 0;
     // The map (or mask) came from the camera's shadow-map cache.
@@ -201,12 +205,13 @@ struct ForwardShadowStats
     int spotSize = 0;
     Matrix4x4f spotWorldToShadow {Matrix4x4f::identity};
     // The point lights' cube maps: how many, and the first one's casters, size, format and
-    // caster draws over its six faces.
+    // caster parts drawn over its six faces, with the device draws they took.
     int pointMaps = 0;
     int pointCasterCount = 0;
     int pointSize = 0;
     int pointFormat = -1;
     int pointCasterDraws = 0;
+    int pointCasterDeviceDraws = 0;
     // The first cascade's: what the map's pixels hold and where receivers look them up.
     Matrix4x4f worldToLightClip {Matrix4x4f::identity};
     Matrix4x4f worldToShadow {Matrix4x4f::identity};

@@ -3,7 +3,8 @@
 // the ground shows only what the light does not give; hard, half-strength and soft shadows, the
 // split distances of two and four cascades, the shadow in each of four cascades with the screen
 // multisampled on ES 3, the shadow collected over the screen on a tier with cascaded maps (and
-// the collector switched off), a spot light's shadow and a point light's cube of shadows, forward
+// the collector switched off), a spot light's shadow and a point light's cube of shadows, the
+// lights' command buffers at their shadow events, casters drawn as instances, forward
 // and deferred, the
 // quality level's shadow distance, and shadows
 // switched off by the quality level or missing on the device. Runs in a process of its own (the
@@ -15,6 +16,7 @@
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -23,16 +25,19 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ShadowMapJob.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -67,6 +72,41 @@ uint32_t CrateTimes(float scale)
 }
 
 // The first quality level that matches.
+std::vector<int> s_LightEvents;
+void RecordLightEvent(int id)
+{
+    s_LightEvents.push_back(id);
+}
+
+// A command buffer on the light that reports id when it runs at the event for the mask's passes.
+void AddLightReporter(Light& light, int event, uint32_t mask, int id)
+{
+    RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Light events");
+    const PluginEventBlock block {&RecordLightEvent, id};
+    buffer->AppendCommand(kRenderCommandIssuePluginEvent, &block, sizeof(block));
+    light.AddCommandBuffer(event, *buffer, mask);
+    buffer->Release();
+}
+
+// Whether the recorded events are one or more renders' worth of the expected ones.
+bool RepeatsOf(const std::vector<int>& recorded, const std::vector<int>& once)
+{
+    if (recorded.empty() || recorded.size() % once.size() != 0)
+        return false;
+    for (size_t i = 0; i < recorded.size(); ++i)
+        if (recorded[i] != once[i % once.size()])
+            return false;
+    return true;
+}
+
+std::string EventList(const std::vector<int>& events)
+{
+    std::string text;
+    for (int e : events)
+        text += std::to_string(e) + " ";
+    return text;
+}
+
 int FindQuality(const QualitySettings& quality, bool (*matches)(const QualitySetting&))
 {
     for (size_t i = 0; i < quality.GetLevels().size(); ++i)
@@ -173,6 +213,39 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         // A tier without cascaded maps samples the map in the receivers.
         EXPECT_FALSE(hard.screenSpace);
         EXPECT_FLOAT_EQ(std::min(saved.shadowDistance, camera->GetFar()), hard.splitDistances[1]);
+
+        // Without dynamic batching each crate casts in a draw of its own; in the instanced crate
+        // material the stack casts as instances where the device draws them (one draw for the
+        // crates), and throws the same shadow.
+        {
+            BuildSettings* build = GetBuildSettingsPtr();
+            ASSERT_NE(nullptr, build);
+            const uint8_t savedBatching = build->flags[10];
+            build->flags[10] = 0;
+            ASSERT_TRUE(harness.Frames(1));
+            const ForwardShadowStats unbatched = GetLastForwardShadowStats();
+            EXPECT_EQ(hard.casterDraws, unbatched.casterDraws);
+            EXPECT_EQ(unbatched.casterDraws, unbatched.casterDeviceDraws);
+            Material* instanced = FindMaterial(Manifest::Materials::kInstancedCrate);
+            ASSERT_NE(nullptr, instanced);
+            ASSERT_TRUE(instanced->GetEnableInstancingVariants());
+            for (const char* crate : Garage::kCrates)
+                RendererSetMaterial(*FindSceneRoot(crate)->QueryComponent<MeshRenderer>(), instanced);
+            ASSERT_TRUE(harness.Frames(1));
+            const ForwardShadowStats instances = GetLastForwardShadowStats();
+            EXPECT_EQ(hard.casterDraws, instances.casterDraws);
+            const int crates = int(sizeof(Garage::kCrates) / sizeof(Garage::kCrates[0]));
+            if (IsInstancingSupported())
+                EXPECT_EQ(unbatched.casterDeviceDraws - (crates - 1), instances.casterDeviceDraws);
+            else
+                EXPECT_EQ(unbatched.casterDeviceDraws, instances.casterDeviceDraws);
+            expect(shadowed, 0.0f, "ground in the stack's shadow, instanced casters");
+            expect(lit1, lambert, "lit ground, instanced casters");
+            for (const char* crate : Garage::kCrates)
+                RendererSetMaterial(*FindSceneRoot(crate)->QueryComponent<MeshRenderer>(), lit);
+            build->flags[10] = savedBatching;
+            ASSERT_TRUE(harness.Frames(1));
+        }
 
         // With one cascade the lit shader's base pass draws a variant that takes the map's
         // coordinate from its vertices (the pixels above came from it).
@@ -348,6 +421,26 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
                 expect(lit1, lambert, (std::string("lit ground, cascade ") + std::to_string(k)).c_str());
             }
             edited.shadowCascade4Split = savedSplit;
+
+            // The sun's command buffers run around its map (0, 1), around each cascade's pass
+            // (4, 5) where their pass mask holds its bit, and around the screen-space mask (2, 3).
+            AddLightReporter(sun, kLightEventBeforeShadowMap, kShadowMapPassAll, 100);
+            AddLightReporter(sun, kLightEventBeforeShadowMapPass, kShadowMapPassAll, 104);
+            AddLightReporter(sun, kLightEventBeforeShadowMapPass, DirectionalCascadePass(2), 204);
+            AddLightReporter(sun, kLightEventBeforeShadowMapPass, kShadowMapPassSpot, 304);
+            AddLightReporter(sun, kLightEventAfterShadowMapPass, kShadowMapPassDirectionalAll, 105);
+            AddLightReporter(sun, kLightEventAfterShadowMap, kShadowMapPassAll, 101);
+            AddLightReporter(sun, kLightEventBeforeScreenspaceMask, kShadowMapPassAll, 102);
+            AddLightReporter(sun, kLightEventAfterScreenspaceMask, kShadowMapPassAll, 103);
+            EXPECT_EQ(8, sun.GetCommandBufferCount());
+            s_LightEvents.clear();
+            ASSERT_TRUE(harness.Frames(1));
+            const std::vector<int> cascadeEvents = {100, 104, 105, 104, 105, 104, 204, 105, 104, 105, 101, 102, 103};
+            EXPECT_TRUE(RepeatsOf(s_LightEvents, cascadeEvents)) << EventList(s_LightEvents);
+            sun.RemoveAllCommandBuffers();
+            s_LightEvents.clear();
+            ASSERT_TRUE(harness.Frames(1));
+            EXPECT_TRUE(s_LightEvents.empty()) << EventList(s_LightEvents);
         }
         // A hard light is collected by pass 0 and keeps its shape and half its light at half
         // strength.
@@ -433,7 +526,16 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             const Vector3f inShadow(centre.x + 2.0f, groundTop, centre.z);
             const Vector3f litBefore(centre.x - 1.5f, groundTop, centre.z);
             const Vector3f litAfter(centre.x + 5.0f, groundTop, centre.z);
+            // A spot light's map is one pass: a buffer for cascades or faces does not run.
+            AddLightReporter(spot, kLightEventBeforeShadowMap, kShadowMapPassAll, 100);
+            AddLightReporter(spot, kLightEventBeforeShadowMapPass, kShadowMapPassSpot, 104);
+            AddLightReporter(spot, kLightEventBeforeShadowMapPass, kShadowMapPassDirectionalAll | kShadowMapPassPointAll, 304);
+            AddLightReporter(spot, kLightEventAfterShadowMapPass, kShadowMapPassAll, 105);
+            AddLightReporter(spot, kLightEventAfterShadowMap, kShadowMapPassSpot, 101);
+            s_LightEvents.clear();
             ASSERT_TRUE(harness.Frames(1));
+            EXPECT_TRUE(RepeatsOf(s_LightEvents, {100, 104, 105, 101})) << EventList(s_LightEvents);
+            spot.RemoveAllCommandBuffers();
             const ForwardShadowStats spotted = GetLastForwardShadowStats();
             EXPECT_EQ(1, spotted.spotMaps);
             EXPECT_GE(spotted.spotCasterCount, 4);
@@ -467,12 +569,25 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             lamp.SetShadowType(1);
             lamp.SetMatricesFromTransform(at);
             lamp.SetEnabled(true);
+            // Its command buffers: event 0 once, 4 and 5 per face with its bit, a face's own once.
+            AddLightReporter(lamp, kLightEventBeforeShadowMap, kShadowMapPassAll, 100);
+            AddLightReporter(lamp, kLightEventBeforeShadowMapPass, kShadowMapPassPointAll, 104);
+            AddLightReporter(lamp, kLightEventBeforeShadowMapPass, 1u << 3, 304);
+            AddLightReporter(lamp, kLightEventAfterShadowMapPass, kShadowMapPassAll, 105);
+            AddLightReporter(lamp, kLightEventAfterShadowMap, kShadowMapPassPointAll, 101);
+            s_LightEvents.clear();
             ASSERT_TRUE(harness.Frames(1));
+            const std::vector<int> faceEvents = {100, 104, 105, 104, 105, 104, 105, 104, 304, 105, 104, 105, 104, 105, 101};
+            EXPECT_TRUE(RepeatsOf(s_LightEvents, faceEvents)) << EventList(s_LightEvents);
+            lamp.RemoveAllCommandBuffers();
             const ForwardShadowStats cubed = GetLastForwardShadowStats();
             EXPECT_EQ(1, cubed.pointMaps);
             EXPECT_EQ(0, cubed.spotMaps);
             EXPECT_GE(cubed.pointCasterCount, 4);
             EXPECT_GT(cubed.pointCasterDraws, cubed.pointCasterCount);
+            // The crates of one mesh and material go in dynamic batches: fewer device draws.
+            EXPECT_GT(cubed.pointCasterDeviceDraws, 0);
+            EXPECT_LT(cubed.pointCasterDeviceDraws, cubed.pointCasterDraws);
             EXPECT_GE(cubed.pointSize, 16);
             EXPECT_EQ(ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint), cubed.pointFormat);
             EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the point light's shadow: " << frameprobe::PixelHex(probe(inShadow));

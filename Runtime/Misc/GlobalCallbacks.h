@@ -4,6 +4,10 @@
 
 class ActiveLightList;
 class Camera;
+class Matrix4x4f;
+class Renderer;
+struct SceneNodeListView;
+struct ShadowCasterLists;
 struct LightCullingContext;
 struct NuboScriptCache;
 struct VisibleNodeLists;
@@ -43,6 +47,14 @@ public:
     CallbackArrayWith<const LightCullingContext&, ActiveLightList&, int*, int> cullLights;
     // A camera's culling found these renderers visible.
     CallbackArrayWith<const VisibleNodeLists&> cullingResults;
+    // A shadowed light's casters (indices per scene list) over the scene's lists, before its
+    // shadow-map job is made.
+    CallbackArrayWith<const ShadowCasterLists&, const SceneNodeListView*> shadowCasters;
+    // One array per renderer type (0 to 11): the renderers of that type among a shadowed light's
+    // casters, in list and index order, their count, the camera being rendered (or null) and the
+    // light's world-to-light matrix. Arrays without entries cost nothing.
+    static constexpr int kRendererShadowCasterTypes = 12;
+    CallbackArrayWith<Renderer* const*, int, Camera*, const Matrix4x4f&> rendererShadowCasters[kRendererShadowCasterTypes];
     // A script deletes every player preference: run with 0 before the keys go, with 1 after.
     CallbackArrayWith<int> playerPrefsDeleteAll;
     // Run before the objects nothing references any more are unloaded.

@@ -305,8 +305,12 @@ Shader* MakeShader(const ShaderDef& def)
         caster.m_State.culling = pass.m_State.culling;
         caster.m_ProgramMask = pass.m_ProgramMask;
         caster.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
-        // SHADOWS_CUBE: into a point light's cube.
-        addPrograms(caster, def.shadowCaster, {{}, {"SHADOWS_CUBE"}}, false);
+        // SHADOWS_CUBE: into a point light's cube; an instanced pass casts instanced too.
+        caster.m_HasInstancingVariant = def.instancing;
+        if (def.instancing)
+            addPrograms(caster, def.shadowCaster, {{}, {"SHADOWS_CUBE"}, {"INSTANCING_ON"}, {"SHADOWS_CUBE", "INSTANCING_ON"}}, false);
+        else
+            addPrograms(caster, def.shadowCaster, {{}, {"SHADOWS_CUBE"}}, false);
         fallback.m_Passes.push_back(std::move(caster));
     }
 
@@ -392,7 +396,7 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
             "FORWARDBASE", true},
         {S::kUnlitColorInstanced, "Unlit-ColorInstanced", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2,
-            nullptr, {{}, {"INSTANCING_ON"}}, nullptr, false, nullptr, false, true},
+            nullptr, {{}, {"INSTANCING_ON"}}, nullptr, false, nullptr, false, true, "Internal-DepthOnly"},
         {S::kBlitCopyWithDepth, "BlitCopyWithDepth", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0,
             nullptr, plain},
         {S::kBlitCopyDepth, "BlitCopyDepth", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr,

@@ -813,13 +813,19 @@ int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* g
     return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), sheet, m_Shared->keywords, shader, grabCache, stages);
 }
 
-int Material::SetPassOf(ShaderLab::Pass& pass, Shader* shader)
+int Material::SetPassOf(ShaderLab::Pass& pass, Shader* shader, const GpuProgramParameters* stages[6], const ShaderPropertySheet* propertyBlock)
 {
+    if (stages != nullptr)
+        std::fill(stages, stages + 6, nullptr);
     EnsureBuilt();
     if ((m_Shared->flags & SharedMaterialData::kHashesStale) != 0)
         UpdateHashes();
     // The pass may be another shader's, whose state properties this material's key is not over.
-    return ShaderLab::ApplyPass(pass, m_Shared->properties, m_Shared->keywords, shader);
+    if (propertyBlock == nullptr || propertyBlock->IsEmpty())
+        return ShaderLab::ApplyPass(pass, m_Shared->properties, m_Shared->keywords, shader, nullptr, stages);
+    ShaderPropertySheet sheet(kMemTempAlloc, m_Shared->properties);
+    sheet.SetValuesFrom(*propertyBlock);
+    return ShaderLab::ApplyPass(pass, sheet, m_Shared->keywords, shader, nullptr, stages);
 }
 
 void Material::RemoveTextureReferences(const TextureID* textures, size_t count)

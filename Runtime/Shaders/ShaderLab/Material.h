@@ -116,7 +116,8 @@ public:
         const ShaderPropertySheet* propertyBlock = nullptr);
     // Sets up a pass of any shader (a replacement shader's, or a shadow caster another sub-shader
     // holds) with this material's values and keywords; the vertex channels it reads, or -1.
-    int SetPassOf(ShaderLab::Pass& pass, Shader* shader);
+    // `stages` and a renderer's property block as for SetPass.
+    int SetPassOf(ShaderLab::Pass& pass, Shader* shader, const GpuProgramParameters* stages[6] = nullptr, const ShaderPropertySheet* propertyBlock = nullptr);
     // Whether the material's passes may be drawn instanced.
     bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
     void SetEnableInstancingVariants(bool enable);
