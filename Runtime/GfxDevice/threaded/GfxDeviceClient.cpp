@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Image/ImageReference.h"
@@ -78,6 +79,8 @@ GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t 
         m_CommandQueue = new ThreadedStreamBuffer(ThreadedStreamBuffer::kModeThreaded, ringSize, kMemGfxDevice);
         m_CurrentStream = m_CommandQueue;
     }
+    m_Records[0].stream = m_CommandQueue;
+    m_Records[1].stream = &m_DisplayListStream;
     // Without a ring the worker only replays display lists, on the calling thread.
     m_Worker = new GfxDeviceWorker(m_CommandQueue);
     m_Worker->SetRealDevice(realDevice);
@@ -1032,9 +1035,61 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
     WriteValue(program);
 }
 
+namespace
+{
+// The stage a program stands for: a GLSL program is the vertex and the fragment stage at once
+// (kind 6); any other program is the stage it is set at.
+int ProgramStageKind(const GpuProgram& program, int stage)
+{
+    const int type = program.GetType();
+    return type >= 2 && type <= 8 ? 6 : stage;
+}
+
+struct ShadersHeader
+{
+    GpuProgram* programs[6];
+    const GpuProgramParameters* parameters[6];
+};
+}
+
+void GfxDeviceClient::NoteShadersSet(GpuProgram* const programs[])
+{
+    StreamRecord& record = m_Records[m_RecordingDepth];
+    for (int stage = 0; stage < 6; ++stage)
+        record.stageFlags[stage] = 0;
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const int kind = ProgramStageKind(*programs[stage], stage);
+        if (kind == 6)
+            record.stageFlags[1] = record.stageFlags[2] = 1;
+        else
+            record.stageFlags[stage] = kind == stage ? 1 : 0;
+    }
+    record.shadersSet = true;
+}
+
+bool GfxDeviceClient::IsShaderActive(int stage) const
+{
+    return stage >= 0 && stage < 6 && m_Records[m_RecordingDepth].stageFlags[stage] != 0;
+}
+
+void GfxDeviceClient::SetCurrentStageFlags(const uint8_t flags[6])
+{
+    memcpy(m_Records[m_RecordingDepth].stageFlags, flags, 6);
+}
+
+void GfxDeviceClient::SetSecondDeviceWord(int value)
+{
+    GfxDevice::SetSecondDeviceWord(value);
+    m_Records[m_RecordingDepth].deviceWord = value;
+}
+
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
     const uint8_t* const parameterBuffers[])
 {
+    NoteShadersSet(programs);
     if (!m_Recording)
     {
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
@@ -1042,17 +1097,14 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const G
         return m_RealDevice->SetShadersMainThread(programs, parameters, parameterBuffers);
     }
     WriteCommand(kGfxCmd_SetShadersMainThread);
-    struct
-    {
-        GpuProgram* programs[6];
-        const GpuProgramParameters* parameters[6];
-    } header;
+    ShadersHeader header;
     for (int stage = 0; stage < 6; ++stage)
     {
         header.programs[stage] = programs[stage];
         header.parameters[stage] = parameters != nullptr ? parameters[stage] : nullptr;
     }
     WriteValue(header);
+    // Values given ready-made are replayed as they are.
     for (int stage = 0; stage < 6; ++stage)
     {
         if (programs[stage] == nullptr)
@@ -1064,9 +1116,58 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const G
         void* destination = m_CurrentStream->GetWritePointer(RoundUpToWord(size));
         if (size != 0)
             memcpy(destination, values, size);
-        // A display list makes these values again from the sheet it is called with.
-        if (size != 0 && m_RecordingDepth > 0 && m_CurrentStream == &m_DisplayListStream)
-            m_RecordedPatches.push_back({m_DisplayListStream.GetCurrentSize() - RoundUpToWord(size), size, header.parameters[stage]});
+    }
+    SubmitCommands();
+}
+
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+    const ShaderPropertySheet& sheet, uint32_t flags)
+{
+    NoteShadersSet(programs);
+    if (!m_Recording)
+    {
+        GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
+        if (threadable == nullptr)
+            return m_RealDevice->SetShadersMainThread(programs, parameters, sheet, flags);
+        // The device may read the values until the next programs are set.
+        GraphicsHelper::StageProgram stages[GraphicsHelper::kStageCount];
+        for (int stage = 0; stage < GraphicsHelper::kStageCount; ++stage)
+            stages[stage] = {programs[stage], parameters != nullptr ? parameters[stage] : nullptr};
+        GpuProgram* bound[GraphicsHelper::kStageCount];
+        const GpuProgramParameters* boundParameters[GraphicsHelper::kStageCount];
+        const uint8_t* values[GraphicsHelper::kStageCount];
+        m_ShaderValues.clear();
+        GraphicsHelper::SetupShaderParameters(m_ShaderValues, stages, sheet, flags, bound, boundParameters, values);
+        return threadable->SetShadersThreadable(bound, boundParameters, values);
+    }
+    WriteCommand(kGfxCmd_SetShadersMainThread);
+    ShadersHeader header;
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        header.programs[stage] = programs[stage];
+        header.parameters[stage] = parameters != nullptr ? parameters[stage] : nullptr;
+    }
+    WriteValue(header);
+    StreamRecord& record = m_Records[m_RecordingDepth];
+    const bool patching = IsRecordingDisplayList() && m_CurrentStream == &m_DisplayListStream;
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const GpuProgramParameters* stageParameters = header.parameters[stage];
+        const uint32_t size = stageParameters != nullptr ? uint32_t(stageParameters->GetValuesSize()) : 0;
+        WriteValue<uint32_t>(size);
+        uint8_t* destination = static_cast<uint8_t*>(m_CurrentStream->GetWritePointer(RoundUpToWord(size)));
+        if (size == 0)
+            continue;
+        bool unpatchable = false;
+        const uint32_t at = patching ? m_DisplayListStream.GetCurrentSize() - RoundUpToWord(size) : 0;
+        const size_t written =
+            stageParameters->PrepareValues(sheet, destination, patching ? &record.patches : nullptr, at, &unpatchable);
+        // The block's size is fixed; what the writer left out (textures not bound) reads as zeros.
+        memset(destination + written, 0, RoundUpToWord(size) - written);
+        if (unpatchable)
+            record.notReplayable = true;
     }
     SubmitCommands();
 }
@@ -1329,27 +1430,51 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
 
 bool GfxDeviceClient::BeginRecording()
 {
+    if (m_RecordingDepth != 0)
+    {
+        LogString("A display list is already being recorded", 0, __FILE__, __LINE__, kLogModeError);
+        return false;
+    }
     ++m_RecordingDepth;
-    m_NotReplayable = false;
-    m_RecordedPatches.clear();
-    m_DisplayListStream.ResetWritePosition();
-    m_CurrentStream = &m_DisplayListStream;
+    m_ClientFlags[0] = true;
+    StreamRecord& record = m_Records[m_RecordingDepth];
+    memcpy(record.stageFlags, m_Records[m_RecordingDepth - 1].stageFlags, 6);
+    record.shadersSet = false;
+    record.deviceWord = 0;
+    m_CurrentStream = record.stream;
     m_Recording = true;
     return true;
 }
 
-bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* patchSource)
+bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* patchSource)
 {
+    if (m_RecordingDepth == 0)
+    {
+        if (outList != nullptr)
+            *outList = nullptr;
+        return false;
+    }
+    StreamRecord& record = m_Records[m_RecordingDepth];
     WriteCommand(kGfxCmd_DisplayListEnd);
     const uint32_t size = m_DisplayListStream.GetCurrentSize();
-    ThreadedDisplayList* list = new ThreadedDisplayList(*this, m_DisplayListStream.GetReadDataBuffer(), size, std::move(m_RecordedPatches));
-    m_RecordedPatches.clear();
-    const bool replayable = !m_NotReplayable;
+    const bool replayable = !record.notReplayable;
+    ThreadedDisplayList::RecordState state;
+    state.shadersSet = record.shadersSet;
+    memcpy(state.stageFlags, record.stageFlags, 6);
+    state.deviceWord = record.deviceWord;
+    ThreadedDisplayList* list =
+        ThreadedDisplayList::Create(*this, m_DisplayListStream.GetReadDataBuffer(), size, record.patches, state);
+    // The stream is kept for the next recording.
     m_DisplayListStream.ResetWritePosition();
-    m_NotReplayable = false;
+    record.patches.Clear();
+    record.notReplayable = false;
+    record.shadersSet = false;
+    memset(record.stageFlags, 0, 6);
+    record.deviceWord = 0;
     --m_RecordingDepth;
+    m_ClientFlags[0] = m_RecordingDepth != 0;
     m_Recording = m_RecordingDepth != 0 || m_Threaded;
-    m_CurrentStream = m_Threaded ? m_CommandQueue : nullptr;
+    m_CurrentStream = m_Records[m_RecordingDepth].stream;
     // What was recorded takes effect now.
     list->Call(patchSource);
     if (!replayable)

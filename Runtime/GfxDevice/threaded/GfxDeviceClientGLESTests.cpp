@@ -317,15 +317,20 @@ struct ValuesScene
     // The program with the sheet's values, then the triangle.
     void Draw(GfxDevice& device, bool throughClient, const ShaderPropertySheet& sheet) const
     {
-        std::vector<uint8_t> values;
-        output.parameters.PrepareValues(sheet, values);
         GpuProgram* programs[6] = {nullptr, program};
         const GpuProgramParameters* parameters[6] = {nullptr, &output.parameters};
-        const uint8_t* buffers[6] = {nullptr, values.data()};
         if (throughClient)
-            device.SetShadersMainThread(programs, parameters, buffers);
+        {
+            // The client makes the values from the sheet, into its stream.
+            device.SetShadersMainThread(programs, parameters, sheet, 0);
+        }
         else
+        {
+            std::vector<uint8_t> values;
+            output.parameters.PrepareValues(sheet, values);
+            const uint8_t* buffers[6] = {nullptr, values.data()};
             static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, buffers);
+        }
         VertexStreamSource stream;
         stream.buffer = buffer;
         stream.stride = 12;
@@ -376,7 +381,7 @@ TEST_F(GfxDeviceGLESTests, ADisplayListReplaysWithTheValuesOfTheSheetItIsCalledW
         scene.Begin(client, kSize);
         ASSERT_TRUE(client.BeginRecording());
         scene.Draw(client, true, recorded);
-        ThreadedDisplayList* list = nullptr;
+        GfxDisplayList* list = nullptr;
         ASSERT_TRUE(client.EndRecording(&list));
         ASSERT_NE(nullptr, list);
         // The end of the recording drew it with the values recorded.
@@ -386,7 +391,7 @@ TEST_F(GfxDeviceGLESTests, ADisplayListReplaysWithTheValuesOfTheSheetItIsCalledW
             scene.Begin(client, kSize);
             ASSERT_TRUE(client.BeginRecording());
             scene.Draw(client, true, recorded);
-            ThreadedDisplayList* patched = nullptr;
+            GfxDisplayList* patched = nullptr;
             ASSERT_TRUE(client.EndRecording(&patched, &later));
             EXPECT_EQ(direct, Capture(client, kSize));
             patched->Release();

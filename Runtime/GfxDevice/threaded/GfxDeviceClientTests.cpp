@@ -1004,7 +1004,7 @@ TEST(GfxDeviceClientTests, DisplayListsReplayWhatTheyRecordedEachTimeTheyAreCall
             client.StartWorkerThread();
             ASSERT_TRUE(client.BeginRecording());
             recorded(client);
-            ThreadedDisplayList* list = nullptr;
+            GfxDisplayList* list = nullptr;
             ASSERT_TRUE(client.EndRecording(&list));
             ASSERT_NE(nullptr, list);
             list->Call();
@@ -1037,7 +1037,7 @@ TEST(GfxDeviceClientTests, ARecordingThatUploadsTakesEffectOnceAndGivesNoList)
             const std::vector<uint8_t> data = Pattern(64, 1);
             client.UploadTexture2D(TextureID(30), 2, data.data(), 64, 4, 4, 4, 1, 0, 0);
             client.SetDeviceWord(8);
-            ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(&device);
+            GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(&device);
             EXPECT_FALSE(client.EndRecording(&list));
             EXPECT_EQ(nullptr, list);
             // Recording ends: calls go where they went before.

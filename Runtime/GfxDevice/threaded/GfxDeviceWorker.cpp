@@ -838,8 +838,7 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_DisplayList:
     {
         ThreadedDisplayList* list = Read<ThreadedDisplayList*>(stream);
-        if (Read<uint32_t>(stream) != 0)
-            list->ApplyPatchValues(stream);
+        list->ApplyPatchValues(stream);
         RunDisplayList(*list);
         list->Release();
         break;
