@@ -114,6 +114,10 @@ GfxDeviceClient::~GfxDeviceClient()
     {
         delete m_Worker;
     }
+    // A recording never ended still holds the lists it called.
+    for (StreamRecord& record : m_Records)
+        for (ThreadedDisplayList* list : record.calledLists)
+            list->Release();
     // Wrappers of buffers never deleted; their real buffers are the real device's.
     while (!m_Buffers.empty())
     {
@@ -1464,6 +1468,8 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const ShaderPropert
     state.deviceWord = record.deviceWord;
     ThreadedDisplayList* list =
         ThreadedDisplayList::Create(*this, m_DisplayListStream.GetReadDataBuffer(), size, record.patches, state);
+    list->AdoptCalledLists(std::move(record.calledLists));
+    record.calledLists.clear();
     // The stream is kept for the next recording.
     m_DisplayListStream.ResetWritePosition();
     record.patches.Clear();

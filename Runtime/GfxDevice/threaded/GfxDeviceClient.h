@@ -44,6 +44,8 @@ public:
         bool shadersSet = false;
         uint8_t stageFlags[6] = {};
         int32_t deviceWord = 0;
+        // Lists called while this level records a list, each with a reference the new list takes.
+        std::vector<ThreadedDisplayList*> calledLists;
     };
 
     // Commands from here to EndRecording go into a display list instead. One level only: false
@@ -53,6 +55,8 @@ public:
     // is given, else as recorded); false with null when it cannot be replayed later.
     bool EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* patchSource = nullptr);
     const StreamRecord& GetCurrentRecord() const { return m_Records[m_RecordingDepth]; }
+    // A list called into the recording: the recorded list will hold its reference.
+    void KeepCalledList(ThreadedDisplayList* list) { m_Records[m_RecordingDepth].calledLists.push_back(list); }
     // A called list's programs are those of the level it is called at.
     void SetCurrentStageFlags(const uint8_t flags[6]);
     GfxDevice* GetRealDevice() const { return m_RealDevice; }

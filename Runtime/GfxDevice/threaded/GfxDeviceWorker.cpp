@@ -840,7 +840,10 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         ThreadedDisplayList* list = Read<ThreadedDisplayList*>(stream);
         list->ApplyPatchValues(stream);
         RunDisplayList(*list);
-        list->Release();
+        // A call from the ring holds a reference for this replay; one inside another list's bytes
+        // belongs to that list.
+        if (&stream == m_MainStream)
+            list->Release();
         break;
     }
     case kGfxCmd_SetStereoMatrix:

@@ -166,6 +166,12 @@ ThreadedDisplayList::ThreadedDisplayList(MemLabelId label, GfxDeviceClient& clie
         });
 }
 
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (ThreadedDisplayList* list : m_CalledLists)
+        list->Release();
+}
+
 ThreadedDisplayList* ThreadedDisplayList::Create(GfxDeviceClient& client, const void* commands, uint32_t size,
     const GfxPatchInfo& patches, const RecordState& state)
 {
@@ -191,8 +197,11 @@ void ThreadedDisplayList::Call(const ShaderPropertySheet* sheet)
 {
     if (m_Client.IsRecording())
     {
-        // The worker drops this reference once it has run the list.
+        // Sent through the ring, the worker drops this reference once it has run the list; recorded
+        // into another list, that list holds it for every replay of its own.
         Retain();
+        if (m_Client.IsRecordingDisplayList())
+            m_Client.KeepCalledList(this);
         m_Client.WriteCommand(kGfxCmd_DisplayList);
         m_Client.WriteValue(this);
         WritePatchValues(*m_Client.GetCurrentStream(), sheet);

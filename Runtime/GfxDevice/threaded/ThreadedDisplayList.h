@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class GfxDevice;
 class GfxDeviceClient;
@@ -60,6 +61,11 @@ public:
 
     ThreadedDisplayList(MemLabelId label, GfxDeviceClient& client, const void* commands, uint32_t size,
         const GfxPatchInfo& patches, const RecordState& state);
+    // Drops the references of the lists its recording called.
+    ~ThreadedDisplayList() override;
+    // The lists called while this one was recorded: their calls are in its bytes, so it holds a
+    // reference to each for as long as it lives (taken over from the recording).
+    void AdoptCalledLists(std::vector<ThreadedDisplayList*>&& lists) { m_CalledLists = std::move(lists); }
     // Made with reference count 1 under the device's label.
     static ThreadedDisplayList* Create(GfxDeviceClient& client, const void* commands, uint32_t size,
         const GfxPatchInfo& patches, const RecordState& state);
@@ -90,4 +96,5 @@ private:
     // The recording's own values of the five blocks, which a call without a sheet sends again.
     dynamic_array<uint8_t> m_RecordedValues = dynamic_array<uint8_t>(kMemDynamicArray);
     RecordState m_State;
+    std::vector<ThreadedDisplayList*> m_CalledLists;
 };
