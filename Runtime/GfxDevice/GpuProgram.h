@@ -219,6 +219,12 @@ public:
         int structIndex, std::vector<int>* nameList);
     void AddMatrixParam(const char* name, int location, int arraySize, int type, int rows, int columns,
         int constantBufferIndex, int structIndex, uint8_t flags, std::vector<int>* nameList);
+    // The same with the matrix flag (1).
+    void AddMatrixParamFlagged(const char* name, int location, int arraySize, int type, int rows, int columns,
+        int constantBufferIndex, int structIndex, std::vector<int>* nameList)
+    {
+        AddMatrixParam(name, location, arraySize, type, rows, columns, constantBufferIndex, structIndex, 1, nameList);
+    }
     void AddTextureParam(const char* name, int unit, int samplerUnit, int dimension, int type, std::vector<int>* nameList,
         bool multisampled = false);
     void AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList);

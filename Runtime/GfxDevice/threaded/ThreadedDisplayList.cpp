@@ -152,11 +152,13 @@ ThreadedDisplayList::ThreadedDisplayList(MemLabelId label, GfxDeviceClient& clie
 {
     m_Commands.assign(static_cast<const uint8_t*>(commands), static_cast<const uint8_t*>(commands) + size);
     // Entries the writer placed outside the recorded bytes would be written out of bounds.
+    bool inside = true;
     for (int table = 0; table < GfxPatchInfo::kTableCount; ++table)
         ForEachEntry(m_Patches, table, [&](int32_t offset, size_t bytes) {
-            if (offset < 0 || size_t(offset) + bytes > m_Commands.size())
-                m_Patches.Clear();
+            inside = inside && offset >= 0 && size_t(offset) + bytes <= m_Commands.size();
         });
+    if (!inside)
+        m_Patches.Clear();
     m_RecordedValues.resize_uninitialized(GetPatchValuesSize());
     size_t at = 0;
     for (int table = 0; table < GfxPatchInfo::kTableCount; ++table)

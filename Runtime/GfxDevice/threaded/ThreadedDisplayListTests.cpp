@@ -62,7 +62,7 @@ struct Program
         parameters.AddValueParam("_Scale", 0, 0, kShaderParamFloat, 1, -1, -1, nullptr);
         parameters.AddValueParam("_Color", 16, 0, kShaderParamFloat, 4, -1, -1, nullptr);
         parameters.AddValueParam("_Colors", 32, 4, kShaderParamFloat, 4, -1, -1, nullptr);
-        parameters.AddMatrixParam("_Transform", 96, 0, kShaderParamFloat, 4, 4, -1, -1, 1, nullptr);
+        parameters.AddMatrixParamFlagged("_Transform", 96, 0, kShaderParamFloat, 4, 4, -1, -1, nullptr);
         parameters.AddTextureParam("_MainTex", 0, 0, kTexDim2D, 0, nullptr);
         parameters.AddBufferParam("_Data", 3, nullptr, 0, 0);
         parameters.MakeReady();
@@ -297,7 +297,7 @@ TEST(ThreadedDisplayListTests, ABuiltinMatrixIsBroughtUpToDateBeforeItIsCopied)
         ValuesDevice device;
         GpuProgram program;
         GpuProgramParameters parameters;
-        parameters.AddMatrixParam("zizav_MatrixVP", 0, 0, kShaderParamFloat, 4, 4, -1, -1, 1, nullptr);
+        parameters.AddMatrixParamFlagged("zizav_MatrixVP", 0, 0, kShaderParamFloat, 4, 4, -1, -1, nullptr);
         parameters.MakeReady();
         ASSERT_EQ(1u, parameters.GetValueParams().size());
         GpuProgram* programs[6] = {nullptr, &program};
