@@ -125,10 +125,12 @@ struct GfxPatchInfo
     dynamic_array<GfxBufferPatch> buffers = dynamic_array<GfxBufferPatch>(kMemGfxDevice);
     int32_t counters[kTableCount] = {};
 
-    dynamic_array<GfxPatch>& ValueTable(int group) { return group == 0 ? values : group == 1 ? vectors : matrices; }
+    dynamic_array<GfxPatch>& ValueTable(int group) { return group == 0 ? values : group == 1 ? vectors
+                                                                                             : matrices; }
     const dynamic_array<GfxPatch>& ValueTable(int group) const
     {
-        return group == 0 ? values : group == 1 ? vectors : matrices;
+        return group == 0 ? values : group == 1 ? vectors
+                                                : matrices;
     }
     bool IsEmpty() const
     {

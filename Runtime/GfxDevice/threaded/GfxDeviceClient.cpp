@@ -12,6 +12,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -372,6 +373,141 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const ui
     static_assert(sizeof(header) == 36, "the upload record is 36 bytes");
     WriteValue(header);
     WriteBufferData(data, static_cast<uint32_t>(size), (uploadFlags & 1u) != 0);
+}
+
+namespace
+{
+// An upload's arguments after the texture: the words of its record, in the call's order.
+template<int N>
+struct UploadRecord
+{
+    uint32_t texture;
+    int32_t words[N];
+    uint32_t flags;
+};
+}
+
+// The other uploads travel like the 2D one: the pixels always as a copy, no data as a null
+// reference.
+#define COBBLE_CLIENT_UPLOAD(Code, dataSize, ...)          \
+    MarkNotReplayable();                                   \
+    if (data == nullptr)                                   \
+        uploadFlags |= 1u;                                 \
+    else                                                   \
+        uploadFlags &= ~1u;                                \
+    WriteCommand(Code);                                    \
+    const int32_t words[] = {__VA_ARGS__};                 \
+    UploadRecord<sizeof(words) / sizeof(words[0])> record; \
+    record.texture = texture.m_ID;                         \
+    memcpy(record.words, words, sizeof(words));            \
+    record.flags = uploadFlags;                            \
+    WriteValue(record);                                    \
+    WriteBufferData(data, static_cast<uint32_t>(std::max<int64_t>(0, dataSize)), (uploadFlags & 1u) != 0)
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, int format,
+    int mipCount, int usage, uint32_t uploadFlags)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadTextureCube(texture, data, faceDataSize, size, format, mipCount, usage, uploadFlags);
+    COBBLE_CLIENT_UPLOAD(kGfxCmd_UploadTextureCube, int64_t(faceDataSize) * 6, faceDataSize, size, format, mipCount, usage);
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth,
+    int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadTexture3D(texture, data, size, width, height, depth, format, mipCount, uploadFlags);
+    COBBLE_CLIENT_UPLOAD(kGfxCmd_UploadTexture3D, size, size, width, height, depth, format, mipCount);
+}
+
+void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, int elementSize, int width, int height,
+    int count, int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadTexture2DArray(texture, data, elementSize, width, height, count, format, mipCount,
+            uploadFlags);
+    COBBLE_CLIENT_UPLOAD(kGfxCmd_UploadTexture2DArray, int64_t(elementSize) * count, elementSize, width, height, count, format,
+        mipCount);
+}
+
+void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, int faceDataSize, int width,
+    int cubemapCount, int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadTextureCubeArray(texture, data, faceDataSize, width, cubemapCount, format, mipCount,
+            uploadFlags);
+    COBBLE_CLIENT_UPLOAD(kGfxCmd_UploadTextureCubeArray, int64_t(faceDataSize) * 6 * cubemapCount, faceDataSize, width,
+        cubemapCount, format, mipCount);
+}
+#undef COBBLE_CLIENT_UPLOAD
+
+void GfxDeviceClient::CopyTextureElement(TextureID source, int a, int b, int c, TextureID destination, int d, int e, int f)
+{
+    if (!m_Recording)
+        return m_RealDevice->CopyTextureElement(source, a, b, c, destination, d, e, f);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_CopyTextureElement);
+    const int32_t words[8] = {int32_t(source.m_ID), a, b, c, int32_t(destination.m_ID), d, e, f};
+    memcpy(m_CurrentStream->GetWritePointer(sizeof(words)), words, sizeof(words));
+}
+
+void GfxDeviceClient::CopyTextureRegion(TextureID source, int a, int b, int c, int d, int e, int f, int g,
+    TextureID destination, int h, int i, int j, int k, int l)
+{
+    if (!m_Recording)
+        return m_RealDevice->CopyTextureRegion(source, a, b, c, d, e, f, g, destination, h, i, j, k, l);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_CopyTextureRegion);
+    const int32_t words[14] = {int32_t(source.m_ID), a, b, c, d, e, f, g, int32_t(destination.m_ID), h, i, j, k, l};
+    memcpy(m_CurrentStream->GetWritePointer(sizeof(words)), words, sizeof(words));
+}
+
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->SetRenderSurfaceName(RealSurface(surface), name);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_SetRenderSurfaceName);
+    WriteName(static_cast<const void*>(static_cast<ClientRenderSurface*>(surface)), name);
+}
+
+void GfxDeviceClient::SetObjectName(int object, const char* name)
+{
+    if (name == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->SetObjectName(object, name);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_SetObjectName);
+    WriteName(uint32_t(object), name);
+}
+
+void GfxDeviceClient::UpdateBufferRange(GfxBuffer* buffer, const void* data, int size, int offset)
+{
+    if (buffer == nullptr || data == nullptr || size <= 0)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->UpdateBufferRange(RealBuffer(buffer), data, size, offset);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_UpdateBufferRange);
+    struct
+    {
+        ThreadedBuffer* buffer;
+        int32_t size, offset;
+    } header {static_cast<ThreadedBuffer*>(buffer), size, offset};
+    WriteValue(header);
+    WriteBufferData(data, uint32_t(size), false);
+}
+
+void GfxDeviceClient::DestroySubProgram(void* subProgram)
+{
+    if (!m_Recording)
+        return m_RealDevice->DestroySubProgram(subProgram);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_DestroySubProgram);
+    WriteValue(subProgram);
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y,

@@ -103,8 +103,23 @@ public:
         int format, int mipCount, uint32_t uploadFlags, int usage) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y, int width,
         int height, int format) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, int format, int mipCount,
+        int usage, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth, int format,
+        int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int elementSize, int width, int height, int count,
+        int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int faceDataSize, int width, int cubemapCount,
+        int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int a, int b, int c, TextureID destination, int d, int e, int f) override;
+    void CopyTextureRegion(TextureID source, int a, int b, int c, int d, int e, int f, int g, TextureID destination, int h,
+        int i, int j, int k, int l) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetObjectName(int object, const char* name) override;
+    void UpdateBufferRange(GfxBuffer* buffer, const void* data, int size, int offset) override;
+    void DestroySubProgram(void* subProgram) override;
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
