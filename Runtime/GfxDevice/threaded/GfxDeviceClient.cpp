@@ -1547,6 +1547,79 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase* surface)
     WriteValue(static_cast<ClientRenderSurface*>(surface));
 }
 
+void GfxDeviceClient::SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags)
+{
+    if (surface == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->SetRenderSurfaceFlags(RealSurface(surface), flags);
+    WriteCommand(kGfxCmd_SetRenderSurfaceFlags);
+    WriteValue(static_cast<ClientRenderSurface*>(surface));
+    WriteValue<uint32_t>(flags);
+}
+
+void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->GenerateMips(RealSurface(surface));
+    WriteCommand(kGfxCmd_GenerateMips);
+    WriteValue(static_cast<ClientRenderSurface*>(surface));
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (!m_Recording)
+        return m_RealDevice->ResolveColorSurface(RealSurface(source), RealSurface(destination));
+    WriteCommand(kGfxCmd_ResolveColorSurface);
+    WriteValue(static_cast<ClientRenderSurface*>(source));
+    WriteValue(static_cast<ClientRenderSurface*>(destination));
+}
+
+void GfxDeviceClient::ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (!m_Recording)
+        return m_RealDevice->ResolveDepthSurface(RealSurface(source), RealSurface(destination));
+    WriteCommand(kGfxCmd_ResolveDepthSurface);
+    WriteValue(static_cast<ClientRenderSurface*>(source));
+    WriteValue(static_cast<ClientRenderSurface*>(destination));
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
+{
+    if (!handle.IsValid())
+        return;
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(handle.object);
+    record->statisticsMark = 0;
+    record->loadAction = kLoadActionDontCare;
+    if (!m_Recording)
+    {
+        RenderSurfaceHandle real(record->realSurface);
+        return m_RealDevice->DiscardContents(real);
+    }
+    WriteCommand(kGfxCmd_DiscardContents);
+    WriteValue(record);
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+    int height)
+{
+    if (!m_Recording)
+        return m_RealDevice->GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(color.object)),
+            RenderSurfaceHandle(RealSurface(depth.object)), x, y, width, height);
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+    struct
+    {
+        ClientRenderSurface* color;
+        ClientRenderSurface* depth;
+        int32_t x, y, width, height;
+    } record {static_cast<ClientRenderSurface*>(color.object), static_cast<ClientRenderSurface*>(depth.object), x, y, width,
+        height};
+    WriteValue(record);
+    SubmitCommands();
+}
+
 RenderSurfaceBase* GfxDeviceClient::GetNativeRenderSurfacePointer(RenderSurfaceBase* surface)
 {
     return RealSurface(surface);

@@ -186,6 +186,15 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
     RenderSurfaceBase* GetNativeRenderSurfacePointer(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // The record's contents are not needed any more: its next load does not care.
+    void DiscardContents(RenderSurfaceHandle& handle) override;
+    // Synchronous with the render thread's frame: published at once.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+        int height) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
 
     // Programs are made on the render thread while the caller waits.

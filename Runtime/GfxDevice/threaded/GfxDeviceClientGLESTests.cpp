@@ -451,3 +451,57 @@ TEST_F(GfxDeviceGLESTests, ClientRenderTexturesAreMadeAndBoundOnTheRenderThread)
     EXPECT_EQ(std::vector<uint8_t>(direct.size(), 0), untouched);
 }
 }
+
+namespace gfx_client_gles_tests
+{
+namespace
+{
+// Two halves of the target in two colours, then a grab across both, read back from the grabbed
+// surface.
+std::vector<uint8_t> GrabAcrossTwoHalves(GfxDevice& device, int size)
+{
+    device.SetViewport(RectInt {0, 0, size, size});
+    device.Clear(kClearAll, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.SetScissorRect(RectInt {size / 2, 0, size / 2, size});
+    device.Clear(kClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    device.DisableScissor();
+    RenderSurfaceBase* grabbed = device.CreateRenderColorSurface(device.CreateTextureID(), 8, 6, 1, 1, kTexDim2D, 8, 0);
+    EXPECT_NE(nullptr, grabbed);
+    if (grabbed == nullptr)
+        return {};
+    device.GrabIntoRenderTexture(RenderSurfaceHandle(grabbed), RenderSurfaceHandle(), size / 2 - 4, 3, 8, 6);
+    RenderTargetSetup setup;
+    setup.color[0] = grabbed;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    std::vector<uint8_t> pixels(8 * 6 * 4, 0);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, 8, 6, pixels.data()));
+    RenderSurfaceHandle handle(grabbed);
+    device.ReleaseRenderSurface(handle);
+    return pixels;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, AGrabThroughTheClientCopiesWhatTheDirectGrabCopies)
+{
+    const std::vector<uint8_t> direct = GrabAcrossTwoHalves(*m_Device, kSize);
+    ASSERT_FALSE(direct.empty());
+    ASSERT_NE(std::vector<uint8_t>(direct.size(), 0), direct);
+    BindTarget(m_Target);
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+
+    SetEngineMainContextGLES(m_Context);
+    std::vector<uint8_t> threaded;
+    {
+        GfxDeviceClient client(m_Device.get(), true);
+        SetGfxDevice(&client);
+        client.StartWorkerThread();
+        threaded = GrabAcrossTwoHalves(client, kSize);
+        client.FinishRenderingAndWait();
+    }
+    SetGfxDevice(m_Device.get());
+    SetEngineMainContextGLES(nullptr);
+    BindTarget(m_Target);
+    EXPECT_EQ(direct, threaded);
+}
+}

@@ -915,6 +915,46 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
             device.CreateDepthRenderSurfacePlatform(record->realSurface, format);
         break;
     }
+    case kGfxCmd_SetRenderSurfaceFlags:
+    {
+        ClientRenderSurface* surface = Read<ClientRenderSurface*>(stream);
+        device.SetRenderSurfaceFlags(RealSurface(surface), Read<uint32_t>(stream));
+        break;
+    }
+    case kGfxCmd_GenerateMips:
+        device.GenerateMips(RealSurface(Read<ClientRenderSurface*>(stream)));
+        break;
+    case kGfxCmd_ResolveColorSurface:
+    case kGfxCmd_ResolveDepthSurface:
+    {
+        // Null surfaces stay null.
+        RenderSurfaceBase* source = RealSurface(Read<ClientRenderSurface*>(stream));
+        RenderSurfaceBase* destination = RealSurface(Read<ClientRenderSurface*>(stream));
+        if (code == kGfxCmd_ResolveColorSurface)
+            device.ResolveColorSurface(source, destination);
+        else
+            device.ResolveDepthSurface(source, destination);
+        break;
+    }
+    case kGfxCmd_DiscardContents:
+    {
+        RenderSurfaceHandle real(RealSurface(Read<ClientRenderSurface*>(stream)));
+        device.DiscardContents(real);
+        break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture:
+    {
+        struct
+        {
+            ClientRenderSurface* color;
+            ClientRenderSurface* depth;
+            int32_t x, y, width, height;
+        } record;
+        record = Read<decltype(record)>(stream);
+        device.GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(record.color)), RenderSurfaceHandle(RealSurface(record.depth)),
+            record.x, record.y, record.width, record.height);
+        break;
+    }
     case kGfxCmd_DestroyRenderSurface:
         device.DestroyRenderSurface(RealSurface(Read<ClientRenderSurface*>(stream)));
         break;
