@@ -441,6 +441,30 @@ void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* d
 }
 #undef COBBLE_CLIENT_UPLOAD
 
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture, int format)
+{
+    if (!m_Recording)
+        return m_RealDevice->RegisterNativeTexture(texture, nativeTexture, format);
+    WriteCommand(kGfxCmd_RegisterNativeTexture);
+    struct
+    {
+        uint32_t texture;
+        void* native;
+        int32_t format;
+    } record {texture.m_ID, nativeTexture, format};
+    WriteValue(record);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
+{
+    if (!m_Recording)
+        return m_RealDevice->UnregisterNativeTexture(texture);
+    WriteCommand(kGfxCmd_UnregisterNativeTexture);
+    WriteValue<uint32_t>(texture.m_ID);
+    SubmitCommands();
+}
+
 void GfxDeviceClient::CopyTextureElement(TextureID source, int a, int b, int c, TextureID destination, int d, int e, int f)
 {
     if (!m_Recording)

@@ -111,6 +111,9 @@ public:
         int format, int mipCount, uint32_t uploadFlags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int faceDataSize, int width, int cubemapCount,
         int format, int mipCount, uint32_t uploadFlags) override;
+    // A texture made outside the engine becomes the real device's texture of the ID.
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture, int format) override;
+    void UnregisterNativeTexture(TextureID texture) override;
     void DeleteTexture(TextureID texture) override;
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureElement(TextureID source, int a, int b, int c, TextureID destination, int d, int e, int f) override;

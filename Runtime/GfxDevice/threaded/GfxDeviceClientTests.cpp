@@ -148,6 +148,12 @@ public:
     {
         Record("DestroySubProgram " + std::to_string(reinterpret_cast<uintptr_t>(subProgram)));
     }
+    void RegisterNativeTexture(TextureID t, void* native, int format) override
+    {
+        Record("RegisterNativeTexture " + std::to_string(t.m_ID) + " " + std::to_string(reinterpret_cast<uintptr_t>(native)) +
+               " " + std::to_string(format));
+    }
+    void UnregisterNativeTexture(TextureID t) override { Record("UnregisterNativeTexture " + std::to_string(t.m_ID)); }
     void DeleteTexture(TextureID t) override { Record("DeleteTexture " + std::to_string(t.m_ID)); }
     void CopyTexture(TextureID a, TextureID b) override
     {
@@ -575,6 +581,8 @@ const std::vector<CommandCase>& CommandCases()
                 d.CopyTextureElement(TextureID(11), 1, 2, 3, TextureID(12), 4, 5, 6);
                 d.CopyTextureRegion(TextureID(11), 1, 2, 3, 4, 5, 6, 7, TextureID(12), 8, 9, 10, 11, 12);
                 d.SetObjectName(7, "an object");
+                d.RegisterNativeTexture(TextureID(25), reinterpret_cast<void*>(uintptr_t(0x4560)), 2);
+                d.UnregisterNativeTexture(TextureID(25));
                 d.DestroySubProgram(reinterpret_cast<void*>(uintptr_t(0x1230)));
             }},
         // A texture gives its pixels back as soon as the upload returns, flagged by reference or not.

@@ -246,6 +246,21 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         EndLargeData(&stream);
         break;
     }
+    case kGfxCmd_RegisterNativeTexture:
+    {
+        struct
+        {
+            uint32_t texture;
+            void* native;
+            int32_t format;
+        } record;
+        record = Read<decltype(record)>(stream);
+        device.RegisterNativeTexture(TextureID(record.texture), record.native, record.format);
+        break;
+    }
+    case kGfxCmd_UnregisterNativeTexture:
+        device.UnregisterNativeTexture(TextureID(Read<uint32_t>(stream)));
+        break;
     case kGfxCmd_CopyTextureElement:
     {
         int32_t w[8];
