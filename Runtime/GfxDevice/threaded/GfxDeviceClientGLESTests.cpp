@@ -280,10 +280,10 @@ struct ValuesScene
     GfxBuffer* buffer = nullptr;
     VertexDeclaration* declaration = nullptr;
 
-    ValuesScene(GfxDevice& device, bool es2)
+    ValuesScene(GfxDevice& device, bool es2, const char* es3Text = kFlatColorES3, const char* es2Text = kFlatColorES2)
     {
         GpuProgramSource source;
-        source.text = es2 ? kFlatColorES2 : kFlatColorES3;
+        source.text = es2 ? es2Text : es3Text;
         source.shaderName = "FlatColor";
         program = device.CreateGpuProgram(GetGraphicsCaps().gles.programKinds[0], source, output);
         const float vertices[9] = {-1.0f, -1.0f, 0.5f, -1.0f, 1.0f, 0.5f, 0.75f, -1.0f, 0.5f};
@@ -409,6 +409,95 @@ TEST_F(GfxDeviceGLESTests, ADisplayListReplaysWithTheValuesOfTheSheetItIsCalledW
         client.FinishRenderingAndWait();
     }
     SetEngineMainContextGLES(nullptr);
+}
+
+namespace
+{
+// The colour of a texture's middle.
+const char* const kTexturedES3 = "#version 300 es\n"
+                                 "#ifdef VERTEX\n"
+                                 "in vec4 _glesVertex;\n"
+                                 "uniform mat4 zizav_ObjectToWorld;\n"
+                                 "uniform mat4 zizav_MatrixVP;\n"
+                                 "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n"
+                                 "uniform sampler2D _MainTex;\n"
+                                 "out vec4 fragColor;\n"
+                                 "void main() { fragColor = texture(_MainTex, vec2(0.5)); }\n"
+                                 "#endif\n";
+const char* const kTexturedES2 = "#version 100\n"
+                                 "#ifdef VERTEX\n"
+                                 "attribute vec4 _glesVertex;\n"
+                                 "uniform mat4 zizav_ObjectToWorld;\n"
+                                 "uniform mat4 zizav_MatrixVP;\n"
+                                 "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n"
+                                 "uniform sampler2D _MainTex;\n"
+                                 "void main() { gl_FragColor = texture2D(_MainTex, vec2(0.5)); }\n"
+                                 "#endif\n";
+
+TextureID OneTexelTexture(GfxDevice& device, uint8_t r, uint8_t g, uint8_t b)
+{
+    const TextureID texture = device.CreateTextureID();
+    const uint8_t texel[4] = {r, g, b, 255};
+    device.UploadTexture2D(texture, kTexDim2D, texel, 4, 1, 1, 8, 1, 0, 0);
+    GfxSamplerSettings sampler;
+    sampler.filter = 0;
+    device.SetTextureParams(texture, sampler);
+    return texture;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, ADisplayListCalledWithAnotherTextureSamplesThatTexture)
+{
+    const TextureID red = OneTexelTexture(*m_Device, 255, 0, 0);
+    const TextureID green = OneTexelTexture(*m_Device, 0, 255, 0);
+    const int mainTex = ShaderLab::FastPropertyName("_MainTex").index;
+    ShaderPropertySheet recorded;
+    recorded.SetTextureProperty(mainTex, red, kTexDim2D);
+    // Laid out otherwise: another texture first.
+    ShaderPropertySheet later;
+    later.SetTextureProperty(ShaderLab::FastPropertyName("_OtherTex").index, red, kTexDim2D);
+    later.SetTextureProperty(mainTex, green, kTexDim2D);
+    std::vector<uint8_t> direct, directRecorded;
+    {
+        ValuesScene scene(*m_Device, m_ES2, kTexturedES3, kTexturedES2);
+        ASSERT_EQ(1u, scene.output.parameters.GetTextureParams().size());
+        scene.Begin(*m_Device, kSize);
+        scene.Draw(*m_Device, false, later);
+        direct = Capture(*m_Device, kSize);
+        scene.Begin(*m_Device, kSize);
+        scene.Draw(*m_Device, false, recorded);
+        directRecorded = Capture(*m_Device, kSize);
+        scene.Destroy(*m_Device);
+    }
+    ASSERT_NE(direct, directRecorded) << "the two textures give different pixels";
+
+    SetEngineMainContextGLES(m_Context);
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        GfxDeviceClient client(m_Device.get(), threaded);
+        client.StartWorkerThread();
+        ValuesScene scene(client, m_ES2, kTexturedES3, kTexturedES2);
+        scene.Begin(client, kSize);
+        ASSERT_TRUE(client.BeginRecording());
+        scene.Draw(client, true, recorded);
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        EXPECT_EQ(directRecorded, Capture(client, kSize));
+        scene.Begin(client, kSize);
+        list->Call(&later);
+        EXPECT_EQ(direct, Capture(client, kSize));
+        list->Release();
+        scene.Destroy(client);
+        client.FinishRenderingAndWait();
+    }
+    SetEngineMainContextGLES(nullptr);
+    m_Device->DeleteTexture(red);
+    m_Device->DeleteTexture(green);
 }
 
 TEST_F(GfxDeviceGLESTests, ClientRenderTexturesAreMadeAndBoundOnTheRenderThread)
