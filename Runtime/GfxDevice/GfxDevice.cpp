@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -351,6 +352,25 @@ GpuProgram* GfxDevice::CreateGpuProgram(int programType, const GpuProgramSource&
 
 void GfxDevice::SetShadersMainThread(GpuProgram* const[], const GpuProgramParameters* const[], const uint8_t* const[])
 {
+}
+
+void GfxDevice::SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+    const ShaderPropertySheet& sheet, uint32_t flags)
+{
+    // The values live until the next programs are set: the device may read them until then.
+    static std::vector<uint8_t> s_Values;
+    GraphicsHelper::StageProgram stages[GraphicsHelper::kStageCount];
+    for (int stage = 0; stage < GraphicsHelper::kStageCount; ++stage)
+        stages[stage] = {programs[stage], parameters != nullptr ? parameters[stage] : nullptr};
+    GpuProgram* bound[GraphicsHelper::kStageCount];
+    const GpuProgramParameters* boundParameters[GraphicsHelper::kStageCount];
+    const uint8_t* values[GraphicsHelper::kStageCount];
+    s_Values.clear();
+    GraphicsHelper::SetupShaderParameters(s_Values, stages, sheet, flags, bound, boundParameters, values);
+    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(this))
+        threadable->SetShadersThreadable(bound, boundParameters, values);
+    else
+        SetShadersMainThread(bound, boundParameters, values);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)

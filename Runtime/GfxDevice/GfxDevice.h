@@ -205,6 +205,11 @@ public:
     virtual GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
         const uint8_t* const parameterBuffers[]);
+    // The same with the values made from the sheet (flags: the values writer's extra argument).
+    // The base makes them on the calling thread and binds them as its own device takes them; the
+    // client writes them straight into its stream, where a display list can make them anew.
+    virtual void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+        const ShaderPropertySheet& sheet, uint32_t flags);
     virtual bool IsShaderActive(int) const { return false; }
     virtual void DestroySubProgram(void*) {}
     virtual void DestroyGpuProgram(GpuProgram* program);
@@ -527,6 +532,8 @@ public:
     const FrameStats& GetSavedFrameStats() const { return m_SavedFrameStats; }
     int GetDeviceWord() const { return m_DeviceWord; }
     int GetSecondDeviceWord() const { return m_SecondDeviceWord; }
+    // A display list is being recorded on this device.
+    bool IsRecordingDisplayList() const { return m_ClientFlags[0]; }
     int GetFrameBufferInputID(int index) const { return m_FrameBufferInputIDs[index]; }
     const List<GfxBuffer>& GetBufferList() const { return m_Buffers; }
     void AddPendingFence(const JobFence& fence) { m_PendingFences.push_back(fence); }
@@ -681,6 +688,7 @@ public:
 
     void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
         const uint8_t* const parameterBuffers[]) override;
+    using GfxDevice::SetShadersMainThread;
     // 263, 264
     virtual void NotifyCallingThread(bool) {}
     virtual void SetShadersThreadable(GpuProgram* const[], const GpuProgramParameters* const[], const uint8_t* const[]) {}

@@ -83,12 +83,38 @@ size_t ValuesListSize(const std::vector<GpuProgramParameters::ValueParameter>& v
     return size;
 }
 
-void PutWord(std::vector<uint8_t>& buffer, uint32_t word)
+// Writes a values buffer into reserved memory (GetValuesSize() bytes, an upper bound).
+struct ValuesCursor
 {
-    const size_t at = buffer.size();
-    buffer.resize(at + 4);
-    memcpy(buffer.data() + at, &word, 4);
-}
+    uint8_t* data = nullptr;
+    size_t at = 0;
+
+    void Word(uint32_t word)
+    {
+        memcpy(data + at, &word, 4);
+        at += 4;
+    }
+    uint8_t* Take(size_t size)
+    {
+        uint8_t* place = data + at;
+        at += size;
+        return place;
+    }
+};
+
+// Collects, while a display list is recorded, where the values a call fills in anew lie.
+struct PatchRecorder
+{
+    GfxPatchInfo* patches = nullptr;
+    uint32_t base = 0;
+    bool* unpatchable = nullptr;
+
+    void Refuse()
+    {
+        if (unpatchable != nullptr)
+            *unpatchable = true;
+    }
+};
 
 // Built-in vectors and matrices are the device's own values, never a sheet's; an array of them
 // reads on into the following ones.
@@ -112,8 +138,31 @@ const float* LookupBuiltinFloats(int nameID, int* count)
     return nullptr;
 }
 
-const float* LookupFloats(const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, int nameID, int* count)
+// A float property of any float kind: `kind` gets the kind it is held as.
+const float* FindFloats(const ShaderPropertySheet& sheet, int nameID, int* count, int* kind, int* position)
 {
+    static constexpr int kFloatsPerElement[3] = {1, 4, 16};
+    for (int k = ShaderPropertySheet::kKindFloat; k <= ShaderPropertySheet::kKindMatrix; ++k)
+    {
+        const int found = sheet.FindPropertyIndex(nameID, k);
+        if (found < 0)
+            continue;
+        *count = sheet.GetArrayLengthAt(found) * kFloatsPerElement[k];
+        *kind = k;
+        *position = found;
+        return reinterpret_cast<const float*>(sheet.GetValueData(found));
+    }
+    return nullptr;
+}
+
+// The floats of a value parameter from the sheet, else the shared sheet. `kind` gets the kind
+// the value is held as (-1 for a built-in), `position` its place in the first sheet (-1 when it
+// came from elsewhere).
+const float* LookupFloats(const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, int nameID, int* count,
+    int* kind, int* position)
+{
+    *kind = -1;
+    *position = -1;
     // Overriding streams (no shared sheet) carry only what their sheet holds; a built-in they name
     // still takes the device's value.
     if (ShaderLab::IsBuiltinPropertyId(nameID))
@@ -122,39 +171,57 @@ const float* LookupFloats(const ShaderPropertySheet& sheet, const ShaderProperty
             return nullptr;
         return LookupBuiltinFloats(nameID, count);
     }
-    const float* values = sheet.GetFloats(nameID, count);
+    const float* values = FindFloats(sheet, nameID, count, kind, position);
     if (values == nullptr && shared != nullptr && shared != &sheet)
-        values = shared->GetFloats(nameID, count);
+    {
+        int ignored = -1;
+        values = FindFloats(*shared, nameID, count, kind, &ignored);
+    }
     return values;
 }
 
-// One parameter entry: header, the available elements, zeros for the rest.
-void WriteValueEntry(std::vector<uint8_t>& buffer, const GpuProgramParameters::ValueParameter& value, size_t index,
-    const float* data, int floatCount)
-{
-    const int group = ValueGroup(value);
-    const uint32_t elements = uint32_t(value.arraySize < 1 ? 1 : value.arraySize);
-    PutWord(buffer, (elements << 16) | uint32_t(index & 0xFFFF));
-    const size_t elementSize = ElementSize(group);
-    const size_t available = std::min<size_t>(elements, size_t(floatCount) / ElementFloats(group));
-    const size_t at = buffer.size();
-    buffer.resize(at + elements * elementSize, 0);
-    if (available > 0)
-        memcpy(buffer.data() + at, data, available * elementSize);
-}
-
-void WriteValueList(std::vector<uint8_t>& buffer, const std::vector<GpuProgramParameters::ValueParameter>& values,
-    const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, bool onlyPresent)
+void WriteValueList(ValuesCursor& out, const std::vector<GpuProgramParameters::ValueParameter>& values,
+    const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, bool onlyPresent, PatchRecorder* recorder)
 {
     for (size_t i = 0; i < values.size(); ++i)
     {
-        int count = 0;
-        const float* data = LookupFloats(sheet, shared, values[i].nameID, &count);
+        const GpuProgramParameters::ValueParameter& value = values[i];
+        int count = 0, kind = -1, position = -1;
+        const float* data = LookupFloats(sheet, shared, value.nameID, &count, &kind, &position);
         if (data == nullptr && onlyPresent)
             continue;
-        WriteValueEntry(buffer, values[i], i, data, data != nullptr ? count : 0);
+        // One entry: header, the available elements, zeros for the rest.
+        const int group = ValueGroup(value);
+        const uint32_t elements = uint32_t(value.arraySize < 1 ? 1 : value.arraySize);
+        out.Word((elements << 16) | uint32_t(i & 0xFFFF));
+        const size_t elementSize = ElementSize(group);
+        const size_t available = data != nullptr ? std::min<size_t>(elements, size_t(count) / ElementFloats(group)) : 0;
+        const size_t at = out.at;
+        uint8_t* place = out.Take(elements * elementSize);
+        if (available > 0)
+            memcpy(place, data, available * elementSize);
+        memset(place + available * elementSize, 0, (elements - available) * elementSize);
+        if (recorder == nullptr)
+            continue;
+        // A value held as another kind than the parameter reads is taken here by its floats, which
+        // a call's lookup by kind would not find.
+        if (data != nullptr && kind != -1 && kind != group)
+        {
+            recorder->Refuse();
+            continue;
+        }
+        GfxPatch patch;
+        patch.offset = int32_t(recorder->base + at);
+        patch.nameID = value.nameID;
+        patch.location = position;
+        patch.valueType = value.type;
+        patch.group = uint16_t(group);
+        patch.arraySize = uint16_t(position >= 0 ? sheet.GetArrayLengthAt(position) : 0);
+        patch.count = uint16_t(elements);
+        recorder->patches->ValueTable(group).push_back(patch);
+        recorder->patches->counters[group] += int32_t(elements);
     }
-    PutWord(buffer, GpuProgramParameters::kEndWord);
+    out.Word(GpuProgramParameters::kEndWord);
 }
 
 bool IsGLESRenderer(int renderer)
@@ -309,17 +376,91 @@ void GpuProgramParameters::AddSamplerBinding(int sampler, int bindPoint)
     m_Ready = false;
 }
 
+size_t GpuProgramParameters::ComputeValuesSize() const
+{
+    size_t size = ValuesListSize(m_Values);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+        size += buffer.bindKind == 0 ? ValuesListSize(buffer.values) : 4;
+    return size + 16 * m_Textures.size() + 20 * m_Buffers.size() + 8 * m_Samplers.size() + 12;
+}
+
 void GpuProgramParameters::MakeReady()
 {
     SortAndCount(m_Values, m_GroupCounts);
-    size_t size = ValuesListSize(m_Values);
     for (ConstantBuffer& buffer : m_ConstantBuffers)
-    {
         SortAndCount(buffer.values, buffer.groupCounts);
-        size += buffer.bindKind == 0 ? ValuesListSize(buffer.values) : 4;
-    }
-    m_ValuesSize = size + 16 * m_Textures.size() + 20 * m_Buffers.size() + 8 * m_Samplers.size() + 12;
+    m_ValuesSize = ComputeValuesSize();
     m_Ready = true;
+}
+
+void GfxPatchInfo::Clear()
+{
+    values.clear();
+    vectors.clear();
+    matrices.clear();
+    textures.clear();
+    buffers.clear();
+    for (int32_t& counter : counters)
+        counter = 0;
+}
+
+int FindSheetProperty(const ShaderPropertySheet& sheet, int nameID, int kind, int location)
+{
+    if (location >= sheet.GetKindBegin(kind) && location < sheet.GetKindBegin(kind + 1) && sheet.GetNameAt(location) == nameID)
+        return location;
+    return sheet.FindPropertyIndex(nameID, kind);
+}
+
+namespace
+{
+bool ResolveTexture(const GpuProgramParameters::TextureParameter& texture, const ShaderPropertySheet& sheet,
+    const ShaderPropertySheet* shared, int& location, GfxTextureParam& binding)
+{
+    location = FindSheetProperty(sheet, texture.nameID, ShaderPropertySheet::kKindTexture, location);
+    const ShaderPropertySheet::TextureValue* value = location >= 0
+                                                         ? reinterpret_cast<const ShaderPropertySheet::TextureValue*>(sheet.GetValueData(location))
+                                                         : nullptr;
+    if (value == nullptr && shared != nullptr && shared != &sheet)
+        value = shared->GetTexture(texture.nameID);
+    // A built-in texture name no sheet holds samples what the device's built-in slot of that
+    // name holds (a lightmap the render loop bound), when its dimension fits.
+    ShaderPropertySheet::TextureValue builtin {};
+    if (value == nullptr && BuiltinTextureSlot(texture.nameID, texture.dimension, builtin))
+        value = &builtin;
+    // A texture nobody set samples the default texture of the sampler's dimension.
+    const bool bound = value != nullptr
+                           ? ShaderLab::ResolveTextureBinding(value->texture, value->multisampled != 0, value->dimension,
+                                 texture.unit, texture.samplerUnit, texture.multisampled, binding)
+                           : ShaderLab::ResolveTextureBinding(TextureID(), texture.multisampled, texture.dimension,
+                                 texture.unit, texture.samplerUnit, texture.multisampled, binding);
+    return bound || value != nullptr;
+}
+
+uint32_t ResolveBuffer(int nameID, const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, int& location)
+{
+    location = FindSheetProperty(sheet, nameID, ShaderPropertySheet::kKindBuffer, location);
+    uint32_t handle = 0;
+    if (location >= 0)
+        memcpy(&handle, sheet.GetValueData(location), 4);
+    else if (shared != nullptr && shared != &sheet)
+    {
+        const int found = shared->FindPropertyIndex(nameID, ShaderPropertySheet::kKindBuffer);
+        if (found >= 0)
+            memcpy(&handle, shared->GetValueData(found), 4);
+    }
+    return handle;
+}
+}
+
+bool ResolveTextureParameter(const GpuProgramParameters::TextureParameter& texture, const ShaderPropertySheet& sheet,
+    int& location, GfxTextureParam& out)
+{
+    return ResolveTexture(texture, sheet, &GetGlobalShaderProperties(), location, out);
+}
+
+uint32_t ResolveBufferParameter(int nameID, const ShaderPropertySheet& sheet, int& location)
+{
+    return ResolveBuffer(nameID, sheet, &GetGlobalShaderProperties(), location);
 }
 
 void GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
@@ -332,75 +473,99 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, std::
 void GpuProgramParameters::AppendValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
     bool* boundKind4Texture) const
 {
+    const size_t at = buffer.size();
+    buffer.resize(at + GetValuesSize());
+    const size_t written = PrepareValues(sheet, buffer.data() + at, nullptr, 0, nullptr, boundKind4Texture);
+    buffer.resize(at + written);
+}
+
+size_t GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, uint8_t* data, GfxPatchInfo* patches,
+    uint32_t patchBase, bool* unpatchable, bool* boundKind4Texture) const
+{
     const ShaderPropertySheet* shared = &GetGlobalShaderProperties();
-    buffer.reserve(buffer.size() + m_ValuesSize);
-    WriteValueList(buffer, m_Values, sheet, shared, false);
+    PatchRecorder recording {patches, patchBase, unpatchable};
+    PatchRecorder* recorder = patches != nullptr ? &recording : nullptr;
+    ValuesCursor out {data, 0};
+    WriteValueList(out, m_Values, sheet, shared, false, recorder);
     for (const ConstantBuffer& constantBuffer : m_ConstantBuffers)
     {
         if (constantBuffer.bindKind == 0)
-            WriteValueList(buffer, constantBuffer.values, sheet, shared, false);
+            WriteValueList(out, constantBuffer.values, sheet, shared, false, recorder);
         else
-            PutWord(buffer, kEndWord);
+            out.Word(kEndWord);
     }
-    const size_t countAt = buffer.size();
-    PutWord(buffer, 0);
+    const size_t countAt = out.at;
+    out.Word(0);
     uint32_t written = 0;
     if (boundKind4Texture != nullptr)
         *boundKind4Texture = false;
     for (const TextureParameter& texture : m_Textures)
     {
-        const ShaderPropertySheet::TextureValue* value = sheet.GetTexture(texture.nameID);
-        if (value == nullptr)
-            value = shared->GetTexture(texture.nameID);
-        // A built-in texture name no sheet holds samples what the device's built-in slot of that
-        // name holds (a lightmap the render loop bound), when its dimension fits.
-        ShaderPropertySheet::TextureValue builtin {};
-        if (value == nullptr && BuiltinTextureSlot(texture.nameID, texture.dimension, builtin))
-            value = &builtin;
-        // A texture nobody set samples the default texture of the sampler's dimension.
+        int location = -1;
         GfxTextureParam binding;
-        const bool bound = value != nullptr
-                               ? ShaderLab::ResolveTextureBinding(value->texture, value->multisampled != 0,
-                                     value->dimension, texture.unit, texture.samplerUnit, texture.multisampled, binding)
-                               : ShaderLab::ResolveTextureBinding(TextureID(), texture.multisampled, texture.dimension,
-                                     texture.unit, texture.samplerUnit, texture.multisampled, binding);
-        if (!bound && value == nullptr)
+        if (!ResolveTexture(texture, sheet, shared, location, binding))
+        {
+            // No binding takes this sampler's place, so no call could give it one.
+            if (recorder != nullptr)
+                recorder->Refuse();
             continue;
-        const size_t at = buffer.size();
-        buffer.resize(at + sizeof(binding));
-        memcpy(buffer.data() + at, &binding, sizeof(binding));
+        }
+        if (recorder != nullptr)
+        {
+            GfxTexturePatch patch;
+            patch.offset = int32_t(patchBase + out.at);
+            patch.nameID = texture.nameID;
+            patch.location = location;
+            patch.dimension = texture.dimension;
+            patch.samplerUnit = int16_t(texture.samplerUnit);
+            patch.multisampled = texture.multisampled ? 1 : 0;
+            patch.unit = texture.unit;
+            patches->textures.push_back(patch);
+            ++patches->counters[GfxPatchInfo::kTextures];
+        }
+        memcpy(out.Take(sizeof(binding)), &binding, sizeof(binding));
         ++written;
         if (boundKind4Texture != nullptr && texture.type == 4)
             *boundKind4Texture = true;
     }
-    memcpy(buffer.data() + countAt, &written, 4);
+    memcpy(data + countAt, &written, 4);
     for (const BufferParameter& parameter : m_Buffers)
     {
-        PutWord(buffer, uint32_t(parameter.index));
-        PutWord(buffer, 0);
+        out.Word(uint32_t(parameter.index));
+        int location = -1;
+        if (recorder != nullptr)
+        {
+            patches->buffers.push_back(GfxBufferPatch {int32_t(patchBase + out.at), parameter.nameID, -1});
+            ++patches->counters[GfxPatchInfo::kBuffers];
+        }
+        out.Word(ResolveBuffer(parameter.nameID, sheet, shared, location));
+        if (recorder != nullptr)
+            patches->buffers[patches->buffers.size() - 1].location = location;
     }
-    PutWord(buffer, 0xFFFFFFFFu);
-    PutWord(buffer, uint32_t(m_Samplers.size()));
+    out.Word(0xFFFFFFFFu);
+    out.Word(uint32_t(m_Samplers.size()));
     for (const auto& sampler : m_Samplers)
     {
-        PutWord(buffer, uint32_t(sampler.first));
-        PutWord(buffer, uint32_t(sampler.second));
+        out.Word(uint32_t(sampler.first));
+        out.Word(uint32_t(sampler.second));
     }
+    return out.at;
 }
 
 void GpuProgramParameters::PrepareOverridingValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer) const
 {
-    buffer.clear();
-    WriteValueList(buffer, m_Values, sheet, nullptr, true);
+    buffer.resize(GetValuesSize());
+    ValuesCursor out {buffer.data(), 0};
+    WriteValueList(out, m_Values, sheet, nullptr, true, nullptr);
     for (const ConstantBuffer& constantBuffer : m_ConstantBuffers)
     {
         if (constantBuffer.bindKind == 2)
-            PutWord(buffer, kEndWord);
+            out.Word(kEndWord);
         else
-            WriteValueList(buffer, constantBuffer.values, sheet, nullptr, true);
+            WriteValueList(out, constantBuffer.values, sheet, nullptr, true, nullptr);
     }
-    const size_t countAt = buffer.size();
-    PutWord(buffer, 0);
+    const size_t countAt = out.at;
+    out.Word(0);
     uint32_t written = 0;
     for (const TextureParameter& texture : m_Textures)
     {
@@ -412,14 +577,24 @@ void GpuProgramParameters::PrepareOverridingValues(const ShaderPropertySheet& sh
         binding.textureUnit = texture.unit;
         binding.samplerUnit = int16_t(texture.samplerUnit);
         binding.dimension = int16_t(value->dimension);
-        const size_t at = buffer.size();
-        buffer.resize(at + sizeof(binding));
-        memcpy(buffer.data() + at, &binding, sizeof(binding));
+        memcpy(out.Take(sizeof(binding)), &binding, sizeof(binding));
         ++written;
     }
     memcpy(buffer.data() + countAt, &written, 4);
-    PutWord(buffer, 0xFFFFFFFFu);
-    PutWord(buffer, 0);
+    // Only the buffers the sheet holds.
+    for (const BufferParameter& parameter : m_Buffers)
+    {
+        const int found = sheet.FindPropertyIndex(parameter.nameID, ShaderPropertySheet::kKindBuffer);
+        if (found < 0)
+            continue;
+        uint32_t handle = 0;
+        memcpy(&handle, sheet.GetValueData(found), 4);
+        out.Word(uint32_t(parameter.index));
+        out.Word(handle);
+    }
+    out.Word(0xFFFFFFFFu);
+    out.Word(0);
+    buffer.resize(out.at);
 }
 
 GpuProgramRequest* QueueGpuProgramRequest(LockFreeQueue& queue, int type, const GpuProgramSource& source,

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <string>
@@ -63,6 +64,79 @@ struct GpuProgramSource
 {
     std::string text;
     const char* shaderName = nullptr;
+};
+
+// Where a display list's recorded bytes hold a value that each call fills in anew from the
+// sheet it is called with. `location` is the property's position in the sheet the recording
+// read (negative: found by name at call time); `arraySize` how many elements that property held,
+// `count` how many the parameter takes.
+struct GfxPatch
+{
+    int32_t offset = 0;
+    int32_t nameID = -1;
+    int32_t location = -1;
+    // The parameter's value type and its group; carried along, the patching reads neither.
+    int32_t valueType = 0;
+    uint16_t group = 0;
+    uint16_t arraySize = 0;
+    uint16_t count = 0;
+};
+
+// A texture binding of a recorded values buffer: the sampler it goes to, and where the
+// recording's sheet held the texture (negative: it came from elsewhere).
+struct GfxTexturePatch
+{
+    int32_t offset = 0;
+    int32_t nameID = -1;
+    int32_t location = -1;
+    int32_t dimension = kTexDim2D;
+    int16_t samplerUnit = -1;
+    uint8_t multisampled = 0;
+    int32_t unit = 0;
+};
+
+// A buffer handle of a recorded values buffer.
+struct GfxBufferPatch
+{
+    int32_t offset = 0;
+    int32_t nameID = -1;
+    int32_t location = -1;
+};
+
+// The five patch tables of a recording: 4-byte values, 16-byte vectors, 64-byte matrices,
+// 16-byte texture bindings and 4-byte buffer handles. The counters are the element totals of
+// the first three tables and the entry counts of the last two.
+struct GfxPatchInfo
+{
+    enum Table
+    {
+        kValues = 0,
+        kVectors = 1,
+        kMatrices = 2,
+        kTextures = 3,
+        kBuffers = 4,
+        kTableCount = 5,
+    };
+
+    dynamic_array<GfxPatch> values = dynamic_array<GfxPatch>(kMemGfxDevice);
+    dynamic_array<GfxPatch> vectors = dynamic_array<GfxPatch>(kMemGfxDevice);
+    dynamic_array<GfxPatch> matrices = dynamic_array<GfxPatch>(kMemGfxDevice);
+    dynamic_array<GfxTexturePatch> textures = dynamic_array<GfxTexturePatch>(kMemGfxDevice);
+    dynamic_array<GfxBufferPatch> buffers = dynamic_array<GfxBufferPatch>(kMemGfxDevice);
+    int32_t counters[kTableCount] = {};
+
+    dynamic_array<GfxPatch>& ValueTable(int group) { return group == 0 ? values : group == 1 ? vectors
+                                                                                             : matrices; }
+    const dynamic_array<GfxPatch>& ValueTable(int group) const
+    {
+        return group == 0 ? values : group == 1 ? vectors
+                                                : matrices;
+    }
+    bool IsEmpty() const
+    {
+        return values.empty() && vectors.empty() && matrices.empty() && textures.empty() && buffers.empty();
+    }
+    void Clear();
 };
 
 // What a program reads: value parameters (global and per constant buffer), textures, buffers and
@@ -147,6 +221,12 @@ public:
         int structIndex, std::vector<int>* nameList);
     void AddMatrixParam(const char* name, int location, int arraySize, int type, int rows, int columns,
         int constantBufferIndex, int structIndex, uint8_t flags, std::vector<int>* nameList);
+    // The same with the matrix flag (1).
+    void AddMatrixParamFlagged(const char* name, int location, int arraySize, int type, int rows, int columns,
+        int constantBufferIndex, int structIndex, std::vector<int>* nameList)
+    {
+        AddMatrixParam(name, location, arraySize, type, rows, columns, constantBufferIndex, structIndex, 1, nameList);
+    }
     void AddTextureParam(const char* name, int unit, int samplerUnit, int dimension, int type, std::vector<int>* nameList,
         bool multisampled = false);
     void AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList);
@@ -163,6 +243,13 @@ public:
     // elements are zero. `boundKind4Texture` tells whether a texture of kind 4 was bound.
     void PrepareValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
         bool* boundKind4Texture = nullptr) const;
+    // The same values written at `out`, where GetValuesSize() bytes are reserved; answers the
+    // bytes written. While a display list is recorded the writer also appends to `patches` an
+    // entry for every value a call of the list fills in anew, at `patchBase` plus its place in
+    // the block, and sets `unpatchable` for a value no call could fill in: a texture it bound
+    // nothing for, a value the sheet holds as another kind than the parameter reads.
+    size_t PrepareValues(const ShaderPropertySheet& sheet, uint8_t* out, GfxPatchInfo* patches = nullptr,
+        uint32_t patchBase = 0, bool* unpatchable = nullptr, bool* boundKind4Texture = nullptr) const;
     // The same values appended after what the buffer already holds.
     void AppendValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
         bool* boundKind4Texture = nullptr) const;
@@ -175,10 +262,13 @@ public:
     const std::vector<BufferParameter>& GetBufferParams() const { return m_Buffers; }
     const BuiltinMatrixSlot& GetBuiltinMatrixSlot(int index) const { return m_BuiltinMatrices[index]; }
     const int* GetGroupCounts() const { return m_GroupCounts; }
-    size_t GetValuesSize() const { return m_ValuesSize; }
+    // Ready, the size MakeReady computed; before, what the lists would take now.
+    size_t GetValuesSize() const { return m_Ready ? m_ValuesSize : ComputeValuesSize(); }
     bool IsReady() const { return m_Ready; }
 
 private:
+    size_t ComputeValuesSize() const;
+
     std::vector<ValueParameter> m_Values;
     std::vector<ConstantBuffer> m_ConstantBuffers;
     std::vector<TextureParameter> m_Textures;
@@ -190,6 +280,19 @@ private:
     size_t m_ValuesSize = 0;
     bool m_Ready = false;
 };
+
+// The position of a sheet property of a kind (ShaderPropertySheet's kinds): the one at
+// `location` when it still holds that name and kind, else the one found by name; -1 for none.
+int FindSheetProperty(const ShaderPropertySheet& sheet, int nameID, int kind, int location);
+// The binding of a texture parameter: the sheet's texture (at `location` when that still holds
+// it, else by name), else the global sheet's, the device's built-in slot of the name, or the
+// default texture of the sampler's dimension. False when nothing can be bound; `location`
+// becomes where the sheet held the texture (-1 when it did not).
+bool ResolveTextureParameter(const GpuProgramParameters::TextureParameter& texture, const ShaderPropertySheet& sheet,
+    int& location, GfxTextureParam& out);
+// A buffer parameter's native handle from the sheet (at `location` when that still holds it,
+// else by name), else the global sheet; 0 when neither has it.
+uint32_t ResolveBufferParameter(int nameID, const ShaderPropertySheet& sheet, int& location);
 
 // Filled by program creation.
 struct CreateGpuProgramOutput

@@ -5,12 +5,14 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,6 +80,8 @@ GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t 
         m_CommandQueue = new ThreadedStreamBuffer(ThreadedStreamBuffer::kModeThreaded, ringSize, kMemGfxDevice);
         m_CurrentStream = m_CommandQueue;
     }
+    m_Records[0].stream = m_CommandQueue;
+    m_Records[1].stream = &m_DisplayListStream;
     // Without a ring the worker only replays display lists, on the calling thread.
     m_Worker = new GfxDeviceWorker(m_CommandQueue);
     m_Worker->SetRealDevice(realDevice);
@@ -111,6 +115,10 @@ GfxDeviceClient::~GfxDeviceClient()
     {
         delete m_Worker;
     }
+    // A recording never ended still holds the lists it called.
+    for (StreamRecord& record : m_Records)
+        for (ThreadedDisplayList* list : record.calledLists)
+            list->Release();
     // Wrappers of buffers never deleted; their real buffers are the real device's.
     while (!m_Buffers.empty())
     {
@@ -365,6 +373,165 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const ui
     static_assert(sizeof(header) == 36, "the upload record is 36 bytes");
     WriteValue(header);
     WriteBufferData(data, static_cast<uint32_t>(size), (uploadFlags & 1u) != 0);
+}
+
+namespace
+{
+// An upload's arguments after the texture: the words of its record, in the call's order.
+template<int N>
+struct UploadRecord
+{
+    uint32_t texture;
+    int32_t words[N];
+    uint32_t flags;
+};
+}
+
+// The other uploads travel like the 2D one: the pixels always as a copy, no data as a null
+// reference.
+#define COBBLE_CLIENT_UPLOAD(Code, dataSize, ...)          \
+    MarkNotReplayable();                                   \
+    if (data == nullptr)                                   \
+        uploadFlags |= 1u;                                 \
+    else                                                   \
+        uploadFlags &= ~1u;                                \
+    WriteCommand(Code);                                    \
+    const int32_t words[] = {__VA_ARGS__};                 \
+    UploadRecord<sizeof(words) / sizeof(words[0])> record; \
+    record.texture = texture.m_ID;                         \
+    memcpy(record.words, words, sizeof(words));            \
+    record.flags = uploadFlags;                            \
+    WriteValue(record);                                    \
+    WriteBufferData(data, static_cast<uint32_t>(std::max<int64_t>(0, dataSize)), (uploadFlags & 1u) != 0)
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, int format,
+    int mipCount, int usage, uint32_t uploadFlags)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadTextureCube(texture, data, faceDataSize, size, format, mipCount, usage, uploadFlags);
+    COBBLE_CLIENT_UPLOAD(kGfxCmd_UploadTextureCube, int64_t(faceDataSize) * 6, faceDataSize, size, format, mipCount, usage);
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth,
+    int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadTexture3D(texture, data, size, width, height, depth, format, mipCount, uploadFlags);
+    COBBLE_CLIENT_UPLOAD(kGfxCmd_UploadTexture3D, size, size, width, height, depth, format, mipCount);
+}
+
+void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, int elementSize, int width, int height,
+    int count, int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadTexture2DArray(texture, data, elementSize, width, height, count, format, mipCount,
+            uploadFlags);
+    COBBLE_CLIENT_UPLOAD(kGfxCmd_UploadTexture2DArray, int64_t(elementSize) * count, elementSize, width, height, count, format,
+        mipCount);
+}
+
+void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, int faceDataSize, int width,
+    int cubemapCount, int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadTextureCubeArray(texture, data, faceDataSize, width, cubemapCount, format, mipCount,
+            uploadFlags);
+    COBBLE_CLIENT_UPLOAD(kGfxCmd_UploadTextureCubeArray, int64_t(faceDataSize) * 6 * cubemapCount, faceDataSize, width,
+        cubemapCount, format, mipCount);
+}
+#undef COBBLE_CLIENT_UPLOAD
+
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture, int format)
+{
+    if (!m_Recording)
+        return m_RealDevice->RegisterNativeTexture(texture, nativeTexture, format);
+    WriteCommand(kGfxCmd_RegisterNativeTexture);
+    struct
+    {
+        uint32_t texture;
+        void* native;
+        int32_t format;
+    } record {texture.m_ID, nativeTexture, format};
+    WriteValue(record);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
+{
+    if (!m_Recording)
+        return m_RealDevice->UnregisterNativeTexture(texture);
+    WriteCommand(kGfxCmd_UnregisterNativeTexture);
+    WriteValue<uint32_t>(texture.m_ID);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::CopyTextureElement(TextureID source, int a, int b, int c, TextureID destination, int d, int e, int f)
+{
+    if (!m_Recording)
+        return m_RealDevice->CopyTextureElement(source, a, b, c, destination, d, e, f);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_CopyTextureElement);
+    const int32_t words[8] = {int32_t(source.m_ID), a, b, c, int32_t(destination.m_ID), d, e, f};
+    memcpy(m_CurrentStream->GetWritePointer(sizeof(words)), words, sizeof(words));
+}
+
+void GfxDeviceClient::CopyTextureRegion(TextureID source, int a, int b, int c, int d, int e, int f, int g,
+    TextureID destination, int h, int i, int j, int k, int l)
+{
+    if (!m_Recording)
+        return m_RealDevice->CopyTextureRegion(source, a, b, c, d, e, f, g, destination, h, i, j, k, l);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_CopyTextureRegion);
+    const int32_t words[14] = {int32_t(source.m_ID), a, b, c, d, e, f, g, int32_t(destination.m_ID), h, i, j, k, l};
+    memcpy(m_CurrentStream->GetWritePointer(sizeof(words)), words, sizeof(words));
+}
+
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->SetRenderSurfaceName(RealSurface(surface), name);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_SetRenderSurfaceName);
+    WriteName(static_cast<const void*>(static_cast<ClientRenderSurface*>(surface)), name);
+}
+
+void GfxDeviceClient::SetObjectName(int object, const char* name)
+{
+    if (name == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->SetObjectName(object, name);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_SetObjectName);
+    WriteName(uint32_t(object), name);
+}
+
+void GfxDeviceClient::UpdateBufferRange(GfxBuffer* buffer, const void* data, int size, int offset)
+{
+    if (buffer == nullptr || data == nullptr || size <= 0)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->UpdateBufferRange(RealBuffer(buffer), data, size, offset);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_UpdateBufferRange);
+    struct
+    {
+        ThreadedBuffer* buffer;
+        int32_t size, offset;
+    } header {static_cast<ThreadedBuffer*>(buffer), size, offset};
+    WriteValue(header);
+    WriteBufferData(data, uint32_t(size), false);
+}
+
+void GfxDeviceClient::DestroySubProgram(void* subProgram)
+{
+    if (!m_Recording)
+        return m_RealDevice->DestroySubProgram(subProgram);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_DestroySubProgram);
+    WriteValue(subProgram);
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y,
@@ -1032,9 +1199,61 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
     WriteValue(program);
 }
 
+namespace
+{
+// The stage a program stands for: a GLSL program is the vertex and the fragment stage at once
+// (kind 6); any other program is the stage it is set at.
+int ProgramStageKind(const GpuProgram& program, int stage)
+{
+    const int type = program.GetType();
+    return type >= 2 && type <= 8 ? 6 : stage;
+}
+
+struct ShadersHeader
+{
+    GpuProgram* programs[6];
+    const GpuProgramParameters* parameters[6];
+};
+}
+
+void GfxDeviceClient::NoteShadersSet(GpuProgram* const programs[])
+{
+    StreamRecord& record = m_Records[m_RecordingDepth];
+    for (int stage = 0; stage < 6; ++stage)
+        record.stageFlags[stage] = 0;
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const int kind = ProgramStageKind(*programs[stage], stage);
+        if (kind == 6)
+            record.stageFlags[1] = record.stageFlags[2] = 1;
+        else
+            record.stageFlags[stage] = kind == stage ? 1 : 0;
+    }
+    record.shadersSet = true;
+}
+
+bool GfxDeviceClient::IsShaderActive(int stage) const
+{
+    return stage >= 0 && stage < 6 && m_Records[m_RecordingDepth].stageFlags[stage] != 0;
+}
+
+void GfxDeviceClient::SetCurrentStageFlags(const uint8_t flags[6])
+{
+    memcpy(m_Records[m_RecordingDepth].stageFlags, flags, 6);
+}
+
+void GfxDeviceClient::SetSecondDeviceWord(int value)
+{
+    GfxDevice::SetSecondDeviceWord(value);
+    m_Records[m_RecordingDepth].deviceWord = value;
+}
+
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
     const uint8_t* const parameterBuffers[])
 {
+    NoteShadersSet(programs);
     if (!m_Recording)
     {
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
@@ -1042,17 +1261,14 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const G
         return m_RealDevice->SetShadersMainThread(programs, parameters, parameterBuffers);
     }
     WriteCommand(kGfxCmd_SetShadersMainThread);
-    struct
-    {
-        GpuProgram* programs[6];
-        const GpuProgramParameters* parameters[6];
-    } header;
+    ShadersHeader header;
     for (int stage = 0; stage < 6; ++stage)
     {
         header.programs[stage] = programs[stage];
         header.parameters[stage] = parameters != nullptr ? parameters[stage] : nullptr;
     }
     WriteValue(header);
+    // Values given ready-made are replayed as they are.
     for (int stage = 0; stage < 6; ++stage)
     {
         if (programs[stage] == nullptr)
@@ -1064,9 +1280,58 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const G
         void* destination = m_CurrentStream->GetWritePointer(RoundUpToWord(size));
         if (size != 0)
             memcpy(destination, values, size);
-        // A display list makes these values again from the sheet it is called with.
-        if (size != 0 && m_RecordingDepth > 0 && m_CurrentStream == &m_DisplayListStream)
-            m_RecordedPatches.push_back({m_DisplayListStream.GetCurrentSize() - RoundUpToWord(size), size, header.parameters[stage]});
+    }
+    SubmitCommands();
+}
+
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+    const ShaderPropertySheet& sheet, uint32_t flags)
+{
+    NoteShadersSet(programs);
+    if (!m_Recording)
+    {
+        GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
+        if (threadable == nullptr)
+            return m_RealDevice->SetShadersMainThread(programs, parameters, sheet, flags);
+        // The device may read the values until the next programs are set.
+        GraphicsHelper::StageProgram stages[GraphicsHelper::kStageCount];
+        for (int stage = 0; stage < GraphicsHelper::kStageCount; ++stage)
+            stages[stage] = {programs[stage], parameters != nullptr ? parameters[stage] : nullptr};
+        GpuProgram* bound[GraphicsHelper::kStageCount];
+        const GpuProgramParameters* boundParameters[GraphicsHelper::kStageCount];
+        const uint8_t* values[GraphicsHelper::kStageCount];
+        m_ShaderValues.clear();
+        GraphicsHelper::SetupShaderParameters(m_ShaderValues, stages, sheet, flags, bound, boundParameters, values);
+        return threadable->SetShadersThreadable(bound, boundParameters, values);
+    }
+    WriteCommand(kGfxCmd_SetShadersMainThread);
+    ShadersHeader header;
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        header.programs[stage] = programs[stage];
+        header.parameters[stage] = parameters != nullptr ? parameters[stage] : nullptr;
+    }
+    WriteValue(header);
+    StreamRecord& record = m_Records[m_RecordingDepth];
+    const bool patching = IsRecordingDisplayList() && m_CurrentStream == &m_DisplayListStream;
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const GpuProgramParameters* stageParameters = header.parameters[stage];
+        const uint32_t size = stageParameters != nullptr ? uint32_t(stageParameters->GetValuesSize()) : 0;
+        WriteValue<uint32_t>(size);
+        uint8_t* destination = static_cast<uint8_t*>(m_CurrentStream->GetWritePointer(RoundUpToWord(size)));
+        if (size == 0)
+            continue;
+        bool unpatchable = false;
+        const uint32_t at = patching ? m_DisplayListStream.GetCurrentSize() - RoundUpToWord(size) : 0;
+        const size_t written =
+            stageParameters->PrepareValues(sheet, destination, patching ? &record.patches : nullptr, at, &unpatchable);
+        // The block's size is fixed; what the writer left out (textures not bound) reads as zeros.
+        memset(destination + written, 0, RoundUpToWord(size) - written);
+        if (unpatchable)
+            record.notReplayable = true;
     }
     SubmitCommands();
 }
@@ -1306,6 +1571,79 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase* surface)
     WriteValue(static_cast<ClientRenderSurface*>(surface));
 }
 
+void GfxDeviceClient::SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags)
+{
+    if (surface == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->SetRenderSurfaceFlags(RealSurface(surface), flags);
+    WriteCommand(kGfxCmd_SetRenderSurfaceFlags);
+    WriteValue(static_cast<ClientRenderSurface*>(surface));
+    WriteValue<uint32_t>(flags);
+}
+
+void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->GenerateMips(RealSurface(surface));
+    WriteCommand(kGfxCmd_GenerateMips);
+    WriteValue(static_cast<ClientRenderSurface*>(surface));
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (!m_Recording)
+        return m_RealDevice->ResolveColorSurface(RealSurface(source), RealSurface(destination));
+    WriteCommand(kGfxCmd_ResolveColorSurface);
+    WriteValue(static_cast<ClientRenderSurface*>(source));
+    WriteValue(static_cast<ClientRenderSurface*>(destination));
+}
+
+void GfxDeviceClient::ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (!m_Recording)
+        return m_RealDevice->ResolveDepthSurface(RealSurface(source), RealSurface(destination));
+    WriteCommand(kGfxCmd_ResolveDepthSurface);
+    WriteValue(static_cast<ClientRenderSurface*>(source));
+    WriteValue(static_cast<ClientRenderSurface*>(destination));
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
+{
+    if (!handle.IsValid())
+        return;
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(handle.object);
+    record->statisticsMark = 0;
+    record->loadAction = kLoadActionDontCare;
+    if (!m_Recording)
+    {
+        RenderSurfaceHandle real(record->realSurface);
+        return m_RealDevice->DiscardContents(real);
+    }
+    WriteCommand(kGfxCmd_DiscardContents);
+    WriteValue(record);
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+    int height)
+{
+    if (!m_Recording)
+        return m_RealDevice->GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(color.object)),
+            RenderSurfaceHandle(RealSurface(depth.object)), x, y, width, height);
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+    struct
+    {
+        ClientRenderSurface* color;
+        ClientRenderSurface* depth;
+        int32_t x, y, width, height;
+    } record {static_cast<ClientRenderSurface*>(color.object), static_cast<ClientRenderSurface*>(depth.object), x, y, width,
+        height};
+    WriteValue(record);
+    SubmitCommands();
+}
+
 RenderSurfaceBase* GfxDeviceClient::GetNativeRenderSurfacePointer(RenderSurfaceBase* surface)
 {
     return RealSurface(surface);
@@ -1329,27 +1667,53 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
 
 bool GfxDeviceClient::BeginRecording()
 {
+    if (m_RecordingDepth != 0)
+    {
+        LogString("A display list is already being recorded", 0, __FILE__, __LINE__, kLogModeError);
+        return false;
+    }
     ++m_RecordingDepth;
-    m_NotReplayable = false;
-    m_RecordedPatches.clear();
-    m_DisplayListStream.ResetWritePosition();
-    m_CurrentStream = &m_DisplayListStream;
+    m_ClientFlags[0] = true;
+    StreamRecord& record = m_Records[m_RecordingDepth];
+    memcpy(record.stageFlags, m_Records[m_RecordingDepth - 1].stageFlags, 6);
+    record.shadersSet = false;
+    record.deviceWord = 0;
+    m_CurrentStream = record.stream;
     m_Recording = true;
     return true;
 }
 
-bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* patchSource)
+bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* patchSource)
 {
+    if (m_RecordingDepth == 0)
+    {
+        if (outList != nullptr)
+            *outList = nullptr;
+        return false;
+    }
+    StreamRecord& record = m_Records[m_RecordingDepth];
     WriteCommand(kGfxCmd_DisplayListEnd);
     const uint32_t size = m_DisplayListStream.GetCurrentSize();
-    ThreadedDisplayList* list = new ThreadedDisplayList(*this, m_DisplayListStream.GetReadDataBuffer(), size, std::move(m_RecordedPatches));
-    m_RecordedPatches.clear();
-    const bool replayable = !m_NotReplayable;
+    const bool replayable = !record.notReplayable;
+    ThreadedDisplayList::RecordState state;
+    state.shadersSet = record.shadersSet;
+    memcpy(state.stageFlags, record.stageFlags, 6);
+    state.deviceWord = record.deviceWord;
+    ThreadedDisplayList* list =
+        ThreadedDisplayList::Create(*this, m_DisplayListStream.GetReadDataBuffer(), size, record.patches, state);
+    list->AdoptCalledLists(std::move(record.calledLists));
+    record.calledLists.clear();
+    // The stream is kept for the next recording.
     m_DisplayListStream.ResetWritePosition();
-    m_NotReplayable = false;
+    record.patches.Clear();
+    record.notReplayable = false;
+    record.shadersSet = false;
+    memset(record.stageFlags, 0, 6);
+    record.deviceWord = 0;
     --m_RecordingDepth;
+    m_ClientFlags[0] = m_RecordingDepth != 0;
     m_Recording = m_RecordingDepth != 0 || m_Threaded;
-    m_CurrentStream = m_Threaded ? m_CommandQueue : nullptr;
+    m_CurrentStream = m_Records[m_RecordingDepth].stream;
     // What was recorded takes effect now.
     list->Call(patchSource);
     if (!replayable)

@@ -33,11 +33,32 @@ public:
     // Commands are written (to the ring or a display list) rather than called on the real device.
     bool IsRecording() const { return m_Recording; }
 
-    // Commands from here to EndRecording go into a display list instead.
+    // One recording level: its stream (level 0 the ring, null without one; level 1 the display
+    // list's), the patch tables the values writer fills while a list is recorded, and what the
+    // level's commands did.
+    struct StreamRecord
+    {
+        ThreadedStreamBuffer* stream = nullptr;
+        GfxPatchInfo patches;
+        bool notReplayable = false;
+        bool shadersSet = false;
+        uint8_t stageFlags[6] = {};
+        int32_t deviceWord = 0;
+        // Lists called while this level records a list, each with a reference the new list takes.
+        std::vector<ThreadedDisplayList*> calledLists;
+    };
+
+    // Commands from here to EndRecording go into a display list instead. One level only: false
+    // while a recording is open.
     bool BeginRecording();
     // Ends the recording and calls the list once (its values made from the patch source when one
     // is given, else as recorded); false with null when it cannot be replayed later.
-    bool EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* patchSource = nullptr);
+    bool EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* patchSource = nullptr);
+    const StreamRecord& GetCurrentRecord() const { return m_Records[m_RecordingDepth]; }
+    // A list called into the recording: the recorded list will hold its reference.
+    void KeepCalledList(ThreadedDisplayList* list) { m_Records[m_RecordingDepth].calledLists.push_back(list); }
+    // A called list's programs are those of the level it is called at.
+    void SetCurrentStageFlags(const uint8_t flags[6]);
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     ThreadedStreamBuffer* GetCommandQueue() const { return m_CommandQueue; }
@@ -82,8 +103,26 @@ public:
         int format, int mipCount, uint32_t uploadFlags, int usage) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y, int width,
         int height, int format) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, int format, int mipCount,
+        int usage, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth, int format,
+        int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int elementSize, int width, int height, int count,
+        int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int faceDataSize, int width, int cubemapCount,
+        int format, int mipCount, uint32_t uploadFlags) override;
+    // A texture made outside the engine becomes the real device's texture of the ID.
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture, int format) override;
+    void UnregisterNativeTexture(TextureID texture) override;
     void DeleteTexture(TextureID texture) override;
     void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int a, int b, int c, TextureID destination, int d, int e, int f) override;
+    void CopyTextureRegion(TextureID source, int a, int b, int c, int d, int e, int f, int g, TextureID destination, int h,
+        int i, int j, int k, int l) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetObjectName(int object, const char* name) override;
+    void UpdateBufferRange(GfxBuffer* buffer, const void* data, int size, int offset) override;
+    void DestroySubProgram(void* subProgram) override;
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
@@ -150,6 +189,15 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
     RenderSurfaceBase* GetNativeRenderSurfacePointer(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // The record's contents are not needed any more: its next load does not care.
+    void DiscardContents(RenderSurfaceHandle& handle) override;
+    // Synchronous with the render thread's frame: published at once.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+        int height) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
 
     // Programs are made on the render thread while the caller waits.
@@ -157,6 +205,14 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
     void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
         const uint8_t* const parameterBuffers[]) override;
+    // Recorded, the values are written straight into the stream; while a display list is recorded
+    // the writer notes where they lie, to be made anew at each call.
+    void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+        const ShaderPropertySheet& sheet, uint32_t flags) override;
+    // The current level's stage flags: the programs the last set shaders bound.
+    bool IsShaderActive(int stage) const override;
+    // Kept in the client and the current level; no command.
+    void SetSecondDeviceWord(int value) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
 
     // State objects: one client record per distinct description.
@@ -203,14 +259,12 @@ private:
     ThreadedStreamBuffer m_DisplayListStream {ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxDevice};
     bool m_Recording = false;
     int m_RecordingDepth = 0;
-    bool m_NotReplayable = false;
-    // Where the recording wrote programs' parameter values, filled in anew at each call.
-    std::vector<ThreadedDisplayList::ParameterPatch> m_RecordedPatches;
-    void MarkNotReplayable()
-    {
-        if (m_RecordingDepth > 0)
-            m_NotReplayable = true;
-    }
+    StreamRecord m_Records[2];
+    void MarkNotReplayable() { m_Records[m_RecordingDepth].notReplayable = true; }
+    // Step one of setting shaders: the level's stage flags from the programs.
+    void NoteShadersSet(GpuProgram* const programs[]);
+    // The values of the programs set while not recording, made on this thread.
+    std::vector<uint8_t> m_ShaderValues;
     GfxDeviceWorker* m_Worker = nullptr;
     uint32_t m_CurrentCPUFence = 0;
     int32_t m_FrameId = 0;

@@ -280,10 +280,10 @@ struct ValuesScene
     GfxBuffer* buffer = nullptr;
     VertexDeclaration* declaration = nullptr;
 
-    ValuesScene(GfxDevice& device, bool es2)
+    ValuesScene(GfxDevice& device, bool es2, const char* es3Text = kFlatColorES3, const char* es2Text = kFlatColorES2)
     {
         GpuProgramSource source;
-        source.text = es2 ? kFlatColorES2 : kFlatColorES3;
+        source.text = es2 ? es2Text : es3Text;
         source.shaderName = "FlatColor";
         program = device.CreateGpuProgram(GetGraphicsCaps().gles.programKinds[0], source, output);
         const float vertices[9] = {-1.0f, -1.0f, 0.5f, -1.0f, 1.0f, 0.5f, 0.75f, -1.0f, 0.5f};
@@ -317,15 +317,20 @@ struct ValuesScene
     // The program with the sheet's values, then the triangle.
     void Draw(GfxDevice& device, bool throughClient, const ShaderPropertySheet& sheet) const
     {
-        std::vector<uint8_t> values;
-        output.parameters.PrepareValues(sheet, values);
         GpuProgram* programs[6] = {nullptr, program};
         const GpuProgramParameters* parameters[6] = {nullptr, &output.parameters};
-        const uint8_t* buffers[6] = {nullptr, values.data()};
         if (throughClient)
-            device.SetShadersMainThread(programs, parameters, buffers);
+        {
+            // The client makes the values from the sheet, into its stream.
+            device.SetShadersMainThread(programs, parameters, sheet, 0);
+        }
         else
+        {
+            std::vector<uint8_t> values;
+            output.parameters.PrepareValues(sheet, values);
+            const uint8_t* buffers[6] = {nullptr, values.data()};
             static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, buffers);
+        }
         VertexStreamSource stream;
         stream.buffer = buffer;
         stream.stride = 12;
@@ -376,7 +381,7 @@ TEST_F(GfxDeviceGLESTests, ADisplayListReplaysWithTheValuesOfTheSheetItIsCalledW
         scene.Begin(client, kSize);
         ASSERT_TRUE(client.BeginRecording());
         scene.Draw(client, true, recorded);
-        ThreadedDisplayList* list = nullptr;
+        GfxDisplayList* list = nullptr;
         ASSERT_TRUE(client.EndRecording(&list));
         ASSERT_NE(nullptr, list);
         // The end of the recording drew it with the values recorded.
@@ -386,7 +391,7 @@ TEST_F(GfxDeviceGLESTests, ADisplayListReplaysWithTheValuesOfTheSheetItIsCalledW
             scene.Begin(client, kSize);
             ASSERT_TRUE(client.BeginRecording());
             scene.Draw(client, true, recorded);
-            ThreadedDisplayList* patched = nullptr;
+            GfxDisplayList* patched = nullptr;
             ASSERT_TRUE(client.EndRecording(&patched, &later));
             EXPECT_EQ(direct, Capture(client, kSize));
             patched->Release();
@@ -404,6 +409,95 @@ TEST_F(GfxDeviceGLESTests, ADisplayListReplaysWithTheValuesOfTheSheetItIsCalledW
         client.FinishRenderingAndWait();
     }
     SetEngineMainContextGLES(nullptr);
+}
+
+namespace
+{
+// The colour of a texture's middle.
+const char* const kTexturedES3 = "#version 300 es\n"
+                                 "#ifdef VERTEX\n"
+                                 "in vec4 _glesVertex;\n"
+                                 "uniform mat4 zizav_ObjectToWorld;\n"
+                                 "uniform mat4 zizav_MatrixVP;\n"
+                                 "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n"
+                                 "uniform sampler2D _MainTex;\n"
+                                 "out vec4 fragColor;\n"
+                                 "void main() { fragColor = texture(_MainTex, vec2(0.5)); }\n"
+                                 "#endif\n";
+const char* const kTexturedES2 = "#version 100\n"
+                                 "#ifdef VERTEX\n"
+                                 "attribute vec4 _glesVertex;\n"
+                                 "uniform mat4 zizav_ObjectToWorld;\n"
+                                 "uniform mat4 zizav_MatrixVP;\n"
+                                 "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n"
+                                 "uniform sampler2D _MainTex;\n"
+                                 "void main() { gl_FragColor = texture2D(_MainTex, vec2(0.5)); }\n"
+                                 "#endif\n";
+
+TextureID OneTexelTexture(GfxDevice& device, uint8_t r, uint8_t g, uint8_t b)
+{
+    const TextureID texture = device.CreateTextureID();
+    const uint8_t texel[4] = {r, g, b, 255};
+    device.UploadTexture2D(texture, kTexDim2D, texel, 4, 1, 1, 8, 1, 0, 0);
+    GfxSamplerSettings sampler;
+    sampler.filter = 0;
+    device.SetTextureParams(texture, sampler);
+    return texture;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, ADisplayListCalledWithAnotherTextureSamplesThatTexture)
+{
+    const TextureID red = OneTexelTexture(*m_Device, 255, 0, 0);
+    const TextureID green = OneTexelTexture(*m_Device, 0, 255, 0);
+    const int mainTex = ShaderLab::FastPropertyName("_MainTex").index;
+    ShaderPropertySheet recorded;
+    recorded.SetTextureProperty(mainTex, red, kTexDim2D);
+    // Laid out otherwise: another texture first.
+    ShaderPropertySheet later;
+    later.SetTextureProperty(ShaderLab::FastPropertyName("_OtherTex").index, red, kTexDim2D);
+    later.SetTextureProperty(mainTex, green, kTexDim2D);
+    std::vector<uint8_t> direct, directRecorded;
+    {
+        ValuesScene scene(*m_Device, m_ES2, kTexturedES3, kTexturedES2);
+        ASSERT_EQ(1u, scene.output.parameters.GetTextureParams().size());
+        scene.Begin(*m_Device, kSize);
+        scene.Draw(*m_Device, false, later);
+        direct = Capture(*m_Device, kSize);
+        scene.Begin(*m_Device, kSize);
+        scene.Draw(*m_Device, false, recorded);
+        directRecorded = Capture(*m_Device, kSize);
+        scene.Destroy(*m_Device);
+    }
+    ASSERT_NE(direct, directRecorded) << "the two textures give different pixels";
+
+    SetEngineMainContextGLES(m_Context);
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        GfxDeviceClient client(m_Device.get(), threaded);
+        client.StartWorkerThread();
+        ValuesScene scene(client, m_ES2, kTexturedES3, kTexturedES2);
+        scene.Begin(client, kSize);
+        ASSERT_TRUE(client.BeginRecording());
+        scene.Draw(client, true, recorded);
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        EXPECT_EQ(directRecorded, Capture(client, kSize));
+        scene.Begin(client, kSize);
+        list->Call(&later);
+        EXPECT_EQ(direct, Capture(client, kSize));
+        list->Release();
+        scene.Destroy(client);
+        client.FinishRenderingAndWait();
+    }
+    SetEngineMainContextGLES(nullptr);
+    m_Device->DeleteTexture(red);
+    m_Device->DeleteTexture(green);
 }
 
 TEST_F(GfxDeviceGLESTests, ClientRenderTexturesAreMadeAndBoundOnTheRenderThread)
@@ -444,5 +538,59 @@ TEST_F(GfxDeviceGLESTests, ClientRenderTexturesAreMadeAndBoundOnTheRenderThread)
     std::vector<uint8_t> untouched(direct.size(), 1);
     EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, untouched.data()));
     EXPECT_EQ(std::vector<uint8_t>(direct.size(), 0), untouched);
+}
+}
+
+namespace gfx_client_gles_tests
+{
+namespace
+{
+// Two halves of the target in two colours, then a grab across both, read back from the grabbed
+// surface.
+std::vector<uint8_t> GrabAcrossTwoHalves(GfxDevice& device, int size)
+{
+    device.SetViewport(RectInt {0, 0, size, size});
+    device.Clear(kClearAll, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.SetScissorRect(RectInt {size / 2, 0, size / 2, size});
+    device.Clear(kClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    device.DisableScissor();
+    RenderSurfaceBase* grabbed = device.CreateRenderColorSurface(device.CreateTextureID(), 8, 6, 1, 1, kTexDim2D, 8, 0);
+    EXPECT_NE(nullptr, grabbed);
+    if (grabbed == nullptr)
+        return {};
+    device.GrabIntoRenderTexture(RenderSurfaceHandle(grabbed), RenderSurfaceHandle(), size / 2 - 4, 3, 8, 6);
+    RenderTargetSetup setup;
+    setup.color[0] = grabbed;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    std::vector<uint8_t> pixels(8 * 6 * 4, 0);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, 8, 6, pixels.data()));
+    RenderSurfaceHandle handle(grabbed);
+    device.ReleaseRenderSurface(handle);
+    return pixels;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, AGrabThroughTheClientCopiesWhatTheDirectGrabCopies)
+{
+    const std::vector<uint8_t> direct = GrabAcrossTwoHalves(*m_Device, kSize);
+    ASSERT_FALSE(direct.empty());
+    ASSERT_NE(std::vector<uint8_t>(direct.size(), 0), direct);
+    BindTarget(m_Target);
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+
+    SetEngineMainContextGLES(m_Context);
+    std::vector<uint8_t> threaded;
+    {
+        GfxDeviceClient client(m_Device.get(), true);
+        SetGfxDevice(&client);
+        client.StartWorkerThread();
+        threaded = GrabAcrossTwoHalves(client, kSize);
+        client.FinishRenderingAndWait();
+    }
+    SetGfxDevice(m_Device.get());
+    SetEngineMainContextGLES(nullptr);
+    BindTarget(m_Target);
+    EXPECT_EQ(direct, threaded);
 }
 }

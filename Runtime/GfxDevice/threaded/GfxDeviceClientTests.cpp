@@ -36,6 +36,14 @@ std::string Bytes(const uint8_t* data, int size)
     return std::to_string(size) + ":" + std::to_string(hash);
 }
 
+std::string Words(std::initializer_list<int> words)
+{
+    std::string out;
+    for (int word : words)
+        out += std::to_string(word) + ",";
+    return out;
+}
+
 std::string Floats(const float* values, int count)
 {
     std::string out;
@@ -102,6 +110,50 @@ public:
         Record("UploadTextureSubData2D " + std::to_string(t.m_ID) + " " + Bytes(data, size) + " " + std::to_string(mip) +
                " " + Rect(RectInt {x, y, width, height}) + " " + std::to_string(format));
     }
+    void UploadTextureCube(TextureID t, const uint8_t* data, int faceSize, int size, int format, int mips, int usage,
+        uint32_t flags) override
+    {
+        Record("UploadTextureCube " + std::to_string(t.m_ID) + " " + Bytes(data, 6 * faceSize) + " " + Words({size, format, mips, usage}) +
+               std::to_string(flags & ~1u));
+    }
+    void UploadTexture3D(TextureID t, const uint8_t* data, int size, int width, int height, int depth, int format, int mips,
+        uint32_t flags) override
+    {
+        Record("UploadTexture3D " + std::to_string(t.m_ID) + " " + Bytes(data, size) + " " +
+               Words({width, height, depth, format, mips}) + std::to_string(flags & ~1u));
+    }
+    void UploadTexture2DArray(TextureID t, const uint8_t* data, int elementSize, int width, int height, int count,
+        int format, int mips, uint32_t flags) override
+    {
+        Record("UploadTexture2DArray " + std::to_string(t.m_ID) + " " + Bytes(data, elementSize * count) + " " +
+               Words({width, height, count, format, mips}) + std::to_string(flags & ~1u));
+    }
+    void UploadTextureCubeArray(TextureID t, const uint8_t* data, int faceSize, int width, int count, int format, int mips,
+        uint32_t flags) override
+    {
+        Record("UploadTextureCubeArray " + std::to_string(t.m_ID) + " " + Bytes(data, faceSize * 6 * count) + " " +
+               Words({width, count, format, mips}) + std::to_string(flags & ~1u));
+    }
+    void CopyTextureElement(TextureID s, int a, int b, int c, TextureID d, int e, int f, int g) override
+    {
+        Record("CopyTextureElement " + Words({int(s.m_ID), a, b, c, int(d.m_ID), e, f, g}));
+    }
+    void CopyTextureRegion(TextureID s, int a, int b, int c, int d, int e, int f, int g, TextureID t, int h, int i, int j,
+        int k, int l) override
+    {
+        Record("CopyTextureRegion " + Words({int(s.m_ID), a, b, c, d, e, f, g, int(t.m_ID), h, i, j, k, l}));
+    }
+    void SetObjectName(int object, const char* name) override { Record("SetObjectName " + std::to_string(object) + " " + name); }
+    void DestroySubProgram(void* subProgram) override
+    {
+        Record("DestroySubProgram " + std::to_string(reinterpret_cast<uintptr_t>(subProgram)));
+    }
+    void RegisterNativeTexture(TextureID t, void* native, int format) override
+    {
+        Record("RegisterNativeTexture " + std::to_string(t.m_ID) + " " + std::to_string(reinterpret_cast<uintptr_t>(native)) +
+               " " + std::to_string(format));
+    }
+    void UnregisterNativeTexture(TextureID t) override { Record("UnregisterNativeTexture " + std::to_string(t.m_ID)); }
     void DeleteTexture(TextureID t) override { Record("DeleteTexture " + std::to_string(t.m_ID)); }
     void CopyTexture(TextureID a, TextureID b) override
     {
@@ -314,6 +366,11 @@ public:
         memcpy(destination, m_Contents[buffer].data() + offset, size_t(size));
     }
     void SetBufferName(GfxBuffer* buffer, const char* name) override { Record("SetBufferName " + Buffer(buffer) + " " + name); }
+    void UpdateBufferRange(GfxBuffer* buffer, const void* data, int size, int offset) override
+    {
+        Record("UpdateBufferRange " + Buffer(buffer) + " " + Bytes(static_cast<const uint8_t*>(data), size) + " " +
+               std::to_string(offset));
+    }
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override
     {
         Record("GetVertexDeclaration " + Bytes(reinterpret_cast<const uint8_t*>(&layout), sizeof(layout)));
@@ -507,6 +564,27 @@ const std::vector<CommandCase>& CommandCases()
                 d.UploadTexture2D(TextureID(17), 2, KeptBlock().data(), int(KeptBlock().size()), 25, 30, 4, 1, 1, 0);
             }},
         {"no data", [](GfxDevice& d) { d.UploadTexture2D(TextureID(18), 2, nullptr, 4096, 32, 32, 4, 1, 0, 0); }},
+        {"cube, volume and array uploads",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> faces = Pattern(6 * 64, 7);
+                d.UploadTextureCube(TextureID(20), faces.data(), 64, 4, 4, 1, 0, 0);
+                const std::vector<uint8_t> volume = Pattern(kTestRing, 8);
+                d.UploadTexture3D(TextureID(21), volume.data(), int(volume.size()), 16, 16, 16, 4, 1, 0);
+                const std::vector<uint8_t> layers = Pattern(3 * 100, 9);
+                d.UploadTexture2DArray(TextureID(22), layers.data(), 100, 5, 5, 3, 4, 1, 2);
+                const std::vector<uint8_t> cubes = Pattern(2 * 6 * 16, 10);
+                d.UploadTextureCubeArray(TextureID(23), cubes.data(), 16, 2, 2, 4, 1, 0);
+                d.UploadTextureCube(TextureID(24), nullptr, 64, 4, 4, 1, 0, 0);
+            }},
+        {"copies and names",
+            [](GfxDevice& d) {
+                d.CopyTextureElement(TextureID(11), 1, 2, 3, TextureID(12), 4, 5, 6);
+                d.CopyTextureRegion(TextureID(11), 1, 2, 3, 4, 5, 6, 7, TextureID(12), 8, 9, 10, 11, 12);
+                d.SetObjectName(7, "an object");
+                d.RegisterNativeTexture(TextureID(25), reinterpret_cast<void*>(uintptr_t(0x4560)), 2);
+                d.UnregisterNativeTexture(TextureID(25));
+                d.DestroySubProgram(reinterpret_cast<void*>(uintptr_t(0x1230)));
+            }},
         // A texture gives its pixels back as soon as the upload returns, flagged by reference or not.
         {"texture pixels freed after the call",
             [](GfxDevice& d) {
@@ -525,6 +603,8 @@ const std::vector<CommandCase>& CommandCases()
                 const std::vector<uint8_t> indices = Pattern(12, 6);
                 d.UpdateBuffer(indexBuffer, indices.data(), 0);
                 d.SetBufferName(vertexBuffer, "quad");
+                const std::vector<uint8_t> range = Pattern(20, 11);
+                d.UpdateBufferRange(vertexBuffer, range.data(), 20, 8);
                 uint8_t* block = static_cast<uint8_t*>(d.BeginBufferWrite(vertexBuffer, 16, 32));
                 ASSERT_NE(nullptr, block);
                 for (int i = 0; i < 32; ++i)
@@ -1004,7 +1084,7 @@ TEST(GfxDeviceClientTests, DisplayListsReplayWhatTheyRecordedEachTimeTheyAreCall
             client.StartWorkerThread();
             ASSERT_TRUE(client.BeginRecording());
             recorded(client);
-            ThreadedDisplayList* list = nullptr;
+            GfxDisplayList* list = nullptr;
             ASSERT_TRUE(client.EndRecording(&list));
             ASSERT_NE(nullptr, list);
             list->Call();
@@ -1037,7 +1117,7 @@ TEST(GfxDeviceClientTests, ARecordingThatUploadsTakesEffectOnceAndGivesNoList)
             const std::vector<uint8_t> data = Pattern(64, 1);
             client.UploadTexture2D(TextureID(30), 2, data.data(), 64, 4, 4, 4, 1, 0, 0);
             client.SetDeviceWord(8);
-            ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(&device);
+            GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(&device);
             EXPECT_FALSE(client.EndRecording(&list));
             EXPECT_EQ(nullptr, list);
             // Recording ends: calls go where they went before.

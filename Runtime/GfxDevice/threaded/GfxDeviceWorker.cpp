@@ -12,6 +12,7 @@
 #include "Runtime/Math/VectorInt.h"
 #include "Runtime/Threads/Thread.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -211,6 +212,110 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         EndLargeData(&stream);
         break;
     }
+    case kGfxCmd_UploadTextureCube:
+    case kGfxCmd_UploadTexture3D:
+    case kGfxCmd_UploadTexture2DArray:
+    case kGfxCmd_UploadTextureCubeArray:
+    {
+        // Texture, the call's words, the upload flags; then the pixels.
+        const bool six = code == kGfxCmd_UploadTextureCube || code == kGfxCmd_UploadTextureCubeArray;
+        int32_t words[8] = {};
+        const int count = six ? 7 : 8;
+        memcpy(words, stream.GetReadDataPointer(uint32_t(count) * 4), size_t(count) * 4);
+        const TextureID texture {uint32_t(words[0])};
+        const uint32_t flags = uint32_t(words[count - 1]);
+        int64_t bytes = 0;
+        if (code == kGfxCmd_UploadTextureCube)
+            bytes = int64_t(words[1]) * 6;
+        else if (code == kGfxCmd_UploadTexture3D)
+            bytes = words[1];
+        else if (code == kGfxCmd_UploadTexture2DArray)
+            bytes = int64_t(words[1]) * words[4];
+        else
+            bytes = int64_t(words[1]) * 6 * words[3];
+        const uint8_t* data =
+            static_cast<const uint8_t*>(BeginLargeData(&stream, uint32_t(std::max<int64_t>(0, bytes)), (flags & 1u) != 0));
+        if (code == kGfxCmd_UploadTextureCube)
+            device.UploadTextureCube(texture, data, words[1], words[2], words[3], words[4], words[5], flags);
+        else if (code == kGfxCmd_UploadTexture3D)
+            device.UploadTexture3D(texture, data, words[1], words[2], words[3], words[4], words[5], words[6], flags);
+        else if (code == kGfxCmd_UploadTexture2DArray)
+            device.UploadTexture2DArray(texture, data, words[1], words[2], words[3], words[4], words[5], words[6], flags);
+        else
+            device.UploadTextureCubeArray(texture, data, words[1], words[2], words[3], words[4], words[5], flags);
+        EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_RegisterNativeTexture:
+    {
+        struct
+        {
+            uint32_t texture;
+            void* native;
+            int32_t format;
+        } record;
+        record = Read<decltype(record)>(stream);
+        device.RegisterNativeTexture(TextureID(record.texture), record.native, record.format);
+        break;
+    }
+    case kGfxCmd_UnregisterNativeTexture:
+        device.UnregisterNativeTexture(TextureID(Read<uint32_t>(stream)));
+        break;
+    case kGfxCmd_CopyTextureElement:
+    {
+        int32_t w[8];
+        memcpy(w, stream.GetReadDataPointer(sizeof(w)), sizeof(w));
+        device.CopyTextureElement(TextureID(uint32_t(w[0])), w[1], w[2], w[3], TextureID(uint32_t(w[4])), w[5], w[6], w[7]);
+        break;
+    }
+    case kGfxCmd_CopyTextureRegion:
+    {
+        int32_t w[14];
+        memcpy(w, stream.GetReadDataPointer(sizeof(w)), sizeof(w));
+        device.CopyTextureRegion(TextureID(uint32_t(w[0])), w[1], w[2], w[3], w[4], w[5], w[6], w[7], TextureID(uint32_t(w[8])),
+            w[9], w[10], w[11], w[12], w[13]);
+        break;
+    }
+    case kGfxCmd_SetRenderSurfaceName:
+    {
+        struct
+        {
+            ClientRenderSurface* argument;
+            uint32_t length;
+        } header;
+        header = Read<decltype(header)>(stream);
+        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
+        device.SetRenderSurfaceName(RealSurface(header.argument), name);
+        break;
+    }
+    case kGfxCmd_SetObjectName:
+    {
+        struct
+        {
+            uint32_t argument;
+            uint32_t length;
+        } header;
+        header = Read<decltype(header)>(stream);
+        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
+        device.SetObjectName(int(header.argument), name);
+        break;
+    }
+    case kGfxCmd_UpdateBufferRange:
+    {
+        struct
+        {
+            ThreadedBuffer* buffer;
+            int32_t size, offset;
+        } header;
+        header = Read<decltype(header)>(stream);
+        const void* data = BeginLargeData(&stream, uint32_t(header.size), false);
+        device.UpdateBufferRange(RealBuffer(header.buffer), data, header.size, header.offset);
+        EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_DestroySubProgram:
+        device.DestroySubProgram(Read<void*>(stream));
+        break;
     case kGfxCmd_UploadTextureSubData2D:
     {
         struct
@@ -825,6 +930,46 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
             device.CreateDepthRenderSurfacePlatform(record->realSurface, format);
         break;
     }
+    case kGfxCmd_SetRenderSurfaceFlags:
+    {
+        ClientRenderSurface* surface = Read<ClientRenderSurface*>(stream);
+        device.SetRenderSurfaceFlags(RealSurface(surface), Read<uint32_t>(stream));
+        break;
+    }
+    case kGfxCmd_GenerateMips:
+        device.GenerateMips(RealSurface(Read<ClientRenderSurface*>(stream)));
+        break;
+    case kGfxCmd_ResolveColorSurface:
+    case kGfxCmd_ResolveDepthSurface:
+    {
+        // Null surfaces stay null.
+        RenderSurfaceBase* source = RealSurface(Read<ClientRenderSurface*>(stream));
+        RenderSurfaceBase* destination = RealSurface(Read<ClientRenderSurface*>(stream));
+        if (code == kGfxCmd_ResolveColorSurface)
+            device.ResolveColorSurface(source, destination);
+        else
+            device.ResolveDepthSurface(source, destination);
+        break;
+    }
+    case kGfxCmd_DiscardContents:
+    {
+        RenderSurfaceHandle real(RealSurface(Read<ClientRenderSurface*>(stream)));
+        device.DiscardContents(real);
+        break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture:
+    {
+        struct
+        {
+            ClientRenderSurface* color;
+            ClientRenderSurface* depth;
+            int32_t x, y, width, height;
+        } record;
+        record = Read<decltype(record)>(stream);
+        device.GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(record.color)), RenderSurfaceHandle(RealSurface(record.depth)),
+            record.x, record.y, record.width, record.height);
+        break;
+    }
     case kGfxCmd_DestroyRenderSurface:
         device.DestroyRenderSurface(RealSurface(Read<ClientRenderSurface*>(stream)));
         break;
@@ -838,10 +983,12 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_DisplayList:
     {
         ThreadedDisplayList* list = Read<ThreadedDisplayList*>(stream);
-        if (Read<uint32_t>(stream) != 0)
-            list->ApplyPatchValues(stream);
+        list->ApplyPatchValues(stream);
         RunDisplayList(*list);
-        list->Release();
+        // A call from the ring holds a reference for this replay; one inside another list's bytes
+        // belongs to that list.
+        if (&stream == m_MainStream)
+            list->Release();
         break;
     }
     case kGfxCmd_SetStereoMatrix:

@@ -217,7 +217,7 @@ TEST(ThreadedDynamicVBOTests, ADisplayListDrawsItsChunkAgainInALaterFrame)
         memcpy(chunk.vertexAddress, vertices.data(), vertices.size());
         vbo.ReleaseChunk(chunk, 6, 0);
         vbo.DrawChunk(chunk, 1, 1, client.GetVertexDeclaration(PositionLayout()));
-        ThreadedDisplayList* list = nullptr;
+        GfxDisplayList* list = nullptr;
         ASSERT_TRUE(client.EndRecording(&list));
         ASSERT_NE(nullptr, list);
         replay();

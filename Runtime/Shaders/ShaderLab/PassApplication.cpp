@@ -238,22 +238,30 @@ int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertyShee
     const int key = stateKey != nullptr ? *stateKey : StateKeyFor(pass, shader, materialSheet);
     SetDeviceStates(device, state, ChooseDeviceStates(device, state, key, materialSheet), materialSheet);
 
-    // The values buffer lives until the next pass is applied: the device may read it then.
-    static std::vector<uint8_t> s_Values;
-    GpuProgram* programs[GraphicsHelper::kStageCount];
-    const GpuProgramParameters* parameters[GraphicsHelper::kStageCount];
-    const uint8_t* values[GraphicsHelper::kStageCount];
-    s_Values.clear();
-    GraphicsHelper::SetupShaderParameters(s_Values, chosen, materialSheet, 0, programs, parameters, values);
     if (stages != nullptr)
         for (int stage = 0; stage < 6 && stage < GraphicsHelper::kStageCount; ++stage)
             stages[stage] = chosen[stage].parameters;
-    // Devices that may run on a render thread take the prepared values; the others read the
-    // sheets themselves.
-    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
-        threadable->SetShadersThreadable(programs, parameters, values);
-    else
-        device.SetShadersMainThread(programs, parameters, values);
+    GpuProgram* programs[GraphicsHelper::kStageCount];
+    const GpuProgramParameters* parameters[GraphicsHelper::kStageCount];
+    // Devices that may run on a render thread take the values prepared here; the others (the
+    // device client) make them from the sheet themselves.
+    GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device);
+    if (threadable == nullptr)
+    {
+        for (int stage = 0; stage < GraphicsHelper::kStageCount; ++stage)
+        {
+            programs[stage] = chosen[stage].program;
+            parameters[stage] = chosen[stage].program != nullptr ? chosen[stage].parameters : nullptr;
+        }
+        device.SetShadersMainThread(programs, parameters, materialSheet, 0);
+        return channels;
+    }
+    // The values buffer lives until the next pass is applied: the device may read it then.
+    static std::vector<uint8_t> s_Values;
+    const uint8_t* values[GraphicsHelper::kStageCount];
+    s_Values.clear();
+    GraphicsHelper::SetupShaderParameters(s_Values, chosen, materialSheet, 0, programs, parameters, values);
+    threadable->SetShadersThreadable(programs, parameters, values);
     return channels;
 }
 }
