@@ -20,6 +20,9 @@
 // objects as the collector does: every word that points into a collected object is a reference.
 struct Do2rurLivenessState
 {
+    // The collector's bounds of its heap, read under its lock: a word outside is no reference.
+    std::uintptr_t heapLow = 0;
+    std::uintptr_t heapHigh = 0;
     std::unordered_set<const plat::do2rur::Class*> filter;
     std::unordered_set<const void*> visited;
     std::vector<const void*> stack;
@@ -42,7 +45,7 @@ constexpr std::uintptr_t kWord = sizeof(void*);
 
 void Reach(Do2rurLivenessState& state, std::uintptr_t value)
 {
-    if (value < 4096)
+    if (value < state.heapLow || value > state.heapHigh)
         return;
     const void* base = GC_base(reinterpret_cast<void*>(value));
     if (base != nullptr && state.visited.insert(base).second)
@@ -93,6 +96,8 @@ void* WalkLocked(void* data)
 {
     Walk& walk = *static_cast<Walk*>(data);
     Do2rurLivenessState& state = *walk.state;
+    state.heapLow = reinterpret_cast<std::uintptr_t>(GC_least_plausible_heap_addr);
+    state.heapHigh = reinterpret_cast<std::uintptr_t>(GC_greatest_plausible_heap_addr);
     if (walk.statics)
         ForEachProgramStaticRange(&ScanStaticRange, &state);
     for (Do2rurObject* root : state.roots)
