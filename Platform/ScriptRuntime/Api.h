@@ -140,6 +140,29 @@ extern "C"
     Do2rurObject* do2rur_gchandle_get_target(std::uint32_t handle);
     void do2rur_gchandle_free(std::uint32_t handle);
 
+    // The liveness calculation: which script objects of a class (and its subclasses) the script
+    // statics and given roots reach. Between begin and end the collector does not run and the
+    // objects reached stay valid. The walk is conservative: every word that points into a
+    // collected object counts as a reference. Reached objects of the class are reported in
+    // batches, each once, at the end of the call that reached them.
+    struct Do2rurLivenessState;
+    typedef void (*Do2rurLivenessReport)(Do2rurObject** objects, int count, void* userData);
+    // Nonzero when the strong handle is how an engine object keeps its own script wrapper, which
+    // by itself keeps nothing alive.
+    typedef int (*Do2rurLivenessOwnHandle)(Do2rurObject* target, std::uint32_t handle, void* userData);
+    typedef void (*Do2rurLivenessWorldHook)(void);
+    // The hooks (either may be null) run before the collector stops and after it restarts.
+    Do2rurLivenessState* do2rur_zizav_liveness_calculation_begin(Do2rurClass* filter, int expectedCount,
+        Do2rurLivenessReport report, void* userData, Do2rurLivenessOwnHandle ownHandle,
+        Do2rurLivenessWorldHook onWorldStop, Do2rurLivenessWorldHook onWorldStart);
+    // From the program's static data and from every strong GC handle that is not an engine
+    // object's own wrapper handle (the statics' values kept in native containers). Where the
+    // program's data is unknown, every strong handle counts.
+    void do2rur_zizav_liveness_calculation_from_statics(Do2rurLivenessState* state);
+    // From one script object (null reaches nothing).
+    void do2rur_zizav_liveness_calculation_from_root(Do2rurObject* root, Do2rurLivenessState* state);
+    void do2rur_zizav_liveness_calculation_end(Do2rurLivenessState* state);
+
     // Exceptions.
     [[noreturn]] void do2rur_raise_exception(Do2rurObject* exception);
     Do2rurObject* do2rur_exception_from_name_msg(Do2rurImage* image, const char* nameSpace, const char* name,

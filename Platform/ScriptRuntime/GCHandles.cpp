@@ -136,6 +136,24 @@ void* ReadWeak(void* slot) { return *static_cast<void**>(slot); }
 
 void InitGCHandles() { Table(); }
 
+void CopyStrongHandleTargets(std::vector<StrongHandleTarget>& out)
+{
+    HandleTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    for (std::size_t p = 0; p < table.pages.size(); ++p)
+    {
+        const Page& page = *table.pages[p];
+        for (std::uint32_t i = 0; i < kPageSlots; ++i)
+        {
+            if (!page.used[i] || page.kind[i] != kStrong || page.strong[i] == nullptr)
+                continue;
+            const auto index = static_cast<std::uint32_t>(p) * kPageSlots + i;
+            const std::uint32_t handle = (static_cast<std::uint32_t>(page.generation[i]) << kGenerationShift) | (kStrong << kKindShift) | index;
+            out.push_back({handle, static_cast<System::Object*>(page.strong[i])});
+        }
+    }
+}
+
 } // namespace plat::do2rur
 
 using namespace plat::do2rur;

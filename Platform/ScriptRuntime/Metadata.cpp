@@ -383,15 +383,23 @@ Class* QueueClassOf(Class* elementClass, Constructor construct)
     return CloseOverElement(System::Collections::Generic::QueueDefinition::StaticClass(), elementClass, construct, &Class::queueClass, "_array");
 }
 
+namespace
+{
+// Never destroyed, like every class: a map torn down at exit would drop the only pointer to each
+// closed class before the leak check runs. Under the state's lock.
+std::map<std::pair<Class*, Class*>, Class*>& ClosedGenericClasses()
+{
+    static auto& closedClasses = *new std::map<std::pair<Class*, Class*>, Class*>;
+    return closedClasses;
+}
+} // namespace
+
 Class* GenericClassOf(Class* definition, Class* argument, Constructor construct)
 {
     if (definition == nullptr || argument == nullptr)
         return nullptr;
     std::lock_guard lock(State().mutex);
-    // Never destroyed, like every class: a map torn down at exit would drop the only pointer to
-    // each closed class before the leak check runs.
-    static auto& closedClasses = *new std::map<std::pair<Class*, Class*>, Class*>;
-    Class*& slot = closedClasses[{definition, argument}];
+    Class*& slot = ClosedGenericClasses()[{definition, argument}];
     if (slot != nullptr)
         return slot;
     auto* closed = new Class;
@@ -412,6 +420,17 @@ Class* GenericClassOf(Class* definition, Class* argument, Constructor construct)
     closed->defined = true;
     slot = closed;
     return closed;
+}
+
+void ForEachClass(void (*visit)(Class* klass, void* data), void* data)
+{
+    std::lock_guard lock(State().mutex);
+    for (Image* image : State().images)
+        for (Class* klass : image->classes)
+            visit(klass, data);
+    for (const auto& [key, closed] : ClosedGenericClasses())
+        if (closed != nullptr)
+            visit(closed, data);
 }
 
 std::uint32_t ElementSize(const Class* elementClass)

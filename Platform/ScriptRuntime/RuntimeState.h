@@ -64,6 +64,20 @@ struct StaticRootsReport
 };
 void LimitStaticRoots();
 const StaticRootsReport& StaticRoots();
+// Calls visit with each stretch of the program's static data that the collector scans, in
+// address order; false when the program's data was not found (nothing is visited).
+bool ForEachProgramStaticRange(void (*visit)(std::uintptr_t begin, std::uintptr_t end, void* data), void* data);
+
+// The strong GC handles in use with their targets (null targets left out), copied under the
+// handle table's lock.
+struct StrongHandleTarget
+{
+    std::uint32_t handle;
+    System::Object* target;
+};
+void CopyStrongHandleTargets(std::vector<StrongHandleTarget>& out);
+// Calls visit with every class registered in an image and every closed generic class.
+void ForEachClass(void (*visit)(Class* klass, void* data), void* data);
 
 // Test mode: a full collection every n allocations (0 turns it off). The environment variable
 // DO2RUR_GC_STRESS sets it at start-up.

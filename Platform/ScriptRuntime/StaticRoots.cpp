@@ -37,6 +37,10 @@ constexpr std::size_t kMaxKeptSegments = 16;
 Range gKeptSegments[kMaxKeptSegments];
 std::size_t gKeptCount = 0;
 StaticRootsReport gReport;
+// The program's own writable data after its read-only part, and the stretches of it left out,
+// both in address order: where script statics live.
+std::vector<Range> gProgramData;
+std::vector<Range> gExcludedByAddress;
 
 // The collector asks per writable segment of every loaded object, at each collection, with its
 // lock held: no allocation here.
@@ -238,7 +242,7 @@ void ExcludeUnnamedData(const dl_phdr_info& info)
             relroEnd = relroBegin + ph.p_memsz;
         }
     }
-    std::vector<Range> candidates;
+    std::vector<Range> segments;
     for (int i = 0; i < info.dlpi_phnum; ++i)
     {
         const ElfW(Phdr)& ph = info.dlpi_phdr[i];
@@ -248,8 +252,14 @@ void ExcludeUnnamedData(const dl_phdr_info& info)
         // The collector leaves the read-only-after-start part out itself.
         if (relroBegin <= data.begin && relroEnd > data.begin)
             data.begin = std::min(relroEnd, data.end);
-        if (data.begin >= data.end)
-            continue;
+        if (data.begin < data.end)
+            segments.push_back(data);
+    }
+    std::sort(segments.begin(), segments.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+    gProgramData = segments;
+    std::vector<Range> candidates;
+    for (const Range& data : segments)
+    {
         gReport.programData += data.end - data.begin;
         std::vector<Variable> variables;
         if (!ReadVariables(info, data, variables))
@@ -270,6 +280,8 @@ void ExcludeUnnamedData(const dl_phdr_info& info)
         gReport.excluded.push_back({gap.begin, gap.end});
         gReport.excludedBytes += gap.end - gap.begin;
     }
+    std::sort(candidates.begin(), candidates.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+    gExcludedByAddress = candidates;
 }
 
 } // namespace
@@ -307,5 +319,26 @@ void LimitStaticRoots()
 }
 
 const StaticRootsReport& StaticRoots() { return gReport; }
+
+bool ForEachProgramStaticRange(void (*visit)(std::uintptr_t begin, std::uintptr_t end, void* data), void* data)
+{
+    std::size_t gap = 0;
+    for (const Range& segment : gProgramData)
+    {
+        std::uintptr_t at = segment.begin;
+        for (; gap < gExcludedByAddress.size() && gExcludedByAddress[gap].begin < segment.end; ++gap)
+        {
+            const Range& excluded = gExcludedByAddress[gap];
+            if (excluded.end <= at)
+                continue;
+            if (excluded.begin > at)
+                visit(at, excluded.begin, data);
+            at = std::max(at, excluded.end);
+        }
+        if (at < segment.end)
+            visit(at, segment.end, data);
+    }
+    return !gProgramData.empty();
+}
 
 } // namespace plat::do2rur

@@ -27,6 +27,7 @@ namespace
 DO2RUR_ASSEMBLY(RegisterCoreModule, "ZizavEngine.CoreModule.dll")
 {
     a.Reg<ZizavEngine::AsyncOperation>();
+    RegisterUnloadUnusedAssetsTestClasses(a);
 }
 }
 

@@ -11,8 +11,15 @@
 #include <string>
 #include <vector>
 
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
+
 // Registers the script classes of the tests (the process start-up calls it).
 void RegisterGameCodeTestAssemblies();
+// The unused-asset collector's script classes, in the core module's list.
+void RegisterUnloadUnusedAssetsTestClasses(plat::do2rur::AssemblyBuilder& a);
 
 // Manager calls, in order, as "<name>.update", "<name>.fixed" and "<name>.late".
 inline std::vector<std::string>& BehaviourCalls()

@@ -1,5 +1,6 @@
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -8,6 +9,8 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -30,6 +33,13 @@ class MarkingCollector : public GenerateIDFunctor
 public:
     MarkingCollector(std::vector<Candidate>& candidates, std::unordered_map<int32_t, size_t>& mapping)
         : m_Candidates(candidates), m_Mapping(mapping) {}
+    ~MarkingCollector()
+    {
+        if (m_Liveness != nullptr)
+            EndScriptLiveness();
+    }
+    MarkingCollector(const MarkingCollector&) = delete;
+    MarkingCollector& operator=(const MarkingCollector&) = delete;
 
     int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
     {
@@ -48,11 +58,43 @@ public:
         m_Stack.push_back(found->second);
     }
 
-    // Follows the serialized references of a root that is not itself a candidate.
+    // Follows the serialized references of an object, and with script references what its
+    // script object reaches.
     void MarkReferencesOf(Object& object)
     {
         RemapPPtrTransfer transfer(0, false, this);
         object.TransferRemapPPtr(transfer);
+        if (m_Liveness != nullptr)
+            if (ScriptingObjectPtr script = object.GetCachedScriptingObject())
+                do2rur_zizav_liveness_calculation_from_root(script, m_Liveness);
+    }
+
+    // Script references: a candidate stays when a script object that the script statics or a
+    // live object's script object reach is its wrapper. Its wrapper alone, which the object keeps
+    // through its own handle, keeps nothing.
+    bool BeginScriptLiveness(ScriptingClassPtr wrapperClass)
+    {
+        for (size_t i = 0; i < m_Candidates.size(); ++i)
+            if (!m_Candidates[i].marked)
+                if (ScriptingObjectPtr wrapper = m_Candidates[i].object->GetCachedScriptingObject())
+                    m_Wrappers.emplace(wrapper, i);
+        m_Liveness = do2rur_zizav_liveness_calculation_begin(wrapperClass, static_cast<int>(m_Candidates.size()), &ReportLive, this, &IsOwnHandle, nullptr, nullptr);
+        if (m_Liveness != nullptr)
+            return true;
+        // No walk: every wrapped object stays, as the scripts may still use it.
+        for (const auto& [wrapper, index] : m_Wrappers)
+            if (!m_Candidates[index].marked)
+            {
+                m_Candidates[index].marked = true;
+                m_Stack.push_back(index);
+            }
+        return false;
+    }
+    void MarkFromScriptStatics() { do2rur_zizav_liveness_calculation_from_statics(m_Liveness); }
+    void EndScriptLiveness()
+    {
+        do2rur_zizav_liveness_calculation_end(m_Liveness);
+        m_Liveness = nullptr;
     }
 
     void Drain()
@@ -66,9 +108,31 @@ public:
     }
 
 private:
+    static void ReportLive(Do2rurObject** objects, int count, void* data)
+    {
+        auto& collector = *static_cast<MarkingCollector*>(data);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto found = collector.m_Wrappers.find(objects[i]);
+            if (found == collector.m_Wrappers.end() || collector.m_Candidates[found->second].marked)
+                continue;
+            collector.m_Candidates[found->second].marked = true;
+            collector.m_Stack.push_back(found->second);
+        }
+    }
+    static int IsOwnHandle(Do2rurObject* target, uint32_t handle, void* data)
+    {
+        auto& collector = *static_cast<MarkingCollector*>(data);
+        const auto found = collector.m_Wrappers.find(target);
+        return found != collector.m_Wrappers.end() && static_cast<uint32_t>(collector.m_Candidates[found->second].object->GetScriptingHandle().Handle()) == handle ? 1 : 0;
+    }
+
     std::vector<Candidate>& m_Candidates;
     std::unordered_map<int32_t, size_t>& m_Mapping;
     std::vector<size_t> m_Stack;
+    // Unmarked candidates by their script wrapper (pointers only compared, never followed).
+    std::unordered_map<ScriptingObjectPtr, size_t> m_Wrappers;
+    Do2rurLivenessState* m_Liveness = nullptr;
 };
 
 bool IsExactly(const Object& object, const RuntimeTypeInfo* type)
@@ -100,6 +164,11 @@ void CollectUnusedAssets(bool includeScriptReferences)
     const RuntimeTypeInfo* nuboBehaviourType = FindRuntimeTypeByName("NuboBehaviour");
     const RuntimeTypeInfo* assetBundleType = FindRuntimeTypeByName("AssetBundle");
 
+    // Script references are followed from the script objects the script statics and the live
+    // objects reach; without the engine's wrapper class every wrapped object stays.
+    ScriptingClassPtr wrapperClass = includeScriptReferences && IsScriptingRuntimeAvailable() ? FindClass("ZizavEngine.dll", "ZizavEngine", "Object") : nullptr;
+    const bool wrappedAreRoots = includeScriptReferences && wrapperClass == nullptr;
+
     // Find live objects and classify them.
     dynamic_array<Object*> all(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<Object>(), all);
@@ -128,7 +197,7 @@ void CollectUnusedAssets(bool includeScriptReferences)
             root = object->GetRuntimeType()->IsDerivedFrom(TypeOf<GameManager>());
         if (!root)
             root = (object->GetHideFlags() & kHideFlagDontUnloadUnusedAsset) != 0;
-        if (!root && includeScriptReferences)
+        if (!root && wrappedAreRoots)
             root = object->GetCachedScriptingObject() != nullptr;
         if (root)
             roots.push_back(candidates.size());
@@ -146,6 +215,7 @@ void CollectUnusedAssets(bool includeScriptReferences)
 
     const auto markStart = std::chrono::steady_clock::now();
     MarkingCollector collector(candidates, mapping);
+    const bool scriptLiveness = wrapperClass != nullptr && collector.BeginScriptLiveness(wrapperClass);
     for (int slot = 0; slot < kGlobalGameManagerSlotCount; ++slot)
         if (GameManager* manager = GetGlobalManager(slot))
         {
@@ -154,12 +224,16 @@ void CollectUnusedAssets(bool includeScriptReferences)
         }
     for (Object* object : rootsOutsideTable)
         collector.MarkReferencesOf(*object);
+    if (scriptLiveness)
+        collector.MarkFromScriptStatics();
     for (size_t index : roots)
     {
         collector.MarkReferencesOf(*candidates[index].object);
         collector.Drain();
     }
     collector.Drain();
+    if (scriptLiveness)
+        collector.EndScriptLiveness();
     if (LoadedObjectCount() != countBefore)
         LogString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or crashes.", 0, "", __LINE__, kLogModeError, 0);
     const double markMs = MillisecondsSince(markStart);

@@ -1,10 +1,48 @@
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Script.h"
 #include "Runtime/GameCode/GameCodeTesting.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cstdio>
 #include <string>
+
+namespace ZizavEngine
+{
+// The script wrapper of an engine object: its first field holds the native object.
+class Object : public System::Object
+{
+    DO2RUR_CLASS(Object, System::Object)
+public:
+    DO2RUR_FIELD(Private, System::IntPtr, m_CachedPtr)
+    DO2RUR_END
+};
+
+// A wrapper with a field of its own, as a behaviour's or a script asset's script object.
+class ScriptedHolder : public Object
+{
+    DO2RUR_CLASS(ScriptedHolder, Object)
+public:
+    DO2RUR_FIELD(Public, Object*, held)
+    DO2RUR_END
+
+    // A script static.
+    static Object* s_Held;
+};
+Object* ScriptedHolder::s_Held = nullptr;
+}
+
+DO2RUR_DEFINE(ZizavEngine::Object, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Object")
+DO2RUR_DEFINE(ZizavEngine::ScriptedHolder, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ScriptedHolder")
+
+void RegisterUnloadUnusedAssetsTestClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    a.Reg<ZizavEngine::Object>();
+    a.Reg<ZizavEngine::ScriptedHolder>();
+}
 
 namespace
 {
@@ -115,6 +153,13 @@ protected:
         return *component;
     }
     static bool Alive(int32_t instanceID) { return Object::IDToPointer(instanceID) != nullptr; }
+
+    // The object's script wrapper, made as the script API makes it on first use.
+    template<class T>
+    static T* Wrap(Object& object)
+    {
+        return static_cast<T*>(scripting_object_new_wrapper(T::StaticClass(), &object));
+    }
 };
 
 TEST_F(UnloadUnusedAssetsTests, AssetsReachedFromTheSceneStayAndTheOthersGo)
@@ -146,6 +191,62 @@ TEST_F(UnloadUnusedAssetsTests, AssetsReachedFromTheSceneStayAndTheOthersGo)
     EXPECT_FALSE(Alive(ids[0]));
     EXPECT_FALSE(Alive(ids[1]));
     EXPECT_NE(s_Console.find("\nUnloading 2 unused Assets"), std::string::npos) << s_Console;
+}
+
+TEST_F(UnloadUnusedAssetsTests, AWrappedAssetStaysOnlyWhileAScriptStaticOrTheScriptObjectOfAReachedObjectReachesItsWrapper)
+{
+    using ZizavEngine::ScriptedHolder;
+    // Only its wrapper: the script dropped it.
+    HeldAsset& dropped = MakeAsset();
+    ZizavEngine::Object* droppedWrapper = Wrap<ZizavEngine::Object>(dropped);
+    // A dropped script asset keeps nothing either.
+    HeldAsset& chained = MakeAsset();
+    HeldAsset& droppedScriptAsset = MakeAsset();
+    Wrap<ScriptedHolder>(droppedScriptAsset)->held = Wrap<ZizavEngine::Object>(chained);
+    // In a script static, with what it serializes.
+    HeldAsset& deep = MakeAsset();
+    HeldAsset& byStatic = MakeAsset(&deep);
+    ScriptedHolder::s_Held = Wrap<ZizavEngine::Object>(byStatic);
+    // In a field of a scene behaviour's script object.
+    HeldAsset& byField = MakeAsset();
+    GameObject& holder = MakeObject("Holder");
+    Wrap<ScriptedHolder>(Hold(holder, nullptr))->held = Wrap<ZizavEngine::Object>(byField);
+    // In a field of the script object of an asset the scene references.
+    HeldAsset& byScriptAsset = MakeAsset();
+    HeldAsset& scriptAsset = MakeAsset();
+    Hold(MakeObject("Referrer"), &scriptAsset);
+    Wrap<ScriptedHolder>(scriptAsset)->held = Wrap<ZizavEngine::Object>(byScriptAsset);
+
+    struct Case
+    {
+        const char* name;
+        int32_t id;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"dropped", dropped.GetInstanceID(), false},
+        {"dropped script asset", droppedScriptAsset.GetInstanceID(), false},
+        {"reached from a dropped script asset", chained.GetInstanceID(), false},
+        {"in a script static", byStatic.GetInstanceID(), true},
+        {"serialized by the static's asset", deep.GetInstanceID(), true},
+        {"in a behaviour's field", byField.GetInstanceID(), true},
+        {"referenced by the scene", scriptAsset.GetInstanceID(), true},
+        {"in the referenced asset's script object", byScriptAsset.GetInstanceID(), true},
+    };
+    CollectUnusedAssets(true);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.stays, Alive(c.id)) << c.name;
+    EXPECT_NE(s_Console.find("\nUnloading 3 unused Assets"), std::string::npos) << s_Console;
+    // The dropped wrapper reads as destroyed; a kept one still stands for its object.
+    EXPECT_EQ(nullptr, Scripting::GetCachedPtrFromScriptingWrapper(droppedWrapper));
+    EXPECT_EQ(&byStatic, Scripting::GetCachedPtrFromScriptingWrapper(ScriptedHolder::s_Held));
+
+    // Once the static lets go, the next collection takes the asset and what it serializes.
+    ScriptedHolder::s_Held = nullptr;
+    CollectUnusedAssets(true);
+    EXPECT_FALSE(Alive(cases[3].id));
+    EXPECT_FALSE(Alive(cases[4].id));
+    EXPECT_TRUE(Alive(cases[5].id));
 }
 
 TEST_F(UnloadUnusedAssetsTests, ASceneManagerOutsideTheGlobalSlotsStaysWithWhatItHolds)

@@ -186,23 +186,35 @@ TEST_F(ResourcesBindingsTests, UnloadAssetFreesAssetsAndRefusesSceneObjectsGameO
 
 namespace
 {
+// A script static.
+ScriptingObjectPtr s_HeldByScript;
+
 TEST_F(ResourcesBindingsTests, UnloadUnusedAssetsKeepsWhatScriptsHoldAndDeletesTheRest)
 {
+    enum Hold
+    {
+        kInAStatic,
+        kWrappedThenDropped,
+        kNothing
+    };
     struct Case
     {
         const char* name;
-        bool heldByScript;
+        Hold hold;
     };
-    const Case cases[] = {{"script-held", true}, {"unreferenced", false}};
-    int32_t prefabs[2] = {0, 0};
-    for (size_t i = 0; i < 2; ++i)
+    const Case cases[] = {{"script-held", kInAStatic}, {"wrapped, then dropped by the script", kWrappedThenDropped}, {"unreferenced", kNothing}};
+    int32_t prefabs[3] = {0, 0, 0};
+    for (size_t i = 0; i < 3; ++i)
     {
         GameObject& prefab = MakeObject(cases[i].name);
         Object::SetPersistentFlag(&prefab, true);
         Object::SetPersistentFlag(&prefab.GetTransform(), true);
-        if (cases[i].heldByScript)
+        if (cases[i].hold != kNothing)
         {
-            ASSERT_NE(Scripting::ScriptingWrapperFor(&prefab), nullptr);
+            ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(&prefab);
+            ASSERT_NE(wrapper, nullptr);
+            if (cases[i].hold == kInAStatic)
+                s_HeldByScript = wrapper;
         }
         prefabs[i] = prefab.GetInstanceID();
     }
@@ -212,8 +224,9 @@ TEST_F(ResourcesBindingsTests, UnloadUnusedAssetsKeepsWhatScriptsHoldAndDeletesT
     EXPECT_FALSE(operation->get_isDone());
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     EXPECT_TRUE(operation->get_isDone());
-    for (size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(Object::IDToPointer(prefabs[i]) != nullptr, cases[i].heldByScript) << cases[i].name;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Object::IDToPointer(prefabs[i]) != nullptr, cases[i].hold == kInAStatic) << cases[i].name;
+    s_HeldByScript = nullptr;
     DeletePreloadManager();
 }
 }

@@ -1,0 +1,77 @@
+// The player's loaded objects over repeated loads of a level, on the flow suite's booted player:
+// after each load's unused-asset sweep, every class holds as many objects as after the one
+// before, so a player who plays on does not carry each level's assets into the next.
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Scripts/Game/testing/GameFlowTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace
+{
+using namespace flow_testing;
+
+using ObjectCounts = std::map<std::string, int>;
+
+class LevelMemoryStartup : public GameFlowStartup
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Undrawn = true;
+        GameFlowStartup::SetUpTestSuite();
+    }
+
+    // The loaded objects per class, once the queued loads and sweeps are done.
+    static ObjectCounts CountAfterSweep()
+    {
+        for (int frame = 0; frame < 600 && GetPreloadManager().HasPendingOperations(); ++frame)
+            EXPECT_TRUE(s_Harness->Frames(1));
+        EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
+        ObjectCounts counts;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            dynamic_array<Object*> all(kMemTempAlloc);
+            Object::FindObjectsOfType(TypeOf<Object>(), all);
+            for (Object* object : all)
+                ++counts[object->GetRuntimeType()->className];
+        }));
+        return counts;
+    }
+
+    static int Total(const ObjectCounts& counts)
+    {
+        int total = 0;
+        for (const auto& [name, count] : counts)
+            total += count;
+        return total;
+    }
+};
+
+TEST_F(LevelMemoryStartup, RepeatedLoadsOfALevelLeaveAsManyObjectsOfEachClassAsTheLoadBefore)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    // The first loads fill what the game keeps for good (its caches, pools and fonts).
+    constexpr int kSettlingLoads = 2;
+    constexpr int kLoads = 6;
+    ObjectCounts settled;
+    ObjectCounts last;
+    for (int load = 0; load < kLoads; ++load)
+    {
+        SCOPED_TRACE(load);
+        ASSERT_NE(nullptr, LoadLevel(0));
+        last = CountAfterSweep();
+        std::printf("load %d: %d objects (Material %d, AudioClip %d, TextAsset %d, Texture2D %d, Mesh %d)\n", load + 1, Total(last),
+            last["Material"], last["AudioClip"], last["TextAsset"], last["Texture2D"], last["Mesh"]);
+        if (load + 1 == kSettlingLoads)
+            settled = last;
+    }
+    for (const auto& [name, count] : last)
+        EXPECT_EQ(settled[name], count) << name;
+    for (const auto& [name, count] : settled)
+        EXPECT_EQ(count, last[name]) << name;
+}
+}
