@@ -94,6 +94,10 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
         gi->GetUpdateManager()->FinishPendingWork();
         return ran;
     };
+    // The last boot frame started a solve that may still run (on a loaded machine it outlasts the
+    // frame). A frame that finds the solver busy leaves its whole GI update, the light changes
+    // too, to the next frame; so the two frames a change takes are counted from an idle solver.
+    gi->GetUpdateManager()->FinishPendingWork();
     Light sun;
     Matrix4x4f towardsWall(Matrix4x4f::identity);
     towardsWall.SetBasis(Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(-1, 0, 0));
@@ -103,13 +107,6 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     ASSERT_TRUE(frame());
     float nearWall[3], far[3];
     ASSERT_TRUE(FloorIrradiance(*gi, 0, nearWall));
-    // The first bounce is two frames away on a quiet machine; a fully loaded one was once seen to
-    // need more (the cause is not known), so its first sight is waited for, within a bound.
-    for (int i = 0; i < 60 && nearWall[0] <= 0.02f; ++i)
-    {
-        ASSERT_TRUE(frame());
-        ASSERT_TRUE(FloorIrradiance(*gi, 0, nearWall));
-    }
     ASSERT_TRUE(FloorIrradiance(*gi, GI::kChartTexels - 1, far));
     EXPECT_GT(nearWall[0], 0.02f);
     EXPECT_GT(nearWall[0], 3.0f * nearWall[1]) << nearWall[0] << " " << nearWall[1];
