@@ -4,6 +4,7 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/RefcountedData.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,6 +32,27 @@ enum LightRenderMode
 // copied before a light changes it.
 struct SharedLightData
 {
+    // A light falloff table of 16 floats (GI memory), shared by reference: realtime GI makes one
+    // and its lights hold references to it.
+    class ZizavInputLightFalloffTable : public RefcountedData
+    {
+    public:
+        static constexpr int kCount = 16;
+        explicit ZizavInputLightFalloffTable(const float values[kCount]);
+        const float* GetTable() const { return m_Table; }
+        // Frees the table, then the holder.
+        void DestroyData() override;
+
+    private:
+        ~ZizavInputLightFalloffTable() override;
+        float* m_Table = nullptr;
+    };
+    // What realtime GI takes of the light beyond its settings: a reference to the falloff table.
+    struct GIInputRecord
+    {
+        ZizavInputLightFalloffTable* falloffTable = nullptr;
+    };
+
     std::atomic<int> refCount {1};
     int type = kLightDirectional;
     uint32_t cullingMask = 0xFFFFFFFFu;
@@ -84,9 +106,12 @@ struct SharedLightData
     Vector3f forward {0.0f, 0.0f, 1.0f};
     Matrix4x4f worldToLight {Matrix4x4f::identity};
     Matrix4x4f lightToWorld {Matrix4x4f::identity};
+    GIInputRecord giInput;
 
     SharedLightData() = default;
+    // A copy holds references of its own.
     SharedLightData(const SharedLightData& other);
+    ~SharedLightData();
     SharedLightData& operator=(const SharedLightData&) = delete;
 
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
@@ -95,6 +120,13 @@ struct SharedLightData
     // The range culling and shading use: area lights keep theirs apart.
     float GetRange() const { return type == kLightArea ? areaRange : range; }
 };
+
+// The falloff values the record's reference holds; null without one.
+const float* GetLightFalloffTable(const SharedLightData::GIInputRecord& record);
+// Takes a reference to the table (when set), drops the one the slot held, stores the table.
+void AssignFalloffTableRef(SharedLightData::ZizavInputLightFalloffTable*& slot, SharedLightData::ZizavInputLightFalloffTable* table);
+// Drops the record's own reference; the light's state runs it as it goes.
+void DestroyLightGIInputRecord(SharedLightData::GIInputRecord& record);
 
 // 2 for a light that reaches the scene only through baked data (area lights, bake type 2), 1 for
 // a mixed light with mixed-lighting mode 1, else 0.
