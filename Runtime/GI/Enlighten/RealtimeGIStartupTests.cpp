@@ -24,6 +24,7 @@
 #include "Platform/GI/GeoCore.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -174,6 +175,16 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     EXPECT_GT(nearWall[0], 3.0f * nearWall[1]) << nearWall[0] << " " << nearWall[1];
     EXPECT_GT(nearWall[0], far[0]);
     EXPECT_TRUE(gi->AreRealtimeOutputsReady());
+    // The scene's light probes pick the bounce up: probe 0 looks at the lit wall's face (red,
+    // green and blue bands of 9 values each; the others see the sky-lit floor or nothing).
+    const std::vector<float>& probeValues = gi->GetRealtimeProbeData();
+    ASSERT_EQ(size_t(4 * EnlightenRuntimeManager::kProbeFloats), probeValues.size());
+    LightProbes* sceneProbes = GetLightProbes();
+    ASSERT_NE(nullptr, sceneProbes);
+    EXPECT_EQ(probeValues.data(), sceneProbes->GetRealtimeCoefficients());
+    EXPECT_GT(probeValues[0], 0.0f);
+    EXPECT_GT(probeValues[0], 3.0f * probeValues[9]) << probeValues[0] << " " << probeValues[9];
+    const float redProbe = probeValues[0];
 
     // On screen: the scene's camera above the floor, looking down. The scene's lights reach
     // every point of the floor alike; only the realtime lightmap reddens it beside the wall.
@@ -253,6 +264,7 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     float blue[3];
     ASSERT_TRUE(FloorIrradiance(*gi, 0, blue));
     EXPECT_LT(blue[0], 0.3f * nearWall[0]);
+    EXPECT_LT(gi->GetRealtimeProbeData()[0], 0.3f * redProbe);
 
     // Without the light, a green emissive wall lights the floor green.
     sun.SetEnabled(false);
