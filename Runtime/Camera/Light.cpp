@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightColorBindings.h"
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/HaloManager.h"
@@ -15,10 +16,54 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 SharedLightData::SharedLightData(const SharedLightData& other)
     : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), bounceIntensity(other.bounceIntensity), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), cookie(other.cookie), cookieDimension(other.cookieDimension), cookieSize(other.cookieSize), shadowType(other.shadowType), shadowStrength(other.shadowStrength), shadowNearPlane(other.shadowNearPlane), shadowBias(other.shadowBias), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), drawHalo(other.drawHalo), areaWidth(other.areaWidth), areaHeight(other.areaHeight), instanceID(other.instanceID), shadowResolution(other.shadowResolution), occlusionMaskChannel(other.occlusionMaskChannel), colorTemperature(other.colorTemperature), useColorTemperature(other.useColorTemperature), spotCotangent(other.spotCotangent), spotInverseCosine(other.spotInverseCosine), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld), commandBuffers(other.commandBuffers)
 {
+    AssignFalloffTableRef(giInput.falloffTable, other.giInput.falloffTable);
+}
+
+SharedLightData::~SharedLightData()
+{
+    DestroyLightGIInputRecord(giInput);
+}
+
+SharedLightData::ZizavInputLightFalloffTable::ZizavInputLightFalloffTable(const float values[kCount])
+    : m_Table(static_cast<float*>(LabelledAlloc(sizeof(float) * kCount, 16, kMemGI, __FILE__, __LINE__)))
+{
+    std::memcpy(m_Table, values, sizeof(float) * kCount);
+}
+
+SharedLightData::ZizavInputLightFalloffTable::~ZizavInputLightFalloffTable()
+{
+    if (m_Table)
+        LabelledFree(m_Table, kMemGI);
+}
+
+void SharedLightData::ZizavInputLightFalloffTable::DestroyData()
+{
+    LabelledFree(m_Table, kMemGI);
+    m_Table = nullptr;
+    delete this;
+}
+
+const float* GetLightFalloffTable(const SharedLightData::GIInputRecord& record)
+{
+    return record.falloffTable ? record.falloffTable->GetTable() : nullptr;
+}
+
+void AssignFalloffTableRef(SharedLightData::ZizavInputLightFalloffTable*& slot, SharedLightData::ZizavInputLightFalloffTable* table)
+{
+    if (table)
+        table->AddRef();
+    ReleaseRefcountedData(slot);
+    slot = table;
+}
+
+void DestroyLightGIInputRecord(SharedLightData::GIInputRecord& record)
+{
+    ReleaseRefcountedData(record.falloffTable);
 }
 
 void SharedLightData::Release()

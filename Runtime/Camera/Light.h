@@ -4,6 +4,7 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/RefcountedData.h"
 
 #include <atomic>
 #include <cstdint>
@@ -57,6 +58,27 @@ inline uint32_t DirectionalCascadePass(int cascade) { return 1u << (6 + cascade)
 // copied before a light changes it.
 struct SharedLightData
 {
+    // A light falloff table of 16 floats (GI memory), shared by reference: realtime GI makes one
+    // and its lights hold references to it.
+    class ZizavInputLightFalloffTable : public RefcountedData
+    {
+    public:
+        static constexpr int kCount = 16;
+        explicit ZizavInputLightFalloffTable(const float values[kCount]);
+        const float* GetTable() const { return m_Table; }
+        // Frees the table, then the holder.
+        void DestroyData() override;
+
+    private:
+        ~ZizavInputLightFalloffTable() override;
+        float* m_Table = nullptr;
+    };
+    // What realtime GI takes of the light beyond its settings: a reference to the falloff table.
+    struct GIInputRecord
+    {
+        ZizavInputLightFalloffTable* falloffTable = nullptr;
+    };
+
     std::atomic<int> refCount {1};
     int type = kLightDirectional;
     uint32_t cullingMask = 0xFFFFFFFFu;
@@ -112,9 +134,12 @@ struct SharedLightData
     Matrix4x4f lightToWorld {Matrix4x4f::identity};
     // The light's command buffers per light event (null without any); copies share them.
     std::shared_ptr<RenderingEvents> commandBuffers;
+    GIInputRecord giInput;
 
     SharedLightData() = default;
+    // A copy holds references of its own.
     SharedLightData(const SharedLightData& other);
+    ~SharedLightData();
     SharedLightData& operator=(const SharedLightData&) = delete;
 
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
@@ -129,6 +154,12 @@ struct SharedLightData
 void ExecuteLightCommandBuffers(const SharedLightData& light, int event, uint32_t passes);
 // Returns the temporaries the light's command buffers made during a render.
 void CleanupLightCommandBuffers(const SharedLightData& light);
+// The falloff values the record's reference holds; null without one.
+const float* GetLightFalloffTable(const SharedLightData::GIInputRecord& record);
+// Takes a reference to the table (when set), drops the one the slot held, stores the table.
+void AssignFalloffTableRef(SharedLightData::ZizavInputLightFalloffTable*& slot, SharedLightData::ZizavInputLightFalloffTable* table);
+// Drops the record's own reference; the light's state runs it as it goes.
+void DestroyLightGIInputRecord(SharedLightData::GIInputRecord& record);
 
 // 2 for a light that reaches the scene only through baked data (area lights, bake type 2), 1 for
 // a mixed light with mixed-lighting mode 1, else 0.

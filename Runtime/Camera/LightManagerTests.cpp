@@ -191,3 +191,32 @@ TEST_F(LightTransformTests, ALightCarriedByATransformFollowsItsMovesOnceAFrame)
     light.SetEnabled(false);
 }
 }
+
+namespace
+{
+TEST(LightFalloffTable, AStatesCopyHoldsAReferenceOfItsOwnAndEachStateDropsItsAsItGoes)
+{
+    const float values[16] = {0, 0, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.15f, 0.1f, 0.05f, 0.02f, 0.01f, 1};
+    SharedLightData::ZizavInputLightFalloffTable* table = new SharedLightData::ZizavInputLightFalloffTable(values);
+    SharedLightData* state = new SharedLightData();
+    EXPECT_EQ(nullptr, GetLightFalloffTable(state->giInput));
+    AssignFalloffTableRef(state->giInput.falloffTable, table);
+    EXPECT_EQ(2, table->GetRefCount());
+    EXPECT_EQ(0.9f, GetLightFalloffTable(state->giInput)[2]);
+    // Assigning the table the slot holds keeps one reference.
+    AssignFalloffTableRef(state->giInput.falloffTable, table);
+    EXPECT_EQ(2, table->GetRefCount());
+    SharedLightData* copy = new SharedLightData(*state);
+    EXPECT_EQ(table, copy->giInput.falloffTable);
+    EXPECT_EQ(3, table->GetRefCount());
+    state->Release();
+    EXPECT_EQ(2, table->GetRefCount());
+    // Assigning none drops the slot's reference.
+    AssignFalloffTableRef(copy->giInput.falloffTable, nullptr);
+    EXPECT_EQ(1, table->GetRefCount());
+    copy->Release();
+    EXPECT_EQ(1, table->GetRefCount());
+    ReleaseRefcountedData(table);
+    EXPECT_EQ(nullptr, table);
+}
+} // namespace

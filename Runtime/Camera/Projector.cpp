@@ -178,7 +178,7 @@ bool AddProjectorRenderNode(RenderNodeQueue& queue, const Projector& projector, 
     const uint32_t layer = projector.gameObject->GetLayer();
     if ((camera.cullingMask & (1u << layer)) == 0)
         return false;
-    if ((projector.gameObject->GetCullSceneMask() & camera.sceneCullingMask) == 0)
+    if ((projector.gameObject->GetCullSceneMask() & camera.sceneCullingMask) == 0 || camera.replacementShader)
         return false;
     ProjectorRenderData* data = new ProjectorRenderData();
     ComputeProjectorMatrices(projector, projector.gameObject->GetTransform().GetWorldToLocalMatrix(), data->matrices);

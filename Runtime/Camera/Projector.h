@@ -63,12 +63,14 @@ struct ProjectorCameraView
 {
     uint32_t cullingMask = ~0u;
     uint64_t sceneCullingMask = ~0ull;
+    // The camera renders with a replacement shader: it draws no projectors.
+    bool replacementShader = false;
 };
 
 // Appends a node that redraws the first `culledCount` nodes of the queue inside the projector's
 // frustum (layers outside its ignore mask) with its material; false when none is kept, the
-// projector has no material, or the camera's culling mask leaves out its layer or its scene mask
-// misses the projector's scene.
+// projector has no material, the camera's culling mask leaves out its layer, its scene mask
+// misses the projector's scene, or the camera renders with a replacement shader.
 bool AddProjectorRenderNode(RenderNodeQueue& queue, const Projector& projector, int culledCount, const ProjectorCameraView& camera);
 // Every listed projector's node for the camera being rendered.
 void AddProjectorRenderNodes(RenderNodeQueue& queue, const ProjectorCameraView& camera);

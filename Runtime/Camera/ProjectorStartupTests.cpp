@@ -1,7 +1,7 @@
 // The player on the default data set with a projector looking down at the garage's ground: its
 // material multiplies its colour over the ground inside its frustum and nowhere else, and leaves
-// renderers on its ignored layers alone; a projector outside the camera's culling or scene mask
-// draws nothing. Runs in a process of its own (the engine starts once),
+// renderers on its ignored layers alone; a projector outside the camera's culling or scene mask,
+// or seen by a camera rendering with a replacement shader, draws nothing. Runs in a process of its own (the engine starts once),
 // on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
@@ -108,6 +108,20 @@ TEST(ProjectorStartup, AProjectorMultipliesItsColourOverWhatItCovers)
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_TRUE(frameprobe::NearPixel(groundAt, PixelAt(plat::LastPresentedFrame(), *camera, covered), 3));
         scene->SetSceneCullingMask(sceneMask);
+        // A camera rendering with a replacement shader (the ground's own here) draws no projector.
+        Material* groundMaterial = dynamic_cast<Material*>(Object::IDToPointer(groundRenderer->GetMaterial(0)));
+        ASSERT_NE(nullptr, groundMaterial);
+        camera->SetReplacementShader(groundMaterial->GetShader(), "");
+        RemoveProjector(projector);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t replaced = PixelAt(plat::LastPresentedFrame(), *camera, covered);
+        AddProjector(projector);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(frameprobe::NearPixel(replaced, PixelAt(plat::LastPresentedFrame(), *camera, covered), 3))
+            << frameprobe::PixelHex(PixelAt(plat::LastPresentedFrame(), *camera, covered)) << " for " << frameprobe::PixelHex(replaced);
+        camera->ResetReplacementShader();
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(frameprobe::NearPixel(expected, PixelAt(plat::LastPresentedFrame(), *camera, covered), 3));
         RemoveProjector(projector);
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

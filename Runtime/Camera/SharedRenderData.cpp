@@ -32,6 +32,7 @@ SharedRenderData& GetSharedRenderData(const CullResults& results)
         {
             ProjectorCameraView view;
             view.cullingMask = camera->GetCullingMask();
+            view.replacementShader = results.replacement.shader != nullptr;
             CameraCullingParameters parameters;
             if (camera->CalculateCullingParameters(false, parameters))
                 view.sceneCullingMask = parameters.sceneCullingMask;

@@ -1,61 +1,72 @@
 #include "Runtime/GI/GIMetaPass.h"
 
 #include "Platform/GI/GeoCore.h"
-#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Shaders/ShaderLab/Material.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-// Each object's chart covers the unit square of its realtime UVs placed by its scale-offset;
-// it takes its first material's colour ("_Color") as albedo and "_EmissionColor" as emission.
-bool DrawMetaPassCharts(int mode, const MetaPassObject* objects, size_t count, uint32_t flags, int width, int height, void* pixels)
+struct MetaPropertyIDs
 {
-    static const int s_Color = ShaderLab::GetPropertyID("_Color");
-    static const int s_EmissionColor = ShaderLab::GetPropertyID("_EmissionColor");
-    for (size_t i = 0; i < count; ++i)
-    {
-        auto* renderer = dynamic_cast<Renderer*>(Object::IDToPointer(int32_t(objects[i].object)));
-        auto* material = renderer && renderer->GetMaterialCount() > 0 ? dynamic_cast<Material*>(Object::IDToPointer(renderer->GetMaterial(0))) : nullptr;
-        float colour[4] = {0, 0, 0, 1};
-        if (material && mode == 0 && material->HasProperty(s_Color))
-            material->GetColor(s_Color, colour);
-        if (material && mode == 1 && (flags & (kMetaPassRealtimeEmission | kMetaPassBakedEmission)) && material->HasProperty(s_EmissionColor))
-        {
-            material->GetColor(s_EmissionColor, colour);
-            for (int k = 0; k < 3; ++k)
-                colour[k] = GIGammaToLinear(colour[k]);
-            colour[3] = 1.0f;
-        }
-        else if (mode == 1)
-            colour[0] = colour[1] = colour[2] = 0.0f, colour[3] = 1.0f;
-        const float* st = objects[i].lightmapScaleOffset;
-        const int x0 = std::max(0, int(st[2] * width)), y0 = std::max(0, int(st[3] * height));
-        const int x1 = std::min(width, int((st[0] + st[2]) * width)), y1 = std::min(height, int((st[1] + st[3]) * height));
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-            {
-                const size_t t = size_t(y) * width + x;
-                if (mode == 0)
-                    for (int k = 0; k < 4; ++k)
-                        static_cast<uint8_t*>(pixels)[t * 4 + k] = uint8_t(std::fmin(std::fmax(k == 3 ? 1.0f : colour[k], 0.0f), 1.0f) * 255.0f + 0.5f);
-                else
-                    for (int k = 0; k < 4; ++k)
-                        static_cast<uint16_t*>(pixels)[t * 4 + k] = Geo::FloatToHalf(colour[k]);
-            }
-    }
-    return true;
+    int vertexControl = ShaderLab::GetPropertyID("zizav_MetaVertexControl");
+    int fragmentControl = ShaderLab::GetPropertyID("zizav_MetaFragmentControl");
+    int oneOverOutputBoost = ShaderLab::GetPropertyID("zizav_OneOverOutputBoost");
+    int maxOutputValue = ShaderLab::GetPropertyID("zizav_MaxOutputValue");
+    int useLinearSpace = ShaderLab::GetPropertyID("zizav_UseLinearSpace");
+};
+
+const MetaPropertyIDs& MetaIDs()
+{
+    static const MetaPropertyIDs ids;
+    return ids;
 }
 
-std::atomic<MetaPassDrawer> s_Drawer {&DrawMetaPassCharts};
+// The built-in material of the "Standard" shader, made once; null when there is no such shader.
+Material* DefaultMetaMaterial()
+{
+    static PPtr<Material> s_Default;
+    if (Material* made = s_Default)
+        return made;
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString("Standard")) : nullptr;
+    Material* material = shader != nullptr ? Material::CreateMaterial(shader, 61) : nullptr;
+    s_Default.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);
+    return material;
+}
+
+bool LinearColorSpace()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->GetActiveColorSpace() == 1;
+}
+
+std::atomic<MetaPassDrawer> s_Drawer {nullptr};
+
 
 template<class Channel>
 float ChannelValue(Channel c);
@@ -165,11 +176,12 @@ template<class Channel>
 bool RenderImage(int mode, int width, int height, const MetaPassObject* objects, size_t count, Channel* output, int downsample, int dilation,
     uint32_t flags, bool postProcess, const uint8_t* mask)
 {
-    MetaPassDrawer drawer = s_Drawer.load();
-    if (!drawer || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
         return false;
     std::vector<Channel> image(size_t(width) * height * 4, Channel(0));
-    if (!drawer(mode, objects, count, flags, width, height, image.data()))
+    MetaPassDrawer drawer = s_Drawer.load();
+    if (!(drawer ? drawer(mode, objects, count, flags, width, height, image.data())
+                 : RenderMetaPassToImage(mode, objects, count, flags, width, height, image.data(), mode == 0)))
         return false;
     if (!postProcess)
     {
@@ -186,7 +198,215 @@ bool RenderImage(int mode, int width, int height, const MetaPassObject* objects,
 
 void SetMetaPassDrawer(MetaPassDrawer drawer)
 {
-    s_Drawer.store(drawer ? drawer : &DrawMetaPassCharts);
+    s_Drawer.store(drawer);
+}
+
+int FindMetaPass(const ShaderLab::SubShader& subShader)
+{
+    for (int pass = subShader.GetPassCount() - 1; pass >= 0; --pass)
+        if (subShader.GetPass(pass)->GetLightMode() == ShaderLab::kLightModeMeta)
+            return pass;
+    return -1;
+}
+
+int FindMaterialMetaPass(Material& material, int* subShaderIndex)
+{
+    Shader* shader = material.GetShader();
+    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return -1;
+    if (subShaderIndex != nullptr)
+        *subShaderIndex = runtime->GetActiveSubShaderIndex();
+    return FindMetaPass(runtime->GetActiveSubShader());
+}
+
+bool HasRealtimeEmission(const Material& material)
+{
+    return (material.GetLightmapFlags() & 5) == 1;
+}
+
+bool HasBakedEmission(const Material& material)
+{
+    return (material.GetLightmapFlags() & 6) == 2;
+}
+
+void DrawMetaPassObjects(uint32_t flags, const MetaPassObject* objects, size_t count, int mode)
+{
+    GfxDevice& device = GetGfxDevice();
+    Material* fallback = DefaultMetaMaterial();
+    int fallbackSubShader = 0;
+    const int fallbackPass = fallback != nullptr ? FindMaterialMetaPass(*fallback, &fallbackSubShader) : -1;
+    if (fallbackPass < 0)
+        fallback = nullptr;
+
+    const MetaPropertyIDs& ids = MetaIDs();
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    const float vertexControl[4] = {(flags & kMetaPassFirstUVSet) ? 1.0f : 0.0f, (flags & kMetaPassFirstUVSet) ? 0.0f : 1.0f, 0, 0};
+    const float fragmentControl[4] = {((flags & kMetaPassAlbedo) || mode == 0) ? 1.0f : 0.0f,
+        (flags & (kMetaPassRealtimeEmission | kMetaPassBakedEmission)) ? 1.0f : 0.0f, 0, 0};
+    globals.SetVector(ids.vertexControl, vertexControl);
+    globals.SetVector(ids.fragmentControl, fragmentControl);
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    const float boost = lightmaps != nullptr && lightmaps->GetGISettings().m_AlbedoBoost > 0.0f ? lightmaps->GetGISettings().m_AlbedoBoost : 1.0f;
+    globals.SetFloat(ids.oneOverOutputBoost, 1.0f / boost);
+    globals.SetFloat(ids.maxOutputValue, 0.97f);
+    globals.SetFloat(ids.useLinearSpace, LinearColorSpace() ? 1.0f : 0.0f);
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        Object* object = Object::IDToPointer(int32_t(objects[i].object));
+        MeshRenderer* renderer = object != nullptr && object->GetTypeFromBits() == TypeOf<MeshRenderer>() ? static_cast<MeshRenderer*>(object) : nullptr;
+        if (renderer == nullptr || renderer->GetMaterialCount() == 0)
+            continue;
+        RenderNodeQueue queue;
+        const int index = FillRenderNode(queue, *renderer, 0.0f);
+        if (index < 0 || queue.nodes[size_t(index)].draw.single == nullptr)
+            continue;
+        const RenderNode& node = queue.nodes[size_t(index)];
+        const float* st = objects[i].lightmapScaleOffset;
+        SetLightmapScaleOffsetBuiltins(Vector4f(st[0], st[1], st[2], st[3]));
+        GameObject* owner = renderer->GetGameObjectPtr();
+        for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+        {
+            Material* material = dynamic_cast<Material*>(Object::IDToPointer(renderer->GetMaterial(slot)));
+            int subShader = 0;
+            int pass = material != nullptr ? FindMaterialMetaPass(*material, &subShader) : -1;
+            Material* drawn = material;
+            if (pass < 0 && fallback != nullptr)
+            {
+                drawn = fallback;
+                pass = fallbackPass;
+                subShader = fallbackSubShader;
+            }
+            if (drawn == nullptr || pass < 0)
+            {
+                ConsolePrintf("GI: material '%s' does not have Meta pass, and could not find default material. Object '%s' will not be affecting GI.\n",
+                    material != nullptr ? material->GetName() : "N/A", owner != nullptr ? owner->GetName() : "N/A");
+                continue;
+            }
+            if (mode == 1 && !(((flags & kMetaPassRealtimeEmission) && HasRealtimeEmission(*drawn)) || ((flags & kMetaPassBakedEmission) && HasBakedEmission(*drawn))))
+                continue;
+            const int channels = drawn->SetPass(pass, subShader, nullptr, nullptr, renderer->GetPropertyBlock());
+            if (channels < 0)
+            {
+                char message[512];
+                std::snprintf(message, sizeof(message),
+                    "GI: Setting up material '%s' failed. Does your shader have compilation errors? Object '%s' will not be affecting GI.", drawn->GetName(),
+                    owner != nullptr ? owner->GetName() : "N/A");
+                LogString(message, renderer->GetInstanceID(), __FILE__, __LINE__, kLogModeError);
+                continue;
+            }
+            node.draw.single(device, queue, index, uint32_t(channels), slot);
+        }
+    }
+    const float zero[4] = {0, 0, 0, 0};
+    globals.SetVector(ids.vertexControl, zero);
+    globals.SetVector(ids.fragmentControl, zero);
+}
+
+namespace
+{
+// One draw of the objects into a temporary target of the colour format and its read-back into
+// the image (bytes, or half floats from a target of format 2); false when either fails.
+bool DrawMetaPassTarget(int mode, int colorFormat, const MetaPassObject* objects, size_t count, uint32_t flags, int width, int height, void* pixels)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderTextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.depthFormat = 0;
+    desc.antiAliasing = 1;
+    desc.colorFormat = colorFormat;
+    desc.flags = mode == 1 ? (desc.flags & ~uint32_t(kRTSRGB)) : (desc.flags | kRTSRGB);
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    RenderTexture* target = buffers.GetTempBuffer(desc);
+    if (target == nullptr)
+        return false;
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    const bool sRGBWrite = device.GetSRGBWrite();
+    device.SetSRGBWrite(mode == 0);
+    RenderTexture::SetActive(target);
+    device.Clear(kClearAll, mode == 0 ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    bool read = false;
+    {
+        MatricesAndViewportScope saved(device);
+        const bool inverted = device.GetInvertProjectionMatrix();
+        Matrix4x4f ortho;
+        ortho.SetOrtho(0, 1, 0, 1, -1, 1);
+        device.SetProjectionMatrix(ortho);
+        device.SetInvertProjectionMatrix(false);
+        device.SetViewMatrix(Matrix4x4f::identity);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        DrawMetaPassObjects(flags, objects, count, mode);
+        // Again as lines: texels the triangles only graze are covered too.
+        const bool wireframe = device.GetWireframe();
+        device.SetWireframe(true);
+        DrawMetaPassObjects(flags, objects, count, mode);
+        device.SetWireframe(wireframe);
+
+        const size_t texels = size_t(width) * height;
+        if (mode == 0)
+        {
+            ImageReference image = ImageReference::MakeView(width, height, width * 4, 5, pixels);
+            read = device.ReadbackImage(image, 0, 0, width, height, 0, 0);
+        }
+        else if (colorFormat == 2)
+        {
+            std::vector<float> values(texels * 4);
+            ImageReference image = ImageReference::MakeView(width, height, width * 16, 20, values.data());
+            read = device.ReadbackImage(image, 0, 0, width, height, 0, 0);
+            for (size_t k = 0; read && k < values.size(); ++k)
+                static_cast<uint16_t*>(pixels)[k] = Geo::FloatToHalf(values[k]);
+        }
+        else
+        {
+            std::vector<uint8_t> bytes(texels * 4);
+            ImageReference image = ImageReference::MakeView(width, height, width * 4, 4, bytes.data());
+            read = device.ReadbackImage(image, 0, 0, width, height, 0, 0);
+            for (size_t k = 0; read && k < bytes.size(); ++k)
+                static_cast<uint16_t*>(pixels)[k] = Geo::FloatToHalf(bytes[k] / 255.0f);
+        }
+        device.SetInvertProjectionMatrix(inverted);
+    }
+    device.SetSRGBWrite(sRGBWrite);
+    buffers.ReleaseTempBuffer(target);
+    if (beganFrame)
+        device.EndFrame();
+    RenderTexture::SetActive(nullptr);
+    return read;
+}
+} // namespace
+
+bool RenderMetaPassToImage(int mode, const MetaPassObject* objects, size_t count, uint32_t flags, int width, int height, void* pixels, bool rotateChannels)
+{
+    if (!IsGfxDevice() || width <= 0 || height <= 0)
+        return false;
+    bool read = false;
+    if (mode == 1)
+    {
+        // Half floats where the device renders and reads them; else bytes, the emission clamped
+        // to 1 but drawn.
+        read = GetGraphicsCaps().renderTextures.supportsFormat[2] && DrawMetaPassTarget(1, 2, objects, count, flags, width, height, pixels);
+        if (!read)
+            read = DrawMetaPassTarget(1, 0, objects, count, flags, width, height, pixels);
+    }
+    else
+        read = DrawMetaPassTarget(0, 0, objects, count, flags, width, height, pixels);
+    if (read && rotateChannels && mode == 0)
+    {
+        uint8_t* p = static_cast<uint8_t*>(pixels);
+        for (size_t t = 0; t < size_t(width) * height; ++t, p += 4)
+        {
+            const uint8_t a = p[0];
+            p[0] = p[1];
+            p[1] = p[2];
+            p[2] = p[3];
+            p[3] = a;
+        }
+    }
+    return read;
 }
 
 MetaPassDrawer GetMetaPassDrawer()
@@ -197,6 +417,11 @@ MetaPassDrawer GetMetaPassDrawer()
 bool RenderAlbedoImage(int width, int height, const MetaPassObject* objects, size_t count, uint8_t* output, int downsample, int dilation, uint32_t flags,
     bool postProcess, const uint8_t* texelMask)
 {
+    if (s_Drawer.load() == nullptr && (!IsGfxDevice() || GetGfxDevice().GetRenderer() == 4))
+    {
+        LogString("Error: Global Illumination requires a graphics device to render albedo.", 0, __FILE__, __LINE__, kLogModeError);
+        return false;
+    }
     return RenderImage<uint8_t>(0, width, height, objects, count, output, downsample, dilation, flags, postProcess, texelMask);
 }
 

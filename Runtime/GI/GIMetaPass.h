@@ -21,13 +21,33 @@ enum MetaPassFlags : uint32_t
     kMetaPassFirstUVSet = 8,
 };
 
+class Material;
+namespace ShaderLab
+{
+class SubShader;
+}
+
 // Draws the objects' META passes flattened into UV space into a width x height image (mode 0
-// albedo, RGBA bytes; mode 1 emission, four half floats when the flags ask for emission) and
-// reads it back; false when it cannot. The default draws each object's chart in its first
-// material's colours; null restores it.
+// albedo, RGBA bytes; mode 1 emission, four half floats) and reads it back; false when it
+// cannot. The default is the graphics device's meta pass (RenderMetaPassToImage); a test may
+// put a drawer of its own in its place, null restores the device's.
 using MetaPassDrawer = bool (*)(int mode, const MetaPassObject* objects, size_t count, uint32_t flags, int width, int height, void* pixels);
 void SetMetaPassDrawer(MetaPassDrawer drawer);
 MetaPassDrawer GetMetaPassDrawer();
+
+// Into a temporary render texture (bytes for albedo, half floats for emission where the device
+// has them) with the unit square as the view, each object's meshes drawn with their materials'
+// META passes, then again as lines; read back (bottom row first), albedo's bytes rotated from
+// (a, r, g, b) to (r, g, b, a) when asked.
+bool RenderMetaPassToImage(int mode, const MetaPassObject* objects, size_t count, uint32_t flags, int width, int height, void* pixels, bool rotateChannels);
+// The per-object drawing inside the prepared target; a material without a META pass falls back
+// to the "Standard" shader's built-in material.
+void DrawMetaPassObjects(uint32_t flags, const MetaPassObject* objects, size_t count, int mode);
+// The last META pass of a sub-shader, or -1; of the material's active sub-shader (its index out).
+int FindMetaPass(const ShaderLab::SubShader& subShader);
+int FindMaterialMetaPass(Material& material, int* subShaderIndex);
+bool HasRealtimeEmission(const Material& material);
+bool HasBakedEmission(const Material& material);
 
 // Renders at width x height, then dilates `dilation` times and halves `downsample` times into
 // `output` (post-processing on), or copies the image as it is. The texel mask, when given, has

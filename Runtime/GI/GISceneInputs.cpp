@@ -1,9 +1,33 @@
 #include "Runtime/GI/GISceneInputs.h"
 
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowMapSetup.h"
+#include "Runtime/Camera/SkyboxRendering.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/SpookyHash.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -43,17 +67,90 @@ bool HasSkyboxMaterial(const RenderSettings& settings)
 {
     return settings.m_SkyboxMaterial.GetInstanceID() != 0;
 }
+
+Vector3f SunDirection(const RenderSettings& settings)
+{
+    const Light* sun = settings.GetSun();
+    return sun != nullptr ? -sun->GetState().forward : Vector3f(0, 0, -1);
+}
 } // namespace
+
+Hash128 ComputeMaterialPropertiesHash(const Material* material)
+{
+    Hash128 result {};
+    if (material == nullptr)
+        return result;
+    const ZizavPropertySheet& saved = material->GetSavedProperties();
+    std::vector<Hash128> entries;
+    const auto named = [](int id) {
+        Hash128 hash {};
+        const char* name = ShaderLab::GetPropertyName(id);
+        if (name != nullptr)
+            SpookyHashInto(hash, name, std::strlen(name));
+        return hash;
+    };
+    for (const auto& [id, env] : saved.texEnvs)
+    {
+        Hash128 hash = named(id);
+        SpookyHashInto(hash, env.scale, 8);
+        SpookyHashInto(hash, env.offset, 8);
+        if (const Texture* texture = dynamic_cast<const Texture*>(Object::IDToPointer(env.texture)))
+        {
+            const int32_t fields[4] = {texture->GetInstanceID(), texture->GetDataWidth(), texture->GetDataHeight(), texture->GetDimension()};
+            SpookyHashInto(hash, fields, sizeof(fields));
+        }
+        entries.push_back(hash);
+    }
+    for (const auto& [id, value] : saved.floats)
+    {
+        Hash128 hash = named(id);
+        SpookyHashInto(hash, &value, 4);
+        entries.push_back(hash);
+    }
+    for (const auto& [id, colour] : saved.colors)
+    {
+        Hash128 hash = named(id);
+        SpookyHashInto(hash, colour.values, 16);
+        entries.push_back(hash);
+    }
+    // The order of the properties does not count.
+    std::sort(entries.begin(), entries.end(), [](const Hash128& a, const Hash128& b) {
+        return a.Half(0) != b.Half(0) ? a.Half(0) < b.Half(0) : a.Half(1) < b.Half(1);
+    });
+    for (const Hash128& entry : entries)
+        SpookyHashInto(result, entry.bytes, 16);
+    const uint32_t flags = material->GetLightmapFlags();
+    SpookyHashInto(result, &flags, 4);
+    const EngineString& keywords = material->GetKeywordString();
+    SpookyHashInto(result, keywords.c_str(), keywords.size());
+    const PlayerSettings* player = GetPlayerSettingsIfExists();
+    const int32_t colorSpace = player != nullptr ? player->GetActiveColorSpace() : 0;
+    SpookyHashInto(result, &colorSpace, 4);
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    const float boost = lightmaps != nullptr ? lightmaps->GetGISettings().m_AlbedoBoost : 1.0f;
+    SpookyHashInto(result, &boost, 4);
+    return result;
+}
+
+Hash128 ComputeSkyboxHash(const RenderSettings& settings, const Material* skybox)
+{
+    const Vector3f d = SunDirection(settings);
+    const int32_t quantized[3] = {int32_t(d.x * 1000.0f + 0.5f), int32_t(d.y * 1000.0f + 0.5f), int32_t(d.z * 1000.0f + 0.5f)};
+    Hash128 sun {};
+    SpookyHashInto(sun, quantized, sizeof(quantized));
+    Hash128 hash = ComputeMaterialPropertiesHash(skybox);
+    const Hash128 zero {};
+    SpookyHashInto(hash, zero.bytes, 16);
+    SpookyHashInto(hash, sun.bytes, 16);
+    SpookyHashInto(hash, &settings.m_AmbientIntensity, 4);
+    return hash;
+}
 
 Hash128 ComputeAmbientHash(const RenderSettings& settings)
 {
     Hash128 hash {};
     if (settings.m_AmbientMode == 0 && HasSkyboxMaterial(settings))
-    {
-        const int32_t id = settings.m_SkyboxMaterial.GetInstanceID();
-        SpookyHashInto(hash, &id, 4);
-        SpookyHashInto(hash, &settings.m_AmbientIntensity, 4);
-    }
+        hash = ComputeSkyboxHash(settings, settings.GetSkyboxMaterial());
     else if (settings.m_AmbientMode == 1)
     {
         HashColour(hash, settings.m_AmbientSkyColor);
@@ -78,12 +175,134 @@ void FillEnvironmentWithColor(const ColorRGBAf& colour, int size, float* buffer)
     }
 }
 
+namespace
+{
+float EncodeSRGB(float v)
+{
+    if (v <= 0.0f)
+        return 0.0f;
+    if (v <= 0.0031308f)
+        return 12.92f * v;
+    if (v < 1.0f)
+        return 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+    return std::pow(v, 1.0f / 2.2f);
+}
+
+// The six faces of the skybox seen from the cube's centre into size x size faces of the
+// buffer; false when no frame or no target can be had.
+bool CaptureSkyboxFaces(const RenderSettings& settings, Material& skybox, int size, float* buffer)
+{
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+    {
+        device.BeginFrame();
+        if (!device.IsInsideFrame())
+            return false;
+    }
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    RenderTextureDesc desc;
+    desc.width = desc.height = size;
+    desc.depthFormat = 1;
+    desc.antiAliasing = 1;
+    // Half floats where the device renders and reads them back; else bytes.
+    bool floats = GetGraphicsCaps().renderTextures.supportsFormat[2] && GetGraphicsCaps().gles.majorVersion >= 3;
+    desc.colorFormat = floats ? 2 : 0;
+    RenderTexture* target = buffers.GetTempBuffer(desc);
+    if (target == nullptr && floats)
+    {
+        floats = false;
+        desc.colorFormat = 0;
+        target = buffers.GetTempBuffer(desc);
+    }
+    if (target == nullptr)
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+    const ShaderPropertySheet savedGlobals(GetGlobalShaderProperties());
+    RenderTexture::SetActive(target);
+    const bool backface = device.GetUserBackfaceMode();
+    device.SetUserBackfaceMode(true);
+    {
+        MatricesAndViewportScope savedMatrices(device);
+        Matrix4x4f projection;
+        projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+        device.SetProjectionMatrix(projection);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        int lightPos = -1, lightColor = -1;
+        const Vector3f d = SunDirection(settings);
+        if (FindBuiltinVectorParam("_WorldSpaceLightPos0", &lightPos))
+            values.vectors[lightPos] = BuiltinShaderParamValues::Vector {d.x, d.y, d.z, 0};
+        if (FindBuiltinVectorParam("_LightColor0", &lightColor))
+            values.vectors[lightColor] = BuiltinShaderParamValues::Vector {0, 0, 0, 0};
+        values.dirty = 1;
+        const PlayerSettings* player = GetPlayerSettingsIfExists();
+        const bool gamma = (target->GetRenderTextureDesc().flags & kRTSRGB) != 0 || player == nullptr || player->GetActiveColorSpace() == 0;
+        Shader* shader = skybox.GetShader();
+        ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+        const bool sixPasses = runtime != nullptr && runtime->GetSubShaderCount() > 0 && runtime->GetActiveSubShader().GetPassCount() == 6;
+        // The box side each cube face looks at.
+        static const int kFacePass[6] = {2, 3, 4, 5, 0, 1};
+        std::vector<float> face(size_t(size) * size * 4);
+        std::vector<uint8_t> bytes(size_t(size) * size * 4);
+        for (int f = 0; f < 6; ++f)
+        {
+            device.SetViewMatrix(CubeFaceViewRotation(f));
+            device.Clear(kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+            if (sixPasses)
+                RenderSkyboxFace(device, skybox, kFacePass[f]);
+            else
+                RenderSkyboxSphere(device, skybox);
+            // The device reads the bottom row first, the faces' own order: no flip.
+            ImageReference image = floats ? ImageReference::MakeView(size, size, size * 16, 20, face.data())
+                                          : ImageReference::MakeView(size, size, size * 4, 5, bytes.data());
+            if (!device.ReadbackImage(image, 0, 0, size, size, 0, 0))
+                std::fill(face.begin(), face.end(), 0.0f), std::fill(bytes.begin(), bytes.end(), 0);
+            ConvertFaceToLinear(buffer, settings.m_AmbientIntensity, floats ? static_cast<const void*>(face.data()) : bytes.data(), floats ? 20 : 5, size, f,
+                gamma);
+        }
+    }
+    device.SetUserBackfaceMode(backface);
+    GetGlobalShaderProperties() = savedGlobals;
+    RenderTexture::SetActive(nullptr);
+    buffers.ReleaseTempBuffer(target);
+    if (beganFrame)
+        device.EndFrame();
+    return true;
+}
+} // namespace
+
+void ConvertFaceToLinear(float* buffer, float exposure, const void* image, int format, int size, int face, bool gamma)
+{
+    if (format != 5 && format != 20)
+        return;
+    float* out = buffer + size_t(face) * size * size * 4;
+    for (size_t t = 0; t < size_t(size) * size; ++t)
+    {
+        float rgb[3];
+        for (int k = 0; k < 3; ++k)
+            // Bytes as (a, r, g, b); floats as (r, g, b, a).
+            rgb[k] = format == 5 ? static_cast<const uint8_t*>(image)[t * 4 + 1 + k] / 255.0f : static_cast<const float*>(image)[t * 4 + k];
+        for (int k = 0; k < 3; ++k)
+            out[t * 4 + k] = GIGammaToLinear(exposure * (gamma ? rgb[k] : EncodeSRGB(rgb[k])));
+        out[t * 4 + 3] = 1.0f;
+    }
+}
+
 bool CaptureEnvironmentCube(const RenderSettings& settings, int size, float* buffer)
 {
     if (!buffer || size <= 0)
         return false;
     if (settings.m_AmbientMode == 0 && HasSkyboxMaterial(settings))
-        return false;
+    {
+        Material* skybox = settings.GetSkyboxMaterial();
+        if (skybox == nullptr || !IsGfxDevice())
+            return false;
+        return CaptureSkyboxFaces(settings, *skybox, size, buffer);
+    }
     if (settings.m_AmbientMode == 1)
     {
         const ColorRGBAf* faces[6] = {&settings.m_AmbientEquatorColor, &settings.m_AmbientEquatorColor, &settings.m_AmbientSkyColor,

@@ -603,6 +603,9 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width
     const int format = image.m_Format;
     if (format != 4 && format != 5 && format != 20)
         return false;
+    // OpenGL ES 2 reads colour back as bytes only: a float read would leave the image untouched.
+    if (format == 20 && GetGraphicsCaps().gles.majorVersion < 3)
+        return false;
     if (!IsInsideFrame())
         m_CallLayer->ForgetOutsideBindings();
     ApplyRenderTarget();

@@ -390,7 +390,9 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             "FORWARDBASE", true, nullptr, false, false, "Internal-DepthOnly", nullptr, {}, "Legacy-DiffuseAdd",
             {{"Legacy-DiffuseDeferred", "DEFERRED", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
                 {"Legacy-DiffusePrePassBase", "PREPASSBASE", plain, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
-                {"Legacy-DiffusePrePassFinal", "PREPASSFINAL", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 0, lequal, 2, false}}},
+                {"Legacy-DiffusePrePassFinal", "PREPASSFINAL", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 0, lequal, 2, false},
+                // Realtime GI's albedo and emission, flattened into UV space: both faces, no depth.
+                {"Legacy-DiffuseMeta", "META", plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}}},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
         {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,

@@ -1386,6 +1386,7 @@ void AddSharedAssets(DataSetWriting& d)
         {
             AddRealtimeGIMapping(lightmaps->GetEnlightenSceneMapping(), *d.giWallRenderer, *d.giFloorRenderer);
             LightProbes& probes = MakeGarageLightProbes();
+            AddRealtimeGIProbeSet(probes);
             lightmaps->SetLightProbes(&probes);
             made.push_back(&probes);
             content->objects.push_back(SerializedFileObject {&probes, static_cast<int64_t>(content->objects.size() + 1)});

@@ -1,8 +1,10 @@
 #include "Tools/DataGen/RealtimeGIContent.h"
 
+#include "Content/Manifest/LightProbeSet.h"
 #include "Content/Manifest/RealtimeGI.h"
 #include "Platform/GI/EnlightenData.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Misc/UUID.h"
 
@@ -65,6 +67,7 @@ void AddRealtimeGIMapping(EnlightenSceneMapping& mapping, Object& wallRenderer, 
     atlas.firstSystemId = int32_t(mapping.m_Systems.size());
     mapping.m_Systems.push_back(system);
     mapping.m_SystemAtlases.push_back(atlas);
+    mapping.m_Probesets.push_back(HashOf(GI::kProbeSetHash));
     mapping.RebuildRendererLookup();
     // Each renderer samples its chart in the atlas: the system's output (kChartTexels wide, two
     // charts high) at its atlas offset, the renderer's rectangle inside it.
@@ -93,7 +96,23 @@ std::vector<std::pair<std::string, std::vector<unsigned char>>> MakeRealtimeGIFi
     std::vector<uint8_t> charting(size_t(system.outputWidth) * system.outputHeight * 4, 0);
     for (size_t t = 0; t < charting.size() / 4; ++t)
         charting[t * 4] = charting[t * 4 + 1] = charting[t * 4 + 2] = t < charting.size() / 8 ? 0x60 : 0xA0, charting[t * 4 + 3] = 0xFF;
+    // The probe set: the scene's four probes, each linked to the clusters it sees.
+    namespace P = Manifest::LightProbeSet;
+    const float probePositions[] = {P::kCorner + P::kEdge, P::kCorner, P::kCorner, 1, P::kCorner, P::kCorner + P::kEdge, P::kCorner, 1, P::kCorner, P::kCorner,
+        P::kCorner + P::kEdge, 1, P::kCorner, P::kCorner, P::kCorner, 1};
+    const std::vector<float> positions(std::begin(probePositions), std::end(probePositions));
+    Enlighten::ProbeSetDescription probes;
+    probes.guid = HashOf(GI::kProbeSetHash);
+    Enlighten::ComputeProbeLinks(probes, {&system}, positions);
+    const std::string probeText = Hash128ToString(probes.guid.bytes).c_str();
+    const std::string probeStem = std::string(GI::kGIFolder) + "/" + probeText.substr(0, 2) + "/" + probeText + ".";
+    std::vector<unsigned char> positionFile(4 + positions.size() * 4);
+    const uint32_t probeCount = uint32_t(positions.size() / 4);
+    std::memcpy(positionFile.data(), &probeCount, 4);
+    std::memcpy(positionFile.data() + 4, positions.data(), positions.size() * 4);
     return {
+        {probeStem + "rpc.neo", Enlighten::WriteRadProbeSetCore(probes)},
+        {probeStem + "pos", positionFile},
         {stem + "iws.neo", Enlighten::WriteInputWorkspace(system)},
         {stem + "vis", Enlighten::WriteVisibilityData(system)},
         {stem + "rsc.neo", Enlighten::WriteRadSystemCore(system)},
@@ -101,4 +120,14 @@ std::vector<std::pair<std::string, std::vector<unsigned char>>> MakeRealtimeGIFi
         {stem + "ecm", Enlighten::WriteRgbxTexture(1, 1, {0, 0, 0, 0})},
         {stem + "caw", Enlighten::WriteClusterAlbedoWorkspaceMaterialData(system)},
     };
+}
+
+void AddRealtimeGIProbeSet(LightProbes& probes)
+{
+    LightProbeData& data = probes.GetData();
+    ProbeSetIndex index;
+    index.m_Hash = HashOf(GI::kProbeSetHash);
+    index.m_Offset = 0;
+    index.m_Size = int32_t(data.GetNumProbes());
+    data.m_ProbeSets.push_back(index);
 }

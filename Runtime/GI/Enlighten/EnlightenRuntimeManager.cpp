@@ -39,8 +39,6 @@ constexpr int64_t kAlbedoBudgetNs = 8000000;
 
 EnlightenRuntimeManager* s_Manager = nullptr;
 int32_t s_IrradianceFormat = 22;
-float s_FalloffTable[16];
-bool s_FalloffTableReady = false;
 
 std::string HashText(const Hash128& hash)
 {
@@ -134,19 +132,25 @@ float GIGammaToLinear(float c)
     return c == 1.0f ? 1.0f : std::pow(c, 2.2f);
 }
 
-const float* GetInputLightFalloffTable()
+SharedLightData::ZizavInputLightFalloffTable* EnlightenRuntimeManager::GetFalloffTableHandle()
 {
-    if (!s_FalloffTableReady)
+    if (!m_FalloffTable)
     {
         static const float kDistances[13] = {0.681385f, 0.534522f, 0.443203f, 0.377964f, 0.327327f, 0.285714f, 0.25f, 0.218218f, 0.188982f, 0.161165f,
             0.133631f, 0.104828f, 0.0714286f};
-        s_FalloffTable[0] = s_FalloffTable[1] = 0.0f;
+        float table[SharedLightData::ZizavInputLightFalloffTable::kCount];
+        table[0] = table[1] = 0.0f;
         for (int i = 0; i < 13; ++i)
-            s_FalloffTable[2 + i] = LightAttenuationCurve(kDistances[i] * kDistances[i]);
-        s_FalloffTable[15] = 1.0f;
-        s_FalloffTableReady = true;
+            table[2 + i] = LightAttenuationCurve(kDistances[i] * kDistances[i]);
+        table[15] = 1.0f;
+        m_FalloffTable = new SharedLightData::ZizavInputLightFalloffTable(table);
     }
-    return s_FalloffTable;
+    return m_FalloffTable;
+}
+
+SharedLightData::ZizavInputLightFalloffTable* GetInputLightFalloffTable()
+{
+    return s_Manager ? s_Manager->GetFalloffTableHandle() : nullptr;
 }
 
 Hash128 ComputeEnlightenLightHash(const SharedLightData& light, bool useLinearIntensity, bool useColorTemperature)
@@ -215,6 +219,8 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         m_ThreadGroup = nullptr;
     }
     ReleaseAtlasOutputs(false);
+    // Lights still holding the table keep it until they go.
+    ReleaseRefcountedData(m_FalloffTable);
 }
 
 int EnlightenRuntimeManager::ComputeThreadCount() const
@@ -922,7 +928,7 @@ void EnlightenRuntimeManager::UpdateLights()
                 light = candidate;
         if (!light)
             continue;
-        const SharedLightData& state = light->GetState();
+        SharedLightData& state = *light->GetSharedState();
         if (state.bounceIntensity == 0.0f || state.type == kLightArea)
             continue;
         float colour[3];
@@ -949,7 +955,8 @@ void EnlightenRuntimeManager::UpdateLights()
             out.position[1] = state.position.y;
             out.position[2] = state.position.z;
             out.range = state.range;
-            out.falloff = GetInputLightFalloffTable();
+            AssignFalloffTableRef(state.giInput.falloffTable, GetFalloffTableHandle());
+            out.falloff = GetLightFalloffTable(state.giInput);
             m_UpdateManager->UpdateLight(out);
         }
         else
@@ -966,7 +973,8 @@ void EnlightenRuntimeManager::UpdateLights()
             out.range = state.range;
             out.outerAngle = state.spotAngle * float(M_PI) / 180.0f;
             out.innerAngle = 2.0f * std::atan(0.71875f * std::tan(state.spotAngle * float(M_PI) / 360.0f));
-            out.falloff = GetInputLightFalloffTable();
+            AssignFalloffTableRef(state.giInput.falloffTable, GetFalloffTableHandle());
+            out.falloff = GetLightFalloffTable(state.giInput);
             m_UpdateManager->UpdateLight(out);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/GI/EnlightenUpdateManager.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/GI/Enlighten/RadiosityDataManager.h"
 #include "Runtime/Misc/Hash128.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -74,6 +75,9 @@ public:
     // Test seams: the processor count the thread count is computed from.
     void SetProcessorCount(int count) { m_ProcessorCount = count; }
     int GetWorkerThreadCount() const { return m_WorkerThreadCount; }
+    // The falloff table the solver's point and spot lights take, made on first use; the manager
+    // holds one reference and each light sent to the solver another.
+    SharedLightData::ZizavInputLightFalloffTable* GetFalloffTableHandle();
 
 private:
     struct SystemEntry
@@ -139,6 +143,7 @@ private:
     int32_t m_LightmapsMode = 1;
     int32_t m_QueueLengthLastFrame = 0;
     int32_t m_SkippedFrames = 0;
+    SharedLightData::ZizavInputLightFalloffTable* m_FalloffTable = nullptr;
 };
 
 // Starts and stops the manager with the engine: publishes it as IEnlighten and installs the
@@ -150,9 +155,10 @@ bool HasEnlightenRuntimeManager();
 // The irradiance output format: 22 (RGB9e5) when the device samples it, else 4 (RGBM).
 bool IsRealtimeLightmapFormatRGB9e5();
 bool AreRealtimeOutputsReady();
-// The 16-value light falloff table the solver's point and spot lights take.
-const float* GetInputLightFalloffTable();
+// The manager's light falloff table (16 values: two zeros, the engine's attenuation curve at
+// thirteen distances, 1); null without a manager.
+SharedLightData::ZizavInputLightFalloffTable* GetInputLightFalloffTable();
 // Gamma to linear as the GI inputs take colours.
 float GIGammaToLinear(float c);
 // A light's GUID in the solver: its hash with its bake description.
-Hash128 ComputeEnlightenLightHash(const struct SharedLightData& light, bool useLinearIntensity, bool useColorTemperature);
+Hash128 ComputeEnlightenLightHash(const SharedLightData& light, bool useLinearIntensity, bool useColorTemperature);

@@ -3,6 +3,7 @@
 #include "Platform/GI/EnlightenData.h"
 #include "Platform/GI/EnlightenTesting.h"
 #include "Platform/GI/GeoCore.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Files/FilesTesting.h"
 #include "Runtime/GI/Enlighten/GIDebugView.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -267,6 +269,48 @@ TEST_F(EnlightenRuntimeManagerTests, AMaterialUpdateRendersTheSystemsAlbedoAgain
     float white[3];
     AtlasTexel(0, kSize / 2, white);
     EXPECT_GT(white[1], 3.0f * red[1]);
+}
+
+TEST_F(EnlightenRuntimeManagerTests, PointAndSpotLightsSentToTheSolverHoldTheManagersFalloffTableUntilTheyGo)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    SharedLightData::ZizavInputLightFalloffTable* table = GetInputLightFalloffTable();
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(table, GetInputLightFalloffTable());
+    EXPECT_EQ(1, table->GetRefCount());
+    const float* values = table->GetTable();
+    EXPECT_EQ(0.0f, values[0]);
+    EXPECT_EQ(0.0f, values[1]);
+    EXPECT_FLOAT_EQ(LightAttenuationCurve(0.681385f * 0.681385f), values[2]);
+    EXPECT_FLOAT_EQ(LightAttenuationCurve(0.0714286f * 0.0714286f), values[14]);
+    EXPECT_EQ(1.0f, values[15]);
+
+    auto point = std::make_unique<Light>();
+    point->SetType(kLightPoint);
+    Matrix4x4f at = Matrix4x4f::identity;
+    at.SetPosition(Vector3f(2, 1, 2));
+    point->SetMatricesFromTransform(at);
+    point->SetEnabled(true);
+    Light spot;
+    spot.SetType(kLightSpot);
+    spot.SetEnabled(true);
+    Frame();
+    EXPECT_EQ(table, point->GetState().giInput.falloffTable);
+    EXPECT_EQ(table, spot.GetState().giInput.falloffTable);
+    EXPECT_EQ(nullptr, light.GetState().giInput.falloffTable) << "a directional light takes no falloff";
+    EXPECT_EQ(3, table->GetRefCount());
+    // Sent again after a change, a light still holds one reference.
+    point->SetRange(4.0f);
+    Frame();
+    EXPECT_EQ(3, table->GetRefCount());
+    point.reset();
+    EXPECT_EQ(2, table->GetRefCount());
+
+    // The manager goes first: the spot light's reference keeps the table.
+    CleanupEnlightenRuntimeManager();
+    EXPECT_EQ(nullptr, GetInputLightFalloffTable());
+    EXPECT_EQ(1, table->GetRefCount());
+    EXPECT_FLOAT_EQ(LightAttenuationCurve(0.681385f * 0.681385f), GetLightFalloffTable(spot.GetState().giInput)[2]);
 }
 
 TEST_F(EnlightenRuntimeManagerTests, ADamagedDataFileIsRefusedAndTheSceneHasNoGI)

@@ -15,8 +15,16 @@
 #include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GI/Enlighten/GIThreadTesting.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/Enlighten/RadiosityDataManager.h"
+#include "Runtime/GI/GIMetaPass.h"
+#include "Runtime/GI/GISceneInputs.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Platform/GI/GeoCore.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -30,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -88,12 +97,70 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     ASSERT_EQ(1u, gi->GetSystemCount());
     ASSERT_NE(nullptr, gi->GetUpdateManager());
 
+    // The meta pass drew the two renderers' META passes into the system's albedo and emission
+    // images, each renderer over its chart (the floor's the lower half, the wall's the upper).
+    EXPECT_EQ(nullptr, GetMetaPassDrawer());
+    RadiosityData* inputs = gi->GetDataCache().FindSystemData(RadiosityHash());
+    ASSERT_NE(nullptr, inputs);
+    int albedoWidth = 0, albedoHeight = 0;
+    ASSERT_TRUE(GetAlbedoTextureSize(*inputs, albedoWidth, albedoHeight));
+    ASSERT_EQ(GI::kChartTexels, albedoWidth);
+    ASSERT_EQ(GI::kChartTexels * 2, albedoHeight);
+    ASSERT_NE(nullptr, inputs->albedoTextureData);
+    ASSERT_NE(nullptr, inputs->emissiveTextureData);
+    for (int y = 0; y < albedoHeight; ++y)
+        for (int x = 0; x < albedoWidth; ++x)
+        {
+            const float* colour = y < albedoHeight / 2 ? GI::kFloorColor : GI::kWallColor;
+            const uint8_t* texel = inputs->albedoTextureData + (size_t(y) * albedoWidth + x) * 4;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(colour[k] * 255.0f, texel[k], 3.0f) << x << ", " << y << " channel " << k;
+            EXPECT_EQ(255, texel[3]) << x << ", " << y;
+            // The diffuse shader emits nothing: black, alpha 1.
+            const uint16_t* emitted = inputs->emissiveTextureData + (size_t(y) * albedoWidth + x) * 4;
+            EXPECT_EQ(0.0f, Geo::HalfToFloat(emitted[0]) + Geo::HalfToFloat(emitted[1]) + Geo::HalfToFloat(emitted[2])) << x << ", " << y;
+            EXPECT_EQ(1.0f, Geo::HalfToFloat(emitted[3])) << x << ", " << y;
+        }
+
+    // The environment of a sky-lit scene: its skybox drawn from the cube's centre into six
+    // faces, linear, times the ambient intensity; a new sky colour is a new environment.
+    RenderSettings* render = GetRenderSettingsPtr();
+    ASSERT_NE(nullptr, render);
+    Material* sky = render->GetSkyboxMaterial();
+    ASSERT_NE(nullptr, sky);
+    const int ambientMode = render->m_AmbientMode;
+    render->m_AmbientMode = 0;
+    const int tintID = ShaderLab::GetPropertyID("_Tint");
+    float tint[4];
+    sky->GetColor(tintID, tint);
+    const Hash128 skyHash = ComputeAmbientHash(*render);
+    ASSERT_TRUE(harness.Step([&] {
+        std::vector<float> cube(size_t(8) * 8 * 6 * 4, -1.0f);
+        ASSERT_TRUE(CaptureEnvironmentCube(*render, 8, cube.data()));
+        for (size_t t = 0; t < cube.size() / 4; ++t)
+        {
+            for (int k = 0; k < 3; ++k)
+                ASSERT_NEAR(GIGammaToLinear(render->m_AmbientIntensity * tint[k]), cube[t * 4 + k], 0.02f) << "texel " << t << " channel " << k;
+            ASSERT_EQ(1.0f, cube[t * 4 + 3]);
+        }
+    }));
+    const float dusk[4] = {0.8f, 0.3f, 0.1f, 1.0f};
+    sky->SetColor(tintID, dusk);
+    EXPECT_FALSE(ComputeAmbientHash(*render) == skyHash);
+    sky->SetColor(tintID, tint);
+    EXPECT_TRUE(ComputeAmbientHash(*render) == skyHash);
+    render->m_AmbientMode = ambientMode;
+
     // One frame of the player, then the solve it handed to the workers is waited for.
     auto frame = [&] {
         const bool ran = harness.Frames(1);
         gi->GetUpdateManager()->FinishPendingWork();
         return ran;
     };
+    // The last boot frame started a solve that may still run (on a loaded machine it outlasts the
+    // frame). A frame that finds the solver busy leaves its whole GI update, the light changes
+    // too, to the next frame; so the two frames a change takes are counted from an idle solver.
+    gi->GetUpdateManager()->FinishPendingWork();
     Light sun;
     Matrix4x4f towardsWall(Matrix4x4f::identity);
     towardsWall.SetBasis(Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(-1, 0, 0));
@@ -103,18 +170,21 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     ASSERT_TRUE(frame());
     float nearWall[3], far[3];
     ASSERT_TRUE(FloorIrradiance(*gi, 0, nearWall));
-    // The first bounce is two frames away on a quiet machine; a fully loaded one was once seen to
-    // need more (the cause is not known), so its first sight is waited for, within a bound.
-    for (int i = 0; i < 60 && nearWall[0] <= 0.02f; ++i)
-    {
-        ASSERT_TRUE(frame());
-        ASSERT_TRUE(FloorIrradiance(*gi, 0, nearWall));
-    }
     ASSERT_TRUE(FloorIrradiance(*gi, GI::kChartTexels - 1, far));
     EXPECT_GT(nearWall[0], 0.02f);
     EXPECT_GT(nearWall[0], 3.0f * nearWall[1]) << nearWall[0] << " " << nearWall[1];
     EXPECT_GT(nearWall[0], far[0]);
     EXPECT_TRUE(gi->AreRealtimeOutputsReady());
+    // The scene's light probes pick the bounce up: probe 0 looks at the lit wall's face (red,
+    // green and blue bands of 9 values each; the others see the sky-lit floor or nothing).
+    const std::vector<float>& probeValues = gi->GetRealtimeProbeData();
+    ASSERT_EQ(size_t(4 * EnlightenRuntimeManager::kProbeFloats), probeValues.size());
+    LightProbes* sceneProbes = GetLightProbes();
+    ASSERT_NE(nullptr, sceneProbes);
+    EXPECT_EQ(probeValues.data(), sceneProbes->GetRealtimeCoefficients());
+    EXPECT_GT(probeValues[0], 0.0f);
+    EXPECT_GT(probeValues[0], 3.0f * probeValues[9]) << probeValues[0] << " " << probeValues[9];
+    const float redProbe = probeValues[0];
 
     // On screen: the scene's camera above the floor, looking down. The scene's lights reach
     // every point of the floor alike; only the realtime lightmap reddens it beside the wall.
@@ -194,6 +264,7 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     float blue[3];
     ASSERT_TRUE(FloorIrradiance(*gi, 0, blue));
     EXPECT_LT(blue[0], 0.3f * nearWall[0]);
+    EXPECT_LT(gi->GetRealtimeProbeData()[0], 0.3f * redProbe);
 
     // Without the light, a green emissive wall lights the floor green.
     sun.SetEnabled(false);

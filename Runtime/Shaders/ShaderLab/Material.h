@@ -108,6 +108,8 @@ public:
     // -1 when the shader's queue applies.
     int GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     int GetPassCount() const;
+    // Bit 0 emission for realtime GI, bit 1 for baked GI, bit 2 the emission is black.
+    uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
     // Sets the pass up on the device; the vertex channels it reads, or -1.
     // A grab pass binds the cache's prepared grab when one is given, else grabs at once.
     // `stages`, when given, receives the chosen programs' parameters per stage. A renderer's
