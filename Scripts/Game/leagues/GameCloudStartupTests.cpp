@@ -1006,16 +1006,22 @@ TEST_F(GameCloudStartup, AnMraidBannerOfTheGamesFramedPlacementExpandsClosesResi
     if (!plat::web::WebPage::EngineAvailable(&why))
         GTEST_SKIP() << "the web engine cannot start here: " << why;
     const char* framed = Cobblecart::AdPlacements::kFramed;
+    // The bridge tells viewability as the text "true" or "false", and answers each request with
+    // its state change once the game took it: the creative goes on from those, never from a
+    // pause, which a loaded machine's slow frames outlast.
     backend.SetAdContent("mraid.html",
         "<html><body style='margin:0;background:#0000ff'><script>"
         "var shows = 0; function later(f) { setTimeout(f, 300); }"
         "mraid.addEventListener('viewableChange', function(v) {"
-        "  if (!v) return; shows++;"
-        "  if (shows == 1) { mraid.expand(); later(function() { mraid.close(); }); }"
-        "  if (shows == 2) { mraid.setResizeProperties({width: 200, height: 100, offsetX: 0, offsetY: 0}); mraid.resize();"
-        "    later(function() { var size = mraid.getCurrentPosition();"
+        "  if (String(v) != 'true') return; shows++;"
+        "  if (shows == 1) mraid.expand();"
+        "  if (shows == 2) { mraid.setResizeProperties({width: 200, height: 100, offsetX: 0, offsetY: 0}); mraid.resize(); }"
+        "});"
+        "mraid.addEventListener('stateChange', function(state) {"
+        "  if (state == 'expanded') later(function() { mraid.close(); });"
+        "  if (state == 'resized') later(function() { var size = mraid.getCurrentPosition();"
         "      mraid.open('https://shop.example/mraid?' + mraid.getState() + '&' + size.width + 'x' + size.height);"
-        "      later(function() { mraid.close(); }); }); }"
+        "      later(function() { mraid.close(); }); });"
         "});"
         "</script></body></html>");
     backend.SetAd(framed, R"({"type": "ad", "adType": "banner", "contentType": "rich-media", "content": "{content}/mraid.html", "adId": "m1", "richMediaStandard": "mraid"})");
