@@ -1,0 +1,11 @@
+#pragma once
+
+class GameObject;
+struct DailyMenuAuthoring;
+
+// The main menu's hidden acorn in the panel's upper right corner: a drawn acorn on the layer taps
+// are cast on, with a box to hit and a short pop its taps play (and, now and then, its idle
+// play); three taps collect it for good.
+void AddMenuHiddenAcorn(DailyMenuAuthoring& authoring, GameObject& panel);
+// The episode select's sun in its upper right corner, a drawn sunburst turning slowly.
+void AddEpisodeSelectSun(DailyMenuAuthoring& authoring);
