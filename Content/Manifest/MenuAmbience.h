@@ -3,7 +3,8 @@
 namespace Manifest
 {
 // The episode select's sun in its upper right corner, its rays turning at a speed drawn between
-// the two bounds (degrees per second), also while the game is paused.
+// the two bounds (degrees per second), also while the game is paused; its face, a child, stays
+// upright.
 namespace MenuAmbience
 {
 inline constexpr const char* kEpisodeSun = "EpisodeSun";
@@ -11,5 +12,6 @@ inline constexpr float kEpisodeSunAt[3] = {7.0f, 4.4f, 0.5f};
 inline constexpr float kEpisodeSunSize = 2.2f;
 inline constexpr float kEpisodeSunMinSpeed = 8.0f;
 inline constexpr float kEpisodeSunMaxSpeed = 16.0f;
+inline constexpr const char* kEpisodeSunFace = "EpisodeSunFace";
 }
 } // namespace Manifest

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"
 #include "Scripts/Game/screens/TapToCollect.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -77,8 +78,8 @@ AnimationClip& HiddenAcornTapClip()
     return *clip;
 }
 
-// A sun: a warm disc inside a ring of twelve rays.
-SpriteArt::Canvas EpisodeSunPicture(float size)
+// A sun's ring of twelve rays round a warm disc.
+SpriteArt::Canvas EpisodeSunRaysPicture(float size)
 {
     using namespace SpriteArt;
     Canvas canvas(static_cast<int>(size * kHiddenAcornPixelsPerUnit * 0.5f), size);
@@ -95,6 +96,23 @@ SpriteArt::Canvas EpisodeSunPicture(float size)
     disc.bevelWidth = 0.03f * size;
     disc.bevelStrength = 0.3f;
     canvas.Draw(Disc(c, c, size * 0.26f), disc);
+    return canvas;
+}
+
+// The sun's face: two eyes and a smile, drawn on a clear square the size of the disc.
+SpriteArt::Canvas EpisodeSunFacePicture(float size)
+{
+    using namespace SpriteArt;
+    Canvas canvas(static_cast<int>(size * kHiddenAcornPixelsPerUnit * 0.5f), size);
+    const float c = size * 0.5f;
+    const Paint ink = Flat(Rgb(150, 75, 20));
+    canvas.Draw(Ellipse(c - 0.2f * size, c + 0.12f * size, 0.06f * size, 0.09f * size), ink);
+    canvas.Draw(Ellipse(c + 0.2f * size, c + 0.12f * size, 0.06f * size, 0.09f * size), ink);
+    canvas.Draw(Difference(Disc(c, c - 0.02f * size, 0.3f * size), Union(Disc(c, c + 0.04f * size, 0.25f * size), RoundedRect(c, c + 0.2f * size, 0.4f * size, 0.22f * size, 0.0f))), ink);
+    Style cheek;
+    cheek.fill = Flat(Rgb(255, 150, 110));
+    canvas.Draw(Disc(c - 0.34f * size, c - 0.12f * size, 0.07f * size), cheek);
+    canvas.Draw(Disc(c + 0.34f * size, c - 0.12f * size, 0.07f * size), cheek);
     return canvas;
 }
 
@@ -135,8 +153,13 @@ void AddEpisodeSelectSun(DailyMenuAuthoring& a)
     namespace Ambience = Manifest::MenuAmbience;
     const float* at = Ambience::kEpisodeSunAt;
     GameObject& sun = a.make(Ambience::kEpisodeSun, Vector3f(at[0], at[1], at[2]), nullptr);
-    AddMenuPicture(a, sun, Ambience::kEpisodeSun, EpisodeSunPicture(Ambience::kEpisodeSunSize), kHiddenAcornPixelsPerUnit * 0.5f, -5);
+    AddMenuPicture(a, sun, Ambience::kEpisodeSun, EpisodeSunRaysPicture(Ambience::kEpisodeSunSize), kHiddenAcornPixelsPerUnit * 0.5f, -5);
     Cobblecart::RandomSpinner& spin = AttachMenuScript<Cobblecart::RandomSpinner>(a, sun);
     spin.minSpeed = Ambience::kEpisodeSunMinSpeed;
     spin.maxSpeed = Ambience::kEpisodeSunMaxSpeed;
+    // The face looks out upright while the rays turn behind it.
+    const float faceSize = Ambience::kEpisodeSunSize * 0.52f;
+    GameObject& face = a.make(Ambience::kEpisodeSunFace, Vector3f(0, 0, -0.05f), &sun);
+    AddMenuPicture(a, face, Ambience::kEpisodeSunFace, EpisodeSunFacePicture(faceSize), kHiddenAcornPixelsPerUnit * 0.5f, -4);
+    AttachMenuScript<Cobblecart::ResetRotation>(a, face);
 }

@@ -7,5 +7,6 @@ struct DailyMenuAuthoring;
 // are cast on, with a box to hit and a short pop its taps play (and, now and then, its idle
 // play); three taps collect it for good.
 void AddMenuHiddenAcorn(DailyMenuAuthoring& authoring, GameObject& panel);
-// The episode select's sun in its upper right corner, a drawn sunburst turning slowly.
+// The episode select's sun in its upper right corner: drawn rays turning slowly behind its
+// upright face.
 void AddEpisodeSelectSun(DailyMenuAuthoring& authoring);

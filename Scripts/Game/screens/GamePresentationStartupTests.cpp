@@ -63,6 +63,7 @@
 #include "Scripts/Game/screens/TriggerZone.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MainMenu.h"
@@ -1682,6 +1683,13 @@ TEST_F(GamePresentationStartup, TheEpisodeSelectsSunTurnsAtItsDrawnSpeedAlsoWhil
         float apart = std::fmod(spinner->angle - spinner->get_transform()->get_eulerAngles().z, 360.0f);
         apart = apart > 180.0f ? apart - 360.0f : (apart < -180.0f ? apart + 360.0f : apart);
         EXPECT_NEAR(0.0f, apart, 0.5f);
+        // Its face, a child, stays upright while the rays turn.
+        ZizavEngine::Transform* face = spinner->get_transform()->Find(System::String::New(Ambience::kEpisodeSunFace));
+        ASSERT_NE(nullptr, face);
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::ResetRotation>(face->get_gameObject()));
+        const ZizavEngine::Quaternion upright = face->get_rotation();
+        EXPECT_NEAR(1.0f, std::fabs(upright.w), 1e-4f) << upright.x << " " << upright.y << " " << upright.z;
+        EXPECT_GT(std::fabs(spinner->get_transform()->get_rotation().z), 1e-3f);
     }));
     ASSERT_NE(nullptr, BackToMenu(*s_Harness));
 }
