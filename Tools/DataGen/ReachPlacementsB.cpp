@@ -99,14 +99,18 @@ SpriteArt::Canvas EpisodeSunRaysPicture(float size)
     return canvas;
 }
 
-// The sun's face: two eyes and a smile, drawn on a clear square the size of the disc.
-SpriteArt::Canvas EpisodeSunFacePicture(float size)
+// The sun's face: two eyes (the left one shut in a wink) and a smile, drawn on a clear square
+// the size of the disc.
+SpriteArt::Canvas EpisodeSunFacePicture(float size, bool wink)
 {
     using namespace SpriteArt;
     Canvas canvas(static_cast<int>(size * kHiddenAcornPixelsPerUnit * 0.5f), size);
     const float c = size * 0.5f;
     const Paint ink = Flat(Rgb(150, 75, 20));
-    canvas.Draw(Ellipse(c - 0.2f * size, c + 0.12f * size, 0.06f * size, 0.09f * size), ink);
+    if (wink)
+        canvas.Draw(Capsule(c - 0.28f * size, c + 0.12f * size, c - 0.12f * size, c + 0.12f * size, 0.025f * size), ink);
+    else
+        canvas.Draw(Ellipse(c - 0.2f * size, c + 0.12f * size, 0.06f * size, 0.09f * size), ink);
     canvas.Draw(Ellipse(c + 0.2f * size, c + 0.12f * size, 0.06f * size, 0.09f * size), ink);
     canvas.Draw(Difference(Disc(c, c - 0.02f * size, 0.3f * size), Union(Disc(c, c + 0.04f * size, 0.25f * size), RoundedRect(c, c + 0.2f * size, 0.4f * size, 0.22f * size, 0.0f))), ink);
     Style cheek;
@@ -160,6 +164,14 @@ void AddEpisodeSelectSun(DailyMenuAuthoring& a)
     // The face looks out upright while the rays turn behind it.
     const float faceSize = Ambience::kEpisodeSunSize * 0.52f;
     GameObject& face = a.make(Ambience::kEpisodeSunFace, Vector3f(0, 0, -0.05f), &sun);
-    AddMenuPicture(a, face, Ambience::kEpisodeSunFace, EpisodeSunFacePicture(faceSize), kHiddenAcornPixelsPerUnit * 0.5f, -4);
     AttachMenuScript<Cobblecart::ResetRotation>(a, face);
+    // One of its looks shows, drawn as the scene wakes.
+    Cobblecart::RandomVariantSelector& looks = AttachMenuScript<Cobblecart::RandomVariantSelector>(a, face);
+    looks.variants = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
+    for (size_t i = 0; i < std::size(Ambience::kEpisodeSunLooks); ++i)
+    {
+        GameObject& look = a.make(Ambience::kEpisodeSunLooks[i], Vector3f(0, 0, 0), &face);
+        AddMenuPicture(a, look, Ambience::kEpisodeSunLooks[i], EpisodeSunFacePicture(faceSize, i == 1), kHiddenAcornPixelsPerUnit * 0.5f, -4);
+        looks.variants->Add(WrapOf<ZizavEngine::GameObject>(look));
+    }
 }

@@ -8,5 +8,5 @@ struct DailyMenuAuthoring;
 // play); three taps collect it for good.
 void AddMenuHiddenAcorn(DailyMenuAuthoring& authoring, GameObject& panel);
 // The episode select's sun in its upper right corner: drawn rays turning slowly behind its
-// upright face.
+// upright face, which shows one of its two looks.
 void AddEpisodeSelectSun(DailyMenuAuthoring& authoring);

@@ -1647,7 +1647,8 @@ TEST_F(GamePresentationStartup, TheMainMenusHiddenAcornPopsAtEachTapAndTheThirdC
 }
 
 // The episode select as it ships has a sun in its upper right corner whose rays turn at a speed
-// drawn between its bounds, on the unscaled clock: they turn on while the game is paused.
+// drawn between its bounds, on the unscaled clock: they turn on while the game is paused; its
+// face stays upright and shows the one look drawn as the scene woke.
 TEST_F(GamePresentationStartup, TheEpisodeSelectsSunTurnsAtItsDrawnSpeedAlsoWhilePaused)
 {
     namespace Ambience = Manifest::MenuAmbience;
@@ -1690,6 +1691,19 @@ TEST_F(GamePresentationStartup, TheEpisodeSelectsSunTurnsAtItsDrawnSpeedAlsoWhil
         const ZizavEngine::Quaternion upright = face->get_rotation();
         EXPECT_NEAR(1.0f, std::fabs(upright.w), 1e-4f) << upright.x << " " << upright.y << " " << upright.z;
         EXPECT_GT(std::fabs(spinner->get_transform()->get_rotation().z), 1e-3f);
+        // It shows the one look the scene drew as it woke.
+        Cobblecart::RandomVariantSelector* looks = Cobblecart::GetComponentOf<Cobblecart::RandomVariantSelector>(face->get_gameObject());
+        ASSERT_NE(nullptr, looks);
+        ASSERT_EQ(static_cast<std::int32_t>(std::size(Ambience::kEpisodeSunLooks)), looks->variants->Count());
+        const std::int32_t chosen = Cobblecart::RandomVariantSelector::get_SelectedIndex();
+        ASSERT_TRUE(chosen >= 0 && chosen < looks->variants->Count()) << chosen;
+        for (std::int32_t i = 0; i < looks->variants->Count(); ++i)
+        {
+            ZizavEngine::GameObject* look = (*looks->variants)[i];
+            EXPECT_EQ(Ambience::kEpisodeSunLooks[i], Text(look->get_name()));
+            EXPECT_EQ(i == chosen, look->get_activeSelf()) << Ambience::kEpisodeSunLooks[i];
+            EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(look)->get_sprite());
+        }
     }));
     ASSERT_NE(nullptr, BackToMenu(*s_Harness));
 }
