@@ -10,9 +10,11 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -174,4 +176,10 @@ void AddEpisodeSelectSun(DailyMenuAuthoring& a)
         AddMenuPicture(a, look, Ambience::kEpisodeSunLooks[i], EpisodeSunFacePicture(faceSize, i == 1), kHiddenAcornPixelsPerUnit * 0.5f, -4);
         looks.variants->Add(WrapOf<ZizavEngine::GameObject>(look));
     }
+}
+
+void AddRealtimeOpening(GameObject& dialog, Animation& opening, GameLevelContent& content)
+{
+    auto& player = AttachContentScript<Cobblecart::RealtimeAnimation>(dialog, MakeContentScript(*Cobblecart::RealtimeAnimation::StaticClass(), content), content);
+    player.animation = WrapOf<ZizavEngine::Animation>(opening);
 }
