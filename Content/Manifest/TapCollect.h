@@ -10,5 +10,11 @@ inline constexpr const char* kSavedKey = "cobblecart.tapCollected";
 inline constexpr const char* kLayerName = "Parts";
 inline constexpr const char* kLogSuffix = " collected by taps";
 inline constexpr const char* kReason = "tapped";
+// The main menu's hidden acorn, tucked in the panel's upper right corner: its object, where it
+// sits, its size and the clip its taps play.
+inline constexpr const char* kMenuObject = "HiddenAcorn";
+inline constexpr float kMenuAt[3] = {6.9f, 4.5f, -0.3f};
+inline constexpr float kMenuSize = 0.7f;
+inline constexpr const char* kMenuTapClip = "HiddenAcornTap";
 }
 } // namespace Manifest

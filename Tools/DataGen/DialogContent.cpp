@@ -1,3 +1,4 @@
+#include "Tools/DataGen/ReachPlacementsB.h"
 #include "Tools/DataGen/DialogContent.h"
 
 #include "Content/Manifest/Achievements.h"
@@ -188,6 +189,7 @@ void MakeDialogContent(Material& spriteLook, GameLevelContent& content)
     animation->AddClip(&open, open.GetName(), INT32_MIN, INT32_MAX, false);
     animation->SetClip(&open);
     content.objects.push_back(animation);
+    AddRealtimeOpening(root, *animation, content);
     root.SetActive(false);
 }
 

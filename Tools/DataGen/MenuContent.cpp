@@ -81,6 +81,7 @@
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
 #include "Tools/DataGen/CounterContent.h"
+#include "Tools/DataGen/ReachPlacementsB.h"
 #include "Tools/DataGen/CreditsContent.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/FeedingContent.h"
@@ -913,6 +914,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddDailyDecorator(decorations, main);
     AddCoinCounter(decorations, main);
     AddDailyLevelGate(decorations, main, dailyButton);
+    AddMenuHiddenAcorn(decorations, main);
 
     GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
     GameObject& toggle = b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);
@@ -978,6 +980,8 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     b.Make(Menus::kPageContent, Vector3f(0, 0, 0), &root);
     b.Label(Menus::kTitle, "Choose an episode", Vector3f(0, 4.9f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &scroller, Cobblecart::LevelPageScroller::kBack);
+    DailyMenuAuthoring sunAuthoring = MenuDailyAuthoring(b);
+    AddEpisodeSelectSun(sunAuthoring);
 
     // The episode's button, a template the scroller copies onto its pages.
     GameObject& button = b.Make(Menus::kEpisodeButton, Vector3f(0, 0, 0), nullptr);

@@ -36,6 +36,9 @@
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/Text.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
+#include "Scripts/Game/screens/SceneBehaviours.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
@@ -1425,4 +1428,50 @@ TEST_F(GameFlowCommandsStartup, TheResultsScreensShopButtonOpensTheShopOnlyWithT
         EXPECT_EQ(Cobblecart::IsAlive(Cobblecart::PanelHost::get_Instance()), screen->OpenShop());
         config->Flag7 = flag7;
     }));
+}
+
+// The pause dialog opens with its swell while the game's clock stands still: it carries a real-time
+// player for its opening clip, which ends at full size within the clip's length of real time.
+TEST_F(GameFlowCommandsStartup, ThePauseDialogSwellsOpenOnRealTimeWhileTheGameIsPaused)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPause}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
+    Cobblecart::Dialog* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::Dialog>());
+        for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+            if (auto* one = plat::do2rur::As<Cobblecart::Dialog>((*found)[i]); one != nullptr && Text(one->get_gameObject()->get_name()) == Manifest::Screens::kPauseDialog)
+                dialog = one;
+    }));
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(dialog->get_gameObject()->get_activeInHierarchy());
+    ZizavEngine::Animation* swell = Cobblecart::GetComponentOf<ZizavEngine::Animation>(dialog->get_gameObject());
+    ASSERT_NE(nullptr, swell);
+    // Two frames in, it is still swelling from its small start.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_LT(dialog->get_transform()->get_localScale().x, 0.95f); }));
+    // A clip's length of real time later it stands at full size.
+    const float length = Manifest::Screens::kDialogOpenLength;
+    float start = 0.0f, now = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { start = now = ZizavEngine::Time::get_unscaledTime(); }));
+    for (int frame = 0; frame < 2000 && now - start < length + 0.1f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1) && s_Harness->Step([&] { now = ZizavEngine::Time::get_unscaledTime(); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
+        const ZizavEngine::Vector3 size = dialog->get_transform()->get_localScale();
+        EXPECT_NEAR(1.0f, size.x, 1e-3f);
+        EXPECT_NEAR(1.0f, size.y, 1e-3f);
+        EXPECT_FALSE(swell->get_isPlaying());
+        Cobblecart::RealtimeAnimation* player = Cobblecart::GetComponentOf<Cobblecart::RealtimeAnimation>(dialog->get_gameObject());
+        ASSERT_NE(nullptr, player);
+        EXPECT_EQ(swell, player->animation);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }) && s_Harness->Frames(2));
+    EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
 }

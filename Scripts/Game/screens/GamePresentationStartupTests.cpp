@@ -6,6 +6,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/TapCollect.h"
+#include "Content/Manifest/MenuAmbience.h"
 #include "Content/Manifest/TriggerZones.h"
 #include "Libraries/WebViewPlugin/WebViewImpl.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
@@ -62,6 +63,7 @@
 #include "Scripts/Game/screens/TriggerZone.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MainMenu.h"
@@ -1549,4 +1551,159 @@ TEST_F(GamePresentationStartup, BackFromTheBackgroundInANewDeviceLanguageTheLabe
         ZizavEngine::Object::Destroy(label->get_gameObject());
     }));
 }
+}
+
+namespace
+{
+// The shipped main menu's hidden acorn, or null when the menu has none.
+Cobblecart::TapToCollect* MenuAcorn()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::TapToCollect>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        if (auto* collector = plat::do2rur::As<Cobblecart::TapToCollect>((*found)[i]); collector != nullptr && Text(collector->get_gameObject()->get_name()) == Manifest::TapCollect::kMenuObject)
+            return collector;
+    return nullptr;
+}
+}
+
+// The main menu as it ships hides an acorn in its upper right corner: on the layer taps are cast
+// on, seen through the menu's camera, it pops at each tap and the third collects it (saved, hidden);
+// the menu shown again has it no more.
+TEST_F(GamePresentationStartup, TheMainMenusHiddenAcornPopsAtEachTapAndTheThirdCollectsItForGood)
+{
+    namespace TapCollect = Manifest::TapCollect;
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+    // A test before may have collected with the same flag: the menu comes up again without it.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(TapCollect::kSavedKey, false); }));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    Cobblecart::TapToCollect* acorn = nullptr;
+    ZizavEngine::SpriteRenderer* look = nullptr;
+    plat::ui::Point on {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        acorn = MenuAcorn();
+        ASSERT_NE(nullptr, acorn);
+        ZizavEngine::GameObject* object = acorn->get_gameObject();
+        EXPECT_EQ(ZizavEngine::LayerMask::NameToLayer(System::String::New(TapCollect::kLayerName)), object->get_layer());
+        EXPECT_EQ(TapCollect::kSavedKey, Text(acorn->savedKey));
+        EXPECT_EQ(3, acorn->tapsLeft);
+        ZizavEngine::Camera* eye = Cobblecart::GuiManager::FindTaggedComponent();
+        ASSERT_NE(nullptr, eye);
+        EXPECT_EQ(eye, acorn->rayCamera);
+        ASSERT_TRUE(IsAlive(acorn->tapAnimation));
+        look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object);
+        ASSERT_NE(nullptr, look);
+        EXPECT_TRUE(look->get_enabled());
+        EXPECT_NE(nullptr, look->get_sprite());
+        // Where it is drawn on the screen, as a point of the view (y down).
+        const float w = static_cast<float>(ZizavEngine::Screen::get_width());
+        const float h = static_cast<float>(ZizavEngine::Screen::get_height());
+        const ZizavEngine::Vector3 at = eye->WorldToScreenPoint(object->get_transform()->get_position());
+        EXPECT_TRUE(at.x > 0.0f && at.x < w && at.y > 0.0f && at.y < h) << at.x << ", " << at.y;
+        const plat::ui::View* view = shell::GameView();
+        ASSERT_NE(nullptr, view);
+        on = plat::ui::Point {at.x / w * view->Bounds().size.width, (h - at.y) / h * view->Bounds().size.height};
+    }));
+    ASSERT_NE(nullptr, acorn);
+    // Untouched, it pops by itself within the idle's five seconds.
+    Cobblecart::RandomIdleAnimation* idle = Cobblecart::GetComponentOf<Cobblecart::RandomIdleAnimation>(acorn->get_gameObject());
+    ASSERT_NE(nullptr, idle);
+    EXPECT_EQ(TapCollect::kMenuTapClip, Text(idle->animationName));
+    EXPECT_FLOAT_EQ(2.0f, idle->minDelay);
+    EXPECT_FLOAT_EQ(5.0f, idle->maxDelay);
+    bool popped = false;
+    float start = 0.0f, now = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { start = now = ZizavEngine::Time::get_time(); }));
+    for (int frame = 0; frame < 2000 && !popped && now - start < 5.5f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1) && s_Harness->Step([&] {
+            popped = acorn->tapAnimation->get_isPlaying();
+            now = ZizavEngine::Time::get_time();
+        }));
+    EXPECT_TRUE(popped) << "no idle pop in " << now - start << " s";
+    EXPECT_EQ(3, acorn->tapsLeft);
+    // From here on only taps pop it.
+    ASSERT_TRUE(s_Harness->Step([&] { idle->StopAllCoroutines(); }) && s_Harness->Frames(30));
+    EXPECT_FALSE(acorn->tapAnimation->get_isPlaying());
+    const auto tap = [&] {
+        return s_Harness->Touches({{1, plat::ui::kTouchPhaseBegan, on}}) && s_Harness->Frames(1) && s_Harness->Touches({{1, plat::ui::kTouchPhaseEnded, on}});
+    };
+    ASSERT_TRUE(tap());
+    EXPECT_EQ(2, acorn->tapsLeft);
+    EXPECT_TRUE(acorn->tapAnimation->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ASSERT_TRUE(tap() && s_Harness->Frames(2));
+    EXPECT_EQ(1, acorn->tapsLeft);
+    EXPECT_TRUE(look->get_enabled());
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(TapCollect::kSavedKey, false));
+    ASSERT_TRUE(tap() && s_Harness->Frames(2));
+    EXPECT_EQ(0, acorn->tapsLeft);
+    EXPECT_FALSE(look->get_enabled());
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(TapCollect::kSavedKey, false));
+
+    // Collected, the menu shown again starts without it.
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    ASSERT_TRUE(s_Harness->Step([] { EXPECT_EQ(nullptr, MenuAcorn()); }));
+}
+
+// The episode select as it ships has a sun in its upper right corner whose rays turn at a speed
+// drawn between its bounds, on the unscaled clock: they turn on while the game is paused; its
+// face stays upright and shows the one look drawn as the scene woke.
+TEST_F(GamePresentationStartup, TheEpisodeSelectsSunTurnsAtItsDrawnSpeedAlsoWhilePaused)
+{
+    namespace Ambience = Manifest::MenuAmbience;
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kEpisodeSelectScene));
+    Cobblecart::RandomSpinner* spinner = nullptr;
+    float before = 0.0f, unscaledBefore = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::RandomSpinner>());
+        for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+            if (auto* one = plat::do2rur::As<Cobblecart::RandomSpinner>((*found)[i]); one != nullptr && Text(one->get_gameObject()->get_name()) == Ambience::kEpisodeSun)
+                spinner = one;
+        ASSERT_NE(nullptr, spinner);
+        EXPECT_FLOAT_EQ(Ambience::kEpisodeSunMinSpeed, spinner->minSpeed);
+        EXPECT_FLOAT_EQ(Ambience::kEpisodeSunMaxSpeed, spinner->maxSpeed);
+        EXPECT_GE(spinner->speed, Ambience::kEpisodeSunMinSpeed);
+        EXPECT_LE(spinner->speed, Ambience::kEpisodeSunMaxSpeed);
+        ZizavEngine::SpriteRenderer* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(spinner->get_gameObject());
+        ASSERT_NE(nullptr, look);
+        EXPECT_NE(nullptr, look->get_sprite());
+        ZizavEngine::Time::set_timeScale(0.0f);
+        before = spinner->angle;
+        unscaledBefore = ZizavEngine::Time::get_unscaledTime();
+    }));
+    ASSERT_NE(nullptr, spinner);
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float passed = ZizavEngine::Time::get_unscaledTime() - unscaledBefore;
+        ZizavEngine::Time::set_timeScale(1.0f);
+        EXPECT_GT(passed, 0.0f);
+        EXPECT_NEAR(spinner->speed * passed, spinner->angle - before, spinner->speed * 0.05f);
+        // The sprite's own turn follows the angle.
+        float apart = std::fmod(spinner->angle - spinner->get_transform()->get_eulerAngles().z, 360.0f);
+        apart = apart > 180.0f ? apart - 360.0f : (apart < -180.0f ? apart + 360.0f : apart);
+        EXPECT_NEAR(0.0f, apart, 0.5f);
+        // Its face, a child, stays upright while the rays turn.
+        ZizavEngine::Transform* face = spinner->get_transform()->Find(System::String::New(Ambience::kEpisodeSunFace));
+        ASSERT_NE(nullptr, face);
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::ResetRotation>(face->get_gameObject()));
+        const ZizavEngine::Quaternion upright = face->get_rotation();
+        EXPECT_NEAR(1.0f, std::fabs(upright.w), 1e-4f) << upright.x << " " << upright.y << " " << upright.z;
+        EXPECT_GT(std::fabs(spinner->get_transform()->get_rotation().z), 1e-3f);
+        // It shows the one look the scene drew as it woke.
+        Cobblecart::RandomVariantSelector* looks = Cobblecart::GetComponentOf<Cobblecart::RandomVariantSelector>(face->get_gameObject());
+        ASSERT_NE(nullptr, looks);
+        ASSERT_EQ(static_cast<std::int32_t>(std::size(Ambience::kEpisodeSunLooks)), looks->variants->Count());
+        const std::int32_t chosen = Cobblecart::RandomVariantSelector::get_SelectedIndex();
+        ASSERT_TRUE(chosen >= 0 && chosen < looks->variants->Count()) << chosen;
+        for (std::int32_t i = 0; i < looks->variants->Count(); ++i)
+        {
+            ZizavEngine::GameObject* look = (*looks->variants)[i];
+            EXPECT_EQ(Ambience::kEpisodeSunLooks[i], Text(look->get_name()));
+            EXPECT_EQ(i == chosen, look->get_activeSelf()) << Ambience::kEpisodeSunLooks[i];
+            EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(look)->get_sprite());
+        }
+    }));
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
 }
