@@ -602,55 +602,20 @@ void Animator::SetCullingMode(int mode)
     SetupCulling();
 }
 
-void Animator::StopTrackingRenderers()
-{
-    for (int32_t id : m_TrackedRenderers)
-        if (Object* renderer = Object::IDToPointer(id))
-            renderer->RemoveEvent(&OnTrackedRendererEvent, this);
-    m_TrackedRenderers.clear();
-}
-
-namespace
-{
-// Depth first, children in order: the first renderer of each game object.
-void CollectRenderers(Transform& transform, std::vector<Renderer*>& renderers)
-{
-    if (Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>())
-        renderers.push_back(renderer);
-    for (int i = 0; i < transform.GetChildCount(); ++i)
-        CollectRenderers(transform.GetChild(i), renderers);
-}
-}
-
 void Animator::SetupCulling()
 {
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
-    StopTrackingRenderers();
     bool visible = true;
     if (m_CullingMode != kAlwaysAnimate)
     {
-        std::vector<Renderer*> renderers;
-        CollectRenderers(gameObject->GetTransform(), renderers);
-        for (Renderer* renderer : renderers)
-        {
-            m_TrackedRenderers.push_back(renderer->GetInstanceID());
-            if (!renderer->HasEvent(&OnTrackedRendererEvent, this))
-                renderer->AddEvent(&OnTrackedRendererEvent, this);
-        }
-        visible = IsAnyRendererVisible();
+        m_Culling.Track(gameObject->GetTransform(), &OnTrackedRendererEvent, this);
+        visible = m_Culling.AnyVisible();
     }
+    else
+        StopTrackingRenderers();
     m_IsVisible = visible;
-}
-
-bool Animator::IsAnyRendererVisible() const
-{
-    for (int32_t id : m_TrackedRenderers)
-        if (const Renderer* renderer = static_cast<const Renderer*>(Object::IDToPointer(id)))
-            if (renderer->IsVisibleInScene())
-                return true;
-    return false;
 }
 
 void Animator::OnTrackedRendererEvent(void* userData, Object* renderer, int kind)
@@ -659,17 +624,11 @@ void Animator::OnTrackedRendererEvent(void* userData, Object* renderer, int kind
     if (kind == 0)
         animator.SetVisible(true);
     else if (kind == 1)
-        animator.SetVisible(animator.IsAnyRendererVisible());
+        animator.SetVisible(animator.m_Culling.AnyVisible());
     else if (kind == kObjectEventDestroy)
     {
-        std::vector<int32_t>& tracked = animator.m_TrackedRenderers;
-        auto at = std::find(tracked.begin(), tracked.end(), renderer->GetInstanceID());
-        if (at != tracked.end())
-        {
-            *at = tracked.back();
-            tracked.pop_back();
-        }
-        animator.SetVisible(animator.IsAnyRendererVisible());
+        animator.m_Culling.Forget(*renderer);
+        animator.SetVisible(animator.m_Culling.AnyVisible());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/AnimatorCulling.h"
 #include "Runtime/Animation/AnimatorRecording.h"
 #include "Runtime/Animation/AnimatorTargetMatch.h"
 #include "Runtime/BaseClasses/DependentList.h"
@@ -176,7 +177,7 @@ public:
     // On becoming visible a fully culled animator (or one that owes an update) catches up at
     // once, unless the game is paused.
     void SetVisible(bool visible);
-    const std::vector<int32_t>& GetTrackedRenderers() const { return m_TrackedRenderers; }
+    const std::vector<int32_t>& GetTrackedRenderers() const { return m_Culling.GetTracked(); }
     // Objects that depend on the animator; told when a motion it plays goes.
     DependentList& GetUsers() { return m_Users; }
     // The recorder and its mode: 0 off, 1 playing back, 2 recording; off again once the
@@ -252,8 +253,7 @@ private:
     friend void OnAnimatorClipEventsChanged(Object*, int, struct MessageData&);
     friend void OnAnimatorMotionChanged(Object*, int, struct MessageData&);
     static void OnTrackedRendererEvent(void* userData, Object* renderer, int kind);
-    void StopTrackingRenderers();
-    bool IsAnyRendererVisible() const;
+    void StopTrackingRenderers() { m_Culling.Stop(&OnTrackedRendererEvent, this); }
     // The output's source pauses while a fully culled animator is invisible.
     void UpdateOutputCulling();
     // The bound outputs' sources whose root travel counts this frame, with the outputs'
@@ -369,8 +369,8 @@ private:
     // Set while a newly visible animator still owes a full update (culling mode 2).
     bool m_Pending;
     bool m_IsVisible;
-    // Instance IDs of the renderers whose visibility events reach us.
-    std::vector<int32_t> m_TrackedRenderers;
+    // The renderers whose visibility events reach us.
+    AnimatorCulling m_Culling;
     DependentList m_Users;
     AnimatorRecording m_Recording;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Nubo/ResourcesBindings.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/BaseClasses/GameManager.h"

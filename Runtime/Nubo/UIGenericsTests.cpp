@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UIGenerics.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Nubo/NuboTesting.h"
 

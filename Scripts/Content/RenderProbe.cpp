@@ -3,6 +3,7 @@
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Shaders.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Camera.h"

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/Time.h"

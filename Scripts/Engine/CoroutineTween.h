@@ -9,6 +9,11 @@
 #include "Scripts/Engine/TweenRunner.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
+
 // The tween records of the user-interface toolkit: a colour cross-fade and a float fade, each
 // sending the interpolated value to its listeners; TweenRunner drives them frame by frame.
 namespace ZizavEngine::UI::CoroutineTween

@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/FinalizeAfter.h"
+#include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/FinalizeAfter.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/MatrixMath.h"
 
 #include <cstdio>

@@ -7,6 +7,11 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
+
 // ZizavEngine.RectTransform: the transform of user-interface objects, a rectangle placed in its
 // parent's rectangle by two anchors, an anchored position of its pivot and a size delta.
 namespace ZizavEngine

@@ -1,7 +1,9 @@
 #include "Scripts/Engine/SceneManager.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/GenericDefinitions.h"
 
 namespace ZizavEngine
 {

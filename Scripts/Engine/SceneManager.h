@@ -7,6 +7,11 @@
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/ZizavAction.h"
 
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
+
 // ZizavEngine.SceneManagement: the active scene, scene names, asynchronous scene loads and the
 // engine's scene events, which it delivers by calling the Internal_ methods by name.
 namespace ZizavEngine::SceneManagement

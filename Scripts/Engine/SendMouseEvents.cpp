@@ -1,5 +1,6 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Input.h"

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/EventFunction.h"
+#include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/UIVertex.h"
 

@@ -3,19 +3,21 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Platform/ScriptRuntime/Api.h"
-#include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Script.h"
+
+namespace System
+{
+class AsyncCallback;
+class IAsyncResult;
+}
 
 // ZizavEngine.Events.ZizavAction and ZizavAction<T0 .. T3>: typed callables that return
 // nothing. A callable is a target (null for a free function), a method and its entry point,
 // and a link to the callables combined before it; combining and removing make new callables,
 // so a callable never changes once made. The method is a script method found by reflection
 // (its metadata record) or a C++ function of script code (its entry point); either serves as
-// the method's identity.
+// the method's identity. A .cpp that registers a closed form includes GenericDefinitions.h.
 namespace ZizavEngine::Events
 {
 namespace detail
@@ -47,6 +49,23 @@ System::Object* BoxArgument(T& value)
 
 [[noreturn]] void RaiseIncompatibleMethod();
 [[noreturn]] void RaiseNullArgument(const char* name);
+// ArgumentNullException without a method, ArgumentException when it takes another number of
+// parameters or is an instance method without a target (or a static one with a target).
+void RequireFittingMethod(plat::do2rur::Method* method, std::uint32_t parameterCount, bool hasTarget);
+// Runs a script method found by reflection; its exception propagates.
+void InvokeReflected(plat::do2rur::Method* method, System::Object* target, void** params);
+// The request of BeginInvoke: made first, then `call(context)` runs at once and what it raised
+// is kept for EndInvoke; the callback then runs with the completed request.
+System::IAsyncResult* InvokeAsync(System::Object* action, System::Array* arguments, System::AsyncCallback* callback, System::Object* state, void (*call)(void* context),
+    void* context);
+// Runs the callable `context` points at.
+template<class F>
+void RunCallable(void* context)
+{
+    (*static_cast<F*>(context))();
+}
+// Raises what the request's call raised, once it is this action's request (AsyncResult::End).
+void EndInvoke(System::IAsyncResult* result, System::Object* action);
 }
 
 template<class... A>
@@ -70,12 +89,9 @@ public:
     }
     // A script method found by reflection, called on the target (virtually). Raises
     // ArgumentNullException without a method, ArgumentException when its parameters do not fit.
-    static ZizavAction* ForMethod(System::Object* target, Do2rurMethod* method)
+    static ZizavAction* ForMethod(System::Object* target, plat::do2rur::Method* method)
     {
-        if (method == nullptr)
-            detail::RaiseNullArgument("method");
-        if (do2rur_method_get_param_count(method) != sizeof...(A) || do2rur_method_is_instance(method) != (target != nullptr ? 1 : 0))
-            detail::RaiseIncompatibleMethod();
+        detail::RequireFittingMethod(method, sizeof...(A), target != nullptr);
         return Make(target, method, &CallReflected);
     }
 
@@ -95,21 +111,11 @@ public:
         auto* arguments = plat::do2rur::NewArray<System::Object*>(static_cast<std::int32_t>(sizeof...(A)));
         [[maybe_unused]] std::int32_t next = 0;
         ((arguments->Data()[next++] = detail::BoxArgument(args)), ...);
-        auto* request = plat::do2rur::New<System::Runtime::Remoting::Messaging::AsyncResult>(static_cast<System::Object*>(this), arguments, callback, state);
-        System::Exception* raised = nullptr;
-        try
-        {
-            Invoke(args...);
-        }
-        catch (const plat::do2rur::ManagedException& e)
-        {
-            raised = e.Get();
-        }
-        request->Complete(raised);
-        return request;
+        auto call = [&] { Invoke(args...); };
+        return detail::InvokeAsync(this, arguments->AsObject(), callback, state, &detail::RunCallable<decltype(call)>, &call);
     }
     DO2RUR_METHOD(BeginInvoke)
-    void EndInvoke(System::IAsyncResult* result) { System::Runtime::Remoting::Messaging::AsyncResult::End(result, this); }
+    void EndInvoke(System::IAsyncResult* result) { detail::EndInvoke(result, this); }
     DO2RUR_METHOD(EndInvoke)
 
     // Of the callable combined last.
@@ -208,7 +214,7 @@ protected:
     static void CallReflected(ZizavAction* self, A... args)
     {
         void* params[sizeof...(A) + 1] = {detail::InvokeArgument(args)...};
-        do2rur_runtime_invoke(static_cast<Do2rurMethod*>(self->m_Method.m_value), self->m_Target, params, nullptr);
+        detail::InvokeReflected(static_cast<plat::do2rur::Method*>(self->m_Method.m_value), self->m_Target, params);
     }
 };
 
@@ -231,24 +237,3 @@ void RemoveFrom(D*& field, D* handler)
     }
 }
 }
-
-// Registers one closed form of a generic script class of the core module under its own name,
-// e.g. ZIZAV_DEFINE_GENERIC((ZizavAction<Scene>), "ZizavEngine.Events", "ZizavAction`1[Scene]").
-#define ZIZAV_DEFINE_GENERIC(T, Namespace, Name)                                                                  \
-    template<>                                                                                                    \
-    void ZIZAV_UNPAREN T::DefineClass(::plat::do2rur::ClassBuilder& builder)                                      \
-    {                                                                                                             \
-        ::plat::do2rur::ClassBuilderT<ZIZAV_UNPAREN T> b(builder, "ZizavEngine.CoreModule.dll", Namespace, Name); \
-        b.Finish();                                                                                               \
-    }
-// As ZIZAV_DEFINE_GENERIC, for a closed class the field serializer stores.
-#define ZIZAV_DEFINE_SERIALIZABLE_GENERIC(T, Namespace, Name)                                                     \
-    template<>                                                                                                    \
-    void ZIZAV_UNPAREN T::DefineClass(::plat::do2rur::ClassBuilder& builder)                                      \
-    {                                                                                                             \
-        ::plat::do2rur::ClassBuilderT<ZIZAV_UNPAREN T> b(builder, "ZizavEngine.CoreModule.dll", Namespace, Name); \
-        b.serializable();                                                                                         \
-        b.Finish();                                                                                               \
-    }
-#define ZIZAV_UNPAREN_IMPL(...) __VA_ARGS__
-#define ZIZAV_UNPAREN ZIZAV_UNPAREN_IMPL

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/MathTypes.h"
 
 #include <algorithm>
@@ -12,16 +13,6 @@ namespace ZizavEngine::Events
 {
 namespace detail
 {
-void RaiseIncompatibleMethod()
-{
-    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", "method arguments are incompatible"));
-}
-
-void RaiseNullArgument(const char* name)
-{
-    plat::do2rur::Throw(static_cast<System::Exception*>(do2rur_get_exception_argument_null(name)));
-}
-
 void RaiseArgumentCount(std::int32_t expected)
 {
     const std::string text = "Passed argument 'args' is invalid size. Expected size is " + std::to_string(expected);

@@ -10,6 +10,11 @@
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/ZizavAction.h"
 
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
+
 // ZizavEngine.Events: serializable events with persistent listeners (records stored with the
 // data, resolved by reflection on the first invoke after loading) and runtime listeners
 // (callables scripts add). Persistent listeners run first, each kind in the order added; a

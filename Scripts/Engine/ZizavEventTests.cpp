@@ -1,5 +1,6 @@
 #include "Scripts/Engine/ZizavEvent.h"
 
+#include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/EngineTestClasses.h"
 

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnimationPlayables.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Physics2DModule.h"

@@ -2,6 +2,7 @@
 // engine's sources, filters, listener and manager; the mixed output shows the effect.
 #include "Modules/Audio/Public/AudioBindings.h"
 #include "Modules/Audio/Public/AudioTesting.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -1,6 +1,7 @@
 #include "Modules/ZizavWebRequest/Public/WebRequestBindings.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestScriptClasses.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestTesting.h"
+#include "Platform/ScriptRuntime/Api.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LocalHttpServer.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/Backend/BackendScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Game/Backend/Api/BackendCallMessages.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"

@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/achievements/AchievementFile.h"
 

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
+namespace System
+{
+class String;
+}
 
 // The game's analytics event helpers: with analytics off they touch nothing; otherwise they
 // build a map of texts and log it through the analytics reporter, most of them followed at once

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/common/TypedEvent.h"
 
 // What the boot watches of the content downloader: its two flags and its progress event.

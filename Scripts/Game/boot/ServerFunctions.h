@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/boot/BackendApi.h"

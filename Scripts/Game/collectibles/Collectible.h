@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 

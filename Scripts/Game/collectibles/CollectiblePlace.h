@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // A place of a level where the standard game mode may put one of the level's random

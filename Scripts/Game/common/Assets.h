@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 
 // The cloud content service's assets, as the game calls them: named assets downloaded to local

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 // The game's static input notification: an integer code, the item code of a purchase the

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/Object.h"
 
@@ -19,7 +18,7 @@ inline bool IsAlive(const ZizavEngine::Object* object)
 template<class T>
 System::Type* TypeOfClass()
 {
-    return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &T::StaticClass()->type));
+    return ZizavEngine::SystemTypeOfClass(T::StaticClass());
 }
 
 template<class T>

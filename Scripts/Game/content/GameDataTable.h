@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
 

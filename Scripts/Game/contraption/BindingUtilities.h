@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Script.h"

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 
 // The collectible of a daily challenge in its level: the machine's touch takes it once; it

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 // The daily challenge board of the main menu: one marker per anchor, drawn by the slot's

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Content/Manifest/Daily.h"
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

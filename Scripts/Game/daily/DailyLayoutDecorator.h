@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // Menu scenery that shows the next day's challenge kinds: at each marker a base decoration and

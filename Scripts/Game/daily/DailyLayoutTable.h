@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/MathTypes.h"
 

@@ -1,5 +1,6 @@
 #include "Scripts/Game/leagues/GameCenterManager.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 
 #include "Scripts/Engine/Application.h"

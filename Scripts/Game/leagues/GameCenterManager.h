@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/GameCenterModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 

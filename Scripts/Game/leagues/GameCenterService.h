@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/achievements/AchievementStore.h"

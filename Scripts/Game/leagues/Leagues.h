@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/ui/Dialog.h"
 

@@ -2,6 +2,7 @@
 // its game mode, the reward panel's hand-over to the panel host, its music marker, its goal by
 // tag, the results screen's third entry, the next level's unlock check, a sequence level's unlock
 // check and the game mode's values with the level's fallbacks, and the counted lock rule.
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/FollowUp.h"

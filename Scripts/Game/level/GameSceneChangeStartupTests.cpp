@@ -4,6 +4,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Classes/Zizav/DisplayManager.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/BaseClasses/GameObject.h"

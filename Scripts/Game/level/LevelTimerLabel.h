@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // A timed level's remaining time in seconds and hundredths over its shadow, red below zero;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 
 // The player's selection state: its first counter (how many selections were made, the current

@@ -1,6 +1,7 @@
 #include "Scripts/Game/notify/NotifyScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"

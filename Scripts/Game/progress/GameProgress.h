@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The player's saved progress: one local store per player profile, an encrypted file under the

@@ -4,7 +4,6 @@
 
 #include "Content/Manifest/CostDialogs.h"
 #include "Content/Manifest/GrowthMeter.h"
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/progress/GameProgress.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The cake race lobby: the weekly season (which tracks are in rotation, the player's league 1 to

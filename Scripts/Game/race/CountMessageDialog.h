@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/ui/Dialog.h"
 
 // A small dialog showing a localized message with a number in it, and the number.

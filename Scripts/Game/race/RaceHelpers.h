@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
 
 // The race's small shared helpers: filled key patterns, whole numbers of texts, the player's

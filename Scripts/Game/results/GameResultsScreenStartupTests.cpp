@@ -1,6 +1,7 @@
 // The results screen on the player and the default data set: its timed star sequence with its
 // panels, coins, experience flights, time display, doubler offer, share and rating buttons, and
 // the leaderboard score a level with a leaderboard reports.
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 #include "Content/Manifest/FollowUp.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 

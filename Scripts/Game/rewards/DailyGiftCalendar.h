@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The calendar behind the daily gift: up to 30 gifts a cycle, one claimable a day. The time that

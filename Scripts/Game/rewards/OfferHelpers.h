@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Small pieces the reward and offer screens share: the flights of amounts into the two saved

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/Object.h"
 
 // The small objects the prize wheel hands to delayed calls, animations and the reveal: each

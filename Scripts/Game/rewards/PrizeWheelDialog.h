@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/ui/Dialog.h"
 
 // The one dialog that frames the prize wheel: it floats in front of the GUI camera, prepares the

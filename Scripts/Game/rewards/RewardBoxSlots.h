@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // Won reward boxes wait in a row of slots: each slot keeps one box in the progress store, runs

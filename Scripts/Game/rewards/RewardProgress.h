@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
 
 // The reward feature's saved values beyond the progress store's own accessors: the second

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The skeletal-animation component of the script layer, in the least form the game uses: one

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Content/Manifest/Popups.h"
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"

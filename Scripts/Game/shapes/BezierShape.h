@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/shapes/BezierPath.h"
 

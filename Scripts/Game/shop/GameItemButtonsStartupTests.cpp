@@ -8,6 +8,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/View.h"

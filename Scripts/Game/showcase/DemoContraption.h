@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/ActionRecord.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

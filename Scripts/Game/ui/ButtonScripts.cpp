@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/AnimationModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // A part-side switch that shows or hides a part's colliders and renderers together, and a row

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/ui/Dialog.h"
 
 // A dialog that shows a number and the name of a platform: when it opens, its texts are written

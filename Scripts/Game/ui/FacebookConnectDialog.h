@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/ui/Dialog.h"
 
 // The pop-up that connects the game to the social network: its connect button starts the login

@@ -2,6 +2,7 @@
 // notices and cutscene buttons, its buttons' stars and locked presses, the league call, the
 // opening of a just-unlocked group, its second page and teaser, the unlock-all flag, and a locked
 // group's gate offer.
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Flow.h"

@@ -2,6 +2,7 @@
 // around a login, the level buttons' gate on the episode screen, the collectible variants in
 // the order of the game data, and the level's outline collider and renderer switch.
 #include "Content/Manifest/Level.h"
+#include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Rewards.h"

@@ -6,6 +6,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shelf.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Threads/Thread.h"

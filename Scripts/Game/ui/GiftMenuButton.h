@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 // The main menu's way to the daily gift: the button makes the gift dialog from its resource,

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/ui/GuiManager.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // A child of a level button that stays only on buttons of available levels and then makes the

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/ScriptMacros.h"
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Api.h"
-
 // The game's notice: where a button has nothing to reach on this device (a web page with no
 // browser, sharing with nothing to share to) it says so instead of doing nothing. One notice of
 // the resources per scene, made on first use in front of the interface camera; it is a dialog,

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The menus' quit panel: hiding it tells whoever listens that it closed; quitting leaves the

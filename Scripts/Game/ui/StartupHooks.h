@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The menu scene's start-up work: a note made (hidden) once the promotion panel shows after the

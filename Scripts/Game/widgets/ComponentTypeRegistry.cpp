@@ -1,5 +1,6 @@
 #include "Scripts/Game/widgets/ComponentTypeRegistry.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Scripts/Engine/NuboBehaviour.h"

@@ -2,7 +2,11 @@
 
 #include <string>
 
-#include "Platform/ScriptRuntime/Api.h"
+namespace System
+{
+class String;
+class Type;
+}
 
 // Behaviour types by their short name, for data that names the behaviour to add to an object.
 namespace ZizavEngine

@@ -8,6 +8,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Sections.h"
 #include "Content/Manifest/Widgets.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/PagerBehaviour.h"
 #include "Scripts/Game/ui/Dialog.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/Events/PointerInputModuleBase.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
