@@ -135,7 +135,8 @@ TEST(ScriptLiveness, TheCollectorStaysOffFromBeginToEndAndTheHooksRunAroundIt)
     s_WorldStarts = 0;
     Reported reported;
     const std::uint32_t before = UnreachableObject();
-    Do2rurLivenessState* state = do2rur_zizav_liveness_calculation_begin(game::Part::StaticClass(), 0, &Record, &reported, nullptr,
+    Do2rurLivenessState* state = do2rur_zizav_liveness_calculation_begin(
+        game::Part::StaticClass(), 0, &Record, &reported, nullptr,
         [] { ++s_WorldStops; }, [] { ++s_WorldStarts; });
     ASSERT_NE(nullptr, state);
     EXPECT_EQ(1, s_WorldStops);

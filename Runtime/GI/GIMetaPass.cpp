@@ -67,7 +67,6 @@ bool LinearColorSpace()
 
 std::atomic<MetaPassDrawer> s_Drawer {nullptr};
 
-
 template<class Channel>
 float ChannelValue(Channel c);
 template<>

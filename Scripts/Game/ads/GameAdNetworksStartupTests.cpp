@@ -213,13 +213,13 @@ TEST_F(GameAdNetworksStartup, TheFramedBannerTellsTheGameItsSizeAndTheActionsOfI
     SetAdContent("actions.html", "<html><body style='margin:0;background:#0000ff'><script>"
                                  "function later(f) { setTimeout(f, 300); }"
                                  "mraid.addEventListener('viewableChange', function(v) {"
-                                 "  if (!v) return;"
+                                 "  if (String(v) != 'true') return;"
                                  "  mraid.open('valmo://unknown;https://shop.example/instead');"
                                  "  later(function() { mraid.open('valmo://" +
                                      std::string(kRunAction) +
                                      ";https://shop.example/never'); });"
-                                 "});"
-                                 "</script></body></html>");
+                                     "});"
+                                     "</script></body></html>");
     SetAd(framed, backend::json {{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}, {"content", "{content}/actions.html"}, {"adId", "b1"},
                       {"richMediaStandard", "mraid"}});
     ASSERT_NO_FATAL_FAILURE(Boot());

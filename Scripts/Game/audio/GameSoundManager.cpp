@@ -401,6 +401,19 @@ bool GameSoundManager::CanPlayClip(ZizavEngine::AudioClip* clip)
             (*lastStartTime)[i] = now;
             return true;
         }
+    // Starts older than the guard's interval guard nothing: dropping them keeps the manager,
+    // which outlives every scene, from holding each clip it ever played.
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < lastStartCount; ++i)
+        if ((*lastStartTime)[i] >= now - kRepeatInterval)
+        {
+            (*lastStartClips)[kept] = (*lastStartClips)[i];
+            (*lastStartTime)[kept] = (*lastStartTime)[i];
+            ++kept;
+        }
+    for (std::int32_t i = kept; i < lastStartCount; ++i)
+        (*lastStartClips)[i] = nullptr;
+    lastStartCount = kept;
     std::int32_t count = lastStartCount;
     lastStartClips = Append(lastStartClips, count, clip);
     lastStartTime = AppendValue(lastStartTime, lastStartCount, now);

@@ -14,6 +14,7 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/level/PresenterHost.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
@@ -393,8 +394,9 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ(3, board->get_MarkerCount());
     EXPECT_EQ(2, board->get_PendingCount());
 
-    // The level's copy of the progress started the clock over: it syncs again, ninety seconds
-    // before midnight, and the refresh timer comes back from the store.
+    // A profile load (as a switch of profile makes) starts the clock over: it syncs again,
+    // ninety seconds before midnight, and the refresh timer comes back from the store.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {System::String::New("")}); }));
     for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
         ASSERT_TRUE(Seconds(1));
     ASSERT_TRUE(AnswerSyncAtSecondStart(kDay + 86400 - 90));

@@ -252,6 +252,39 @@ TEST_F(GameSmallBehavioursStartup, ASoundCuePlaysTheLevelsSoundByItsKeyAndNothin
     }));
 }
 
+TEST_F(GameSmallBehavioursStartup, TheSoundManagersRepeatGuardHoldsAClipOnlyWithinItsInterval)
+{
+    using Cobblecart::GameSoundManager;
+    ZizavEngine::AudioClip* first = nullptr;
+    ZizavEngine::AudioClip* second = nullptr;
+    GameSoundManager* manager = nullptr;
+    bool again = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager = Cobblecart::GenericSingleton<GameSoundManager>::GetInstance();
+        first = s_Level->soundLibrary->get_CaptureSound()->get_clip();
+        second = s_Level->soundLibrary->get_PickupSound()->get_clip();
+        EXPECT_TRUE(manager->CanPlayClip(first));
+        again = manager->CanPlayClip(first);
+    }));
+    ASSERT_NE(first, second);
+    // Within the interval a clip is refused; past it the manager holds only what it guards.
+    EXPECT_FALSE(again);
+    const auto held = [&](ZizavEngine::AudioClip* clip) {
+        for (std::int32_t i = 0; manager->lastStartClips != nullptr && i < manager->lastStartClips->Length(); ++i)
+            if ((*manager->lastStartClips)[i] == clip)
+                return true;
+        return false;
+    };
+    float start = 0.0f, now = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { start = ZizavEngine::Time::get_realtimeSinceStartup(); }));
+    for (int frame = 0; frame < 4000 && now - start <= GameSoundManager::kRepeatInterval; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1) && s_Harness->Step([&] { now = ZizavEngine::Time::get_realtimeSinceStartup(); }));
+    ASSERT_GT(now - start, GameSoundManager::kRepeatInterval);
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(manager->CanPlayClip(second)); }));
+    EXPECT_TRUE(held(second));
+    EXPECT_FALSE(held(first));
+}
+
 TEST_F(GameSmallBehavioursStartup, AStateGatedPartAnswersByTheRunningMachine)
 {
     Cobblecart::StateGatedPart* part = nullptr;
