@@ -5,6 +5,7 @@
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Indicators.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelScenery.h"
 #include "Content/Manifest/LevelAds.h"
 #include "Content/Manifest/MenuSpawns.h"
 #include "Content/Manifest/Menus.h"
@@ -30,6 +31,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/screens/HorizontalDrifter.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
@@ -223,6 +225,72 @@ protected:
     inline static plat::testing::LifecycleHarness* s_Harness = nullptr;
     inline static Cobblecart::LevelManager* s_Level = nullptr;
 };
+
+// The main menu as the game loads it: its spawner puts up one hidden trigger before the camera
+// as the menu starts, undrawn and bound to the credits; its clouds drift along the top and wrap
+// round outside the view.
+TEST_F(GameLevelExtrasStartup, TheMainMenuPutsUpItsOwnHiddenTriggerAsItStartsAndItsCloudsDriftAndWrap)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    std::vector<ZizavEngine::GameObject*> triggers;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* eye = ZizavEngine::GameObject::Find(S(Manifest::MenuSpawns::kSpawnParentName));
+        ASSERT_NE(nullptr, eye);
+        ZizavEngine::Transform* at = eye->get_transform();
+        for (std::int32_t i = 0; i < at->get_childCount(); ++i)
+            if (Utf8(at->GetChild(i)->get_gameObject()->get_name()) == Manifest::MenuSpawns::kHiddenTriggerPrefabName)
+                triggers.push_back(at->GetChild(i)->get_gameObject());
+    }));
+    ASSERT_EQ(1u, triggers.size());
+    auto* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(triggers[0]);
+    ASSERT_NE(nullptr, look);
+    EXPECT_FALSE(look->get_enabled());
+    auto* area = Cobblecart::GetComponentOf<ZizavEngine::Collider>(triggers[0]);
+    ASSERT_NE(nullptr, area);
+    EXPECT_FALSE(area->get_enabled());
+    auto* holder = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(triggers[0]);
+    ASSERT_NE(nullptr, holder);
+    ASSERT_NE(nullptr, holder->get_Invocation());
+    EXPECT_EQ(Manifest::MenuSpawns::kHiddenTriggerCallback, Utf8(holder->get_Invocation()->methodName));
+
+    namespace Scenery = Manifest::MenuScenery;
+    std::vector<Cobblecart::HorizontalDrifter*> drifters;
+    std::vector<float> from;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* clouds = ZizavEngine::GameObject::Find(S(Scenery::kCloudsObject));
+        ASSERT_NE(nullptr, clouds);
+        for (const char* name : Scenery::kClouds)
+        {
+            ZizavEngine::Transform* cloud = clouds->get_transform()->Find(S(name));
+            ASSERT_NE(nullptr, cloud) << name;
+            auto* sprite = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(cloud->get_gameObject());
+            ASSERT_NE(nullptr, sprite) << name;
+            EXPECT_NE(nullptr, sprite->get_sprite()) << name;
+            drifters.push_back(Cobblecart::GetComponentOf<Cobblecart::HorizontalDrifter>(cloud->get_gameObject()));
+            ASSERT_NE(nullptr, drifters.back()) << name;
+            from.push_back(cloud->get_localPosition().x);
+        }
+    }));
+    ASSERT_EQ(std::size(Scenery::kClouds), drifters.size());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    for (size_t i = 0; i < drifters.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(Scenery::kCloudSpeeds[i], drifters[i]->speed) << i;
+        EXPECT_FLOAT_EQ(Scenery::kWrapRange, drifters[i]->range) << i;
+        const float x = drifters[i]->get_transform()->get_localPosition().x;
+        EXPECT_GT(x, from[i]) << i;
+        EXPECT_LT(x, from[i] + 1.0f) << i;
+    }
+    // Past the right end of its range a cloud comes in again at the left, outside the view.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Vector3 p = drifters[0]->get_transform()->get_localPosition();
+        p.x = Scenery::kWrapRange - 0.0001f;
+        drifters[0]->get_transform()->set_localPosition(p);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_LT(drifters[0]->get_transform()->get_localPosition().x, -Scenery::kWrapRange + 0.5f);
+}
 
 TEST_F(GameLevelExtrasStartup, TheHiddenTriggerStandsInFrontOfTheMenuCameraUndrawnAndItsPressOpensTheCredits)
 {
