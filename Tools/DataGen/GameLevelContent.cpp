@@ -1225,6 +1225,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     // The level finds its goal by this tag.
     goalView.SetTag(Level::kGoalObjectTagValue);
     DrawGroundAndGoal(groundView, goalView, spriteLook, content);
+    AddGoalHelpers(goalView, spriteLook, content);
     // The goal's view sinks out of sight when the level closes.
     level.finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
     level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
