@@ -4,6 +4,7 @@
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/LevelAnnouncerContent.h"
 #include "Tools/DataGen/LevelSceneryContent.h"
+#include "Tools/DataGen/RiderContent.h"
 #include "Tools/DataGen/LevelCollectibleContent.h"
 #include "Tools/DataGen/ConeCollectibleContent.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -1141,6 +1142,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.assets.push_back(&spriteLook);
     MakeSky(eye, spriteLook, content);
     AddLevelFarClouds(spriteLook, content);
+    MakeRiderBirdContent(spriteLook, content);
     MakeCollectibleContent(spriteLook, content);
     MakePartCollectibleContent(spriteLook, content);
     MakeGoalItemContent(level, spriteLook, content);

@@ -9,7 +9,10 @@
 #include "Content/Manifest/LevelAds.h"
 #include "Content/Manifest/MenuSpawns.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Riders.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/TiledPanels.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -679,6 +682,52 @@ TEST_F(GameLevelExtrasStartup, ARiderStaysOnAMachineAtNinetenthsOfItsLimitAndIsB
         ZizavEngine::Object::Destroy(machine);
         ZizavEngine::Object::Destroy(prefab);
     }));
+}
+
+// The episode's machine as the level builds it: its core's rider holder carries the data set's
+// bird, which waits while building and is blown off, upright, once the running core moves too fast;
+// the holder is gone 1.2 s later.
+TEST_F(GameLevelExtrasStartup, TheEpisodesCoreCarriesABirdThatIsBlownOffOnceTheRunningMachineIsTooFast)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    const auto findRider = [&](ZizavEngine::GameObject*& core) {
+        Cobblecart::FlyOffRider* found = nullptr;
+        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        for (std::int32_t i = 0; machine != nullptr && i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr && part->partType == Manifest::PartTypes::kCore)
+            {
+                core = part->get_gameObject();
+                if (ZizavEngine::Transform* mount = part->get_transform()->Find(S(Manifest::Riders::kRiderMount)))
+                    found = Cobblecart::GetComponentOf<Cobblecart::FlyOffRider>(mount->get_gameObject());
+            }
+        return found;
+    };
+    ZizavEngine::GameObject* core = nullptr;
+    Cobblecart::FlyOffRider* rider = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { rider = findRider(core); }));
+    ASSERT_NE(nullptr, core) << "the level's machine has its core";
+    ASSERT_NE(nullptr, rider);
+    ASSERT_NE(nullptr, rider->rider) << "the bird is placed in the episode";
+    EXPECT_EQ(rider->get_transform(), rider->rider->get_transform()->get_parent());
+    ZizavEngine::Transform* body = rider->rider->get_transform()->Find(S(Manifest::Riders::kRiderInnerName));
+    ASSERT_NE(nullptr, body);
+    auto* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(body->get_gameObject());
+    ASSERT_NE(nullptr, look);
+    EXPECT_NE(nullptr, look->get_sprite()) << "a drawn bird";
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Animation>(rider->rider));
+    EXPECT_EQ(Cobblecart::FlyOffRider::kPhaseWaiting, rider->get_Phase());
+
+    ASSERT_TRUE(StartRun(level));
+    ASSERT_TRUE(s_Harness->Step([&] { rider = findRider(core); }));
+    ASSERT_NE(nullptr, rider);
+    ASSERT_TRUE(MoveFor(core, 4.0f, 4));
+    EXPECT_FALSE(rider->get_HasPhase()) << "blown off";
+    EXPECT_EQ(nullptr, rider->get_transform()->get_parent());
+    ASSERT_TRUE(s_Harness->Frames(80));
+    EXPECT_FALSE(IsAlive(rider));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
 }
 
 TEST_F(GameLevelExtrasStartup, TheTimedRiderMeasuresOnlyWhenMadeInTheRunAndKeepsAPlacedRiderInAnyPlace)
