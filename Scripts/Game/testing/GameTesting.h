@@ -13,6 +13,10 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/level/LevelHelpers.h"
+#include "Scripts/Game/screens/HorizontalDrifter.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/widgets/RandomSpawner.h"
 
 #include <string>
 #include <vector>
@@ -60,9 +64,10 @@ T* ScriptOn(GameObject* gameObject)
     return nullptr;
 }
 
-// Stops every legacy animation of the loaded scenes (the goal's marker bobs in every level), so
-// that two frames of a still scene compare pixel for pixel.
-inline void StopLegacyAnimations()
+// Holds the loaded scenes still, so that two frames compare pixel for pixel: every legacy
+// animation stops (the goal's marker bobs in every level), drifting scenery and sprite tickers
+// stop with the pictures they show, and a flash still lit is put away.
+inline void HoldScenesStill()
 {
     dynamic_array<Object*> animations(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<Animation>(), animations);
@@ -71,6 +76,18 @@ inline void StopLegacyAnimations()
         Animation& animation = *static_cast<Animation*>(object);
         animation.Stop();
         animation.SetEnabled(false);
+    }
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<NuboBehaviour>(), behaviours);
+    for (Object* object : behaviours)
+    {
+        auto& behaviour = *static_cast<NuboBehaviour*>(object);
+        System::Object* instance = behaviour.GetInstance();
+        if (plat::do2rur::As<Cobblecart::ColourFlash>(instance) != nullptr)
+            behaviour.GetGameObject().SetActive(false);
+        else if (plat::do2rur::As<Cobblecart::WrappingMover>(instance) != nullptr || plat::do2rur::As<Cobblecart::HorizontalDrifter>(instance) != nullptr ||
+                 plat::do2rur::As<Cobblecart::RandomSpriteTicker>(instance) != nullptr || plat::do2rur::As<Cobblecart::MeshSpriteSelector>(instance) != nullptr)
+            behaviour.SetEnabled(false);
     }
 }
 
