@@ -7,7 +7,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/Boost.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
@@ -88,6 +90,30 @@ inline void HoldScenesStill()
         else if (plat::do2rur::As<Cobblecart::WrappingMover>(instance) != nullptr || plat::do2rur::As<Cobblecart::HorizontalDrifter>(instance) != nullptr ||
                  plat::do2rur::As<Cobblecart::RandomSpriteTicker>(instance) != nullptr || plat::do2rur::As<Cobblecart::MeshSpriteSelector>(instance) != nullptr)
             behaviour.SetEnabled(false);
+    }
+}
+
+// Lays the scenes' randomly scattered scenery out again from the seed, as the spawners placed it
+// at their start: processes whose scenes started after different numbers of random draws then
+// draw the same scenery. Main thread, inside a step.
+inline void ScatterSceneryFromSeed(uint32_t seed)
+{
+    ZizavEngine::Random::InitState(static_cast<std::int32_t>(seed));
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<NuboBehaviour>(), behaviours);
+    for (Object* object : behaviours)
+    {
+        auto* spawner = plat::do2rur::As<Cobblecart::RandomSpawner>(static_cast<NuboBehaviour*>(object)->GetInstance());
+        if (spawner == nullptr || spawner->spawned == nullptr)
+            continue;
+        const ZizavEngine::Vector3 at = spawner->get_transform()->get_position();
+        for (std::int32_t i = 0; i < spawner->spawned->Count(); ++i)
+        {
+            const float x = ZizavEngine::Random::Range(-spawner->halfWidth, spawner->halfWidth);
+            const float y = ZizavEngine::Random::Range(-spawner->halfHeight, spawner->halfHeight);
+            const float z = ZizavEngine::Random::Range(0.0f, spawner->depth);
+            (*spawner->spawned)[i]->set_position(ZizavEngine::Vector3 {at.x + x, at.y + y, at.z + z});
+        }
     }
 }
 
