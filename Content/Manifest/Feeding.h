@@ -35,5 +35,9 @@ inline constexpr const char* kAmountEvent = "CreatureAmount";
 inline constexpr const char* kTypeNames[10] = {"Nothing", "Spit", "CounterA", "CounterB", "CounterC", "CounterE", "Visual", "CounterD", "CurrencyA", "CurrencyB"};
 // The item codes the counter kinds 2 to 7 log, by kind (0 where a kind logs none).
 inline constexpr int kItemCodes[8] = {0, 0, 44, 45, 46, 43, 0, 47};
+// The screen's coin counter, which the rewards' coins fly to: its holder moves the counter's
+// usual place down, clear of the experience bar.
+inline constexpr const char* kCoinCounterHolder = "FeedCoins";
+inline constexpr float kCoinCounterOffset[2] = {0.0f, -0.9f};
 }
 } // namespace Manifest

@@ -6,6 +6,12 @@ namespace Manifest
 namespace LevelHelpers
 {
 inline constexpr const char* kTickerSprite = "Tick";
+// The flash on the level's goal that lights up from black as the level starts and goes.
+inline constexpr const char* kStartFlash = "StartFlash";
+inline constexpr float kStartFlashSize = 1.2f;
+inline constexpr float kStartFlashColour[4] = {1.0f, 0.86f, 0.35f, 1.0f};
+// Above the goal's top, in world units.
+inline constexpr float kStartFlashRise = 0.9f;
 }
 } // namespace Manifest
 

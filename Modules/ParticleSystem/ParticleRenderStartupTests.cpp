@@ -787,7 +787,7 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
         }
         ASSERT_NE(nullptr, level);
-        ASSERT_TRUE(harness.Step([] { StopLegacyAnimations(); }));
+        ASSERT_TRUE(harness.Step([] { HoldScenesStill(); }));
         ASSERT_TRUE(harness.Frames(2));
         GameObject* eye = FindRoot(Level::kCamera);
         ASSERT_NE(nullptr, eye);

@@ -8,6 +8,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDrawRecording.h"
+#include "Scripts/Game/testing/GameTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,8 @@ TEST_F(GfxDeviceParityRecording, RecordsTheMainMenuAndALevel)
     for (const std::string& line : RecordFrames(3))
         lines.push_back(line);
     ASSERT_TRUE(LoadLevel());
+    // The level scatters some of its scenery at random: every device's process lays it out from one seed.
+    ASSERT_TRUE(s_Harness->Step([] { ScatterSceneryFromSeed(20270101u); }));
     lines.push_back("level");
     for (const std::string& line : RecordFrames(3))
         lines.push_back(line);

@@ -33,6 +33,8 @@
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/CounterContent.h"
+#include "Scripts/Game/counters/FlyToCounterSpawner.h"
 
 #include <string>
 #include <vector>
@@ -447,10 +449,15 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
     // The rewards: their pictures, the spot they show at and the tables.
     GameObject& gem = a.make("FeedRewardGem", Vector3f(0, 0, 0), &library);
     FeedPicture(a, gem, FeedSprite(a, "FeedRewardGem", FeedRewardPicture(0)), 6);
-    gem.SetActive(false);
     GameObject& coin = a.make("FeedRewardCoin", Vector3f(0, 0, 0), &library);
     FeedPicture(a, coin, FeedSprite(a, "FeedRewardCoin", FeedRewardPicture(1)), 6);
-    coin.SetActive(false);
+    // A reward that pays coins sends them flying from the heads-up spot to the screen's coin
+    // counter; the visual itself stays for its follow-up, also where no counter listens.
+    for (GameObject* visual : {&gem, &coin})
+    {
+        AttachMenuScript<Cobblecart::FlyToCounterSpawner>(a, *visual).destroyWhenDone = false;
+        visual->SetActive(false);
+    }
     GameObject& puff = a.make("FeedSpitPuff", Vector3f(0, 0, 0), &library);
     FeedPicture(a, puff, FeedSprite(a, "FeedSpitPuff", FeedRewardPicture(2)), 6);
     puff.SetActive(false);
@@ -485,4 +492,7 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
 
     MakeExperienceBar(a, root);
     MakeBoostOffer(a, root, library);
+    // The coin counter the rewards' coins fly to, under the experience bar's left end.
+    GameObject& coins = a.make(Feed::kCoinCounterHolder, Vector3f(Feed::kCoinCounterOffset[0], Feed::kCoinCounterOffset[1], 0), &root);
+    AddCoinCounter(a, coins);
 }

@@ -3,6 +3,8 @@
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/LevelAnnouncerContent.h"
+#include "Tools/DataGen/LevelSceneryContent.h"
+#include "Tools/DataGen/RiderContent.h"
 #include "Tools/DataGen/LevelCollectibleContent.h"
 #include "Tools/DataGen/ConeCollectibleContent.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -251,8 +253,11 @@ void DrawGroundAndGoal(GameObject& groundView, GameObject& goalView, Material& s
     AddPictureChild(groundView, A::kGroundPicture, Vector3f(0, 0.5f, (A::kGroundDepth - Level::kGroundCenter[2]) / groundDepth),
         Vector3f(1.0f, A::kGroundPictureDepth / groundHeight, 1.0f), LevelArt::GroundPicture(A::kGroundPictureDepth), spriteLook, content, 0.5f, 1.0f);
     const float hillsHeight = 3.0f;
-    AddPictureChild(groundView, A::kHills, Vector3f(0, 0.5f + (hillsHeight * 0.5f - 0.4f) / groundHeight, (A::kHillsDepth - Level::kGroundCenter[2]) / groundDepth),
+    GameObject& hills = AddPictureChild(groundView, A::kHills, Vector3f(0, 0.5f + (hillsHeight * 0.5f - 0.4f) / groundHeight, (A::kHillsDepth - Level::kGroundCenter[2]) / groundDepth),
         Vector3f(1.0f, hillsHeight / groundHeight, 1.0f), LevelArt::HillsPicture(Level::kGroundSize[0], hillsHeight), spriteLook, content);
+    // The hills lie far off: the camera's parallax moves them by a part of its own motion.
+    if (GameObject* camera = FindContentRoot(content, Level::kCamera))
+        AddLevelParallax(*camera, hills, content);
     const float bottom = Level::kGoalCenter[1] - Level::kGoalSize[1] * 0.5f;
     AddPictureChild(goalView, A::kGoalPicture, Vector3f(0, 0, (A::kGoalDepth - Level::kGoalCenter[2]) / Level::kGoalSize[2]), Vector3f(1, 1, 1),
         LevelArt::GoalPicture(Level::kGoalSize[0], Level::kGoalSize[1], -bottom), spriteLook, content);
@@ -1136,6 +1141,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.resourceObjects.push_back(&spriteLook);
     content.assets.push_back(&spriteLook);
     MakeSky(eye, spriteLook, content);
+    AddLevelFarClouds(spriteLook, content);
+    MakeRiderBirdContent(spriteLook, content);
     MakeCollectibleContent(spriteLook, content);
     MakePartCollectibleContent(spriteLook, content);
     MakeGoalItemContent(level, spriteLook, content);
@@ -1220,6 +1227,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     // The level finds its goal by this tag.
     goalView.SetTag(Level::kGoalObjectTagValue);
     DrawGroundAndGoal(groundView, goalView, spriteLook, content);
+    AddGoalHelpers(goalView, spriteLook, content);
     // The goal's view sinks out of sight when the level closes.
     level.finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
     level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));

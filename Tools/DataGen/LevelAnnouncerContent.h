@@ -1,7 +1,13 @@
 #pragma once
 
+class GameObject;
+class Material;
 struct GameLevelContent;
 
 // The level scene's flow-state announcer beside the level object: at the level's start it tells
 // the game the flow's state once and removes itself.
 void AddFlowStateAnnouncer(GameLevelContent& content);
+
+// The level helper on the goal: a flash over its top that lights up as the level starts and
+// removes itself.
+void AddGoalHelpers(GameObject& goalView, Material& spriteLook, GameLevelContent& content);

@@ -80,6 +80,8 @@
 #include "Scripts/Game/ui/TitleShine.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
+#include "Scripts/Game/ui/MenuPrefabSpawner.h"
+#include "Tools/DataGen/LevelSceneryContent.h"
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
 #include "Tools/DataGen/CreditsContent.h"
@@ -895,6 +897,10 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.Camera();
     GameObject& root = b.Make(Menus::kMainMenuObject, Vector3f(0, 0, 0), nullptr);
     Cobblecart::MainMenu& menu = b.Attach<Cobblecart::MainMenu>(root);
+    // At the menu's start it puts the hidden trigger before the camera.
+    b.Attach<Cobblecart::MenuPrefabSpawner>(root);
+    MenuShopAuthoring cloudAuthoring(b);
+    AddMenuClouds(cloudAuthoring);
     GameObject& main = b.Make(Menus::kMainPanel, Vector3f(0, 0, 0), nullptr);
     GameObject& title = b.Label(Menus::kTitle, Menus::kTitleText, Vector3f(0, 3.6f, -0.1f), &main, Menus::kTitleCharacterSize, kMenuLight);
     b.Attach<Cobblecart::TitleShine>(title);

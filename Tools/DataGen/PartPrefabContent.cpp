@@ -2,6 +2,7 @@
 // children and behaviour script with its authored fields; and the launcher's bomb.
 #include "Tools/DataGen/PartPrefabContent.h"
 #include "Tools/DataGen/SwitchableEffectContent.h"
+#include "Tools/DataGen/RiderContent.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Modules/Physics/PhysicMaterial.h"
@@ -374,6 +375,7 @@ void AddNamedPartChildren(GameObject& prefab, const PartPrefabSetup& setup, cons
         mount.SetLayer(Level::kPartLayer);
         GameObject& face = CharacterContent::AddCharacterLook(prefab, color, spriteLook, content);
         AttachContentScript<Cobblecart::VisualSwitch>(face, *scripts.visualSwitch, content);
+        AddRiderMount(prefab, content);
     }
 }
 

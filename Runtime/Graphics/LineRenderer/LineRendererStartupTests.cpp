@@ -413,7 +413,7 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
             level = ScriptOn<Cobblecart::LevelManager>(frameprobe::FindSceneRoot(Level::kLevelObject));
         }
         ASSERT_NE(nullptr, level);
-        ASSERT_TRUE(harness.Step([] { StopLegacyAnimations(); }));
+        ASSERT_TRUE(harness.Step([] { HoldScenesStill(); }));
         ASSERT_TRUE(harness.Frames(2));
         GameObject* eye = frameprobe::FindSceneRoot(Level::kCamera);
         ASSERT_NE(nullptr, eye);

@@ -12,13 +12,18 @@
 
 namespace Cobblecart
 {
-void FlyToCounterSpawner::ResolveLabel()
+void FlyToCounterSpawner::TakeLabel()
 {
     // Kind 2 names the second value label, which this game does not have.
     if (labelKind == 1)
         label = CoinCounterLabel::get_Instance();
     else if (labelKind == 2)
         label = nullptr;
+}
+
+void FlyToCounterSpawner::ResolveLabel()
+{
+    TakeLabel();
     if (count > 0 && IsAlive(label) && IsAlive(label->get_FlyToCounter()))
         return;
     DestroyIfWanted();
@@ -34,6 +39,10 @@ void FlyToCounterSpawner::ConfigureBurst(std::int32_t burstCount, float burstRat
 
 void FlyToCounterSpawner::SpawnBurst()
 {
+    // A copy told to burst in the frame it was made has not started yet: it takes its label now,
+    // or its burst would never fly.
+    if (!IsAlive(label))
+        TakeLabel();
     if (!IsAlive(label) || !IsAlive(label->get_FlyToCounter()))
         return;
     FlyToCounter* counter = label->get_FlyToCounter();

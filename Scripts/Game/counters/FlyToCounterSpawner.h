@@ -35,6 +35,8 @@ public:
     void Start() { ResolveLabel(); }
     DO2RUR_METHOD(Start)
     void ResolveLabel();
+    // The label of labelKind (other kinds leave it as it is).
+    void TakeLabel();
     void ConfigureBurst(std::int32_t burstCount, float burstRate, bool spawnNow);
     void SpawnBurst();
     void DestroyIfWanted();

@@ -24,6 +24,9 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelHelpers.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
@@ -34,6 +37,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -393,4 +397,49 @@ TEST_F(GameLevelConditionsStartup, ALevelsStartAnnouncesTheFlowsStateOnceAndItsA
     ASSERT_EQ(1u, s_Announced.size());
     EXPECT_EQ(s_Announced[0].second, s_Announced[0].first);
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(IsAlive(ZizavEngine::GameObject::Find(System::String::New(Manifest::Level::kFlowAnnouncerObject)))); }));
+}
+
+// The goal's flash as the level scene starts: each frame its colour is black lit towards the
+// flash's colour by its progress, and within the tenth of a second (six frames and the first) it
+// has removed itself.
+TEST_F(GameLevelConditionsStartup, TheGoalsFlashLightsUpFromBlackAsTheLevelStartsAndGoesWithinATenthOfASecond)
+{
+    namespace Helpers = Manifest::LevelHelpers;
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    bool asked = false;
+    ASSERT_TRUE(s_Harness->Step([&] { asked = episodesuite::Flow()->LoadLevel(1); }));
+    ASSERT_TRUE(asked);
+    int seenFrames = 0;
+    bool gone = false;
+    std::vector<float> progress;
+    for (int frame = 0; frame < 3000 && !gone; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* flash = ZizavEngine::GameObject::Find(System::String::New(Helpers::kStartFlash));
+            if (!IsAlive(flash))
+            {
+                gone = seenFrames > 0;
+                return;
+            }
+            ++seenFrames;
+            auto* lights = Cobblecart::GetComponentOf<Cobblecart::ColourFlash>(flash);
+            auto* look = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(flash);
+            ASSERT_NE(nullptr, lights);
+            ASSERT_NE(nullptr, look);
+            if (lights->progress <= 0.0f)
+                return;
+            progress.push_back(lights->progress);
+            const ZizavEngine::Color shown = look->get_material()->get_color();
+            const float* colour = Helpers::kStartFlashColour;
+            EXPECT_NEAR(colour[0] * lights->progress, shown.r, 1e-3f);
+            EXPECT_NEAR(colour[1] * lights->progress, shown.g, 1e-3f);
+            EXPECT_NEAR(colour[2] * lights->progress, shown.b, 1e-3f);
+        }));
+    }
+    EXPECT_TRUE(gone);
+    ASSERT_FALSE(progress.empty()) << "the flash lit up";
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_LE(seenFrames, 8);
+    ASSERT_NE(nullptr, episodesuite::WaitForBuilding(*s_Harness, before));
 }

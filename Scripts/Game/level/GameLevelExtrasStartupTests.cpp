@@ -5,10 +5,14 @@
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Indicators.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelScenery.h"
 #include "Content/Manifest/LevelAds.h"
 #include "Content/Manifest/MenuSpawns.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Riders.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/TiledPanels.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -30,6 +34,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/screens/HorizontalDrifter.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
@@ -223,6 +228,72 @@ protected:
     inline static plat::testing::LifecycleHarness* s_Harness = nullptr;
     inline static Cobblecart::LevelManager* s_Level = nullptr;
 };
+
+// The main menu as the game loads it: its spawner puts up one hidden trigger before the camera
+// as the menu starts, undrawn and bound to the credits; its clouds drift along the top and wrap
+// round outside the view.
+TEST_F(GameLevelExtrasStartup, TheMainMenuPutsUpItsOwnHiddenTriggerAsItStartsAndItsCloudsDriftAndWrap)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    std::vector<ZizavEngine::GameObject*> triggers;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* eye = ZizavEngine::GameObject::Find(S(Manifest::MenuSpawns::kSpawnParentName));
+        ASSERT_NE(nullptr, eye);
+        ZizavEngine::Transform* at = eye->get_transform();
+        for (std::int32_t i = 0; i < at->get_childCount(); ++i)
+            if (Utf8(at->GetChild(i)->get_gameObject()->get_name()) == Manifest::MenuSpawns::kHiddenTriggerPrefabName)
+                triggers.push_back(at->GetChild(i)->get_gameObject());
+    }));
+    ASSERT_EQ(1u, triggers.size());
+    auto* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(triggers[0]);
+    ASSERT_NE(nullptr, look);
+    EXPECT_FALSE(look->get_enabled());
+    auto* area = Cobblecart::GetComponentOf<ZizavEngine::Collider>(triggers[0]);
+    ASSERT_NE(nullptr, area);
+    EXPECT_FALSE(area->get_enabled());
+    auto* holder = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(triggers[0]);
+    ASSERT_NE(nullptr, holder);
+    ASSERT_NE(nullptr, holder->get_Invocation());
+    EXPECT_EQ(Manifest::MenuSpawns::kHiddenTriggerCallback, Utf8(holder->get_Invocation()->methodName));
+
+    namespace Scenery = Manifest::MenuScenery;
+    std::vector<Cobblecart::HorizontalDrifter*> drifters;
+    std::vector<float> from;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* clouds = ZizavEngine::GameObject::Find(S(Scenery::kCloudsObject));
+        ASSERT_NE(nullptr, clouds);
+        for (const char* name : Scenery::kClouds)
+        {
+            ZizavEngine::Transform* cloud = clouds->get_transform()->Find(S(name));
+            ASSERT_NE(nullptr, cloud) << name;
+            auto* sprite = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(cloud->get_gameObject());
+            ASSERT_NE(nullptr, sprite) << name;
+            EXPECT_NE(nullptr, sprite->get_sprite()) << name;
+            drifters.push_back(Cobblecart::GetComponentOf<Cobblecart::HorizontalDrifter>(cloud->get_gameObject()));
+            ASSERT_NE(nullptr, drifters.back()) << name;
+            from.push_back(cloud->get_localPosition().x);
+        }
+    }));
+    ASSERT_EQ(std::size(Scenery::kClouds), drifters.size());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    for (size_t i = 0; i < drifters.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(Scenery::kCloudSpeeds[i], drifters[i]->speed) << i;
+        EXPECT_FLOAT_EQ(Scenery::kWrapRange, drifters[i]->range) << i;
+        const float x = drifters[i]->get_transform()->get_localPosition().x;
+        EXPECT_GT(x, from[i]) << i;
+        EXPECT_LT(x, from[i] + 1.0f) << i;
+    }
+    // Past the right end of its range a cloud comes in again at the left, outside the view.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Vector3 p = drifters[0]->get_transform()->get_localPosition();
+        p.x = Scenery::kWrapRange - 0.0001f;
+        drifters[0]->get_transform()->set_localPosition(p);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_LT(drifters[0]->get_transform()->get_localPosition().x, -Scenery::kWrapRange + 0.5f);
+}
 
 TEST_F(GameLevelExtrasStartup, TheHiddenTriggerStandsInFrontOfTheMenuCameraUndrawnAndItsPressOpensTheCredits)
 {
@@ -611,6 +682,52 @@ TEST_F(GameLevelExtrasStartup, ARiderStaysOnAMachineAtNinetenthsOfItsLimitAndIsB
         ZizavEngine::Object::Destroy(machine);
         ZizavEngine::Object::Destroy(prefab);
     }));
+}
+
+// The episode's machine as the level builds it: its core's rider holder carries the data set's
+// bird, which waits while building and is blown off, upright, once the running core moves too fast;
+// the holder is gone 1.2 s later.
+TEST_F(GameLevelExtrasStartup, TheEpisodesCoreCarriesABirdThatIsBlownOffOnceTheRunningMachineIsTooFast)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    const auto findRider = [&](ZizavEngine::GameObject*& core) {
+        Cobblecart::FlyOffRider* found = nullptr;
+        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        for (std::int32_t i = 0; machine != nullptr && i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr && part->partType == Manifest::PartTypes::kCore)
+            {
+                core = part->get_gameObject();
+                if (ZizavEngine::Transform* mount = part->get_transform()->Find(S(Manifest::Riders::kRiderMount)))
+                    found = Cobblecart::GetComponentOf<Cobblecart::FlyOffRider>(mount->get_gameObject());
+            }
+        return found;
+    };
+    ZizavEngine::GameObject* core = nullptr;
+    Cobblecart::FlyOffRider* rider = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { rider = findRider(core); }));
+    ASSERT_NE(nullptr, core) << "the level's machine has its core";
+    ASSERT_NE(nullptr, rider);
+    ASSERT_NE(nullptr, rider->rider) << "the bird is placed in the episode";
+    EXPECT_EQ(rider->get_transform(), rider->rider->get_transform()->get_parent());
+    ZizavEngine::Transform* body = rider->rider->get_transform()->Find(S(Manifest::Riders::kRiderInnerName));
+    ASSERT_NE(nullptr, body);
+    auto* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(body->get_gameObject());
+    ASSERT_NE(nullptr, look);
+    EXPECT_NE(nullptr, look->get_sprite()) << "a drawn bird";
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Animation>(rider->rider));
+    EXPECT_EQ(Cobblecart::FlyOffRider::kPhaseWaiting, rider->get_Phase());
+
+    ASSERT_TRUE(StartRun(level));
+    ASSERT_TRUE(s_Harness->Step([&] { rider = findRider(core); }));
+    ASSERT_NE(nullptr, rider);
+    ASSERT_TRUE(MoveFor(core, 4.0f, 4));
+    EXPECT_FALSE(rider->get_HasPhase()) << "blown off";
+    EXPECT_EQ(nullptr, rider->get_transform()->get_parent());
+    ASSERT_TRUE(s_Harness->Frames(80));
+    EXPECT_FALSE(IsAlive(rider));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
 }
 
 TEST_F(GameLevelExtrasStartup, TheTimedRiderMeasuresOnlyWhenMadeInTheRunAndKeepsAPlacedRiderInAnyPlace)

@@ -9,6 +9,8 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/ModelPreview.h"
 #include "Content/Manifest/Parallax.h"
+#include "Content/Manifest/LevelArt.h"
+#include "Content/Manifest/LevelScenery.h"
 #include "Content/Manifest/ScrollingPanel.h"
 #include "Content/Manifest/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -47,6 +49,8 @@
 #include "Scripts/Game/screens/ModelPreview.h"
 #include "Scripts/Game/screens/HorizontalDrifter.h"
 #include "Scripts/Game/screens/ParallaxBackground.h"
+#include "Scripts/Game/widgets/LayerRegistry.h"
+#include "Scripts/Game/widgets/RandomSpawner.h"
 #include "Scripts/Game/screens/RandomIdleAnimator.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/ScrollingPanel.h"
@@ -1114,4 +1118,102 @@ TEST_F(GameSmallBehavioursStartup, ZZLeavingASeenScrollingPanelWithoutAStoredScr
         EXPECT_TRUE(loaded) << label;
         EXPECT_EQ(menu, ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8()) << label;
     }
+}
+
+// The level's own camera carries the parallax: the hills are its first far group, taken at the
+// level's start where the level placed its ground, and follow seven tenths of the camera's motion.
+TEST_F(GameSmallBehavioursStartup, TheLevelCamerasParallaxMovesTheHillsBySevenTenthsOfItsMotion)
+{
+    Cobblecart::ParallaxBackground* parallax = nullptr;
+    ZizavEngine::Transform* hills = nullptr;
+    Vector3 start {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* eye = ZizavEngine::GameObject::Find(System::String::New(Level::kCamera));
+        ASSERT_NE(nullptr, eye);
+        parallax = Cobblecart::GetComponentOf<Cobblecart::ParallaxBackground>(eye);
+        ASSERT_NE(nullptr, parallax);
+        ASSERT_NE(nullptr, parallax->farGroup1);
+        for (std::int32_t i = 0; i < parallax->farGroup1->Length(); ++i)
+            if ((*parallax->farGroup1)[i]->get_name()->ToUtf8() == Manifest::LevelArt::kHills)
+                hills = (*parallax->farGroup1)[i]->get_transform();
+        start = eye->get_transform()->get_position();
+    }));
+    ASSERT_NE(nullptr, hills) << "the hills are the parallax's first far group";
+    auto* base = Cobblecart::GetComponentOf<Cobblecart::ParallaxBasePosition>(hills->get_gameObject());
+    ASSERT_NE(nullptr, base);
+    EXPECT_FLOAT_EQ(s_Level->groundView->get_transform()->get_position().x, base->baseX);
+
+    ASSERT_TRUE(s_Harness->Step([&] { parallax->get_transform()->set_position(start + Vector3 {3.0f, 0.0f, 0.0f}); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    float offset = 0.0f, x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        offset = parallax->cameraOffsetX;
+        x = hills->get_position().x;
+        y = hills->get_position().y;
+        parallax->get_transform()->set_position(start);
+    }));
+    EXPECT_NE(0.0f, offset);
+    EXPECT_NEAR(base->baseX + 0.7f * offset, x, 1e-3f);
+    EXPECT_GT(x, base->baseX);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FLOAT_EQ(y, hills->get_position().y);
+}
+
+// The level's distant clouds: the spawner at the origin scattered its count of them over its box
+// at the start, each a drawn cloud under it with its drift, registered with the level's layer
+// registry; they drift right and wrap round at the box's edge.
+TEST_F(GameSmallBehavioursStartup, TheLevelsFarCloudsAreScatteredAtItsStartAndDriftAndWrapAtTheBoxEdge)
+{
+    namespace Scenery = Manifest::LevelScenery;
+    Cobblecart::RandomSpawner* spawner = nullptr;
+    float factor = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Scenery::kSpawnerObject));
+        ASSERT_NE(nullptr, holder);
+        spawner = Cobblecart::GetComponentOf<Cobblecart::RandomSpawner>(holder);
+        auto* registry = Cobblecart::GetComponentOf<Cobblecart::LayerRegistry>(holder);
+        ASSERT_NE(nullptr, registry);
+        factor = registry->FactorOf(holder);
+    }));
+    ASSERT_NE(nullptr, spawner);
+    EXPECT_FLOAT_EQ(1.0f, factor);
+    ASSERT_EQ(Scenery::kFarCloudCount, spawner->spawned->Count());
+    const float* at = Scenery::kSpawnerAt;
+    for (std::int32_t i = 0; i < spawner->spawned->Count(); ++i)
+    {
+        ZizavEngine::Transform* cloud = (*spawner->spawned)[i];
+        ASSERT_TRUE(IsAlive(cloud)) << i;
+        EXPECT_EQ(spawner->get_transform(), cloud->get_parent()) << i;
+        auto* mover = Cobblecart::GetComponentOf<Cobblecart::WrappingMover>(cloud->get_gameObject());
+        ASSERT_NE(nullptr, mover) << i;
+        EXPECT_FLOAT_EQ(Scenery::kFarCloudSpeed, mover->speed) << i;
+        EXPECT_FLOAT_EQ(Scenery::kFarCloudHalfWidth, mover->range) << i;
+        const Vector3 p = cloud->get_position();
+        EXPECT_LE(std::fabs(p.x), Scenery::kFarCloudHalfWidth + 0.1f) << i;
+        EXPECT_NEAR(at[1], p.y, Scenery::kFarCloudHalfHeight + 1e-4f) << i;
+        EXPECT_GE(p.z, at[2] - 1e-4f) << i;
+        EXPECT_LE(p.z, at[2] + Scenery::kFarCloudDepth + 1e-4f) << i;
+        auto* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(cloud->get_gameObject());
+        ASSERT_NE(nullptr, look) << i;
+        EXPECT_NE(nullptr, look->get_sprite()) << i;
+    }
+
+    // One cloud placed just inside the box's right edge: it drifts past and comes in at the left.
+    ZizavEngine::Transform* cloud = (*spawner->spawned)[0];
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Vector3 p = cloud->get_position();
+        p.x = 10.0f;
+        cloud->set_position(p);
+    }));
+    ASSERT_TRUE(RunFor(0.2f));
+    const float drifted = cloud->get_position().x;
+    EXPECT_GT(drifted, 10.0f);
+    EXPECT_LT(drifted, 10.0f + Scenery::kFarCloudSpeed * 2.0f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Vector3 p = cloud->get_position();
+        p.x = Scenery::kFarCloudHalfWidth - 0.001f;
+        cloud->set_position(p);
+    }));
+    ASSERT_TRUE(RunFor(0.1f));
+    EXPECT_LT(cloud->get_position().x, -Scenery::kFarCloudHalfWidth + 1.0f);
 }

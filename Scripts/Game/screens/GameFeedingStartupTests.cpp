@@ -5,6 +5,8 @@
 // time and the confirmed UTC clock, its rewarded video, and its countdown.
 #include "Content/Manifest/Boost.h"
 #include "Content/Manifest/Feeding.h"
+#include "Scripts/Game/counters/CoinCounterLabel.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
 #include "Content/Manifest/Items.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Rewards.h"
@@ -385,6 +387,45 @@ struct GameFeedingStartupPhases : GameFeedingStartup
         ASSERT_TRUE(s_Harness->Step([&] { offer->get_FailureDialog()->Close(); }));
     }
 };
+
+// The first feeding's coin reward: its visual's spawner sends the coins flying from the
+// heads-up spot to the screen's coin counter, which counts them in as they arrive and then shows
+// the new balance; the visual stays for its follow-up.
+TEST_F(GameFeedingStartup, AFeedingsCoinRewardSendsItsCoinsFlyingToTheScreensCoinCounter)
+{
+    Cobblecart::GameDataTable::SetValue(Feed::kTable, Feed::kCoinsMinKey, "3");
+    Cobblecart::GameDataTable::SetValue(Feed::kTable, Feed::kCoinsMaxKey, "3");
+    Cobblecart::CreatureFeedingGame* game = OpenFeeding(1, 0, 0);
+    ASSERT_NE(nullptr, game);
+    Cobblecart::CoinCounterLabel* label = nullptr;
+    Cobblecart::FlyToCounter* counter = nullptr;
+    int coins = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        label = Cobblecart::CoinCounterLabel::get_Instance();
+        ASSERT_NE(nullptr, label);
+        counter = label->get_FlyToCounter();
+        coins = Cobblecart::GameProgress::GetCurrencyB();
+    }));
+    ASSERT_NE(nullptr, counter);
+    EXPECT_EQ(coins, label->get_Shown());
+    EXPECT_EQ(0, counter->get_FlyingCount() + counter->get_PendingLaunches());
+
+    ZizavEngine::Vector3 button {}, mouth {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        button = game->GetButton(0)->get_transform()->get_position();
+        mouth = game->get_Mouth()->get_transform()->get_position();
+    }));
+    ASSERT_TRUE(Drag(ScreenPointOf(button), ScreenPointOf(mouth)));
+    ASSERT_TRUE(WaitFor([&] { return !game->get_Busy(); }, 600));
+    EXPECT_EQ(2, game->get_LastReward());
+    int balance = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { balance = Cobblecart::GameProgress::GetCurrencyB(); }));
+    EXPECT_EQ(coins + 3, balance);
+    // The coins are in once nothing flies or waits to leave, and the number has counted up.
+    ASSERT_TRUE(WaitFor([&] { return counter->get_FlyingCount() + counter->get_PendingLaunches() == 0 && label->get_Shown() == balance; }, 1200))
+        << "shown " << label->get_Shown() << " of " << balance;
+    ASSERT_TRUE(BackToMenu());
+}
 
 TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoRestartsIt)
 {

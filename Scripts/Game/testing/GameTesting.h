@@ -7,12 +7,18 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/Boost.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/level/LevelHelpers.h"
+#include "Scripts/Game/screens/HorizontalDrifter.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/widgets/RandomSpawner.h"
 
 #include <string>
 #include <vector>
@@ -60,9 +66,10 @@ T* ScriptOn(GameObject* gameObject)
     return nullptr;
 }
 
-// Stops every legacy animation of the loaded scenes (the goal's marker bobs in every level), so
-// that two frames of a still scene compare pixel for pixel.
-inline void StopLegacyAnimations()
+// Holds the loaded scenes still, so that two frames compare pixel for pixel: every legacy
+// animation stops (the goal's marker bobs in every level), drifting scenery and sprite tickers
+// stop with the pictures they show, and a flash still lit is put away.
+inline void HoldScenesStill()
 {
     dynamic_array<Object*> animations(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<Animation>(), animations);
@@ -71,6 +78,42 @@ inline void StopLegacyAnimations()
         Animation& animation = *static_cast<Animation*>(object);
         animation.Stop();
         animation.SetEnabled(false);
+    }
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<NuboBehaviour>(), behaviours);
+    for (Object* object : behaviours)
+    {
+        auto& behaviour = *static_cast<NuboBehaviour*>(object);
+        System::Object* instance = behaviour.GetInstance();
+        if (plat::do2rur::As<Cobblecart::ColourFlash>(instance) != nullptr)
+            behaviour.GetGameObject().SetActive(false);
+        else if (plat::do2rur::As<Cobblecart::WrappingMover>(instance) != nullptr || plat::do2rur::As<Cobblecart::HorizontalDrifter>(instance) != nullptr ||
+                 plat::do2rur::As<Cobblecart::RandomSpriteTicker>(instance) != nullptr || plat::do2rur::As<Cobblecart::MeshSpriteSelector>(instance) != nullptr)
+            behaviour.SetEnabled(false);
+    }
+}
+
+// Lays the scenes' randomly scattered scenery out again from the seed, as the spawners placed it
+// at their start: processes whose scenes started after different numbers of random draws then
+// draw the same scenery. Main thread, inside a step.
+inline void ScatterSceneryFromSeed(uint32_t seed)
+{
+    ZizavEngine::Random::InitState(static_cast<std::int32_t>(seed));
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<NuboBehaviour>(), behaviours);
+    for (Object* object : behaviours)
+    {
+        auto* spawner = plat::do2rur::As<Cobblecart::RandomSpawner>(static_cast<NuboBehaviour*>(object)->GetInstance());
+        if (spawner == nullptr || spawner->spawned == nullptr)
+            continue;
+        const ZizavEngine::Vector3 at = spawner->get_transform()->get_position();
+        for (std::int32_t i = 0; i < spawner->spawned->Count(); ++i)
+        {
+            const float x = ZizavEngine::Random::Range(-spawner->halfWidth, spawner->halfWidth);
+            const float y = ZizavEngine::Random::Range(-spawner->halfHeight, spawner->halfHeight);
+            const float z = ZizavEngine::Random::Range(0.0f, spawner->depth);
+            (*spawner->spawned)[i]->set_position(ZizavEngine::Vector3 {at.x + x, at.y + y, at.z + z});
+        }
     }
 }
 

@@ -17,6 +17,9 @@ public:
     // The hidden trigger, on the device only: it is pressed where nothing is drawn.
     static void SpawnHiddenTrigger();
     DO2RUR_METHOD(SpawnHiddenTrigger)
+    // The menu scene's spawner puts the hidden trigger up as the menu starts.
+    void Start() { SpawnHiddenTrigger(); }
+    DO2RUR_METHOD(Start)
     DO2RUR_END
 };
 }
