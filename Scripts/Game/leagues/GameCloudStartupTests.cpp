@@ -9,6 +9,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Promo.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/Screen.h"
@@ -681,17 +682,22 @@ TEST_F(GameCloudStartup, TheGamesAnalyticsPassesComeEveryTenSecondsInTheFirstMin
         return true;
     };
     const auto log = [](const std::string& name) { GameServices::get_Analytics()->Log(System::String::New(name.c_str())); };
+    // The dispatcher's thread is back in its wait, the time of its next pass fixed: the gatherer
+    // has an upload before the thread has ended its pass, and frames stepped in between would
+    // move that time on. It is the only wait on the clock in the player.
+    const auto waiting = [&] { return standingUntil([] { return plat::ClockMovedListenerCount() == 1; }, 20.0); };
     // Every event pushed so far has reached the gatherer and no pass is under way; the next push
     // is not a thirtieth (a filler event takes that one).
     const auto settled = [&] {
         size_t count = backend.AnalyticsEvents().size();
+        EXPECT_TRUE(waiting()) << "the dispatcher did not go back to its wait";
         standingUntil([] { return false; }, 0.3);
         EXPECT_EQ(count, backend.AnalyticsEvents().size()) << "events arrived with the clock standing";
         if (count % 30 == 29)
         {
             log("filler");
             EXPECT_TRUE(standingUntil([&] { return backend.AnalyticsEvents().size() == count + 1; }, 20.0));
-            standingUntil([] { return false; }, 0.3);
+            EXPECT_TRUE(waiting()) << "the dispatcher did not go back to its wait";
             ++count;
         }
         return count;
@@ -712,6 +718,7 @@ TEST_F(GameCloudStartup, TheGamesAnalyticsPassesComeEveryTenSecondsInTheFirstMin
     };
     // One event whose pass is due `interval` seconds from the clock's time now.
     const auto sentAfter = [&](const std::string& name, double interval) {
+        ASSERT_TRUE(waiting()) << "the dispatcher did not go back to its wait";
         const double now = harness->Clock().Now();
         const size_t before = uploads();
         log(mine.emplace_back(name));
