@@ -116,12 +116,18 @@ TEST_F(GfxDeviceParityRecording, RecordsTheMainMenuAndALevel)
         ASSERT_NE(nullptr, dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice()));
     ASSERT_EQ(std::strcmp(device, "metal-client") == 0, GetGfxThreadingMode() == kGfxThreadingModeThreaded);
     ASSERT_TRUE(FramesUntilActive(Manifest::Menus::kMainMenuScene));
+    // Scenery moves by each frame's time, which differs between the processes: held still, every
+    // device's process sorts the same draws.
+    ASSERT_TRUE(s_Harness->Step([] { HoldScenesStill(); }));
     std::vector<std::string> lines = {"main menu"};
     for (const std::string& line : RecordFrames(3))
         lines.push_back(line);
     ASSERT_TRUE(LoadLevel());
     // The level scatters some of its scenery at random: every device's process lays it out from one seed.
-    ASSERT_TRUE(s_Harness->Step([] { ScatterSceneryFromSeed(20270101u); }));
+    ASSERT_TRUE(s_Harness->Step([] {
+        ScatterSceneryFromSeed(20270101u);
+        HoldScenesStill();
+    }));
     lines.push_back("level");
     for (const std::string& line : RecordFrames(3))
         lines.push_back(line);
