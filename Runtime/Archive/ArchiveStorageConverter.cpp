@@ -323,7 +323,8 @@ uint64_t ArchiveStorageConverter::GetExpectedOutputSize() const
 
 float ArchiveStorageConverter::GetProgress() const
 {
-    return m_TotalToConvert == 0 ? 0.0f : float(double(m_ConvertedPosition) / double(m_TotalToConvert));
+    const uint64_t total = m_TotalToConvert.load(std::memory_order_relaxed);
+    return total == 0 ? 0.0f : float(double(m_ConvertedPosition.load(std::memory_order_relaxed)) / double(total));
 }
 
 void ArchiveStorageConverter::SetThreadPriority(int priority)

@@ -73,8 +73,9 @@ private:
     bool m_LeadingBytesKnown;
     uint64_t m_ArchiveSize;
     std::atomic<uint64_t> m_BytesReceived;
-    uint64_t m_ConvertedPosition;
-    uint64_t m_TotalToConvert;
+    // Written by the converting thread, read for the progress by the thread that feeds the data.
+    std::atomic<uint64_t> m_ConvertedPosition;
+    std::atomic<uint64_t> m_TotalToConvert;
     bool m_HeaderParsed;
     bool m_DirectoryReported;
 

@@ -104,8 +104,10 @@ int AsyncReadManager::ReadUnderCacheLock(AsyncReadCommand& command)
 void AsyncReadManager::Complete(AsyncReadCommand& command, int status)
 {
     Mutex::AutoLock lock(m_QueueMutex);
+    // Read before the status: a requester that polls may free the command once it sees it done.
+    const bool waiting = command.waiting;
     command.status.store(status);
-    if (command.waiting)
+    if (waiting)
         command.semaphore.Signal();
 }
 

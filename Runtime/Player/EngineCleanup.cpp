@@ -19,6 +19,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Transform/Transform.h"
@@ -139,7 +140,12 @@ void CleanupAllObjects()
     DestroySceneRoots(false);
     TearDownUnmanagedBehaviours();
     // No other thread creates an object while the last ones go. The lock is recursive, so the
-    // deletions below take it again on this thread.
+    // deletions below take it again on this thread. A deletion drops its object's file identity
+    // under the loader's stream lock, which loading takes before the creation lock: taken here in
+    // that order too.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent != nullptr)
+        persistent->LockStreams();
     LockObjectCreation();
     ReleaseModuleObjects();
     DestroyLiveObjects([](const Object& object) { return object.Is<GameManager>() || IsNotSceneOwned(object); });
@@ -149,6 +155,8 @@ void CleanupAllObjects()
     GameManager* settings = GetGlobalManager(kPlayerSettingsSlot);
     DestroyLiveObjects([settings](const Object& object) { return &object == settings; });
     UnlockObjectCreation();
+    if (persistent != nullptr)
+        persistent->UnlockStreams();
     callbacks.afterDestroyAllObjects.Invoke();
 }
 

@@ -68,19 +68,13 @@ void PlatformThread::Create(Thread* thread, unsigned stackSize)
     if (stackSize != 0)
         pthread_attr_setstacksize(&attr, stackSize);
     else
-        GetSetQosClass()(&attr, QosClassForPriority(thread->m_Priority), 0);
+        GetSetQosClass()(&attr, QosClassForPriority(__atomic_load_n(&thread->m_Priority, __ATOMIC_SEQ_CST)), 0);
     pthread_t created;
     bool started = plat::CreateThread(&created, &attr, &Thread::RunThreadWrapper, thread) == 0;
     pthread_attr_destroy(&attr);
     if (!started)
         return;
     RecordHandle(created);
-    int policy = 0;
-    sched_param param {};
-    if (pthread_getschedparam(created, &policy, &param) == 0)
-        m_DefaultPriority = param.sched_priority;
-    if (thread->m_Priority != Thread::kDefaultPriority)
-        UpdatePriority(thread);
 }
 
 void PlatformThread::Join(const Thread* thread)
@@ -117,12 +111,14 @@ void PlatformThread::UpdatePriority(const Thread* thread) const
 {
     if (!HasHandle())
         return;
+    // Stored by the thread itself as it starts (see Thread::RunThreadWrapper).
+    const int creation = __atomic_load_n(&m_DefaultPriority, __ATOMIC_SEQ_CST);
     pthread_t handle = m_Thread.load();
     int policy = 0;
     sched_param param {};
     if (pthread_getschedparam(handle, &policy, &param) != 0)
         return;
-    int target = TargetPriority(thread->m_Priority, m_DefaultPriority, sched_get_priority_min(policy),
+    int target = TargetPriority(__atomic_load_n(&thread->m_Priority, __ATOMIC_SEQ_CST), creation, sched_get_priority_min(policy),
         sched_get_priority_max(policy));
     if (target != param.sched_priority)
     {

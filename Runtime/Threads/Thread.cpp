@@ -4,8 +4,16 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <sched.h>
 #include <time.h>
+
+namespace
+{
+// The thread's creation priority before the thread has recorded it.
+constexpr int kCreationPriorityUnknown = INT_MIN;
+}
 
 Thread::~Thread()
 {
@@ -23,6 +31,7 @@ void Thread::Run(ThreadRoutine routine, void* userData, uint32_t stackSize, int 
     m_UserData = userData;
     m_Thread.m_ProcessorMask = affinityMask;
     m_Running.store(true, std::memory_order_seq_cst);
+    __atomic_store_n(&m_Thread.m_DefaultPriority, kCreationPriorityUnknown, __ATOMIC_SEQ_CST);
     m_Thread.Create(this, stackSize);
     if (!m_Thread.HasHandle())
         m_Running.store(false, std::memory_order_seq_cst);
@@ -32,6 +41,15 @@ void* Thread::RunThreadWrapper(void* data)
 {
     Thread* thread = static_cast<Thread*>(data);
     thread->m_Thread.RecordHandle(pthread_self());
+    // The thread records its creation priority and applies its priority index itself, before
+    // its entry runs (which may set its own priority at once) and whatever its creator does.
+    int policy = 0;
+    sched_param param {};
+    const int creation = pthread_getschedparam(pthread_self(), &policy, &param) == 0 ? param.sched_priority : 0;
+    __atomic_store_n(&thread->m_Thread.m_DefaultPriority, creation, __ATOMIC_SEQ_CST);
+    // A priority set by another thread before the store above was not applied there.
+    if (__atomic_load_n(&thread->m_Priority, __ATOMIC_SEQ_CST) != kDefaultPriority)
+        thread->m_Thread.UpdatePriority(thread);
     GetMemoryManager().AttachThread(thread->m_TempAllocatorSize);
     if (thread->m_Name != nullptr)
     {
@@ -61,10 +79,10 @@ void Thread::WaitForExit(bool signalQuit)
 
 void Thread::SetPriority(int priority)
 {
-    if (m_Priority == priority)
+    if (__atomic_exchange_n(&m_Priority, priority, __ATOMIC_SEQ_CST) == priority)
         return;
-    m_Priority = priority;
-    if (IsRunning())
+    // Until the thread has recorded its creation priority, it applies this one itself.
+    if (IsRunning() && __atomic_load_n(&m_Thread.m_DefaultPriority, __ATOMIC_SEQ_CST) != kCreationPriorityUnknown)
         m_Thread.UpdatePriority(this);
 }
 

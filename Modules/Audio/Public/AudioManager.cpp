@@ -331,7 +331,7 @@ bool AudioManager::InitializeAudio(bool useDevice)
     effectClock.sampleRate = static_cast<uint32_t>(rate);
     effectClock.blockLength = blockLength;
     effectClock.sampleCounter = GetDSPClock();
-    effectClock.dspClock = effectClock.sampleCounter;
+    effectClock.dspClock = effectClock.sampleCounter.load();
     if (AudioEffectRecord* master = ConvertEffectDefinition(&MasterEffectDefinition()))
     {
         m_MasterDSP = CreateEffectInstance(master, m_FMODSystem, nullptr, nullptr, this, nullptr);

@@ -6,6 +6,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,14 +38,15 @@ enum : uint32_t
 // What a plug-in callback answers the kit for any non-zero result of its own.
 constexpr plat::audiokit::Result kAudioEffectPluginFailed = plat::audiokit::kErrUnsupported;
 
-// The process-wide clock the master unit advances and every plug-in state points to.
+// The process-wide clock the master unit advances and every plug-in state points to. The main
+// thread sets it each frame while the mixer thread reads it and advances the counter.
 struct AudioEffectClock
 {
-    uint64_t sampleCounter = 0;
-    uint32_t sampleRate = 0;
-    uint32_t blockLength = 0;
-    uint64_t dspClock = 0;
-    uint32_t stateBits = 0;
+    std::atomic<uint64_t> sampleCounter {0};
+    std::atomic<uint32_t> sampleRate {0};
+    std::atomic<uint32_t> blockLength {0};
+    std::atomic<uint64_t> dspClock {0};
+    std::atomic<uint32_t> stateBits {0};
 };
 AudioEffectClock& GetAudioEffectClock();
 

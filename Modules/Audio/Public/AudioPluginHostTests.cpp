@@ -464,7 +464,7 @@ TEST_F(AudioPluginHostTests, TheMasterUnitCountsTheMixedFrames)
     ASSERT_NE(nullptr, manager->GetMasterDSP());
     const uint64_t before = GetAudioEffectClock().sampleCounter;
     Mix(4800);
-    EXPECT_EQ(before + 4800, GetAudioEffectClock().sampleCounter);
+    EXPECT_EQ(before + 4800, GetAudioEffectClock().sampleCounter.load());
 }
 
 class AudioPluginHostDisabledTests : public AudioPluginHostTests

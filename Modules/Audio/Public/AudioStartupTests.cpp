@@ -221,7 +221,7 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         const uint64_t countedBefore = GetAudioEffectClock().sampleCounter;
 
         const std::vector<float> out = MixOnMainThread(harness, 24000);
-        EXPECT_EQ(countedBefore + 24000, GetAudioEffectClock().sampleCounter);
+        EXPECT_EQ(countedBefore + 24000, GetAudioEffectClock().sampleCounter.load());
         const plat::audiokit::BlockMeasure left = plat::audiokit::MeasureBlock(out, 0, manager->GetOutputSampleRate());
         const plat::audiokit::BlockMeasure right = plat::audiokit::MeasureBlock(out, 1, manager->GetOutputSampleRate());
         EXPECT_NEAR(Manifest::Sounds::kToneFrequency * Manifest::Garage::kSpeakerPitch, left.frequency, 4.0);
