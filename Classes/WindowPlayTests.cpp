@@ -117,41 +117,73 @@ bool IsWheel(Rgb c)
     return std::max({c.r, c.g, c.b}) < 110 || IsWheelRim(c);
 }
 
-// The goal's white posts, the only white below the clouds.
+// The goal's white posts: white that runs down a column further than a cloud is tall.
 bool IsGoalPost(Rgb c)
 {
     return c.r > 240 && c.g > 240 && c.b > 240;
 }
 
-// The centres of the red rims left and right of the middle of all red pixels, x first; the
-// tray along the bottom of the window, which shows a wheel too, is left out.
+bool IsGoalPostAt(const plat::CapturedFrame& frame, Point p)
+{
+    for (int dy = 0; dy <= 40; dy += 10)
+        if (p.y + dy >= static_cast<int>(frame.height) || !IsGoalPost(At(frame, Point {p.x, p.y + dy})))
+            return false;
+    return true;
+}
+
+// The centres of the two lowest patches of rim red, x first (the rider on the machine's core is
+// red too); the tray along the bottom of the window, which shows a wheel too, is left out.
 std::vector<Point> Wheels(const plat::CapturedFrame& frame)
 {
-    std::vector<Point> red;
-    for (uint32_t y = 0; y < frame.height * 4 / 5; ++y)
-        for (uint32_t x = 0; x < frame.width; ++x)
-            if (IsWheelRim(At(frame, Point {static_cast<int>(x), static_cast<int>(y)})))
-                red.push_back(Point {static_cast<int>(x), static_cast<int>(y)});
-    if (red.empty())
-        return {};
-    long sum = 0;
-    for (const Point& p : red)
-        sum += p.x;
-    const long middle = sum / static_cast<long>(red.size());
-    std::vector<Point> centres;
-    for (bool left : {true, false})
+    const uint32_t width = frame.width, height = frame.height * 4 / 5;
+    std::vector<uint8_t> seen(static_cast<size_t>(width) * height, 0);
+    struct Patch
     {
         long sx = 0, sy = 0, n = 0;
-        for (const Point& p : red)
-            if ((p.x < middle) == left)
+    };
+    std::vector<Patch> patches;
+    std::vector<Point> stack;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            if (seen[y * width + x] || !IsWheelRim(At(frame, Point {static_cast<int>(x), static_cast<int>(y)})))
+                continue;
+            Patch patch;
+            seen[y * width + x] = 1;
+            stack.push_back(Point {static_cast<int>(x), static_cast<int>(y)});
+            while (!stack.empty())
             {
-                sx += p.x;
-                sy += p.y;
-                ++n;
+                const Point p = stack.back();
+                stack.pop_back();
+                patch.sx += p.x;
+                patch.sy += p.y;
+                ++patch.n;
+                // Eight neighbours and a pixel's gap: a rim broken by the tyre's tread is one patch.
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                    {
+                        const int qx = p.x + dx, qy = p.y + dy;
+                        if (qx < 0 || qy < 0 || qx >= static_cast<int>(width) || qy >= static_cast<int>(height) || seen[qy * width + qx])
+                            continue;
+                        if (!IsWheelRim(At(frame, Point {qx, qy})))
+                            continue;
+                        seen[qy * width + qx] = 1;
+                        stack.push_back(Point {qx, qy});
+                    }
             }
-        if (n > 0)
-            centres.push_back(Point {static_cast<int>(sx / n), static_cast<int>(sy / n)});
-    }
+            patches.push_back(patch);
+        }
+    // Specks of red are no rims; of the patches left the wheels are the two lowest on the screen
+    // (the rider sits on top of the machine).
+    long largest = 0;
+    for (const Patch& patch : patches)
+        largest = std::max(largest, patch.n);
+    std::erase_if(patches, [&](const Patch& patch) { return patch.n * 5 < largest; });
+    std::sort(patches.begin(), patches.end(), [](const Patch& a, const Patch& b) { return a.sy * b.n > b.sy * a.n; });
+    std::vector<Point> centres;
+    for (size_t i = 0; i < patches.size() && i < 2; ++i)
+        centres.push_back(Point {static_cast<int>(patches[i].sx / patches[i].n), static_cast<int>(patches[i].sy / patches[i].n)});
+    std::sort(centres.begin(), centres.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
     return centres;
 }
 
@@ -159,7 +191,7 @@ std::vector<Point> Wheels(const plat::CapturedFrame& frame)
 int GoalEdge(const plat::CapturedFrame& frame, int row)
 {
     for (uint32_t x = 0; x < frame.width; ++x)
-        if (IsGoalPost(At(frame, Point {static_cast<int>(x), row})))
+        if (IsGoalPostAt(frame, Point {static_cast<int>(x), row}))
             return static_cast<int>(x);
     return -1;
 }
@@ -170,7 +202,7 @@ int GoalWidth(const plat::CapturedFrame& frame, int row)
     const int first = GoalEdge(frame, row);
     int last = first;
     for (int x = first; x >= 0 && x < static_cast<int>(frame.width); ++x)
-        if (IsGoalPost(At(frame, Point {x, row})))
+        if (IsGoalPostAt(frame, Point {x, row}))
             last = x;
     return first < 0 ? 0 : last - first;
 }
