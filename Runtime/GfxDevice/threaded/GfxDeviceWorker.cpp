@@ -278,26 +278,14 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_SetRenderSurfaceName:
     {
-        struct
-        {
-            ClientRenderSurface* argument;
-            uint32_t length;
-        } header;
-        header = Read<decltype(header)>(stream);
-        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
-        device.SetRenderSurfaceName(RealSurface(header.argument), name);
+        const auto [argument, name] = ReadNamed<ClientRenderSurface*>(stream);
+        device.SetRenderSurfaceName(RealSurface(argument), name);
         break;
     }
     case kGfxCmd_SetObjectName:
     {
-        struct
-        {
-            uint32_t argument;
-            uint32_t length;
-        } header;
-        header = Read<decltype(header)>(stream);
-        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
-        device.SetObjectName(int(header.argument), name);
+        const auto [argument, name] = ReadNamed<uint32_t>(stream);
+        device.SetObjectName(int(argument), name);
         break;
     }
     case kGfxCmd_UpdateBufferRange:
@@ -446,14 +434,8 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         break;
     case kGfxCmd_SetTextureName:
     {
-        struct
-        {
-            uint32_t argument;
-            uint32_t length;
-        } header;
-        header = Read<decltype(header)>(stream);
-        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
-        device.SetTextureName(TextureID(header.argument), name);
+        const auto [argument, name] = ReadNamed<uint32_t>(stream);
+        device.SetTextureName(TextureID(argument), name);
         break;
     }
     case kGfxCmd_IssuePluginEventCallback:
@@ -628,26 +610,14 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_SetBufferName:
     {
-        struct
-        {
-            ThreadedBuffer* argument;
-            uint32_t length;
-        } header;
-        header = Read<decltype(header)>(stream);
-        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
-        device.SetBufferName(RealBuffer(header.argument), name);
+        const auto [argument, name] = ReadNamed<ThreadedBuffer*>(stream);
+        device.SetBufferName(RealBuffer(argument), name);
         break;
     }
     case kGfxCmd_SetGpuProgramName:
     {
-        struct
-        {
-            GpuProgram* argument;
-            uint32_t length;
-        } header;
-        header = Read<decltype(header)>(stream);
-        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
-        device.SetGpuProgramName(header.argument, name);
+        const auto [argument, name] = ReadNamed<GpuProgram*>(stream);
+        device.SetGpuProgramName(argument, name);
         break;
     }
     case kGfxCmd_DrawBuffers:

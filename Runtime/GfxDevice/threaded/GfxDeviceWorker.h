@@ -79,6 +79,18 @@ private:
         return stream.ReadValueType<T>();
     }
 
+    // A naming command: its object, then the name's bytes padded to whole words.
+    template<class T>
+    static std::pair<T, const char*> ReadNamed(ThreadedStreamBuffer& stream)
+    {
+        struct
+        {
+            T argument;
+            uint32_t length;
+        } header = stream.ReadValueType<decltype(header)>();
+        return {header.argument, static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)))};
+    }
+
     GfxDevice* m_RealDevice = nullptr;
     Thread* m_Thread = nullptr;
     ThreadedStreamBuffer* m_MainStream = nullptr;
