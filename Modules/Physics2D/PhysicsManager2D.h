@@ -90,7 +90,8 @@ struct ContactPair2D
 
 // The pair records, open addressing keyed by the ordered pair: a slot holds the pair's hash with
 // its two low bits cleared, so it never equals the empty or the erased mark. Erasing leaves the
-// erased mark, so a walk over the slots survives it; only adding moves records.
+// erased mark, so a walk over the slots survives it; only adding moves records. Records and
+// erased marks fill at most two thirds of the slots.
 class ContactPairMap2D
 {
 public:

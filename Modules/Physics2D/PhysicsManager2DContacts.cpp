@@ -79,7 +79,9 @@ ContactPair2D* ContactPairMap2D::Find(const ColliderPair2D& key)
         return nullptr;
     const uint32_t hash = HashColliderPair2D(key) & ~3u;
     const size_t mask = m_Slots.size() - 1;
-    for (size_t i = (hash >> 2) & mask;; i = (i + 1) & mask)
+    // Each probe moves one slot further than the last: clusters stay short.
+    size_t i = (hash >> 2) & mask;
+    for (size_t step = 1;; i = (i + step++) & mask)
     {
         Slot& slot = m_Slots[i];
         if (slot.hash == kEmptySlot)
@@ -93,16 +95,16 @@ std::pair<ContactPair2D*, bool> ContactPairMap2D::TryEmplace(const ColliderPair2
 {
     if (ContactPair2D* found = Find(key))
         return {found, false};
-    // At most three quarters of the slots hold a record or an erased mark; erased marks go at a
-    // rebuild, which doubles the slots only when records fill half of them.
-    if ((m_Used + 1) * 4 > m_Slots.size() * 3)
-        Rebuild(m_Slots.empty() ? 64 : (m_Count + 1) * 2 > m_Slots.size() ? m_Slots.size() * 2
-                                                                          : m_Slots.size());
+    // Records and erased marks fill at most two thirds of the slots; a rebuild drops the erased
+    // marks, and doubles the slots unless fewer than a third of them hold records.
+    if ((m_Used + 1) * 3 > m_Slots.size() * 2)
+        Rebuild(m_Slots.empty() ? 64 : m_Count * 3 < m_Slots.size() ? m_Slots.size() : m_Slots.size() * 2);
     const uint32_t hash = HashColliderPair2D(key) & ~3u;
     const size_t mask = m_Slots.size() - 1;
     size_t i = (hash >> 2) & mask;
+    size_t step = 1;
     while (m_Slots[i].hash < kErasedSlot)
-        i = (i + 1) & mask;
+        i = (i + step++) & mask;
     Slot& slot = m_Slots[i];
     if (slot.hash == kEmptySlot)
         ++m_Used;
@@ -138,8 +140,9 @@ void ContactPairMap2D::Rebuild(size_t slotCount)
         if (slot.hash < kErasedSlot)
         {
             size_t i = (slot.hash >> 2) & mask;
+            size_t step = 1;
             while (m_Slots[i].hash != kEmptySlot)
-                i = (i + 1) & mask;
+                i = (i + step++) & mask;
             m_Slots[i].hash = slot.hash;
             m_Slots[i].key = slot.key;
             m_Slots[i].value = std::move(slot.value);

@@ -617,3 +617,51 @@ TEST_F(ContactMessages2DTests, PairsThatComeAndGoInLargeNumbersKeepTheirRecordsA
     }
 }
 }
+
+namespace
+{
+TEST_F(ContactMessages2DTests, ThePairTableFillsTwoThirdsOfItsSlotsAndDropsErasedMarksInPlace)
+{
+    // Pairs of one collider with each of 64 others, in a table of its own.
+    BoxCollider2D& hub = Box("Hub", Vector3f(0, 0, 0), Vector2f(1, 1));
+    std::vector<ColliderPair2D> keys;
+    for (int i = 0; i < 64; ++i)
+        keys.push_back(MakeColliderPair2D(&hub, &Box("Spoke", Vector3f(i * 3.0f + 3, 0, 0), Vector2f(1, 1))));
+    ContactPairMap2D table;
+    const auto add = [&](int i) {
+        ContactPair2D& pair = *table.TryEmplace(keys[i]).first;
+        pair.touchCount = i;
+        pair.firstCollider = keys[i].first;
+    };
+    for (int i = 0; i < 42; ++i)
+        add(i);
+    EXPECT_EQ(64u, table.SlotCount()); // 42 records: two thirds of 64
+    add(42);
+    EXPECT_EQ(128u, table.SlotCount());
+    for (int i = 0; i < 43; ++i)
+    {
+        ASSERT_NE(nullptr, table.Find(keys[i])) << i;
+        EXPECT_EQ(i, table.Find(keys[i])->touchCount) << i;
+        EXPECT_FALSE(table.TryEmplace(keys[i]).second) << i;
+    }
+    EXPECT_EQ(nullptr, table.Find(keys[43]));
+
+    // Erasing leaves marks the walk skips; the rebuild they cause keeps the size while fewer
+    // than a third of the slots hold records. The records added here are erased at once.
+    for (size_t slot = 0; slot < table.SlotCount(); ++slot)
+        if (table.IsFull(slot) && table.ValueAt(slot).touchCount >= 10)
+            table.EraseAt(slot);
+    EXPECT_EQ(10u, table.Size());
+    for (int round = 0; round < 4; ++round)
+        for (int i = 10; i < 64; ++i)
+        {
+            EXPECT_TRUE(table.TryEmplace(keys[i]).second);
+            for (size_t slot = 0; slot < table.SlotCount(); ++slot)
+                if (table.IsFull(slot) && table.ValueAt(slot).firstCollider == nullptr)
+                    table.EraseAt(slot);
+        }
+    EXPECT_EQ(128u, table.SlotCount());
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(i < 10, table.Find(keys[i]) != nullptr) << i;
+}
+}
