@@ -98,7 +98,8 @@ std::pair<ContactPair2D*, bool> ContactPairMap2D::TryEmplace(const ColliderPair2
     // Records and erased marks fill at most two thirds of the slots; a rebuild drops the erased
     // marks, and doubles the slots unless fewer than a third of them hold records.
     if ((m_Used + 1) * 3 > m_Slots.size() * 2)
-        Rebuild(m_Slots.empty() ? 64 : m_Count * 3 < m_Slots.size() ? m_Slots.size() : m_Slots.size() * 2);
+        Rebuild(m_Slots.empty() ? 64 : m_Count * 3 < m_Slots.size() ? m_Slots.size()
+                                                                    : m_Slots.size() * 2);
     const uint32_t hash = HashColliderPair2D(key) & ~3u;
     const size_t mask = m_Slots.size() - 1;
     size_t i = (hash >> 2) & mask;
