@@ -1,4 +1,6 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/GameCode/DestroyObject.h"
 
 #include <box2d/b2_body.h>
@@ -207,6 +209,42 @@ TEST_F(Collider2DTests, PolygonsAreCutIntoConvexPiecesAndBadPathsAreDropped)
     setPaths({circle});
     EXPECT_FALSE(polygon.GetFixtures().empty());
     EXPECT_TRUE(polygon.OverlapPoint(Vector2f(0, 0)));
+}
+
+TEST_F(Collider2DTests, AnAutoTiledPolygonTakesTheSpritesTiledOutlineUnitedBackInUnits)
+{
+    GameObject& object = MakeObject("Tiled");
+    PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(object);
+    const Vector2f square[4] = {Vector2f(1.2f, 1.2f), Vector2f(1.8f, 1.2f), Vector2f(1.8f, 1.8f), Vector2f(1.2f, 1.8f)};
+    polygon.GetPointsForEdit().SetPathCount(1);
+    polygon.GetPointsForEdit().SetPath(0, square, 4);
+    polygon.SetAutoTiling(true);
+    // A 3 x 3 sprite with borders of 1 drawn tiled at 4.5 x 3: its centre repeats two and a half
+    // times, so the square inside it becomes three pieces, the last cut at x = 3.5.
+    SpriteTilingProperty tiling;
+    tiling.border = Vector4f(1, 1, 1, 1);
+    tiling.pivot = Vector2f(0, 0);
+    tiling.spriteSize = Vector2f(3, 3);
+    tiling.drawSize = Vector2f(4.5f, 3);
+    tiling.drawMode = kSpriteDrawModeTiled;
+    tiling.adaptiveThreshold = 0.5f;
+    polygon.OnSpriteTilingPropertyChange(&tiling);
+    ASSERT_EQ(3u, polygon.GetFixtures().size());
+    float area = 0.0f;
+    for (const b2Fixture* fixture : polygon.GetFixtures())
+    {
+        b2MassData mass;
+        fixture->GetShape()->ComputeMass(&mass, 1.0f);
+        area += mass.mass;
+    }
+    EXPECT_NEAR(0.36f + 0.36f + 0.18f, area, 1e-4f);
+    for (const auto& [x, inside] : {std::pair {1.5f, true}, {2.5f, true}, {3.4f, true}, {2.0f, false}, {3.6f, false}})
+        EXPECT_EQ(inside, polygon.OverlapPoint(Vector2f(x, 1.5f))) << x;
+
+    // Without tiling the collider is its own square again.
+    polygon.OnSpriteTilingPropertyChange(nullptr);
+    ASSERT_EQ(1u, polygon.GetFixtures().size());
+    EXPECT_FALSE(polygon.OverlapPoint(Vector2f(2.5f, 1.5f)));
 }
 
 TEST_F(Collider2DTests, ThePolygonsSmartResetIsAPentagonOfRadiusOne)

@@ -38,6 +38,35 @@ void CleanPaths(const ClipperLib::Paths& input, ClipperLib::Paths& output)
     clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     ClipperLib::CleanPolygons(united, output, 1.415);
 }
+
+// Each point moved by the offset, mapped by the matrix and truncated at 1e7 units per unit.
+void ToClipperPaths(const Polygon2D& paths, ClipperLib::Paths& output, const Matrix4x4f& m, const Vector2f& offset)
+{
+    output.clear();
+    for (size_t p = 0; p < paths.GetPathCount(); ++p)
+    {
+        ClipperLib::Path path;
+        for (const Vector2f& point : paths.GetPath(p))
+        {
+            const Vector3f q = m.MultiplyPoint3(Vector3f(point.x + offset.x, point.y + offset.y, 0.0f));
+            path.push_back(ClipperLib::IntPoint(static_cast<ClipperLib::cInt>(1e7 * q.x), static_cast<ClipperLib::cInt>(1e7 * q.y)));
+        }
+        output.push_back(std::move(path));
+    }
+}
+
+void FromClipperPaths(const ClipperLib::Paths& paths, double factor, Polygon2D& output)
+{
+    output.SetPathCount(static_cast<unsigned>(paths.size()));
+    std::vector<Vector2f> points;
+    for (size_t p = 0; p < paths.size(); ++p)
+    {
+        points.clear();
+        for (const ClipperLib::IntPoint& point : paths[p])
+            points.push_back(Vector2f(static_cast<float>(factor * static_cast<double>(point.X)), static_cast<float>(factor * static_cast<double>(point.Y))));
+        output.SetPath(static_cast<int>(p), points.data(), points.size());
+    }
+}
 }
 
 int TransformPath(const Vector2f* points, int count, const Matrix4x4f& m, const Vector2f& offset, float weldSquared, std::vector<Vector2f>& out)
@@ -134,13 +163,7 @@ bool PolygonCollider2D::CreateShapes(std::vector<b2Shape*>& shapes, const Matrix
     ScheduleTiledPolygonShapeJob(fence, m_SpriteTilingProperty, kTolerance, 3, m_Points, tiled);
     SyncFence(fence);
     ClipperLib::Paths integer;
-    for (size_t p = 0; p < tiled.GetPathCount(); ++p)
-    {
-        ClipperLib::Path path;
-        for (const Vector2f& point : tiled.GetPath(p))
-            path.push_back(ClipperLib::IntPoint(static_cast<ClipperLib::cInt>(1e7 * point.x), static_cast<ClipperLib::cInt>(1e7 * point.y)));
-        integer.push_back(std::move(path));
-    }
+    ToClipperPaths(tiled, integer, Matrix4x4f::identity, Vector2f(0.0f, 0.0f));
     ClipperLib::Paths cleaned;
     CleanPaths(integer, cleaned);
     if (cleaned.empty())
@@ -149,14 +172,7 @@ bool PolygonCollider2D::CreateShapes(std::vector<b2Shape*>& shapes, const Matrix
         return false;
     }
     Polygon2D paths(kMemTempAlloc);
-    paths.SetPathCount(static_cast<unsigned>(cleaned.size()));
-    for (size_t p = 0; p < cleaned.size(); ++p)
-    {
-        std::vector<Vector2f> points;
-        for (const ClipperLib::IntPoint& point : cleaned[p])
-            points.push_back(Vector2f(static_cast<float>(1e-7 * static_cast<double>(point.X)), static_cast<float>(1e-7 * static_cast<double>(point.Y))));
-        paths.SetPath(static_cast<int>(p), points.data(), points.size());
-    }
+    FromClipperPaths(cleaned, 1e-7, paths);
     return DecomposePaths(shapes, paths, m, m_Offset);
 }
 
