@@ -128,3 +128,12 @@ if(NOT status EQUAL 0 OR NOT out MATCHES "Initializing Metal device caps: Apple 
    OR NOT err MATCHES "cobblecart: exit 0 after 20 screen refreshes")
   message(FATAL_ERROR "cobblecart --metal exited with '${status}'\nstdout:\n${out}\nstderr:\n${err}")
 endif()
+
+# From the boot to the main menu no script raises an exception (the engine logs each one with
+# its type's name, "...Exception: ..."), whichever object of the first scene wakes first.
+file(REMOVE_RECURSE ${WORK}/fresh-home)
+execute_process(COMMAND ${PLAYER} --frames 300 --deterministic --fast --home ${WORK}/fresh-home
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 180)
+if(NOT status EQUAL 0 OR out MATCHES "Exception: ")
+  message(FATAL_ERROR "a first start to the main menu should log no script exception; got '${status}'\nstdout:\n${out}\nstderr:\n${err}")
+endif()

@@ -24,6 +24,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -148,6 +149,7 @@ void NuboBehaviour::RegisterClass()
 void NuboBehaviour::InitializeClass()
 {
     GetMessageHandler().RegisterScriptHandler(TypeOf<NuboBehaviour>(), &HandleNuboMessage, &CanHandleNuboMessage);
+    AwakeQueue::SetExecutionOrderQuery(&GetExecutionOrder);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("NuboBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RegisterEventFieldRenames();
@@ -161,6 +163,7 @@ void NuboBehaviour::InitializeClass()
 
 void NuboBehaviour::CleanupClass()
 {
+    AwakeQueue::SetExecutionOrderQuery(nullptr);
     CleanupNuboBehaviourPropertyBinding();
     UnregisterMethodLookupCacheClearing();
     EmptyMethodLookupCache();

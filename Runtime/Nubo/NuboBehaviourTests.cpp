@@ -1,5 +1,6 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 
+#include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
@@ -460,5 +461,42 @@ TEST_F(NuboBehaviourTests, ScriptsAreFoundByClassAndByNameAndGiveTheirExecutionO
     EXPECT_EQ(GetExecutionOrder(behaviour.GetInstanceID()), 7);
     EXPECT_EQ(GetExecutionOrder(gameObject.GetInstanceID()), 0);
     EXPECT_TRUE(CompareExecutionOrder(gameObject.GetInstanceID(), behaviour.GetInstanceID()));
+}
+}
+
+namespace
+{
+TEST_F(NuboBehaviourTests, ClonedScriptsWakeByExecutionOrderThenByDescendingInstanceID)
+{
+    NuboScript& later = MakeScript("Recorder", 5);
+    NuboScript& earlier = MakeScript("Derived", -3);
+    GameObject& original = MakeObject("Cart");
+    for (int label = 1; label <= 4; ++label)
+    {
+        NuboBehaviour& behaviour = AddScript(original, label % 2 == 1 ? later : earlier);
+        plat::do2rur::As<nubotest::Recorder>(behaviour.GetInstance())->label = label;
+    }
+    TakeCalls();
+    Object* clone = CloneObject(original);
+    ASSERT_NE(clone, nullptr);
+    Lines awakes;
+    for (const std::string& call : TakeCalls())
+        if (call.find(".Awake") != std::string::npos)
+            awakes.push_back(call.substr(0, call.find('@')));
+    // The earlier script's two first, each pair by descending instance ID of the clone's copies.
+    std::vector<std::pair<int32_t, int32_t>> copies; // instance ID, label
+    GameObject& copy = *dynamic_cast<GameObject*>(clone);
+    for (int c = 0; c < copy.GetComponentCount(); ++c)
+        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&copy.GetComponentAtIndex(c)))
+            copies.push_back({behaviour->GetInstanceID(), plat::do2rur::As<nubotest::Recorder>(behaviour->GetInstance())->label});
+    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+        const bool aEarly = a.second % 2 == 0, bEarly = b.second % 2 == 0;
+        return aEarly != bEarly ? aEarly : a.first > b.first;
+    });
+    Lines expected;
+    for (const auto& [id, label] : copies)
+        expected.push_back(std::to_string(label) + ".Awake");
+    ASSERT_EQ(4u, expected.size());
+    EXPECT_EQ(expected, awakes);
 }
 }

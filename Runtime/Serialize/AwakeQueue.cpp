@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -306,6 +307,38 @@ void AwakeQueue::AwakeAllSorted()
         AwakeGroupSorted(group, 3);
 }
 
+namespace
+{
+AwakeQueue::ExecutionOrderQuery s_ExecutionOrderQuery = nullptr;
+}
+
+void AwakeQueue::SetExecutionOrderQuery(ExecutionOrderQuery query)
+{
+    s_ExecutionOrderQuery = query;
+}
+
+// Script components wake by their scripts' execution order, ascending, and within one order by
+// descending instance ID. Each order is asked once: the query looks the object up.
+void AwakeQueue::SortScriptGroup()
+{
+    dynamic_array<Item>& items = m_Groups[kScriptGroup];
+    struct Keyed
+    {
+        int32_t order;
+        Item item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (const Item& item : items)
+        keyed.push_back({s_ExecutionOrderQuery != nullptr ? s_ExecutionOrderQuery(item.instanceID) : 0, item});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.order != b.order ? a.order < b.order : a.item.instanceID > b.item.instanceID;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        items[i] = keyed[i].item;
+    m_Sorted[kScriptGroup] = false;
+}
+
 void AwakeQueue::AwakeAll(int mode, bool checkConsistency)
 {
     if (checkConsistency)
@@ -318,10 +351,8 @@ void AwakeQueue::AwakeAll(int mode, bool checkConsistency)
     for (int group = 0; group < kGroupCount; ++group)
     {
         dynamic_array<Item>& items = m_Groups[group];
-        // Script components wake by execution order (all 0 until scripts carry one), then by
-        // descending instance ID.
         if (group == kScriptGroup)
-            std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID > b.instanceID; });
+            SortScriptGroup();
         for (size_t i = 0; i < items.size(); ++i)
             if (Object* object = FindObjectOrLoad(items[i].instanceID))
                 object->OnLoaded(mode);

@@ -50,6 +50,10 @@ public:
     void AwakeAll(int mode, bool checkConsistency);
 
     int AwakeGroupOf(const RuntimeTypeInfo* type) const;
+    // The script layer's answer to "which execution order does this object's script have" (0
+    // for an object without a script); AwakeAll orders the script group by it.
+    using ExecutionOrderQuery = int32_t (*)(int32_t instanceID);
+    static void SetExecutionOrderQuery(ExecutionOrderQuery query);
     const dynamic_array<Item>& GetGroup(int group) const { return m_Groups[group]; }
     // Appends the instance IDs group by group.
     void AppendInstanceIDs(dynamic_array<int32_t>& ids) const;
@@ -59,6 +63,8 @@ private:
     static constexpr int kScriptGroup = 17;
     static constexpr int kOtherGroup = 7;
     static constexpr int kGameObjectGroup = 1;
+
+    void SortScriptGroup();
 
     int FindAwakeGroup(const RuntimeTypeInfo* type) const;
     bool RegisteredObjectsStillLive() const;

@@ -798,8 +798,6 @@ void MenuMakeBoot(MenuBuilder& b)
 {
     b.BeginScene(Menus::kBootScene);
     b.Camera();
-    // The build configuration and the settings store wake first, with the first scene.
-    b.Attach<Cobblecart::GameConfig>(b.Make(Manifest::Config::kObject, Vector3f(0, 0, 0), nullptr));
     b.Attach<Cobblecart::SaveSettings>(b.Make(Manifest::Settings::kObject, Vector3f(0, 0, 0), nullptr));
     b.Attach<Cobblecart::GameDataTable>(b.Make(Manifest::Config::kTablesObject, Vector3f(0, 0, 0), nullptr));
     GameObject& flow = MenuMakeFlow(b);
@@ -837,6 +835,9 @@ void MenuMakeBoot(MenuBuilder& b)
     // The store manager's prefab waits under the flow, which outlives the boot scene.
     MakeShopBootContent(shop, MakeStoreManagerContent(shop, flow));
     MakeCrashReporterBootContent(shop);
+    // A loaded scene's scripts wake last made first: the build configuration, made last, wakes
+    // before anything in the first scene asks it (the bootstrap's store manager does).
+    b.Attach<Cobblecart::GameConfig>(b.Make(Manifest::Config::kObject, Vector3f(0, 0, 0), nullptr));
 }
 
 template<class T>
