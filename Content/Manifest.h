@@ -159,6 +159,7 @@
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/TapCollect.h"
 #include "Content/Manifest/MenuAmbience.h"
+#include "Content/Manifest/PauseCog.h"
 #include "Content/Manifest/TerrainLevels.h"
 #include "Content/Manifest/Text.h"
 #include "Content/Manifest/UIElements.h"

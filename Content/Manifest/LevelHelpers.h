@@ -6,11 +6,21 @@ namespace Manifest
 namespace LevelHelpers
 {
 inline constexpr const char* kTickerSprite = "Tick";
-// The flash on the level's goal that lights up from black as the level starts and goes.
+// Where the level shows them, on its goal: a sleeping wren perched on the goal's top that opens
+// its eyes a moment ("Tick": awake, then asleep again) now and then, and the flash over it that
+// lights up from black as the level starts and goes.
+inline constexpr const char* kPerchedWren = "PerchedWren";
+inline constexpr const char* kPerchedWrenRest = "Rest";
+inline constexpr float kPerchedWrenAwakeSeconds = 0.35f;
+inline constexpr float kPerchedWrenAsleepSeconds = 0.1f;
+inline constexpr float kPerchedWrenScale = 0.35f;
+inline constexpr float kPerchedWrenMinInterval = 2.0f;
+inline constexpr float kPerchedWrenMaxInterval = 5.0f;
 inline constexpr const char* kStartFlash = "StartFlash";
 inline constexpr float kStartFlashSize = 1.2f;
 inline constexpr float kStartFlashColour[4] = {1.0f, 0.86f, 0.35f, 1.0f};
 // Above the goal's top, in world units.
+inline constexpr float kPerchedWrenRise = 0.3f;
 inline constexpr float kStartFlashRise = 0.9f;
 }
 } // namespace Manifest

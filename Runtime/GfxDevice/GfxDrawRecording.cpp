@@ -129,8 +129,13 @@ void NoteDraw(bool indexed, const VertexStreamSource* streams, int streamCount, 
     record.indexed = indexed;
     record.dynamicChunk = t_DynamicChunk > 0;
     record.streamCount = streamCount;
+    // A zero-stride stream (a device's default vertex stream, where its caps read one element for
+    // every vertex) is the same ask as that buffer read at its element's stride elsewhere.
     for (int s = 0; s < std::min(streamCount, 4); ++s)
-        record.strides[s] = streams != nullptr ? streams[s].stride : 0;
+    {
+        const VertexStreamSource* stream = streams != nullptr ? &streams[s] : nullptr;
+        record.strides[s] = stream == nullptr ? 0 : stream->stride != 0 || stream->buffer == nullptr ? stream->stride : stream->buffer->GetDesc().stride;
+    }
     record.viewport = viewport;
     for (int i = 0; i < rangeCount; ++i)
     {

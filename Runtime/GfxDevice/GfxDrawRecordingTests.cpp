@@ -59,3 +59,32 @@ TEST(GfxDrawRecording, EachRangeIsRecordedWithTheStateAskedForLastAndChunkOffset
         GfxDrawRecording::Describe(draws[3]));
     EXPECT_TRUE(GfxDrawRecording::Take().empty()) << "taken once";
 }
+
+// The default vertex stream: a device whose caps read zero-stride streams is given the buffer at
+// stride 0, another at its element's stride; both were asked for the same draw.
+TEST(GfxDrawRecording, AZeroStrideStreamIsRecordedAtItsBuffersElementStride)
+{
+    GfxBufferDesc desc;
+    desc.stride = 16;
+    GfxBuffer defaults(desc);
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    VertexStreamSource mesh;
+    mesh.stride = 32;
+    RecordingScope recording;
+    GfxDrawRecording::NoteProgram("Sprites/Default");
+    for (uint32_t stride : {0u, 16u})
+    {
+        const VertexStreamSource streams[2] = {mesh, VertexStreamSource {&defaults, stride}};
+        GfxDrawRecording::NoteDraw(true, streams, 2, &range, 1, RectInt {0, 0, 8, 8});
+    }
+    // A zero-stride stream without a buffer stays as it is.
+    const VertexStreamSource bare[1] = {VertexStreamSource {nullptr, 0}};
+    GfxDrawRecording::NoteDraw(true, bare, 1, &range, 1, RectInt {0, 0, 8, 8});
+    const std::vector<GfxDrawRecord> draws = GfxDrawRecording::Take();
+    ASSERT_EQ(3u, draws.size());
+    EXPECT_EQ(GfxDrawRecording::Describe(draws[0]), GfxDrawRecording::Describe(draws[1]));
+    EXPECT_NE(std::string::npos, GfxDrawRecording::Describe(draws[0]).find(" streams=2:32,16 "));
+    EXPECT_NE(std::string::npos, GfxDrawRecording::Describe(draws[2]).find(" streams=1:0 "));
+}

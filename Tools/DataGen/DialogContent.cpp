@@ -1,4 +1,5 @@
 #include "Tools/DataGen/ReachPlacementsB.h"
+#include "Tools/DataGen/ReachPlacementsC.h"
 #include "Tools/DataGen/DialogContent.h"
 
 #include "Content/Manifest/Achievements.h"
@@ -151,6 +152,7 @@ void MakeDialogContent(Material& spriteLook, GameLevelContent& content)
     AttachContentPicture(frame, Screens::kDialogFrame, FramePicture(width, height), Screens::kSpritePixelsPerUnit, spriteLook, content);
     GameObject& banner = MakeContentObject(Screens::kDialogBanner, &root, Vector3f(0, height * 0.5f - 0.15f, -0.05f), content);
     AttachContentPicture(banner, Screens::kDialogBanner, BannerPicture(width * 0.6f, 0.8f), Screens::kSpritePixelsPerUnit, spriteLook, content);
+    AddPauseCog(root, spriteLook, content);
 
     NuboScript& labelScript = MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content);
     GameObject& body = MakeContentObject(Screens::kDialogContent, &root, Vector3f(0, 0, -0.1f), content);

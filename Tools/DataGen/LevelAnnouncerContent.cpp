@@ -3,13 +3,16 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelArt.h"
 #include "Content/Manifest/LevelHelpers.h"
+#include "Content/Manifest/SpriteSheet.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelHelpers.h"
+#include "Scripts/Game/ui/MeshSprite.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/SpriteSheetContent.h"
 
 void AddFlowStateAnnouncer(GameLevelContent& content)
 {
@@ -35,7 +38,23 @@ GameObject& GoalChild(const char* name, GameObject& goalView, float rise, float 
 void AddGoalHelpers(GameObject& goalView, Material& spriteLook, GameLevelContent& content)
 {
     namespace Helpers = Manifest::LevelHelpers;
+    namespace Sheet = Manifest::SpriteSheet;
     const float goalDepth = Manifest::LevelArt::kGoalDepth;
+    // The wren rests on its asleep pose; the ticker's pick shows it awake a moment, then asleep.
+    GameObject& wren = GoalChild(Helpers::kPerchedWren, goalView, Helpers::kPerchedWrenRise, goalDepth - 0.1f, 1.0f, content);
+    const char* asleep = Sheet::kEntries[Sheet::kPictureWrenAsleep];
+    Cobblecart::MeshSpriteSelector& poses =
+        AddSheetSprite(wren, asleep, {{Helpers::kPerchedWrenRest, asleep, true, 1.0f}}, FindSheetMaterial(content), content, Helpers::kPerchedWrenScale);
+    auto* tick = plat::do2rur::New<Cobblecart::SpriteAnimation>();
+    tick->name = System::String::New(Helpers::kTickerSprite);
+    tick->loop = false;
+    tick->frames->Add(plat::do2rur::New<Cobblecart::SpriteFrame>(System::String::New(Sheet::kEntries[Sheet::kPictureWrenAwake]), Helpers::kPerchedWrenAwakeSeconds));
+    tick->frames->Add(plat::do2rur::New<Cobblecart::SpriteFrame>(System::String::New(asleep), Helpers::kPerchedWrenAsleepSeconds));
+    poses.animations->Add(tick);
+    auto& ticker = AttachContentScript<Cobblecart::RandomSpriteTicker>(wren, MakeContentScript(*Cobblecart::RandomSpriteTicker::StaticClass(), content), content);
+    ticker.minInterval = Helpers::kPerchedWrenMinInterval;
+    ticker.maxInterval = Helpers::kPerchedWrenMaxInterval;
+
     GameObject& flash = GoalChild(Helpers::kStartFlash, goalView, Helpers::kStartFlashRise, goalDepth - 0.2f, Helpers::kStartFlashSize, content);
     const SpriteArt::Canvas picture = LevelArt::FlashPicture(Helpers::kStartFlashColour);
     AttachContentPicture(flash, Helpers::kStartFlash, picture, float(picture.Width()), spriteLook, content);

@@ -8,6 +8,6 @@ struct GameLevelContent;
 // the game the flow's state once and removes itself.
 void AddFlowStateAnnouncer(GameLevelContent& content);
 
-// The level helper on the goal: a flash over its top that lights up as the level starts and
-// removes itself.
+// The level helpers on the goal: a perched wren whose random ticker shows it awake a moment now
+// and then, and a flash over it that lights up as the level starts and removes itself.
 void AddGoalHelpers(GameObject& goalView, Material& spriteLook, GameLevelContent& content);

@@ -92,6 +92,9 @@ GfxDeviceClient::~GfxDeviceClient()
     if (m_Threaded)
     {
         m_CurrentStream = m_CommandQueue;
+        // The default vertex buffers were made through the client: their real buffers go on the
+        // worker before it quits (the real device never saw them as its own defaults).
+        ReleaseDefaultDeviceResources();
         WriteCommand(kGfxCmd_Quit);
         SubmitCommands();
         if (m_Worker->HasThread())
@@ -113,6 +116,7 @@ GfxDeviceClient::~GfxDeviceClient()
     }
     else
     {
+        ReleaseDefaultDeviceResources();
         delete m_Worker;
     }
     // A recording never ended still holds the lists it called.

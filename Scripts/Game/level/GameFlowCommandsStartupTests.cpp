@@ -39,6 +39,12 @@
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Content/Manifest/Screens.h"
+#include "Content/Manifest/PauseCog.h"
+#include "Scripts/Game/ui/RealTimeSpinner.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+
+#include <cmath>
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
@@ -1472,6 +1478,63 @@ TEST_F(GameFlowCommandsStartup, ThePauseDialogSwellsOpenOnRealTimeWhileTheGameIs
         ASSERT_NE(nullptr, player);
         EXPECT_EQ(swell, player->animation);
     }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }) && s_Harness->Frames(2));
+    EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
+}
+
+// The cog at the pause dialog's banner turns on real time while the game's clock stands still, at
+// its spinner's speed, about the view axis.
+TEST_F(GameFlowCommandsStartup, ThePauseDialogsCogTurnsOnRealTimeWhileTheGameIsPaused)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPause}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* cog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::Dialog>());
+        for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+            if (auto* one = plat::do2rur::As<Cobblecart::Dialog>((*found)[i]); one != nullptr && Text(one->get_gameObject()->get_name()) == Manifest::Screens::kPauseDialog)
+                cog = one->get_transform()->Find(System::String::New(Manifest::PauseCog::kObject));
+    }));
+    ASSERT_NE(nullptr, cog) << "the pause dialog carries its cog";
+    ASSERT_TRUE(cog->get_gameObject()->get_activeInHierarchy());
+    auto* spinner = Cobblecart::GetComponentOf<Cobblecart::RealTimeSpinner>(cog->get_gameObject());
+    ASSERT_NE(nullptr, spinner);
+    EXPECT_EQ(Manifest::PauseCog::kDegreesPerSecond, spinner->degreesPerSecond);
+    auto* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(cog->get_gameObject());
+    ASSERT_NE(nullptr, look);
+    EXPECT_NE(nullptr, look->get_sprite()) << "a drawn cog";
+    // Its turn about the view axis, frame by frame, over half a second of real time.
+    const auto angle = [&] {
+        const ZizavEngine::Quaternion q = cog->get_localRotation();
+        return 2.0f * std::atan2(q.z, q.w) * ZizavEngine::Mathf::Rad2Deg;
+    };
+    float turned = 0.0f, last = 0.0f, start = 0.0f, now = 0.0f, firstTurn = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        last = angle();
+        start = now = ZizavEngine::Time::get_realtimeSinceStartup();
+        firstTurn = spinner->lastRealTime;
+    }));
+    for (int frame = 0; frame < 2000 && now - start < 0.5f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1) && s_Harness->Step([&] {
+            const float a = angle();
+            turned += std::remainder(a - last, 360.0f);
+            last = a;
+            now = ZizavEngine::Time::get_realtimeSinceStartup();
+            EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
+            EXPECT_NEAR(0.0f, cog->get_localRotation().x, 1e-4f);
+            EXPECT_NEAR(0.0f, cog->get_localRotation().y, 1e-4f);
+        }));
+    // Turned towards the view axis (0, 0, -1) by its speed times the real time between its first
+    // and last turn of the half second.
+    EXPECT_LT(turned, 0.0f);
+    EXPECT_GE(now - start, 0.5f);
+    EXPECT_NEAR(Manifest::PauseCog::kDegreesPerSecond * (spinner->lastRealTime - firstTurn), -turned, 0.5f);
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }) && s_Harness->Frames(2));
     EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
 }

@@ -27,6 +27,7 @@
 #include "Content/Manifest/LevelHelpers.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
@@ -442,4 +443,58 @@ TEST_F(GameLevelConditionsStartup, TheGoalsFlashLightsUpFromBlackAsTheLevelStart
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_LE(seenFrames, 8);
     ASSERT_NE(nullptr, episodesuite::WaitForBuilding(*s_Harness, before));
+}
+
+// The wren perched on the goal: its ticker picks its fixed animation in the first frame and then
+// again after waits between its bounds; the pick shows the wren awake a moment and asleep again.
+TEST_F(GameLevelConditionsStartup, ThePerchedWrenOpensItsEyesAMomentAtRandomIntervals)
+{
+    namespace Helpers = Manifest::LevelHelpers;
+    ASSERT_NE(nullptr, episodesuite::LoadLevel(*s_Harness, 0));
+    Cobblecart::RandomSpriteTicker* ticker = nullptr;
+    Cobblecart::MeshSpriteSelector* poses = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* wren = ZizavEngine::GameObject::Find(System::String::New(Helpers::kPerchedWren));
+        ASSERT_TRUE(IsAlive(wren));
+        ticker = Cobblecart::GetComponentOf<Cobblecart::RandomSpriteTicker>(wren);
+        poses = Cobblecart::GetComponentOf<Cobblecart::MeshSpriteSelector>(wren);
+    }));
+    ASSERT_NE(nullptr, ticker);
+    ASSERT_NE(nullptr, poses);
+    // Picked in the first frame, it follows the resting pose's second.
+    bool picked = false;
+    for (int frame = 0; frame < 120 && !picked; ++frame)
+    {
+        picked = poses->get_Current() != nullptr && poses->get_Current()->name->ToUtf8() == Helpers::kTickerSprite;
+        if (!picked)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
+    }
+    EXPECT_TRUE(picked);
+    // Over eight seconds: each time the wait runs out it is drawn again within the bounds.
+    int picks = 0;
+    float last = ticker->timeLeft;
+    bool awake = false, asleepAgain = false;
+    for (int frame = 0; frame < 480; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const float now = ticker->timeLeft;
+        if (now > last)
+        {
+            ++picks;
+            EXPECT_GE(now, Helpers::kPerchedWrenMinInterval - 1.0f / 60.0f);
+            EXPECT_LE(now, Helpers::kPerchedWrenMaxInterval);
+        }
+        last = now;
+        if (poses->get_Current() != nullptr && poses->get_Current()->name->ToUtf8() == Helpers::kTickerSprite)
+        {
+            awake = awake || poses->get_FrameIndex() == 0;
+            asleepAgain = asleepAgain || (awake && poses->get_FrameIndex() == 1);
+        }
+    }
+    EXPECT_GE(picks, 1);
+    EXPECT_LE(picks, 4);
+    EXPECT_TRUE(awake);
+    EXPECT_TRUE(asleepAgain);
 }

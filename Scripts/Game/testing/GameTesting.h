@@ -18,6 +18,7 @@
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/screens/HorizontalDrifter.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
 
 #include <string>
@@ -67,8 +68,8 @@ T* ScriptOn(GameObject* gameObject)
 }
 
 // Holds the loaded scenes still, so that two frames compare pixel for pixel: every legacy
-// animation stops (the goal's marker bobs in every level), drifting scenery and sprite tickers
-// stop with the pictures they show, and a flash still lit is put away.
+// animation stops (the goal's marker bobs in every level), drifting scenery, sprite tickers and
+// real-time spinners stop with the pictures they show, and a flash still lit is put away.
 inline void HoldScenesStill()
 {
     dynamic_array<Object*> animations(kMemTempAlloc);
@@ -88,7 +89,8 @@ inline void HoldScenesStill()
         if (plat::do2rur::As<Cobblecart::ColourFlash>(instance) != nullptr)
             behaviour.GetGameObject().SetActive(false);
         else if (plat::do2rur::As<Cobblecart::WrappingMover>(instance) != nullptr || plat::do2rur::As<Cobblecart::HorizontalDrifter>(instance) != nullptr ||
-                 plat::do2rur::As<Cobblecart::RandomSpriteTicker>(instance) != nullptr || plat::do2rur::As<Cobblecart::MeshSpriteSelector>(instance) != nullptr)
+                 plat::do2rur::As<Cobblecart::RandomSpriteTicker>(instance) != nullptr || plat::do2rur::As<Cobblecart::MeshSpriteSelector>(instance) != nullptr ||
+                 plat::do2rur::As<Cobblecart::RealTimeSpinner>(instance) != nullptr)
             behaviour.SetEnabled(false);
     }
 }
