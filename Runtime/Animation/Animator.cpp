@@ -118,7 +118,7 @@ public:
     bool BindingsMayBeStale() const override
     {
         const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
-        return node == nullptr || m_Animator->m_BoundOutputs.size() > 1 || GetAnimationSource() != node || node->GetSubtreeVersion() != m_BoundVersion;
+        return node == nullptr || m_Animator->GetBoundOutputs().size() > 1 || GetAnimationSource() != node || node->GetSubtreeVersion() != m_BoundVersion;
     }
 
     // Every bound output's source with the output's weight, in the order they came.
@@ -127,7 +127,7 @@ public:
         if (m_Animator == nullptr)
             return;
         const AnimatorControllerPlayable* own = m_Animator->m_ControllerPlayable;
-        for (const AnimationPlayableOutput* output : m_Animator->m_BoundOutputs)
+        for (const AnimationPlayableOutput* output : m_Animator->GetBoundOutputs())
             if (AnimationPlayable* source = output->GetAnimationSource())
             {
                 // A controller without usable data evaluates nothing.
@@ -158,7 +158,7 @@ public:
     const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
     {
         if (m_Animator == nullptr || m_Animator->m_ControllerPlayable == nullptr || GetSourcePlayable() != m_Animator->m_ControllerPlayable ||
-            m_Animator->m_BoundOutputs.size() != 1)
+            m_Animator->GetBoundOutputs().size() != 1)
             return nullptr;
         RuntimeAnimatorController* controller = m_Animator->m_Controller;
         return controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
@@ -223,10 +223,6 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Graph(nullptr)
     , m_Output(nullptr)
     , m_ControllerPlayable(nullptr)
-    , m_MaxLayerCount(0)
-    , m_DeltaPosition(0, 0, 0)
-    , m_DeltaRotation(0, 0, 0, 1)
-    , m_Velocity(0, 0, 0)
     , m_Pending(true)
     , m_IsVisible(true)
     , m_Users(this)
@@ -242,10 +238,9 @@ void Animator::PreDestroyCleanup()
     StopTrackingRenderers();
     DestroyGraph();
     // Other graphs' outputs outlive us: they must not reach a freed animator.
-    for (AnimationPlayableOutput* output : std::vector<AnimationPlayableOutput*>(m_BoundOutputs))
+    for (AnimationPlayableOutput* output : std::vector<AnimationPlayableOutput*>(GetBoundOutputs()))
         output->ForgetBoundAnimator(this);
-    m_BoundOutputs.clear();
-    m_ControllerPlayables.clear();
+    m_Parameters.Clear();
     m_ControllerLink.Clear();
     m_AvatarLink.Clear();
     m_ClipUsers.Clear();
@@ -476,20 +471,18 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
 
 void Animator::AddBoundOutput(AnimationPlayableOutput* output)
 {
-    if (output == nullptr || std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), output) != m_BoundOutputs.end())
-        return;
     // The evaluation is built again over every output's clips once the sources it evaluates
     // differ (from the hierarchy put back at rest first); an output without a source changes
     // nothing.
-    m_BoundOutputs.push_back(output);
+    if (!m_Parameters.AddBoundOutput(output))
+        return;
     UpdateOutputCulling();
     CollectControllerPlayables();
 }
 
 void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
 {
-    auto at = std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), output);
-    if (at == m_BoundOutputs.end())
+    if (std::find(GetBoundOutputs().begin(), GetBoundOutputs().end(), output) == GetBoundOutputs().end())
         return;
     // Our evaluation is built again without its source when next needed; its nodes let go of
     // our bindings then.
@@ -498,53 +491,13 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
         m_Recording.SetMode(0);
         m_ControllerLink.Clear();
     }
-    m_BoundOutputs.erase(at);
+    m_Parameters.RemoveBoundOutput(output);
     CollectControllerPlayables();
-}
-
-void Animator::CollectControllerPlayables()
-{
-    m_ControllerPlayables.clear();
-    std::vector<AnimationPlayable*> found;
-    for (AnimationPlayableOutput* output : m_BoundOutputs)
-    {
-        Playable* source = output->GetSourcePlayable();
-        AnimationPlayable* node = source != nullptr && (source->GetFlags() & Playable::kBeingDestroyed) == 0 ? AnimationPlayable::FromPlayable(source) : nullptr;
-        if (node != nullptr)
-            node->CollectControllers(found);
-    }
-    for (AnimationPlayable* node : found)
-        if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(node))
-        {
-            const HPlayable handle = controller->GetHandle();
-            if (std::find(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), handle) == m_ControllerPlayables.end())
-                m_ControllerPlayables.push_back(handle);
-            m_MaxLayerCount = std::max(m_MaxLayerCount, int32_t(controller->GetLayerCount()));
-        }
-}
-
-std::vector<AnimatorControllerPlayable*> Animator::GetControllerPlayables() const
-{
-    std::vector<AnimatorControllerPlayable*> nodes;
-    for (const HPlayable& handle : m_ControllerPlayables)
-        if (Playable* playable = handle.Resolve(); playable != nullptr && (playable->GetFlags() & Playable::kBeingDestroyed) == 0)
-            nodes.push_back(static_cast<AnimatorControllerPlayable*>(playable));
-    return nodes;
-}
-
-AnimatorControllerPlayable* Animator::FirstControllerPlayable() const
-{
-    if (m_BoundOutputs.empty())
-        return nullptr;
-    for (const HPlayable& handle : m_ControllerPlayables)
-        if (Playable* playable = handle.Resolve(); playable != nullptr && (playable->GetFlags() & Playable::kBeingDestroyed) == 0)
-            return static_cast<AnimatorControllerPlayable*>(playable);
-    return nullptr;
 }
 
 bool Animator::HasOtherSources() const
 {
-    for (const AnimationPlayableOutput* output : m_BoundOutputs)
+    for (const AnimationPlayableOutput* output : GetBoundOutputs())
         if (output != m_Output && output->GetSourcePlayable() != nullptr)
             return true;
     return false;
@@ -677,7 +630,7 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
         return;
     }
     AnimatorStateInfo info;
-    if (!GetCurrentStateInfo(0, info))
+    if (!GetAnimatorStateInfo(0, kCurrentStateInfo, info))
         return;
     m_TargetMatch.Start(info.fullPathHash, position, rotation, positionWeight, rotationWeight, start, end, bodyPart);
 }
@@ -685,7 +638,7 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
 void Animator::UpdateTargetMatching(float deltaTime)
 {
     AnimatorStateInfo info;
-    const bool playing = GetCurrentStateInfo(0, info);
+    const bool playing = GetAnimatorStateInfo(0, kCurrentStateInfo, info);
     if (m_TargetMatch.IsActive() && (IsInTransition(0) || !m_TargetMatch.IsInMatchedState(playing, info)))
         m_TargetMatch.Interrupt();
     GameObject* gameObject = GetGameObjectPtr();
@@ -702,8 +655,10 @@ void Animator::UpdateTargetMatching(float deltaTime)
         if (const AnimationOutputBinding* binding = m_Output->GetBinding())
             if (const AvatarPoseBinding* pose = binding->GetAvatarPose())
                 pose->GetBodyPartTransform(m_TargetMatch.GetBodyPart(), partPosition, partRotation);
-    m_TargetMatch.CorrectRootMotion(partPosition, partRotation, factor, m_DeltaPosition, m_DeltaRotation);
-    m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
+    Vector3f deltaPosition = m_RootMotion.GetDeltaPosition();
+    Quaternionf deltaRotation = m_RootMotion.GetDeltaRotation();
+    m_TargetMatch.CorrectRootMotion(partPosition, partRotation, factor, deltaPosition, deltaRotation);
+    m_RootMotion.SetDelta(deltaPosition, deltaRotation, deltaTime);
     m_TargetMatch.EndFrame(factor);
 }
 
@@ -769,27 +724,7 @@ void Animator::RootMotionStage()
         SetExecutionRestrictions(previous);
     }
     if (!handled && m_ApplyRootMotion && IsBound())
-        ApplyBuiltinRootMotion();
-}
-
-void Animator::ApplyBuiltinRootMotion()
-{
-    GameObject& gameObject = GetGameObject();
-    Transform& transform = gameObject.GetTransform();
-    RootMotionData data;
-    data.deltaPosition = m_DeltaPosition;
-    data.rotation = m_DeltaRotation * transform.GetRotation();
-    MessageData message;
-    message.type = &PlainTypes::RootMotionData;
-    message.data = reinterpret_cast<intptr_t>(&data);
-    gameObject.SendMessage(kAnimatorMoveBuiltin, message);
-    if (data.handled != 0)
-        return;
-    if (m_DeltaRotation.x != 0 || m_DeltaRotation.y != 0 || m_DeltaRotation.z != 0)
-        transform.SetRotation(data.rotation);
-    if (m_Velocity.x == 0 && m_Velocity.y == 0 && m_Velocity.z == 0)
-        return;
-    transform.SetPosition(transform.GetPosition() + m_DeltaPosition);
+        m_RootMotion.ApplyBuiltin(*gameObject);
 }
 
 void Animator::SendAnimatorIK(int layer)
@@ -818,106 +753,52 @@ int32_t Animator::StringToHash(const char* name)
     return int32_t(vuzuriz::animation::ValueNameID(name));
 }
 
-AnimatorControllerPlayable* Animator::ParameterNode(int& code)
-{
-    Bind();
-    code = m_BoundOutputs.empty() ? int(kNoBoundOutput) : int(kNoControllerPlayable);
-    if (m_BoundOutputs.empty())
-        return nullptr;
-    return FirstControllerPlayable();
-}
-
-template<class Write>
-int Animator::WriteParameter(Write write)
-{
-    Bind();
-    if (m_BoundOutputs.empty())
-        return kNoBoundOutput;
-    int code = kNoControllerPlayable;
-    for (AnimatorControllerPlayable* node : GetControllerPlayables())
-        code |= write(*node);
-    return code;
-}
-
 int Animator::SetFloat(int32_t id, float value)
 {
-    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetFloat(id, value); });
+    Bind();
+    return m_Parameters.SetFloat(id, value);
 }
 
 int Animator::SetInteger(int32_t id, int32_t value)
 {
-    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetInteger(id, value); });
+    Bind();
+    return m_Parameters.SetInteger(id, value);
 }
 
 int Animator::SetBool(int32_t id, bool value)
 {
-    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetBool(id, value); });
+    Bind();
+    return m_Parameters.SetBool(id, value);
 }
 
 int Animator::SetTrigger(int32_t id)
 {
-    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetTrigger(id); });
+    Bind();
+    return m_Parameters.SetTrigger(id);
 }
 
 int Animator::ResetTrigger(int32_t id)
 {
-    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.ResetTrigger(id); });
+    Bind();
+    return m_Parameters.ResetTrigger(id);
 }
 
 int Animator::GetFloat(int32_t id, float& value)
 {
-    value = 0;
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->GetFloat(id, value) : code;
+    Bind();
+    return m_Parameters.GetFloat(id, value);
 }
 
 int Animator::GetInteger(int32_t id, int32_t& value)
 {
-    value = 0;
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->GetInteger(id, value) : code;
+    Bind();
+    return m_Parameters.GetInteger(id, value);
 }
 
 int Animator::GetBool(int32_t id, bool& value)
 {
-    value = false;
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->GetBool(id, value) : code;
-}
-
-int Animator::GetLayerCount() const
-{
-    const AnimatorControllerPlayable* first = FirstControllerPlayable();
-    return first != nullptr ? first->GetLayerCount() : 0;
-}
-
-float Animator::GetLayerWeight(int layer) const
-{
-    const AnimatorControllerPlayable* first = FirstControllerPlayable();
-    return first != nullptr ? first->GetLayerWeight(layer) : -1.0f;
-}
-
-bool Animator::GetCurrentStateInfo(int layer, AnimatorStateInfo& info) const
-{
-    info = AnimatorStateInfo {};
-    const AnimatorControllerPlayable* first = FirstControllerPlayable();
-    return first != nullptr && first->GetStateInfo(layer, AnimatorControllerPlayable::kCurrentState, info);
-}
-
-bool Animator::GetNextStateInfo(int layer, AnimatorStateInfo& info) const
-{
-    info = AnimatorStateInfo {};
-    const AnimatorControllerPlayable* first = FirstControllerPlayable();
-    return first != nullptr && first->GetStateInfo(layer, AnimatorControllerPlayable::kNextState, info);
-}
-
-bool Animator::IsInTransition(int layer) const
-{
-    const AnimatorControllerPlayable* first = FirstControllerPlayable();
-    return first != nullptr && first->IsInTransition(layer);
+    Bind();
+    return m_Parameters.GetBool(id, value);
 }
 
 void Animator::CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime)

@@ -94,22 +94,21 @@ float Animator_GetLayerWeight(ScriptingObjectPtr self, int32_t layer)
 AnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer)
 {
     AnimatorStateInfo info;
-    SelfOf<Animator>(self).GetCurrentStateInfo(layer, info);
+    SelfOf<Animator>(self).GetAnimatorStateInfo(layer, Animator::kCurrentStateInfo, info);
     return info;
 }
 
 AnimatorStateInfo Animator_GetNextAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer)
 {
     AnimatorStateInfo info;
-    SelfOf<Animator>(self).GetNextStateInfo(layer, info);
+    SelfOf<Animator>(self).GetAnimatorStateInfo(layer, Animator::kNextStateInfo, info);
     return info;
 }
 
 ScriptingArrayPtr ClipInfoArray(const Animator& animator, int32_t layer, bool current)
 {
     std::vector<AnimatorClipInfo> clips;
-    if (const AnimatorControllerPlayable* controller = animator.GetControllerPlayable())
-        controller->GetClipInfo(layer, current, clips);
+    animator.GetAnimatorClipInfo(layer, current ? Animator::kCurrentStateInfo : Animator::kNextStateInfo, clips);
     for (AnimatorClipInfo& clip : clips)
         if (Object::IDToPointer(clip.clipInstanceID) == nullptr)
             clip.clipInstanceID = 0;

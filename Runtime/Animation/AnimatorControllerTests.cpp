@@ -384,16 +384,16 @@ TEST_F(AnimatorTests, ParametersAnswerResultCodesAndDriveTheStateMachines)
 
     animator.UpdatePass(0.125f);
     AnimatorStateInfo info;
-    ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
     EXPECT_EQ(int32_t(StateNameID("Base.Idle")), info.fullPathHash);
     EXPECT_EQ(0.25f, animator.GetLayerWeight(1));
-    ASSERT_TRUE(animator.GetCurrentStateInfo(1, info));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(1, Animator::kCurrentStateInfo, info));
     EXPECT_EQ(int32_t(StateNameID("Upper.Wave")), info.fullPathHash);
 
     // The trigger fires Idle's transition once and is used up.
     EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(Animator::StringToHash("Jump")));
     animator.UpdatePass(0.125f);
-    ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
     EXPECT_EQ(int32_t(StateNameID("Base.Jump")), info.fullPathHash);
     bool jump = true;
     EXPECT_EQ(Animator::kParameterDone, animator.GetBool(Animator::StringToHash("Jump"), jump));
@@ -403,7 +403,7 @@ TEST_F(AnimatorTests, ParametersAnswerResultCodesAndDriveTheStateMachines)
     animator.CrossFade(int32_t(StateNameID("Base.Idle")), 0.5f, 0, 0);
     animator.UpdatePass(0.125f);
     EXPECT_TRUE(animator.IsInTransition(0));
-    ASSERT_TRUE(animator.GetNextStateInfo(0, info));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kNextStateInfo, info));
     EXPECT_EQ(int32_t(StateNameID("Idle")), info.shortNameHash);
 }
 
@@ -466,7 +466,7 @@ TEST_F(AnimatorTests, WithoutAUsableControllerParametersReportIt)
     ASSERT_EQ(1u, logs.Count());
     EXPECT_EQ("The Animator Controller (Empty) you have used is not valid. Animations will not play", logs.Messages()[0]);
     AnimatorStateInfo info;
-    EXPECT_FALSE(animator.GetCurrentStateInfo(0, info));
+    EXPECT_FALSE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
     EXPECT_FALSE(animator.IsInTransition(0));
 }
 
@@ -489,7 +489,7 @@ TEST_F(AnimatorTests, ParameterCallsAnswerWhatTheAnimatorLacks)
     EXPECT_EQ(-1.0f, bare.GetLayerWeight(0));
     AnimatorStateInfo info;
     info.length = 5;
-    EXPECT_FALSE(bare.GetNextStateInfo(0, info));
+    EXPECT_FALSE(bare.GetAnimatorStateInfo(0, Animator::kNextStateInfo, info));
     EXPECT_EQ(0.0f, info.length);
     EXPECT_EQ(0u, logs.Count());
 
@@ -501,7 +501,7 @@ TEST_F(AnimatorTests, ParameterCallsAnswerWhatTheAnimatorLacks)
     ASSERT_EQ(1u, logs.Count());
     EXPECT_EQ("Invalid Layer Index '5'", logs.Messages()[0]);
     // Outside a transition there is no next state.
-    EXPECT_FALSE(animator.GetNextStateInfo(0, info));
+    EXPECT_FALSE(animator.GetAnimatorStateInfo(0, Animator::kNextStateInfo, info));
 }
 
 TEST_F(AnimatorTests, DestroyingTheControllerUnbindsItsAnimators)
@@ -725,7 +725,7 @@ TEST_F(AnimatorWriteTests, TheStateATransitionLeavesReportsItsClipsForTheUpdateI
     EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(Animator::StringToHash("Jump")));
     animator.UpdatePass(0.25f);
     AnimatorStateInfo now;
-    ASSERT_TRUE(animator.GetCurrentStateInfo(0, now));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, now));
     ASSERT_EQ(jump, now.fullPathHash);
     const std::vector<AnimatorClipEventRecord> left = collect(idle);
     ASSERT_EQ(2u, left.size());
@@ -860,7 +860,7 @@ TEST_F(AnimatorWriteTests, AnInterruptedFadeGoesOnFromThePoseFrozenWhereItWasCut
         EXPECT_NEAR(expected[frame], Arm(animator).GetLocalPosition().x, 1e-4f) << "frame " << frame;
     }
     AnimatorStateInfo now;
-    ASSERT_TRUE(animator.GetCurrentStateInfo(0, now));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, now));
     EXPECT_EQ(int32_t(StateNameID("Base.C")), now.fullPathHash);
     // The interruption has ended: the pose is back in its slot and C's own mixer plays.
     const AnimationStateMachineMixerPlayable* machineMixer = dynamic_cast<const AnimationStateMachineMixerPlayable*>(
@@ -1266,7 +1266,7 @@ TEST_F(AnimatorWriteTests, CulledAnimatorsWithoutAVisibleRendererWriteNothing)
         Step(animator, 0.25f);
         EXPECT_NEAR(c.armX, Arm(animator).GetLocalPosition().x, 1e-4f) << "culling " << c.culling;
         AnimatorStateInfo info;
-        ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
         EXPECT_NEAR(c.stateTime, info.normalizedTime, 1e-4f) << "culling " << c.culling;
     }
 }
