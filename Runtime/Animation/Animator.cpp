@@ -564,7 +564,7 @@ void Animator::SetupCulling()
     if (m_CullingMode != kAlwaysAnimate)
     {
         m_Culling.Track(gameObject->GetTransform(), &OnTrackedRendererEvent, this);
-        visible = m_Culling.AnyVisible();
+        visible = m_Culling.IsAnyRendererVisible();
     }
     else
         StopTrackingRenderers();
@@ -577,11 +577,11 @@ void Animator::OnTrackedRendererEvent(void* userData, Object* renderer, int kind
     if (kind == 0)
         animator.SetVisible(true);
     else if (kind == 1)
-        animator.SetVisible(animator.m_Culling.AnyVisible());
+        animator.SetVisible(animator.m_Culling.IsAnyRendererVisible());
     else if (kind == kObjectEventDestroy)
     {
         animator.m_Culling.Forget(*renderer);
-        animator.SetVisible(animator.m_Culling.AnyVisible());
+        animator.SetVisible(animator.m_Culling.IsAnyRendererVisible());
     }
 }
 

@@ -129,6 +129,8 @@ public:
     void AddBoundOutput(AnimationPlayableOutput* output);
     void RemoveBoundOutput(AnimationPlayableOutput* output);
     const std::vector<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_Parameters.GetBoundOutputs(); }
+    // Some output targets the animator (its own, or another graph's).
+    bool HasBoundPlayables() const { return !GetBoundOutputs().empty(); }
     // The controller nodes of the bound outputs' sources, in the outputs' order: parameter
     // writes reach all of them, queries the first.
     std::vector<AnimatorControllerPlayable*> GetControllerPlayables() const { return m_Parameters.GetControllerPlayables(); }

@@ -133,8 +133,7 @@ ScriptingArrayPtr Animator_GetNextAnimatorClipInfo(ScriptingObjectPtr self, int3
 
 bool Animator_get_hasBoundPlayables(ScriptingObjectPtr self)
 {
-    // The animator's own output targets it whenever it has one.
-    return SelfOf<Animator>(self).GetOutput() != nullptr;
+    return SelfOf<Animator>(self).HasBoundPlayables();
 }
 
 bool Animator_GetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name)

@@ -1335,6 +1335,63 @@ TEST_F(AnimatorWriteTests, TheControllerNodeRunsMultithreadedAsItsControllerSaid
     }
 }
 
+// An animator without a controller of its own, or without a graph at all, is driven by another
+// graph's controller node: the queries and the clip info answer from that node, and it has
+// bound playables while the output targets it.
+TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithoutOne)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    for (const bool withGraph : {true, false})
+    {
+        if (!withGraph)
+            DestroyDirectorManager();
+        Animator& driver = Hero(slow, fast);
+        auto* controller = static_cast<AnimatorController*>(driver.GetRuntimeAnimatorController());
+        GameObject& figure = MakeObject("Figure");
+        MakeObject("Arm", &figure.GetTransform());
+        Animator& bare = AddComponentOf<Animator>(figure);
+        EXPECT_EQ(withGraph, bare.HasBoundPlayables());
+        EXPECT_EQ(withGraph ? int(Animator::kNoControllerPlayable) : int(Animator::kNoBoundOutput), bare.SetTrigger(Animator::StringToHash("Jump")));
+        if (!withGraph)
+            CreateDirectorManager();
+
+        PlayableGraph* graph = GetDirectorManager().CreateGraph();
+        auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+        node->SetOutputCount(1);
+        node->SetController(controller);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+        output->SetTarget(&figure);
+        output->SetSourcePlayable(node);
+        graph->Evaluate(0.1f);
+        EXPECT_TRUE(bare.HasBoundPlayables());
+        EXPECT_EQ(nullptr, bare.GetControllerPlayable());
+        EXPECT_EQ(2, bare.GetLayerCount());
+        AnimatorStateInfo info;
+        ASSERT_TRUE(bare.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
+        EXPECT_EQ(int32_t(StateNameID("Base.Idle")), info.fullPathHash);
+        std::vector<AnimatorClipInfo> asked, fromNode;
+        ASSERT_TRUE(node->GetClipInfo(0, true, fromNode));
+        ASSERT_FALSE(fromNode.empty());
+        ASSERT_TRUE(bare.GetAnimatorClipInfo(0, Animator::kCurrentStateInfo, asked));
+        ASSERT_EQ(fromNode.size(), asked.size()) << (withGraph ? "with" : "without") << " a graph of its own";
+        for (size_t i = 0; i < asked.size(); ++i)
+        {
+            EXPECT_EQ(fromNode[i].clipInstanceID, asked[i].clipInstanceID);
+            EXPECT_EQ(fromNode[i].weight, asked[i].weight);
+        }
+        EXPECT_EQ(Animator::kParameterDone, bare.SetTrigger(Animator::StringToHash("Jump")));
+
+        // Its own output by now: a parameter call makes the graph once there is a director.
+        output->SetTarget(nullptr);
+        EXPECT_TRUE(bare.HasBoundPlayables());
+        EXPECT_FALSE(bare.GetAnimatorClipInfo(0, Animator::kCurrentStateInfo, asked));
+        graph->Destroy();
+        DestroyGameObjectHierarchy(figure);
+        DestroyGameObjectHierarchy(driver.GetGameObject());
+    }
+}
+
 TEST_F(AnimatorControllerTests, ANewControllerAttachesNoBehaviours)
 {
     AnimatorController* controller = CreateObjectOfType<AnimatorController>();
