@@ -517,6 +517,10 @@ bool Animator::Bind()
     if (m_AvatarLink.GetList() == nullptr)
         if (Avatar* avatar = m_Avatar)
             avatar->GetUsers().AddUser(m_AvatarLink);
+    // With its transforms optimized away only an avatar's skeleton can take the pose: without
+    // one the animator stays unbound.
+    if (!m_HasTransformHierarchy && GetAvatarConstant() == nullptr)
+        return false;
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
         return false;

@@ -1392,6 +1392,25 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithou
     }
 }
 
+// Without its transform hierarchy and without an avatar there is no skeleton to pose: the
+// animator stays unbound and writes nothing until it has its transforms back.
+TEST_F(AnimatorWriteTests, AnOptimizedAnimatorWithoutAnAvatarStaysUnbound)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    animator.SetHasTransformHierarchy(false);
+    Step(animator, 0.1f);
+    EXPECT_FALSE(animator.IsBound());
+    EXPECT_EQ(nullptr, animator.GetControllerPlayable());
+    EXPECT_EQ(7.0f, Arm(animator).GetLocalPosition().y);
+    EXPECT_EQ(Animator::kNoControllerPlayable, animator.SetFloat(Animator::StringToHash("Speed"), 1));
+    animator.SetHasTransformHierarchy(true);
+    Step(animator, 0.1f);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_NEAR(0.0f, Arm(animator).GetLocalPosition().y, 1e-5f);
+}
+
 TEST_F(AnimatorControllerTests, ANewControllerAttachesNoBehaviours)
 {
     AnimatorController* controller = CreateObjectOfType<AnimatorController>();
