@@ -713,22 +713,23 @@ void Animator::RootMotionStage()
             gameObject->GetTransform().SetPositionAndRotation(position, Normalize(rotation));
         return;
     }
+    m_StateFlags |= kInRootMotionStage;
     bool handled = false;
+    // What the scripts destroy here goes once the stage is over: the animator and its game
+    // object are read again below.
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
     if (gameObject->WillHandleMessage(kAnimatorMove))
     {
         gameObject->SendMessage(kAnimatorMove);
         handled = true;
     }
     // A behaviour that moves its state takes the root motion over as a script would.
-    if (m_ControllerPlayable != nullptr && IsBound())
-    {
-        const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-        if (m_ControllerPlayable->SendPendingStateMessages(kOnStateMove))
-            handled = true;
-        SetExecutionRestrictions(previous);
-    }
+    if (m_ControllerPlayable != nullptr && IsBound() && m_ControllerPlayable->SendPendingStateMessages(kOnStateMove))
+        handled = true;
+    SetExecutionRestrictions(previous);
     if (!handled && m_ApplyRootMotion && IsBound())
         m_RootMotion.ApplyBuiltin(*gameObject);
+    m_StateFlags &= ~kInRootMotionStage;
 }
 
 void Animator::SendAnimatorIK(int layer)

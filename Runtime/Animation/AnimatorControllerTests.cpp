@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -1409,6 +1411,57 @@ TEST_F(AnimatorWriteTests, AnOptimizedAnimatorWithoutAnAvatarStaysUnbound)
     Step(animator, 0.1f);
     EXPECT_TRUE(animator.IsBound());
     EXPECT_NEAR(0.0f, Arm(animator).GetLocalPosition().y, 1e-5f);
+}
+
+namespace
+{
+uint32_t s_MoveRestrictions = 0;
+int s_MoveCalls = 0;
+
+void DestroyOwnerOnAnimatorMove(Object* receiver, int, MessageData&)
+{
+    ++s_MoveCalls;
+    s_MoveRestrictions = GetExecutionRestrictions();
+    DestroyObjectImmediate(&static_cast<RecordingComponent*>(receiver)->GetGameObject());
+}
+
+class AnimatorMoveTests : public AnimatorWriteTests
+{
+protected:
+    void RegisterMessageCallbacks() override
+    {
+        AnimatorWriteTests::RegisterMessageCallbacks();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kAnimatorMove, &DestroyOwnerOnAnimatorMove, nullptr);
+    }
+};
+}
+
+// "OnAnimatorMove" runs with immediate destruction refused: a script that destroys the
+// animator's game object there is told to use Destroy, and the root-motion stage goes on with
+// its animator alive, the root moved by the built-in motion.
+TEST_F(AnimatorMoveTests, AScriptCannotDestroyTheAnimatorImmediatelyFromOnAnimatorMove)
+{
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    Animator& animator = Hero(walk, walk);
+    animator.SetApplyRootMotion(true);
+    AddComponentOf<RecordingComponent>(animator.GetGameObject());
+    const int32_t id = animator.GetGameObject().GetInstanceID();
+    s_MoveCalls = 0;
+    ScopedLogCapture logs;
+    Step(animator, 0.0f);
+    Step(animator, 0.25f);
+    EXPECT_EQ(2, s_MoveCalls);
+    EXPECT_EQ(kDisableImmediateDestruction, s_MoveRestrictions);
+    EXPECT_EQ(0u, GetExecutionRestrictions());
+    ASSERT_EQ(&animator.GetGameObject(), Object::IDToPointer(id));
+    ASSERT_EQ(2u, logs.Count());
+    EXPECT_EQ("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy "
+              "instead.",
+        logs.Messages()[1]);
+    // A handler of "OnAnimatorMove" takes the root motion over: the root stays.
+    EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(0.0f, animator.GetGameObject().GetTransform().GetLocalPosition().z, 1e-5f);
+    EXPECT_NEAR(0.5f, animator.GetDeltaPosition().z, 1e-4f);
 }
 
 TEST_F(AnimatorControllerTests, ANewControllerAttachesNoBehaviours)
