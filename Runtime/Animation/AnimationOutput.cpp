@@ -937,6 +937,7 @@ void AnimationPlayableOutput::FireFrameEvents()
             continue;
         // Handlers may change the clip's events.
         const dynamic_array<AnimationEvent> events = clip->GetEvents();
+        const AnimatorClipInfo clipInfo {record.clipInstanceID, record.weight};
         for (const AnimationEvent& event : events)
         {
             float first = event.time;
@@ -947,7 +948,7 @@ void AnimationPlayableOutput::FireFrameEvents()
             for (float t = first; (forward ? t <= high : t < high) && cycles < kMaxCyclesPerWindow; t += length, ++cycles)
             {
                 if (forward ? t > low : t >= low)
-                    SendAnimationEvent(event, *target);
+                    SendAnimationEvent(event, *target, &record.stateInfo, &clipInfo);
                 if (!(length > 0) || GetTarget() == nullptr)
                     break;
             }

@@ -163,6 +163,9 @@ private:
         bool completed = false;
     };
 
+    // The record of the state a clip side plays (by its full path), for its clips' events; a
+    // zero record when no slot of the machine's first layer plays it.
+    AnimatorStateInfo SideStateInfo(uint32_t machine, int32_t fullPathHash) const;
     void BuildMemory();
     // One instance per behaviour of the controller, made for this node.
     void CreateBehaviours();

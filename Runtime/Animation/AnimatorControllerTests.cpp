@@ -1413,6 +1413,59 @@ TEST_F(AnimatorWriteTests, AnOptimizedAnimatorWithoutAnAvatarStaysUnbound)
     EXPECT_NEAR(0.0f, Arm(animator).GetLocalPosition().y, 1e-5f);
 }
 
+// A controller node in a graph of its own, on a figure without an animator: the events of the
+// clips its states play carry the state's record, and their speed is the state's.
+TEST_F(AnimatorWriteTests, EventsOfAControllersClipsCarryTheStateTheyPlayFor)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = EngineString("OnStep");
+    slow.InsertEvent(event);
+    Animator& driver = Hero(slow, fast);
+    auto* controller = static_cast<AnimatorController*>(driver.GetRuntimeAnimatorController());
+    GameObject& puppet = MakeObject("Puppet");
+    MakeObject("Arm", &puppet.GetTransform());
+
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+    node->SetOutputCount(1);
+    node->SetController(controller);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Puppet");
+    output->SetTarget(&puppet);
+    output->SetSourcePlayable(node);
+    std::vector<AnimationEventRecord> records;
+    for (int frame = 0; frame < 4 && records.empty(); ++frame)
+    {
+        graph->Evaluate(0.25);
+        output->EvaluateAndWrite();
+        output->CollectFrameEvents();
+        records = output->GetFrameEvents();
+    }
+    ASSERT_FALSE(records.empty());
+    const AnimationEventRecord& record = records[0];
+    EXPECT_EQ(&slow, record.clip);
+    EXPECT_EQ(int32_t(StateNameID("Base.Idle")), record.stateInfo.fullPathHash);
+    EXPECT_EQ(int32_t(StateNameID("Idle")), record.stateInfo.shortNameHash);
+    EXPECT_EQ(1.0f, record.stateInfo.speed);
+    EXPECT_EQ(record.stateInfo.speedMultiplier, record.speed);
+    EXPECT_GT(record.stateInfo.length, 0.0f);
+
+    // The same clip played by a clip node outside a state machine carries a zero record.
+    auto* loose = graph->CreatePlayable<AnimationClipPlayable>(&slow);
+    loose->SetOutputCount(1);
+    output->SetSourcePlayable(loose);
+    loose->SetTime(0.2);
+    loose->SetTime(0.6);
+    output->EvaluateAndWrite();
+    output->CollectFrameEvents();
+    ASSERT_EQ(1u, output->GetFrameEvents().size());
+    EXPECT_EQ(0, output->GetFrameEvents()[0].stateInfo.fullPathHash);
+    EXPECT_EQ(1.0f, output->GetFrameEvents()[0].speed);
+    graph->Destroy();
+}
+
 namespace
 {
 uint32_t s_MoveRestrictions = 0;
