@@ -581,7 +581,7 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
     note(nullptr, false);
 }
 
-void AnimationOutputBinding::WriteDefaultValues(const Transform* keep)
+void AnimationOutputBinding::WriteDefaultValues(const Transform* keep, uint64_t changeMarks)
 {
     ClearDestroyedTargets();
     const ValueArray& defaults = *m_Defaults;
@@ -592,19 +592,22 @@ void AnimationOutputBinding::WriteDefaultValues(const Transform* keep)
         if (Transform* transform = m_PositionTargets[i].transform; transform != nullptr && transform != keep)
         {
             const float4& v = defaults.m_PositionValues[i];
-            transform->SetLocalPosition(Vector3f(v.x, v.y, v.z));
+            const Vector3f position(v.x, v.y, v.z);
+            WriteAnimatedTransform(*transform, &position, nullptr, nullptr, changeMarks);
         }
     for (uint32_t i = 0; i < m_QuaternionTargets.size(); ++i)
         if (Transform* transform = m_QuaternionTargets[i].transform; transform != nullptr && transform != keep)
         {
             const float4 q = vuzuriz::math::normalize4(defaults.m_QuaternionValues[i]);
-            transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
+            const Quaternionf rotation(q.x, q.y, q.z, q.w);
+            WriteAnimatedTransform(*transform, nullptr, &rotation, nullptr, changeMarks);
         }
     for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
         if (Transform* transform = m_ScaleTargets[i].transform; transform != nullptr && transform != keep)
         {
             const float4& v = defaults.m_ScaleValues[i];
-            transform->SetLocalScale(Vector3f(v.x, v.y, v.z));
+            const Vector3f scale(v.x, v.y, v.z);
+            WriteAnimatedTransform(*transform, nullptr, nullptr, &scale, changeMarks);
         }
 }
 

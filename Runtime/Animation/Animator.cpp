@@ -438,7 +438,9 @@ void Animator::WriteDefaultValues()
         return;
     const uint32_t previous = m_StateFlags;
     m_StateFlags |= kInWriteStage;
-    binding->WriteDefaultValues(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr);
+    // In the fixed step the physics system hears of these writes as of the evaluated ones.
+    const uint64_t marks = m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
+    binding->WriteDefaultValues(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr, marks);
     m_StateFlags = previous;
 }
 

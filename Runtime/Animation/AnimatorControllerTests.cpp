@@ -1239,6 +1239,12 @@ TEST_F(AnimatorWriteTests, WritesInTheFixedStepMarkTheTransformsAnimated)
         Step(animator, 0.0f);
         dispatch.GetChangedTransforms(system, changed);
         EXPECT_EQ(0u, changed.size()) << "mode " << c.mode;
+        // Put back at rest, the arm is heard of the same way.
+        animator.WriteDefaultValues();
+        EXPECT_EQ(7.0f, arm.GetLocalPosition().y) << "mode " << c.mode;
+        EXPECT_EQ(0.0f, arm.GetLocalPosition().x) << "mode " << c.mode;
+        dispatch.GetChangedTransforms(system, changed);
+        EXPECT_EQ(c.heard ? 1u : 0u, changed.size()) << "defaults, mode " << c.mode;
     }
     dispatch.UnregisterSystem(system);
 }
