@@ -726,7 +726,7 @@ void Animator::RootMotionStage()
         handled = true;
     }
     // A behaviour that moves its state takes the root motion over as a script would.
-    if (m_ControllerPlayable != nullptr && IsBound() && m_ControllerPlayable->SendPendingStateMessages(kOnStateMove))
+    if (IsBound() && SendPendingStateMessages(kOnStateMove))
         handled = true;
     SetExecutionRestrictions(previous);
     if (!handled && m_ApplyRootMotion && IsBound())
@@ -749,10 +749,41 @@ void Animator::SendAnimatorIK(int layer)
         data.SetData(layer, &PlainTypes::Int);
         gameObject->SendMessage(kAnimatorIK, data);
     }
-    if (m_ControllerPlayable != nullptr && IsBound() && m_ControllerPlayable->HasBehaviours())
-        m_ControllerPlayable->SendPendingStateMessages(kOnStateIK);
+    if (IsBound())
+        SendPendingStateMessages(kOnStateIK);
     SetExecutionRestrictions(previous);
     m_StateFlags &= ~kInIKPass;
+}
+
+bool Animator::SendPendingStateMessages(uint32_t mask)
+{
+    // Copied: a message may change the outputs or tear a node down.
+    const std::vector<HPlayable> nodes = m_Parameters.GetControllerPlayableHandles();
+    bool ran = false;
+    for (const HPlayable& handle : nodes)
+    {
+        if (!IsBound())
+            break;
+        Playable* playable = handle.Resolve();
+        if (playable == nullptr || (playable->GetFlags() & Playable::kBeingDestroyed) != 0)
+            continue;
+        auto* node = static_cast<AnimatorControllerPlayable*>(playable);
+        if (!node->HasBehaviours())
+            continue;
+        if (node == m_ControllerPlayable)
+        {
+            ran = node->SendPendingStateMessages(mask) || ran;
+            continue;
+        }
+        // Another graph's node names us to its behaviours while it delivers for us, and only
+        // then: we may go before it.
+        Animator* previous = node->GetBehaviourAnimator();
+        node->SetBehaviourAnimator(this);
+        ran = node->SendPendingStateMessages(mask) || ran;
+        if (Playable* still = handle.Resolve(); still == node)
+            node->SetBehaviourAnimator(previous);
+    }
+    return ran;
 }
 
 int32_t Animator::StringToHash(const char* name)

@@ -298,6 +298,10 @@ private:
     void UpdateTargetMatching(float deltaTime);
     // "OnAnimatorIK" with the layer, then the states' "OnStateIK".
     void SendAnimatorIK(int layer);
+    // The behaviour messages of `mask` that the state machines of every controller node driving
+    // us have pending, ours and other graphs', in the outputs' order; true when some method ran
+    // without an exception. Stops once we are unbound (a script may unbind us).
+    bool SendPendingStateMessages(uint32_t mask);
 
     // State flags: guards against scripts re-entering a pass.
     enum : uint32_t

@@ -128,6 +128,7 @@ public:
 
     // The animator whose script object the behaviours' methods receive.
     void SetBehaviourAnimator(Animator* animator);
+    Animator* GetBehaviourAnimator() const { return m_Sender.GetAnimator(); }
     bool HasBehaviours() const { return !m_Behaviours.empty(); }
     // The controller's "m_MultiThreadedStateMachine" as taken when it was assigned.
     bool CanRunMultithreaded() const override { return m_Multithreaded; }

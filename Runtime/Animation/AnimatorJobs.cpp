@@ -371,8 +371,8 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
             if (animator == nullptr || !animator->IsBound())
                 continue;
             animator->FireAnimationEvents();
-            if (animator->IsBound() && animator->m_ControllerPlayable->HasBehaviours())
-                animator->m_ControllerPlayable->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
+            if (animator->IsBound())
+                animator->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
         }
         SetExecutionRestrictions(previous);
     }

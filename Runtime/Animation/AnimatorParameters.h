@@ -26,6 +26,8 @@ public:
     // The controller nodes of the bound outputs' sources, each once, in the outputs' order.
     void CollectControllerPlayables();
     std::vector<AnimatorControllerPlayable*> GetControllerPlayables() const;
+    // The same as handles, for callers that run scripts between the nodes.
+    const std::vector<HPlayable>& GetControllerPlayableHandles() const { return m_ControllerPlayables; }
     // Null without outputs or without a controller node.
     AnimatorControllerPlayable* FirstControllerPlayable() const;
     // The largest layer count seen among the controller nodes; it never goes down.
