@@ -617,13 +617,18 @@ void Animator::SetVisible(bool visible)
 
 void Animator::UpdateOutputCulling()
 {
-    Playable* source = m_Output != nullptr ? m_Output->GetSourcePlayable() : nullptr;
-    if (source == nullptr)
-        return;
-    if (!m_IsVisible && m_CullingMode == kCullCompletely)
-        source->Pause();
-    else if (source->GetPlayState() != Playable::kPlaying)
-        source->Play();
+    const bool paused = !m_IsVisible && m_CullingMode == kCullCompletely;
+    for (AnimationPlayableOutput* output : GetBoundOutputs())
+    {
+        Playable* source = output->GetSourcePlayable();
+        if (source == nullptr)
+            continue;
+        source->SetDelay(0);
+        if (paused)
+            source->Pause();
+        else if (source->GetPlayState() != Playable::kPlaying)
+            source->Play();
+    }
 }
 
 void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,

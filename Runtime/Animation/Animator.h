@@ -244,7 +244,8 @@ private:
     friend void OnAnimatorMotionChanged(Object*, int, struct MessageData&);
     static void OnTrackedRendererEvent(void* userData, Object* renderer, int kind);
     void StopTrackingRenderers() { m_Culling.Stop(&OnTrackedRendererEvent, this); }
-    // The output's source pauses while a fully culled animator is invisible.
+    // Every bound output's source pauses while a fully culled animator is invisible and plays
+    // otherwise, without a delay.
     void UpdateOutputCulling();
     // The bound outputs' sources whose root travel counts this frame, with the outputs'
     // weights (those of weight 0 left out).

@@ -1279,6 +1279,33 @@ TEST_F(AnimatorWriteTests, CulledAnimatorsWithoutAVisibleRendererWriteNothing)
     }
 }
 
+// Another graph's source that targets a fully culled, unseen animator pauses with the
+// animator's own; one that culling lets play plays, without its delay.
+TEST_F(AnimatorWriteTests, EveryBoundOutputsSourcePausesWhileTheAnimatorIsCulled)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    for (const int culling : {int(Animator::kCullCompletely), int(Animator::kAlwaysAnimate)})
+    {
+        Animator& animator = Hero(travel, travel);
+        animator.SetCullingMode(culling);
+        Step(animator, 0.0f);
+        PlayableGraph* graph = GetDirectorManager().CreateGraph();
+        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&travel);
+        clip->SetOutputCount(1);
+        clip->SetDelay(2.0);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+        output->SetSourcePlayable(clip);
+        output->SetTarget(&animator.GetGameObject());
+        ASSERT_EQ(2u, animator.GetBoundOutputs().size());
+        const bool culled = culling == Animator::kCullCompletely;
+        EXPECT_EQ(culled ? int(Playable::kPaused) : int(Playable::kPlaying), clip->GetPlayState()) << "culling " << culling;
+        EXPECT_EQ(0.0, clip->GetDelay());
+        EXPECT_EQ(culled ? int(Playable::kPaused) : int(Playable::kPlaying), animator.GetControllerPlayable()->GetPlayState());
+        graph->Destroy();
+        DestroyGameObjectHierarchy(animator.GetGameObject());
+    }
+}
+
 // A mirrored state plays its clips mirrored: the state's flag reaches the clip nodes it plays
 // (a leaf mirrored in its tree plays unmirrored there), and a state that is not leaves them be.
 TEST_F(AnimatorWriteTests, AMirroredStateMirrorsTheClipsItPlays)
