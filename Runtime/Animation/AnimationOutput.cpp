@@ -255,10 +255,10 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
             floatTarget.instanceID = floatTarget.bound.targetObject->GetInstanceID();
             floatTarget.object = value.object;
             if (value.type == kFloatType)
-                m_Defaults->m_FloatValues[value.index] = GenericAnimationBindingCache::GetFloatValue(floatTarget.bound);
+                m_Defaults->m_FloatValues[value.index] = GenericAnimationBindingCache::GetBoundCurveFloatValue(floatTarget.bound);
             else
-                m_Defaults->m_IntValues[value.index] = value.object ? GenericAnimationBindingCache::GetIntValue(floatTarget.bound)
-                                                                    : int32_t(GenericAnimationBindingCache::GetFloatValue(floatTarget.bound));
+                m_Defaults->m_IntValues[value.index] = value.object ? GenericAnimationBindingCache::GetBoundCurveIntValue(floatTarget.bound)
+                                                                    : int32_t(GenericAnimationBindingCache::GetBoundCurveFloatValue(floatTarget.bound));
             break;
         }
         default: break;
@@ -564,7 +564,7 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
         const FloatTarget& target = m_FloatTargets[i];
         if ((mask != nullptr && mask->m_FloatValues[i] == 0) || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
             continue;
-        note(target.bound.targetObject, GenericAnimationBindingCache::SetFloatValue(target.bound, values.m_FloatValues[i]));
+        note(target.bound.targetObject, GenericAnimationBindingCache::SetBoundCurveFloatValue(target.bound, values.m_FloatValues[i]));
     }
     // Integer properties, then object references.
     for (const bool objects : {false, true})
@@ -575,8 +575,8 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
                 Object::IDToPointer(target.instanceID) == nullptr)
                 continue;
             const int32_t value = values.m_IntValues[i];
-            note(target.bound.targetObject, objects ? GenericAnimationBindingCache::SetIntValue(target.bound, value)
-                                                    : GenericAnimationBindingCache::SetFloatValue(target.bound, float(value)));
+            note(target.bound.targetObject, objects ? GenericAnimationBindingCache::SetBoundCurveIntValue(target.bound, value)
+                                                    : GenericAnimationBindingCache::SetBoundCurveFloatValue(target.bound, float(value)));
         }
     note(nullptr, false);
 }
