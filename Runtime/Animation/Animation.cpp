@@ -1103,7 +1103,7 @@ bool Animation::WriteFloat(BoundCurveRecord& record, float value)
             record.bound.customBinding->WriteFloatValue(record.bound, value);
         return false;
     }
-    return GenericAnimationBindingCache::SetFloatValue(record.bound, value);
+    return GenericAnimationBindingCache::SetBoundCurveFloatValue(record.bound, value);
 }
 
 void Animation::ComputeWeights(size_t c, uint32_t mask, bool general)
@@ -1229,8 +1229,8 @@ void Animation::BlendMasked(bool general)
                 continue;
             const auto& keys = *static_cast<const dynamic_array<PPtrKeyframe>*>(heaviest->GetCurveTable()[c]);
             const int32_t value = EvaluateReferenceCurve(keys, heaviest->GetWrappedTime());
-            if (GenericAnimationBindingCache::GetIntValue(record.bound) != value)
-                GenericAnimationBindingCache::SetIntValue(record.bound, value);
+            if (GenericAnimationBindingCache::GetBoundCurveIntValue(record.bound) != value)
+                GenericAnimationBindingCache::SetBoundCurveIntValue(record.bound, value);
         }
         else
         {

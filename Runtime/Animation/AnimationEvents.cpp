@@ -174,10 +174,13 @@ bool SendAnimationEvent(const AnimationEvent& event, Animation& owner, Animation
     return SendAnimationEventTo(event, gameObject, senders, [&] { return owner.GetGameObjectPtr() == gameObject; });
 }
 
-bool SendAnimationEvent(const AnimationEvent& event, GameObject& target)
+bool SendAnimationEvent(const AnimationEvent& event, GameObject& target, const AnimatorStateInfo* stateInfo, const AnimatorClipInfo* clipInfo)
 {
     const int32_t id = target.GetInstanceID();
-    return SendAnimationEventTo(event, &target, EventSenders {}, [&] { return Object::IDToPointer(id) == &target; });
+    EventSenders senders;
+    senders.stateInfo = stateInfo;
+    senders.clipInfo = clipInfo;
+    return SendAnimationEventTo(event, &target, senders, [&] { return Object::IDToPointer(id) == &target; });
 }
 
 bool SendAnimationEvent(const AnimationEvent& event, Zizav::Component& owner, const AnimatorStateInfo* stateInfo, const AnimatorClipInfo* clipInfo)

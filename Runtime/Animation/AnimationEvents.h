@@ -16,8 +16,9 @@ struct AnimationEvent;
 // Calls the event's method on every script behaviour of the component's game object, with the
 // parameter its one parameter takes; false when the game object is inactive.
 bool SendAnimationEvent(const AnimationEvent& event, Animation& owner, AnimationState* state);
-// The same for the target of an animation output.
-bool SendAnimationEvent(const AnimationEvent& event, GameObject& target);
+// The same for the target of an animation output, with the records of the state and clip that
+// fire it (zero outside a state machine).
+bool SendAnimationEvent(const AnimationEvent& event, GameObject& target, const AnimatorStateInfo* stateInfo, const AnimatorClipInfo* clipInfo);
 // The same with the animator's records of the state and clip that fire it.
 bool SendAnimationEvent(const AnimationEvent& event, Zizav::Component& owner, const AnimatorStateInfo* stateInfo, const AnimatorClipInfo* clipInfo);
 

@@ -255,10 +255,10 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
             floatTarget.instanceID = floatTarget.bound.targetObject->GetInstanceID();
             floatTarget.object = value.object;
             if (value.type == kFloatType)
-                m_Defaults->m_FloatValues[value.index] = GenericAnimationBindingCache::GetFloatValue(floatTarget.bound);
+                m_Defaults->m_FloatValues[value.index] = GenericAnimationBindingCache::GetBoundCurveFloatValue(floatTarget.bound);
             else
-                m_Defaults->m_IntValues[value.index] = value.object ? GenericAnimationBindingCache::GetIntValue(floatTarget.bound)
-                                                                    : int32_t(GenericAnimationBindingCache::GetFloatValue(floatTarget.bound));
+                m_Defaults->m_IntValues[value.index] = value.object ? GenericAnimationBindingCache::GetBoundCurveIntValue(floatTarget.bound)
+                                                                    : int32_t(GenericAnimationBindingCache::GetBoundCurveFloatValue(floatTarget.bound));
             break;
         }
         default: break;
@@ -564,7 +564,7 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
         const FloatTarget& target = m_FloatTargets[i];
         if ((mask != nullptr && mask->m_FloatValues[i] == 0) || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
             continue;
-        note(target.bound.targetObject, GenericAnimationBindingCache::SetFloatValue(target.bound, values.m_FloatValues[i]));
+        note(target.bound.targetObject, GenericAnimationBindingCache::SetBoundCurveFloatValue(target.bound, values.m_FloatValues[i]));
     }
     // Integer properties, then object references.
     for (const bool objects : {false, true})
@@ -575,13 +575,13 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
                 Object::IDToPointer(target.instanceID) == nullptr)
                 continue;
             const int32_t value = values.m_IntValues[i];
-            note(target.bound.targetObject, objects ? GenericAnimationBindingCache::SetIntValue(target.bound, value)
-                                                    : GenericAnimationBindingCache::SetFloatValue(target.bound, float(value)));
+            note(target.bound.targetObject, objects ? GenericAnimationBindingCache::SetBoundCurveIntValue(target.bound, value)
+                                                    : GenericAnimationBindingCache::SetBoundCurveFloatValue(target.bound, float(value)));
         }
     note(nullptr, false);
 }
 
-void AnimationOutputBinding::WriteDefaultValues(const Transform* keep)
+void AnimationOutputBinding::WriteDefaultValues(const Transform* keep, uint64_t changeMarks)
 {
     ClearDestroyedTargets();
     const ValueArray& defaults = *m_Defaults;
@@ -592,19 +592,22 @@ void AnimationOutputBinding::WriteDefaultValues(const Transform* keep)
         if (Transform* transform = m_PositionTargets[i].transform; transform != nullptr && transform != keep)
         {
             const float4& v = defaults.m_PositionValues[i];
-            transform->SetLocalPosition(Vector3f(v.x, v.y, v.z));
+            const Vector3f position(v.x, v.y, v.z);
+            WriteAnimatedTransform(*transform, &position, nullptr, nullptr, changeMarks);
         }
     for (uint32_t i = 0; i < m_QuaternionTargets.size(); ++i)
         if (Transform* transform = m_QuaternionTargets[i].transform; transform != nullptr && transform != keep)
         {
             const float4 q = vuzuriz::math::normalize4(defaults.m_QuaternionValues[i]);
-            transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
+            const Quaternionf rotation(q.x, q.y, q.z, q.w);
+            WriteAnimatedTransform(*transform, nullptr, &rotation, nullptr, changeMarks);
         }
     for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
         if (Transform* transform = m_ScaleTargets[i].transform; transform != nullptr && transform != keep)
         {
             const float4& v = defaults.m_ScaleValues[i];
-            transform->SetLocalScale(Vector3f(v.x, v.y, v.z));
+            const Vector3f scale(v.x, v.y, v.z);
+            WriteAnimatedTransform(*transform, nullptr, nullptr, &scale, changeMarks);
         }
 }
 
@@ -937,6 +940,7 @@ void AnimationPlayableOutput::FireFrameEvents()
             continue;
         // Handlers may change the clip's events.
         const dynamic_array<AnimationEvent> events = clip->GetEvents();
+        const AnimatorClipInfo clipInfo {record.clipInstanceID, record.weight};
         for (const AnimationEvent& event : events)
         {
             float first = event.time;
@@ -947,7 +951,7 @@ void AnimationPlayableOutput::FireFrameEvents()
             for (float t = first; (forward ? t <= high : t < high) && cycles < kMaxCyclesPerWindow; t += length, ++cycles)
             {
                 if (forward ? t > low : t >= low)
-                    SendAnimationEvent(event, *target);
+                    SendAnimationEvent(event, *target, &record.stateInfo, &clipInfo);
                 if (!(length > 0) || GetTarget() == nullptr)
                     break;
             }

@@ -98,8 +98,9 @@ public:
     // Puts the values captured at binding back onto the targets: float, integer and
     // object-reference properties, a humanoid's bones at the avatar's default pose, then the
     // transforms (`keep`, the one root motion moves, is left alone), so that a binding built
-    // next finds the hierarchy at rest.
-    void WriteDefaultValues(const Transform* keep = nullptr);
+    // next finds the hierarchy at rest. Transforms that change also get the systems' bits in
+    // `changeMarks`.
+    void WriteDefaultValues(const Transform* keep = nullptr, uint64_t changeMarks = 0);
     const AnimationEvaluationResult& GetResult() const { return *m_Result; }
     // Null unless the binding poses a humanoid avatar.
     const AvatarPoseBinding* GetAvatarPose() const { return m_AvatarPose.get(); }

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/StateMachineRuntime.h"
 
 #include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/MotionOutput.h"
@@ -621,6 +622,13 @@ bool AnimationClipPlayable::EvaluateHumanPose(vuzuriz::human::HumanPose& pose, b
     return true;
 }
 
+void AnimationClipPlayable::SetStateMachineState(const vuzuriz::animation::StateMachineRuntimeState* state, const AnimatorStateInfo& info)
+{
+    m_InStateMachine = state != nullptr;
+    m_Transition = state != nullptr ? StateMachineTransition {state->m_TransitionStartTime, state->m_TransitionDuration, state->m_FixedTransition} : StateMachineTransition {};
+    m_StateInfo = info;
+}
+
 void AnimationClipPlayable::CollectEvents(float weight, std::vector<AnimationEventRecord>& events)
 {
     AnimationClip* clip = GetClip();
@@ -635,7 +643,8 @@ void AnimationClipPlayable::CollectEvents(float weight, std::vector<AnimationEve
     record.clip = clip;
     record.clipInstanceID = clip->GetInstanceID();
     record.weight = weight;
-    record.speed = m_SpeedFactor;
+    record.stateInfo = m_StateInfo;
+    record.speed = m_InStateMachine ? m_SpeedFactor * m_StateInfo.speedMultiplier : m_SpeedFactor;
     record.fireAtEnd = true;
     const float length = m_ClipConstant->m_StopTime - m_ClipConstant->m_StartTime;
     const float divisor = length == 0.0f ? 1.0f : length;
@@ -660,6 +669,26 @@ void AnimationClipPlayable::CollectEvents(float weight, std::vector<AnimationEve
     // A node that just became active also fires an event at its very first time.
     const float nudge = becameActive ? 1.0e-6f : 0.0f;
     start -= record.speed < 0 ? -nudge : nudge;
+    // A looping clip fading out with its state fires up to where the transition leaves it.
+    if (becameInactive && m_ClipConstant->m_LoopTime && m_InStateMachine)
+    {
+        const StateMachineTransition& transition = m_Transition;
+        float exitCycle = 0;
+        const float mapped = vuzuriz::animation::ClipTimeFromNormalized(transition.startTime, m_ClipConstant->m_StartTime, m_ClipConstant->m_StopTime,
+            m_CycleOffset + m_ClipConstant->m_CycleOffset, true, m_SpeedFactor, nullptr, &exitCycle, transition.startTime < 0);
+        float exit = mapped + (mapped == 0 && exitCycle != 0 ? length : 0.0f) + (transition.fixed ? transition.duration : transition.duration * length);
+        if (std::fabs(exit - m_ClipConstant->m_StopTime) < 1.0e-6f)
+            exit = m_ClipConstant->m_StopTime;
+        if (!(exit > end))
+        {
+            end = exit;
+            float whole = 0;
+            if (std::modf(exit / divisor, &whole) == 0)
+                record.fireAtEnd = false;
+            if (end < start)
+                start = end;
+        }
+    }
     record.windowStart = start;
     record.windowEnd = end;
     events.push_back(record);

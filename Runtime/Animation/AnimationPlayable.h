@@ -5,6 +5,7 @@
 // same kind from its inputs: clip nodes sample one clip at their local time, mixers blend their
 // inputs by weight, and the base node only forwards every operation to its inputs.
 
+#include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/ClipPlayableSteps.h"
 #include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Animation/ValueArray.h"
@@ -23,6 +24,7 @@ namespace vuzuriz::animation
 {
 class ClipCurveData;
 struct MotionOutput;
+struct StateMachineRuntimeState;
 }
 namespace vuzuriz::human
 {
@@ -118,6 +120,8 @@ struct AnimationEventRecord
     AnimationClip* clip = nullptr;
     float windowEnd = 0;
     float windowStart = 0;
+    // The state the clip plays for a state machine; zero outside one.
+    AnimatorStateInfo stateInfo;
     int32_t clipInstanceID = 0;
     float weight = 0;
     float speed = 1;
@@ -233,6 +237,12 @@ public:
         m_EventWindowEnd = end;
     }
     float GetPreviousClipTime() const { return m_PreviousTime; }
+    // While the node plays a state of a state machine: that machine's run-time state (whose
+    // transition, as it stands now, bounds the events of a clip fading out) and the state's
+    // record, which every event record carries; the state's speed multiplier then scales the
+    // events' speed. Null and a zero record outside a state machine.
+    void SetStateMachineState(const vuzuriz::animation::StateMachineRuntimeState* state, const AnimatorStateInfo& info);
+    const AnimatorStateInfo& GetStateInfo() const { return m_StateInfo; }
     // The bound clip's duration and loop flag; 0 and false before the node is bound.
     float GetClipDuration() const;
     bool IsClipLooping() const;
@@ -286,6 +296,16 @@ private:
     bool m_SampleAgainstDefaults = true;
     float m_EventWindowStart = -1.0f;
     float m_EventWindowEnd = -1.0f;
+    // Of the state machine the node plays for, copied: its memory may go before the node.
+    struct StateMachineTransition
+    {
+        float startTime = 0;
+        float duration = 0;
+        bool fixed = false;
+    };
+    bool m_InStateMachine = false;
+    StateMachineTransition m_Transition;
+    AnimatorStateInfo m_StateInfo;
     PPtr<AnimationClip> m_Clip;
     bool m_OutputFlag = true;
     bool m_TimeOption = false;

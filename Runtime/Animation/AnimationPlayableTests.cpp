@@ -8,6 +8,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/MotionOutput.h"
+#include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/Core/DirectorManager.h"
@@ -446,6 +447,73 @@ TEST_F(AnimationPlayableTest, EventWindowsFollowTheClipTimeAndTheWeightChanges)
     output->CollectFrameEvents();
     EXPECT_EQ(0u, output->GetFrameEvents().size());
     graph.Destroy();
+}
+
+// A looping clip fading out of a state machine's transition fires no further than where the
+// transition leaves it: its start plus its duration (of the clip's length unless fixed), with
+// the end event kept unless the exit falls on a whole cycle; the state's speed multiplier
+// scales the events' speed.
+TEST_F(AnimationPlayableTest, AClipFadingOutOfAStateFiresUpToTheTransitionsEnd)
+{
+    struct Case
+    {
+        float start, duration;
+        bool fixed;
+        float end;
+        bool fireAtEnd;
+    };
+    const Case cases[] = {{0.25f, 0.25f, false, 0.5f, true}, {0.25f, 0.5f, true, 0.75f, true}, {0.5f, 0.5f, false, 1.0f, false}, {0.5f, 2.0f, true, 1.3f, true}};
+    for (const Case& c : cases)
+    {
+        AnimationClip& slide = Slide(2);
+        AnimationEvent event;
+        event.time = 0.1f;
+        event.functionName = EngineString("OnSlide");
+        slide.InsertEvent(event);
+        GameObject& target = Target();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(1);
+        auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&slide);
+        clip->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(clip, mixer, 0, 0));
+        mixer->SetInputWeight(0, 1.0f);
+        auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+        output->SetSourcePlayable(mixer);
+        output->SetTarget(&target);
+        vuzuriz::animation::StateMachineRuntimeState machine;
+        machine.m_TransitionStartTime = c.start;
+        machine.m_TransitionDuration = c.duration;
+        machine.m_FixedTransition = c.fixed;
+        AnimatorStateInfo state;
+        state.fullPathHash = 77;
+        state.speedMultiplier = 0.5f;
+        clip->SetStateMachineState(&machine, state);
+        clip->SetTime(0.2);
+        output->EvaluateAndWrite();
+        output->CollectFrameEvents();
+        ASSERT_EQ(1u, output->GetFrameEvents().size());
+        EXPECT_EQ(77, output->GetFrameEvents()[0].stateInfo.fullPathHash);
+        EXPECT_EQ(0.5f, output->GetFrameEvents()[0].speed);
+        // Faded out between 0.2 and 1.3.
+        clip->SetTime(1.3);
+        mixer->SetInputWeight(0, 0.0f);
+        output->CollectFrameEvents();
+        ASSERT_EQ(1u, output->GetFrameEvents().size());
+        const AnimationEventRecord& last = output->GetFrameEvents()[0];
+        EXPECT_NEAR(0.2f, last.windowStart, 1e-5f) << c.start << " " << c.duration;
+        EXPECT_NEAR(c.end, last.windowEnd, 1e-5f) << c.start << " " << c.duration;
+        EXPECT_EQ(c.fireAtEnd, last.fireAtEnd) << c.start << " " << c.duration;
+        // Outside a state machine the whole window counts.
+        clip->SetStateMachineState(nullptr, AnimatorStateInfo {});
+        mixer->SetInputWeight(0, 1.0f);
+        output->CollectFrameEvents();
+        mixer->SetInputWeight(0, 0.0f);
+        output->CollectFrameEvents();
+        ASSERT_EQ(1u, output->GetFrameEvents().size());
+        EXPECT_NEAR(1.3f, output->GetFrameEvents()[0].windowEnd, 1e-5f);
+        EXPECT_EQ(1.0f, output->GetFrameEvents()[0].speed);
+        graph.Destroy();
+    }
 }
 
 // A clip of length 0 maps every time to its start, and its event window is measured against a

@@ -118,7 +118,7 @@ public:
     bool BindingsMayBeStale() const override
     {
         const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
-        return node == nullptr || m_Animator->m_BoundOutputs.size() > 1 || GetAnimationSource() != node || node->GetSubtreeVersion() != m_BoundVersion;
+        return node == nullptr || m_Animator->GetBoundOutputs().size() > 1 || GetAnimationSource() != node || node->GetSubtreeVersion() != m_BoundVersion;
     }
 
     // Every bound output's source with the output's weight, in the order they came.
@@ -127,7 +127,7 @@ public:
         if (m_Animator == nullptr)
             return;
         const AnimatorControllerPlayable* own = m_Animator->m_ControllerPlayable;
-        for (const AnimationPlayableOutput* output : m_Animator->m_BoundOutputs)
+        for (const AnimationPlayableOutput* output : m_Animator->GetBoundOutputs())
             if (AnimationPlayable* source = output->GetAnimationSource())
             {
                 // A controller without usable data evaluates nothing.
@@ -158,7 +158,7 @@ public:
     const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
     {
         if (m_Animator == nullptr || m_Animator->m_ControllerPlayable == nullptr || GetSourcePlayable() != m_Animator->m_ControllerPlayable ||
-            m_Animator->m_BoundOutputs.size() != 1)
+            m_Animator->GetBoundOutputs().size() != 1)
             return nullptr;
         RuntimeAnimatorController* controller = m_Animator->m_Controller;
         return controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
@@ -223,10 +223,6 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Graph(nullptr)
     , m_Output(nullptr)
     , m_ControllerPlayable(nullptr)
-    , m_MaxLayerCount(0)
-    , m_DeltaPosition(0, 0, 0)
-    , m_DeltaRotation(0, 0, 0, 1)
-    , m_Velocity(0, 0, 0)
     , m_Pending(true)
     , m_IsVisible(true)
     , m_Users(this)
@@ -242,10 +238,9 @@ void Animator::PreDestroyCleanup()
     StopTrackingRenderers();
     DestroyGraph();
     // Other graphs' outputs outlive us: they must not reach a freed animator.
-    for (AnimationPlayableOutput* output : std::vector<AnimationPlayableOutput*>(m_BoundOutputs))
+    for (AnimationPlayableOutput* output : std::vector<AnimationPlayableOutput*>(GetBoundOutputs()))
         output->ForgetBoundAnimator(this);
-    m_BoundOutputs.clear();
-    m_ControllerPlayables.clear();
+    m_Parameters.Clear();
     m_ControllerLink.Clear();
     m_AvatarLink.Clear();
     m_ClipUsers.Clear();
@@ -443,7 +438,9 @@ void Animator::WriteDefaultValues()
         return;
     const uint32_t previous = m_StateFlags;
     m_StateFlags |= kInWriteStage;
-    binding->WriteDefaultValues(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr);
+    // In the fixed step the physics system hears of these writes as of the evaluated ones.
+    const uint64_t marks = m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
+    binding->WriteDefaultValues(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr, marks);
     m_StateFlags = previous;
 }
 
@@ -476,20 +473,18 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
 
 void Animator::AddBoundOutput(AnimationPlayableOutput* output)
 {
-    if (output == nullptr || std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), output) != m_BoundOutputs.end())
-        return;
     // The evaluation is built again over every output's clips once the sources it evaluates
     // differ (from the hierarchy put back at rest first); an output without a source changes
     // nothing.
-    m_BoundOutputs.push_back(output);
+    if (!m_Parameters.AddBoundOutput(output))
+        return;
     UpdateOutputCulling();
     CollectControllerPlayables();
 }
 
 void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
 {
-    auto at = std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), output);
-    if (at == m_BoundOutputs.end())
+    if (std::find(GetBoundOutputs().begin(), GetBoundOutputs().end(), output) == GetBoundOutputs().end())
         return;
     // Our evaluation is built again without its source when next needed; its nodes let go of
     // our bindings then.
@@ -498,53 +493,13 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
         m_Recording.SetMode(0);
         m_ControllerLink.Clear();
     }
-    m_BoundOutputs.erase(at);
+    m_Parameters.RemoveBoundOutput(output);
     CollectControllerPlayables();
-}
-
-void Animator::CollectControllerPlayables()
-{
-    m_ControllerPlayables.clear();
-    std::vector<AnimationPlayable*> found;
-    for (AnimationPlayableOutput* output : m_BoundOutputs)
-    {
-        Playable* source = output->GetSourcePlayable();
-        AnimationPlayable* node = source != nullptr && (source->GetFlags() & Playable::kBeingDestroyed) == 0 ? AnimationPlayable::FromPlayable(source) : nullptr;
-        if (node != nullptr)
-            node->CollectControllers(found);
-    }
-    for (AnimationPlayable* node : found)
-        if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(node))
-        {
-            const HPlayable handle = controller->GetHandle();
-            if (std::find(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), handle) == m_ControllerPlayables.end())
-                m_ControllerPlayables.push_back(handle);
-            m_MaxLayerCount = std::max(m_MaxLayerCount, int32_t(controller->GetLayerCount()));
-        }
-}
-
-std::vector<AnimatorControllerPlayable*> Animator::GetControllerPlayables() const
-{
-    std::vector<AnimatorControllerPlayable*> nodes;
-    for (const HPlayable& handle : m_ControllerPlayables)
-        if (Playable* playable = handle.Resolve(); playable != nullptr && (playable->GetFlags() & Playable::kBeingDestroyed) == 0)
-            nodes.push_back(static_cast<AnimatorControllerPlayable*>(playable));
-    return nodes;
-}
-
-AnimatorControllerPlayable* Animator::FirstControllerPlayable() const
-{
-    if (m_BoundOutputs.empty())
-        return nullptr;
-    for (const HPlayable& handle : m_ControllerPlayables)
-        if (Playable* playable = handle.Resolve(); playable != nullptr && (playable->GetFlags() & Playable::kBeingDestroyed) == 0)
-            return static_cast<AnimatorControllerPlayable*>(playable);
-    return nullptr;
 }
 
 bool Animator::HasOtherSources() const
 {
-    for (const AnimationPlayableOutput* output : m_BoundOutputs)
+    for (const AnimationPlayableOutput* output : GetBoundOutputs())
         if (output != m_Output && output->GetSourcePlayable() != nullptr)
             return true;
     return false;
@@ -564,6 +519,10 @@ bool Animator::Bind()
     if (m_AvatarLink.GetList() == nullptr)
         if (Avatar* avatar = m_Avatar)
             avatar->GetUsers().AddUser(m_AvatarLink);
+    // With its transforms optimized away only an avatar's skeleton can take the pose: without
+    // one the animator stays unbound.
+    if (!m_HasTransformHierarchy && GetAvatarConstant() == nullptr)
+        return false;
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
         return false;
@@ -611,7 +570,7 @@ void Animator::SetupCulling()
     if (m_CullingMode != kAlwaysAnimate)
     {
         m_Culling.Track(gameObject->GetTransform(), &OnTrackedRendererEvent, this);
-        visible = m_Culling.AnyVisible();
+        visible = m_Culling.IsAnyRendererVisible();
     }
     else
         StopTrackingRenderers();
@@ -624,11 +583,11 @@ void Animator::OnTrackedRendererEvent(void* userData, Object* renderer, int kind
     if (kind == 0)
         animator.SetVisible(true);
     else if (kind == 1)
-        animator.SetVisible(animator.m_Culling.AnyVisible());
+        animator.SetVisible(animator.m_Culling.IsAnyRendererVisible());
     else if (kind == kObjectEventDestroy)
     {
         animator.m_Culling.Forget(*renderer);
-        animator.SetVisible(animator.m_Culling.AnyVisible());
+        animator.SetVisible(animator.m_Culling.IsAnyRendererVisible());
     }
 }
 
@@ -658,13 +617,18 @@ void Animator::SetVisible(bool visible)
 
 void Animator::UpdateOutputCulling()
 {
-    Playable* source = m_Output != nullptr ? m_Output->GetSourcePlayable() : nullptr;
-    if (source == nullptr)
-        return;
-    if (!m_IsVisible && m_CullingMode == kCullCompletely)
-        source->Pause();
-    else if (source->GetPlayState() != Playable::kPlaying)
-        source->Play();
+    const bool paused = !m_IsVisible && m_CullingMode == kCullCompletely;
+    for (AnimationPlayableOutput* output : GetBoundOutputs())
+    {
+        Playable* source = output->GetSourcePlayable();
+        if (source == nullptr)
+            continue;
+        source->SetDelay(0);
+        if (paused)
+            source->Pause();
+        else if (source->GetPlayState() != Playable::kPlaying)
+            source->Play();
+    }
 }
 
 void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,
@@ -677,7 +641,7 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
         return;
     }
     AnimatorStateInfo info;
-    if (!GetCurrentStateInfo(0, info))
+    if (!GetAnimatorStateInfo(0, kCurrentStateInfo, info))
         return;
     m_TargetMatch.Start(info.fullPathHash, position, rotation, positionWeight, rotationWeight, start, end, bodyPart);
 }
@@ -685,7 +649,7 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
 void Animator::UpdateTargetMatching(float deltaTime)
 {
     AnimatorStateInfo info;
-    const bool playing = GetCurrentStateInfo(0, info);
+    const bool playing = GetAnimatorStateInfo(0, kCurrentStateInfo, info);
     if (m_TargetMatch.IsActive() && (IsInTransition(0) || !m_TargetMatch.IsInMatchedState(playing, info)))
         m_TargetMatch.Interrupt();
     GameObject* gameObject = GetGameObjectPtr();
@@ -702,8 +666,10 @@ void Animator::UpdateTargetMatching(float deltaTime)
         if (const AnimationOutputBinding* binding = m_Output->GetBinding())
             if (const AvatarPoseBinding* pose = binding->GetAvatarPose())
                 pose->GetBodyPartTransform(m_TargetMatch.GetBodyPart(), partPosition, partRotation);
-    m_TargetMatch.CorrectRootMotion(partPosition, partRotation, factor, m_DeltaPosition, m_DeltaRotation);
-    m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
+    Vector3f deltaPosition = m_RootMotion.GetDeltaPosition();
+    Quaternionf deltaRotation = m_RootMotion.GetDeltaRotation();
+    m_TargetMatch.CorrectRootMotion(partPosition, partRotation, factor, deltaPosition, deltaRotation);
+    m_RootMotion.SetDelta(deltaPosition, deltaRotation, deltaTime);
     m_TargetMatch.EndFrame(factor);
 }
 
@@ -754,42 +720,23 @@ void Animator::RootMotionStage()
             gameObject->GetTransform().SetPositionAndRotation(position, Normalize(rotation));
         return;
     }
+    m_StateFlags |= kInRootMotionStage;
     bool handled = false;
+    // What the scripts destroy here goes once the stage is over: the animator and its game
+    // object are read again below.
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
     if (gameObject->WillHandleMessage(kAnimatorMove))
     {
         gameObject->SendMessage(kAnimatorMove);
         handled = true;
     }
     // A behaviour that moves its state takes the root motion over as a script would.
-    if (m_ControllerPlayable != nullptr && IsBound())
-    {
-        const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-        if (m_ControllerPlayable->SendPendingStateMessages(kOnStateMove))
-            handled = true;
-        SetExecutionRestrictions(previous);
-    }
+    if (IsBound() && SendPendingStateMessages(kOnStateMove))
+        handled = true;
+    SetExecutionRestrictions(previous);
     if (!handled && m_ApplyRootMotion && IsBound())
-        ApplyBuiltinRootMotion();
-}
-
-void Animator::ApplyBuiltinRootMotion()
-{
-    GameObject& gameObject = GetGameObject();
-    Transform& transform = gameObject.GetTransform();
-    RootMotionData data;
-    data.deltaPosition = m_DeltaPosition;
-    data.rotation = m_DeltaRotation * transform.GetRotation();
-    MessageData message;
-    message.type = &PlainTypes::RootMotionData;
-    message.data = reinterpret_cast<intptr_t>(&data);
-    gameObject.SendMessage(kAnimatorMoveBuiltin, message);
-    if (data.handled != 0)
-        return;
-    if (m_DeltaRotation.x != 0 || m_DeltaRotation.y != 0 || m_DeltaRotation.z != 0)
-        transform.SetRotation(data.rotation);
-    if (m_Velocity.x == 0 && m_Velocity.y == 0 && m_Velocity.z == 0)
-        return;
-    transform.SetPosition(transform.GetPosition() + m_DeltaPosition);
+        m_RootMotion.ApplyBuiltin(*gameObject);
+    m_StateFlags &= ~kInRootMotionStage;
 }
 
 void Animator::SendAnimatorIK(int layer)
@@ -807,10 +754,41 @@ void Animator::SendAnimatorIK(int layer)
         data.SetData(layer, &PlainTypes::Int);
         gameObject->SendMessage(kAnimatorIK, data);
     }
-    if (m_ControllerPlayable != nullptr && IsBound() && m_ControllerPlayable->HasBehaviours())
-        m_ControllerPlayable->SendPendingStateMessages(kOnStateIK);
+    if (IsBound())
+        SendPendingStateMessages(kOnStateIK);
     SetExecutionRestrictions(previous);
     m_StateFlags &= ~kInIKPass;
+}
+
+bool Animator::SendPendingStateMessages(uint32_t mask)
+{
+    // Copied: a message may change the outputs or tear a node down.
+    const std::vector<HPlayable> nodes = m_Parameters.GetControllerPlayableHandles();
+    bool ran = false;
+    for (const HPlayable& handle : nodes)
+    {
+        if (!IsBound())
+            break;
+        Playable* playable = handle.Resolve();
+        if (playable == nullptr || (playable->GetFlags() & Playable::kBeingDestroyed) != 0)
+            continue;
+        auto* node = static_cast<AnimatorControllerPlayable*>(playable);
+        if (!node->HasBehaviours())
+            continue;
+        if (node == m_ControllerPlayable)
+        {
+            ran = node->SendPendingStateMessages(mask) || ran;
+            continue;
+        }
+        // Another graph's node names us to its behaviours while it delivers for us, and only
+        // then: we may go before it.
+        Animator* previous = node->GetBehaviourAnimator();
+        node->SetBehaviourAnimator(this);
+        ran = node->SendPendingStateMessages(mask) || ran;
+        if (Playable* still = handle.Resolve(); still == node)
+            node->SetBehaviourAnimator(previous);
+    }
+    return ran;
 }
 
 int32_t Animator::StringToHash(const char* name)
@@ -818,106 +796,52 @@ int32_t Animator::StringToHash(const char* name)
     return int32_t(vuzuriz::animation::ValueNameID(name));
 }
 
-AnimatorControllerPlayable* Animator::ParameterNode(int& code)
-{
-    Bind();
-    code = m_BoundOutputs.empty() ? int(kNoBoundOutput) : int(kNoControllerPlayable);
-    if (m_BoundOutputs.empty())
-        return nullptr;
-    return FirstControllerPlayable();
-}
-
-template<class Write>
-int Animator::WriteParameter(Write write)
-{
-    Bind();
-    if (m_BoundOutputs.empty())
-        return kNoBoundOutput;
-    int code = kNoControllerPlayable;
-    for (AnimatorControllerPlayable* node : GetControllerPlayables())
-        code |= write(*node);
-    return code;
-}
-
 int Animator::SetFloat(int32_t id, float value)
 {
-    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetFloat(id, value); });
+    Bind();
+    return m_Parameters.SetFloat(id, value);
 }
 
 int Animator::SetInteger(int32_t id, int32_t value)
 {
-    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetInteger(id, value); });
+    Bind();
+    return m_Parameters.SetInteger(id, value);
 }
 
 int Animator::SetBool(int32_t id, bool value)
 {
-    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetBool(id, value); });
+    Bind();
+    return m_Parameters.SetBool(id, value);
 }
 
 int Animator::SetTrigger(int32_t id)
 {
-    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetTrigger(id); });
+    Bind();
+    return m_Parameters.SetTrigger(id);
 }
 
 int Animator::ResetTrigger(int32_t id)
 {
-    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.ResetTrigger(id); });
+    Bind();
+    return m_Parameters.ResetTrigger(id);
 }
 
 int Animator::GetFloat(int32_t id, float& value)
 {
-    value = 0;
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->GetFloat(id, value) : code;
+    Bind();
+    return m_Parameters.GetFloat(id, value);
 }
 
 int Animator::GetInteger(int32_t id, int32_t& value)
 {
-    value = 0;
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->GetInteger(id, value) : code;
+    Bind();
+    return m_Parameters.GetInteger(id, value);
 }
 
 int Animator::GetBool(int32_t id, bool& value)
 {
-    value = false;
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->GetBool(id, value) : code;
-}
-
-int Animator::GetLayerCount() const
-{
-    const AnimatorControllerPlayable* first = FirstControllerPlayable();
-    return first != nullptr ? first->GetLayerCount() : 0;
-}
-
-float Animator::GetLayerWeight(int layer) const
-{
-    const AnimatorControllerPlayable* first = FirstControllerPlayable();
-    return first != nullptr ? first->GetLayerWeight(layer) : -1.0f;
-}
-
-bool Animator::GetCurrentStateInfo(int layer, AnimatorStateInfo& info) const
-{
-    info = AnimatorStateInfo {};
-    const AnimatorControllerPlayable* first = FirstControllerPlayable();
-    return first != nullptr && first->GetStateInfo(layer, AnimatorControllerPlayable::kCurrentState, info);
-}
-
-bool Animator::GetNextStateInfo(int layer, AnimatorStateInfo& info) const
-{
-    info = AnimatorStateInfo {};
-    const AnimatorControllerPlayable* first = FirstControllerPlayable();
-    return first != nullptr && first->GetStateInfo(layer, AnimatorControllerPlayable::kNextState, info);
-}
-
-bool Animator::IsInTransition(int layer) const
-{
-    const AnimatorControllerPlayable* first = FirstControllerPlayable();
-    return first != nullptr && first->IsInTransition(layer);
+    Bind();
+    return m_Parameters.GetBool(id, value);
 }
 
 void Animator::CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Runtime/Animation/AnimatorCulling.h"
+#include "Runtime/Animation/AnimatorParameters.h"
 #include "Runtime/Animation/AnimatorRecording.h"
+#include "Runtime/Animation/AnimatorRootMotion.h"
+#include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AnimatorTargetMatch.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Director/Core/PlayableHandles.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -30,28 +32,6 @@ namespace vuzuriz::animation
 struct AvatarConstant;
 struct ControllerConstant;
 }
-
-// What a script reads of a layer's current or next state; the layout of the script's
-// `AnimatorStateInfo` (nine 32-bit words).
-struct AnimatorStateInfo
-{
-    int32_t shortNameHash = 0;
-    int32_t pathHash = 0;
-    int32_t fullPathHash = 0;
-    float normalizedTime = 0;
-    float length = 0;
-    float speed = 0;
-    float speedMultiplier = 0;
-    int32_t tagHash = 0;
-    int32_t loop = 0;
-};
-
-// What a script reads of one clip a layer plays (the script's `AnimatorClipInfo`).
-struct AnimatorClipInfo
-{
-    int32_t clipInstanceID = 0;
-    float weight = 0;
-};
 
 // Animates a game object from a controller: each frame its layers' state machines advance
 // with the parameters scripts set, in the director stage of its update mode.
@@ -127,13 +107,15 @@ public:
     // are evaluated with its own and blended by their weights, and write nothing alone.
     void AddBoundOutput(AnimationPlayableOutput* output);
     void RemoveBoundOutput(AnimationPlayableOutput* output);
-    const std::vector<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
+    const std::vector<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_Parameters.GetBoundOutputs(); }
+    // Some output targets the animator (its own, or another graph's).
+    bool HasBoundPlayables() const { return !GetBoundOutputs().empty(); }
     // The controller nodes of the bound outputs' sources, in the outputs' order: parameter
     // writes reach all of them, queries the first.
-    std::vector<AnimatorControllerPlayable*> GetControllerPlayables() const;
-    void CollectControllerPlayables();
+    std::vector<AnimatorControllerPlayable*> GetControllerPlayables() const { return m_Parameters.GetControllerPlayables(); }
+    void CollectControllerPlayables() { m_Parameters.CollectControllerPlayables(); }
     // The largest layer count seen among the controller nodes; it never goes down.
-    int GetMaxLayerCount() const { return m_MaxLayerCount; }
+    int GetMaxLayerCount() const { return m_Parameters.GetMaxLayerCount(); }
     // Some clip the controller plays carries events, so the update pass fires them.
     bool HasAnimationEvents() const { return m_HasAnimationEvents; }
 
@@ -147,8 +129,8 @@ public:
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     // This frame's root motion in world space, as the update pass found it.
-    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
-    const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+    const Vector3f& GetDeltaPosition() const { return m_RootMotion.GetDeltaPosition(); }
+    const Quaternionf& GetDeltaRotation() const { return m_RootMotion.GetDeltaRotation(); }
     // Body parts a match carries onto its target.
     enum MatchBodyPart
     {
@@ -168,7 +150,7 @@ public:
     void MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,
         int bodyPart = kMatchRoot);
     bool IsMatchingTarget() const { return m_TargetMatch.IsActive(); }
-    const Vector3f& GetVelocity() const { return m_Velocity; }
+    const Vector3f& GetVelocity() const { return m_RootMotion.GetVelocity(); }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
     bool IsVisible() const { return m_IsVisible; }
     // Tracks the first renderer of each game object of the hierarchy (culling modes 1 and 2)
@@ -205,11 +187,25 @@ public:
     int GetBool(int32_t id, bool& value);
     static int32_t StringToHash(const char* name);
 
-    int GetLayerCount() const;
-    float GetLayerWeight(int layer) const;
-    bool GetCurrentStateInfo(int layer, AnimatorStateInfo& info) const;
-    bool GetNextStateInfo(int layer, AnimatorStateInfo& info) const;
-    bool IsInTransition(int layer) const;
+    int GetLayerCount() const { return m_Parameters.GetLayerCount(); }
+    // -1 without a controller node; an invalid layer is warned of and answers 1 for layer 0,
+    // else 0.
+    float GetLayerWeight(int layer) const { return m_Parameters.GetLayerWeight(layer); }
+    // Which state a query reads.
+    enum StateInfoSlot
+    {
+        kCurrentStateInfo = 0,
+        kNextStateInfo = 1,
+    };
+    // The record cleared, then filled from the first controller node; the next state only
+    // while the layer is in a transition.
+    bool GetAnimatorStateInfo(int layer, int which, AnimatorStateInfo& info) const { return m_Parameters.GetAnimatorStateInfo(layer, which, info); }
+    // The clips the state plays with their weights, from the first controller node.
+    bool GetAnimatorClipInfo(int layer, int which, std::vector<AnimatorClipInfo>& clips) const
+    {
+        return m_Parameters.GetAnimatorClipInfo(layer, which, clips);
+    }
+    bool IsInTransition(int layer) const { return m_Parameters.IsInTransition(layer); }
     // Plays (duration 0) or cross-fades to a state of a layer by its name or path hash.
     void CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime);
 
@@ -235,13 +231,7 @@ private:
     friend class AnimatorOutput;
 
     bool Bind();
-    // The first controller node queries go to, binding first; null with the code to answer
-    // instead.
-    AnimatorControllerPlayable* ParameterNode(int& code);
-    AnimatorControllerPlayable* FirstControllerPlayable() const;
-    // A parameter write on every controller node, the results ORed.
-    template<class Write>
-    int WriteParameter(Write write);
+    AnimatorControllerPlayable* FirstControllerPlayable() const { return m_Parameters.FirstControllerPlayable(); }
     // Outputs other than our own with a source: the animator then evaluates even without
     // a controller of its own.
     bool HasOtherSources() const;
@@ -254,7 +244,8 @@ private:
     friend void OnAnimatorMotionChanged(Object*, int, struct MessageData&);
     static void OnTrackedRendererEvent(void* userData, Object* renderer, int kind);
     void StopTrackingRenderers() { m_Culling.Stop(&OnTrackedRendererEvent, this); }
-    // The output's source pauses while a fully culled animator is invisible.
+    // Every bound output's source pauses while a fully culled animator is invisible and plays
+    // otherwise, without a delay.
     void UpdateOutputCulling();
     // The bound outputs' sources whose root travel counts this frame, with the outputs'
     // weights (those of weight 0 left out).
@@ -306,9 +297,12 @@ private:
     void PlayRecordedFrame(float deltaTime);
     void RecordFrame(float deltaTime);
     void UpdateTargetMatching(float deltaTime);
-    void ApplyBuiltinRootMotion();
     // "OnAnimatorIK" with the layer, then the states' "OnStateIK".
     void SendAnimatorIK(int layer);
+    // The behaviour messages of `mask` that the state machines of every controller node driving
+    // us have pending, ours and other graphs', in the outputs' order; true when some method ran
+    // without an exception. Stops once we are unbound (a script may unbind us).
+    bool SendPendingStateMessages(uint32_t mask);
 
     // State flags: guards against scripts re-entering a pass.
     enum : uint32_t
@@ -342,17 +336,8 @@ private:
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;
     AnimatorControllerPlayable* m_ControllerPlayable;
-    std::vector<AnimationPlayableOutput*> m_BoundOutputs;
-    // Handles: nodes of other graphs may go without telling us.
-    std::vector<HPlayable> m_ControllerPlayables;
-    int32_t m_MaxLayerCount;
-    // The frame of its graph at which another graph's source last gave its root travel.
-    struct RootMotionTake
-    {
-        HPlayable source;
-        uint64_t frame = 0;
-    };
-    std::vector<RootMotionTake> m_RootMotionTakes;
+    // The outputs that target us and the controller nodes their sources reach.
+    AnimatorParameters m_Parameters;
     // The count of instance-ID table erasures when a pass last found this animator live: while
     // nothing has left the table since, it still is, and the pass need not look it up.
     uint64_t m_SeenLiveErasures = ~uint64_t(0);
@@ -362,9 +347,7 @@ private:
     // together. A hint only: a line gone stale since costs a fetch, nothing more.
     std::vector<const void*> m_FrameLines;
     uint32_t m_FrameLinesBuild = 0;
-    Vector3f m_DeltaPosition;
-    Quaternionf m_DeltaRotation;
-    Vector3f m_Velocity;
+    AnimatorRootMotion m_RootMotion;
     AnimatorTargetMatch m_TargetMatch;
     // Set while a newly visible animator still owes a full update (culling mode 2).
     bool m_Pending;

@@ -94,22 +94,21 @@ float Animator_GetLayerWeight(ScriptingObjectPtr self, int32_t layer)
 AnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer)
 {
     AnimatorStateInfo info;
-    SelfOf<Animator>(self).GetCurrentStateInfo(layer, info);
+    SelfOf<Animator>(self).GetAnimatorStateInfo(layer, Animator::kCurrentStateInfo, info);
     return info;
 }
 
 AnimatorStateInfo Animator_GetNextAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer)
 {
     AnimatorStateInfo info;
-    SelfOf<Animator>(self).GetNextStateInfo(layer, info);
+    SelfOf<Animator>(self).GetAnimatorStateInfo(layer, Animator::kNextStateInfo, info);
     return info;
 }
 
 ScriptingArrayPtr ClipInfoArray(const Animator& animator, int32_t layer, bool current)
 {
     std::vector<AnimatorClipInfo> clips;
-    if (const AnimatorControllerPlayable* controller = animator.GetControllerPlayable())
-        controller->GetClipInfo(layer, current, clips);
+    animator.GetAnimatorClipInfo(layer, current ? Animator::kCurrentStateInfo : Animator::kNextStateInfo, clips);
     for (AnimatorClipInfo& clip : clips)
         if (Object::IDToPointer(clip.clipInstanceID) == nullptr)
             clip.clipInstanceID = 0;
@@ -134,8 +133,7 @@ ScriptingArrayPtr Animator_GetNextAnimatorClipInfo(ScriptingObjectPtr self, int3
 
 bool Animator_get_hasBoundPlayables(ScriptingObjectPtr self)
 {
-    // The animator's own output targets it whenever it has one.
-    return SelfOf<Animator>(self).GetOutput() != nullptr;
+    return SelfOf<Animator>(self).HasBoundPlayables();
 }
 
 bool Animator_GetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name)

@@ -508,6 +508,16 @@ void AnimatorControllerPlayable::DriveSubtree()
                 const StateMixerSide& states = sets.Side(side == 1);
                 AnimationMixerPlayable* stateMixer = record.stateMixers[m * 2 + side];
                 const std::vector<AnimationClipPlayable*>& nodes = record.clipNodes[m * 2 + side];
+                // The side's state as its clips' events report it, looked up only for a clip
+                // that has events.
+                bool stateKnown = false;
+                AnimatorStateInfo sideState;
+                auto stateOfSide = [&]() -> const AnimatorStateInfo& {
+                    if (!stateKnown)
+                        sideState = SideStateInfo(s, states.inputCount > 1 ? int32_t(states.inputs[0].stateFullPathID) : 0);
+                    stateKnown = true;
+                    return sideState;
+                };
                 for (size_t k = 0; k < nodes.size(); ++k)
                 {
                     AnimationClipPlayable* node = nodes[k];
@@ -524,6 +534,7 @@ void AnimatorControllerPlayable::DriveSubtree()
                     node->SetCycleOffset(input->cycleOffset);
                     node->SetMirror(input->mirror);
                     node->SetStateTimes(input->time, input->previousTime);
+                    node->SetStateMachineState(&state, clip->GetEvents().empty() ? AnimatorStateInfo {} : stateOfSide());
                 }
             }
             machineMixer->SetInputWeight(0, sets.currentWeight);
@@ -531,6 +542,24 @@ void AnimatorControllerPlayable::DriveSubtree()
             machineMixer->SetInputWeight(2, 0.0f);
         }
     }
+}
+
+AnimatorStateInfo AnimatorControllerPlayable::SideStateInfo(uint32_t machine, int32_t fullPathHash) const
+{
+    AnimatorStateInfo info;
+    if (m_Constant == nullptr || fullPathHash == 0)
+        return info;
+    // The first layer of the state machine: its current, next, left or interrupted state.
+    for (uint32_t layer = 0; layer < m_Constant->m_LayerCount; ++layer)
+    {
+        if (m_Constant->m_LayerArray[layer]->m_StateMachineIndex != machine)
+            continue;
+        for (const StateSlot kind : {kCurrentState, kNextState, kExitState, kInterruptedState})
+            if (GetStateInfo(int(layer), kind, info) && info.fullPathHash == fullPathHash)
+                return info;
+        break;
+    }
+    return AnimatorStateInfo {};
 }
 
 void AnimatorControllerPlayable::FollowInterruption(AnimationStateMachineMixerPlayable& machineMixer, MotionSetMixer& sets, bool inTransition, bool interrupted)

@@ -128,6 +128,7 @@ public:
 
     // The animator whose script object the behaviours' methods receive.
     void SetBehaviourAnimator(Animator* animator);
+    Animator* GetBehaviourAnimator() const { return m_Sender.GetAnimator(); }
     bool HasBehaviours() const { return !m_Behaviours.empty(); }
     // The controller's "m_MultiThreadedStateMachine" as taken when it was assigned.
     bool CanRunMultithreaded() const override { return m_Multithreaded; }
@@ -163,6 +164,9 @@ private:
         bool completed = false;
     };
 
+    // The record of the state a clip side plays (by its full path), for its clips' events; a
+    // zero record when no slot of the machine's first layer plays it.
+    AnimatorStateInfo SideStateInfo(uint32_t machine, int32_t fullPathHash) const;
     void BuildMemory();
     // One instance per behaviour of the controller, made for this node.
     void CreateBehaviours();

@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -384,16 +386,16 @@ TEST_F(AnimatorTests, ParametersAnswerResultCodesAndDriveTheStateMachines)
 
     animator.UpdatePass(0.125f);
     AnimatorStateInfo info;
-    ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
     EXPECT_EQ(int32_t(StateNameID("Base.Idle")), info.fullPathHash);
     EXPECT_EQ(0.25f, animator.GetLayerWeight(1));
-    ASSERT_TRUE(animator.GetCurrentStateInfo(1, info));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(1, Animator::kCurrentStateInfo, info));
     EXPECT_EQ(int32_t(StateNameID("Upper.Wave")), info.fullPathHash);
 
     // The trigger fires Idle's transition once and is used up.
     EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(Animator::StringToHash("Jump")));
     animator.UpdatePass(0.125f);
-    ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
     EXPECT_EQ(int32_t(StateNameID("Base.Jump")), info.fullPathHash);
     bool jump = true;
     EXPECT_EQ(Animator::kParameterDone, animator.GetBool(Animator::StringToHash("Jump"), jump));
@@ -403,7 +405,7 @@ TEST_F(AnimatorTests, ParametersAnswerResultCodesAndDriveTheStateMachines)
     animator.CrossFade(int32_t(StateNameID("Base.Idle")), 0.5f, 0, 0);
     animator.UpdatePass(0.125f);
     EXPECT_TRUE(animator.IsInTransition(0));
-    ASSERT_TRUE(animator.GetNextStateInfo(0, info));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kNextStateInfo, info));
     EXPECT_EQ(int32_t(StateNameID("Idle")), info.shortNameHash);
 }
 
@@ -466,7 +468,7 @@ TEST_F(AnimatorTests, WithoutAUsableControllerParametersReportIt)
     ASSERT_EQ(1u, logs.Count());
     EXPECT_EQ("The Animator Controller (Empty) you have used is not valid. Animations will not play", logs.Messages()[0]);
     AnimatorStateInfo info;
-    EXPECT_FALSE(animator.GetCurrentStateInfo(0, info));
+    EXPECT_FALSE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
     EXPECT_FALSE(animator.IsInTransition(0));
 }
 
@@ -489,7 +491,7 @@ TEST_F(AnimatorTests, ParameterCallsAnswerWhatTheAnimatorLacks)
     EXPECT_EQ(-1.0f, bare.GetLayerWeight(0));
     AnimatorStateInfo info;
     info.length = 5;
-    EXPECT_FALSE(bare.GetNextStateInfo(0, info));
+    EXPECT_FALSE(bare.GetAnimatorStateInfo(0, Animator::kNextStateInfo, info));
     EXPECT_EQ(0.0f, info.length);
     EXPECT_EQ(0u, logs.Count());
 
@@ -501,7 +503,7 @@ TEST_F(AnimatorTests, ParameterCallsAnswerWhatTheAnimatorLacks)
     ASSERT_EQ(1u, logs.Count());
     EXPECT_EQ("Invalid Layer Index '5'", logs.Messages()[0]);
     // Outside a transition there is no next state.
-    EXPECT_FALSE(animator.GetNextStateInfo(0, info));
+    EXPECT_FALSE(animator.GetAnimatorStateInfo(0, Animator::kNextStateInfo, info));
 }
 
 TEST_F(AnimatorTests, DestroyingTheControllerUnbindsItsAnimators)
@@ -725,7 +727,7 @@ TEST_F(AnimatorWriteTests, TheStateATransitionLeavesReportsItsClipsForTheUpdateI
     EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(Animator::StringToHash("Jump")));
     animator.UpdatePass(0.25f);
     AnimatorStateInfo now;
-    ASSERT_TRUE(animator.GetCurrentStateInfo(0, now));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, now));
     ASSERT_EQ(jump, now.fullPathHash);
     const std::vector<AnimatorClipEventRecord> left = collect(idle);
     ASSERT_EQ(2u, left.size());
@@ -860,7 +862,7 @@ TEST_F(AnimatorWriteTests, AnInterruptedFadeGoesOnFromThePoseFrozenWhereItWasCut
         EXPECT_NEAR(expected[frame], Arm(animator).GetLocalPosition().x, 1e-4f) << "frame " << frame;
     }
     AnimatorStateInfo now;
-    ASSERT_TRUE(animator.GetCurrentStateInfo(0, now));
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, now));
     EXPECT_EQ(int32_t(StateNameID("Base.C")), now.fullPathHash);
     // The interruption has ended: the pose is back in its slot and C's own mixer plays.
     const AnimationStateMachineMixerPlayable* machineMixer = dynamic_cast<const AnimationStateMachineMixerPlayable*>(
@@ -1237,6 +1239,12 @@ TEST_F(AnimatorWriteTests, WritesInTheFixedStepMarkTheTransformsAnimated)
         Step(animator, 0.0f);
         dispatch.GetChangedTransforms(system, changed);
         EXPECT_EQ(0u, changed.size()) << "mode " << c.mode;
+        // Put back at rest, the arm is heard of the same way.
+        animator.WriteDefaultValues();
+        EXPECT_EQ(7.0f, arm.GetLocalPosition().y) << "mode " << c.mode;
+        EXPECT_EQ(0.0f, arm.GetLocalPosition().x) << "mode " << c.mode;
+        dispatch.GetChangedTransforms(system, changed);
+        EXPECT_EQ(c.heard ? 1u : 0u, changed.size()) << "defaults, mode " << c.mode;
     }
     dispatch.UnregisterSystem(system);
 }
@@ -1266,8 +1274,35 @@ TEST_F(AnimatorWriteTests, CulledAnimatorsWithoutAVisibleRendererWriteNothing)
         Step(animator, 0.25f);
         EXPECT_NEAR(c.armX, Arm(animator).GetLocalPosition().x, 1e-4f) << "culling " << c.culling;
         AnimatorStateInfo info;
-        ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
         EXPECT_NEAR(c.stateTime, info.normalizedTime, 1e-4f) << "culling " << c.culling;
+    }
+}
+
+// Another graph's source that targets a fully culled, unseen animator pauses with the
+// animator's own; one that culling lets play plays, without its delay.
+TEST_F(AnimatorWriteTests, EveryBoundOutputsSourcePausesWhileTheAnimatorIsCulled)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    for (const int culling : {int(Animator::kCullCompletely), int(Animator::kAlwaysAnimate)})
+    {
+        Animator& animator = Hero(travel, travel);
+        animator.SetCullingMode(culling);
+        Step(animator, 0.0f);
+        PlayableGraph* graph = GetDirectorManager().CreateGraph();
+        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&travel);
+        clip->SetOutputCount(1);
+        clip->SetDelay(2.0);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+        output->SetSourcePlayable(clip);
+        output->SetTarget(&animator.GetGameObject());
+        ASSERT_EQ(2u, animator.GetBoundOutputs().size());
+        const bool culled = culling == Animator::kCullCompletely;
+        EXPECT_EQ(culled ? int(Playable::kPaused) : int(Playable::kPlaying), clip->GetPlayState()) << "culling " << culling;
+        EXPECT_EQ(0.0, clip->GetDelay());
+        EXPECT_EQ(culled ? int(Playable::kPaused) : int(Playable::kPlaying), animator.GetControllerPlayable()->GetPlayState());
+        graph->Destroy();
+        DestroyGameObjectHierarchy(animator.GetGameObject());
     }
 }
 
@@ -1333,6 +1368,186 @@ TEST_F(AnimatorWriteTests, TheControllerNodeRunsMultithreadedAsItsControllerSaid
         EXPECT_EQ(multithreaded, animator.GetControllerPlayable()->CanRunMultithreaded());
         DestroyGameObjectHierarchy(animator.GetGameObject());
     }
+}
+
+// An animator without a controller of its own, or without a graph at all, is driven by another
+// graph's controller node: the queries and the clip info answer from that node, and it has
+// bound playables while the output targets it.
+TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithoutOne)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    for (const bool withGraph : {true, false})
+    {
+        if (!withGraph)
+            DestroyDirectorManager();
+        Animator& driver = Hero(slow, fast);
+        auto* controller = static_cast<AnimatorController*>(driver.GetRuntimeAnimatorController());
+        GameObject& figure = MakeObject("Figure");
+        MakeObject("Arm", &figure.GetTransform());
+        Animator& bare = AddComponentOf<Animator>(figure);
+        EXPECT_EQ(withGraph, bare.HasBoundPlayables());
+        EXPECT_EQ(withGraph ? int(Animator::kNoControllerPlayable) : int(Animator::kNoBoundOutput), bare.SetTrigger(Animator::StringToHash("Jump")));
+        if (!withGraph)
+            CreateDirectorManager();
+
+        PlayableGraph* graph = GetDirectorManager().CreateGraph();
+        auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+        node->SetOutputCount(1);
+        node->SetController(controller);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+        output->SetTarget(&figure);
+        output->SetSourcePlayable(node);
+        graph->Evaluate(0.1f);
+        EXPECT_TRUE(bare.HasBoundPlayables());
+        EXPECT_EQ(nullptr, bare.GetControllerPlayable());
+        EXPECT_EQ(2, bare.GetLayerCount());
+        AnimatorStateInfo info;
+        ASSERT_TRUE(bare.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
+        EXPECT_EQ(int32_t(StateNameID("Base.Idle")), info.fullPathHash);
+        std::vector<AnimatorClipInfo> asked, fromNode;
+        ASSERT_TRUE(node->GetClipInfo(0, true, fromNode));
+        ASSERT_FALSE(fromNode.empty());
+        ASSERT_TRUE(bare.GetAnimatorClipInfo(0, Animator::kCurrentStateInfo, asked));
+        ASSERT_EQ(fromNode.size(), asked.size()) << (withGraph ? "with" : "without") << " a graph of its own";
+        for (size_t i = 0; i < asked.size(); ++i)
+        {
+            EXPECT_EQ(fromNode[i].clipInstanceID, asked[i].clipInstanceID);
+            EXPECT_EQ(fromNode[i].weight, asked[i].weight);
+        }
+        EXPECT_EQ(Animator::kParameterDone, bare.SetTrigger(Animator::StringToHash("Jump")));
+
+        // Its own output by now: a parameter call makes the graph once there is a director.
+        output->SetTarget(nullptr);
+        EXPECT_TRUE(bare.HasBoundPlayables());
+        EXPECT_FALSE(bare.GetAnimatorClipInfo(0, Animator::kCurrentStateInfo, asked));
+        graph->Destroy();
+        DestroyGameObjectHierarchy(figure);
+        DestroyGameObjectHierarchy(driver.GetGameObject());
+    }
+}
+
+// Without its transform hierarchy and without an avatar there is no skeleton to pose: the
+// animator stays unbound and writes nothing until it has its transforms back.
+TEST_F(AnimatorWriteTests, AnOptimizedAnimatorWithoutAnAvatarStaysUnbound)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    animator.SetHasTransformHierarchy(false);
+    Step(animator, 0.1f);
+    EXPECT_FALSE(animator.IsBound());
+    EXPECT_EQ(nullptr, animator.GetControllerPlayable());
+    EXPECT_EQ(7.0f, Arm(animator).GetLocalPosition().y);
+    EXPECT_EQ(Animator::kNoControllerPlayable, animator.SetFloat(Animator::StringToHash("Speed"), 1));
+    animator.SetHasTransformHierarchy(true);
+    Step(animator, 0.1f);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_NEAR(0.0f, Arm(animator).GetLocalPosition().y, 1e-5f);
+}
+
+// A controller node in a graph of its own, on a figure without an animator: the events of the
+// clips its states play carry the state's record, and their speed is the state's.
+TEST_F(AnimatorWriteTests, EventsOfAControllersClipsCarryTheStateTheyPlayFor)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = EngineString("OnStep");
+    slow.InsertEvent(event);
+    Animator& driver = Hero(slow, fast);
+    auto* controller = static_cast<AnimatorController*>(driver.GetRuntimeAnimatorController());
+    GameObject& puppet = MakeObject("Puppet");
+    MakeObject("Arm", &puppet.GetTransform());
+
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+    node->SetOutputCount(1);
+    node->SetController(controller);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Puppet");
+    output->SetTarget(&puppet);
+    output->SetSourcePlayable(node);
+    std::vector<AnimationEventRecord> records;
+    for (int frame = 0; frame < 4 && records.empty(); ++frame)
+    {
+        graph->Evaluate(0.25);
+        output->EvaluateAndWrite();
+        output->CollectFrameEvents();
+        records = output->GetFrameEvents();
+    }
+    ASSERT_FALSE(records.empty());
+    const AnimationEventRecord& record = records[0];
+    EXPECT_EQ(&slow, record.clip);
+    EXPECT_EQ(int32_t(StateNameID("Base.Idle")), record.stateInfo.fullPathHash);
+    EXPECT_EQ(int32_t(StateNameID("Idle")), record.stateInfo.shortNameHash);
+    EXPECT_EQ(1.0f, record.stateInfo.speed);
+    EXPECT_EQ(record.stateInfo.speedMultiplier, record.speed);
+    EXPECT_GT(record.stateInfo.length, 0.0f);
+
+    // The same clip played by a clip node outside a state machine carries a zero record.
+    auto* loose = graph->CreatePlayable<AnimationClipPlayable>(&slow);
+    loose->SetOutputCount(1);
+    output->SetSourcePlayable(loose);
+    loose->SetTime(0.2);
+    loose->SetTime(0.6);
+    output->EvaluateAndWrite();
+    output->CollectFrameEvents();
+    ASSERT_EQ(1u, output->GetFrameEvents().size());
+    EXPECT_EQ(0, output->GetFrameEvents()[0].stateInfo.fullPathHash);
+    EXPECT_EQ(1.0f, output->GetFrameEvents()[0].speed);
+    graph->Destroy();
+}
+
+namespace
+{
+uint32_t s_MoveRestrictions = 0;
+int s_MoveCalls = 0;
+
+void DestroyOwnerOnAnimatorMove(Object* receiver, int, MessageData&)
+{
+    ++s_MoveCalls;
+    s_MoveRestrictions = GetExecutionRestrictions();
+    DestroyObjectImmediate(&static_cast<RecordingComponent*>(receiver)->GetGameObject());
+}
+
+class AnimatorMoveTests : public AnimatorWriteTests
+{
+protected:
+    void RegisterMessageCallbacks() override
+    {
+        AnimatorWriteTests::RegisterMessageCallbacks();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kAnimatorMove, &DestroyOwnerOnAnimatorMove, nullptr);
+    }
+};
+}
+
+// "OnAnimatorMove" runs with immediate destruction refused: a script that destroys the
+// animator's game object there is told to use Destroy, and the root-motion stage goes on with
+// its animator alive, the root moved by the built-in motion.
+TEST_F(AnimatorMoveTests, AScriptCannotDestroyTheAnimatorImmediatelyFromOnAnimatorMove)
+{
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    Animator& animator = Hero(walk, walk);
+    animator.SetApplyRootMotion(true);
+    AddComponentOf<RecordingComponent>(animator.GetGameObject());
+    const int32_t id = animator.GetGameObject().GetInstanceID();
+    s_MoveCalls = 0;
+    ScopedLogCapture logs;
+    Step(animator, 0.0f);
+    Step(animator, 0.25f);
+    EXPECT_EQ(2, s_MoveCalls);
+    EXPECT_EQ(kDisableImmediateDestruction, s_MoveRestrictions);
+    EXPECT_EQ(0u, GetExecutionRestrictions());
+    ASSERT_EQ(&animator.GetGameObject(), Object::IDToPointer(id));
+    ASSERT_EQ(2u, logs.Count());
+    EXPECT_EQ("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy "
+              "instead.",
+        logs.Messages()[1]);
+    // A handler of "OnAnimatorMove" takes the root motion over: the root stays.
+    EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(0.0f, animator.GetGameObject().GetTransform().GetLocalPosition().z, 1e-5f);
+    EXPECT_NEAR(0.5f, animator.GetDeltaPosition().z, 1e-4f);
 }
 
 TEST_F(AnimatorControllerTests, ANewControllerAttachesNoBehaviours)

@@ -49,7 +49,7 @@ void AnimatorCulling::Forget(const Object& renderer)
     }
 }
 
-bool AnimatorCulling::AnyVisible() const
+bool AnimatorCulling::IsAnyRendererVisible() const
 {
     for (int32_t id : m_Tracked)
         if (const Renderer* renderer = static_cast<const Renderer*>(Object::IDToPointer(id)))

@@ -21,7 +21,8 @@ public:
     void Stop(Listener listener, void* userData);
     // A tracked renderer is going: it is no longer counted.
     void Forget(const Object& renderer);
-    bool AnyVisible() const;
+    // Some tracked renderer is in the scene and visible.
+    bool IsAnyRendererVisible() const;
     const std::vector<int32_t>& GetTracked() const { return m_Tracked; }
 
 private:

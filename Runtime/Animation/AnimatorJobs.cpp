@@ -205,37 +205,12 @@ void ResetRecords(std::vector<Record>& records, size_t count, Keep keep)
 }
 }
 
-void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& fresh)
+void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& sources)
 {
-    fresh.clear();
+    sources.clear();
     if (GetOutput() != nullptr)
-        GetOutput()->CollectSources(fresh);
-    // Another graph moves its clips once per frame of that graph, while this pass may run more
-    // often (every fixed step, a catch-up when seen again): its travel counts once per frame.
-    std::vector<RootMotionTake> takes;
-    auto isFresh = [&](AnimationPlayable& source) {
-        const PlayableGraph* graph = source.GetGraph();
-        if (graph == nullptr || graph == m_Graph)
-            return true;
-        const RootMotionTake take {source.GetHandle(), graph->GetFrameID()};
-        takes.push_back(take);
-        for (const RootMotionTake& last : m_RootMotionTakes)
-            if (last.source == take.source)
-                return last.frame != take.frame;
-        return true;
-    };
-    // Filtered in place, each source looked at once in order.
-    if (fresh.size() == 1 && fresh[0].weight == 1.0f)
-    {
-        if (!isFresh(*fresh[0].playable))
-            fresh.clear();
-    }
-    else
-        // The first sets, the next add; what the weights leave short stands still.
-        fresh.erase(std::remove_if(fresh.begin(), fresh.end(),
-                        [&](const AnimationOutputSource& source) { return source.weight == 0 || !isFresh(*source.playable); }),
-            fresh.end());
-    m_RootMotionTakes = std::move(takes);
+        GetOutput()->CollectSources(sources);
+    m_RootMotion.KeepFreshSources(m_Graph, sources);
 }
 
 bool Animator::BeginUpdatePass(UpdateJobRecord& record)
@@ -334,18 +309,10 @@ void Animator::FinishUpdatePass(const UpdateJobRecord& record)
 {
     if (!IsBound())
         return;
-    m_DeltaPosition = Vector3f(0, 0, 0);
-    m_DeltaRotation = Quaternionf(0, 0, 0, 1);
-    m_Velocity = Vector3f(0, 0, 0);
+    m_RootMotion.Clear();
     // A recorded frame says where the root stands; nothing travels.
     if (GameObject* gameObject = record.moves && !record.playback ? GetGameObjectPtr() : nullptr)
-    {
-        const Transform& transform = gameObject->GetTransform();
-        const Vector3f scale = transform.GetWorldScaleLossy();
-        const Vector3f& local = record.local;
-        m_DeltaPosition = transform.TransformDirection(Vector3f(local.x * scale.x, local.y * scale.y, local.z * scale.z));
-        m_Velocity = record.deltaTime != 0 ? m_DeltaPosition / record.deltaTime : Vector3f(0, 0, 0);
-    }
+        m_RootMotion.SetTravel(gameObject->GetTransform(), record.local, record.deltaTime);
     if (!record.playback)
         UpdateTargetMatching(record.deltaTime);
     RootMotionStage();
@@ -404,8 +371,8 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
             if (animator == nullptr || !animator->IsBound())
                 continue;
             animator->FireAnimationEvents();
-            if (animator->IsBound() && animator->m_ControllerPlayable->HasBehaviours())
-                animator->m_ControllerPlayable->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
+            if (animator->IsBound())
+                animator->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
         }
         SetExecutionRestrictions(previous);
     }

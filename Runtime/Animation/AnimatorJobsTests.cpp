@@ -513,11 +513,11 @@ TEST_F(AnimatorJobsTest, ParametersSetBeforeAFrameStartTheirTransitionsThatFrame
             {
                 Animator& animator = *animators[size_t(i)];
                 AnimatorStateInfo current, next;
-                ASSERT_TRUE(animator.GetCurrentStateInfo(0, current));
+                ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, current));
                 const bool moving = animator.IsInTransition(0);
                 if (moving)
                 {
-                    ASSERT_TRUE(animator.GetNextStateInfo(0, next));
+                    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kNextStateInfo, next));
                     EXPECT_EQ(walkHash, next.shortNameHash) << "animator " << i << ", frame " << frame;
                 }
                 // The frame the parameter was set the transition starts, the next state at its start.

@@ -405,4 +405,57 @@ TEST_F(AnimatorOutputsStartup, ParameterWritesReachEveryControllerNodeOnTheFigur
     DestroyGameObjectHierarchy(*figure.root);
 }
 
+// The behaviours of a second controller node, in another graph on the figure, hear of its
+// states through the figure's animator, which they are told is theirs; the figure's own node,
+// which does not wave, tells nothing of Waving.
+TEST_F(AnimatorOutputsStartup, ASecondControllerNodesBehavioursHearOfItsStates)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    Figure figure = MakeFigure("TwiceWatchedFigure", controller, true, false, Hidden());
+    ASSERT_TRUE(harness.Frames(2));
+    const int32_t waving = PathHash(S::kArms, S::kArmsStates[2]);
+
+    PlayableGraph* graph = nullptr;
+    AnimatorControllerPlayable* second = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        second = graph->CreatePlayable<AnimatorControllerPlayable>();
+        second->SetOutputCount(1);
+        second->SetController(controller);
+        AnimationPlayableOutput* output = graph->CreateOutput<AnimationPlayableOutput>("Second");
+        output->SetTarget(figure.root);
+        output->SetSourcePlayable(second);
+        output->SetWeight(0.0f);
+        graph->Play();
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_EQ(2u, figure.animator->GetControllerPlayables().size());
+    ASSERT_TRUE(second->HasBehaviours());
+    Garage::GetWaveWatchJournal().clear();
+    ASSERT_TRUE(harness.Step([&] { second->CrossFade(waving, 0.0f, 1, 0.0f); }));
+    bool entered = false, moved = false;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        for (const Garage::WaveWatchEntry& entry : Garage::GetWaveWatchJournal())
+        {
+            EXPECT_EQ(waving, entry.state) << entry.message;
+            entered = entered || (entry.message == "OnStateEnter" && entry.layer == 1);
+            moved = moved || entry.message == "OnStateMove";
+        }
+    }
+    AnimatorStateInfo own;
+    ASSERT_TRUE(figure.animator->GetControllerPlayable()->GetStateInfo(1, AnimatorControllerPlayable::kCurrentState, own));
+    EXPECT_NE(waving, own.fullPathHash);
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(moved);
+    // Outside the animator's delivery the node names no animator.
+    EXPECT_EQ(nullptr, second->GetBehaviourAnimator());
+    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(2));
+    DestroyGameObjectHierarchy(*figure.root);
+}
 }

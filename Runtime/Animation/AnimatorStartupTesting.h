@@ -70,10 +70,10 @@ inline LayerState Layer(const Animator& animator, int layer)
 {
     LayerState state;
     AnimatorStateInfo info;
-    if (animator.GetCurrentStateInfo(layer, info))
+    if (animator.GetAnimatorStateInfo(layer, Animator::kCurrentStateInfo, info))
         state.current = info.fullPathHash, state.time = info.normalizedTime;
     state.inTransition = animator.IsInTransition(layer);
-    if (animator.GetNextStateInfo(layer, info))
+    if (animator.GetAnimatorStateInfo(layer, Animator::kNextStateInfo, info))
         state.next = info.fullPathHash, state.nextTime = info.normalizedTime;
     return state;
 }

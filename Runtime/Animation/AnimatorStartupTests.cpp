@@ -1088,7 +1088,7 @@ TEST_F(AnimatorStartup, DamagedControllersAndAvatarsAreRefused)
         EXPECT_EQ(Animator::kControllerNotValid, figure.animator->SetFloat(Animator::StringToHash(S::kSpeed), 1));
         EXPECT_EQ(0, figure.animator->GetLayerCount());
         AnimatorStateInfo info;
-        EXPECT_FALSE(figure.animator->GetCurrentStateInfo(0, info));
+        EXPECT_FALSE(figure.animator->GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
         ExpectAt(away, figure.torso->GetLocalPosition(), GetTimeManager().GetFrameCount(), "torso under a refused controller");
         const std::vector<std::string> messages = logs.Messages();
         EXPECT_EQ(1, std::count(messages.begin(), messages.end(), std::string("The Animator Controller (") + S::kController + ") you have used is not valid. Animations will not play"));

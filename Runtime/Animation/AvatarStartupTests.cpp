@@ -61,7 +61,7 @@ void ExpectTurn(const Transform& bone, int axis, float muscle, const std::string
 float LoopTime(const Animator& animator, int layer)
 {
     AnimatorStateInfo info;
-    animator.GetCurrentStateInfo(layer, info);
+    animator.GetAnimatorStateInfo(layer, Animator::kCurrentStateInfo, info);
     return info.normalizedTime - std::floor(info.normalizedTime);
 }
 
@@ -73,7 +73,7 @@ int32_t StateHash(const char* machine, const char* state)
 int32_t CurrentState(const Animator& animator, int layer)
 {
     AnimatorStateInfo info;
-    animator.GetCurrentStateInfo(layer, info);
+    animator.GetAnimatorStateInfo(layer, Animator::kCurrentStateInfo, info);
     return info.fullPathHash;
 }
 

@@ -375,7 +375,7 @@ const RuntimeTypeInfo* GenericAnimationBindingCache::BindCustom(const GenericBin
     return result;
 }
 
-float GenericAnimationBindingCache::GetFloatValue(const BoundCurve& bound)
+float GenericAnimationBindingCache::GetBoundCurveFloatValue(const BoundCurve& bound)
 {
     switch (bound.bindType)
     {
@@ -388,7 +388,7 @@ float GenericAnimationBindingCache::GetFloatValue(const BoundCurve& bound)
     }
 }
 
-bool GenericAnimationBindingCache::SetFloatValue(const BoundCurve& bound, float value)
+bool GenericAnimationBindingCache::SetBoundCurveFloatValue(const BoundCurve& bound, float value)
 {
     switch (bound.bindType)
     {
@@ -424,7 +424,7 @@ bool GenericAnimationBindingCache::SetFloatValue(const BoundCurve& bound, float 
     }
 }
 
-int32_t GenericAnimationBindingCache::GetIntValue(const BoundCurve& bound)
+int32_t GenericAnimationBindingCache::GetBoundCurveIntValue(const BoundCurve& bound)
 {
     if (bound.bindType == kBindScriptReference)
     {
@@ -435,7 +435,7 @@ int32_t GenericAnimationBindingCache::GetIntValue(const BoundCurve& bound)
     return bound.customBinding != nullptr ? bound.customBinding->ReadReferenceValue(bound) : 0;
 }
 
-bool GenericAnimationBindingCache::SetIntValue(const BoundCurve& bound, int32_t instanceID)
+bool GenericAnimationBindingCache::SetBoundCurveIntValue(const BoundCurve& bound, int32_t instanceID)
 {
     if (bound.bindType == kBindScriptReference)
     {

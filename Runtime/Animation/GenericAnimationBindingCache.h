@@ -66,12 +66,12 @@ public:
     // The bound value's type, or null (the curve left unbound).
     const RuntimeTypeInfo* BindGeneric(const GenericBinding& binding, Transform& transform, BoundCurve& out) const;
 
-    static float GetFloatValue(const BoundCurve& bound);
+    static float GetBoundCurveFloatValue(const BoundCurve& bound);
     // True when the stored value changed.
-    static bool SetFloatValue(const BoundCurve& bound, float value);
-    static int32_t GetIntValue(const BoundCurve& bound);
+    static bool SetBoundCurveFloatValue(const BoundCurve& bound, float value);
+    static int32_t GetBoundCurveIntValue(const BoundCurve& bound);
     // True when the stored reference changed (script references only).
-    static bool SetIntValue(const BoundCurve& bound, int32_t instanceID);
+    static bool SetBoundCurveIntValue(const BoundCurve& bound, int32_t instanceID);
     // Tells an object that animation wrote its fields.
     static void NotifyAnimatedObject(Object& object);
 

@@ -184,8 +184,8 @@ TEST_F(BindingCacheTests, WritesConvertToTheFieldsKindAndReportChanges)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.changed, GenericAnimationBindingCache::SetFloatValue(*c.bound, c.value)) << c.value;
-        EXPECT_EQ(c.stored, GenericAnimationBindingCache::GetFloatValue(*c.bound)) << c.value;
+        EXPECT_EQ(c.changed, GenericAnimationBindingCache::SetBoundCurveFloatValue(*c.bound, c.value)) << c.value;
+        EXPECT_EQ(c.stored, GenericAnimationBindingCache::GetBoundCurveFloatValue(*c.bound)) << c.value;
     }
     EXPECT_EQ(-2, probe.count);
     EXPECT_TRUE(probe.lit);
