@@ -64,7 +64,7 @@ int AddressTexel(int i, int size, uint32_t mode)
     return std::clamp(i, 0, size - 1);
 }
 
-void ReadTexel(const MTLTexture& texture, int x, int y, float out[4])
+void ReadTexel(const MTLTexture& texture, int x, int y, float out[4], int z = 0)
 {
     const uint32_t bytes = MTLPixelFormatBytesPerPixel(texture.PixelFormat());
     if (bytes == 0)
@@ -72,7 +72,7 @@ void ReadTexel(const MTLTexture& texture, int x, int y, float out[4])
         out[0] = out[1] = out[2] = out[3] = 0.0f;
         return;
     }
-    const size_t offset = (size_t(y) * texture.Width() + size_t(x)) * texture.SampleCount() * bytes;
+    const size_t offset = ((size_t(z) * texture.Height() + size_t(y)) * texture.Width() + size_t(x)) * texture.SampleCount() * bytes;
     DecodeMTLTexel(texture.PixelFormat(), texture.Bytes() + texture.ImageOffset(0, 0) + offset, out);
 }
 }
@@ -183,6 +183,36 @@ const MTLComputeTwin* FindMTLComputeTwin(const std::string& entry)
     return FindTwin(Twins().compute, entry);
 }
 
+namespace
+{
+std::string FunctionKey(const MTLFunction& function)
+{
+    return function.name + '\0' + function.source;
+}
+}
+
+void RegisterMTLVertexTwin(const MTLFunction& function, MTLVertexTwin twin)
+{
+    RegisterMTLVertexTwin(FunctionKey(function), std::move(twin));
+}
+
+void RegisterMTLFragmentTwin(const MTLFunction& function, MTLFragmentTwin twin)
+{
+    RegisterMTLFragmentTwin(FunctionKey(function), std::move(twin));
+}
+
+const MTLVertexTwin* FindMTLVertexTwin(const MTLFunction& function)
+{
+    const MTLVertexTwin* own = FindTwin(Twins().vertex, FunctionKey(function));
+    return own != nullptr ? own : FindTwin(Twins().vertex, function.name);
+}
+
+const MTLFragmentTwin* FindMTLFragmentTwin(const MTLFunction& function)
+{
+    const MTLFragmentTwin* own = FindTwin(Twins().fragment, FunctionKey(function));
+    return own != nullptr ? own : FindTwin(Twins().fragment, function.name);
+}
+
 void SampleMTLTexture(const MTLTexture& texture, const MTLSamplerDescriptor& sampler, float u, float v, float out[4])
 {
     const int width = int(texture.Width()), height = int(texture.Height());
@@ -213,6 +243,47 @@ void SampleMTLTexture(const MTLTexture& texture, const MTLSamplerDescriptor& sam
         const float top = corners[0][c] + (corners[1][c] - corners[0][c]) * ax;
         const float bottom = corners[2][c] + (corners[3][c] - corners[2][c]) * ax;
         out[c] = top + (bottom - top) * ay;
+    }
+}
+
+void SampleMTLTexture3D(const MTLTexture& texture, const MTLSamplerDescriptor& sampler, float u, float v, float w, float out[4])
+{
+    const int size[3] = {int(texture.Width()), int(texture.Height()), int(texture.Depth())};
+    const float coord[3] = {u, v, w};
+    const uint32_t modes[3] = {sampler.sAddressMode, sampler.tAddressMode, sampler.rAddressMode};
+    out[0] = out[1] = out[2] = out[3] = 0.0f;
+    if (size[0] <= 0 || size[1] <= 0 || size[2] <= 0)
+        return;
+    const bool linear = sampler.magFilter == 1 || sampler.minFilter == 1;
+    // Per axis the two texels read and the second one's weight (nearest: one texel, weight 0).
+    int texels[3][2];
+    float weights[3];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (!linear)
+        {
+            const int i = AddressTexel(int(std::floor(AddressCoordinate(coord[axis], modes[axis]) * float(size[axis]))), size[axis], modes[axis]);
+            texels[axis][0] = texels[axis][1] = std::min(i, size[axis] - 1);
+            weights[axis] = 0.0f;
+            continue;
+        }
+        const float f = coord[axis] * float(size[axis]) - 0.5f;
+        const int i0 = int(std::floor(f));
+        weights[axis] = f - float(i0);
+        texels[axis][0] = AddressTexel(i0, size[axis], modes[axis]);
+        texels[axis][1] = AddressTexel(i0 + 1, size[axis], modes[axis]);
+    }
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        float weight = 1.0f;
+        for (int axis = 0; axis < 3; ++axis)
+            weight *= ((corner >> axis) & 1) != 0 ? weights[axis] : 1.0f - weights[axis];
+        if (weight == 0.0f)
+            continue;
+        float texel[4];
+        ReadTexel(texture, texels[0][corner & 1], texels[1][(corner >> 1) & 1], texel, texels[2][(corner >> 2) & 1]);
+        for (int c = 0; c < 4; ++c)
+            out[c] += texel[c] * weight;
     }
 }
 

@@ -257,10 +257,19 @@ void RegisterMTLComputeTwin(const std::string& entry, MTLComputeTwin twin);
 const MTLVertexTwin* FindMTLVertexTwin(const std::string& entry);
 const MTLFragmentTwin* FindMTLFragmentTwin(const std::string& entry);
 const MTLComputeTwin* FindMTLComputeTwin(const std::string& entry);
+// Twins of one function: its entry name and its library's exact source (programs that share an
+// entry name, as translated shaders do, each have their own). A function's own twin comes before
+// the twin of its entry name.
+void RegisterMTLVertexTwin(const MTLFunction& function, MTLVertexTwin twin);
+void RegisterMTLFragmentTwin(const MTLFunction& function, MTLFragmentTwin twin);
+const MTLVertexTwin* FindMTLVertexTwin(const MTLFunction& function);
+const MTLFragmentTwin* FindMTLFragmentTwin(const MTLFunction& function);
 
 // Level 0 of a 2D texture sampled at (u, v) (texel rows from the top): nearest or bilinear
 // filtering and the address modes as the sampler says; formats the stand-in cannot decode read 0.
 void SampleMTLTexture(const MTLTexture& texture, const MTLSamplerDescriptor& sampler, float u, float v, float out[4]);
+// Level 0 of a 3D texture at (u, v, w) (w across its depth planes), filtered in all three axes.
+void SampleMTLTexture3D(const MTLTexture& texture, const MTLSamplerDescriptor& sampler, float u, float v, float w, float out[4]);
 // One texel of a format from (red, green, blue, alpha) and back (8-bit, 16- and 32-bit float
 // channels; others give zero bytes and read 0).
 std::vector<uint8_t> EncodeMTLTexel(uint32_t format, const float rgba[4]);

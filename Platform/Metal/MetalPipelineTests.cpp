@@ -219,6 +219,82 @@ TEST(MetalPipeline, BlendingFollowsTheFactorsAndTheWriteMask)
     }
 }
 
+TEST(MetalPipeline, AFunctionsOwnTwinComesBeforeTheTwinOfItsEntryName)
+{
+    RegisterPassThroughTwins();
+    // Two libraries with the same entry names: the second's fragment function has a twin of its
+    // own that writes blue; the first keeps the entry name's twin.
+    const std::string other = std::string(kPassSource) + "// another program\n";
+    auto device = std::make_shared<MTLDevice>();
+    std::string error;
+    std::shared_ptr<MTLLibrary> second = device->NewLibraryWithSource(other, MTLCompileOptions(), &error);
+    RegisterMTLFragmentTwin(*second->NewFunctionWithName("testPassFragment"), [](const MTLTwinVarying&, const MTLTwinResources&, float color[4]) {
+        const float blue[4] = {0, 0, 1, 1};
+        memcpy(color, blue, 16);
+        return true;
+    });
+    EXPECT_EQ(FindMTLFragmentTwin("testPassFragment"), FindMTLFragmentTwin(*PassPipeline(*device, kMTLPixelFormatRGBA8Unorm, false)->descriptor.fragmentFunction));
+    for (bool own : {false, true})
+    {
+        std::shared_ptr<MTLRenderPipelineState> pipeline = PassPipeline(*device, kMTLPixelFormatRGBA8Unorm, false);
+        if (own)
+        {
+            MTLRenderPipelineDescriptor descriptor = pipeline->descriptor;
+            descriptor.fragmentFunction = second->NewFunctionWithName("testPassFragment");
+            pipeline = device->NewRenderPipelineState(descriptor, &error);
+        }
+        std::shared_ptr<MTLTexture> color = Target(*device, kMTLPixelFormatRGBA8Unorm, 2);
+        const float strip[] = {-1, -1, 0, 1, 1, 0, 0, 1, -1, 1, 0, 1, 1, 0, 0, 1, 1, -1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0, 1};
+        auto commands = device->NewCommandQueue()->CommandBuffer();
+        MTLRenderPassDescriptor pass;
+        pass.colorAttachments[0].texture = color;
+        pass.colorAttachments[0].loadAction = kMTLLoadActionClear;
+        pass.colorAttachments[0].storeAction = kMTLStoreActionStore;
+        auto encoder = commands->RenderCommandEncoder(pass);
+        encoder->SetRenderPipelineState(pipeline);
+        encoder->SetVertexBuffer(device->NewBuffer(strip, sizeof(strip)), 0, 0);
+        encoder->DrawPrimitives(kMTLPrimitiveTypeTriangleStrip, 0, 4);
+        encoder->EndEncoding();
+        commands->Commit();
+        const uint8_t expected[4] = {uint8_t(own ? 0 : 255), 0, uint8_t(own ? 255 : 0), 255};
+        EXPECT_EQ(0, memcmp(expected, color->Bytes(), 4)) << own;
+    }
+}
+
+TEST(MetalPipeline, ThreeDimensionalTexturesFilterAcrossTheirDepth)
+{
+    auto device = std::make_shared<MTLDevice>();
+    MTLTextureDescriptor descriptor = MTLTextureDescriptor::Texture2D(kMTLPixelFormatRGBA32Float, 2, 1, false);
+    descriptor.textureType = kMTLTextureType3D;
+    descriptor.depth = 2;
+    std::shared_ptr<MTLTexture> texture = device->NewTexture(descriptor);
+    ASSERT_NE(nullptr, texture);
+    // Red runs along x, green along z: texels (x, z) hold (x, z, 0, 1).
+    for (int z = 0; z < 2; ++z)
+        for (int x = 0; x < 2; ++x)
+        {
+            const float texel[4] = {float(x), float(z), 0, 1};
+            memcpy(texture->Bytes() + (size_t(z) * 2 + size_t(x)) * 16, texel, 16);
+        }
+    struct Case
+    {
+        uint32_t filter;
+        float u, w;
+        float red, green;
+    };
+    const Case cases[] = {{1, 0.5f, 0.5f, 0.5f, 0.5f}, {1, 0.25f, 0.625f, 0.0f, 0.75f}, {1, 1.5f, -1.0f, 1.0f, 0.0f}, {0, 0.6f, 0.4f, 1.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        MTLSamplerDescriptor sampler;
+        sampler.minFilter = sampler.magFilter = c.filter;
+        float out[4] = {};
+        SampleMTLTexture3D(*texture, sampler, c.u, 0.5f, c.w, out);
+        EXPECT_FLOAT_EQ(c.red, out[0]) << c.u << "," << c.w;
+        EXPECT_FLOAT_EQ(c.green, out[1]) << c.u << "," << c.w;
+        EXPECT_FLOAT_EQ(1.0f, out[3]);
+    }
+}
+
 TEST(MetalPipeline, DispatchesRunTheKernelsTwinAndIndirectOnesReadTheirGroupsWhenTheyRun)
 {
     RegisterMTLComputeTwin("testSquares", [](const MTLComputeThread& thread, const MTLTwinResources& resources) {

@@ -192,8 +192,8 @@ void Execute(const MTLDrawRecord& draw, const MTLRenderPassDescriptor& pass, MTL
     const MTLRenderPipelineState* pipeline = draw.state.pipeline.get();
     if (pipeline == nullptr || !pipeline->descriptor.vertexFunction || !pipeline->descriptor.fragmentFunction)
         return;
-    const MTLVertexTwin* vertexTwin = FindMTLVertexTwin(pipeline->descriptor.vertexFunction->name);
-    const MTLFragmentTwin* fragmentTwin = FindMTLFragmentTwin(pipeline->descriptor.fragmentFunction->name);
+    const MTLVertexTwin* vertexTwin = FindMTLVertexTwin(*pipeline->descriptor.vertexFunction);
+    const MTLFragmentTwin* fragmentTwin = FindMTLFragmentTwin(*pipeline->descriptor.fragmentFunction);
     if (vertexTwin == nullptr || fragmentTwin == nullptr)
         return;
     if (draw.primitiveType != kMTLPrimitiveTypeTriangle && draw.primitiveType != kMTLPrimitiveTypeTriangleStrip)

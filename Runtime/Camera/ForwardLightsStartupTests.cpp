@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,63 @@ TEST(ForwardLightsStartup, PointAndSpotLightsLightTheFacesTurnedToThemPerPixelUp
         expectLit(edge, 0.5f * VertexLightTerm(lampAt, range, edge, towardCamera), "edge, both lights");
         expectLit(front, PixelLightTerm(spot.GetState().position, range, front, towardCamera) + 0.5f * VertexLightTerm(lampAt, range, front, towardCamera),
             "front, both lights");
+
+        // Past four vertex lights the rest fold into the object's spherical harmonics. The crate
+        // in the probe-lit material, which shows its harmonics and no vertex lights: four bright
+        // lamps behind it take the vertex slots, a fifth, dimmer one ahead adds to the probes'
+        // light on the front by its harmonics at the front's normal.
+        spot.SetEnabled(false);
+        lamp.SetEnabled(false);
+        quality->SetCurrentIndex(noPixelLights);
+        Material* probeLit = FindMaterial(Manifest::Materials::kProbeLit);
+        ASSERT_NE(nullptr, probeLit);
+        MeshRenderer& crateRenderer = *crate->QueryComponent<MeshRenderer>();
+        RendererSetMaterial(crateRenderer, probeLit);
+        Light behind[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            behind[i].SetType(kLightPoint);
+            behind[i].SetRange(range);
+            at.SetPosition(centre + Vector3f(-0.6f + 0.4f * float(i), 0, 1.0f));
+            behind[i].SetMatricesFromTransform(at);
+            behind[i].SetEnabled(true);
+        }
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t probesOnly = probe(front);
+        Light ahead;
+        ahead.SetType(kLightPoint);
+        ahead.SetRange(range);
+        ahead.SetIntensity(0.5f);
+        at.SetPosition(centre + Vector3f(0.3f, 0.2f, -1.4f));
+        ahead.SetMatricesFromTransform(at);
+        ahead.SetEnabled(true);
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t withHarmonics = probe(front);
+        // The light as seen from the crate's bounds, attenuated over its distance (and the
+        // bounds' size), as harmonics evaluated at the front's normal the way the shader does.
+        const AABB bounds = crateRenderer.GetWorldAABB();
+        const Vector3f to = ahead.GetState().position - bounds.m_Center;
+        const float d2 = std::max(SqrMagnitude(to), SqrMagnitude(bounds.m_Extent));
+        const float attenuation = 1.0f / (1.0f + d2 * 25.0f / (range * range));
+        SphericalHarmonicsL2 sh;
+        sh.Clear();
+        const Vector3f direction = Normalize(to);
+        sh.AddDirectionalLight(Vector4f(direction.x, direction.y, direction.z, 0), ColorRGBAf(0.5f * attenuation, 0.5f * attenuation, 0.5f * attenuation, 1));
+        Vector4f packed[7];
+        sh.GetShaderConstants(packed);
+        const Vector4f n(0, 0, -1, 1);
+        const Vector4f quadratic(n.x * n.y, n.y * n.z, n.z * n.z, n.z * n.x);
+        const float added = Dot(packed[0], n) + Dot(packed[3], quadratic) + packed[6].x * (n.x * n.x - n.y * n.y);
+        ASSERT_GT(added, 0.02f) << "the light ahead reaches the front";
+        for (int shift = 8; shift < 32; shift += 8)
+        {
+            const float before = float((probesOnly >> shift) & 255) / 255.0f, after = float((withHarmonics >> shift) & 255) / 255.0f;
+            EXPECT_NEAR(std::min(1.0f, before + added), after, 3.5f / 255.0f) << "channel at bit " << shift << ": " << frameprobe::PixelHex(probesOnly) << " then "
+                                                                        << frameprobe::PixelHex(withHarmonics);
+        }
+        for (Light& light : behind)
+            light.SetEnabled(false);
+        ahead.SetEnabled(false);
 
         quality->SetCurrentIndex(sceneQuality);
         settings->m_AmbientSkyColor = sceneAmbient;

@@ -70,8 +70,11 @@ void ApplyProxyVolume(PerDrawValueTarget& target, const ProxyVolumeRecord& recor
     PutRecord(builtins, record, hasVolume ? 1.0f : 0.0f);
     const Vector3f& e = record.boundsExtent;
     const bool sized = std::fabs(e.x) > 1e-5f || std::fabs(e.y) > 1e-5f || std::fabs(e.z) > 1e-5f;
+    // A flat box (a plane's renderer) keeps a neutral inverse on its flat axis: the coordinate
+    // there stays finite instead of zero times infinity.
+    const auto inverse = [](float extent) { return std::fabs(extent) > 1e-5f ? 0.5f / extent : 1.0f; };
     if (hasVolume && sized)
-        Put(builtins, kBuiltinVecProbeVolumeSizeInv, 0.5f / e.x, 0.5f / e.y, 0.5f / e.z, 0.0f);
+        Put(builtins, kBuiltinVecProbeVolumeSizeInv, inverse(e.x), inverse(e.y), inverse(e.z), 0.0f);
     else
         Put(builtins, kBuiltinVecProbeVolumeSizeInv, 1, 1, 1, 0);
     const TextureID volume = record.textures[probeMode == 4 ? 1 : 0];

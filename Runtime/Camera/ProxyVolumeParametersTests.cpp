@@ -75,5 +75,9 @@ TEST(ProxyVolumeParametersTests, AnObjectsVolumeGoesToTheDeviceAndTheDrawSheet)
     record.boundsExtent = Vector3f(0, 0, 0);
     ApplyProxyVolume(target, record, 2, true);
     ExpectBuiltinVector(target.Vector(kBuiltinVecProbeVolumeSizeInv), 1, 1, 1, 0);
+    // A flat volume divides only along its sized axes.
+    record.boundsExtent = Vector3f(2, 4, 0);
+    ApplyProxyVolume(target, record, 2, true);
+    ExpectBuiltinVector(target.Vector(kBuiltinVecProbeVolumeSizeInv), 0.25f, 0.125f, 1, 0);
 }
 }

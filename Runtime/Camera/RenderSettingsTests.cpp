@@ -3,6 +3,11 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -37,6 +42,50 @@ protected:
     PlayerSettings* player = nullptr;
 };
 
+// The ambient and shadow fields of an older stored version, written and described field by field.
+struct StoredAmbient
+{
+    int version = 8;
+    ColorRGBAf sky, equator, ground;
+    float intensity = 1.0f;
+    int32_t mode = 1;
+    // The single ambient colour of version 1 files, and the mixed shadow colour's former name.
+    bool oldAmbient = false;
+    ColorRGBAf ambient;
+    bool oldShadowName = false;
+    ColorRGBAf shadow;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(sky, "m_AmbientSkyColor");
+        transfer.Transfer(equator, "m_AmbientEquatorColor");
+        transfer.Transfer(ground, "m_AmbientGroundColor");
+        transfer.Transfer(intensity, "m_AmbientIntensity");
+        transfer.Transfer(mode, "m_AmbientMode");
+        transfer.Transfer(shadow, oldShadowName ? "m_MixedShadowColor" : "m_SubtractiveShadowColor");
+        if (oldAmbient)
+            transfer.Transfer(ambient, "m_AmbientLight");
+    }
+};
+
+void ReadStored(StoredAmbient& stored, RenderSettings& settings)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        build.BeginTransfer("Base", "RenderSettings", nullptr, 0);
+        stored.Transfer(build);
+        build.EndTransfer();
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    stored.Transfer(write);
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    settings.TransferSafeRead(read);
+}
+
 BuiltinShaderParamValues::Vector Vector(const BuiltinShaderParamValues& builtins, const char* name)
 {
     int index = -1;
@@ -50,6 +99,54 @@ void ExpectVector(const float (&expected)[4], const BuiltinShaderParamValues::Ve
     EXPECT_NEAR(expected[1], v.y, 1e-6f) << what;
     EXPECT_NEAR(expected[2], v.z, 1e-6f) << what;
     EXPECT_NEAR(expected[3], v.w, 1e-6f) << what;
+}
+
+TEST_F(RenderSettingsTests, EveryStoredVersionReadsIntoTheCurrentAmbientAndShadowFields)
+{
+    const ColorRGBAf sky(0.2f, 0.4f, 0.6f, 1.0f), equator(0.1f, 0.3f, 0.5f, 1.0f), ground(0.05f, 0.1f, 0.15f, 1.0f);
+    const ColorRGBAf single(0.4f, 0.5f, 0.6f, 1.0f), shadow(0.3f, 0.2f, 0.1f, 1.0f);
+    const ColorRGBAf half(0.5f, 0.5f, 0.5f, 0.5f);
+    const auto scaled = [&](const ColorRGBAf& c) { return ColorRGBAf(c.r * half.r, c.g * half.g, c.b * half.b, c.a * half.a); };
+    struct Case
+    {
+        const char* what;
+        int version;
+        int32_t mode;
+        bool oldAmbient, oldShadowName;
+        ColorRGBAf sky, equator, ground;
+        int32_t expectedMode;
+    };
+    // In gamma colour space, with an intensity of one half.
+    const Case cases[] = {
+        {"current", 8, 1, false, false, sky, equator, ground, 1},
+        {"version 7: the shadow colour under its former name", 7, 1, false, true, sky, equator, ground, 1},
+        {"version 6: colours times the intensity", 6, 1, false, false, scaled(sky), scaled(equator), scaled(ground), 1},
+        {"version 4, flat: the sky takes the equator's colour", 4, 3, false, false, scaled(equator), scaled(equator), scaled(ground), 3},
+        {"version 1: one ambient colour for all three, flat", 1, 1, true, true, scaled(single), scaled(single), scaled(single), 3},
+    };
+    for (const Case& c : cases)
+    {
+        StoredAmbient stored;
+        stored.version = c.version;
+        stored.sky = sky;
+        stored.equator = equator;
+        stored.ground = ground;
+        stored.intensity = 0.5f;
+        stored.mode = c.mode;
+        stored.oldAmbient = c.oldAmbient;
+        stored.ambient = single;
+        stored.oldShadowName = c.oldShadowName;
+        stored.shadow = shadow;
+        RenderSettings& read = *CreateObjectOfType<RenderSettings>(kMemManager);
+        ReadStored(stored, read);
+        EXPECT_EQ(c.expectedMode, read.m_AmbientMode) << c.what;
+        EXPECT_EQ(c.sky, read.m_AmbientSkyColor) << c.what;
+        EXPECT_EQ(c.equator, read.m_AmbientEquatorColor) << c.what;
+        EXPECT_EQ(c.ground, read.m_AmbientGroundColor) << c.what;
+        EXPECT_FLOAT_EQ(0.5f, read.m_AmbientIntensity) << c.what;
+        EXPECT_EQ(shadow, read.m_SubtractiveShadowColor) << c.what;
+        DestroySingleObject(&read);
+    }
 }
 
 TEST_F(RenderSettingsTests, FogOfEachModeBecomesItsValuesAndItsOneKeyword)

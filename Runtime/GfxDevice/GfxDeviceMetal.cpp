@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Platform/Core/DeviceProfile.h"
+#include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -360,27 +361,46 @@ void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, i
             mipCount, 0);
 }
 
-void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth,
-    int format, int mipCount, uint32_t)
+namespace
 {
-    if (texture.IsValid() && width > 0 && height > 0 && depth > 0)
-        CreateMetalTexture(*m_Device, texture, kTexDim3D, format, data, size_t(std::max(size, 0)), width, height, depth, mipCount, 0);
+// Volumes and arrays come with the pixel format of their texture format (and its colour space),
+// as the OpenGL ES device takes them; 0 when the pixel format has no texture format.
+int TextureFormatOfUpload(int pixelFormat, int* colorSpace)
+{
+    if (pixelFormat <= 0 || uint32_t(pixelFormat) >= kPixelFormatCount)
+        return 0;
+    *colorSpace = IsSRGBFormat(uint32_t(pixelFormat)) ? 1 : 0;
+    return GetTextureFormatOfPixelFormat(uint32_t(pixelFormat));
+}
+}
+
+void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth,
+    int pixelFormat, int mipCount, uint32_t)
+{
+    int colorSpace = 0;
+    const int format = TextureFormatOfUpload(pixelFormat, &colorSpace);
+    if (texture.IsValid() && format > 0 && width > 0 && height > 0 && depth > 0)
+        CreateMetalTexture(*m_Device, texture, kTexDim3D, format, data, size_t(std::max(size, 0)), width, height, depth, mipCount, colorSpace);
 }
 
 void GfxDeviceMetal::UploadTexture2DArray(TextureID texture, const uint8_t* data, int elementSize, int width, int height,
-    int count, int format, int mipCount, uint32_t)
+    int count, int pixelFormat, int mipCount, uint32_t)
 {
-    if (texture.IsValid() && width > 0 && height > 0)
+    int colorSpace = 0;
+    const int format = TextureFormatOfUpload(pixelFormat, &colorSpace);
+    if (texture.IsValid() && format > 0 && width > 0 && height > 0)
         CreateMetalTexture(*m_Device, texture, kTexDim2DArray, format, data, size_t(std::max(elementSize, 0)), width, height,
-            count, mipCount, 0);
+            count, mipCount, colorSpace);
 }
 
 void GfxDeviceMetal::UploadTextureCubeArray(TextureID texture, const uint8_t* data, int faceDataSize, int width,
-    int cubemapCount, int format, int mipCount, uint32_t)
+    int cubemapCount, int pixelFormat, int mipCount, uint32_t)
 {
-    if (texture.IsValid() && width > 0)
+    int colorSpace = 0;
+    const int format = TextureFormatOfUpload(pixelFormat, &colorSpace);
+    if (texture.IsValid() && format > 0 && width > 0)
         CreateMetalTexture(*m_Device, texture, kTexDimCubeArray, format, data, size_t(std::max(faceDataSize, 0)), width, width,
-            cubemapCount, mipCount, 0);
+            cubemapCount, mipCount, colorSpace);
 }
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)

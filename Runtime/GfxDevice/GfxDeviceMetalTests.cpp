@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
+#include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -321,6 +322,50 @@ TEST_F(MetalTest, TextureLevelsBelowABlockAreNotMadeAndEmptyArraysUploadNothing)
     UnregisterMetalTexture(cube);
     UnregisterMetalTexture(array);
     EXPECT_EQ(nullptr, GetMetalTexture(cube));
+}
+
+TEST_F(MetalTest, VolumesAndArraysAreMadeFromThePixelFormatsTheirUploadsCarry)
+{
+    // Texture3D, Texture2DArray and CubemapArray hand the device the pixel format of their
+    // texture format, and its colour space with it.
+    GfxDeviceMetal device(m_Metal);
+    std::vector<uint8_t> data(6 * 4 * 4 * 4 * 16, 7);
+    struct Case
+    {
+        const char* name;
+        int kind;
+        uint32_t pixelFormat;
+        uint32_t metalFormat;
+        uint32_t textureType;
+    };
+    const Case cases[] = {
+        {"four floats, 3D", 0, TextureFormatToPixelFormat(6, false), plat::kMTLPixelFormatRGBA32Float, plat::kMTLTextureType3D},
+        {"8-bit sRGB, array", 1, TextureFormatToPixelFormat(4, true), plat::kMTLPixelFormatRGBA8Unorm_sRGB, plat::kMTLTextureType2DArray},
+        {"8-bit linear, cube array", 2, TextureFormatToPixelFormat(4, false), plat::kMTLPixelFormatRGBA8Unorm, plat::kMTLTextureTypeCubeArray},
+        {"no format", 0, 0, 0, 0},
+    };
+    int32_t next = 9100;
+    for (const Case& c : cases)
+    {
+        const TextureID id(next++);
+        if (c.kind == 0)
+            device.UploadTexture3D(id, data.data(), 4 * 4 * 4 * 16, 4, 4, 4, int(c.pixelFormat), 1, 0);
+        else if (c.kind == 1)
+            device.UploadTexture2DArray(id, data.data(), 4 * 4 * 4, 4, 4, 2, int(c.pixelFormat), 1, 0);
+        else
+            device.UploadTextureCubeArray(id, data.data(), 4 * 4 * 4, 4, 1, int(c.pixelFormat), 1, 0);
+        std::shared_ptr<plat::MTLTexture> made = GetMetalTexture(id);
+        if (c.metalFormat == 0)
+        {
+            EXPECT_EQ(nullptr, made) << c.name;
+            continue;
+        }
+        ASSERT_NE(nullptr, made) << c.name;
+        EXPECT_EQ(c.metalFormat, made->PixelFormat()) << c.name;
+        EXPECT_EQ(c.textureType, made->TextureType()) << c.name;
+        EXPECT_EQ(7, made->Bytes()[0]) << c.name;
+        device.DeleteTexture(id);
+    }
 }
 
 TEST_F(MetalTest, RenderSurfacesGetTheirTexturesByKind)

@@ -276,6 +276,7 @@ void CreateMetalTexture(plat::MTLDevice& device, TextureID id, int dimension, in
     case kTexDim3D: descriptor.textureType = plat::kMTLTextureType3D; break;
     case kTexDimCube: descriptor.textureType = plat::kMTLTextureTypeCube; break;
     case kTexDim2DArray: descriptor.textureType = plat::kMTLTextureType2DArray; break;
+    case kTexDimCubeArray: descriptor.textureType = plat::kMTLTextureTypeCubeArray; break;
     default: break;
     }
     std::shared_ptr<plat::MTLTexture> texture = device.NewTexture(descriptor);

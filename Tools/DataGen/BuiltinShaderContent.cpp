@@ -395,8 +395,9 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
                 {"Legacy-DiffuseMeta", "META", plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}}},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
-        {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
-            "FORWARDBASE", true},
+        // With the probe keyword: on Metal, also through the object's proxy volume.
+        {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr,
+            {{}, {"LIGHTPROBE_SH"}}, "FORWARDBASE", true},
         {S::kUnlitColorInstanced, "Unlit-ColorInstanced", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2,
             nullptr, {{}, {"INSTANCING_ON"}}, nullptr, false, nullptr, false, true, "Internal-DepthOnly"},
         {S::kBlitCopyWithDepth, "BlitCopyWithDepth", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0,

@@ -629,6 +629,9 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
             graphics->m_MotionVectors.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kMotionVectors)->GetInstanceID());
             graphics->m_LegacyDeferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kPrePassLighting)->GetInstanceID());
             graphics->m_ScreenSpaceShadows.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kScreenSpaceShadows)->GetInstanceID());
+            // Every tier may light large objects through light-probe proxy volumes (where the device takes them).
+            for (TierGraphicsSettings* tier : {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3})
+                tier->enableLPPV = true;
         }
 
     d.managerAssets = CreateObjectOfType<PreloadData>();

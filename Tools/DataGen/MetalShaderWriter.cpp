@@ -167,7 +167,9 @@ struct Varying
 struct Sampler
 {
     std::string name;
-    bool cube = false;
+    // The texture's dimension: 2 2D, 3 3D, 4 cube.
+    uint32_t dimension = 2;
+    const char* metal = "texture2d<float>";
 };
 
 // Splits "prec type name[N]" after its storage words are gone.
@@ -424,6 +426,8 @@ MetalProgramText WriteMetalProgram(const std::string& glsl, const std::vector<st
     const bool vertex = stage == 0;
     std::vector<std::string> defines = keywords;
     defines.push_back(vertex ? "VERTEX" : "FRAGMENT");
+    // Metal is among the devices that sample light-probe proxy volumes (OpenGL ES is not).
+    defines.push_back(kMetalProxyVolumeDefine);
     const std::string flat = ResolveGLSLConditionals(glsl, defines);
 
     // The declarations at the top level, and the code that remains.
@@ -439,7 +443,7 @@ MetalProgramText WriteMetalProgram(const std::string& glsl, const std::vector<st
         Block* openBlock = nullptr;
         bool blockBody = false;
         static const std::regex kBlock(R"(^layout\s*\(\s*std140\s*\)\s*uniform\s+(\w+)$)");
-        static const std::regex kSampler(R"(^uniform\s+(?:(?:highp|mediump|lowp)\s+)?(sampler2D|samplerCube)\s+(\w+)\s*;$)");
+        static const std::regex kSampler(R"(^uniform\s+(?:(?:highp|mediump|lowp)\s+)?(sampler2D|samplerCube|sampler3D)\s+(\w+)\s*;$)");
         static const std::regex kInOut(R"(^(flat\s+)?(?:layout\s*\(\s*location\s*=\s*\d+\s*\)\s*)?(in|out)\s+(.*)$)");
         while (std::getline(lines, line))
         {
@@ -468,7 +472,10 @@ MetalProgramText WriteMetalProgram(const std::string& glsl, const std::vector<st
                 }
                 if (std::regex_match(trimmed, match, kSampler))
                 {
-                    samplers.push_back({match[2].str(), match[1].str() == "samplerCube"});
+                    const std::string kind = match[1].str();
+                    samplers.push_back(kind == "samplerCube"  ? Sampler {match[2].str(), 4, "texturecube<float>"}
+                                       : kind == "sampler3D" ? Sampler {match[2].str(), 3, "texture3d<float>"}
+                                                             : Sampler {match[2].str(), 2, "texture2d<float>"});
                     continue;
                 }
                 if (trimmed.compare(0, 8, "uniform ") == 0)
@@ -544,9 +551,8 @@ MetalProgramText WriteMetalProgram(const std::string& glsl, const std::vector<st
         if (!Mentions(code, sampler.name))
             continue;
         const std::string index = std::to_string(textureIndex);
-        desc.bindings.push_back({sampler.name, 0, textureIndex, (textureIndex << 8) | (sampler.cube ? 4u : 2u), 0});
-        resourceParameters.push_back(std::string(sampler.cube ? "texturecube<float>" : "texture2d<float>") + " " + sampler.name + " [[ texture(" + index +
-                                     ") ]]");
+        desc.bindings.push_back({sampler.name, 0, textureIndex, (textureIndex << 8) | sampler.dimension, 0});
+        resourceParameters.push_back(std::string(sampler.metal) + " " + sampler.name + " [[ texture(" + index + ") ]]");
         resourceParameters.push_back("sampler sampler" + sampler.name + " [[ sampler(" + index + ") ]]");
         resourceArguments.push_back(sampler.name);
         resourceArguments.push_back("sampler" + sampler.name);

@@ -17,6 +17,8 @@ struct MetalProgramText
 };
 
 inline constexpr const char* kMetalEntryName = "xlatMtlMain";
+// Defined for every Metal program: the shaders' light-probe proxy-volume sampling.
+inline constexpr const char* kMetalProxyVolumeDefine = "ZIZAV_LIGHT_PROBE_PROXY_VOLUME";
 
 // The text with the preprocessor's conditional blocks resolved for the given names (and those
 // it defines itself); the "#version" line and comments are dropped.

@@ -167,6 +167,35 @@ TEST(MetalShaderWriter, TheFragmentProgramLaysOutWhatItReadsAndBindsItsTexturesW
     EXPECT_NE(std::string::npos, source.find("output.SV_Target0 = fogged"));
 }
 
+TEST(MetalShaderWriter, MetalProgramsSampleProxyVolumesFromTheirThreeDimensionalTexture)
+{
+    // The proxy-volume code is Metal's alone: OpenGL ES programs never define its name.
+    const char* const text = R"(#version 300 es
+#ifdef FRAGMENT
+uniform highp vec4 zizav_SHAr;
+#ifdef ZIZAV_LIGHT_PROBE_PROXY_VOLUME
+uniform highp sampler3D zizav_ProbeVolumeSH;
+#endif
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = zizav_SHAr;
+#ifdef ZIZAV_LIGHT_PROBE_PROXY_VOLUME
+    SV_Target0 = texture(zizav_ProbeVolumeSH, vec3(0.5, zizav_SHAr.yz));
+#endif
+}
+#endif
+)";
+    const MetalProgramText program = WriteMetalProgram(text, {}, 1);
+    ASSERT_EQ(2u, program.desc.bindings.size());
+    EXPECT_EQ("zizav_ProbeVolumeSH", program.desc.bindings[1].name);
+    EXPECT_EQ(0u, program.desc.bindings[1].index);
+    EXPECT_EQ(3u, program.desc.bindings[1].third) << "a 3D texture at index 0";
+    EXPECT_NE(std::string::npos, program.source.find("texture3d<float> zizav_ProbeVolumeSH [[ texture(0) ]], sampler samplerzizav_ProbeVolumeSH [[ sampler(0) ]]"));
+    EXPECT_NE(std::string::npos, program.source.find("output.SV_Target0 = zizav_ProbeVolumeSH.sample(samplerzizav_ProbeVolumeSH, float3(0.5, FGlobals.zizav_SHAr.yz));"));
+    EXPECT_EQ(std::string::npos, ResolveGLSLConditionals(text, {"FRAGMENT"}).find("sampler3D"));
+}
+
 TEST(MetalShaderWriter, TheBlobCarriesTheEntryNameAndTheSourceAfterItsOffset)
 {
     const MetalProgramText program = WriteMetalProgram(kLit, {"FOG_LINEAR"}, 1);
