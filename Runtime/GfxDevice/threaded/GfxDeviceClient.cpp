@@ -1310,6 +1310,8 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const G
         const uint8_t* values[GraphicsHelper::kStageCount];
         m_ShaderValues.clear();
         GraphicsHelper::SetupShaderParameters(m_ShaderValues, stages, sheet, flags, bound, boundParameters, values);
+        // The matrix-changed bits stay as the device leaves them: both devices upload the view
+        // and projection at the next draw from what setting the programs marked.
         return threadable->SetShadersThreadable(bound, boundParameters, values);
     }
     WriteCommand(kGfxCmd_SetShadersMainThread);
