@@ -579,7 +579,7 @@ void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 void GfxDeviceClient::BeginFrame()
 {
     GfxDevice::BeginFrame();
-    if (!m_Threaded)
+    if (!RecordsToRing())
         return m_RealDevice->BeginFrame();
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     // The main thread runs at most one frame ahead of the render thread.
@@ -596,7 +596,7 @@ void GfxDeviceClient::EndFrame()
     GfxDevice::EndFrame();
     // No lookup runs between frames: what this frame made is read without the lock from now on.
     m_VertexDeclarations.MergePendingDeclarations();
-    if (!m_Threaded)
+    if (!RecordsToRing())
         return m_RealDevice->EndFrame();
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_EndFrame);
@@ -609,7 +609,7 @@ void GfxDeviceClient::PresentFrame()
 
 void GfxDeviceClient::PresentFrameWithValue(int value)
 {
-    if (!m_Threaded)
+    if (!RecordsToRing())
         return value == -1 ? m_RealDevice->PresentFrame() : m_RealDevice->PresentFrameWithValue(value);
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_PresentFrameWithValue);
@@ -623,7 +623,7 @@ void GfxDeviceClient::PresentFrameWithValue(int value)
 
 void GfxDeviceClient::FinishRendering()
 {
-    if (!m_Threaded)
+    if (!RecordsToRing())
         return m_RealDevice->FinishRendering();
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_FinishRendering);
@@ -632,7 +632,7 @@ void GfxDeviceClient::FinishRendering()
 
 void GfxDeviceClient::FinishRenderingAndWait()
 {
-    if (!m_Threaded)
+    if (!RecordsToRing())
         return m_RealDevice->FinishRenderingAndWait();
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_FinishRenderingAndWait);
@@ -673,10 +673,15 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 {
     if (!m_Threaded)
         return m_RealDevice->ReleaseThreadOwnership();
-    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
-    if (m_WorkerOwnsDevice || !m_Worker->HasThread())
+    // Nested pairs hand the device over once; a release without an acquire does nothing.
+    if (m_OwnershipCount <= 0)
         return;
+    if (--m_OwnershipCount > 0 || !m_OwnedHere)
+        return;
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     m_RealDevice->ReleaseThreadOwnership();
+    m_OwnedHere = false;
+    m_Recording = true;
     WriteCommand(kGfxCmd_ReleaseThreadOwnership);
     SubmitAndWait();
     m_WorkerOwnsDevice = true;
@@ -686,19 +691,22 @@ void GfxDeviceClient::AcquireThreadOwnership()
 {
     if (!m_Threaded)
         return m_RealDevice->AcquireThreadOwnership();
-    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
-    if (!m_WorkerOwnsDevice || !m_Worker->HasThread())
+    if (m_OwnershipCount++ > 0 || !m_WorkerOwnsDevice || !m_Worker->HasThread())
         return;
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_AcquireThreadOwnership);
     SubmitAndWait();
     m_WorkerOwnsDevice = false;
     m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThreadOwnership(pthread_self());
+    // Every later call goes to the real device on this thread until the device is given back.
+    m_OwnedHere = true;
+    m_Recording = m_RecordingDepth != 0;
 }
 
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination)
 {
-    if (!m_Threaded)
+    if (!RecordsToRing())
         return m_RealDevice->CaptureScreenshot(x, y, width, height, destination);
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     int32_t result = 0;
@@ -717,7 +725,7 @@ bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uin
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destinationX,
     int destinationY)
 {
-    if (!m_Threaded)
+    if (!RecordsToRing())
         return m_RealDevice->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     int32_t result = 0;
@@ -1071,7 +1079,7 @@ void GfxDeviceClient::UpdateSkinBonePoses(GfxBuffer* boneBuffer, const SkinInfo&
 
 void GfxDeviceClient::GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size)
 {
-    if (!m_Threaded)
+    if (!RecordsToRing())
         return m_RealDevice->GetBufferData(RealBuffer(buffer), destination, offset, size);
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_GetBufferData);
@@ -1134,7 +1142,7 @@ void GfxDeviceClient::NewDynamicVBOFrame(uint32_t frameId)
 {
     // The render thread's chunks of this frame are keyed by its frame count: it moves on when
     // it reaches this point of the stream, not when the main thread does.
-    if (!m_Threaded)
+    if (!RecordsToRing())
     {
         m_Worker->ForgetReceivedChunks();
         return m_RealDevice->NewDynamicVBOFrame(frameId);
@@ -1182,8 +1190,8 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const V
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const GpuProgramSource& source,
     CreateGpuProgramOutput& output)
 {
-    // Until the render thread runs, this thread owns the device.
-    if (!m_Threaded || !m_Worker->HasThread())
+    // Until the render thread runs, or while it has handed the device here, this thread owns it.
+    if (!m_Threaded || !m_Worker->HasThread() || m_OwnedHere)
         return m_RealDevice->CreateGpuProgram(programType, source, output);
     GpuProgram* program = nullptr;
     GpuProgramRequest* request = QueueGpuProgramRequest(m_Worker->GetRequestQueue(), programType, source, output, &program);
@@ -1306,6 +1314,8 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const G
         const uint8_t* values[GraphicsHelper::kStageCount];
         m_ShaderValues.clear();
         GraphicsHelper::SetupShaderParameters(m_ShaderValues, stages, sheet, flags, bound, boundParameters, values);
+        // The matrix-changed bits stay as the device leaves them: both devices upload the view
+        // and projection at the next draw from what setting the programs marked.
         return threadable->SetShadersThreadable(bound, boundParameters, values);
     }
     WriteCommand(kGfxCmd_SetShadersMainThread);
@@ -1716,7 +1726,7 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const ShaderPropert
     record.deviceWord = 0;
     --m_RecordingDepth;
     m_ClientFlags[0] = m_RecordingDepth != 0;
-    m_Recording = m_RecordingDepth != 0 || m_Threaded;
+    m_Recording = m_RecordingDepth != 0 || RecordsToRing();
     m_CurrentStream = m_Records[m_RecordingDepth].stream;
     // What was recorded takes effect now.
     list->Call(patchSource);
@@ -1732,16 +1742,32 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const ShaderPropert
     return replayable;
 }
 
+bool GfxDeviceClient::IsValidState()
+{
+    return m_RealDevice == nullptr || m_RealDevice->IsValidState();
+}
+
 bool GfxDeviceClient::HandleInvalidState()
 {
-    if (!m_Threaded || !m_Worker->HasThread())
-        return m_RealDevice->HandleInvalidState();
-    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
-    bool valid = false;
-    WriteCommand(kGfxCmd_HandleInvalidState);
-    WriteValue(&valid);
-    SubmitAndWait();
-    return valid;
+    if (IsValidState())
+        return true;
+    EndGeometryJobFrame();
+    const bool wasInFrame = IsInsideFrame();
+    if (wasInFrame)
+        EndFrame();
+    // The real device recovers on this thread, with the render thread holding nothing of it.
+    const bool handOver = m_Threaded;
+    if (handOver)
+        AcquireThreadOwnership();
+    const bool handled = m_RealDevice->HandleInvalidState();
+    if (handOver)
+        ReleaseThreadOwnership();
+    if (wasInFrame && handled)
+    {
+        BeginFrame();
+        return true;
+    }
+    return handled;
 }
 
 void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)

@@ -32,6 +32,8 @@ public:
     bool IsThreaded() const { return m_Threaded; }
     // Commands are written (to the ring or a display list) rather than called on the real device.
     bool IsRecording() const { return m_Recording; }
+    // The render thread has handed the real device to this thread.
+    bool IsDeviceOwnedHere() const { return m_OwnedHere; }
 
     // One recording level: its stream (level 0 the ring, null without one; level 1 the display
     // list's), the patch tables the values writer fills while a list is recorded, and what the
@@ -148,7 +150,10 @@ public:
     int GetNativeTextureFormatValue() override;
     int GetDefaultTextureFormatValue() override;
     bool SupportsTextureReadback() const override;
-    // The render thread asks the real device; the answer comes back before this returns.
+    // Asked of the real device at once; true without one.
+    bool IsValidState() override;
+    // The frame is ended and the real device, handed to this thread, recovers here; then the
+    // render thread gets it back and, when a frame was open, a new one begins.
     bool HandleInvalidState() override;
 
     void SetTextures(int shaderStage, int count, const GfxTextureParam* textures) override;
@@ -271,6 +276,12 @@ private:
     bool m_FramePresented = true;
     // The render thread holds the real device between ReleaseThreadOwnership and AcquireThreadOwnership.
     bool m_WorkerOwnsDevice = false;
+    // Acquisitions not yet released: only the outermost pair hands the device over.
+    int m_OwnershipCount = 0;
+    // The render thread runs and has handed the device to this thread: calls go to it directly.
+    bool m_OwnedHere = false;
+    // Calls become commands on the ring (a display list's recording aside).
+    bool RecordsToRing() const { return m_Threaded && !m_OwnedHere; }
     std::map<std::string, ClientBlendState*> m_BlendStateCache;
     std::map<std::string, ClientDepthState*> m_DepthStateCache;
     std::map<std::string, ClientStencilState*> m_StencilStateCache;

@@ -36,9 +36,24 @@ std::vector<uint8_t> RenderClears(GfxDevice& device, int size)
 
 namespace
 {
-// Two flat-colour triangles from a program made by the device, in a buffer of its own.
-std::vector<uint8_t> RenderTriangles(GfxDevice& device, bool throughClient, bool es2, int size)
+// Two flat-colour triangles from a program made by the device, in a buffer of its own. With
+// matricesFirst the view and a half-size projection are set before the programs, which then
+// carry them to the draws.
+std::vector<uint8_t> RenderTriangles(GfxDevice& device, bool throughClient, bool es2, int size, bool matricesFirst = false)
 {
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    if (matricesFirst)
+    {
+        Matrix4x4f half = identity;
+        half.Get(0, 0) = 0.5f;
+        half.Get(1, 1) = 0.5f;
+        Matrix4x4f shift = identity;
+        shift.Get(0, 3) = 0.25f;
+        device.SetWorldMatrix(identity);
+        device.SetProjectionMatrix(half);
+        device.SetViewMatrix(shift);
+    }
     GpuProgramSource source;
     source.text = es2 ? kFlatColorES2 : kFlatColorES3;
     source.shaderName = "FlatColor";
@@ -51,11 +66,12 @@ std::vector<uint8_t> RenderTriangles(GfxDevice& device, bool throughClient, bool
         device.SetShadersMainThread(programs, parameters, nullptr);
     else
         static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, nullptr);
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.SetProjectionMatrix(identity);
-    device.SetViewMatrix(identity);
-    device.SetWorldMatrix(identity);
+    if (!matricesFirst)
+    {
+        device.SetProjectionMatrix(identity);
+        device.SetViewMatrix(identity);
+        device.SetWorldMatrix(identity);
+    }
     device.SetViewport(RectInt {0, 0, size, size});
     device.Clear(kClearAll, ColorRGBAf(0.0f, 0.0f, 0.25f, 1.0f), 1.0f, 0);
 
@@ -239,6 +255,36 @@ TEST_F(GfxDeviceGLESTests, ClientDrawsOnTheRenderThreadGiveTheDirectDevicesPixel
     ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
     GfxDeviceClient direct1(m_Device.get(), false);
     EXPECT_EQ(direct, RenderTriangles(direct1, true, m_ES2, kSize));
+}
+
+TEST_F(GfxDeviceGLESTests, MatricesSetBeforeTheProgramsReachTheDrawsThroughTheClient)
+{
+    const std::vector<uint8_t> direct = RenderTriangles(*m_Device, false, m_ES2, kSize, true);
+    // The half-size projection leaves the corners clear: the matrices took effect.
+    EXPECT_EQ(0x40, direct[2]) << "the lower left corner keeps the clear";
+    EXPECT_NE(direct, RenderTriangles(*m_Device, false, m_ES2, kSize));
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+
+    SetEngineMainContextGLES(m_Context);
+    std::vector<uint8_t> threaded;
+    std::vector<uint8_t> heldHere;
+    {
+        GfxDeviceClient client(m_Device.get(), true);
+        client.StartWorkerThread();
+        threaded = RenderTriangles(client, true, m_ES2, kSize, true);
+        // The programs set on this thread, with the device handed here.
+        client.AcquireThreadOwnership();
+        heldHere = RenderTriangles(client, true, m_ES2, kSize, true);
+        client.ReleaseThreadOwnership();
+        client.FinishRenderingAndWait();
+    }
+    SetEngineMainContextGLES(nullptr);
+    EXPECT_EQ(direct, threaded);
+    EXPECT_EQ(direct, heldHere);
+
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+    GfxDeviceClient direct1(m_Device.get(), false);
+    EXPECT_EQ(direct, RenderTriangles(direct1, true, m_ES2, kSize, true));
 }
 
 TEST_F(GfxDeviceGLESTests, ClientFramesOnTheRenderThreadGiveTheDirectDevicesPixels)

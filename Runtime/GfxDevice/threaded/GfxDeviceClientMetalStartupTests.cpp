@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -17,10 +18,34 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace
 {
+// The errors logged on any thread while it exists.
+struct LoggedErrors
+{
+    LoggedErrors() { RegisterLogCallback(&Handler, this); }
+    ~LoggedErrors() { UnregisterLogCallback(&Handler, this); }
+    static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
+    {
+        if (type != kLogTypeError)
+            return;
+        LoggedErrors* self = static_cast<LoggedErrors*>(data);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->messages.push_back(entry.message);
+    }
+    std::vector<std::string> Messages()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return messages;
+    }
+    std::mutex mutex;
+    std::vector<std::string> messages;
+};
+
 class GfxDeviceClientMetalStartup : public MetalPlayerTest
 {
 protected:
@@ -104,5 +129,44 @@ TEST_F(GfxDeviceClientMetalStartup, FramesWithoutADrawableGoOnWithoutAHangAndPre
     client->AcquireThreadOwnership();
     EXPECT_EQ(std::vector<std::string>(), Device().GetMetalDevice()->TakeUsageErrors());
     client->ReleaseThreadOwnership();
+}
+
+// Ends the player: the last test of the suite.
+TEST_F(GfxDeviceClientMetalStartup, FailingCallsOnTheRenderThreadAreReportedAndThePlayerStillQuitsCleanly)
+{
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&GetGfxDevice());
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    LoggedErrors errors;
+    // Between two frames: a command the render thread has no operation for, and a buffer
+    // write past the end of the real buffer.
+    ASSERT_TRUE(Step([&] {
+        client->WriteCommand(GfxCommand(10047));
+        client->SubmitCommands();
+        GfxBufferDesc desc;
+        desc.size = 64;
+        GfxBuffer* buffer = client->CreateBuffer(desc, nullptr);
+        if (uint8_t* block = static_cast<uint8_t*>(client->BeginBufferWrite(buffer, 48, 32)))
+        {
+            memset(block, 0xEE, 32);
+            client->EndBufferWrite(buffer, 32);
+        }
+        client->DeleteBuffer(buffer);
+    }));
+    EXPECT_EQ(10u, PresentsOfFrames(10)) << "the render thread goes on with the frames";
+    const std::vector<std::string> logged = errors.Messages();
+    ASSERT_EQ(2u, logged.size()) << (logged.empty() ? std::string() : logged[0]);
+    EXPECT_EQ(0u, logged[0].rfind("Gfx command not handled: 10047 (Last command: ", 0)) << logged[0];
+    EXPECT_EQ("Illegal offset/size in BeginBufferWrite()", logged[1]);
+    client->AcquireThreadOwnership();
+    EXPECT_EQ(std::vector<std::string>(), Device().GetMetalDevice()->TakeUsageErrors());
+    client->ReleaseThreadOwnership();
+
+    // The quit reaches the render thread, which lets the device go; the process exits with 0.
+    EXPECT_FALSE(s_Harness->Terminate());
+    EXPECT_EQ(0, s_Harness->ExitStatus().value_or(-1));
+    EXPECT_FALSE(s_Harness->AbortReason().has_value());
+    EXPECT_FALSE(s_Harness->FailedCheck().has_value());
+    EXPECT_FALSE(IsGfxDevice()) << "the device and its client are gone";
 }
 }

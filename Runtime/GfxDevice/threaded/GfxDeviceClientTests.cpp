@@ -236,11 +236,13 @@ public:
         Record("DrawNullGeometry " + std::to_string(topology) + " " + std::to_string(vertices) + " " + std::to_string(instances));
     }
     void SetComputeOption230(int value) override { Record("SetComputeOption230 " + std::to_string(value)); }
+    bool IsValidState() override { return valid.load(); }
     bool HandleInvalidState() override
     {
         Record("HandleInvalidState");
         return usable.load();
     }
+    std::atomic<bool> valid {true};
     std::atomic<bool> usable {true};
 
     void SetTextures(int stage, int count, const GfxTextureParam* textures) override
@@ -1043,6 +1045,49 @@ TEST(GfxDeviceClientTests, AWholeBufferStagesAndAnEmptyWriteSendsNothing)
     EXPECT_TRUE(sawWhole);
 }
 
+TEST(GfxDeviceClientTests, AWriteOutsideTheRealBufferIsReportedOnTheRenderThreadAndWritesNothing)
+{
+    struct Case
+    {
+        size_t offset, size;
+        bool legal;
+    };
+    const Case cases[] = {{0, 40, true}, {8, 32, true}, {39, 1, true}, {36, 8, false}, {41, 41, false}, {0, 41, false},
+        {size_t(0xFFFFFFF0u), 32, false}};
+    for (const Case& c : cases)
+    {
+        LoggedErrors errors;
+        RecordingDevice device;
+        {
+            GfxDeviceClient client(&device, true, kTestRing);
+            client.StartWorkerThread();
+            GfxBufferDesc desc;
+            desc.size = 40;
+            GfxBuffer* buffer = client.CreateBuffer(desc, nullptr);
+            uint8_t* block = static_cast<uint8_t*>(client.BeginBufferWrite(buffer, c.offset, c.size));
+            ASSERT_NE(nullptr, block);
+            memset(block, 0x5A, c.size);
+            client.EndBufferWrite(buffer, c.size);
+            client.SetDeviceWord(3);
+            client.DeleteBuffer(buffer);
+            client.FinishRenderingAndWait();
+        }
+        int writes = 0;
+        bool replayGoesOn = false;
+        for (const std::string& entry : device.Log())
+        {
+            writes += entry.rfind("BeginBufferWrite", 0) == 0 ? 1 : 0;
+            replayGoesOn = replayGoesOn || entry == "SetDeviceWord 3";
+        }
+        EXPECT_EQ(c.legal ? 1 : 0, writes) << c.offset << "+" << c.size;
+        EXPECT_TRUE(replayGoesOn);
+        std::lock_guard<std::mutex> lock(errors.mutex);
+        EXPECT_EQ(c.legal ? std::vector<std::string>() : std::vector<std::string> {"Illegal offset/size in BeginBufferWrite()"},
+            errors.messages)
+            << c.offset << "+" << c.size;
+    }
+}
+
 TEST(GfxDeviceClientTests, BufferWrappersLeftAtShutdownAreFreedWithTheClient)
 {
     // The leak checker of the sanitizer build fails the run if a wrapper outlives its client.
@@ -1134,27 +1179,80 @@ TEST(GfxDeviceClientTests, ARecordingThatUploadsTakesEffectOnceAndGivesNoList)
     }
 }
 
-TEST(GfxDeviceClientTests, AnUnusableDeviceOnTheRenderThreadIsReportedToTheCaller)
+TEST(GfxDeviceClientTests, ALostDeviceRecoversOnTheCallingThreadWhileTheRenderThreadHoldsNothing)
 {
     RecordingDevice device;
     GfxDeviceClient client(&device, true, kTestRing);
     client.StartWorkerThread();
+    const pthread_t self = pthread_self();
+    // Calls from `from` on, each with whether it ran on this thread.
+    auto callsFrom = [&](size_t from) {
+        const std::vector<std::string> log = device.Log();
+        const std::vector<pthread_t> threads = device.Threads();
+        std::vector<std::string> out;
+        for (size_t i = from; i < log.size(); ++i)
+            out.push_back((pthread_equal(threads[i], self) != 0 ? "main " : "render ") + log[i]);
+        return out;
+    };
+    EXPECT_TRUE(client.HandleInvalidState()) << "a valid device needs nothing";
+    client.FinishRenderingAndWait();
+    size_t mark = device.Log().size();
+
+    client.BeginFrame();
+    device.valid.store(false);
+    EXPECT_FALSE(client.IsValidState()) << "the real device answers at once";
     EXPECT_TRUE(client.HandleInvalidState());
+    EXPECT_TRUE(client.IsInsideFrame()) << "a frame was open: a new one begins";
+    client.FinishRenderingAndWait();
+    EXPECT_EQ((std::vector<std::string> {"render BeginFrame", "render EndFrame", "render ReleaseThreadOwnership",
+                  "main AcquireThreadOwnership", "main HandleInvalidState", "main ReleaseThreadOwnership",
+                  "render AcquireThreadOwnership", "render BeginFrame", "render FinishRenderingAndWait"}),
+        callsFrom(mark));
+    EXPECT_TRUE(client.GetWorker()->OwnsDevice());
+
+    // A device that cannot be used: the frame is over and the caller skips it; the render
+    // thread goes on replaying.
+    mark = device.Log().size();
     device.usable.store(false);
     EXPECT_FALSE(client.HandleInvalidState());
-    // The render thread goes on replaying.
+    EXPECT_FALSE(client.IsInsideFrame());
     client.SetDeviceWord(4);
+    client.FinishRenderingAndWait();
+    EXPECT_EQ((std::vector<std::string> {"render EndFrame", "render ReleaseThreadOwnership", "main AcquireThreadOwnership",
+                  "main HandleInvalidState", "main ReleaseThreadOwnership", "render AcquireThreadOwnership",
+                  "render SetDeviceWord 4", "render FinishRenderingAndWait"}),
+        callsFrom(mark));
+}
+
+TEST(GfxDeviceClientTests, WhileThisThreadHoldsTheDeviceCallsReachItDirectlyAndNestedPairsHandOverOnce)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    client.FinishRenderingAndWait();
+    const size_t mark = device.Log().size();
+    client.AcquireThreadOwnership();
+    client.AcquireThreadOwnership();
+    EXPECT_TRUE(client.IsDeviceOwnedHere());
+    EXPECT_FALSE(client.IsRecording());
+    client.SetDeviceWord(6);
+    client.ReleaseThreadOwnership();
+    EXPECT_TRUE(client.IsDeviceOwnedHere()) << "the inner release keeps the device here";
+    client.SetDeviceWord(7);
+    client.ReleaseThreadOwnership();
+    EXPECT_FALSE(client.IsDeviceOwnedHere());
+    EXPECT_TRUE(client.IsRecording());
+    client.ReleaseThreadOwnership();
+    EXPECT_TRUE(client.GetWorker()->OwnsDevice()) << "a release without an acquire does nothing";
+    client.SetDeviceWord(8);
     client.FinishRenderingAndWait();
     const std::vector<std::string> log = device.Log();
     const std::vector<pthread_t> threads = device.Threads();
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ("SetDeviceWord 4", log[log.size() - 2]);
-    for (size_t i = 0; i < log.size(); ++i)
-    {
-        if (log[i] == "HandleInvalidState")
-        {
-            EXPECT_EQ(0, pthread_equal(threads[i], pthread_self()));
-        }
-    }
+    const std::vector<std::string> expected = {"ReleaseThreadOwnership", "AcquireThreadOwnership", "SetDeviceWord 6",
+        "SetDeviceWord 7", "ReleaseThreadOwnership", "AcquireThreadOwnership", "SetDeviceWord 8", "FinishRenderingAndWait"};
+    ASSERT_EQ(expected, std::vector<std::string>(log.begin() + long(mark), log.end()));
+    const std::vector<bool> onMain = {false, true, true, true, true, false, false, false};
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(onMain[i], pthread_equal(threads[mark + i], pthread_self()) != 0) << expected[i];
 }
 }

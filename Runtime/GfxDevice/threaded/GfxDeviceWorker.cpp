@@ -545,10 +545,23 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         } header;
         header = Read<decltype(header)>(stream);
         const void* data = BeginLargeData(&stream, static_cast<uint32_t>(header.size), false);
-        if (void* destination = device.BeginBufferWrite(header.buffer->realBuffer, size_t(header.offset), size_t(header.size)))
+        GfxBuffer* real = header.buffer->realBuffer;
+        // A range outside the real buffer would write past its storage.
+        const uint64_t bufferSize = real != nullptr ? uint64_t(real->GetSize()) : 0;
+        const uint64_t offset = uint32_t(header.offset);
+        const uint64_t size = uint32_t(header.size);
+        if (real == nullptr)
         {
-            memcpy(destination, data, size_t(header.size));
-            device.EndBufferWrite(header.buffer->realBuffer, size_t(header.size));
+            // Its creation failed on this thread: there is nothing to write to.
+        }
+        else if (offset > bufferSize || size > bufferSize || offset + size > bufferSize)
+        {
+            LogString("Illegal offset/size in BeginBufferWrite()", 0, "", 1742, kLogModeError);
+        }
+        else if (void* destination = device.BeginBufferWrite(real, size_t(offset), size_t(size)))
+        {
+            memcpy(destination, data, size_t(size));
+            device.EndBufferWrite(real, size_t(size));
         }
         EndLargeData(&stream);
         break;
