@@ -134,7 +134,8 @@ void NoteDraw(bool indexed, const VertexStreamSource* streams, int streamCount, 
     for (int s = 0; s < std::min(streamCount, 4); ++s)
     {
         const VertexStreamSource* stream = streams != nullptr ? &streams[s] : nullptr;
-        record.strides[s] = stream == nullptr ? 0 : stream->stride != 0 || stream->buffer == nullptr ? stream->stride : stream->buffer->GetDesc().stride;
+        record.strides[s] = stream == nullptr ? 0 : stream->stride != 0 || stream->buffer == nullptr ? stream->stride
+                                                                                                     : stream->buffer->GetDesc().stride;
     }
     record.viewport = viewport;
     for (int i = 0; i < rangeCount; ++i)

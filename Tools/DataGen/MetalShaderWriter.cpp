@@ -473,7 +473,7 @@ MetalProgramText WriteMetalProgram(const std::string& glsl, const std::vector<st
                 if (std::regex_match(trimmed, match, kSampler))
                 {
                     const std::string kind = match[1].str();
-                    samplers.push_back(kind == "samplerCube"  ? Sampler {match[2].str(), 4, "texturecube<float>"}
+                    samplers.push_back(kind == "samplerCube" ? Sampler {match[2].str(), 4, "texturecube<float>"}
                                        : kind == "sampler3D" ? Sampler {match[2].str(), 3, "texture3d<float>"}
                                                              : Sampler {match[2].str(), 2, "texture2d<float>"});
                     continue;
