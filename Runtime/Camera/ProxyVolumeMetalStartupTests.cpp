@@ -53,7 +53,9 @@ std::map<std::string, size_t> StructOffsets(const std::string& source, const std
     for (auto it = std::sregex_iterator(body.begin(), body.end(), kMember); it != std::sregex_iterator(); ++it)
     {
         const std::string type = (*it)[1].str();
-        const size_t size = type == "float4x4" ? 64 : type == "float4" || type == "float3" ? 16 : type == "float2" ? 8 : 4;
+        const size_t size = type == "float4x4" ? 64 : type == "float4" || type == "float3" ? 16
+                                                  : type == "float2"                       ? 8
+                                                                                           : 4;
         const size_t alignment = std::min<size_t>(size, 16);
         offset = (offset + alignment - 1) / alignment * alignment;
         offsets[(*it)[2].str()] = offset;
