@@ -227,7 +227,7 @@ TEST(ForwardLightsStartup, PointAndSpotLightsLightTheFacesTurnedToThemPerPixelUp
         {
             const float before = float((probesOnly >> shift) & 255) / 255.0f, after = float((withHarmonics >> shift) & 255) / 255.0f;
             EXPECT_NEAR(std::min(1.0f, before + added), after, 3.5f / 255.0f) << "channel at bit " << shift << ": " << frameprobe::PixelHex(probesOnly) << " then "
-                                                                        << frameprobe::PixelHex(withHarmonics);
+                                                                              << frameprobe::PixelHex(withHarmonics);
         }
         for (Light& light : behind)
             light.SetEnabled(false);
