@@ -422,6 +422,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             {mainTex, {"_Rect", "Rect", kPropertyVector, {0, 0, 0, 0}, nullptr}, {"_CornerRadiuses", "Corner Radiuses", kPropertyVector, {0, 0, 0, 0}, nullptr},
                 {"_BorderWidths", "Border Widths", kPropertyVector, {0, 0, 0, 0}, nullptr}, {"_PixelScale", "Pixel Scale", kPropertyFloat, {1, 0, 0, 0}, nullptr}},
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
+        {S::kCombineDepthNormals, "Internal-CombineDepthNormals", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+            always, 0, nullptr, plain},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)
