@@ -36,6 +36,8 @@ inline constexpr const char* kBlitCopyDepth = "Hidden/BlitCopyDepth";
 // The view-space normals and linear depth of opaque objects ("RenderType" "Opaque"): the
 // graphics settings' depth-normals shader.
 inline constexpr const char* kDepthNormals = "Hidden/Internal-DepthNormalsTexture";
+// A deferred path's depth-normals texture from its normals buffer and depth.
+inline constexpr const char* kCombineDepthNormals = "Hidden/Internal-CombineDepthNormals";
 // A sky of one colour ("_Tint"), drawn on all sides of the camera without depth writes.
 inline constexpr const char* kSkyboxColor = "Skybox/Color";
 // Local identifiers of the shaders that are not fixed built-in resources.

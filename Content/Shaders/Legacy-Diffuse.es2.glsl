@@ -105,33 +105,41 @@ uniform highp sampler2D _ShadowMapTexture;
 // shadow fades out towards the shadow distance, and nothing outside the map is shadowed.
 mediump float ShadowAttenuation(highp vec3 world, highp float depth)
 {
+    // The stable fit (SHADOWS_SPLIT_SPHERES) picks cascades by their spheres and fades by the
+    // distance from the fade sphere's centre; the close fit by the view depth, for both.
 #ifdef SHADOWS_SINGLE_CASCADE
-    // The one cascade's coordinate from the vertices, where the point lies in its range (close
-    // fit) or its sphere (stable fit).
+    // The one cascade's coordinate from the vertices; outside its sphere or range nothing is
+    // shadowed.
+    highp vec4 coord = xlv_SHADOWCOORD;
+#ifdef SHADOWS_SPLIT_SPHERES
     highp vec3 c0 = world - zizav_ShadowSplitSpheres0.xyz;
-    highp float inRange = depth >= _LightSplitsNear.x && depth < _LightSplitsFar.x ? 1.0 : 0.0;
-    highp float inSphere = dot(c0, c0) < zizav_ShadowSplitSqRadii.x ? 1.0 : 0.0;
-    highp vec4 coord = xlv_SHADOWCOORD * mix(inRange, inSphere, zizav_ShadowFadeCenterAndType.w);
+    bool inCascade = dot(c0, c0) < zizav_ShadowSplitSqRadii.x;
+#else
+    bool inCascade = depth >= _LightSplitsNear.x && depth < _LightSplitsFar.x;
+#endif
+    if (!inCascade || coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)
+        return 1.0;
 #else
     highp vec4 p = vec4(world, 1.0);
-    // The cascade whose split range holds the view depth; past the last one none does.
-    highp vec4 inside = vec4(greaterThanEqual(vec4(depth), _LightSplitsNear)) * vec4(lessThan(vec4(depth), _LightSplitsFar));
-    // Under the stable fit (the fade sphere's type 1) each cascade is a sphere: the first one
-    // holding the point.
+#ifdef SHADOWS_SPLIT_SPHERES
+    // Each cascade is a sphere: the first one holding the point.
     highp vec3 c0 = world - zizav_ShadowSplitSpheres0.xyz;
     highp vec3 c1 = world - zizav_ShadowSplitSpheres1.xyz;
     highp vec3 c2 = world - zizav_ShadowSplitSpheres2.xyz;
     highp vec3 c3 = world - zizav_ShadowSplitSpheres3.xyz;
-    highp vec4 inSphere = vec4(lessThan(vec4(dot(c0, c0), dot(c1, c1), dot(c2, c2), dot(c3, c3)), zizav_ShadowSplitSqRadii));
-    inSphere.yzw = clamp(inSphere.yzw - inSphere.xyz, 0.0, 1.0);
-    inSphere.zw = clamp(inSphere.zw - inSphere.xx, 0.0, 1.0);
-    inSphere.w = clamp(inSphere.w - inSphere.y, 0.0, 1.0);
-    inside = mix(inside, inSphere, zizav_ShadowFadeCenterAndType.w);
+    highp vec4 inside = vec4(lessThan(vec4(dot(c0, c0), dot(c1, c1), dot(c2, c2), dot(c3, c3)), zizav_ShadowSplitSqRadii));
+    inside.yzw = clamp(inside.yzw - inside.xyz, 0.0, 1.0);
+    inside.zw = clamp(inside.zw - inside.xx, 0.0, 1.0);
+    inside.w = clamp(inside.w - inside.y, 0.0, 1.0);
+#else
+    // The cascade whose split range holds the view depth; past the last one none does.
+    highp vec4 inside = vec4(greaterThanEqual(vec4(depth), _LightSplitsNear)) * vec4(lessThan(vec4(depth), _LightSplitsFar));
+#endif
     highp vec4 coord = zizav_WorldToShadow[0] * p * inside.x + zizav_WorldToShadow[1] * p * inside.y + zizav_WorldToShadow[2] * p * inside.z +
         zizav_WorldToShadow[3] * p * inside.w;
-#endif
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)
         return 1.0;
+#endif
     // A small depth offset keeps a caster from shadowing its own lit faces.
     highp float z = coord.z - 0.002;
 #ifdef SHADOWS_SOFT
@@ -143,7 +151,11 @@ mediump float ShadowAttenuation(highp vec3 world, highp float depth)
 #else
     mediump float shadow = z > texture2D(_ShadowMapTexture, coord.xy).r ? _LightShadowData.x : 1.0;
 #endif
-    highp float away = mix(depth, length(world - zizav_ShadowFadeCenterAndType.xyz), zizav_ShadowFadeCenterAndType.w);
+#ifdef SHADOWS_SPLIT_SPHERES
+    highp float away = length(world - zizav_ShadowFadeCenterAndType.xyz);
+#else
+    highp float away = depth;
+#endif
     return mix(shadow, 1.0, clamp(away * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
 }
 #endif

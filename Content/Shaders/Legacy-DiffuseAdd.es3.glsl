@@ -3,13 +3,15 @@
 // (Lambert) with the engine's falloff curve over the light's normalized distance; a shadowed spot
 // light through its shadow map, a shadowed point light through its cube; a directional light's
 // cookie repeats across the light's view, a point light's cube cookie surrounds it.
+// Every value is high precision: the world and shadow-map math needs it, and values of mixed
+// precision cost a conversion each per pixel where half floats are emulated.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
 uniform highp mat4 zizav_MatrixVP;
 in highp vec4 in_POSITION0;
 in highp vec3 in_NORMAL0;
-out mediump vec3 vs_NORMAL0;
+out highp vec3 vs_NORMAL0;
 out highp vec3 vs_WORLD0;
 void main()
 {
@@ -20,13 +22,13 @@ void main()
 }
 #endif
 #ifdef FRAGMENT
-uniform mediump vec4 _Color;
+uniform highp vec4 _Color;
 uniform highp vec4 _WorldSpaceLightPos0;
-uniform mediump vec4 _LightColor0;
+uniform highp vec4 _LightColor0;
 uniform highp mat4 zizav_WorldToLight;
-in mediump vec3 vs_NORMAL0;
+in highp vec3 vs_NORMAL0;
 in highp vec3 vs_WORLD0;
-layout(location = 0) out mediump vec4 SV_Target0;
+layout(location = 0) out highp vec4 SV_Target0;
 #if defined(SPOT) && defined(SHADOWS_DEPTH)
 uniform highp mat4 zizav_WorldToShadow[4];
 uniform highp vec4 _LightShadowData;
@@ -38,7 +40,7 @@ uniform highp vec4 _ShadowOffsets3;
 #endif
 uniform highp sampler2D _ShadowMapTexture;
 // 1 where the spot light reaches the surface, 1 - strength behind the nearest caster it sees.
-mediump float SpotShadowAttenuation(highp vec3 world)
+highp float SpotShadowAttenuation(highp vec3 world)
 {
     highp vec4 coord = zizav_WorldToShadow[0] * vec4(world, 1.0);
     coord.xyz /= coord.w;
@@ -49,7 +51,7 @@ mediump float SpotShadowAttenuation(highp vec3 world)
 #ifdef SHADOWS_SOFT
     highp vec4 nearest = vec4(texture(_ShadowMapTexture, coord.xy + _ShadowOffsets0.xy).r, texture(_ShadowMapTexture, coord.xy + _ShadowOffsets1.xy).r,
         texture(_ShadowMapTexture, coord.xy + _ShadowOffsets2.xy).r, texture(_ShadowMapTexture, coord.xy + _ShadowOffsets3.xy).r);
-    mediump vec4 lit = vec4(greaterThanEqual(nearest, vec4(z)));
+    highp vec4 lit = vec4(greaterThanEqual(nearest, vec4(z)));
     return mix(_LightShadowData.x, 1.0, dot(lit, vec4(0.25)));
 #else
     return z > texture(_ShadowMapTexture, coord.xy).r ? _LightShadowData.x : 1.0;
@@ -61,7 +63,7 @@ uniform highp samplerCube _ShadowMapTexture;
 uniform highp vec4 _LightPositionRange;
 uniform highp vec4 _LightShadowData;
 // The cube holds the nearest caster's distance over the range, encoded in its four bytes.
-mediump float PointShadowAttenuation(highp vec3 world)
+highp float PointShadowAttenuation(highp vec3 world)
 {
     highp vec3 v = world - _LightPositionRange.xyz;
     highp float stored = dot(texture(_ShadowMapTexture, v), vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
@@ -81,7 +83,7 @@ highp float Falloff(highp float d)
 }
 void main()
 {
-    mediump vec3 n = normalize(vs_NORMAL0);
+    highp vec3 n = normalize(vs_NORMAL0);
     highp vec3 toLight = _WorldSpaceLightPos0.xyz - vs_WORLD0 * _WorldSpaceLightPos0.w;
     highp float atten = 1.0;
 #if defined(POINT) || defined(POINT_COOKIE) || defined(SPOT)
@@ -106,7 +108,7 @@ void main()
 #if (defined(POINT) || defined(POINT_COOKIE)) && defined(SHADOWS_CUBE)
     atten *= PointShadowAttenuation(vs_WORLD0);
 #endif
-    mediump float diffuse = max(0.0, dot(n, normalize(toLight)));
+    highp float diffuse = max(0.0, dot(n, normalize(toLight)));
     SV_Target0 = vec4(_Color.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
 }
 #endif

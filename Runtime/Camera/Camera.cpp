@@ -1197,15 +1197,23 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     // A replacement shader draws every matching object in one loop instead of the materials'.
     Shader* replacement = visible.replacement.shader;
     int draws = 0;
+    // The depth textures a deferred path made of its own buffers, which the objects drawn after
+    // it complete.
+    DeferredDepthTextures depthTextures;
     if (replacement != nullptr)
         draws = RenderReplacementPass(device, context, *replacement, visible.replacement.tagID);
     else if (const int path = camera.CalculateRenderingPath(); path == 3 || path == 2)
     {
-        // What cannot be drawn deferred is drawn forward after the lights.
+        // What cannot be drawn deferred is drawn forward after the lights; only the depth-normals
+        // texture receives it (its depth is in the deferred depth already).
         dynamic_array<RenderObjectEntry> fallback(kMemTempJobAlloc);
-        draws = path == 3 ? RenderDeferredShading(device, context, visible, fallback) : RenderLightPrePass(device, context, visible, fallback);
+        draws = path == 3 ? RenderDeferredShading(device, context, visible, fallback, &depthTextures)
+                          : RenderLightPrePass(device, context, visible, fallback, &depthTextures);
         if (!fallback.empty())
+        {
             draws += RenderForwardObjects(device, context, fallback, true);
+            draws += FinishDepthTexturesForList(device, context, depthTextures.depth, depthTextures.depthNormals, fallback, depthTextures.standaloneDepth, true);
+        }
     }
     else
         draws = RenderForwardObjects(device, context, context.opaqueList, true);
@@ -1223,7 +1231,11 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     ExecuteCameraEvent(camera, 13);
     SetCameraMatricesForPass(device, camera, camera.GetUseJitteredProjectionForTransparent());
     if (replacement == nullptr)
+    {
         draws += RenderForwardObjects(device, context, context.transparentList, false);
+        draws += FinishDepthTexturesForList(device, context, depthTextures.depth, depthTextures.depthNormals, context.transparentList,
+            depthTextures.standaloneDepth, false);
+    }
     SetCameraMatricesForPass(device, camera, true);
     device.SetWireframe(wireframe);
     return draws;

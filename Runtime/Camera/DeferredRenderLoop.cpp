@@ -8,7 +8,9 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/LightmapSource.h"
@@ -36,6 +38,7 @@
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -711,7 +714,31 @@ RenderTexture* GetDeferredGBufferTexture(int index)
     return index >= 0 && index < s_GBufferCount ? s_GBuffer[index] : nullptr;
 }
 
-int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback)
+RenderTexture* CombineDepthNormals(GfxDevice& device, CameraStackState& stack, RenderTexture& normals, int width, int height)
+{
+    static PPtr<Material> cache;
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Material* material = CachedMaterial(cache, mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kCombineDepthNormals)) : nullptr);
+    if (material == nullptr)
+        return nullptr;
+    RenderTexture* texture = stack.GetTemporaryBuiltin(4, width, height, 0, 0, 0, 1, 0, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetFilterMode(0);
+    texture->SetName("Camera DepthNormals");
+    if (!RenderTexture::SetActive(texture))
+        return nullptr;
+    device.Clear(kClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    // The pre-pass's normals stand where the G-buffer's would be read.
+    material->SetTexture(ShaderLab::GetPropertyID("_CameraGBufferTexture2"), normals.GetInstanceID());
+    BlitWithMaterial(ShaderLab::GetGlobalShaderKeywords(), nullptr, texture, 0, *material, 0, 0, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    SetGlobalTexture("_CameraDepthNormalsTexture", texture);
+    SetGlobalTexture("_LastCameraDepthNormalsTexture", texture);
+    return texture;
+}
+
+int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
+    DeferredDepthTextures* depthTextures)
 {
     s_Stats = DeferredShadingStats();
     s_GBufferCount = 0;
@@ -850,6 +877,11 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
         SetGlobalTexture("_CameraDepthTexture", depthTexture);
         SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
+        if (depthTextures != nullptr)
+        {
+            depthTextures->depth = depthTexture;
+            depthTextures->standaloneDepth = true;
+        }
     }
     static const char* const kGBufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
     for (int i = 0; i < count; ++i)
@@ -905,13 +937,20 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         }
         ExecuteCameraEvent(camera, 9);
     }
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0 && count > 2 && s_GBuffer[2] != nullptr)
+    {
+        RenderTexture* depthNormals = CombineDepthNormals(device, *stack, *s_GBuffer[2], width, height);
+        if (depthTextures != nullptr)
+            depthTextures->depthNormals = depthNormals;
+    }
     RenderTexture::SetActive(target);
     device.SetViewMatrix(context.worldToCamera);
     device.SetUserBackfaceMode(false);
     return draws;
 }
 
-int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback)
+int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
+    DeferredDepthTextures* depthTextures)
 {
     s_Stats = DeferredShadingStats();
     s_GBufferCount = 0;
@@ -1005,6 +1044,11 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
         device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
         SetGlobalTexture("_CameraDepthTexture", depthTexture);
         SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
+        if (depthTextures != nullptr)
+        {
+            depthTextures->depth = depthTexture;
+            depthTextures->standaloneDepth = true;
+        }
     }
     SetGlobalTexture("_CameraNormalsTexture", normals);
     SetGlobalTexture("_LastCameraNormalsTexture", normals);
@@ -1018,6 +1062,14 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     RenderTexture::SetRenderTargets(1, &lightSurface, depth, lightBuffer, 0, -1, 0, 0);
     device.Clear(kClearColor, hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     draws += DrawLights(device, camera, visible, layers, *lightMaterial, hdr ? 1 : 0, hdr);
+
+    // The depth and normals combined for the camera, when it asks for them.
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+    {
+        RenderTexture* depthNormals = CombineDepthNormals(device, *stack, *normals, width, height);
+        if (depthTextures != nullptr)
+            depthTextures->depthNormals = depthNormals;
+    }
 
     // The objects' colour from the light buffer, into the camera's target.
     RenderTexture::SetActive(target);

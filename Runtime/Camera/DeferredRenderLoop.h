@@ -10,6 +10,7 @@
 #include <vector>
 
 class ActiveLightList;
+class CameraStackState;
 class GfxDevice;
 class RenderTexture;
 struct VisibleReflectionProbeData;
@@ -120,7 +121,19 @@ void SortDeferredReflectionProbes(const VisibleReflectionProbeData& probes, std:
 // camera's target, and "_CameraDepthTexture" and the "_CameraGBufferTexture" properties are set.
 // Objects that cannot be drawn deferred go to the fallback list, which the caller draws forward.
 // Answers the draws made.
-int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback);
+// The depth textures a deferred path made from its own buffers, for the objects drawn after it.
+struct DeferredDepthTextures
+{
+    // "Deferred Depth", the depth the lights read.
+    RenderTexture* depth = nullptr;
+    // "Camera DepthNormals", combined from the normals and the depth when the camera asks for it.
+    RenderTexture* depthNormals = nullptr;
+    // The depth texture has a depth surface of its own (no colour).
+    bool standaloneDepth = false;
+};
+
+int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
+    DeferredDepthTextures* depthTextures = nullptr);
 // The G-buffer textures of the last deferred render (null past the count); valid while its camera
 // stack keeps its temporaries.
 RenderTexture* GetDeferredGBufferTexture(int index);
@@ -130,4 +143,12 @@ RenderTexture* GetDeferredGBufferTexture(int index);
 // light adds into the "Light Buffer" (volumes limited by the stencil, as for deferred shading),
 // and the objects' PREPASSFINAL passes draw their colour from it into the camera's target.
 // Objects without the passes go to the fallback list. Answers the draws made.
-int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback);
+int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
+    DeferredDepthTextures* depthTextures = nullptr);
+
+// The camera's depth-normals texture of a deferred path: a temporary "Camera DepthNormals" of
+// the given size cleared to (0.5, 0.5, 1, 1), where the normals texture (world normals as
+// n * 0.5 + 0.5) and "_CameraDepthTexture" hold something drawn, their view normal and linear
+// depth encoded as the depth-normals shader writes them; set as "_CameraDepthNormalsTexture".
+// Null without the combining shader or a texture.
+RenderTexture* CombineDepthNormals(GfxDevice& device, CameraStackState& stack, RenderTexture& normals, int width, int height);

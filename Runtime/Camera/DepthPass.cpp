@@ -3,6 +3,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -401,4 +404,41 @@ int RenderReplacementPass(GfxDevice& device, const RenderLoopContext& context, S
     const ShaderReplacement pair {&replacement, tagID};
     return RenderReplacementPassForList(device, context.opaqueList, *context.shared, pair) +
            RenderReplacementPassForList(device, context.transparentList, *context.shared, pair);
+}
+
+int FinishDepthTexturesForList(GfxDevice& device, const RenderLoopContext& context, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+    const dynamic_array<RenderObjectEntry>& list, bool standaloneDepth, bool skipDepth)
+{
+    if (depthTexture == nullptr || list.empty() || context.shared == nullptr || context.camera == nullptr)
+        return 0;
+    Camera& camera = *context.camera;
+    // The scene's depth, which the objects' depth is tested against.
+    RenderSurfaceBase* cameraDepth = device.GetActiveRenderDepthSurface();
+    int draws = 0;
+    if (!skipDepth && GetGraphicsCaps().hasDepthStencilTextures && (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0)
+    {
+        RenderSurfaceBase* color = depthTexture->GetColorSurface();
+        const bool bound = standaloneDepth || color == nullptr ? RenderTexture::SetActive(depthTexture)
+                                                               : RenderTexture::SetRenderTargets(1, &color, cameraDepth, depthTexture, 0, -1, 0, 0);
+        if (bound)
+        {
+            draws += RenderDepthPassForList(device, list, *context.shared, ShaderReplacement(), 0);
+            camera.SetupRender(device, false);
+        }
+    }
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (depthNormalsTexture != nullptr && (camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0 && settings != nullptr &&
+        settings->m_DepthNormals.m_Mode != 0)
+    {
+        PPtr<Shader> reference;
+        reference.SetInstanceID(settings->m_DepthNormals.m_Shader.GetInstanceID());
+        Shader* shader = reference;
+        RenderSurfaceBase* color = depthNormalsTexture->GetColorSurface();
+        if (shader != nullptr && color != nullptr && RenderTexture::SetRenderTargets(1, &color, cameraDepth, depthNormalsTexture, 0, -1, 0, 0))
+        {
+            draws += RenderReplacementPassForList(device, list, *context.shared, ShaderReplacement {shader, ShaderLab::GetShaderTagID("RenderType")});
+            camera.SetupRender(device, false);
+        }
+    }
+    return draws;
 }

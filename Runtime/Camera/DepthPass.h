@@ -11,6 +11,7 @@
 
 class Camera;
 class GfxDevice;
+class RenderTexture;
 class Shader;
 struct RenderLoopContext;
 struct RenderObjectEntry;
@@ -130,6 +131,15 @@ int ExecuteReplacementPass(GfxDevice& device, ReplacementPass& pass);
 void DepthPassJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg* pass);
 void ReplacementPassJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg* pass);
 
+// Completes the camera's depth textures a path loop made (null depth: nothing) with the objects
+// of a list drawn after it: unless skipDepth, where the device has depth-stencil textures and the
+// camera asks for depth, their depth into the depth texture (alone when standaloneDepth, else its
+// colour with the camera's depth); where the camera asks for depth and normals and the graphics
+// settings have the depth-normals shader, their normals through it ("RenderType") into the
+// depth-normals texture with the camera's depth. The camera's render set-up is applied again
+// after each. Answers the device draws made.
+int FinishDepthTexturesForList(GfxDevice& device, const RenderLoopContext& context, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+    const dynamic_array<RenderObjectEntry>& list, bool standaloneDepth, bool skipDepth);
 // The context's depth pass over all its render nodes. Answers the device draws made.
 int RenderDepthPass(GfxDevice& device, const RenderLoopContext& context);
 

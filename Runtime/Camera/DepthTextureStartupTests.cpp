@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -211,6 +212,38 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         // Blue holds the depth's top 8 bits.
         EXPECT_NEAR(std::floor(linear * 255.0f), float(front.b), 1.0f);
         EXPECT_LT(front.b, 255);
+
+        // A deferred camera combines the texture from its normals buffer and depth (the light
+        // pre-pass from its normals), with the same values at the same places.
+        if (GetGraphicsCaps().hasLegacyDeferred && GetGraphicsCaps().isES2LevelCode == 0)
+        {
+            for (const int path : {3, 2})
+            {
+                camera->SetRenderingPath(path);
+                ASSERT_TRUE(harness.Frames(1));
+                ASSERT_EQ(path, camera->CalculateRenderingPath());
+                RenderTexture* combined = nullptr;
+                dynamic_array<Object*> textures(kMemTempAlloc);
+                Object::FindObjectsOfType(TypeOf<RenderTexture>(), textures);
+                for (Object* object : textures)
+                    if (std::string(object->GetName()) == "Camera DepthNormals")
+                        combined = static_cast<RenderTexture*>(object);
+                ASSERT_NE(nullptr, combined) << path;
+                const ShaderPropertySheet::TextureValue* global =
+                    GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID("_CameraDepthNormalsTexture"));
+                ASSERT_NE(nullptr, global);
+                EXPECT_EQ(combined->GetTextureID(), global->texture) << path;
+                const ColorRGBA32 clear = ColourTexel(*combined, int(sky.x), int(sky.y));
+                EXPECT_NEAR(128, clear.r, 1) << path;
+                EXPECT_NEAR(128, clear.g, 1) << path;
+                EXPECT_EQ(255, clear.b) << path;
+                const ColorRGBA32 combinedFront = ColourTexel(*combined, int(screen.x), int(screen.y));
+                EXPECT_NEAR(float(front.r), float(combinedFront.r), 3.0f) << path;
+                EXPECT_NEAR(float(front.g), float(combinedFront.g), 3.0f) << path;
+                EXPECT_NEAR(float(front.b), float(combinedFront.b), 1.0f) << path;
+            }
+            camera->SetRenderingPath(1);
+        }
 
         // Motion vectors bring the depth bit along.
         camera->SetDepthTextureMode(kDepthTextureModeMotionVectors);

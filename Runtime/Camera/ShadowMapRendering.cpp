@@ -582,67 +582,20 @@ bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults
         return false;
     }
 
-    // Plain depth, compared by the receivers.
-    RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(width, height, 2, 1, 0, 1, 1, 0);
-    if (texture == nullptr)
-    {
-        header->Release();
-        return false;
-    }
-    texture->SetName("Shadowmap");
-    texture->SetFilterMode(0);
-    if (!RenderTexture::SetActive(texture))
-    {
-        GetRenderBufferManager().ReleaseTempBuffer(texture);
-        header->Release();
-        return false;
-    }
-    out.texture = texture;
-    light->AddRef();
-    out.light = light;
     for (const ShadowCasterRecord& caster : header->casters)
         for (int k = 0; k < out.splits.cascadeCount; ++k)
             if ((caster.cascadeMask & (1u << k)) != 0)
                 ++out.cascadeCasterCounts[k];
-    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
-    MakeShadowScratchesFor(device, *header, scratches);
-    const bool softFiltering = header->shadowType == 2 && header->cascadesAllowed && header->hasShadows && header->hasSoftShadows && SoftShadowsAllowed();
-    {
-        ShadowPassScope pass(device, kKeywordShadowsDepth);
-        pass.BeginTarget(width, height);
-        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMap, kShadowMapPassDirectionalAll);
-        const int columns = header->tileColumns;
-        for (int k = 0; k < out.splits.cascadeCount; ++k)
-        {
-            const DirectionalShadowSplit& split = out.cascades[k];
-            if (!split.valid)
-                continue;
-            const RectInt tile {(k % columns) * header->tileWidth, (k / columns) * header->tileHeight, header->tileWidth, header->tileHeight};
-            device.SetViewport(tile);
-            // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
-            // find no caster.
-            const bool single = out.splits.cascadeCount == 1;
-            if (single)
-                device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
-            device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, split.projection));
-            device.SetViewMatrix(split.view);
-            PutVector(device.GetBuiltinParamValues(), "zizav_LightShadowBias",
-                DirectionalShadowBias(header->bias, split.projection.Get(2, 2), header->normalBias, split.texelSizeX, split.texelSizeY,
-                    softFiltering));
-            device.GetBuiltinParamValues().dirty = 1;
-            ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMapPass, DirectionalCascadePass(k));
-            if (out.cascadeCasterCounts[k] != 0)
-                out.casterDraws += DrawShadowScratches(device, *header, scratches, k, out.casterDeviceDraws);
-            ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMapPass, DirectionalCascadePass(k));
-            if (single)
-                device.DisableScissor();
-        }
-        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMap, kShadowMapPassDirectionalAll);
-    }
-    ReleaseShadowScratches(scratches);
+    ShadowMapDrawCounts counts;
+    RenderTexture* texture = RenderShadowMap(device, *header, counts);
     header->Release();
-
-    ++s_RenderedShadowMaps;
+    if (texture == nullptr)
+        return false;
+    out.texture = texture;
+    light->AddRef();
+    out.light = light;
+    out.casterDraws = counts.casterDraws;
+    out.casterDeviceDraws = counts.deviceDraws;
     return true;
 }
 
@@ -667,6 +620,140 @@ void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullD
     PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
     values.dirty = 1;
 }
+}
+
+RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, ShadowMapDrawCounts& counts)
+{
+    counts = ShadowMapDrawCounts();
+    // The job reads objects by their ids, which the map's texture adds to: it ends first.
+    CompleteShadowMapJob(header);
+    const int type = header.lightType;
+    const bool directional = type == kLightDirectional, point = type == kLightPoint;
+    if (header.casters.empty() || header.light == nullptr)
+        return nullptr;
+    if (directional &&
+        (header.cascadesProcessed == 0 || std::none_of(header.splits, header.splits + 4, [](const DirectionalShadowSplit& split) { return split.valid; })))
+        return nullptr;
+    SharedLightData& light = *header.light;
+    const int width = header.width, height = point ? header.width : header.height;
+    RenderTexture* texture = nullptr;
+    if (point)
+    {
+        // A depth cube where the device draws one, else the distances encoded in colour.
+        RenderTextureDesc desc;
+        desc.width = desc.height = width;
+        desc.dimension = kTexDimCube;
+        desc.depthFormat = 2;
+        desc.colorFormat = header.renderTextureFormat == 3 || header.renderTextureFormat == 1 ? 1 : header.renderTextureFormat;
+        desc.flags = 0;
+        texture = GetRenderBufferManager().GetTempBuffer(desc);
+    }
+    else
+    {
+        // Plain depth, compared by the receivers.
+        texture = GetRenderBufferManager().GetTempBufferLegacy2D(width, height, 2, 1, 0, 1, 1, 0);
+    }
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Shadowmap");
+    texture->SetFilterMode(0);
+    if (!point && !RenderTexture::SetActive(texture))
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+        return nullptr;
+    }
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    PutVector(values, "_WorldSpaceLightPos0",
+        directional ? Vector4f(-light.forward.x, -light.forward.y, -light.forward.z, 0.0f) : Vector4f(light.position.x, light.position.y, light.position.z, 1.0f));
+    if (point)
+    {
+        PutVector(values, "_LightPositionRange", Vector4f(light.position.x, light.position.y, light.position.z, 1.0f / std::max(light.range, 0.0001f)));
+        PutVector(values, "_LightProjectionParams", header.cube.projectionParams);
+        PutVector(values, "zizav_LightShadowBias", LocalShadowBias(header.bias, caps.usesGLStyleClipSpace, false));
+    }
+    values.dirty = 1;
+    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
+    MakeShadowScratchesFor(device, header, scratches);
+    if (directional)
+    {
+        const bool softFiltering = header.shadowType == 2 && header.cascadesAllowed && header.hasShadows && header.hasSoftShadows && SoftShadowsAllowed();
+        int cascadeCasters[4] = {};
+        for (const ShadowCasterRecord& caster : header.casters)
+            for (int k = 0; k < header.cascades.cascadeCount && k < 4; ++k)
+                if ((caster.cascadeMask & (1u << k)) != 0)
+                    ++cascadeCasters[k];
+        ShadowPassScope pass(device, kKeywordShadowsDepth);
+        pass.BeginTarget(width, height);
+        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, kShadowMapPassDirectionalAll);
+        const int columns = header.tileColumns;
+        for (int k = 0; k < header.cascades.cascadeCount && k < 4; ++k)
+        {
+            const DirectionalShadowSplit& split = header.splits[k];
+            if (!split.valid)
+                continue;
+            const RectInt tile {(k % columns) * header.tileWidth, (k / columns) * header.tileHeight, header.tileWidth, header.tileHeight};
+            device.SetViewport(tile);
+            // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
+            // find no caster.
+            const bool single = header.cascades.cascadeCount == 1;
+            if (single)
+                device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
+            device.SetProjectionMatrix(ApplyReversedDepth(header.reversedDepth, split.projection));
+            device.SetViewMatrix(split.view);
+            PutVector(values, "zizav_LightShadowBias",
+                DirectionalShadowBias(header.bias, split.projection.Get(2, 2), header.normalBias, split.texelSizeX, split.texelSizeY, softFiltering));
+            values.dirty = 1;
+            ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMapPass, DirectionalCascadePass(k));
+            if (cascadeCasters[k] != 0)
+                counts.casterDraws += DrawShadowScratches(device, header, scratches, k, counts.deviceDraws);
+            ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, DirectionalCascadePass(k));
+            if (single)
+                device.DisableScissor();
+        }
+        ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassDirectionalAll);
+    }
+    else if (point)
+    {
+        ShadowPassScope pass(device, kKeywordShadowsCube);
+        // The faces' views mirror the winding.
+        const bool savedBackface = device.GetUserBackfaceMode();
+        device.SetUserBackfaceMode(!savedBackface);
+        for (int face = 0; face < 6; ++face)
+        {
+            if (!RenderTexture::SetActive(texture, 0, face))
+                continue;
+            pass.BeginTarget(width, width);
+            if (face == 0)
+                ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, kShadowMapPassPointAll);
+            device.SetProjectionMatrix(header.cube.projection);
+            device.SetViewMatrix(header.cube.views[face]);
+            ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMapPass, 1u << face);
+            // Each face's chunks draw the casters inside its four side planes.
+            counts.casterDraws += DrawShadowScratches(device, header, scratches, face, counts.deviceDraws);
+            ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, 1u << face);
+        }
+        ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassPointAll);
+        device.SetUserBackfaceMode(savedBackface);
+    }
+    else
+    {
+        ShadowPassScope pass(device, kKeywordShadowsDepth);
+        pass.BeginTarget(width, height);
+        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, kShadowMapPassSpot);
+        device.SetProjectionMatrix(ApplyReversedDepth(header.reversedDepth, header.spot.projection));
+        device.SetViewMatrix(header.spot.view);
+        PutVector(values, "zizav_LightShadowBias", LocalShadowBias(header.bias, caps.usesGLStyleClipSpace, header.reversedDepth));
+        values.dirty = 1;
+        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMapPass, kShadowMapPassSpot);
+        counts.casterDraws = DrawShadowScratches(device, header, scratches, 0, counts.deviceDraws);
+        ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, kShadowMapPassSpot);
+        ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassSpot);
+    }
+    ReleaseShadowScratches(scratches);
+    ++s_RenderedShadowMaps;
+    return texture;
 }
 
 bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, const ForwardShadowMap* cached,
@@ -827,62 +914,25 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
         return;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
     CompleteShadowMapJob(*header);
-    const int size = header->width;
-    const int format = header->renderTextureFormat;
-    const bool depthCube = format == 3 || format == 1;
-    RenderTextureDesc desc;
-    desc.width = desc.height = size;
-    desc.dimension = kTexDimCube;
-    desc.depthFormat = 2;
-    desc.colorFormat = depthCube ? 1 : format;
-    desc.flags = 0;
-    RenderTexture* texture = header->casters.empty() ? nullptr : GetRenderBufferManager().GetTempBuffer(desc);
+    ShadowMapDrawCounts counts;
+    RenderTexture* texture = RenderShadowMap(device, *header, counts);
     if (texture == nullptr)
     {
         header->Release();
         return;
     }
-    texture->SetName("Shadowmap");
-    texture->SetFilterMode(0);
     LocalShadowMap& map = out.spots[out.spotCount++];
     map.type = kLightPoint;
-    map.format = format;
+    map.format = header->renderTextureFormat;
     map.texture = texture;
     light->AddRef();
     map.light = light;
-    map.size = size;
+    map.size = header->width;
     map.casterCount = casterCount;
     map.positionRange = Vector4f(light->position.x, light->position.y, light->position.z, 1.0f / std::max(light->range, 0.0001f));
     map.projectionParams = header->cube.projectionParams;
-
-    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    PutVector(values, "_LightPositionRange", map.positionRange);
-    PutVector(values, "_LightProjectionParams", map.projectionParams);
-    PutVector(values, "zizav_LightShadowBias", LocalShadowBias(header->bias, GetGraphicsCaps().usesGLStyleClipSpace, false));
-    values.dirty = 1;
-    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
-    MakeShadowScratchesFor(device, *header, scratches);
-    ShadowPassScope pass(device, kKeywordShadowsCube);
-    // The faces' views mirror the winding.
-    const bool savedBackface = device.GetUserBackfaceMode();
-    device.SetUserBackfaceMode(!savedBackface);
-    for (int face = 0; face < 6; ++face)
-    {
-        if (!RenderTexture::SetActive(texture, 0, face))
-            continue;
-        pass.BeginTarget(size, size);
-        if (face == 0)
-            ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMap, kShadowMapPassPointAll);
-        device.SetProjectionMatrix(header->cube.projection);
-        device.SetViewMatrix(header->cube.views[face]);
-        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMapPass, 1u << face);
-        // Each face's chunks draw the casters inside its four side planes.
-        map.casterDraws += DrawShadowScratches(device, *header, scratches, face, map.casterDeviceDraws);
-        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMapPass, 1u << face);
-    }
-    ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMap, kShadowMapPassPointAll);
-    device.SetUserBackfaceMode(savedBackface);
-    ReleaseShadowScratches(scratches);
+    map.casterDraws = counts.casterDraws;
+    map.casterDeviceDraws = counts.deviceDraws;
     header->Release();
 }
 // A spot light's map: its casters within the camera's shadow range, then those in its cone.
@@ -908,18 +958,10 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
         return;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
     CompleteShadowMapJob(*header);
-    const int size = header->width;
-    RenderTexture* texture = header->casters.empty() ? nullptr : GetRenderBufferManager().GetTempBufferLegacy2D(size, size, 2, 1, 0, 1, 1, 0);
+    ShadowMapDrawCounts counts;
+    RenderTexture* texture = RenderShadowMap(device, *header, counts);
     if (texture == nullptr)
     {
-        header->Release();
-        return;
-    }
-    texture->SetName("Shadowmap");
-    texture->SetFilterMode(0);
-    if (!RenderTexture::SetActive(texture))
-    {
-        GetRenderBufferManager().ReleaseTempBuffer(texture);
         header->Release();
         return;
     }
@@ -929,26 +971,11 @@ void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& v
     map.texture = texture;
     light->AddRef();
     map.light = light;
-    map.size = size;
+    map.size = header->width;
     map.worldToShadow = header->spot.worldToShadow;
     map.casterCount = casterCount;
-    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
-    MakeShadowScratchesFor(device, *header, scratches);
-    {
-        ShadowPassScope pass(device, kKeywordShadowsDepth);
-        pass.BeginTarget(size, size);
-        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMap, kShadowMapPassSpot);
-        device.SetProjectionMatrix(ApplyReversedDepth(header->reversedDepth, header->spot.projection));
-        device.SetViewMatrix(header->spot.view);
-        PutVector(device.GetBuiltinParamValues(), "zizav_LightShadowBias",
-            LocalShadowBias(header->bias, GetGraphicsCaps().usesGLStyleClipSpace, header->reversedDepth));
-        device.GetBuiltinParamValues().dirty = 1;
-        ExecuteLightCommandBuffers(*light, kLightEventBeforeShadowMapPass, kShadowMapPassSpot);
-        map.casterDraws = DrawShadowScratches(device, *header, scratches, 0, map.casterDeviceDraws);
-        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMapPass, kShadowMapPassSpot);
-        ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMap, kShadowMapPassSpot);
-    }
-    ReleaseShadowScratches(scratches);
+    map.casterDraws = counts.casterDraws;
+    map.casterDeviceDraws = counts.deviceDraws;
     header->Release();
 }
 }
@@ -998,7 +1025,6 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
             RenderSpotShadowMap(device, camera, visible, record, data, cameraParameters.cullingMask, quality, limits, reversed, out);
         if (out.spotCount > before)
         {
-            ++s_RenderedShadowMaps;
             if (cache != nullptr)
             {
                 cache->StoreLocal(out.spots[before]);
@@ -1129,29 +1155,43 @@ const ForwardShadowMap* GetCurrentForwardShadowMap()
     return s_CurrentShadowMap;
 }
 
-namespace
+Vector4f PointLightProjectionParams(float range, float shadowNearPlane, float bias)
 {
-// The shadow map receivers of one light read: the map, its first world-to-shadow matrix, the
-// light's strength and fade, and the soft taps' offsets.
-void PublishShadowBinding(RenderTexture& texture, const Matrix4x4f& worldToShadow, const Vector4f& shadowData, int width, int height)
+    const float f = range * 1.01f;
+    const float n = LocalShadowNearPlane(shadowNearPlane, range);
+    return Vector4f(f / (n - f), f * n / (n - f), bias, 0.97f);
+}
+
+bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const Vector4f& shadowData)
 {
-    if (s_BoundShadowTexture == &texture)
-        return;
-    s_BoundShadowTexture = &texture;
-    GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), texture.GetTextureID(), kTexDim2D);
+    if (shadowMap == nullptr)
+        return false;
+    // The same map bound again (the spot lights' passes between the base passes take the
+    // binding over) costs nothing.
+    if (s_BoundShadowTexture == shadowMap)
+        return true;
+    s_BoundShadowTexture = shadowMap;
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const int index = BuiltinMatrix("zizav_WorldToShadow0");
     if (index >= 0)
-        values.matrices[index] = worldToShadow;
+        values.matrices[index] = shadowMatrix;
+    GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), shadowMap->GetTextureID(),
+        lightType == kLightPoint ? kTexDimCube : kTexDim2D);
+    if (lightType == kLightPoint)
+    {
+        PutVector(values, "_LightPositionRange", Vector4f(light.position.x, light.position.y, light.position.z, 1.0f / std::max(light.range, 0.0001f)));
+        PutVector(values, "_LightProjectionParams", PointLightProjectionParams(light.range, light.shadowNearPlane, light.shadowBias));
+    }
+    PutVector(values, "zizav_LightmapFade", shadowData);
     PutVector(values, "_LightShadowData", shadowData);
-    const float c = 0.5f / float(std::max(width, 1)), e = 0.5f / float(std::max(height, 1));
+    const float c = 0.5f / float(std::max(shadowMap->GetDataWidth(), 1)), e = 0.5f / float(std::max(shadowMap->GetDataHeight(), 1));
     PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
     PutVector(values, "_ShadowOffsets1", Vector4f(c, -e, 0, 0));
     PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
     PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
     values.dirty = 1;
-}
+    return true;
 }
 
 void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
@@ -1166,9 +1206,8 @@ void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
     const bool soft = SoftShadowsAllowed();
     if (map->light == light && map->texture != nullptr)
     {
-        // The spot lights' passes between the base passes take the binding over.
-        const int width = map->texture->GetDataWidth(), height = map->texture->GetDataHeight();
-        PublishShadowBinding(*map->texture, map->cascades[0].worldToShadow, map->shadowData, width, height);
+        if (!SetShadowParams(*light, kLightDirectional, map->texture, map->cascades[0].worldToShadow, map->shadowData))
+            return;
         SetLightShadowKeywords(keywords, kLightDirectional, light->shadowType, projection, map->screenSpace, soft);
         if (singleCascade || map->splits.cascadeCount <= 1)
             keywords.Enable(kKeywordShadowsSingleCascade);
@@ -1180,16 +1219,9 @@ void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
         if (spot.light != light)
             continue;
         // A local light's shadow does not fade: its casters were taken within the shadow range.
-        PublishShadowBinding(*spot.texture, spot.worldToShadow, Vector4f(1.0f - light->shadowStrength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f),
-            spot.size, spot.size);
-        if (spot.type == kLightPoint)
-        {
-            GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), spot.texture->GetTextureID(), kTexDimCube);
-            BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-            PutVector(values, "_LightPositionRange", spot.positionRange);
-            PutVector(values, "_LightProjectionParams", spot.projectionParams);
-            values.dirty = 1;
-        }
+        if (!SetShadowParams(*light, spot.type, spot.texture, spot.worldToShadow,
+                Vector4f(1.0f - light->shadowStrength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f)))
+            return;
         SetLightShadowKeywords(keywords, spot.type, light->shadowType, projection, false, soft);
         return;
     }

@@ -127,6 +127,21 @@ int ChooseScreenSpaceShadowPass(bool soft, bool forceInverseProjection, int soft
 // (warned about once), the camera drew no depth texture or no texture can be had.
 RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection);
 
+// What drawing a shadow map took: the caster parts drawn and the device draws they took (fewer
+// where they batched).
+struct ShadowMapDrawCounts
+{
+    int casterDraws = 0;
+    int deviceDraws = 0;
+};
+
+// The shadow map of a prepared light, its job completed first: a "Shadowmap" temporary texture
+// (a cube for a point light) with every caster part drawn into each valid cascade tile, cube
+// face or the spot view, the light's command-buffer events raised around the map and each pass.
+// Null when the light has no caster or valid cascade, or no texture can be had (the light is
+// drawn unshadowed, nothing logged). The caller releases the texture to the pool.
+RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, ShadowMapDrawCounts& counts);
+
 // Renders the main directional light's shadow map for the camera's render when it casts
 // shadows and shadows are on, and publishes it to the shaders; false when there is none.
 // With a cached map the light's map, matrices and split data are taken from it and nothing is
@@ -220,6 +235,16 @@ const ForwardShadowStats& GetLastForwardShadowStats();
 
 // The shadow map the forward loop is drawing with; null outside a shadowed render.
 const ForwardShadowMap* GetCurrentForwardShadowMap();
+
+// A point light's cube-depth conversion as its receivers read it: with f = 1.01 x range and the
+// near plane n (the shadow near plane, at least min(range x 0.01, 0.1)),
+// (f / (n - f), f x n / (n - f), bias, 0.97).
+Vector4f PointLightProjectionParams(float range, float shadowNearPlane, float bias);
+
+// Binds a light's shadow map for its receivers: the map, its world-to-shadow matrix, the light's
+// shadow data (1 - strength and the fade), the soft taps half a texel around the point, and for
+// a point light its position over its range and the cube's depth conversion. False without a map.
+bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const Vector4f& shadowData);
 
 // A forward pass lit by `light` (the base pass's main light or an added pixel light): that
 // light's shadow map, matrix, strength and the shadow keywords when the render has a map for it,

@@ -182,4 +182,22 @@ TEST(ShadowCasterCulling, SpotAndPointLightsKeepTheCastersInsideTheirConeOrReach
     FilterSpotLightCasters(lists, planes, Vector3f(0, 0, 0), 10.0f, cone);
     EXPECT_EQ((std::vector<int32_t> {0, 1, 2}), std::vector<int32_t>(cone.indices[0].begin(), cone.indices[0].end()));
 }
+
+TEST(ShadowMapRendering, APointLightsCubeDepthConversionUsesItsClampedNearPlane)
+{
+    // f = 1.01 x range; the near plane is the shadow near plane, at least min(range x 0.01, 0.1).
+    struct Case
+    {
+        float range, nearPlane, f, n;
+    };
+    const Case cases[] = {{5.0f, 0.02f, 5.05f, 0.05f}, {20.0f, 0.02f, 20.2f, 0.1f}, {20.0f, 0.5f, 20.2f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        const Vector4f params = PointLightProjectionParams(c.range, c.nearPlane, 0.05f);
+        EXPECT_NEAR(c.f / (c.n - c.f), params.x, 1e-5f) << c.range << " " << c.nearPlane;
+        EXPECT_NEAR(c.f * c.n / (c.n - c.f), params.y, 1e-5f) << c.range << " " << c.nearPlane;
+        EXPECT_EQ(0.05f, params.z);
+        EXPECT_EQ(0.97f, params.w);
+    }
+}
 }

@@ -342,18 +342,24 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     const std::vector<std::vector<const char*>> unshadowedLitVariants = {{}, {"FOG_LINEAR"}, {"FOG_EXP"}, {"FOG_EXP2"}, {"VERTEXLIGHT_ON"},
         {"VERTEXLIGHT_ON", "FOG_LINEAR"}, {"VERTEXLIGHT_ON", "FOG_EXP"}, {"VERTEXLIGHT_ON", "FOG_EXP2"}};
     // Each of those again with the main light's shadow map, hard and soft (each also for a map of
-    // one cascade, whose coordinate comes from the vertices), and with its screen-space mask.
+    // one cascade, whose coordinate comes from the vertices), each under the close and the stable
+    // fit, and with its screen-space mask.
     std::vector<std::vector<const char*>> litVariants = unshadowedLitVariants;
     for (const std::vector<const char*>& shadows : std::vector<std::vector<const char*>> {{"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT"},
-             {"SHADOWS_DEPTH", "SHADOWS_SINGLE_CASCADE"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT", "SHADOWS_SINGLE_CASCADE"}, {"SHADOWS_SCREEN"}})
+             {"SHADOWS_DEPTH", "SHADOWS_SINGLE_CASCADE"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT", "SHADOWS_SINGLE_CASCADE"},
+             {"SHADOWS_DEPTH", "SHADOWS_SPLIT_SPHERES"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES"},
+             {"SHADOWS_DEPTH", "SHADOWS_SINGLE_CASCADE", "SHADOWS_SPLIT_SPHERES"},
+             {"SHADOWS_DEPTH", "SHADOWS_SOFT", "SHADOWS_SINGLE_CASCADE", "SHADOWS_SPLIT_SPHERES"}, {"SHADOWS_SCREEN"}})
         for (std::vector<const char*> variant : unshadowedLitVariants)
         {
             variant.insert(variant.end(), shadows.begin(), shadows.end());
             litVariants.push_back(std::move(variant));
         }
-    // A main light with a cookie, unshadowed, shadowed hard and soft and through its mask.
+    // A main light with a cookie, unshadowed, shadowed hard and soft (under either fit) and
+    // through its mask.
     for (const std::vector<const char*>& cookie : std::vector<std::vector<const char*>> {{"DIRECTIONAL_COOKIE"}, {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH"},
-             {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"DIRECTIONAL_COOKIE", "SHADOWS_SCREEN"}})
+             {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SPLIT_SPHERES"},
+             {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES"}, {"DIRECTIONAL_COOKIE", "SHADOWS_SCREEN"}})
         litVariants.push_back(cookie);
     // The deferred passes: low and high dynamic range, each with and without a realtime lightmap.
     const std::vector<std::vector<const char*>> hdrAndRealtimeGI = {{}, {"ZIZAV_HDR_ON"}, {"DYNAMICLIGHTMAP_ON"}, {"ZIZAV_HDR_ON", "DYNAMICLIGHTMAP_ON"}};
@@ -417,6 +423,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             {mainTex, {"_Rect", "Rect", kPropertyVector, {0, 0, 0, 0}, nullptr}, {"_CornerRadiuses", "Corner Radiuses", kPropertyVector, {0, 0, 0, 0}, nullptr},
                 {"_BorderWidths", "Border Widths", kPropertyVector, {0, 0, 0, 0}, nullptr}, {"_PixelScale", "Pixel Scale", kPropertyFloat, {1, 0, 0, 0}, nullptr}},
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
+        {S::kCombineDepthNormals, "Internal-CombineDepthNormals", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+            always, 0, nullptr, plain},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)
