@@ -438,14 +438,43 @@ void InstanceIDToLocalIdentifier(int32_t instanceID, LocalSerializedObjectIdenti
         manager->InstanceIDToLocalRef(instanceID, reference.localSerializedFileIndex, reference.localIdentifierInFile);
 }
 
+namespace
+{
+// Objects whose type is to be tested, fetched this many ahead: their headers are scattered.
+constexpr size_t kObjectPrefetchAhead = 16;
+
+// The table's objects of the type (or of a type derived from it), in the table's order, with
+// their instance IDs when ids is given.
+void CollectObjectsOfType(const RuntimeTypeInfo* type, dynamic_array<Object*>* objects, dynamic_array<int32_t>* ids)
+{
+    // The buckets first, in order, then each object's type with the objects ahead on their way.
+    dynamic_array<InstanceIDTable::Bucket*> occupied(kMemTempAlloc);
+    occupied.reserve(s_InstanceIDTable->Size());
+    for (InstanceIDTable::Bucket& bucket : *s_InstanceIDTable)
+        if (bucket.value != nullptr)
+            occupied.push_back(&bucket);
+    const size_t count = occupied.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kObjectPrefetchAhead < count)
+            __builtin_prefetch(occupied[i + kObjectPrefetchAhead]->value);
+        const InstanceIDTable::Bucket& bucket = *occupied[i];
+        if (!IsDerivedFrom(bucket.value->GetRuntimeTypeIndex(), type))
+            continue;
+        if (objects != nullptr)
+            objects->push_back(bucket.value);
+        else
+            ids->push_back(bucket.key);
+    }
+}
+}
+
 void Object::FindObjectsOfType(const RuntimeTypeInfo* type, dynamic_array<Object*>& result, bool sort)
 {
     if (s_InstanceIDTable == nullptr)
         return;
     const size_t first = result.size();
-    for (InstanceIDTable::Bucket& bucket : *s_InstanceIDTable)
-        if (bucket.value != nullptr && IsDerivedFrom(bucket.value->GetRuntimeTypeIndex(), type))
-            result.push_back(bucket.value);
+    CollectObjectsOfType(type, &result, nullptr);
     if (sort)
         std::sort(result.begin() + first, result.end(),
             [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
@@ -456,9 +485,7 @@ void Object::FindInstanceIDsOfType(const RuntimeTypeInfo* type, dynamic_array<in
     if (s_InstanceIDTable == nullptr)
         return;
     const size_t first = result.size();
-    for (InstanceIDTable::Bucket& bucket : *s_InstanceIDTable)
-        if (bucket.value != nullptr && IsDerivedFrom(bucket.value->GetRuntimeTypeIndex(), type))
-            result.push_back(bucket.key);
+    CollectObjectsOfType(type, nullptr, &result);
     if (sort)
         std::sort(result.begin() + first, result.end());
 }

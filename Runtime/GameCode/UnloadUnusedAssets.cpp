@@ -9,6 +9,7 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/HashMap.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
@@ -16,7 +17,6 @@
 
 #include <chrono>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -27,12 +27,39 @@ struct Candidate
     bool marked;
 };
 
+struct PointerHash
+{
+    uint32_t operator()(ScriptingObjectPtr pointer) const
+    {
+        const uint64_t bits = reinterpret_cast<uintptr_t>(pointer);
+        return JenkinsIntHash(static_cast<uint32_t>(bits >> 3) ^ static_cast<uint32_t>(bits >> 35));
+    }
+};
+
+struct PointerEqual
+{
+    bool operator()(ScriptingObjectPtr a, ScriptingObjectPtr b) const { return a == b; }
+};
+
+// The tables below are filled once and then only read: open addressing, no allocation per entry.
+using CandidateMapping = HashMap<int32_t, size_t, IntegerHash, IntegerEqual>;
+using WrapperMapping = HashMap<ScriptingObjectPtr, size_t, PointerHash, PointerEqual>;
+
+// Buckets for a table that is to hold count entries without growing.
+uint32_t BucketsFor(size_t count)
+{
+    uint32_t buckets = 64;
+    while (CandidateMapping::CapacityFor(buckets) < count)
+        buckets *= 2;
+    return buckets;
+}
+
 // Marks what the references it is handed point to, and queues them to follow theirs.
 class MarkingCollector : public GenerateIDFunctor
 {
 public:
-    MarkingCollector(std::vector<Candidate>& candidates, std::unordered_map<int32_t, size_t>& mapping)
-        : m_Candidates(candidates), m_Mapping(mapping) {}
+    MarkingCollector(std::vector<Candidate>& candidates, CandidateMapping& mapping)
+        : m_Candidates(candidates), m_Mapping(mapping), m_Wrappers(kMemTempAlloc) {}
     ~MarkingCollector()
     {
         if (m_Liveness != nullptr)
@@ -51,11 +78,11 @@ public:
     {
         if (instanceID == 0)
             return;
-        const auto found = m_Mapping.find(instanceID);
-        if (found == m_Mapping.end() || m_Candidates[found->second].marked)
+        const size_t* found = m_Mapping.Find(instanceID);
+        if (found == nullptr || m_Candidates[*found].marked)
             return;
-        m_Candidates[found->second].marked = true;
-        m_Stack.push_back(found->second);
+        m_Candidates[*found].marked = true;
+        m_Stack.push_back(*found);
     }
 
     // Follows the serialized references of an object, and with script references what its
@@ -74,19 +101,20 @@ public:
     // through its own handle, keeps nothing.
     bool BeginScriptLiveness(ScriptingClassPtr wrapperClass)
     {
+        m_Wrappers.Rebuild(BucketsFor(m_Candidates.size()));
         for (size_t i = 0; i < m_Candidates.size(); ++i)
             if (!m_Candidates[i].marked)
                 if (ScriptingObjectPtr wrapper = m_Candidates[i].object->GetCachedScriptingObject())
-                    m_Wrappers.emplace(wrapper, i);
+                    m_Wrappers.Insert(wrapper, i);
         m_Liveness = do2rur_zizav_liveness_calculation_begin(wrapperClass, static_cast<int>(m_Candidates.size()), &ReportLive, this, &IsOwnHandle, nullptr, nullptr);
         if (m_Liveness != nullptr)
             return true;
         // No walk: every wrapped object stays, as the scripts may still use it.
-        for (const auto& [wrapper, index] : m_Wrappers)
-            if (!m_Candidates[index].marked)
+        for (const auto& entry : m_Wrappers)
+            if (!m_Candidates[entry.value].marked)
             {
-                m_Candidates[index].marked = true;
-                m_Stack.push_back(index);
+                m_Candidates[entry.value].marked = true;
+                m_Stack.push_back(entry.value);
             }
         return false;
     }
@@ -113,25 +141,25 @@ private:
         auto& collector = *static_cast<MarkingCollector*>(data);
         for (int i = 0; i < count; ++i)
         {
-            const auto found = collector.m_Wrappers.find(objects[i]);
-            if (found == collector.m_Wrappers.end() || collector.m_Candidates[found->second].marked)
+            const size_t* found = collector.m_Wrappers.Find(objects[i]);
+            if (found == nullptr || collector.m_Candidates[*found].marked)
                 continue;
-            collector.m_Candidates[found->second].marked = true;
-            collector.m_Stack.push_back(found->second);
+            collector.m_Candidates[*found].marked = true;
+            collector.m_Stack.push_back(*found);
         }
     }
     static int IsOwnHandle(Do2rurObject* target, uint32_t handle, void* data)
     {
         auto& collector = *static_cast<MarkingCollector*>(data);
-        const auto found = collector.m_Wrappers.find(target);
-        return found != collector.m_Wrappers.end() && static_cast<uint32_t>(collector.m_Candidates[found->second].object->GetScriptingHandle().Handle()) == handle ? 1 : 0;
+        const size_t* found = collector.m_Wrappers.Find(target);
+        return found != nullptr && static_cast<uint32_t>(collector.m_Candidates[*found].object->GetScriptingHandle().Handle()) == handle ? 1 : 0;
     }
 
     std::vector<Candidate>& m_Candidates;
-    std::unordered_map<int32_t, size_t>& m_Mapping;
+    CandidateMapping& m_Mapping;
     std::vector<size_t> m_Stack;
     // Unmarked candidates by their script wrapper (pointers only compared, never followed).
-    std::unordered_map<ScriptingObjectPtr, size_t> m_Wrappers;
+    WrapperMapping m_Wrappers;
     Do2rurLivenessState* m_Liveness = nullptr;
 };
 
@@ -206,11 +234,10 @@ void CollectUnusedAssets(bool includeScriptReferences)
     const double findMs = MillisecondsSince(start);
 
     const auto mappingStart = std::chrono::steady_clock::now();
-    std::unordered_map<int32_t, size_t> mapping;
-    mapping.reserve(candidates.size() * 2);
+    CandidateMapping mapping(kMemTempAlloc, BucketsFor(candidates.size()));
     for (size_t i = 0; i < candidates.size(); ++i)
         if (!candidates[i].marked)
-            mapping.emplace(candidates[i].object->GetInstanceID(), i);
+            mapping.Insert(candidates[i].object->GetInstanceID(), i);
     const double mappingMs = MillisecondsSince(mappingStart);
 
     const auto markStart = std::chrono::steady_clock::now();

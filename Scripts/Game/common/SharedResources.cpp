@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Content/Manifest/Objectives.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Resources.h"
@@ -11,7 +12,22 @@
 
 namespace Cobblecart
 {
-using MaterialList = System::Collections::Generic::List<ZizavEngine::Material*>;
+using HandleList = System::Collections::Generic::List<std::int32_t>;
+
+namespace
+{
+std::int32_t WeakHandle(ZizavEngine::Material* material)
+{
+    return static_cast<std::int32_t>(do2rur_gchandle_new_weakref(reinterpret_cast<Do2rurObject*>(material), 0));
+}
+
+// The material a weak handle holds while the material lives; null once it is destroyed.
+ZizavEngine::Material* LiveTarget(std::int32_t handle)
+{
+    auto* material = reinterpret_cast<ZizavEngine::Material*>(do2rur_gchandle_get_target(static_cast<std::uint32_t>(handle)));
+    return IsAlive(material) ? material : nullptr;
+}
+}
 
 void SharedResources::Awake()
 {
@@ -19,10 +35,24 @@ void SharedResources::Awake()
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     if (variants == nullptr)
     {
-        variantSources = plat::do2rur::New<MaterialList>();
-        variantCodes = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
-        variants = plat::do2rur::New<MaterialList>();
+        variantSources = plat::do2rur::New<HandleList>();
+        variantCodes = plat::do2rur::New<HandleList>();
+        variants = plat::do2rur::New<HandleList>();
     }
+}
+
+void SharedResources::OnDestroy()
+{
+    if (variants == nullptr)
+        return;
+    for (std::int32_t i = 0; i < variants->Count(); ++i)
+    {
+        do2rur_gchandle_free(static_cast<std::uint32_t>((*variantSources)[i]));
+        do2rur_gchandle_free(static_cast<std::uint32_t>((*variants)[i]));
+    }
+    variantSources->Clear();
+    variantCodes->Clear();
+    variants->Clear();
 }
 
 bool SharedResources::get_Exists()
@@ -51,15 +81,47 @@ ZizavEngine::Material* SharedResources::GetMaterialVariant(ZizavEngine::Material
         return nullptr;
     if (variants == nullptr)
         Awake();
+    // Entries whose material or variant has gone are dropped on the way.
+    ZizavEngine::Material* found = nullptr;
+    bool dropped = false;
     for (std::int32_t i = 0; i < variants->Count(); ++i)
-        if ((*variantSources)[i] == material && (*variantCodes)[i] == code && IsAlive((*variants)[i]))
-            return (*variants)[i];
+    {
+        ZizavEngine::Material* source = LiveTarget((*variantSources)[i]);
+        ZizavEngine::Material* variant = source != nullptr ? LiveTarget((*variants)[i]) : nullptr;
+        if (variant == nullptr)
+        {
+            do2rur_gchandle_free(static_cast<std::uint32_t>((*variantSources)[i]));
+            do2rur_gchandle_free(static_cast<std::uint32_t>((*variants)[i]));
+            (*variantSources)[i] = 0;
+            dropped = true;
+        }
+        else if (found == nullptr && source == material && (*variantCodes)[i] == code)
+            found = variant;
+    }
+    if (dropped)
+    {
+        auto* sources = plat::do2rur::New<HandleList>();
+        auto* codes = plat::do2rur::New<HandleList>();
+        auto* kept = plat::do2rur::New<HandleList>();
+        for (std::int32_t i = 0; i < variants->Count(); ++i)
+            if ((*variantSources)[i] != 0)
+            {
+                sources->Add((*variantSources)[i]);
+                codes->Add((*variantCodes)[i]);
+                kept->Add((*variants)[i]);
+            }
+        variantSources = sources;
+        variantCodes = codes;
+        variants = kept;
+    }
+    if (found != nullptr)
+        return found;
     auto* variant = plat::do2rur::New<ZizavEngine::Material>(material);
     const std::string name = material->get_name()->ToUtf8() + Manifest::Objectives::kVariantSuffix + std::to_string(code);
     variant->set_name(System::String::New(name.c_str()));
-    variantSources->Add(material);
+    variantSources->Add(WeakHandle(material));
     variantCodes->Add(code);
-    variants->Add(variant);
+    variants->Add(WeakHandle(variant));
     return variant;
 }
 }

@@ -5,8 +5,9 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The persistent manager of materials the game shares: each material's variants by code, made
-// on first request and kept for the manager's life. It is made from its resource prefab the
-// first time it is asked for.
+// on first request and handed out again while both the material and its variant live. The cache
+// holds them weakly: a level's own material and its variant go with the level's other assets.
+// It is made from its resource prefab the first time it is asked for.
 namespace ZizavEngine
 {
 class Material;
@@ -22,13 +23,16 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, normalMaterials)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, altMaterials)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, greyMaterials)
-    // Index-aligned: the source material, the code and the variant made for them.
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, variantSources)
+    // Index-aligned: the source material, the code and the variant made for them; the materials
+    // by weak handle, so that the cache keeps neither alive.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, variantSources)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, variantCodes)
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, variants)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, variants)
 
     void Awake();
     DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
 
     static SharedResources* get_Instance();
     static bool get_Exists();

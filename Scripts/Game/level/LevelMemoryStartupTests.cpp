@@ -1,15 +1,20 @@
 // The player's loaded objects over repeated loads of a level, on the flow suite's booted player:
 // after each load's unused-asset sweep, every class holds as many objects as after the one
 // before, so a player who plays on does not carry each level's assets into the next.
+#include "Content/Manifest/Objectives.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -40,6 +45,11 @@ protected:
                 ++counts[object->GetRuntimeType()->className];
         }));
         return counts;
+    }
+
+    static bool Command(std::int32_t code)
+    {
+        return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({code}); }) && s_Harness->Frames(2);
     }
 
     static int Total(const ObjectCounts& counts)
@@ -73,5 +83,34 @@ TEST_F(LevelMemoryStartup, RepeatedLoadsOfALevelLeaveAsManyObjectsOfEachClassAsT
         EXPECT_EQ(settled[name], count) << name;
     for (const auto& [name, count] : settled)
         EXPECT_EQ(count, last[name]) << name;
+}
+
+// Each level has its own goal look, and the goal icons ask the persistent shared resources for
+// its variant when the pause dialog shows the goals: once the next level is in and swept,
+// neither the old look nor its variant stays.
+TEST_F(LevelMemoryStartup, AnotherLevelLeavesNoneOfTheLastLevelsGoalLooks)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    constexpr int kLevels = 4;
+    for (int index = 0; index < kLevels; ++index)
+    {
+        SCOPED_TRACE(index);
+        ASSERT_NE(nullptr, LoadLevel(index));
+        // The pause dialog shows the goals.
+        ASSERT_TRUE(Command(Cobblecart::kCommandPause));
+        ASSERT_TRUE(Command(Cobblecart::kCommandResume));
+        CountAfterSweep();
+        std::vector<std::string> looks;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            dynamic_array<Object*> all(kMemTempAlloc);
+            Object::FindObjectsOfType(TypeOf<Object>(), all);
+            for (Object* object : all)
+                if (std::string(object->GetRuntimeType()->className) == "Material" && std::string(object->GetName()).rfind("ObjectivesLook", 0) == 0)
+                    looks.emplace_back(object->GetName());
+        }));
+        // The level's own look and the variant its icons show.
+        EXPECT_EQ(2u, looks.size());
+        EXPECT_EQ(1, std::count(looks.begin(), looks.end(), std::string("ObjectivesLook") + Manifest::Objectives::kVariantSuffix + "3"));
+    }
 }
 }
