@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // The persistent manager of materials the game shares: each material's variants by code, made
 // on first request and kept for the manager's life. It is made from its resource prefab the
