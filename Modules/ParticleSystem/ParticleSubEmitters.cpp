@@ -10,6 +10,18 @@
 #include <cmath>
 #include <limits>
 
+namespace
+{
+// A collision or death event spawns the sub-emitter's first burst, its count drawn from a
+// generator seeded for the event.
+size_t FirstBurstCount(const EmissionModule& emission, uint32_t seed)
+{
+    EmissionState event;
+    event.Reset(seed);
+    return static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
+}
+} // namespace
+
 void ParticleSubEmitters::Gather()
 {
     // A system of this frame's update may still be running: its list is its job's.
@@ -184,10 +196,8 @@ void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
         const EmissionModule& emission = sub.m_Modules->emission;
         if (!emission.enabled || emission.burstCount == 0)
             continue;
-        // The first burst's count, drawn from the particle's own generator for this event.
-        EmissionState event;
-        event.Reset(p.randomSeed[particle] + static_cast<uint32_t>(self.m_Owner.m_Settings->randomSeed));
-        const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
+        // Drawn from the particle's own generator for this event.
+        const size_t n = FirstBurstCount(emission, p.randomSeed[particle] + static_cast<uint32_t>(self.m_Owner.m_Settings->randomSeed));
         self.QueueInto(sub, particle, link.properties, n);
     }
 }
@@ -243,11 +253,8 @@ void ParticleSubEmitters::EmitDeaths()
         {
             if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleData::kHeldForTrail)
                 continue;
-            // The first burst's count, drawn from a generator of the particle and the parent's
-            // emission generator.
-            EmissionState event;
-            event.Reset(p.randomSeed[i] + m_Owner.m_Playback->emission.random.x);
-            const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
+            // Drawn from a generator of the particle and the parent's emission generator.
+            const size_t n = FirstBurstCount(emission, p.randomSeed[i] + m_Owner.m_Playback->emission.random.x);
             QueueInto(sub, i, link.properties, n);
         }
     }

@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
@@ -189,6 +190,16 @@ void ParticleSystem::AddParticleLights(const LightCullingContext& context, Activ
         if (system->m_Modules->lights.enabled && object != nullptr && object->IsActiveInHierarchy())
             system->m_Modules->lights.AddLights(context, kind, out, *count);
     }
+}
+
+void ParticleSystem::UpdateAll()
+{
+    ParticleFrameUpdate::Update();
+}
+
+void ParticleSystem::FinishFrame()
+{
+    ParticleFrameUpdate::Finish();
 }
 
 void ParticleSystem::SetUpdatesOnMainThread(bool mainThread)

@@ -119,6 +119,7 @@ public:
 private:
     friend struct ParticleUpdateJob;
     friend class ParticleSubEmitters;
+    friend class ParticleFrameUpdate;
 
     void PlaySelf(bool fromEngine);
     void StopSelf(int behavior);
@@ -170,12 +171,10 @@ private:
     void ApplyColliderForces();
     void DeliverCollisionMessages();
     void DeliverTriggerMessage();
-    static void ShareCollisionBudget(const std::vector<ParticleSystem*>& systems);
     // A sub-emitter reached by its parent's update plays, without emitting on its own.
     void ActivateAsSubEmitter();
     // What the job reads of the engine, gathered on the main thread before it runs.
     void PrepareUpdate(bool subEmitter);
-    void ScheduleList(const std::vector<ParticleScheduleEntry>& list, bool shared, class JobBatcher& batch);
 
     // The systems this one spawns into and the spawns queued for it.
     ParticleSubEmitters* m_SubEmitters = nullptr;
