@@ -14,6 +14,7 @@
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/GameCenterModule.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleFrameUpdate.h"
+#include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -190,6 +192,16 @@ void ParticleSystem::AddParticleLights(const LightCullingContext& context, Activ
     }
 }
 
+void ParticleSystem::UpdateAll()
+{
+    ParticleFrameUpdate::Update();
+}
+
+void ParticleSystem::FinishFrame()
+{
+    ParticleFrameUpdate::Finish();
+}
+
 void ParticleSystem::SetUpdatesOnMainThread(bool mainThread)
 {
     Active().mainThreadUpdates = mainThread;
@@ -213,6 +225,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     m_Settings = new ParticleSystemSettings(label);
     m_Modules = new ParticleSystemModuleBlock(label);
     m_Particles = new ParticleData(label);
+    m_SubEmitters = new ParticleSubEmitters(*this);
 }
 
 ParticleSystem::~ParticleSystem()
@@ -223,9 +236,10 @@ ParticleSystem::~ParticleSystem()
     {
         CompleteAllJobs();
         for (ParticleSystem* system : s_Module.active->systems)
-            std::erase_if(system->m_SubEmitters, [this](const SubEmitterLink& link) { return link.system == this; });
+            system->m_SubEmitters->Forget(*this);
     }
     RemoveFromActiveList();
+    delete m_SubEmitters;
     delete m_Playback;
     delete m_Settings;
     // A renderer's geometry job may still hold the particles.
@@ -520,7 +534,7 @@ void ParticleSystem::ClearSelf()
     ParticleSystemPlayback& playback = *m_Playback;
     m_Particles->Clear();
     playback.pendingEmissions.clear();
-    m_QueuedSpawns.clear();
+    m_SubEmitters->ClearQueuedSpawns();
     playback.cullTime = 0.0;
     playback.stopTime = 0.0;
     if (playback.stopEmitting)
@@ -1107,9 +1121,9 @@ void ParticleSystem::RecomputeBounds()
 void ParticleSystem::AdvanceOnMainThread(float t, int flags)
 {
     // The sub-emitters move after this system, in the order of the frame's update.
-    std::vector<ScheduleEntry> list;
+    std::vector<ParticleScheduleEntry> list;
     bool shared = false;
-    AppendScheduleEntries(*this, -1, 0, list, shared, false);
+    ParticleSubEmitters::AppendScheduleEntries(*this, -1, 0, list, shared, false);
     const float maximumStep = MaximumParticleStep();
     const float fixedStep = FixedStep(*m_Settings);
     m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
@@ -1120,17 +1134,17 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
             list[k].system->PrepareUpdate(k != 0);
             list[k].system->m_Playback->collisionBudget = 0;
         }
-    for (const ScheduleEntry& entry : list)
+    for (const ParticleScheduleEntry& entry : list)
         if (entry.system != nullptr)
         {
             entry.system->RunUpdate(t, flags, maximumStep, fixedStep);
-            entry.system->EmitQueuedSpawns();
+            entry.system->m_SubEmitters->EmitQueuedSpawns();
         }
-    for (const ScheduleEntry& entry : list)
+    for (const ParticleScheduleEntry& entry : list)
         if (entry.system != nullptr)
         {
             entry.system->ReleaseModuleData();
-            entry.system->m_SubEmitters.clear();
+            entry.system->m_SubEmitters->ClearLinks();
             entry.system->ApplyColliderForces();
         }
     // What was simulated is drawn, even off the active list.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Modules/ParticleSystem/ExternalForcesModule.h"
-#include "Modules/ParticleSystem/SubModule.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Vector3f.h"
@@ -17,6 +16,8 @@ struct ParticleColliderForce;
 struct ParticleSystemModuleBlock;
 struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
+struct ParticleScheduleEntry;
+class ParticleSubEmitters;
 struct TransformRef;
 
 // One particle emitter: its main settings, playback state, modules and particles. Playing
@@ -117,6 +118,8 @@ public:
 
 private:
     friend struct ParticleUpdateJob;
+    friend class ParticleSubEmitters;
+    friend class ParticleFrameUpdate;
 
     void PlaySelf(bool fromEngine);
     void StopSelf(int behavior);
@@ -168,61 +171,13 @@ private:
     void ApplyColliderForces();
     void DeliverCollisionMessages();
     void DeliverTriggerMessage();
-    static void ShareCollisionBudget(const std::vector<ParticleSystem*>& systems);
-    static void SpawnCollisionSubEmitters(void* context, size_t particle, float normalizedAge);
-    // One system of a root's update and the parent whose job it waits for (-1: none); a blank
-    // entry (null system) was reached again further down.
-    struct ScheduleEntry
-    {
-        ParticleSystem* system;
-        int parent;
-        int depth;
-    };
-    // The root, then its sub-emitters depth first; a system reached through several parents is
-    // kept only at its last place. `shared` tells that one was, and then every entry waits for
-    // the one before it. Systems already updated this frame are listed but not entered.
-    static void AppendScheduleEntries(ParticleSystem& system, int parent, int depth, std::vector<ScheduleEntry>& list, bool& shared, bool skipScheduled);
-    // The sub-emitters of this system's next update, without itself and the systems above it
-    // on the walk; main thread.
-    void GatherSubEmitters();
-    // Marks what the listed systems spawn into, and gives the systems their spawning parents
-    // drive no update of their own.
-    static std::vector<ParticleSystem*> CollectRoots(const std::vector<ParticleSystem*>& systems);
     // A sub-emitter reached by its parent's update plays, without emitting on its own.
     void ActivateAsSubEmitter();
     // What the job reads of the engine, gathered on the main thread before it runs.
     void PrepareUpdate(bool subEmitter);
-    void ScheduleList(const std::vector<ScheduleEntry>& list, bool shared, class JobBatcher& batch);
-    // Birth sub-emitters of the live particles over the step dt, death ones of the dying.
-    // The birth events of particles [first, end) over the step of length dt, or over their
-    // whole life so far for a group just emitted.
-    void EmitBirthSubEmitters(size_t first, size_t end, float dt, bool fromBirth);
-    void EmitDeathSubEmitters();
-    // A parent particle's spawn of n particles into this system, with what properties selects:
-    // made in the parent's update, emitted in this system's own once its particles moved.
-    void QueueSpawn(const ParticleData& parent, size_t index, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n);
-    void EmitQueuedSpawns();
-    Vector3f WorldPositionOf(const ParticleData& particles, size_t index) const;
-    Vector3f WorldVelocityOf(const ParticleData& particles, size_t index) const;
 
-    struct SubEmitterLink
-    {
-        ParticleSystem* system;
-        int32_t properties;
-        int32_t type;
-    };
-    struct SubEmitterSpawn
-    {
-        InheritedStartValues inherited;
-        Vector3f position;
-        Vector3f velocity;
-        uint32_t parentSeed;
-        size_t count;
-    };
-    std::vector<SubEmitterLink> m_SubEmitters;
-    std::vector<SubEmitterSpawn> m_QueuedSpawns;
-    // On the walk that builds a schedule list (a loop back is not followed).
-    bool m_InSubEmitterChain = false;
+    // The systems this one spawns into and the spawns queued for it.
+    ParticleSubEmitters* m_SubEmitters = nullptr;
     // Updated this frame, by a job or on the main thread.
     bool m_UpdateScheduled = false;
 

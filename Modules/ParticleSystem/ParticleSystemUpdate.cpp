@@ -1,5 +1,5 @@
-// A system's update: the frame's scheduling of every system's step, the step loop and its
-// module passes, emission, the end of life and the sub-emitters.
+// A system's update: the step loop and its module passes, emission, the end of life and the
+// transform changes the frame's update hears of.
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
@@ -11,6 +11,7 @@
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -33,24 +34,6 @@
 #include <limits>
 
 using namespace particlesystem_internal;
-
-// One system's update on a worker thread: the inputs the main thread captured.
-struct ParticleUpdateJob
-{
-    ParticleSystem* system;
-    float dt;
-    float maximumStep;
-    float fixedStep;
-
-    static void Run(void* data)
-    {
-        ParticleUpdateJob& job = *static_cast<ParticleUpdateJob*>(data);
-        job.system->RunUpdate(job.dt, 0, job.maximumStep, job.fixedStep);
-        // What the parents spawned this frame starts after the system's own particles moved.
-        job.system->EmitQueuedSpawns();
-        delete &job;
-    }
-};
 
 void ParticleSystem::DeliverTriggerMessage()
 {
@@ -84,26 +67,6 @@ void ParticleSystem::ApplyColliderForces()
     else if (IRaycast* raycast = GetIRaycast())
         raycast->ApplyColliderForces(m_ColliderForces);
     m_ColliderForces.clear();
-}
-
-void ParticleSystem::SpawnCollisionSubEmitters(void* context, size_t particle, float)
-{
-    ParticleSystem& system = *static_cast<ParticleSystem*>(context);
-    const ParticleData& p = *system.m_Particles;
-    for (const SubEmitterLink& link : system.m_SubEmitters)
-    {
-        if (link.type != kSubEmitterCollision)
-            continue;
-        ParticleSystem& sub = *link.system;
-        const EmissionModule& emission = sub.m_Modules->emission;
-        if (!emission.enabled || emission.burstCount == 0)
-            continue;
-        // The first burst's count, drawn from the particle's own generator for this event.
-        EmissionState event;
-        event.Reset(p.randomSeed[particle] + static_cast<uint32_t>(system.m_Settings->randomSeed));
-        const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
-        sub.QueueSpawn(p, particle, system.WorldPositionOf(p, particle), system.WorldVelocityOf(p, particle), link.properties, n);
-    }
 }
 
 void ParticleSystem::DeliverCollisionMessages()
@@ -307,8 +270,8 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
             for (size_t i = first; i < end; ++i)
                 position[i] += (velocity[i] + animated[i]) * dt;
     }
-    if (!m_SubEmitters.empty())
-        EmitDeathSubEmitters();
+    if (m_SubEmitters->HasLinks())
+        m_SubEmitters->EmitDeaths();
     modules.trail.HoldDyingParticles(p);
     p.RemoveDead();
     if (p.UsesAngularVelocity())
@@ -318,7 +281,7 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     // Stage C.
     if (modules.collision.enabled)
     {
-        ParticleCollisionStep collide {&settings, m_Playback, &p, m_SubEmitters.empty() ? nullptr : &ParticleSystem::SpawnCollisionSubEmitters, this,
+        ParticleCollisionStep collide {&settings, m_Playback, &p, m_SubEmitters->HasLinks() ? &ParticleSubEmitters::EmitOnCollision : nullptr, m_SubEmitters,
             &m_ColliderForces, &m_ColliderForcesDirty};
         modules.collision.Collide(collide, 0, dt);
     }
@@ -330,8 +293,8 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     if (modules.trail.RecordsPerParticle())
         modules.trail.UpdatePerParticleTrails(settings, playback, p, 0, dt);
     RunSizeStage(0, p.Count());
-    if (!m_SubEmitters.empty())
-        EmitBirthSubEmitters(0, p.Count(), dt, false);
+    if (m_SubEmitters->HasLinks())
+        m_SubEmitters->EmitBirths(0, p.Count(), dt, false);
 }
 
 void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
@@ -563,8 +526,8 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
         modules.lights.SelectParticles(p, oldCount, emitted);
     RunSizeStage(oldCount, oldCount + emitted);
     // The group's birth events cover its particles' time from their birth on.
-    if (!m_SubEmitters.empty())
-        EmitBirthSubEmitters(oldCount, oldCount + emitted, 0.0f, true);
+    if (m_SubEmitters->HasLinks())
+        m_SubEmitters->EmitBirths(oldCount, oldCount + emitted, 0.0f, true);
     return emitted;
 }
 
@@ -660,180 +623,6 @@ void ParticleSystem::ApplyLateTransformChanges()
     }
 }
 
-void ParticleSystem::UpdateAll()
-{
-    ActiveParticleSystems& active = Active();
-    RefreshChangedTransforms();
-    if (TimeManager* time = GetTimeManagerPtr())
-    {
-        active.deltaTime = time->GetDeltaTime();
-        active.unscaledDeltaTime = time->GetUnscaledDeltaTime();
-    }
-    // A copy: systems join the list as their parents reach them.
-    const std::vector<ParticleSystem*> listed = active.systems;
-    for (ParticleSystem* system : listed)
-    {
-        system->CompleteJob();
-        system->m_UpdateScheduled = false;
-    }
-    const std::vector<ParticleSystem*> roots = CollectRoots(listed);
-    // Colliders moved since the last step are where the particles will meet them.
-    if (!roots.empty())
-    {
-        if (IPhysics2D* physics2D = GetIPhysics2D())
-            physics2D->AutoSyncTransforms();
-        if (IPhysics* physics = GetIPhysics())
-            physics->SyncTransformsIfAuto();
-    }
-    ShareCollisionBudget(listed);
-    // The renderer's geometry of the last frame is read before the particles change.
-    CompleteRenderPreparations();
-    JobBatcher batch(0, 100);
-    std::vector<ScheduleEntry> list;
-    for (ParticleSystem* root : roots)
-    {
-        list.clear();
-        bool shared = false;
-        AppendScheduleEntries(*root, -1, 0, list, shared, true);
-        root->ScheduleList(list, shared, batch);
-    }
-    batch.Flush();
-    for (ParticleSystem* system : active.systems)
-        if (!system->m_JobPending)
-            system->ApplyColliderForces();
-}
-
-std::vector<ParticleSystem*> ParticleSystem::CollectRoots(const std::vector<ParticleSystem*>& systems)
-{
-    for (ParticleSystem* system : systems)
-        system->m_Playback->updatedAsSubEmitter = false;
-    // What a listed system spawns into is updated through it; so is what that spawns into,
-    // unless it is listed and so walked in its own turn.
-    std::vector<ParticleSystem*> marked;
-    std::vector<ParticleSystem*> path;
-    const auto mark = [&](auto& self, ParticleSystem& parent) -> void {
-        parent.GatherSubEmitters();
-        const std::vector<SubEmitterLink> links = parent.m_SubEmitters;
-        parent.m_SubEmitters.clear();
-        path.push_back(&parent);
-        for (const SubEmitterLink& link : links)
-        {
-            ParticleSystem& child = *link.system;
-            if (std::find(path.begin(), path.end(), &child) != path.end())
-                continue;
-            if (std::find(marked.begin(), marked.end(), &child) == marked.end())
-                marked.push_back(&child);
-            if (child.m_ActiveIndex < 0)
-                self(self, child);
-        }
-        path.pop_back();
-    };
-    for (ParticleSystem* system : systems)
-        mark(mark, *system);
-    const auto isMarked = [&marked](const ParticleSystem* system) { return std::find(marked.begin(), marked.end(), system) != marked.end(); };
-    std::vector<ParticleSystem*> roots;
-    for (ParticleSystem* system : systems)
-        if (!isMarked(system))
-            roots.push_back(system);
-    // Systems that spawn into each other in a loop, with no system above them, would all wait
-    // for a parent: the first of them in the list is updated as a root.
-    std::vector<ParticleSystem*> reached;
-    const auto reach = [&reached](auto& self, ParticleSystem& system) -> void {
-        if (std::find(reached.begin(), reached.end(), &system) != reached.end())
-            return;
-        reached.push_back(&system);
-        system.GatherSubEmitters();
-        const std::vector<SubEmitterLink> links = system.m_SubEmitters;
-        system.m_SubEmitters.clear();
-        for (const SubEmitterLink& link : links)
-            self(self, *link.system);
-    };
-    for (ParticleSystem* root : roots)
-        reach(reach, *root);
-    bool promoted = false;
-    for (ParticleSystem* system : systems)
-        if (std::find(reached.begin(), reached.end(), system) == reached.end())
-        {
-            roots.push_back(system);
-            reach(reach, *system);
-            promoted = true;
-        }
-    if (promoted)
-        std::sort(roots.begin(), roots.end(), [](const ParticleSystem* a, const ParticleSystem* b) { return a->m_ActiveIndex < b->m_ActiveIndex; });
-    for (ParticleSystem* system : marked)
-    {
-        if (std::find(roots.begin(), roots.end(), system) != roots.end())
-            continue;
-        ParticleSystemPlayback& playback = *system->m_Playback;
-        playback.updatedAsSubEmitter = true;
-        playback.stopEmitting = true;
-        // Its particles come from its parent's: it is never fast-forwarded or culled on its own.
-        playback.proceduralBroken = true;
-    }
-    return roots;
-}
-
-void ParticleSystem::GatherSubEmitters()
-{
-    // A system of this frame's update may still be running: its list is its job's.
-    CompleteJob();
-    m_SubEmitters.clear();
-    const SubModule& sub = m_Modules->sub;
-    if (!sub.enabled)
-        return;
-    const int capacity = sub.GetSubEmittersCount();
-    if (capacity == 0)
-        return;
-    std::vector<ParticleSystem*> systems(static_cast<size_t>(capacity));
-    std::vector<int32_t> properties(static_cast<size_t>(capacity));
-    int births = 0, collisions = 0, deaths = 0;
-    const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
-    for (int i = 0; i < n; ++i)
-    {
-        ParticleSystem* child = systems[static_cast<size_t>(i)];
-        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
-                                                                                     : kSubEmitterDeath;
-        // A system spawns into no sub-emitter that is itself or one of its parents.
-        if (child == this || child->m_InSubEmitterChain)
-            continue;
-        m_SubEmitters.push_back({child, properties[static_cast<size_t>(i)], type});
-    }
-}
-
-void ParticleSystem::AppendScheduleEntries(ParticleSystem& system, int parent, int depth, std::vector<ScheduleEntry>& list, bool& shared, bool skipScheduled)
-{
-    // Far more than any effect uses: a damaged graph that fans out at every level stops here.
-    constexpr size_t kMostEntries = 4096;
-    if (list.size() >= kMostEntries)
-        return;
-    for (ScheduleEntry& entry : list)
-        if (entry.system == &system)
-        {
-            entry.system = nullptr;
-            shared = true;
-        }
-    const int index = static_cast<int>(list.size());
-    list.push_back({&system, parent, depth});
-    // Updated already in another root's list: it is not walked again.
-    if (skipScheduled && system.m_UpdateScheduled)
-        return;
-    system.GatherSubEmitters();
-    system.m_InSubEmitterChain = true;
-    // A copy: the walk below gathers again for systems reached twice.
-    const std::vector<SubEmitterLink> links = system.m_SubEmitters;
-    for (size_t l = 0; l < links.size(); ++l)
-    {
-        // Listed under two kinds, a system is still updated once.
-        bool earlier = false;
-        for (size_t k = 0; k < l && !earlier; ++k)
-            earlier = links[k].system == links[l].system;
-        if (!earlier)
-            AppendScheduleEntries(*links[l].system, index, depth + 1, list, shared, skipScheduled);
-    }
-    system.m_InSubEmitterChain = false;
-    system.m_SubEmitters = links;
-}
-
 void ParticleSystem::ActivateAsSubEmitter()
 {
     ParticleSystemPlayback& playback = *m_Playback;
@@ -864,289 +653,4 @@ void ParticleSystem::PrepareUpdate(bool subEmitter)
     }
     m_Modules->shape.PrepareSurface(*this);
     PrepareModuleData();
-}
-
-void ParticleSystem::ScheduleList(const std::vector<ScheduleEntry>& list, bool shared, JobBatcher& batch)
-{
-    ActiveParticleSystems& active = Active();
-    const float maximumStep = MaximumParticleStep();
-    // Every system of the list plays before any job runs: a parent's job spawns only into
-    // playing children.
-    for (size_t k = 0; k < list.size(); ++k)
-    {
-        ParticleSystem* system = list[k].system;
-        if (system == nullptr || system->m_UpdateScheduled)
-            continue;
-        system->PrepareUpdate(k != 0);
-        // A child with a job of its own already was updated before this parent, out of order:
-        // its job ends now, and this parent's spawns wait for its next update.
-        for (const SubEmitterLink& link : system->m_SubEmitters)
-            if (link.system->m_JobPending)
-            {
-                LogString("Sub-emitters must be children of the system that spawns them", 0, __FILE__, __LINE__, kLogModeError, system->GetInstanceID());
-                link.system->CompleteJob();
-            }
-    }
-    JobFence previous;
-    for (size_t k = 0; k < list.size(); ++k)
-    {
-        const ScheduleEntry& entry = list[k];
-        if (entry.system == nullptr)
-            continue;
-        ParticleSystem& system = *entry.system;
-        if (system.m_UpdateScheduled)
-            continue;
-        JobFence dependency;
-        if (shared)
-            dependency = previous;
-        else if (entry.parent >= 0)
-            dependency = list[static_cast<size_t>(entry.parent)].system->m_JobFence;
-        system.m_UpdateScheduled = true;
-        const ParticleSystemSettings& settings = *system.m_Settings;
-        auto* job = new ParticleUpdateJob {&system, FrameDelta(settings), maximumStep, FixedStep(settings)};
-        // World collisions query the physics scene, which belongs to the main thread.
-        if (active.mainThreadUpdates || system.m_Modules->collision.CollidesWithWorld() || system.m_Modules->trigger.enabled)
-        {
-            SyncFence(dependency);
-            ParticleUpdateJob::Run(job);
-            previous = JobFence();
-            continue;
-        }
-        system.m_JobPending = true;
-        batch.ScheduleJob(system.m_JobFence, &ParticleUpdateJob::Run, job, dependency);
-        previous = system.m_JobFence;
-    }
-}
-
-void ParticleSystem::ShareCollisionBudget(const std::vector<ParticleSystem*>& systems)
-{
-    std::vector<ParticleSystem*> shared;
-    for (ParticleSystem* system : systems)
-    {
-        ParticleSystemPlayback& playback = *system->m_Playback;
-        const CollisionModule& collision = system->m_Modules->collision;
-        if (collision.quality != playback.collisionQuality)
-        {
-            playback.collisionInterval = playback.collisionCountdown = collision.quality == CollisionModule::kLow ? 4 : 0;
-            playback.collisionQuality = collision.quality;
-        }
-        playback.collisionBudget = 0;
-        GameObject* object = system->GetGameObjectPtr();
-        if (collision.CollidesWithWorld() && playback.collisionCountdown == 0 && object != nullptr && object->IsActiveInHierarchy())
-        {
-            if (collision.quality == CollisionModule::kHigh)
-                playback.collisionBudget = static_cast<int>(system->m_Particles->Count());
-            else
-                shared.push_back(system);
-        }
-        playback.collisionCountdown = playback.collisionCountdown > 0 ? playback.collisionCountdown - 1 : playback.collisionInterval;
-    }
-    if (shared.empty())
-        return;
-    const QualitySettings* quality = FindQualitySettings();
-    int remaining = quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
-    const int share = std::max(remaining / static_cast<int>(shared.size()), 0);
-    for (ParticleSystem* system : shared)
-    {
-        const int given = std::min(share, static_cast<int>(system->m_Particles->Count()));
-        system->m_Playback->collisionBudget = given;
-        remaining = std::max(remaining - given, 0);
-    }
-    for (ParticleSystem* system : shared)
-    {
-        int& budget = system->m_Playback->collisionBudget;
-        const int extra = std::min(remaining, static_cast<int>(system->m_Particles->Count()) - budget);
-        budget += extra;
-        remaining -= extra;
-    }
-}
-
-void ParticleSystem::FinishFrame()
-{
-    ActiveParticleSystems& active = Active();
-    for (size_t i = 0; i < active.systems.size();)
-    {
-        ParticleSystem* system = active.systems[i];
-        system->CompleteJob();
-        system->ApplyColliderForces();
-        system->ReleaseModuleData();
-        system->DeliverCollisionMessages();
-        system->DeliverTriggerMessage();
-        // The renderer's bounds follow the particles.
-        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system);
-        if (renderer != nullptr)
-            renderer->RequestBoundsUpdate();
-        system->m_SubEmitters.clear();
-        system->m_UpdateScheduled = false;
-        if (system->m_Particles->Count() == 0 && system->m_Playback->stopEmitting)
-        {
-            system->EndOfLife();
-            system->SetTransformInterests(false);
-            // The next system moved into this position.
-            continue;
-        }
-        if (renderer != nullptr)
-            renderer->SetHasContent(true);
-        // A system no camera sees sleeps until its renderer is seen again.
-        if (renderer != nullptr && !renderer->IsVisibleInScene() && system->TryCull())
-            continue;
-        ++i;
-    }
-    ApplyLateTransformChanges();
-}
-
-Vector3f ParticleSystem::WorldPositionOf(const ParticleData& p, size_t i) const
-{
-    const Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
-    return m_Settings->moveWithTransform == kSimulationSpaceWorld ? position : m_Playback->simulationMatrix.MultiplyPoint3(position);
-}
-
-Vector3f ParticleSystem::WorldVelocityOf(const ParticleData& p, size_t i) const
-{
-    Vector3f velocity;
-    for (int a = 0; a < 3; ++a)
-        velocity[a] = p.velocity[a][i] + p.animatedVelocity[a][i];
-    return m_Settings->moveWithTransform == kSimulationSpaceWorld ? velocity : m_Playback->simulationMatrix.MultiplyVector3(velocity);
-}
-
-void ParticleSystem::QueueSpawn(const ParticleData& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
-{
-    if (n == 0 || m_Playback->playState != 1)
-        return;
-    SubEmitterSpawn spawn;
-    InheritedStartValues& inherited = spawn.inherited;
-    if ((properties & kSubEmitterInheritColor) != 0)
-        inherited.color = parent.color[i];
-    if ((properties & kSubEmitterInheritSize) != 0)
-    {
-        const ParticleData::FloatArray* size = parent.UsesCurrentSize() ? parent.currentSize : parent.startSize;
-        for (int a = 0; a < 3; ++a)
-            inherited.sizeScale[a] = size[parent.UsesSize3D() ? a : 0][i];
-    }
-    if ((properties & kSubEmitterInheritRotation) != 0)
-    {
-        for (int a = parent.UsesRotation3D() ? 0 : 2; a < 3; ++a)
-            inherited.rotationOffset[a] = parent.rotation[a][i];
-        if (parent.UsesAxisOfRotation())
-            for (int a = 0; a < 3; ++a)
-                inherited.axisOfRotation[a] = parent.axisOfRotation[a][i];
-    }
-    if ((properties & kSubEmitterInheritLifetime) != 0)
-        inherited.lifetimeScale = parent.RemainingLifetime(i);
-    spawn.position = worldPosition;
-    spawn.velocity = worldVelocity;
-    spawn.parentSeed = parent.randomSeed[i];
-    spawn.count = n;
-    m_QueuedSpawns.push_back(spawn);
-}
-
-void ParticleSystem::EmitQueuedSpawns()
-{
-    if (m_QueuedSpawns.empty())
-        return;
-    ParticleData& p = *m_Particles;
-    InitialModule& initial = m_Modules->initial;
-    const bool world = m_Settings->moveWithTransform == kSimulationSpaceWorld;
-    for (const SubEmitterSpawn& spawn : m_QueuedSpawns)
-    {
-        // Started at the parent particle, facing its motion, turned further as the
-        // sub-emitter's emitter is turned in its parent.
-        Matrix4x4f look = Matrix4x4f::identity;
-        const float speed = std::sqrt(Dot(spawn.velocity, spawn.velocity));
-        if (speed > 0.00001f)
-        {
-            const Vector3f forward = spawn.velocity / speed;
-            Vector3f right = Cross(Vector3f(0, 1, 0), forward);
-            const float rightLength = std::sqrt(Dot(right, right));
-            if (rightLength > 0.00001f)
-            {
-                right = right / rightLength;
-                const Vector3f up = Cross(forward, right);
-                for (int a = 0; a < 3; ++a)
-                {
-                    look.Get(a, 0) = right[a];
-                    look.Get(a, 1) = up[a];
-                    look.Get(a, 2) = forward[a];
-                }
-            }
-        }
-        Matrix4x4f local;
-        local.SetTR(Vector3f(0, 0, 0), m_Playback->emitterLocalRotation);
-        Matrix4x4f frame = look * local;
-        if (!world)
-            frame = m_Playback->inverseSimulationMatrix * frame;
-        const Vector3f origin = world ? spawn.position : m_Playback->inverseSimulationMatrix.MultiplyPoint3(spawn.position);
-        for (int a = 0; a < 3; ++a)
-            frame.Get(a, 3) = origin[a];
-        initial.SetInheritedStartValues(spawn.inherited);
-        const size_t before = p.Count();
-        const size_t emitted = EmitParticles(spawn.count, m_Playback->time, 0.0f, 0.0f, &frame);
-        initial.SetInheritedStartValues(InheritedStartValues());
-        if (p.UsesSubEmitterParent())
-            for (size_t k = before; k < before + emitted && k < p.Count(); ++k)
-                p.subEmitterParent[k] = spawn.parentSeed;
-    }
-    m_QueuedSpawns.clear();
-    RecomputeBounds();
-}
-
-void ParticleSystem::EmitBirthSubEmitters(size_t first, size_t end, float dt, bool fromBirth)
-{
-    const ParticleData& p = *m_Particles;
-    for (const SubEmitterLink& link : m_SubEmitters)
-    {
-        if (link.type != kSubEmitterBirth)
-            continue;
-        ParticleSystem& sub = *link.system;
-        const ParticleSystemSettings& settings = *sub.m_Settings;
-        const float period = settings.looping ? std::numeric_limits<float>::max() : settings.lengthInSec;
-        const EmissionModule& emission = sub.m_Modules->emission;
-        const float rate = emission.enabled ? emission.rateOverTime.scalar + emission.rateOverDistance.scalar : 0.0f;
-        for (size_t i = first; i < end; ++i)
-        {
-            const float inverse = p.invStartLifetime[i];
-            const float delay = settings.startDelay.Evaluate(0.0f, ParticleRandom01(p.randomSeed[i], kSaltSubEmitterDelay));
-            const float u = p.aliveTimePercent[i] * 0.01f - delay * inverse;
-            const float now = u / inverse;
-            if (u < 0.0f || u >= 1.0f || now >= period)
-                continue;
-            const float before = fromBirth ? -delay : ((p.aliveTimePercent[i] - dt * 100.0f * inverse) * 0.01f - delay * inverse) / inverse;
-            // The sub-emitter's rate and bursts over its own time since it started.
-            size_t n = static_cast<size_t>(std::floor(now * rate) - std::floor(std::max(before, 0.0f) * rate));
-            if (emission.enabled)
-                for (int b = 0; b < emission.burstCount; ++b)
-                {
-                    // A burst at the sub-emitter's start fires in the step the particle starts it.
-                    const float at = emission.bursts[b].time;
-                    if (at >= (before < 0.0f ? -INFINITY : before) && at < now)
-                        n += static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[b].countCurve, at / settings.lengthInSec), 0));
-                }
-            sub.QueueSpawn(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
-        }
-    }
-}
-
-void ParticleSystem::EmitDeathSubEmitters()
-{
-    const ParticleData& p = *m_Particles;
-    for (const SubEmitterLink& link : m_SubEmitters)
-    {
-        if (link.type != kSubEmitterDeath)
-            continue;
-        ParticleSystem& sub = *link.system;
-        const EmissionModule& emission = sub.m_Modules->emission;
-        if (!emission.enabled || emission.burstCount == 0)
-            continue;
-        for (size_t i = 0; i < p.Count(); ++i)
-        {
-            if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleData::kHeldForTrail)
-                continue;
-            // The first burst's count, drawn from a generator of the particle and the parent's
-            // emission generator.
-            EmissionState event;
-            event.Reset(p.randomSeed[i] + m_Playback->emission.random.x);
-            const size_t n = static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(event, emission.bursts[0].countCurve, 0.0f), 0));
-            sub.QueueSpawn(p, i, WorldPositionOf(p, i), WorldVelocityOf(p, i), link.properties, n);
-        }
-    }
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <cmath>
 #include <string>

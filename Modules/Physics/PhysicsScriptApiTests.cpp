@@ -7,6 +7,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/CorlibConsole.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 namespace consoletest
 {

@@ -12,6 +12,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 
 namespace threading_tests
 {

@@ -6,6 +6,8 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 
 namespace plat::do2rur
 {

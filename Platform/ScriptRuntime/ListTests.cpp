@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 
 namespace lists
 {

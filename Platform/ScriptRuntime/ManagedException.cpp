@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 namespace plat::do2rur
 {
@@ -31,6 +32,12 @@ ManagedException::~ManagedException() { do2rur_gchandle_free(m_Handle); }
 System::Exception* ManagedException::Get() const
 {
     return static_cast<System::Exception*>(do2rur_gchandle_get_target(m_Handle));
+}
+
+bool ManagedException::Is(Class* klass) const
+{
+    const System::Exception* e = Get();
+    return e != nullptr && IsSubclassOf(e->do2rurClass, klass, false);
 }
 
 void Throw(System::Exception* exception)

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Platform/ScriptRuntime/Raise.h"
+#include "Platform/ScriptRuntime/ScriptMacros.h"
 
 namespace plat::do2rur
 {
-
-bool IsSubclassOf(Class* klass, Class* parent, bool checkInterfaces);
 
 // Carries a managed exception object through C++ frames. C++ exception storage is not scanned
 // by the collector, so the object is held by a strong GC handle for as long as this lives.
@@ -20,6 +19,8 @@ public:
     ~ManagedException();
 
     System::Exception* Get() const;
+    // Whether the exception is of the class or one derived from it.
+    bool Is(Class* klass) const;
 
     // The exception as T when it is one, else null:
     //   catch (ManagedException& e) { if (auto* a = e.As<System::ArgumentException>()) ... else throw; }
@@ -30,24 +31,10 @@ private:
     std::uint32_t m_Handle;
 };
 
-// Raising: these never return; they throw ManagedException into the nearest catching frame.
-[[noreturn]] void Throw(System::Exception* exception);
-[[noreturn]] void RaiseNullReference();
-[[noreturn]] void RaiseIndexOutOfRange();
-[[noreturn]] void RaiseInvalidCast();
-[[noreturn]] void RaiseOverflow();
-[[noreturn]] void RaiseDivideByZero();
-[[noreturn]] void RaiseMissingMethod(const char* signature);
-// A new exception of a core library class with a message (UTF-8), not raised.
-System::Exception* NewCoreException(const char* nameSpace, const char* name, const char* message);
-
 template<class T>
 T* ManagedException::As() const
 {
-    System::Exception* e = Get();
-    if (e != nullptr && IsSubclassOf(e->do2rurClass, ClassOf<T>(), false))
-        return static_cast<T*>(e);
-    return nullptr;
+    return Is(ClassOf<T>()) ? static_cast<T*>(Get()) : nullptr;
 }
 
 } // namespace plat::do2rur

@@ -209,4 +209,8 @@ public:
     std::uint32_t synchronizationContext = 0; // strong GC handle of its current context, 0 for none
 };
 
+// Whether the class is the parent or derives from it; with checkInterfaces, also whether it
+// implements the parent interface.
+bool IsSubclassOf(Class* klass, Class* parent, bool checkInterfaces);
+
 } // namespace plat::do2rur

@@ -6,7 +6,7 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Layout.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 // The authoring API of script code: references with null checks, checked arrays, allocation
 // with managed constructors, casts. Managed pointers may live only on an attached thread's

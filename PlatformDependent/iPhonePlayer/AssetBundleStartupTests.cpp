@@ -38,6 +38,7 @@
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/Application.h"
 #include "Scripts/Engine/NotificationServices.h"
+#include "Platform/ScriptRuntime/Api.h"
 
 #include <gtest/gtest.h>
 

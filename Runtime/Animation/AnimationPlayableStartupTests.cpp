@@ -29,6 +29,8 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Content/AnimationEventProbe.h"
 #include "Scripts/Content/MarkerRig.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -59,6 +59,7 @@
 #include "Scripts/Content/SignalmanDriver.h"
 #include "Scripts/Engine/AnimationPlayables.h"
 #include "Runtime/Animation/AnimatorStartupTesting.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -32,6 +32,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

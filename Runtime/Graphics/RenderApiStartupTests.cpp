@@ -44,6 +44,7 @@
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Object.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

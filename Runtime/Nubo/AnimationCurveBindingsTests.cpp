@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Scripts/Engine/AnimationCurve.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <cmath>
 #include <functional>

@@ -5,6 +5,7 @@
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/KeepWaitingInstruction.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <algorithm>
 

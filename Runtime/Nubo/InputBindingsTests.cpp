@@ -4,6 +4,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Scripts/Engine/Input.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Platform/ScriptRuntime/Api.h"
 
 #include <cstring>
 #include <functional>

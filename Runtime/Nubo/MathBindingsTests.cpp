@@ -1,5 +1,6 @@
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Scripts/Engine/MatrixMath.h"
+#include "Platform/ScriptRuntime/Api.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Nubo/ScriptDictionaries.h"
 #include "Scripts/Engine/NotificationServices.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <cstdlib>
 #include <ctime>

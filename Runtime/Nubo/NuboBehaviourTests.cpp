@@ -6,6 +6,7 @@
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Platform/ScriptRuntime/Api.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/PlayerConnection.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Scripts/Engine/SystemInfo.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <string>
 #include <utility>

@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Coroutine.h"
 
 #include <gtest/gtest.h>
 

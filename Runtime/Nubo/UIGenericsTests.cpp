@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <string>
 #include <vector>

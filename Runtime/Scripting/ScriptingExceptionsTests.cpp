@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 
 namespace
 {

@@ -15,6 +15,8 @@
 #include "Scripts/Engine/SpriteAtlasManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <cstring>
 

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/UIGenerics.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/CSSLayout.h"
 #include "Scripts/Engine/CullingGroup.h"
 #include "Scripts/Engine/DrivenRectTransformTracker.h"
@@ -73,6 +74,11 @@ System::Object* AsObject(System::Collections::IEnumerator* routine)
 Coroutine* NuboBehaviour::StartCoroutine(System::Collections::IEnumerator* routine)
 {
     return StartCoroutine_Auto_Internal(routine);
+}
+
+Coroutine* NuboBehaviour::StartCoroutine(plat::do2rur::Iterator routine)
+{
+    return StartCoroutine(routine.enumerator);
 }
 
 Coroutine* NuboBehaviour::StartCoroutine_Auto_Internal(System::Collections::IEnumerator* routine)

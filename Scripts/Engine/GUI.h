@@ -10,6 +10,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ZizavAction.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 namespace ZizavEngine
 {

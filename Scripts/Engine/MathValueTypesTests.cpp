@@ -4,6 +4,7 @@
 #include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Engine/MatrixMath.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

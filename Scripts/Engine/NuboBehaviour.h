@@ -1,14 +1,24 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
+
+// A behaviour's header names the coroutine types only; what starts a coroutine includes them
+// (Iterator.h for iterator methods, Coroutine.h for the yield instructions).
+namespace System::Collections
+{
+class IEnumerator;
+}
+namespace plat::do2rur
+{
+class Iterator;
+}
 
 // ZizavEngine.NuboBehaviour: the base of every script component. Classes derived from it have
 // their engine messages (Awake, Start, Update, ...) registered on sight.
 namespace ZizavEngine
 {
+class Coroutine;
+
 class NuboBehaviour : public Behaviour
 {
     DO2RUR_CLASS(NuboBehaviour, Behaviour)
@@ -18,7 +28,7 @@ public:
     Coroutine* StartCoroutine(System::Collections::IEnumerator* routine);
     DO2RUR_METHOD_AS(StartCoroutine, Coroutine* (NuboBehaviour::*)(System::Collections::IEnumerator*))
     // An iterator method's result, as its enumerator.
-    Coroutine* StartCoroutine(plat::do2rur::Iterator routine) { return StartCoroutine(routine.enumerator); }
+    Coroutine* StartCoroutine(plat::do2rur::Iterator routine);
     Coroutine* StartCoroutine_Auto_Internal(System::Collections::IEnumerator* routine);
     DO2RUR_METHOD(StartCoroutine_Auto_Internal)
     Coroutine* StartCoroutine(System::String* methodName, System::Object* value);

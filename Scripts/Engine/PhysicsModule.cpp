@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PropertyCalls.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <cmath>
 

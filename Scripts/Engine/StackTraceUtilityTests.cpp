@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Platform/ScriptRuntime/Script.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 // ZizavEngine.Time: the time manager's clocks as scripts read them.
 namespace ZizavEngine

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/EngineTestClasses.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "Content/Manifest/Parallax.h"
 #include "Content/Manifest/Project.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"

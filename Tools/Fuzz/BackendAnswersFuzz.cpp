@@ -6,6 +6,7 @@
 #include "Scripts/Game/GameScripts.h"
 #include "Scripts/Game/boot/BackendReader.h"
 #include "Tools/Fuzz/FuzzTarget.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <cstdlib>
 #include <string>

@@ -15,6 +15,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <cmath>
 #include <functional>

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/WebRequestText.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <filesystem>
 #include <fstream>

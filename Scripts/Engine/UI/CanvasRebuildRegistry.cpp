@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ClipRegionRegistry.h"
 #include "Scripts/Engine/UIModule.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <string>
 

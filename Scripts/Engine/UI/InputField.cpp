@@ -36,6 +36,7 @@
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/Coroutine.h"
 
 namespace ZizavEngine::UI
 {

@@ -17,6 +17,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Engine/Coroutine.h"
 
 #include <string>
 #include <vector>

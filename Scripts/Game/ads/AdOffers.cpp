@@ -21,6 +21,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
+#include "Scripts/Engine/Coroutine.h"
 
 #include <algorithm>
 

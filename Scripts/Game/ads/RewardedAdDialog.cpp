@@ -12,6 +12,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Engine/Coroutine.h"
 
 #include <cstdio>
 

@@ -54,6 +54,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Game/common/DebugCheck.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/json/JsonDecoder.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

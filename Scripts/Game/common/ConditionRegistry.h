@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // The game's condition flags by integer id and the channels that follow them: each registered
 // channel remembers its last state and is told when a re-evaluation computes another one.

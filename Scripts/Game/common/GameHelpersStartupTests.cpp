@@ -80,6 +80,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Content/Manifest/GoalItems.h"
 #include "Content/Manifest/Crates.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // The persistent manager of materials the game shares: each material's variants by code, made
 // on first request and handed out again while both the material and its variant live. The cache

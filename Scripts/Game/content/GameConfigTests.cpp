@@ -3,6 +3,7 @@
 #include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/testing/GameTesting.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Engine/Coroutine.h"
 
 namespace Cobblecart
 {

@@ -15,6 +15,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/TiledPanels.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Game/ui/CenteredRow.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // A level object that lights while the machine holds enough parts of its type (the value it is
 // given, at least one), its marker shaking meanwhile; the switch's indicator shows instead

@@ -1,6 +1,7 @@
 #include "Scripts/Game/progress/KeyValueStore.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <openssl/evp.h>
 

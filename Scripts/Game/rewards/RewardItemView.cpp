@@ -8,6 +8,7 @@
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 
 namespace Cobblecart
 {

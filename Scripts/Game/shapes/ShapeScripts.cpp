@@ -3,6 +3,8 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/shapes/BezierPath.h"
 #include "Scripts/Game/shapes/BezierShape.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Material.h"
 
 DO2RUR_DEFINE(Cobblecart::BezierNode, "Cobblecart.dll", "Cobblecart", "BezierNode", .serializable())
 DO2RUR_DEFINE(Cobblecart::BezierPath, "Cobblecart.dll", "Cobblecart", "BezierPath", .serializable())

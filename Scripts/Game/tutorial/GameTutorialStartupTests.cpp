@@ -10,6 +10,7 @@
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Tutorial.h"
 #include "Platform/Core/OpenURL.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

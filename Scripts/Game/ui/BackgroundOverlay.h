@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // The one backdrop the game puts behind dialogs and pop-ups. Requests nest: the newest decides
 // where and in which sorting layer it is drawn, and it goes only when the last owner lets go.

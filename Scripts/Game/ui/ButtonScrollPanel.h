@@ -4,6 +4,7 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // The build screen's scrolling panel of buttons, as its owner (the part toolbox) sees it: the
 // owner, a state that requests set and the panel takes up at its next frame, a scale factor on its

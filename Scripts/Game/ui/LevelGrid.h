@@ -4,6 +4,7 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // The level buttons of a level-selection screen in one row; when they do not fit the view, in
 // pages one view wide with a row of page dots, dragged and swiped (or stepped with the arrows

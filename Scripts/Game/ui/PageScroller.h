@@ -4,6 +4,7 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // Moves a content transform sideways one screen width per page: the player drags it, a release
 // after a long enough horizontal move turns the page, otherwise it eases back. Others set the

@@ -5,6 +5,7 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // A group of items raised and lowered as a whole by a toggle that plays the group's clip and a
 // linked object's clip forwards or backwards, with a row of markers of which the one saved for

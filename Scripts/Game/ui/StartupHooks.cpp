@@ -7,6 +7,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 
 namespace Cobblecart
 {

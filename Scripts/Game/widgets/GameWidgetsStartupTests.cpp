@@ -49,6 +49,7 @@
 #include "Scripts/Game/ui/TouchWidgets.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/MatrixMath.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // The scene's registry of depth layers: the factor each registered object moves by, and the
 // companion component it adds to the object.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // Background scenery that drifts: the spawner scatters prefab instances over a box in front of
 // it and gives each its drift; the mover slides its object sideways and wraps it round.

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/UI/Events/EventDispatch.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/InputModuleBase.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,8 @@
 #include "Scripts/Engine/UI/Events/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/Events/RaycastResult.h"
 #include "Scripts/Engine/UI/Events/RaycasterBase.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Transform.h"
 
 using ZizavEngine::SerializeField;
 #define ZIZAV_DEFINE_EVENTS_CLASS(Name, ...) DO2RUR_DEFINE(ZizavEngine::EventSystems::Name, "ZizavEngine.UI.dll", "ZizavEngine.EventSystems", #Name __VA_OPT__(, ) __VA_ARGS__)
