@@ -1302,8 +1302,12 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     SetupRender(device);
     if (PrepareStackTarget(stack))
         SetupRender(device, false);
+    // One pass for both eyes: the scene's draws serve both.
+    BeginStereoPass(device, renderFlags);
     int draws = performRender(device, *this, visible);
     const bool alive = !callbacks || RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender");
+    // The camera may be gone by now: nothing of it is read.
+    EndStereoPass(device, renderFlags);
     // Inverted culling set for this camera's scene must not reach the next one.
     device.SetUserBackfaceMode(false);
     if (!alive)
