@@ -1317,6 +1317,8 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     const bool postSteps = (renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled();
     if (postSteps)
     {
+        // Flares, the render-object callbacks and the final effects see both eyes too.
+        BeginStereoPass(device, renderFlags);
         // A replacement render draws neither flares nor the render-object callbacks.
         if (visible.replacement.shader == nullptr)
         {
@@ -1330,6 +1332,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
         ExecuteCameraEvent(*this, 18);
         m_CurrentTarget = RenderFinalImageEffects(m_RenderLoop.imageEffects);
         ExecuteCameraEvent(*this, 19);
+        EndStereoPass(device, renderFlags);
     }
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
