@@ -38,7 +38,9 @@ namespace
 {
 uint32_t StereoModeFlags(int mode)
 {
-    return mode == 1 ? Camera::kRenderSinglePassStereo : mode == 2 ? Camera::kRenderStereoInstancing : mode == 3 ? Camera::kRenderStereoMultiview : 0u;
+    return mode == 1 ? Camera::kRenderSinglePassStereo : mode == 2 ? Camera::kRenderStereoInstancing
+                                                     : mode == 3   ? Camera::kRenderStereoMultiview
+                                                                   : 0u;
 }
 
 int StereoKeyword(uint32_t renderFlags)

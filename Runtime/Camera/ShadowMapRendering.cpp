@@ -268,7 +268,8 @@ public:
 private:
     static int Keyword(int mode)
     {
-        return mode == 2 ? kKeywordStereoInstancingOn : mode == 3 ? kKeywordStereoMultiviewOn : kKeywordSinglePassStereo;
+        return mode == 2 ? kKeywordStereoInstancingOn : mode == 3 ? kKeywordStereoMultiviewOn
+                                                                  : kKeywordSinglePassStereo;
     }
 
     GfxDevice& m_Device;

@@ -101,7 +101,7 @@ std::string StereoInstancingProgramText(const std::string& es3)
     // The eye's half of the viewport: its clip-space x scaled and shifted as a viewport would.
     const std::string place = "    zizav_StereoEyeClip = gl_Position.xw;\n"
                               "    gl_Position.x = gl_Position.x * " +
-        scaleOffset + ".x + gl_Position.w * (" + scaleOffset + ".x + 2.0 * " + scaleOffset + ".z - 1.0);\n";
+                              scaleOffset + ".x + gl_Position.w * (" + scaleOffset + ".x + 2.0 * " + scaleOffset + ".z - 1.0);\n";
     for (auto body = vertexMains.rbegin(); body != vertexMains.rend(); ++body)
     {
         if (std::regex_search(vertex.cbegin() + std::ptrdiff_t(body->first), vertex.cbegin() + std::ptrdiff_t(body->second),
