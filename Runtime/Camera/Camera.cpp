@@ -1314,8 +1314,12 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     SetupRender(device);
     if (PrepareStackTarget(stack))
         SetupRender(device, false);
+    // One pass for both eyes: the scene's draws serve both.
+    BeginStereoPass(device, renderFlags);
     int draws = performRender(device, *this, visible);
     const bool alive = !callbacks || RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender");
+    // The camera may be gone by now: nothing of it is read.
+    EndStereoPass(device, renderFlags);
     // Inverted culling set for this camera's scene must not reach the next one.
     device.SetUserBackfaceMode(false);
     if (!alive)
@@ -1325,6 +1329,8 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     const bool postSteps = (renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled();
     if (postSteps)
     {
+        // Flares, the render-object callbacks and the final effects see both eyes too.
+        BeginStereoPass(device, renderFlags);
         // A replacement render draws neither flares nor the render-object callbacks.
         if (visible.replacement.shader == nullptr)
         {
@@ -1338,6 +1344,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
         ExecuteCameraEvent(*this, 18);
         m_CurrentTarget = RenderFinalImageEffects(m_RenderLoop.imageEffects);
         ExecuteCameraEvent(*this, 19);
+        EndStereoPass(device, renderFlags);
     }
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;

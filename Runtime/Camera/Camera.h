@@ -265,8 +265,9 @@ public:
     // Stereo: the camera renders in stereo only on a stereoscopic screen and without a target
     // texture; no stereo module drives the eyes, so their matrices stay as stored.
     bool IsStereoEnabled() const;
-    // 0 mono; single-pass modes need a stereo module.
-    int GetStereoMode() const { return 0; }
+    // The active stereo module's mode (IVRModule::GetStereoMode); 0 without one. The instanced mode
+    // needs instanced draws and uniform buffers, without which the eyes render one by one.
+    int GetStereoMode() const;
     const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoView[eye & 1]; }
     const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjection[eye & 1]; }
     Matrix4x4f GetStereoViewProjectionMatrix(int eye) const { return GetStereoProjectionMatrix(eye) * GetStereoViewMatrix(eye); }
@@ -375,7 +376,13 @@ public:
         kRenderNoDeviceStateSave = 0x10,
         // No pre- and post-render script callbacks and no GUI layer.
         kRenderNoScriptCallbacks = 0x40,
+        kRenderStereoInstancing = 0x100,
+        kRenderStereoMultiview = 0x200,
     };
+    // The device in the render flags' single-pass stereo mode with its keyword, and both eyes'
+    // matrices on it; End undoes it. Nothing without a single-pass flag.
+    void BeginStereoPass(GfxDevice& device, uint32_t renderFlags) const;
+    static void EndStereoPass(GfxDevice& device, uint32_t renderFlags);
 
     // Draws the scene of one camera from its culling results; answers the draws made.
     class PerformRenderFunction

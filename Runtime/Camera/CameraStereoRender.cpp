@@ -4,7 +4,11 @@
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 
 #include <cstring>
 
@@ -14,6 +18,71 @@ bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     return std::memcmp(a.GetPtr(), b.GetPtr(), sizeof(float) * 16) == 0;
 }
+}
+
+int Camera::GetStereoMode() const
+{
+    const IVRModule* vr = GetVRModule();
+    if (vr == nullptr || !vr->IsActive())
+        return 0;
+    const int mode = vr->GetStereoMode();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // One draw for both eyes instances it and reads the eyes' matrices from a uniform buffer.
+    if (mode == 2 && ((caps.shaderCaps & kShaderCapsInstancing) == 0 || !caps.gles.hasUniformBuffers))
+        return 0;
+    // Neither eye switching nor multiview has programs of its own in this player.
+    return mode == 2 ? mode : 0;
+}
+
+namespace
+{
+uint32_t StereoModeFlags(int mode)
+{
+    return mode == 1 ? Camera::kRenderSinglePassStereo : mode == 2 ? Camera::kRenderStereoInstancing
+                                                     : mode == 3   ? Camera::kRenderStereoMultiview
+                                                                   : 0u;
+}
+
+int StereoKeyword(uint32_t renderFlags)
+{
+    if ((renderFlags & Camera::kRenderSinglePassStereo) != 0)
+        return kKeywordSinglePassStereo;
+    return (renderFlags & Camera::kRenderStereoInstancing) != 0 ? kKeywordStereoInstancingOn : kKeywordStereoMultiviewOn;
+}
+}
+
+void Camera::BeginStereoPass(GfxDevice& device, uint32_t renderFlags) const
+{
+    if ((renderFlags & (kRenderSinglePassStereo | kRenderStereoInstancing | kRenderStereoMultiview)) == 0)
+        return;
+    if ((renderFlags & kRenderSinglePassStereo) != 0)
+        device.SetSinglePassStereo(1);
+    else if ((renderFlags & kRenderStereoInstancing) != 0)
+        device.SetSinglePassStereo(2);
+    ShaderLab::GetGlobalShaderKeywords().Enable(StereoKeyword(renderFlags));
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        const Matrix4x4f& view = GetStereoViewMatrix(eye);
+        const Matrix4x4f& projection = GetStereoProjectionMatrix(eye);
+        Matrix4x4f cameraToWorld, inverseProjection;
+        Matrix4x4f::InvertAffine(view, cameraToWorld);
+        Matrix4x4f::InvertFull(projection, inverseProjection);
+        device.SetStereoMatrix(eye, 0, projection);
+        device.SetStereoMatrix(eye, 1, view);
+        device.SetStereoMatrix(eye, 16, projection);
+        device.SetStereoMatrix(eye, 17, inverseProjection);
+        device.SetStereoMatrix(eye, 4, view);
+        device.SetStereoMatrix(eye, 5, cameraToWorld);
+    }
+}
+
+void Camera::EndStereoPass(GfxDevice& device, uint32_t renderFlags)
+{
+    if ((renderFlags & (kRenderSinglePassStereo | kRenderStereoInstancing | kRenderStereoMultiview)) == 0)
+        return;
+    if (device.GetSinglePassStereo() != 0)
+        device.SetSinglePassStereo(0);
+    ShaderLab::GetGlobalShaderKeywords().Disable(StereoKeyword(renderFlags));
 }
 
 bool Camera::StereoViewMatricesCurrent() const
@@ -48,27 +117,59 @@ void Camera::RenderStereo(uint32_t renderFlags, PerformEyeRenderFunction* perfor
     const int firstEye = (m_TargetEye & 1) != 0 ? 0 : 1;
     const int endEye = (m_TargetEye & 2) != 0 ? 2 : 1;
     SetAspect(vr->GetAspect(*this));
-    // Both eyes in one pass needs a single-pass stereo mode, which this device does not offer.
+    // Both eyes in one pass: one culling for both, one render whose draws serve both eyes.
+    const int mode = GetStereoMode();
+    const bool singlePass = mode != 0 && m_TargetEye == 3;
     vr->BeginCamera(*this);
-    m_StereoRenderInProgress = false;
+    if (!singlePass)
+        m_StereoRenderInProgress = false;
     CullResults visible[2];
     bool culled[2] = {false, false};
     RendererScene& scene = GetGlobalIntermediateRenderers();
     {
         RendererSceneLock lock(scene);
-        for (int eye = firstEye; eye < endEye; ++eye)
+        if (singlePass)
         {
-            SetViewMatrix(m_StereoView[eye]);
-            SetProjectionMatrix(m_StereoProjection[eye]);
+            Matrix4x4f view, projection;
+            vr->GetCullingMatrices(*this, view, projection);
+            SetViewMatrix(view);
+            SetProjectionMatrix(projection);
             bool destroyed = false;
-            culled[eye] = CullScene(visible[eye], &destroyed);
+            culled[0] = CullScene(visible[0], &destroyed);
             if (destroyed)
                 return;
         }
+        else
+            for (int eye = firstEye; eye < endEye; ++eye)
+            {
+                SetViewMatrix(m_StereoView[eye]);
+                SetProjectionMatrix(m_StereoProjection[eye]);
+                bool destroyed = false;
+                culled[eye] = CullScene(visible[eye], &destroyed);
+                if (destroyed)
+                    return;
+            }
         UpdateVelocity();
+        if (singlePass)
+        {
+            GfxDevice& device = GetGfxDevice();
+            device.SetSinglePassStereoEyeMask(m_TargetEye);
+            vr->BeginEye(*this, 0, mode);
+            SetViewMatrix(m_StereoView[0]);
+            SetProjectionMatrix(m_StereoProjection[0]);
+            m_RenderMatrices.worldToCamera = m_StereoView[0];
+            m_RenderMatrices.projection = m_StereoProjection[0];
+            m_RenderMatrices.position = GetCameraToWorldMatrix().GetPosition();
+            if (culled[0])
+                (*performEye)(this, &visible[0], renderFlags | StereoModeFlags(mode));
+            if (Object::IDToPointer(id) != this)
+                return;
+            device.SetSinglePassStereoEyeMask(3);
+            vr->EndEye(*this, 0);
+        }
         // The eyes share the shadow maps the first one draws.
-        m_RendersStereoEyes = true;
-        for (int eye = firstEye; eye < endEye; ++eye)
+        m_RendersStereoEyes = !singlePass;
+        for (int eye = firstEye; eye < endEye && !singlePass; ++eye)
         {
             vr->BeginEye(*this, eye, GetStereoMode());
             SetViewMatrix(m_StereoView[eye]);

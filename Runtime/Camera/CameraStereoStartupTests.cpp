@@ -1,7 +1,9 @@
 // The player on the default data set with a stereo device: the garage camera renders once per
 // eye, each eye with its own view into its half of the screen, between the device's begin and
-// end of that eye, and is as before afterwards; a shadowed light's map is drawn once for both eyes. Runs in a process of its own (the engine starts
-// once), on OpenGL ES 3 and on ES 2.
+// end of that eye, and is as before afterwards; a shadowed light's map is drawn once for both eyes.
+// A device that asks for single-pass instanced stereo gets the same two eye images from one
+// render whose draws serve both eyes (on ES 2, without instancing, the eyes render one by one).
+// Runs in a process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Materials.h"
@@ -18,6 +20,8 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -49,17 +53,60 @@ public:
         view = shift * camera.GetWorldToCameraMatrix();
         projection.SetPerspective(camera.GetFov(), aspect, camera.GetNear(), camera.GetFar());
     }
-    void GetCullingMatrices(const Camera& camera, Matrix4x4f& view, Matrix4x4f& projection) const override { GetEyeMatrices(camera, 0, view, projection); }
-    void BeginEye(Camera& camera, int eye, int) override
+    // A frustum that holds both eyes': the mono view, wider than both.
+    void GetCullingMatrices(const Camera& camera, Matrix4x4f& view, Matrix4x4f& projection) const override
     {
-        events.push_back("begin " + std::to_string(eye));
-        camera.SetNormalizedViewportRect(eye == 0 ? Rectf(0, 0, 0.5f, 1) : Rectf(0.5f, 0, 0.5f, 1));
+        view = camera.GetWorldToCameraMatrix();
+        projection.SetPerspective(camera.GetFov() * 1.5f, aspect * 3.0f, camera.GetNear(), camera.GetFar());
+    }
+    void BeginEye(Camera& camera, int eye, int stereoMode) override
+    {
+        events.push_back("begin " + std::to_string(eye) + (stereoMode != 0 ? " mode " + std::to_string(stereoMode) : ""));
+        // One pass draws both halves: the whole width, each eye placed in its half by its draws.
+        const float half = width * 0.5f;
+        if (stereoMode == 2)
+            camera.SetNormalizedViewportRect(Rectf(0, 0, width, 1));
+        else
+            camera.SetNormalizedViewportRect(eye == 0 ? Rectf(0, 0, half, 1) : Rectf(half, 0, half, 1));
     }
     void EndEye(Camera&, int eye) override { events.push_back("end " + std::to_string(eye)); }
+    int GetStereoMode() const override { return mode; }
 
     float aspect = 1.0f;
+    int mode = 0;
+    // The part of the screen's width both eyes take.
+    float width = 1.0f;
     std::vector<std::string> events;
 };
+
+// The pixels of two frames of one size that differ by more than a rounding step.
+int DifferingPixels(const plat::CapturedFrame& a, const plat::CapturedFrame& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int differing = 0;
+    for (uint32_t y = 0; y < a.height; ++y)
+        for (uint32_t x = 0; x < a.width; ++x)
+            if (!NearPixel(a.Pixel(x, y), b.Pixel(x, y), 2, false))
+                ++differing;
+    return differing;
+}
+
+// One frame with the stereo module in the mode (0 a render per eye, 2 single-pass instanced):
+// the events of the camera's render from its begin on, and the frame.
+plat::CapturedFrame StereoFrame(plat::testing::LifecycleHarness& harness, SideBySideStereo& stereo, const Camera& camera, int mode,
+    std::vector<std::string>& events)
+{
+    stereo.events.clear();
+    stereo.mode = mode;
+    SetVRModule(&stereo);
+    EXPECT_TRUE(harness.Frames(1));
+    SetVRModule(nullptr);
+    stereo.mode = 0;
+    const std::string begun = "camera " + std::to_string(camera.GetInstanceID());
+    events.assign(std::find(stereo.events.begin(), stereo.events.end(), begun), stereo.events.end());
+    return plat::LastPresentedFrame();
+}
 
 TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen)
 {
@@ -119,6 +166,32 @@ TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen
         EXPECT_FALSE(camera->IsStereoRenderInProgress());
         ASSERT_TRUE(harness.Frames(1));
 
+        // Single pass: one culling and one render for both eyes (each draw instanced once per
+        // eye) give the eye images of the render per eye; without instancing the eyes render
+        // one by one as before. The scene holds still meanwhile.
+        TimeManager& time = GetTimeManager();
+        const float timeScale = time.GetTimeScale();
+        time.SetTimeScale(0.0f);
+        // Eyes of whole pixels: an even width of the screen, as a single-pass target has.
+        stereo.width = float(frame.width & ~1u) / float(frame.width);
+        ASSERT_TRUE(harness.Frames(2));
+        const bool instancing = (GetGraphicsCaps().shaderCaps & kShaderCapsInstancing) != 0 && GetGraphicsCaps().gles.hasUniformBuffers;
+        std::vector<std::string> multiEvents, singleEvents;
+        const plat::CapturedFrame multi = StereoFrame(harness, stereo, *camera, 0, multiEvents);
+        const plat::CapturedFrame single = StereoFrame(harness, stereo, *camera, 2, singleEvents);
+        const std::vector<std::string> expected = instancing ? std::vector<std::string> {begun, "begin 0 mode 2", "end 0"}
+                                                             : std::vector<std::string> {begun, "begin 0", "end 0", "begin 1", "end 1"};
+        ASSERT_GE(singleEvents.size(), expected.size());
+        EXPECT_EQ(expected, std::vector<std::string>(singleEvents.begin(), singleEvents.begin() + std::ptrdiff_t(expected.size())));
+        EXPECT_EQ(0, DifferingPixels(multi, single));
+        time.SetTimeScale(timeScale);
+        stereo.width = 1.0f;
+        EXPECT_EQ(viewport.width, camera->GetNormalizedViewportRect().width);
+        EXPECT_FLOAT_EQ(monoAspect, camera->GetAspect());
+        EXPECT_EQ(0, GetGfxDevice().GetSinglePassStereo());
+        EXPECT_EQ(3, GetGfxDevice().GetSinglePassStereoEyeMask());
+        ASSERT_TRUE(harness.Frames(1));
+
         // A shadowed sun over the stack in the lit material, without ambient light: the first eye
         // draws the shadow map, the second takes it from the camera's shadow-map cache, and both
         // see the stack's shadow on the ground beside it.
@@ -156,6 +229,20 @@ TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen
         SetVRModule(nullptr);
         const plat::CapturedFrame shadowed = plat::LastPresentedFrame();
         EXPECT_EQ(monoDrawn, drawn);
+        // In one pass the map is drawn once too, in mono, and both eyes see the same shadow. The
+        // receivers sample the map itself there (the screen-space collector draws no eye per
+        // instance), which differs from the per-eye screen-space mask by a few grazing pixels.
+        time.SetTimeScale(0.0f);
+        stereo.width = float(frame.width & ~1u) / float(frame.width);
+        ASSERT_TRUE(harness.Frames(2));
+        std::vector<std::string> shadowedEvents;
+        const plat::CapturedFrame multiShadowed = StereoFrame(harness, stereo, *camera, 0, shadowedEvents);
+        const int singleBefore = GetRenderedShadowMapCount();
+        const plat::CapturedFrame singleShadowed = StereoFrame(harness, stereo, *camera, 2, shadowedEvents);
+        EXPECT_EQ(monoDrawn, GetRenderedShadowMapCount() - singleBefore);
+        EXPECT_LE(DifferingPixels(multiShadowed, singleShadowed), int(frame.width * frame.height / 1000));
+        time.SetTimeScale(timeScale);
+        stereo.width = 1.0f;
         const float blackChannels[4] = {0, 0, 0, 1};
         const uint32_t black = frameprobe::PackColour(blackChannels);
         for (int e = 0; e < 2; ++e)

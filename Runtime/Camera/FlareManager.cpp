@@ -384,7 +384,8 @@ void FlareManager::RenderFlares(const Matrix4x4f& worldToCamera)
 
     const RenderSettings* renderSettings = GetRenderSettingsPtr();
     const float fogDensity = renderSettings != nullptr && renderSettings->m_Fog ? renderSettings->m_FogDensity : 0.0f;
-    const bool stereo = camera->IsStereoEnabled();
+    // In stereo the flares are placed in the world, where each eye's matrices find them.
+    const bool stereo = camera->IsStereoEnabled() || GetGfxDevice().GetSinglePassStereo() != 0;
     const bool linear = IsLinearColorSpace();
     Matrix4x4f cameraToWorld;
     Matrix4x4f::InvertAffine(worldToCamera, cameraToWorld);

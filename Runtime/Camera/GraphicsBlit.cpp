@@ -11,6 +11,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
@@ -36,13 +37,21 @@ PPtr<Material> s_BuiltinMaterials[kBuiltinBlitCount];
 // The device's matrices and wireframe mode, given back when the blit ends.
 struct SavedDeviceState
 {
-    explicit SavedDeviceState(GfxDevice& device)
-        : device(device), matrices(device), wireframe(device.GetWireframe()), stereoMode(device.GetSinglePassStereo())
+    SavedDeviceState(GfxDevice& device, ShaderKeywordSet& keywords)
+        : device(device), keywords(keywords), matrices(device), wireframe(device.GetWireframe()), stereoMode(device.GetSinglePassStereo())
     {
         device.SetWireframe(false);
-        // Blits draw to one view.
+        // Blits draw to one view, with the mono programs.
         if (stereoMode != 0)
+        {
             device.SetSinglePassStereo(0);
+            for (const int keyword : {kKeywordSinglePassStereo, kKeywordStereoInstancingOn, kKeywordStereoMultiviewOn})
+                if (keywords.IsEnabled(keyword))
+                {
+                    keywords.Disable(keyword);
+                    stereoKeywords.push_back(keyword);
+                }
+        }
         LoadUnitOrthoMatrix(-1.0f, 100.0f, device);
         device.SetWorldMatrix(Matrix4x4f::identity);
     }
@@ -51,15 +60,20 @@ struct SavedDeviceState
     {
         if (device.GetSinglePassStereo() != stereoMode)
             device.SetSinglePassStereo(stereoMode);
+        for (const int keyword : stereoKeywords)
+            keywords.Enable(keyword);
         device.SetWireframe(wireframe);
     }
     SavedDeviceState(const SavedDeviceState&) = delete;
     SavedDeviceState& operator=(const SavedDeviceState&) = delete;
 
     GfxDevice& device;
+    ShaderKeywordSet& keywords;
     DeviceMVPMatricesState matrices;
     bool wireframe;
     int stereoMode;
+    // The stereo keywords the blit switched off.
+    std::vector<int> stereoKeywords;
 };
 
 void RoundedRect(const Rectf& rect, int out[4])
@@ -158,7 +172,7 @@ void BlitWithMaterial(ShaderKeywordSet& keywords, Texture* source, RenderTexture
     if (!IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
-    SavedDeviceState saved(device);
+    SavedDeviceState saved(device, keywords);
     BindBlitTarget(device, destination, depthSlice, flags, cubeFace);
 
     // A source stored padded covers only part of its upload; a negative texel height is upside down.

@@ -170,7 +170,8 @@ void HaloManager::RenderHalos(const CullResults* visible, const ShaderKeywordSet
     if (camera == nullptr)
         return;
     const uint32_t cullingMask = camera->GetCullingMask();
-    const bool stereo = camera->IsStereoEnabled();
+    // In stereo the halos are placed in the world, where each eye's matrices find them.
+    const bool stereo = camera->IsStereoEnabled() || GetGfxDevice().GetSinglePassStereo() != 0;
 
     std::vector<const HaloEntry*> drawn;
     for (HaloEntry& entry : m_Entries)

@@ -209,6 +209,13 @@ void BuildRenderObjectLists(RenderLoopContext& context, const ShaderReplacement&
 
 void SetCameraMatricesForPass(GfxDevice& device, const Camera& camera, bool jittered)
 {
+    // Both eyes of a single-pass stereo render take their own.
+    if (device.GetSinglePassStereo() != 0)
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            device.SetStereoMatrix(eye, 0, jittered ? camera.GetStereoProjectionMatrix(eye) : camera.GetStereoNonJitteredProjection(eye));
+            device.SetStereoMatrix(eye, 1, camera.GetStereoViewMatrix(eye));
+        }
     // The view-projection is built when the view is set, so the projection goes first.
     device.SetProjectionMatrix(jittered ? camera.GetProjectionMatrix() : camera.GetNonJitteredProjection());
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());

@@ -243,11 +243,46 @@ private:
     float m_SavedBias = 0.0f, m_SavedSlope = 0.0f;
 };
 
+// The device's single-pass stereo mode and its keyword off for the scope, then back.
+class MonoShadowPassScope
+{
+public:
+    explicit MonoShadowPassScope(GfxDevice& device)
+        : m_Device(device), m_Mode(device.GetSinglePassStereo())
+    {
+        if (m_Mode == 0)
+            return;
+        m_Device.SetSinglePassStereo(0);
+        ShaderLab::GetGlobalShaderKeywords().Disable(Keyword(m_Mode));
+    }
+    ~MonoShadowPassScope()
+    {
+        if (m_Mode == 0)
+            return;
+        m_Device.SetSinglePassStereo(m_Mode);
+        ShaderLab::GetGlobalShaderKeywords().Enable(Keyword(m_Mode));
+    }
+    MonoShadowPassScope(const MonoShadowPassScope&) = delete;
+    MonoShadowPassScope& operator=(const MonoShadowPassScope&) = delete;
+
+private:
+    static int Keyword(int mode)
+    {
+        return mode == 2 ? kKeywordStereoInstancingOn : mode == 3 ? kKeywordStereoMultiviewOn
+                                                                  : kKeywordSinglePassStereo;
+    }
+
+    GfxDevice& m_Device;
+    const int m_Mode;
+};
+
 // The chunks of one cascade, face or spot view drawn through the device's render jobs; answers
 // the caster parts drawn and adds the device draws made of them (fewer where they batch).
 int DrawShadowScratches(GfxDevice& device, const ShadowMapJobHeader& header, const dynamic_array<ShadowMapJobHeaderScratch*>& scratches, int group,
     int& deviceDraws)
 {
+    // A shadow map has one view: single-pass stereo is off while it is drawn.
+    MonoShadowPassScope mono(device);
     dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> chunks(kMemTempAlloc);
     for (ShadowMapJobHeaderScratch* scratch : scratches)
         if (scratch->cascadeOrFace == group)
@@ -367,6 +402,10 @@ bool CollectsScreenSpaceShadows(const Camera& camera, const CullResults& visible
 {
     const int path = camera.CalculateRenderingPath();
     if (path == 2 || path == 3 || visible.replacement.shader != nullptr)
+        return false;
+    // Both eyes in one pass: the collector has no program that draws one eye per instance, so
+    // the receivers sample the map itself, whose coordinates do not depend on the eye.
+    if (camera.IsStereoRenderInProgress())
         return false;
     const TierGraphicsSettings* tier = CurrentTier();
     return tier != nullptr && tier->useCascadedShadowMaps;

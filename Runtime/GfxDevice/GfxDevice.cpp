@@ -280,7 +280,7 @@ void GfxDevice::UpdateViewProjectionMatrix()
 void GfxDevice::SetStereoVector(int eye, const float value[4])
 {
     if (eye >= 0 && eye <= 1)
-        m_StereoState.GetImpl().UploadVector(1, SinglePassStereoState::kOffsetPosition + eye * 16, value);
+        m_StereoState.GetImpl().SetConstantVector(1, SinglePassStereoState::kOffsetPosition + eye * 16, value);
 }
 
 void GfxDevice::SetStereoVectorPair(const float values[2][4])

@@ -228,6 +228,11 @@ public:
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
     DynamicVBO* CreateDynamicVBO() override;
     void BeforeDrawCall() override;
+    // The stereo support finishes the draw.
+    void AfterDrawCall() override;
+    // The buffer named by the third id reads, per eye, the buffers named by the first two.
+    void SetStereoConstantBuffer(int leftID, int rightID, int combinedID, int size) override;
+    void SetSinglePassStereo(int mode) override;
     // Constant buffers become uniform buffers, one per buffer name, bound at draw time to the
     // binding point of the current program's block of that name.
     void UpdateConstantBuffer(int id, int size, const void* data, uint32_t dataSize) override;
@@ -356,26 +361,46 @@ public:
 private:
     using FramebufferKey = FramebufferAttachmentsGLES;
 
-    // The stereo back end: one eye is all this player renders; per-eye constant blocks have no
-    // program that reads them. A member, as its operations share names with the device's.
+    // The stereo back end: per-eye viewports and scissors through the framebuffer setup, the
+    // stereo blocks in the device's uniform buffers, the draws themselves (twice the instances
+    // when one draw serves both eyes). A member, as its operations share names with the device's.
     class StereoImpl : public ISinglePassStereoImpl
     {
     public:
         explicit StereoImpl(GfxDeviceGLES& device)
             : m_Device(device) {}
         void SetViewport(const RectInt& rect) override { m_Device.ApplyViewport(rect); }
-        void EnableScissor() override {}
+        void MarkScissorEnabled() override { m_Device.m_ScissorOn = true; }
         void SetScissor(const RectInt& rect) override { m_Device.ApplyScissor(rect); }
-        void SetActiveEye(int, bool) override {}
-        void CreateConstantBuffer(int, int, int, const void*) override {}
-        void UploadConstantBuffer(int, const void*) override {}
-        void UploadMatrix(int, int, const float[16]) override {}
-        void UploadVector(int, int, const float[4]) override {}
-        void DrawBuffers(const void*, bool) override {}
+        void CommitConstantBuffers(int eye, bool switching) override;
+        void CreateConstantBuffer(int block, int nameID, int size, const void* data) override;
+        void SetConstantBlock(int block, const void* data) override;
+        void SetConstantMatrix(int block, int offset, const float matrix[16]) override;
+        void SetConstantVector(int block, int offset, const float vector[4]) override;
+        void DrawBuffersStereo(const void* drawArguments, bool instancedStereo) override;
 
     private:
+        void Write(int block, int offset, const void* data, uint32_t size);
+
         GfxDeviceGLES& m_Device;
+        // The stereo blocks' indices in the device's uniform buffer list (-1 none).
+        int m_Buffers[2] = {-1, -1};
     };
+    // What DrawBuffers hands the stereo support for each of its draws.
+    struct StereoDrawArguments
+    {
+        GfxBuffer* indexBuffer;
+        int indexSize;
+        const VertexStreamSource* streams;
+        int streamCount;
+        const DrawBuffersRange* ranges;
+        int rangeCount;
+        const VertexDeclarationGLES* declaration;
+        uint32_t channels;
+        uint32_t vertices;
+    };
+    void DrawRanges(const StereoDrawArguments& draw, bool instancedStereo);
+    void SetInstancedStereoEyeViewports();
     StereoImpl m_StereoImpl {*this};
 
     TextureGLES& FindOrCreateTexture(TextureID texture, uint32_t target);

@@ -435,6 +435,12 @@ void GfxDeviceGLES::BeforeDrawCall()
     }
     UploadBuiltinMatrices();
     m_DeviceState.constantBuffers.UploadAndBind(*m_CallLayer, 2, 0);
+    m_StereoState.BeginDraw();
+}
+
+void GfxDeviceGLES::AfterDrawCall()
+{
+    m_StereoState.EndDraw();
 }
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsLayout& layout)
@@ -510,6 +516,24 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const Ver
     if (baseVertexDraws)
         SetVertexAttributes(channels, gles, streams, streamCount, 0, vertices);
     BeforeDrawCall();
+    const StereoDrawArguments draw {indexBuffer, indexSize, streams, streamCount, ranges, rangeCount, &gles, channels, vertices};
+    // Once, once per eye, or once for both eyes, as the stereo mode says.
+    m_StereoState.Draw(&draw);
+    MarkBuffersUsed(indexBuffer, streams, streamCount);
+    AfterDrawCall();
+}
+
+void GfxDeviceGLES::DrawRanges(const StereoDrawArguments& draw, bool instancedStereo)
+{
+    const bool baseVertexDraws = GetGraphicsCaps().gles.hasBaseVertex;
+    GfxBuffer* indexBuffer = draw.indexBuffer;
+    const int indexSize = draw.indexSize;
+    const VertexStreamSource* streams = draw.streams;
+    const int streamCount = draw.streamCount;
+    const DrawBuffersRange* ranges = draw.ranges;
+    const int rangeCount = draw.rangeCount;
+    const VertexDeclarationGLES& gles = *draw.declaration;
+    const uint32_t channels = draw.channels, vertices = draw.vertices;
     uint32_t boundBase = 0xFFFFFFFFu;
     for (int i = 0; i < rangeCount; ++i)
     {
@@ -524,22 +548,22 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const Ver
             }
             baseVertex = 0;
         }
-        const int instances = int(range.instanceCount);
+        // One draw for both eyes: each instance twice, the shader picks the eye.
+        const uint32_t count = instancedStereo ? std::max(range.instanceCount, 1u) * 2u : range.instanceCount;
+        const int instances = int(count);
         if (indexBuffer != nullptr)
         {
             m_CallLayer->BindIndexBuffer(static_cast<BufferGLES*>(indexBuffer)->GetGLName());
             m_CallLayer->DrawElements(range.topology, range.firstIndexByte, int(range.indexCount), baseVertex,
                 instances, indexSize == 4 ? 4 : 2);
-            CountDraw(range.topology, range.indexCount, range.instanceCount, i == 0);
+            CountDraw(range.topology, range.indexCount, count, i == 0);
         }
         else
         {
             m_CallLayer->DrawArrays(range.topology, int(range.firstVertex), int(range.vertexCount), instances);
-            CountDraw(range.topology, range.vertexCount, range.instanceCount, i == 0);
+            CountDraw(range.topology, range.vertexCount, count, i == 0);
         }
     }
-    MarkBuffersUsed(indexBuffer, streams, streamCount);
-    AfterDrawCall();
 }
 
 void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)

@@ -407,6 +407,7 @@ void GfxDeviceGLES::InvalidateBackBufferDepth()
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
+    SetInstancedStereoEyeViewports();
     ApplyViewport(rect);
 }
 

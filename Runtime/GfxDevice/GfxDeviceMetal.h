@@ -305,14 +305,14 @@ private:
         explicit StereoImpl(GfxDeviceMetal& device)
             : m_Device(device) {}
         void SetViewport(const RectInt& rect) override { m_Device.SetViewportRaw(rect); }
-        void EnableScissor() override { m_Device.m_ScissorEnabled = true; }
+        void MarkScissorEnabled() override { m_Device.m_ScissorEnabled = true; }
         void SetScissor(const RectInt& rect) override;
-        void SetActiveEye(int, bool) override {}
+        void CommitConstantBuffers(int eye, bool perDraw) override;
         void CreateConstantBuffer(int, int, int, const void*) override {}
-        void UploadConstantBuffer(int, const void*) override {}
-        void UploadMatrix(int, int, const float[16]) override {}
-        void UploadVector(int, int, const float[4]) override {}
-        void DrawBuffers(const void*, bool) override {}
+        void SetConstantBlock(int, const void*) override {}
+        void SetConstantMatrix(int, int, const float[16]) override {}
+        void SetConstantVector(int, int, const float[4]) override {}
+        void DrawBuffersStereo(const void*, bool) override {}
 
     private:
         GfxDeviceMetal& m_Device;

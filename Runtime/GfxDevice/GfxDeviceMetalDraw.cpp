@@ -643,16 +643,8 @@ void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderPass();
     WriteBuiltinMatrices();
-    const int eyeEntry = m_ConstantBuffers.StereoEyeIndexEntry();
-    if (eyeEntry >= 0)
-    {
-        const int eye = GetStereoActiveEye() == 2 ? 0 : GetStereoActiveEye();
-        m_ConstantBuffers.Write(eyeEntry, 0, &eye, 4);
-    }
-    const int globals = m_ConstantBuffers.StereoGlobalsEntry();
-    if (globals >= 0)
-        m_ConstantBuffers.Write(globals, 0, m_StereoState.GetBlock(0), SinglePassStereoState::kBlockSize);
-    m_ConstantBuffers.BindAll();
+    // Ends with the stereo commit for the current eye, which binds every buffer.
+    m_StereoState.BeginDraw();
     for (int i = 0; i <= m_RandomWriteHighest && i < 8; ++i)
     {
         if (m_RandomWriteTextures[i].IsValid())
@@ -662,9 +654,32 @@ void GfxDeviceMetal::BeforeDrawCall()
     }
 }
 
+void GfxDeviceMetal::StereoImpl::CommitConstantBuffers(int eye, bool perDraw)
+{
+    MetalConstantBuffers& buffers = m_Device.m_ConstantBuffers;
+    const int eyeEntry = buffers.StereoEyeIndexEntry();
+    if (eyeEntry >= 0)
+    {
+        // Both eyes at once read eye 0 here; the instance picks the eye.
+        const int written = eye == 2 ? 0 : eye;
+        buffers.Write(eyeEntry, 0, &written, 4);
+    }
+    if (perDraw)
+    {
+        buffers.BindPerDraw();
+        return;
+    }
+    // Stereo draws read both eyes' values, mono ones the mono block.
+    const int globals = buffers.StereoGlobalsEntry();
+    if (globals >= 0)
+        buffers.Write(globals, 0, m_Device.m_StereoState.GetBlock(m_Device.GetSinglePassStereo() != 0 ? 1 : 0), SinglePassStereoState::kBlockSize);
+    buffers.BindAll();
+}
+
 void GfxDeviceMetal::AfterDrawCall()
 {
     GfxThreadableDevice::AfterDrawCall();
+    m_StereoState.EndDraw();
 }
 
 void GfxDeviceMetal::BindBuffer(int stage, const std::shared_ptr<plat::MTLBuffer>& buffer, size_t offset, uint32_t index)

@@ -461,7 +461,7 @@ TEST_F(MetalTest, TargetsAttachmentLevelsAndTheRemapWords)
     device.GetSinglePassStereoState().GetImpl().SetViewport(RectInt {1, 2, 3, 4});
     EXPECT_EQ(1.0, device.CurrentRenderEncoder()->Viewport().originX);
     EXPECT_EQ(4.0, device.CurrentRenderEncoder()->Viewport().height);
-    device.GetSinglePassStereoState().GetImpl().EnableScissor();
+    device.GetSinglePassStereoState().GetImpl().MarkScissorEnabled();
     EXPECT_TRUE(device.IsScissorEnabled());
     device.FinishRendering();
     device.ReleaseRenderSurface(cube);

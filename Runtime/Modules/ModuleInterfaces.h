@@ -368,6 +368,9 @@ public:
     virtual void GetCullingMatrices(const Camera& camera, Matrix4x4f& view, Matrix4x4f& projection) const = 0;
     virtual void BeginEye(Camera& camera, int eye, int stereoMode) = 0;
     virtual void EndEye(Camera& camera, int eye) = 0;
+    // How the cameras draw both eyes: 0 one render per eye, 1 one pass switching eyes per draw,
+    // 2 one pass with each draw instanced for both eyes, 3 multiview.
+    virtual int GetStereoMode() const { return 0; }
 };
 
 IAnimation* GetIAnimation();

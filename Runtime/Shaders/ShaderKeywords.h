@@ -26,6 +26,9 @@ enum BuiltinShaderKeyword
     kKeywordHDROn = 23,
     kKeywordInstancingOn = 26,
     kKeywordProceduralInstancingOn = 27,
+    kKeywordSinglePassStereo = 28,
+    kKeywordStereoInstancingOn = 30,
+    kKeywordStereoMultiviewOn = 31,
     kKeywordEditorVisualization = 32,
     kBuiltinKeywordCount = 33,
 };

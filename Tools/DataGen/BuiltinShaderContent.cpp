@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/DataGen/MetalShaderWriter.h"
 #include "Tools/DataGen/ShaderPacker.h"
+#include "Tools/DataGen/StereoShaderVariants.h"
 
 #include <string>
 #include <utility>
@@ -195,10 +196,14 @@ Shader* MakeShader(const ShaderDef& def)
 
     // Entry i of every platform's blob belongs to subprogram i of its pass.
     std::vector<std::vector<uint8_t>> entries[kPlatformCount];
-    auto addPrograms = [&](SerializedPass& target, const char* sourceName, const std::vector<std::vector<const char*>>& variants, bool readsNormals) {
+    auto addPrograms = [&](SerializedPass& target, const char* sourceName, const std::vector<std::vector<const char*>>& ownVariants, bool readsNormals) {
+        // Every program again for instanced single-pass stereo (OpenGL ES 3 and Metal; OpenGL ES 2
+        // has no instancing and keeps the mono text).
+        const std::vector<std::vector<const char*>> variants = WithStereoInstancingVariants(ownVariants);
         for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
             for (const std::vector<const char*>& keywords : variants)
             {
+                const bool stereo = IsStereoInstancingVariant(keywords);
                 SerializedSubProgram subProgram;
                 subProgram.m_BlobIndex = uint32_t(entries[0].size());
                 for (const char* keyword : keywords)
@@ -214,7 +219,8 @@ Shader* MakeShader(const ShaderDef& def)
                     if (stage == kProgramStageVertex)
                     {
                         const char* source = FindShaderSource((std::string(sourceName) + kPlatforms[p].suffix).c_str());
-                        desc.code = WithKeywords(source != nullptr ? source : "", keywords);
+                        const std::string text = source != nullptr ? source : "";
+                        desc.code = WithKeywords(stereo && kPlatforms[p].programType == 4 ? StereoInstancingProgramText(text).c_str() : text.c_str(), keywords);
                         desc.sourceMap = readsNormals ? 0x0F : 0x0D;
                         desc.channels = {{0, 12}, {2, 14}, {3, 15}};
                         if (readsNormals)
@@ -224,8 +230,9 @@ Shader* MakeShader(const ShaderDef& def)
                 }
                 const char* es3 = FindShaderSource((std::string(sourceName) + ".es3.glsl").c_str());
                 std::vector<std::string> names(keywords.begin(), keywords.end());
-                entries[kPlatformCount - 1].push_back(
-                    WriteBinaryProgramData(WriteMetalProgram(es3 != nullptr ? es3 : "", names, stage == kProgramStageVertex ? 0 : 1).desc));
+                const std::string es3Text = es3 != nullptr ? es3 : "";
+                entries[kPlatformCount - 1].push_back(WriteBinaryProgramData(
+                    WriteMetalProgram(stereo ? StereoInstancingProgramText(es3Text) : es3Text, names, stage == kProgramStageVertex ? 0 : 1).desc));
             }
     };
     const SerializedPass blankPass = pass;

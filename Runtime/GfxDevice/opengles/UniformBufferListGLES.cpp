@@ -112,7 +112,7 @@ void UniformBufferListGLES::UploadAndBind(GLESCallLayer& layer, int eye, int mod
     for (Entry& entry : m_Entries)
     {
         Record& own = *entry.record;
-        if (mode == 1 && own.eyes[0] == own.eyes[1])
+        if (mode == 1 && own.eyes[0] == nullptr && own.eyes[1] == nullptr)
             continue;
         Record* record = &own;
         if (eye == 0 || eye == 1)

@@ -232,11 +232,20 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         }
         ExpectDrawnClearsWriteTheirFlags();
 
-        // The sprite shader's external-alpha keyword selects its own variant.
+        // The sprite shader's external-alpha keyword selects its own variant; both come again
+        // for instanced single-pass stereo, which its keyword selects.
         Shader* sprite = mapper->FindShader(EngineString(Manifest::Shaders::kSprite));
         ASSERT_NE(nullptr, sprite);
         Program* vertex = sprite->GetShaderLabShader()->GetSubShader(0).GetPass(0)->GetState().GetProgram(kProgramStageVertex);
-        ASSERT_EQ(2, vertex->GetSubProgramCount());
+        ASSERT_EQ(4, vertex->GetSubProgramCount());
+        {
+            ShaderKeywordSet stereo;
+            stereo.Enable(kKeywordStereoInstancingOn);
+            int stereoStatus = -1;
+            SubProgram* chosenStereo = vertex->GetMatchingSubProgram(stereo, nullptr, &stereoStatus);
+            ASSERT_NE(nullptr, chosenStereo);
+            EXPECT_TRUE(chosenStereo->GetKeywords() == stereo);
+        }
         ShaderKeywordSet plain, external;
         external.Enable(GetShaderKeywordIndex("ETC1_EXTERNAL_ALPHA"));
         int status = -1;
