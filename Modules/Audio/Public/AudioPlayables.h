@@ -55,8 +55,8 @@ class AudioPlayableOutput : public PlayableOutput
 public:
     AudioPlayableOutput(PlayableGraph& graph, const char* name);
 
-    void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;
-    void PrepareEvaluation(const PlayableFrameData& frame) override;
+    void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const override;
+    void BeginEvaluation(const PlayableFrameData& frame) override;
     void OnPlayerPause(bool paused) override;
     void Cleanup() override;
 

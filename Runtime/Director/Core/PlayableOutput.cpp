@@ -89,10 +89,9 @@ Playable* PlayableOutput::GetSourcePlayableUnchecked() const
     return m_Source.Resolve();
 }
 
-bool PlayableOutput::SetSourcePlayable(Playable* source, int sourcePort)
+bool PlayableOutput::SetSourcePlayable(Playable* source)
 {
     m_Source = source != nullptr ? source->GetHandle() : HPlayable {};
-    m_SourceOutputPort = sourcePort;
     // Forgetting the source leaves nothing for the output to rebuild.
     if (source != nullptr)
         m_TopologyChanged = true;
@@ -100,7 +99,7 @@ bool PlayableOutput::SetSourcePlayable(Playable* source, int sourcePort)
     return true;
 }
 
-void PlayableOutput::Traverse(const PlayableFrameData& frame, PlayableTraversalState& traversal)
+void PlayableOutput::WalkSourceTree(const PlayableFrameData& frame, PlayableTraversalState& traversal)
 {
     Playable* source = GetSourcePlayable();
     if (source == nullptr)

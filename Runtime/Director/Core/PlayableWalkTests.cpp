@@ -69,7 +69,7 @@ protected:
         frame.frameID = ++m_Frame;
         frame.inJob = inJob ? 1 : 0;
         PlayableTraversalState traversal;
-        output->Traverse(frame, traversal);
+        output->WalkSourceTree(frame, traversal);
         return traversal;
     }
 
@@ -181,6 +181,20 @@ TEST_F(PlayableWalkTests, ForgettingTheSourceAnswersTrueWithoutMarkingTheOutputC
     EXPECT_EQ(root, output->GetSourcePlayableUnchecked());
     EXPECT_EQ(0, Walk().connectionsChanged);
     EXPECT_EQ(0, root->visits);
+}
+
+TEST_F(PlayableWalkTests, TheSourceOutputPortIsSetApartFromTheSource)
+{
+    WalkProbe* root = graph->CreatePlayable<WalkProbe>();
+    output->SetSourceOutputPort(2);
+    EXPECT_EQ(2, output->GetSourceOutputPort());
+    // Changing the source keeps the port; the base output ignores objects being destroyed.
+    EXPECT_TRUE(output->SetSourcePlayable(root));
+    EXPECT_EQ(2, output->GetSourceOutputPort());
+    output->OnObjectDestroyed(nullptr);
+    EXPECT_EQ(root, output->GetSourcePlayable());
+    EXPECT_TRUE(output->SetSourcePlayable(nullptr));
+    EXPECT_EQ(2, output->GetSourceOutputPort());
 }
 
 TEST_F(PlayableWalkTests, TheBaseOutputStandsForTheCoreModulesPlayableOutputClass)
