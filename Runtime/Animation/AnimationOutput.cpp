@@ -659,6 +659,8 @@ void AnimationPlayableOutput::CollectEvaluationSteps(dynamic_array<PlayableOutpu
 
 bool AnimationPlayableOutput::SetSourcePlayable(Playable* source)
 {
+    if (!AcceptsSource(source))
+        return false;
     Detach();
     PlayableOutput::SetSourcePlayable(source);
     // An animator added to the target since it was set takes the output now.

@@ -170,6 +170,7 @@ public:
     // The stages of the evaluate and events callbacks for a target's update mode (the normal
     // one without a target) and the engine's playing flag.
     static void ChooseStages(int updateMode, bool playing, int& evaluateStage, int& eventsStage);
+    int32_t GetAcceptedPlayableKind() const override { return 0; }
     bool SetSourcePlayable(Playable* source) override;
     void SetSourceOutputPort(int port) override;
     // The target going forgets it: its animator lets the output go and the bindings drop.

@@ -28,8 +28,12 @@ namespace
 {
 constexpr size_t kControllerMemoryBlock = 4096;
 
+// The kind of the nodes a controller builds for itself: no animation output takes one.
+constexpr int32_t kControllerNodeKind = 7;
+
 void AppendInput(AnimationPlayable& node, AnimationPlayable& target, int index, float weight)
 {
+    node.SetKind(kControllerNodeKind);
     node.SetOutputCount(1);
     if (target.GetInputCount() <= index)
         target.SetInputCount(index + 1);

@@ -1109,6 +1109,28 @@ TEST_F(AnimatorWriteTests, AClipsRootRotationTurnsTheAnimatorByItsWeight)
     }
 }
 
+// The nodes a controller builds for itself are no source for another output; the controller's
+// own node is.
+TEST_F(AnimatorWriteTests, AControllersOwnNodesAreRefusedAsAnOutputsSource)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    Animator& animator = Hero(slow, slow);
+    Step(animator, 0.0f);
+    AnimatorControllerPlayable* controller = animator.GetControllerPlayable();
+    ASSERT_NE(nullptr, controller);
+    ASSERT_GT(controller->GetInputCount(), 0);
+    Playable* layers = controller->GetInput(0).source;
+    ASSERT_NE(nullptr, layers);
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Borrower");
+    EXPECT_FALSE(output->SetSourcePlayable(layers));
+    EXPECT_EQ(nullptr, output->GetSourcePlayable());
+    EXPECT_TRUE(output->SetSourcePlayable(controller));
+    EXPECT_EQ(controller, output->GetSourcePlayable());
+    output->SetSourcePlayable(nullptr);
+    graph->Destroy();
+}
+
 TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)
 {
     AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});

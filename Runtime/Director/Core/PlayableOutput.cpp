@@ -89,8 +89,15 @@ Playable* PlayableOutput::GetSourcePlayableUnchecked() const
     return m_Source.Resolve();
 }
 
+bool PlayableOutput::AcceptsSource(const Playable* source) const
+{
+    return source == nullptr || source->GetKind() == kAnyOutputPlayableKind || source->GetKind() == GetAcceptedPlayableKind();
+}
+
 bool PlayableOutput::SetSourcePlayable(Playable* source)
 {
+    if (!AcceptsSource(source))
+        return false;
     m_Source = source != nullptr ? source->GetHandle() : HPlayable {};
     // Forgetting the source leaves nothing for the output to rebuild.
     if (source != nullptr)

@@ -23,6 +23,9 @@ struct PlayableOutputStageCallback
     int stage;
 };
 
+// Playables of this kind are taken by outputs of every kind.
+constexpr int32_t kAnyOutputPlayableKind = 3;
+
 // An end point of a graph: it pulls from its source playable, through the traversal below.
 class PlayableOutput
 {
@@ -36,7 +39,12 @@ public:
     virtual void Cleanup() {}
     // The (callback, stage) pairs this output wants in the stage tables.
     virtual void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>&) const {}
-    // Null forgets the source; the source output port is left as it is.
+    // The playable kind this output takes as its source.
+    virtual int32_t GetAcceptedPlayableKind() const = 0;
+    // Null, a playable of kind 3 or one of the accepted kind.
+    bool AcceptsSource(const Playable* source) const;
+    // Null forgets the source; the source output port is left as it is. A playable this output
+    // does not accept is refused with false, and nothing changes.
     virtual bool SetSourcePlayable(Playable* source);
     // An object is being destroyed; an output that holds it forgets it.
     virtual void OnObjectDestroyed(Object*) {}
