@@ -265,9 +265,9 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
     const auto bound = [&](const char* path) {
         GenericBinding generic {0, false};
         BoundCurve curve {};
-        EXPECT_TRUE(binding.ResolveAttribute(EngineString(path), false, generic)) << path;
+        EXPECT_TRUE(binding.GenerateBinding(EngineString(path), false, generic)) << path;
         curve.targetObject = &system;
-        EXPECT_NE(nullptr, binding.BindCurve(system, generic, curve)) << path;
+        EXPECT_NE(nullptr, binding.BindValue(system, generic, curve)) << path;
         return curve;
     };
     struct Case
@@ -324,8 +324,8 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
     for (const Case& c : cases)
     {
         const BoundCurve curve = bound(c.path);
-        binding.WriteFloatValue(curve, c.written);
-        EXPECT_FLOAT_EQ(c.read, binding.ReadFloatValue(curve)) << c.path;
+        binding.SetFloatValue(curve, c.written);
+        EXPECT_FLOAT_EQ(c.read, binding.GetFloatValue(curve)) << c.path;
     }
     EXPECT_FALSE(system.GetModules().shape.enabled);
     EXPECT_EQ(0.0f, system.GetModules().shape.m_Scale.y);
@@ -334,9 +334,9 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
     // A written curve scalar rescales the curve.
     MinMaxCurve& size = system.GetModules().size.curve;
     size.ResetToMode(kMMCCurve, 1.0f);
-    binding.WriteFloatValue(bound("SizeModule.curve.scalar"), 4.0f);
+    binding.SetFloatValue(bound("SizeModule.curve.scalar"), 4.0f);
     EXPECT_NEAR(2.0f, size.Evaluate(0.5f, 0.0f), 1e-5f);
     GenericBinding generic {0, false};
-    EXPECT_FALSE(binding.ResolveAttribute(EngineString("ShapeModule.type"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("ShapeModule.type"), false, generic));
 }
 }

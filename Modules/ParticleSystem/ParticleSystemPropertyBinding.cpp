@@ -321,14 +321,14 @@ const IParticleSystemModulePropertyBindings::Entry* ParticleSystemPropertyBindin
     return found != m_Table.end() && found->key == key ? &*found : nullptr;
 }
 
-bool ParticleSystemPropertyBinding::ResolveAttribute(const EngineString& path, bool, GenericBinding& binding) const
+bool ParticleSystemPropertyBinding::GenerateBinding(const EngineString& path, bool, GenericBinding& binding) const
 {
     binding.attribute = KeyOf(path.c_str());
     const auto* entry = Find(binding.attribute);
     return entry != nullptr && entry->valueType != nullptr;
 }
 
-const RuntimeTypeInfo* ParticleSystemPropertyBinding::BindCurve(Object&, const GenericBinding& binding, BoundCurve& bound) const
+const RuntimeTypeInfo* ParticleSystemPropertyBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
 {
     if (binding.isPPtrCurve)
         return nullptr;
@@ -339,7 +339,7 @@ const RuntimeTypeInfo* ParticleSystemPropertyBinding::BindCurve(Object&, const G
     return entry->valueType;
 }
 
-float ParticleSystemPropertyBinding::ReadFloatValue(const BoundCurve& bound) const
+float ParticleSystemPropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
     if (bound.customBindingIndex >= m_Table.size() || bound.targetObject == nullptr)
         return 0.0f;
@@ -347,7 +347,7 @@ float ParticleSystemPropertyBinding::ReadFloatValue(const BoundCurve& bound) con
     return entry.module->ReadValue(*static_cast<ParticleSystem*>(bound.targetObject), entry.index);
 }
 
-void ParticleSystemPropertyBinding::WriteFloatValue(const BoundCurve& bound, float value) const
+void ParticleSystemPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
     if (bound.customBindingIndex >= m_Table.size() || bound.targetObject == nullptr)
         return;

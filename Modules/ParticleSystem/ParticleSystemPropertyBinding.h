@@ -50,12 +50,12 @@ public:
 
     ParticleSystemPropertyBinding();
 
-    float ReadFloatValue(const BoundCurve& bound) const override;
-    void WriteFloatValue(const BoundCurve& bound, float value) const override;
-    void WriteReferenceValue(const BoundCurve&, int32_t) const override {}
-    int32_t ReadReferenceValue(const BoundCurve&) const override { return 0; }
-    bool ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const override;
-    const RuntimeTypeInfo* BindCurve(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    float GetFloatValue(const BoundCurve& bound) const override;
+    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const override;
+    const RuntimeTypeInfo* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
     EngineString PropertyPathToAttributeName(Object&, const EngineString&) const override { return EngineString(); }
     EngineString BoundCurveToPropertyPath(const BoundCurve&) const override { return EngineString(); }
 

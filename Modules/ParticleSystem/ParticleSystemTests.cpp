@@ -588,10 +588,10 @@ TEST_F(ParticleSystemTests, AnimatedPropertiesReachTheModulesByTheirPaths)
     const ParticleSystemPropertyBinding binding;
     const auto bind = [&](const char* path, BoundCurve& bound) {
         GenericBinding generic {0, false};
-        if (!binding.ResolveAttribute(EngineString(path), false, generic))
+        if (!binding.GenerateBinding(EngineString(path), false, generic))
             return false;
         bound.targetObject = &system;
-        return binding.BindCurve(system, generic, bound) != nullptr;
+        return binding.BindValue(system, generic, bound) != nullptr;
     };
     BoundCurve speed {}, minimum {}, enabled {}, count {}, force {};
     ASSERT_TRUE(bind("InitialModule.startSpeed.scalar", speed));
@@ -606,20 +606,20 @@ TEST_F(ParticleSystemTests, AnimatedPropertiesReachTheModulesByTheirPaths)
     // A scalar written into a curve mode rescales the curve; the minimum alone does not rebuild.
     MinMaxCurve& startSpeed = system.GetModules().initial.startSpeed;
     startSpeed.ResetToMode(kMMCCurve, 1.0f);
-    binding.WriteFloatValue(speed, 4.0f);
-    EXPECT_EQ(4.0f, binding.ReadFloatValue(speed));
+    binding.SetFloatValue(speed, 4.0f);
+    EXPECT_EQ(4.0f, binding.GetFloatValue(speed));
     EXPECT_NEAR(2.0f, startSpeed.Evaluate(0.5f, 0.0f), 1e-5f);
-    binding.WriteFloatValue(minimum, 0.5f);
+    binding.SetFloatValue(minimum, 0.5f);
     EXPECT_EQ(0.5f, startSpeed.minScalar);
 
-    binding.WriteFloatValue(enabled, 0.0005f);
+    binding.SetFloatValue(enabled, 0.0005f);
     EXPECT_FALSE(system.GetModules().force.enabled);
-    binding.WriteFloatValue(enabled, -0.002f);
+    binding.SetFloatValue(enabled, -0.002f);
     EXPECT_TRUE(system.GetModules().force.enabled);
-    EXPECT_EQ(1.0f, binding.ReadFloatValue(enabled));
-    binding.WriteFloatValue(count, 12.0f);
+    EXPECT_EQ(1.0f, binding.GetFloatValue(enabled));
+    binding.SetFloatValue(count, 12.0f);
     EXPECT_EQ(8, system.GetModules().emission.burstCount);
-    binding.WriteFloatValue(force, 0.0f);
+    binding.SetFloatValue(force, 0.0f);
     EXPECT_EQ(0.0001f, system.GetModules().emission.bursts[7].repeatInterval);
     EXPECT_EQ(0xCBF43926u, ParticleSystemPropertyBinding::KeyOf("123456789"));
 }

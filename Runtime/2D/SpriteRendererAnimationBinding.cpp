@@ -17,26 +17,26 @@ SpriteRenderer& SpriteRendererOf(const BoundCurve& bound)
 }
 }
 
-float SpriteRendererAnimationBinding::ReadFloatValue(const BoundCurve&) const
+float SpriteRendererAnimationBinding::GetFloatValue(const BoundCurve&) const
 {
     return 0.0f;
 }
 
-void SpriteRendererAnimationBinding::WriteFloatValue(const BoundCurve&, float) const
+void SpriteRendererAnimationBinding::SetFloatValue(const BoundCurve&, float) const
 {
 }
 
-void SpriteRendererAnimationBinding::WriteReferenceValue(const BoundCurve& bound, int32_t instanceID) const
+void SpriteRendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const
 {
     SpriteRendererOf(bound).SetSprite(PPtr<Sprite>::FromInstanceID(instanceID));
 }
 
-int32_t SpriteRendererAnimationBinding::ReadReferenceValue(const BoundCurve& bound) const
+int32_t SpriteRendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
 {
     return SpriteRendererOf(bound).GetSpriteInstanceID();
 }
 
-bool SpriteRendererAnimationBinding::ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
+bool SpriteRendererAnimationBinding::GenerateBinding(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
 {
     if (!isPPtrCurve || std::strcmp(path.c_str(), "m_Sprite") != 0)
         return false;
@@ -44,7 +44,7 @@ bool SpriteRendererAnimationBinding::ResolveAttribute(const EngineString& path, 
     return true;
 }
 
-const RuntimeTypeInfo* SpriteRendererAnimationBinding::BindCurve(Object&, const GenericBinding& binding, BoundCurve& bound) const
+const RuntimeTypeInfo* SpriteRendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
 {
     if (!binding.isPPtrCurve)
         return nullptr;

@@ -300,7 +300,7 @@ TEST_F(SpriteRendererTests, TheSpriteBindingSwapsSpritesOnReferenceCurvesOnly)
     for (const Case& c : {Case {"m_Sprite", true, true}, Case {"m_Sprite", false, false}, Case {"m_Color.r", true, false}, Case {"", true, false}})
     {
         GenericBinding record {7, c.isPPtrCurve};
-        EXPECT_EQ(c.binds, binding.ResolveAttribute(EngineString(c.path), c.isPPtrCurve, record)) << c.path << c.isPPtrCurve;
+        EXPECT_EQ(c.binds, binding.GenerateBinding(EngineString(c.path), c.isPPtrCurve, record)) << c.path << c.isPPtrCurve;
         if (c.binds)
         {
             EXPECT_EQ(0u, record.attribute);
@@ -311,12 +311,12 @@ TEST_F(SpriteRendererTests, TheSpriteBindingSwapsSpritesOnReferenceCurvesOnly)
     Sprite& second = MakeSprite(&texture, Rectf(0, 0, 16, 16), 32.0f);
     SpriteRenderer& renderer = MakeRenderer("Animated", &first);
     BoundCurve bound {nullptr, 5};
-    EXPECT_EQ(nullptr, binding.BindCurve(renderer, GenericBinding {0, false}, bound));
-    EXPECT_EQ(TypeOf<Sprite>(), binding.BindCurve(renderer, GenericBinding {0, true}, bound));
+    EXPECT_EQ(nullptr, binding.BindValue(renderer, GenericBinding {0, false}, bound));
+    EXPECT_EQ(TypeOf<Sprite>(), binding.BindValue(renderer, GenericBinding {0, true}, bound));
     bound.targetObject = &renderer;
-    EXPECT_EQ(first.GetInstanceID(), binding.ReadReferenceValue(bound));
-    binding.WriteReferenceValue(bound, second.GetInstanceID());
+    EXPECT_EQ(first.GetInstanceID(), binding.GetPPtrValue(bound));
+    binding.SetPPtrValue(bound, second.GetInstanceID());
     EXPECT_EQ(&second, renderer.GetCachedSprite());
-    EXPECT_EQ(second.GetInstanceID(), binding.ReadReferenceValue(bound));
-    EXPECT_EQ(0.0f, binding.ReadFloatValue(bound));
+    EXPECT_EQ(second.GetInstanceID(), binding.GetPPtrValue(bound));
+    EXPECT_EQ(0.0f, binding.GetFloatValue(bound));
 }

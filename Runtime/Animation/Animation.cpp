@@ -165,12 +165,12 @@ bool BindRendererAttribute(Renderer& renderer, const char* attribute, Animation:
     EngineString path("material.");
     path += property.c_str();
     GenericBinding generic {0, false};
-    if (!binding->ResolveAttribute(path, false, generic))
+    if (!binding->GenerateBinding(path, false, generic))
         return false;
     BoundCurve bound;
     bound.targetObject = &renderer;
     bound.customBinding = binding;
-    if (binding->BindCurve(renderer, generic, bound) == nullptr)
+    if (binding->BindValue(renderer, generic, bound) == nullptr)
         return false;
     bound.bindType = kind;
     record.bound = bound;
@@ -1100,7 +1100,7 @@ bool Animation::WriteFloat(BoundCurveRecord& record, float value)
     if (record.bound.bindType >= kBindMaterialFloat)
     {
         if (record.bound.customBinding != nullptr)
-            record.bound.customBinding->WriteFloatValue(record.bound, value);
+            record.bound.customBinding->SetFloatValue(record.bound, value);
         return false;
     }
     return GenericAnimationBindingCache::SetBoundCurveFloatValue(record.bound, value);

@@ -618,6 +618,7 @@ AnimationPlayableOutput::AnimationPlayableOutput(PlayableGraph& graph, const cha
 
 AnimationPlayableOutput::~AnimationPlayableOutput()
 {
+    WatchTarget(nullptr);
     DetachFromAnimator();
     Detach();
 }
@@ -634,6 +635,7 @@ bool AnimationPlayableOutput::IsOfScriptType(ScriptingClassPtr klass) const
 
 void AnimationPlayableOutput::Cleanup()
 {
+    WatchTarget(nullptr);
     DetachFromAnimator();
     Detach();
 }
@@ -645,7 +647,7 @@ void AnimationPlayableOutput::ChooseStages(int updateMode, bool playing, int& ev
     eventsStage = playing ? (physics ? kEventsPhaseFixed : kEventsPhasePlaying) : kEventsPhaseStopped;
 }
 
-void AnimationPlayableOutput::GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const
+void AnimationPlayableOutput::CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const
 {
     // The stages follow the target animator's update mode, so that its outputs run where it does.
     const Animator* animator = GetBoundAnimator();
@@ -655,10 +657,12 @@ void AnimationPlayableOutput::GetStageCallbacks(dynamic_array<PlayableOutputStag
     list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::CollectOutputEvents, events});
 }
 
-bool AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort)
+bool AnimationPlayableOutput::SetSourcePlayable(Playable* source)
 {
+    if (!AcceptsSource(source))
+        return false;
     Detach();
-    PlayableOutput::SetSourcePlayable(source, sourcePort);
+    PlayableOutput::SetSourcePlayable(source);
     // An animator added to the target since it was set takes the output now.
     if (GetBoundAnimator() == nullptr)
         AttachToTargetAnimator();
@@ -666,8 +670,44 @@ bool AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort
     // doing).
     Animator* animator = GetBoundAnimator();
     if (animator != nullptr && animator->GetOutput() != this)
-        animator->OnBoundOutputSourceChanged(source, sourcePort);
+        animator->OnBoundOutputSourceChanged(source, GetSourceOutputPort());
     return true;
+}
+
+void AnimationPlayableOutput::SetSourceOutputPort(int port)
+{
+    Detach();
+    PlayableOutput::SetSourceOutputPort(port);
+    if (GetBoundAnimator() == nullptr)
+        AttachToTargetAnimator();
+    Animator* animator = GetBoundAnimator();
+    if (animator != nullptr && animator->GetOutput() != this)
+        animator->OnBoundOutputSourceChanged(GetSourcePlayable(), port);
+}
+
+void AnimationPlayableOutput::OnObjectDestroyed(Object* object)
+{
+    if (object == nullptr || object->GetInstanceID() != m_Target.GetInstanceID())
+        return;
+    WatchTarget(nullptr);
+    DetachFromAnimator();
+    Detach();
+    m_Target = nullptr;
+    m_SeenTarget = nullptr;
+}
+
+void AnimationPlayableOutput::OnTargetEvent(void* userData, Object* object, int eventKind)
+{
+    if (eventKind == kObjectEventDestroy)
+        static_cast<AnimationPlayableOutput*>(userData)->OnObjectDestroyed(object);
+}
+
+void AnimationPlayableOutput::WatchTarget(GameObject* target)
+{
+    if (GameObject* watched = m_Target)
+        watched->RemoveEvent(&OnTargetEvent, this);
+    if (target != nullptr)
+        target->AddEvent(&OnTargetEvent, this);
 }
 
 const AnimationSetBindings* AnimationPlayableOutput::GetSharedSet(const std::vector<AnimationClip*>&) const
@@ -678,6 +718,7 @@ const AnimationSetBindings* AnimationPlayableOutput::GetSharedSet(const std::vec
 void AnimationPlayableOutput::SetTarget(GameObject* target)
 {
     Detach();
+    WatchTarget(target);
     m_Target = target;
     m_SeenTarget = nullptr;
     Animator* next = target != nullptr && MayBindToAnimator() ? target->QueryComponent<Animator>() : nullptr;

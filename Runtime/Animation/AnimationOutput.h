@@ -166,11 +166,15 @@ public:
     bool IsOfScriptType(ScriptingClassPtr klass) const;
 
     void Cleanup() override;
-    void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;
+    void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const override;
     // The stages of the evaluate and events callbacks for a target's update mode (the normal
     // one without a target) and the engine's playing flag.
     static void ChooseStages(int updateMode, bool playing, int& evaluateStage, int& eventsStage);
-    bool SetSourcePlayable(Playable* source, int sourcePort = 0) override;
+    int32_t GetAcceptedPlayableKind() const override { return 0; }
+    bool SetSourcePlayable(Playable* source) override;
+    void SetSourceOutputPort(int port) override;
+    // The target going forgets it: its animator lets the output go and the bindings drop.
+    void OnObjectDestroyed(Object* object) override;
 
     // A target with an Animator takes this output into its bound outputs: it evaluates the
     // output's source with its own and this output writes nothing alone.
@@ -241,6 +245,8 @@ public:
 
 private:
     void Detach();
+    static void OnTargetEvent(void* userData, Object* object, int eventKind);
+    void WatchTarget(GameObject* target);
     void AttachToTargetAnimator();
     void DetachFromAnimator();
     // The target as the bindings' check each frame needs it: looked up again only once some

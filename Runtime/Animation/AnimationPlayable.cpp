@@ -356,9 +356,10 @@ void AnimationClipPlayable::SetStateTimes(float time, float previous)
     m_PreviousTime = previous;
 }
 
-bool AnimationClipPlayable::GetRootPositionDelta(Vector3f& delta) const
+bool AnimationClipPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn) const
 {
     delta = Vector3f(0, 0, 0);
+    turn = Quaternionf(0, 0, 0, 1);
     AnimationClip* clip = GetClip();
     if (clip == nullptr || m_ClipConstant == nullptr)
         return false;
@@ -366,6 +367,10 @@ bool AnimationClipPlayable::GetRootPositionDelta(Vector3f& delta) const
     for (const Vector3Curve& curve : clip->GetPositionCurves())
         if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
             root = &curve;
+    const QuaternionCurve* rootRotation = nullptr;
+    for (const QuaternionCurve& curve : clip->GetRotationCurves())
+        if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
+            rootRotation = &curve;
     // A humanoid clip moves along the ground by its body root's x and z; its height stays in
     // the pose.
     const AnimationCurve* body[2] = {nullptr, nullptr};
@@ -373,11 +378,13 @@ bool AnimationClipPlayable::GetRootPositionDelta(Vector3f& delta) const
         for (const FloatCurve& curve : clip->GetFloatCurves())
             if (curve.path.empty() && curve.curve.GetKeyCount() > 0 && (curve.attribute == "RootT.x" || curve.attribute == "RootT.z"))
                 body[curve.attribute == "RootT.x" ? 0 : 1] = &curve.curve;
-    if (root == nullptr && body[0] == nullptr && body[1] == nullptr)
+    const bool travels = root != nullptr || body[0] != nullptr || body[1] != nullptr;
+    if (!travels && rootRotation == nullptr)
         return false;
     // Caches of our own: the clip's curves are shared with animators whose passes run at the
     // same time on other threads.
     AnimationCurveVec3::Cache rootCache;
+    AnimationCurveQuat::Cache rotationCache;
     AnimationCurve::Cache bodyCaches[2];
     const auto at = [&](float t) {
         if (root != nullptr)
@@ -385,6 +392,13 @@ bool AnimationClipPlayable::GetRootPositionDelta(Vector3f& delta) const
         return Vector3f(body[0] != nullptr ? body[0]->EvaluateClamp(t, &bodyCaches[0]) : 0.0f, 0.0f,
             body[1] != nullptr ? body[1]->EvaluateClamp(t, &bodyCaches[1]) : 0.0f);
     };
+    const auto rotationAt = [&](float t) {
+        const Quaternionf q = rootRotation->curve.EvaluateClamp(t, &rotationCache);
+        const float length = SqrMagnitude(q);
+        return length > 1e-30f ? q / std::sqrt(length) : Quaternionf(0, 0, 0, 1);
+    };
+    // The turn from the rotation at `from` to the one at `to`, in the root's space then.
+    const auto turnBetween = [&](float from, float to) { return Inverse(rotationAt(from)) * rotationAt(to); };
     const float start = m_ClipConstant->m_StartTime;
     const float length = m_ClipConstant->m_StopTime - start;
     const float now = static_cast<float>(GetTime());
@@ -394,13 +408,33 @@ bool AnimationClipPlayable::GetRootPositionDelta(Vector3f& delta) const
     if (!m_ClipConstant->m_LoopTime)
     {
         const auto clamp = [&](float t) { return std::min(std::max(t, 0.0f), length) + start; };
-        delta = at(clamp(now)) - at(clamp(before));
+        if (travels)
+            delta = at(clamp(now)) - at(clamp(before));
+        if (rootRotation != nullptr)
+            turn = turnBetween(clamp(before), clamp(now));
         return true;
     }
-    // Each whole cycle between the two times adds the curve's full travel.
+    // Each whole cycle between the two times adds the curve's full travel and turn.
     const float cyclesNow = std::floor(now / length), cyclesBefore = std::floor(before / length);
-    const Vector3f travel = at(start + length) - at(start);
-    delta = at(start + now - cyclesNow * length) - at(start + before - cyclesBefore * length) + travel * (cyclesNow - cyclesBefore);
+    const float inNow = start + now - cyclesNow * length, inBefore = start + before - cyclesBefore * length;
+    if (travels)
+    {
+        const Vector3f travel = at(start + length) - at(start);
+        delta = at(inNow) - at(inBefore) + travel * (cyclesNow - cyclesBefore);
+    }
+    if (rootRotation != nullptr)
+    {
+        // Before to the cycle's start, the whole cycles, then the start to now.
+        const Quaternionf cycle = turnBetween(start, start + length);
+        const int cycles = static_cast<int>(cyclesNow - cyclesBefore);
+        Quaternionf q = turnBetween(inBefore, start);
+        const Quaternionf step = cycles >= 0 ? cycle : Inverse(cycle);
+        for (int i = 0; i < std::abs(cycles) && i < 64; ++i)
+            q = q * step;
+        turn = q * turnBetween(start, inNow);
+        const float qLength = SqrMagnitude(turn);
+        turn = qLength > 1e-30f ? turn / std::sqrt(qLength) : Quaternionf(0, 0, 0, 1);
+    }
     return true;
 }
 

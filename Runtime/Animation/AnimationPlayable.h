@@ -11,13 +11,35 @@
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 class AnimationClip;
 class AnimationClipPlayable;
+
+// A weighted sum of root turns, as root travels are summed: what the weights leave short of 1
+// stands still (no turn); each turn is taken the shorter way round.
+struct RootTurnSum
+{
+    Quaternionf sum {0, 0, 0, 0};
+    float weight = 0;
+
+    void Add(const Quaternionf& turn, float w)
+    {
+        sum = sum + (turn.w < 0 ? -turn : turn) * w;
+        weight += w;
+    }
+    Quaternionf Result() const
+    {
+        Quaternionf q = weight < 1.0f ? sum + Quaternionf(0, 0, 0, 1) * (1.0f - weight) : sum;
+        const float length = SqrMagnitude(q);
+        return length > 1e-30f ? q / std::sqrt(length) : Quaternionf(0, 0, 0, 1);
+    }
+};
 class Object;
 
 namespace vuzuriz::animation
@@ -248,9 +270,10 @@ public:
     bool IsClipLooping() const;
     // The times a state machine gives the node, in seconds: now and at its previous evaluation.
     void SetStateTimes(float time, float previous);
-    // How far the clip's root position curve moves from the previous time to the current one,
-    // whole loop cycles included; false when the clip has no such curve or is not bound.
-    bool GetRootPositionDelta(Vector3f& delta) const;
+    // How far the clip's root position curve moves and its root rotation curve turns (in the
+    // root's own space) from the previous time to the current one, whole loop cycles included;
+    // false when the clip has neither curve or is not bound.
+    bool GetRootDelta(Vector3f& delta, Quaternionf& turn) const;
     int32_t GetLoopCount() const { return m_LoopCount; }
     bool IsEvaluated() const { return m_Evaluated; }
 

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -407,6 +408,41 @@ TEST_F(AnimationPlayableTest, PassthroughNodesAreTransparentAndANewClipRebindsTh
 
     // Without a target nothing is bound and nothing written.
     output->SetTarget(nullptr);
+    EXPECT_FALSE(clip->AreBindingsAllocated());
+    output->EvaluateAndWrite();
+    EXPECT_EQ(nullptr, output->GetBinding());
+    graph.Destroy();
+}
+
+TEST_F(AnimationPlayableTest, ANewSourcePortDropsTheBindingsAndADestroyedTargetIsForgotten)
+{
+    GameObject& target = Target();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&Slide(1));
+    clip->SetTime(0.5);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+    output->SetSourcePlayable(clip);
+    output->SetTarget(&target);
+    output->EvaluateAndWrite();
+    ASSERT_NE(nullptr, output->GetBinding());
+    const uint32_t built = output->GetBindingBuild();
+
+    // The port changes what the output reads: the bindings go and are built again.
+    output->SetSourceOutputPort(0);
+    EXPECT_EQ(nullptr, output->GetBinding());
+    EXPECT_FALSE(clip->AreBindingsAllocated());
+    output->EvaluateAndWrite();
+    EXPECT_GT(output->GetBindingBuild(), built);
+    ExpectNear(Vector3f(1, 0, 0), target.GetTransform().GetLocalPosition(), "after the port");
+
+    // Another object's destruction leaves the output bound; the target's drops the bindings
+    // (which point into its transforms) there and then.
+    GameObject& other = MakeObject("Other");
+    output->OnObjectDestroyed(&other);
+    EXPECT_EQ(&target, output->GetTarget());
+    DestroyObjectImmediate(&target);
+    EXPECT_EQ(nullptr, output->GetTarget());
+    EXPECT_EQ(nullptr, output->GetBinding());
     EXPECT_FALSE(clip->AreBindingsAllocated());
     output->EvaluateAndWrite();
     EXPECT_EQ(nullptr, output->GetBinding());

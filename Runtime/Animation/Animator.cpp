@@ -107,7 +107,7 @@ public:
         : AnimationPlayableOutput(graph, "AnimatorOuput")
         , m_Animator(animator) {}
 
-    void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& callbacks) const override
+    void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& callbacks) const override
     {
         const bool fixed = m_Animator != nullptr && m_Animator->m_UpdateMode == Animator::kAnimatePhysics;
         callbacks.push_back(PlayableOutputStageCallback {&RunUpdatePasses, fixed ? kAnimatorFixedStage : kAnimatorFrameStage});
@@ -267,20 +267,27 @@ void Animator::Reset()
 
 void Animator::DeactivateComponent(int mode)
 {
-    DestroyGraph();
+    // Taken from the manager (the graph stops), then unbound; the graph itself stays.
     Super::DeactivateComponent(mode);
+    ClearBindings();
     StopTrackingRenderers();
 }
 
 void Animator::AddToManager()
 {
+    if (!IsAddedToManager())
+        return;
     if (m_Graph == nullptr)
         CreateGraph();
+    else
+        m_Graph->Play();
 }
 
 void Animator::RemoveFromManager()
 {
-    DestroyGraph();
+    // Disabling only stops the graph: the controller node, its state and the bindings stay.
+    if (!IsAddedToManager() && m_Graph != nullptr)
+        m_Graph->Stop();
 }
 
 void Animator::CreateGraph()
@@ -452,6 +459,9 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
     // Down the inputs to the playable that has none, each step at the port the previous
     // connection recorded; a broken chain ends it.
     Playable* leaf = source;
+    // An output whose port was never set reads its source's first.
+    if (port < 0)
+        port = 0;
     while (leaf->GetInputCount() > 0)
     {
         if (port < 0 || port >= leaf->GetInputCount() || leaf->GetInput(port).source == nullptr)
@@ -509,7 +519,7 @@ bool Animator::Bind()
 {
     if (m_ControllerPlayable != nullptr)
         return m_ControllerPlayable->IsValid();
-    // A disabled animator has no graph; asking it for one must not bring it back.
+    // An animator that never was enabled has no graph; asking it for one must not make one.
     if (m_Graph == nullptr && IsAddedToManager())
         CreateGraph();
     if (m_Graph == nullptr)
@@ -735,7 +745,7 @@ void Animator::RootMotionStage()
         handled = true;
     SetExecutionRestrictions(previous);
     if (!handled && m_ApplyRootMotion && IsBound())
-        m_RootMotion.ApplyBuiltin(*gameObject);
+        m_RootMotion.ApplyBuiltinRootMotion(*gameObject);
     m_StateFlags &= ~kInRootMotionStage;
 }
 

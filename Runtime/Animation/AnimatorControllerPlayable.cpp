@@ -28,8 +28,12 @@ namespace
 {
 constexpr size_t kControllerMemoryBlock = 4096;
 
+// The kind of the nodes a controller builds for itself: no animation output takes one.
+constexpr int32_t kControllerNodeKind = 7;
+
 void AppendInput(AnimationPlayable& node, AnimationPlayable& target, int index, float weight)
 {
+    node.SetKind(kControllerNodeKind);
     node.SetOutputCount(1);
     if (target.GetInputCount() <= index)
         target.SetInputCount(index + 1);
@@ -584,9 +588,10 @@ void AnimatorControllerPlayable::FollowInterruption(AnimationStateMachineMixerPl
     sets.poseCaptureRequested = false;
 }
 
-bool AnimatorControllerPlayable::GetRootPositionDelta(Vector3f& delta) const
+bool AnimatorControllerPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn) const
 {
     delta = Vector3f(0, 0, 0);
+    turn = Quaternionf(0, 0, 0, 1);
     if (!IsValid() || m_LayerMixer == nullptr)
         return false;
     bool any = false;
@@ -602,6 +607,7 @@ bool AnimatorControllerPlayable::GetRootPositionDelta(Vector3f& delta) const
             continue;
         // The current and the next state by the machine's blend, each by its clips' weights.
         Vector3f layerDelta(0, 0, 0);
+        RootTurnSum layerTurn;
         bool moves = false;
         for (uint32_t side = 0; side < 2; ++side)
         {
@@ -614,15 +620,31 @@ bool AnimatorControllerPlayable::GetRootPositionDelta(Vector3f& delta) const
             {
                 const float weight = stateMixer->GetInputWeight(int(k)) * sideWeight;
                 Vector3f clipDelta;
-                if (weight == 0 || !nodes[k]->GetRootPositionDelta(clipDelta))
+                Quaternionf clipTurn;
+                if (weight == 0 || !nodes[k]->GetRootDelta(clipDelta, clipTurn))
                     continue;
                 layerDelta = layerDelta + clipDelta * weight;
+                layerTurn.Add(clipTurn, weight);
                 moves = true;
             }
         }
         if (!moves)
             continue;
         delta = layer.additive ? delta + layerDelta * layerWeight : delta * (1.0f - layerWeight) + layerDelta * layerWeight;
+        // An additive layer turns on from where the layers below left the root; another takes
+        // its weight's share of the turn.
+        RootTurnSum blended;
+        if (layer.additive)
+        {
+            blended.Add(layerTurn.Result(), layerWeight);
+            turn = turn * blended.Result();
+        }
+        else
+        {
+            blended.Add(turn, 1.0f - layerWeight);
+            blended.Add(layerTurn.Result(), layerWeight);
+            turn = blended.Result();
+        }
         any = true;
     }
     return any;

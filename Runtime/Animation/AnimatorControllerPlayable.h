@@ -113,9 +113,10 @@ public:
     bool GetLayerIKPass(int layer) const;
     float GetLayerWeight(int layer) const;
     void SetLayerWeight(int layer, float weight);
-    // How far the root position curves of the playing clips move over the last update, blended
-    // as the pose blends; false when no playing clip has such a curve.
-    bool GetRootPositionDelta(Vector3f& delta) const;
+    // How far the root position curves of the playing clips move and their root rotation curves
+    // turn over the last update, blended as the pose blends; false when no playing clip has
+    // such a curve.
+    bool GetRootDelta(Vector3f& delta, Quaternionf& turn) const;
     bool IsInTransition(int layer) const;
     const vuzuriz::animation::StateMachineRuntimeState* GetStateMachineState(int layer) const;
     bool GetStateInfo(int layer, int which, AnimatorStateInfo& info) const;

@@ -1063,6 +1063,74 @@ TEST_F(AnimatorWriteTests, AnExtraOutputsRootMotionMovesTheAnimatorByItsWeight)
     }
 }
 
+// Another graph's clip turns the root a quarter round about y per loop (keys every quarter
+// second): applied as root motion the animator turns by that share of the turn its output's
+// weight gives, the loop's end included, and its travel follows the way it faces.
+TEST_F(AnimatorWriteTests, AClipsRootRotationTurnsTheAnimatorByItsWeight)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationClip& turn = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    const float quarter = 0.5f * 3.14159265f;
+    const auto yaw = [](float angle) { return Quaternionf(0, std::sin(0.5f * angle), 0, std::cos(0.5f * angle)); };
+    QuaternionCurve rotation;
+    std::vector<KeyframeTpl<Quaternionf>> keys;
+    for (int k = 0; k <= 4; ++k)
+        keys.push_back(KeyframeTpl<Quaternionf>(0.25f * float(k), yaw(quarter * 0.25f * float(k))));
+    rotation.curve.Assign(keys.data(), keys.data() + keys.size());
+    turn.GetRotationCurves().push_back(rotation);
+    turn.MarkRangeStale();
+    for (const float weight : {1.0f, 0.5f})
+    {
+        Animator& animator = Hero(slow, fast);
+        animator.SetApplyRootMotion(true);
+        Transform& root = animator.GetGameObject().GetTransform();
+        PlayableGraph* graph = GetDirectorManager().CreateGraph();
+        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&turn);
+        clip->SetOutputCount(1);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Turner");
+        output->SetTarget(&animator.GetGameObject());
+        output->SetSourcePlayable(clip);
+        output->SetWeight(weight);
+        Step(animator, 0.0f);
+        for (int frame = 1; frame <= 6; ++frame)
+        {
+            graph->AdvanceFrameID();
+            clip->SetTime(0.25 * frame);
+            Step(animator, 0.25f);
+            const Quaternionf expected = yaw(weight * quarter * 0.25f * float(frame));
+            const Quaternionf q = root.GetRotation();
+            EXPECT_NEAR(1.0f, std::fabs(q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w), 1e-5f)
+                << "weight " << weight << ", frame " << frame;
+        }
+        // Facing away from z, the last frame's travel is no longer along it alone.
+        EXPECT_GT(std::fabs(animator.GetDeltaPosition().x), 0.05f * weight) << weight;
+        graph->Destroy();
+    }
+}
+
+// The nodes a controller builds for itself are no source for another output; the controller's
+// own node is.
+TEST_F(AnimatorWriteTests, AControllersOwnNodesAreRefusedAsAnOutputsSource)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    Animator& animator = Hero(slow, slow);
+    Step(animator, 0.0f);
+    AnimatorControllerPlayable* controller = animator.GetControllerPlayable();
+    ASSERT_NE(nullptr, controller);
+    ASSERT_GT(controller->GetInputCount(), 0);
+    Playable* layers = controller->GetInput(0).source;
+    ASSERT_NE(nullptr, layers);
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Borrower");
+    EXPECT_FALSE(output->SetSourcePlayable(layers));
+    EXPECT_EQ(nullptr, output->GetSourcePlayable());
+    EXPECT_TRUE(output->SetSourcePlayable(controller));
+    EXPECT_EQ(controller, output->GetSourcePlayable());
+    output->SetSourcePlayable(nullptr);
+    graph->Destroy();
+}
+
 TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)
 {
     AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
@@ -1163,7 +1231,7 @@ TEST_F(AnimatorWriteTests, AnotherGraphsOutputRunsInTheStagesOfItsAnimatorsUpdat
     {
         animator.SetUpdateMode(c.mode);
         dynamic_array<PlayableOutputStageCallback> callbacks;
-        output->GetStageCallbacks(callbacks);
+        output->CollectEvaluationSteps(callbacks);
         ASSERT_EQ(2u, callbacks.size());
         EXPECT_EQ(&AnimationPlayableOutput::EvaluateOutputs, callbacks[0].callback);
         EXPECT_EQ(c.evaluateStage, callbacks[0].stage) << "mode " << c.mode;

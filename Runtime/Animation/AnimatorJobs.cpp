@@ -39,9 +39,10 @@ struct Animator::UpdateJobRecord
     bool machinesInJob = false;
     // The sources whose root travel counts this frame, with their outputs' weights.
     std::vector<AnimationOutputSource> sources;
-    // Found by the job: the root travel in the root's space.
+    // Found by the job: the root travel and turn in the root's space.
     bool moves = false;
     Vector3f local {0, 0, 0};
+    Quaternionf turn {0, 0, 0, 1};
 };
 
 struct Animator::EvaluateJobRecord
@@ -73,18 +74,20 @@ namespace
 {
 // How far a subtree moves the root this frame: a controller node and a clip answer for
 // themselves, any other node by its inputs' weights.
-bool SourceRootPositionDelta(AnimationPlayable& node, Vector3f& delta, int depth)
+bool SourceRootDelta(AnimationPlayable& node, Vector3f& delta, Quaternionf& turn, int depth)
 {
     delta = Vector3f(0, 0, 0);
+    turn = Quaternionf(0, 0, 0, 1);
     if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(&node))
-        return controller->GetRootPositionDelta(delta);
+        return controller->GetRootDelta(delta, turn);
     if (auto* clip = dynamic_cast<AnimationClipPlayable*>(&node))
-        return clip->GetRootPositionDelta(delta);
+        return clip->GetRootDelta(delta, turn);
     // A graph deeper than this is taken to loop back on itself.
     constexpr int kMaxDepth = 64;
     if (depth >= kMaxDepth)
         return false;
     bool any = false;
+    RootTurnSum turns;
     for (int i = 0; i < node.GetInputCount(); ++i)
     {
         const PlayableInputPort& input = node.GetInput(i);
@@ -92,11 +95,15 @@ bool SourceRootPositionDelta(AnimationPlayable& node, Vector3f& delta, int depth
                                        ? AnimationPlayable::FromPlayable(input.source)
                                        : nullptr;
         Vector3f part;
-        if (child == nullptr || !SourceRootPositionDelta(*child, part, depth + 1))
+        Quaternionf partTurn;
+        if (child == nullptr || !SourceRootDelta(*child, part, partTurn, depth + 1))
             continue;
         delta = delta + part * input.weight;
+        turns.Add(partTurn, input.weight);
         any = true;
     }
+    if (any)
+        turn = turns.Result();
     return any;
 }
 
@@ -295,14 +302,18 @@ void Animator::UpdateJob(void* userData, unsigned index)
     UpdateJobRecord& record = static_cast<UpdateJobRecord*>(userData)[index];
     record.moves = false;
     record.local = Vector3f(0, 0, 0);
+    RootTurnSum turns;
     for (const AnimationOutputSource& source : record.sources)
     {
         Vector3f part;
-        if (!SourceRootPositionDelta(*source.playable, part, 0))
+        Quaternionf partTurn;
+        if (!SourceRootDelta(*source.playable, part, partTurn, 0))
             continue;
         record.local = record.local + part * source.weight;
+        turns.Add(partTurn, source.weight);
         record.moves = true;
     }
+    record.turn = record.moves ? turns.Result() : Quaternionf(0, 0, 0, 1);
 }
 
 void Animator::FinishUpdatePass(const UpdateJobRecord& record)
@@ -312,7 +323,7 @@ void Animator::FinishUpdatePass(const UpdateJobRecord& record)
     m_RootMotion.Clear();
     // A recorded frame says where the root stands; nothing travels.
     if (GameObject* gameObject = record.moves && !record.playback ? GetGameObjectPtr() : nullptr)
-        m_RootMotion.SetTravel(gameObject->GetTransform(), record.local, record.deltaTime);
+        m_RootMotion.SetTravel(gameObject->GetTransform(), record.local, record.turn, record.deltaTime);
     if (!record.playback)
         UpdateTargetMatching(record.deltaTime);
     RootMotionStage();

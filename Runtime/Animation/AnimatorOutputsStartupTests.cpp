@@ -391,16 +391,21 @@ TEST_F(AnimatorOutputsStartup, ParameterWritesReachEveryControllerNodeOnTheFigur
     EXPECT_EQ(2, figure.animator->GetMaxLayerCount()) << "never lowered";
     EXPECT_EQ(Animator::kParameterDone, figure.animator->SetFloat(speed, 0.0f));
 
-    // Disabled, the animator lets its own output go, also once the director deletes it; enabled
-    // again it has a new one.
+    // Disabled, the animator keeps its own output bound while its graph stops; enabled again it
+    // plays the same one.
+    AnimationPlayableOutput* ownOutput = figure.animator->GetOutput();
     ASSERT_TRUE(harness.Step([&] { figure.animator->SetEnabled(false); }));
     ASSERT_TRUE(harness.Frames(2));
-    EXPECT_TRUE(figure.animator->GetBoundOutputs().empty());
-    EXPECT_EQ(Animator::kNoBoundOutput, figure.animator->SetTrigger(wave));
+    ASSERT_EQ(1u, figure.animator->GetBoundOutputs().size());
+    EXPECT_EQ(ownOutput, figure.animator->GetBoundOutputs()[0]);
+    EXPECT_FALSE(ownOutput->GetGraph().IsPlaying());
+    EXPECT_EQ(Animator::kParameterDone, figure.animator->SetTrigger(wave));
     ASSERT_TRUE(harness.Step([&] { figure.animator->SetEnabled(true); }));
     ASSERT_TRUE(harness.Frames(2));
     ASSERT_EQ(1u, figure.animator->GetBoundOutputs().size());
-    EXPECT_EQ(figure.animator->GetOutput(), figure.animator->GetBoundOutputs()[0]);
+    EXPECT_EQ(ownOutput, figure.animator->GetOutput());
+    EXPECT_EQ(ownOutput, figure.animator->GetBoundOutputs()[0]);
+    EXPECT_TRUE(ownOutput->GetGraph().IsPlaying());
     EXPECT_EQ(Animator::kParameterDone, figure.animator->SetTrigger(wave));
     DestroyGameObjectHierarchy(*figure.root);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 void AnimatorRootMotion::Clear()
 {
@@ -16,10 +17,17 @@ void AnimatorRootMotion::Clear()
     m_Velocity = Vector3f(0, 0, 0);
 }
 
-void AnimatorRootMotion::SetTravel(const Transform& root, const Vector3f& local, float deltaTime)
+void AnimatorRootMotion::SetTravel(const Transform& root, const Vector3f& local, const Quaternionf& turn, float deltaTime)
 {
     const Vector3f scale = root.GetWorldScaleLossy();
-    SetDelta(root.TransformDirection(Vector3f(local.x * scale.x, local.y * scale.y, local.z * scale.z)), Quaternionf(0, 0, 0, 1), deltaTime);
+    // The root turns by `turn` in its own space: in world space that is R turn R^-1.
+    const Quaternionf rotation = root.GetRotation();
+    Quaternionf world = rotation * turn * Conjugate(rotation);
+    const float length = SqrMagnitude(world);
+    world = length > 1e-30f ? world / std::sqrt(length) : Quaternionf(0, 0, 0, 1);
+    if (turn.x == 0 && turn.y == 0 && turn.z == 0)
+        world = Quaternionf(0, 0, 0, 1);
+    SetDelta(root.TransformDirection(Vector3f(local.x * scale.x, local.y * scale.y, local.z * scale.z)), world, deltaTime);
 }
 
 void AnimatorRootMotion::SetDelta(const Vector3f& position, const Quaternionf& rotation, float deltaTime)
@@ -57,12 +65,15 @@ void AnimatorRootMotion::KeepFreshSources(const PlayableGraph* ownGraph, std::ve
     m_Takes = std::move(takes);
 }
 
-void AnimatorRootMotion::ApplyBuiltin(GameObject& gameObject) const
+void AnimatorRootMotion::ApplyBuiltinRootMotion(GameObject& gameObject) const
 {
     Transform& transform = gameObject.GetTransform();
     RootMotionData data;
     data.deltaPosition = m_DeltaPosition;
+    // The root's new rotation, normalized (a quaternion of no length is the identity).
     data.rotation = m_DeltaRotation * transform.GetRotation();
+    const float length = SqrMagnitude(data.rotation);
+    data.rotation = length > 1e-30f ? data.rotation / std::sqrt(length) : Quaternionf(0, 0, 0, 1);
     MessageData message;
     message.type = &PlainTypes::RootMotionData;
     message.data = reinterpret_cast<intptr_t>(&data);

@@ -22,9 +22,9 @@ public:
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // Nothing travels this frame.
     void Clear();
-    // The sources' travel `local` in the root's space (their weights applied), carried into
-    // world space by the root's rotation and lossy scale; no turn.
-    void SetTravel(const Transform& root, const Vector3f& local, float deltaTime);
+    // The sources' travel `local` and turn in the root's space (their weights applied), carried
+    // into world space by the root's rotation (and the travel by its lossy scale).
+    void SetTravel(const Transform& root, const Vector3f& local, const Quaternionf& turn, float deltaTime);
     // A travel and turn corrected elsewhere (a target match); the velocity follows the travel.
     void SetDelta(const Vector3f& position, const Quaternionf& rotation, float deltaTime);
     // Keeps the sources whose travel counts this frame: those of `ownGraph` always; another
@@ -34,7 +34,7 @@ public:
     void KeepFreshSources(const PlayableGraph* ownGraph, std::vector<AnimationOutputSource>& sources);
     // "OnAnimatorMoveBuiltin" first (a rigid body takes the motion over); else the root turns
     // when there is a turn and travels when there is a velocity.
-    void ApplyBuiltin(GameObject& gameObject) const;
+    void ApplyBuiltinRootMotion(GameObject& gameObject) const;
 
 private:
     // The frame of its graph at which another graph's source last gave its root travel.

@@ -1219,7 +1219,7 @@ TEST_F(AnimatorStartup, TheAnimatorsScriptCallsAnswerWhatTheAnimatorHas)
         }
 
         // Without a controller the animator's own output is bound but there are no layers: the
-        // layer weight is -1, not 0. A disabled animator has no output at all.
+        // layer weight is -1, not 0. A script animator without its engine object raises.
         EXPECT_EQ(0, none->get_layerCount());
         EXPECT_TRUE(none->get_hasBoundPlayables());
         EXPECT_EQ(-1.0f, none->GetLayerWeight(0));
@@ -1238,33 +1238,45 @@ TEST_F(AnimatorStartup, TheAnimatorsScriptCallsAnswerWhatTheAnimatorHas)
             EXPECT_EQ("NullReferenceException: ", ScriptRaised(call)) << what;
     }));
 
-    // A disabled animator: its parameter calls answer that nothing is bound and bring no graph
-    // back, so it stays still until enabled again.
+    // A disabled animator only stops its graph: it stays bound, its parameters take calls, and
+    // it stands still until enabled again, when it goes on with what it was given meanwhile.
     auto* api = static_cast<ZizavEngine::Animator*>(Scripting::ScriptingWrapperFor(figure.animator));
+    const int32_t speedHash = Animator::StringToHash(S::kSpeed);
+    float speedBefore = -1;
+    ASSERT_EQ(Animator::kParameterDone, figure.animator->GetFloat(speedHash, speedBefore));
+    const AnimationPlayableOutput* ownOutput = figure.animator->GetOutput();
     ASSERT_TRUE(harness.Step([&] { figure.animator->SetEnabled(false); }));
     ASSERT_TRUE(harness.Frames(1));
     const Vector3f still = figure.torso->GetLocalPosition();
     ASSERT_TRUE(harness.Step([&] {
-        EXPECT_FALSE(api->get_hasBoundPlayables());
-        EXPECT_EQ(0, api->get_layerCount());
-        EXPECT_EQ(-1.0f, api->GetLayerWeight(1));
-        EXPECT_EQ(Animator::kNoBoundOutput, figure.animator->SetTrigger(Animator::StringToHash(S::kWave)));
-        EXPECT_EQ(Animator::kNoBoundOutput, figure.animator->SetFloat(Animator::StringToHash(S::kSpeed), 1));
+        EXPECT_EQ(ownOutput, figure.animator->GetOutput());
+        EXPECT_FALSE(ownOutput->GetGraph().IsPlaying());
+        EXPECT_TRUE(api->get_hasBoundPlayables());
+        EXPECT_EQ(2, api->get_layerCount());
+        EXPECT_EQ(Animator::kParameterDone, figure.animator->SetFloat(speedHash, speedBefore + 0.5f));
         ScopedLogCapture logs;
         api->SetTrigger(System::String::New(S::kWave));
+        api->ResetTrigger(System::String::New(S::kWave));
         EXPECT_EQ(0u, logs.Count());
-        EXPECT_FALSE(api->get_hasBoundPlayables());
     }));
     for (int frame = 0; frame < 4; ++frame)
     {
         ASSERT_TRUE(harness.Frames(1));
         ExpectAt(still, figure.torso->GetLocalPosition(), GetTimeManager().GetFrameCount(), "torso of a disabled animator");
     }
+    float speedKept = -1;
+    ASSERT_EQ(Animator::kParameterDone, figure.animator->GetFloat(speedHash, speedKept));
+    EXPECT_EQ(speedBefore + 0.5f, speedKept);
     ASSERT_TRUE(harness.Step([&] { figure.animator->SetEnabled(true); }));
     ASSERT_TRUE(harness.Frames(2));
     ASSERT_TRUE(harness.Step([&] {
         EXPECT_TRUE(api->get_hasBoundPlayables());
         EXPECT_EQ(2, api->get_layerCount());
+        EXPECT_EQ(ownOutput, figure.animator->GetOutput());
+        EXPECT_TRUE(ownOutput->GetGraph().IsPlaying());
+        float speedNow = -1;
+        EXPECT_EQ(Animator::kParameterDone, figure.animator->GetFloat(speedHash, speedNow));
+        EXPECT_EQ(speedBefore + 0.5f, speedNow);
     }));
     DestroyGameObjectHierarchy(*figure.root);
     DestroyGameObjectHierarchy(*bare.root);

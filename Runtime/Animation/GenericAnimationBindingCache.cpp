@@ -264,7 +264,7 @@ void GenericAnimationBindingCache::GenerateBinding(const char* path, const Runti
             continue;
         const IAnimationBinding* binding = m_CustomBindings[registration.customIndex];
         GenericBinding candidate = out;
-        if (binding != nullptr && binding->ResolveAttribute(attributeText, isPPtrCurve, candidate))
+        if (binding != nullptr && binding->GenerateBinding(attributeText, isPPtrCurve, candidate))
         {
             out = candidate;
             out.customType = uint8_t(registration.customIndex);
@@ -369,7 +369,7 @@ const RuntimeTypeInfo* GenericAnimationBindingCache::BindCustom(const GenericBin
     curve.bindType = binding.customType;
     curve.customBinding = custom;
     curve.targetObject = component;
-    const RuntimeTypeInfo* result = custom->BindCurve(*component, binding, curve);
+    const RuntimeTypeInfo* result = custom->BindValue(*component, binding, curve);
     if (result != nullptr)
         out = curve;
     return result;
@@ -384,7 +384,7 @@ float GenericAnimationBindingCache::GetBoundCurveFloatValue(const BoundCurve& bo
     case kBindInt:
     case kBindEnum: return float(*static_cast<const int32_t*>(bound.targetPtr));
     case kBindGameObjectActive: return static_cast<GameObject*>(bound.targetObject)->IsSelfActive() ? 1.0f : 0.0f;
-    default: return bound.customBinding != nullptr ? bound.customBinding->ReadFloatValue(bound) : 0.0f;
+    default: return bound.customBinding != nullptr ? bound.customBinding->GetFloatValue(bound) : 0.0f;
     }
 }
 
@@ -419,7 +419,7 @@ bool GenericAnimationBindingCache::SetBoundCurveFloatValue(const BoundCurve& bou
     case kBindGameObjectActive: static_cast<GameObject*>(bound.targetObject)->SetActive(IsNonZero(value)); return false;
     default:
         if (bound.customBinding != nullptr)
-            bound.customBinding->WriteFloatValue(bound, value);
+            bound.customBinding->SetFloatValue(bound, value);
         return false;
     }
 }
@@ -432,7 +432,7 @@ int32_t GenericAnimationBindingCache::GetBoundCurveIntValue(const BoundCurve& bo
         std::memcpy(&stored, bound.targetPtr, sizeof(stored));
         return stored != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(stored) : 0;
     }
-    return bound.customBinding != nullptr ? bound.customBinding->ReadReferenceValue(bound) : 0;
+    return bound.customBinding != nullptr ? bound.customBinding->GetPPtrValue(bound) : 0;
 }
 
 bool GenericAnimationBindingCache::SetBoundCurveIntValue(const BoundCurve& bound, int32_t instanceID)
@@ -449,7 +449,7 @@ bool GenericAnimationBindingCache::SetBoundCurveIntValue(const BoundCurve& bound
         return previous != next;
     }
     if (bound.customBinding != nullptr)
-        bound.customBinding->WriteReferenceValue(bound, instanceID);
+        bound.customBinding->SetPPtrValue(bound, instanceID);
     return false;
 }
 

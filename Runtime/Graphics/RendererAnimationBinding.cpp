@@ -73,29 +73,29 @@ bool ReadFromMaterials(Renderer& renderer, const MaterialAttribute& a, float& va
 }
 }
 
-float RendererAnimationBinding::ReadFloatValue(const BoundCurve&) const
+float RendererAnimationBinding::GetFloatValue(const BoundCurve&) const
 {
     return 0.0f;
 }
 
-void RendererAnimationBinding::WriteFloatValue(const BoundCurve&, float) const
+void RendererAnimationBinding::SetFloatValue(const BoundCurve&, float) const
 {
 }
 
-void RendererAnimationBinding::WriteReferenceValue(const BoundCurve& bound, int32_t instanceID) const
+void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const
 {
     Renderer& renderer = RendererOf(bound);
     if (bound.customBindingIndex < uint32_t(renderer.GetMaterialCount()))
         renderer.SetMaterial(instanceID, int(bound.customBindingIndex));
 }
 
-int32_t RendererAnimationBinding::ReadReferenceValue(const BoundCurve& bound) const
+int32_t RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
 {
     Renderer& renderer = RendererOf(bound);
     return bound.customBindingIndex < uint32_t(renderer.GetMaterialCount()) ? renderer.GetMaterial(int(bound.customBindingIndex)) : 0;
 }
 
-bool RendererAnimationBinding::ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
+bool RendererAnimationBinding::GenerateBinding(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
 {
     const char* text = path.c_str();
     if (!isPPtrCurve || *text == '\0' || std::strchr(text, ']') == nullptr || std::strncmp(text, kMaterialsPrefix, sizeof(kMaterialsPrefix) - 1) != 0)
@@ -111,7 +111,7 @@ bool RendererAnimationBinding::ResolveAttribute(const EngineString& path, bool i
     return true;
 }
 
-const RuntimeTypeInfo* RendererAnimationBinding::BindCurve(Object&, const GenericBinding& binding, BoundCurve& bound) const
+const RuntimeTypeInfo* RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
 {
     bound.customBindingIndex = binding.attribute;
     return TypeOf<Material>();
@@ -127,7 +127,7 @@ EngineString RendererAnimationBinding::BoundCurveToPropertyPath(const BoundCurve
     return EngineString();
 }
 
-float RendererMaterialAnimationBinding::ReadFloatValue(const BoundCurve& bound) const
+float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
 {
     Renderer& renderer = RendererOf(bound);
     const MaterialAttribute a = Decode(bound.customBindingIndex);
@@ -154,7 +154,7 @@ float RendererMaterialAnimationBinding::ReadFloatValue(const BoundCurve& bound) 
     return ReadFromMaterials(renderer, a, value) ? value : 0.0f;
 }
 
-void RendererMaterialAnimationBinding::WriteFloatValue(const BoundCurve& bound, float value) const
+void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
     Renderer& renderer = RendererOf(bound);
     const MaterialAttribute a = Decode(bound.customBindingIndex);
@@ -178,16 +178,16 @@ void RendererMaterialAnimationBinding::WriteFloatValue(const BoundCurve& bound, 
     block.ComputeHash();
 }
 
-void RendererMaterialAnimationBinding::WriteReferenceValue(const BoundCurve&, int32_t) const
+void RendererMaterialAnimationBinding::SetPPtrValue(const BoundCurve&, int32_t) const
 {
 }
 
-int32_t RendererMaterialAnimationBinding::ReadReferenceValue(const BoundCurve&) const
+int32_t RendererMaterialAnimationBinding::GetPPtrValue(const BoundCurve&) const
 {
     return 0;
 }
 
-bool RendererMaterialAnimationBinding::ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
+bool RendererMaterialAnimationBinding::GenerateBinding(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
 {
     const char* text = path.c_str();
     if (isPPtrCurve || std::strncmp(text, kMaterialPrefix, sizeof(kMaterialPrefix) - 1) != 0)
@@ -222,7 +222,7 @@ bool RendererMaterialAnimationBinding::ResolveAttribute(const EngineString& path
     return true;
 }
 
-const RuntimeTypeInfo* RendererMaterialAnimationBinding::BindCurve(Object&, const GenericBinding& binding, BoundCurve& bound) const
+const RuntimeTypeInfo* RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
 {
     const int id = ShaderLab::FastPropertyName::FindByNameHash(binding.attribute & kPropertyMask);
     if (id == -1)

@@ -58,10 +58,10 @@ protected:
     static bool Bind(const IAnimationBinding& binding, Renderer& renderer, const char* path, bool isPPtrCurve, BoundCurve& bound)
     {
         GenericBinding record {0, isPPtrCurve};
-        if (!binding.ResolveAttribute(EngineString(path), isPPtrCurve, record))
+        if (!binding.GenerateBinding(EngineString(path), isPPtrCurve, record))
             return false;
         bound.targetObject = &renderer;
-        return binding.BindCurve(renderer, record, bound) != nullptr;
+        return binding.BindValue(renderer, record, bound) != nullptr;
     }
 };
 
@@ -103,7 +103,7 @@ TEST_F(RendererAnimationBindingTests, MaterialReferencePathsBindOnReferenceCurve
     for (const Case& c : cases)
     {
         GenericBinding record {99, c.isPPtrCurve};
-        EXPECT_EQ(c.binds, binding.ResolveAttribute(EngineString(c.path), c.isPPtrCurve, record)) << c.path;
+        EXPECT_EQ(c.binds, binding.GenerateBinding(EngineString(c.path), c.isPPtrCurve, record)) << c.path;
         if (c.binds)
         {
             EXPECT_EQ(c.index, record.attribute) << c.path;
@@ -113,7 +113,7 @@ TEST_F(RendererAnimationBindingTests, MaterialReferencePathsBindOnReferenceCurve
     BoundCurve bound {nullptr, 0};
     ASSERT_TRUE(Bind(binding, renderer, "m_Materials.Array.data[2]", true, bound));
     EXPECT_EQ(2u, bound.customBindingIndex);
-    EXPECT_EQ(TypeOf<Material>(), binding.BindCurve(renderer, GenericBinding {2, true}, bound));
+    EXPECT_EQ(TypeOf<Material>(), binding.BindValue(renderer, GenericBinding {2, true}, bound));
 }
 
 TEST_F(RendererAnimationBindingTests, MaterialReferencesAreReadAndWrittenOnlyWithinTheSlots)
@@ -124,14 +124,14 @@ TEST_F(RendererAnimationBindingTests, MaterialReferencesAreReadAndWrittenOnlyWit
     Material& second = MakeMaterial();
     renderer.SetMaterial(first.GetInstanceID(), 0);
     BoundCurve slot1 {&renderer, 1}, slot2 {&renderer, 2}, slot0 {&renderer, 0};
-    binding.WriteReferenceValue(slot1, second.GetInstanceID());
-    binding.WriteReferenceValue(slot2, first.GetInstanceID());
+    binding.SetPPtrValue(slot1, second.GetInstanceID());
+    binding.SetPPtrValue(slot2, first.GetInstanceID());
     EXPECT_EQ(2, renderer.GetMaterialCount());
     EXPECT_EQ(second.GetInstanceID(), renderer.GetMaterial(1));
-    EXPECT_EQ(first.GetInstanceID(), binding.ReadReferenceValue(slot0));
-    EXPECT_EQ(second.GetInstanceID(), binding.ReadReferenceValue(slot1));
-    EXPECT_EQ(0, binding.ReadReferenceValue(slot2));
-    EXPECT_EQ(0.0f, binding.ReadFloatValue(slot0));
+    EXPECT_EQ(first.GetInstanceID(), binding.GetPPtrValue(slot0));
+    EXPECT_EQ(second.GetInstanceID(), binding.GetPPtrValue(slot1));
+    EXPECT_EQ(0, binding.GetPPtrValue(slot2));
+    EXPECT_EQ(0.0f, binding.GetFloatValue(slot0));
 }
 
 TEST_F(RendererAnimationBindingTests, ShaderPropertyPathsGiveTheirPropertyComponentAndKind)
@@ -161,7 +161,7 @@ TEST_F(RendererAnimationBindingTests, ShaderPropertyPathsGiveTheirPropertyCompon
     for (const Case& c : cases)
     {
         GenericBinding record {0, c.isPPtrCurve};
-        ASSERT_EQ(c.binds, binding.ResolveAttribute(EngineString(c.path), c.isPPtrCurve, record)) << c.path;
+        ASSERT_EQ(c.binds, binding.GenerateBinding(EngineString(c.path), c.isPPtrCurve, record)) << c.path;
         if (!c.binds)
             continue;
         EXPECT_EQ(ShaderLab::GetPropertyNameHash(c.property), record.attribute & B::kPropertyMask) << c.path;
@@ -170,7 +170,7 @@ TEST_F(RendererAnimationBindingTests, ShaderPropertyPathsGiveTheirPropertyCompon
         // Binding swaps the hash for the name's ID and keeps the upper bits.
         Renderer& renderer = MakeRenderer(1);
         BoundCurve bound {&renderer, 0};
-        EXPECT_EQ(&PlainTypes::Float, binding.BindCurve(renderer, record, bound)) << c.path;
+        EXPECT_EQ(&PlainTypes::Float, binding.BindValue(renderer, record, bound)) << c.path;
         EXPECT_EQ(uint32_t(ShaderLab::GetPropertyID(c.property)), bound.customBindingIndex & B::kPropertyMask) << c.path;
         EXPECT_EQ(record.attribute & ~B::kPropertyMask, bound.customBindingIndex & ~B::kPropertyMask) << c.path;
     }
@@ -194,15 +194,15 @@ TEST_F(RendererAnimationBindingTests, ReadingTakesTheBlockFirstThenTheFirstMater
     ASSERT_TRUE(Bind(binding, renderer, "material._Glossiness", false, gloss));
     ASSERT_TRUE(Bind(binding, renderer, "material._Tint.b", false, tintBlue));
     ASSERT_TRUE(Bind(binding, renderer, "material._Nothing", false, missing));
-    EXPECT_FLOAT_EQ(0.75f, binding.ReadFloatValue(gloss));
-    EXPECT_FLOAT_EQ(0.75f, binding.ReadFloatValue(tintBlue));
-    EXPECT_EQ(0.0f, binding.ReadFloatValue(missing));
+    EXPECT_FLOAT_EQ(0.75f, binding.GetFloatValue(gloss));
+    EXPECT_FLOAT_EQ(0.75f, binding.GetFloatValue(tintBlue));
+    EXPECT_EQ(0.0f, binding.GetFloatValue(missing));
     EXPECT_EQ(nullptr, renderer.GetPropertyBlock());
 
     renderer.GetPropertyBlockWritable().SetFloat(glossiness, 0.125f);
-    EXPECT_FLOAT_EQ(0.125f, binding.ReadFloatValue(gloss));
+    EXPECT_FLOAT_EQ(0.125f, binding.GetFloatValue(gloss));
     // The block lacks the colour: the material still answers.
-    EXPECT_FLOAT_EQ(0.75f, binding.ReadFloatValue(tintBlue));
+    EXPECT_FLOAT_EQ(0.75f, binding.GetFloatValue(tintBlue));
 }
 
 TEST_F(RendererAnimationBindingTests, WritingGoesToTheRenderersOwnBlockAndKeepsTheOtherChannels)
@@ -218,7 +218,7 @@ TEST_F(RendererAnimationBindingTests, WritingGoesToTheRenderersOwnBlockAndKeepsT
     ASSERT_TRUE(Bind(binding, renderer, "material._Offset.z", false, offsetZ));
     ASSERT_TRUE(Bind(binding, renderer, "material._Glossiness", false, gloss));
 
-    binding.WriteFloatValue(offsetZ, 9.0f);
+    binding.SetFloatValue(offsetZ, 9.0f);
     const ShaderPropertySheet* block = renderer.GetPropertyBlock();
     ASSERT_NE(nullptr, block);
     const int position = block->FindPropertyIndex(offset, ShaderPropertySheet::kKindVector);
@@ -226,7 +226,7 @@ TEST_F(RendererAnimationBindingTests, WritingGoesToTheRenderersOwnBlockAndKeepsT
     float value[4];
     block->GetVectorAt(position, value);
     EXPECT_EQ((std::vector<float> {1, 2, 9, 4}), std::vector<float>(value, value + 4));
-    EXPECT_FLOAT_EQ(9.0f, binding.ReadFloatValue(offsetZ));
+    EXPECT_FLOAT_EQ(9.0f, binding.GetFloatValue(offsetZ));
     // The material itself is untouched.
     float materialValue[4];
     material.GetColor(offset, materialValue);
@@ -236,11 +236,11 @@ TEST_F(RendererAnimationBindingTests, WritingGoesToTheRenderersOwnBlockAndKeepsT
     ShaderPropertySheet* shared = const_cast<ShaderPropertySheet*>(block);
     shared->AddRef();
     const uint32_t hashBefore = block->GetHash();
-    binding.WriteFloatValue(gloss, 0.5f);
+    binding.SetFloatValue(gloss, 0.5f);
     EXPECT_NE(shared, renderer.GetPropertyBlock());
     EXPECT_NE(hashBefore, renderer.GetPropertyBlock()->GetHash());
     EXPECT_FALSE(shared->HasProperty(ShaderLab::GetPropertyID("_Glossiness")));
-    EXPECT_FLOAT_EQ(0.5f, binding.ReadFloatValue(gloss));
+    EXPECT_FLOAT_EQ(0.5f, binding.GetFloatValue(gloss));
     shared->Release();
 }
 
@@ -270,9 +270,9 @@ TEST_F(RendererAnimationBindingTests, TheRendererTypeRegistersItsThreeBindingsOn
     Renderer& renderer = MakeRenderer(1);
     BoundCurve bound {&renderer, 0};
     GenericBinding record {0, false};
-    ASSERT_TRUE(generic.ResolveAttribute(EngineString("m_ReceiveShadows"), false, record));
-    EXPECT_EQ(&PlainTypes::Bool, generic.BindCurve(renderer, record, bound));
-    EXPECT_EQ(1.0f, generic.ReadFloatValue(bound));
+    ASSERT_TRUE(generic.GenerateBinding(EngineString("m_ReceiveShadows"), false, record));
+    EXPECT_EQ(&PlainTypes::Bool, generic.BindValue(renderer, record, bound));
+    EXPECT_EQ(1.0f, generic.GetFloatValue(bound));
     struct Write
     {
         float value;
@@ -280,9 +280,9 @@ TEST_F(RendererAnimationBindingTests, TheRendererTypeRegistersItsThreeBindingsOn
     };
     for (const Write& w : {Write {0.0005f, false}, Write {-0.002f, true}, Write {-0.0005f, false}, Write {0.5f, true}})
     {
-        generic.WriteFloatValue(bound, w.value);
+        generic.SetFloatValue(bound, w.value);
         EXPECT_EQ(w.receives, renderer.GetReceiveShadows()) << w.value;
-        EXPECT_EQ(w.receives ? 1.0f : 0.0f, generic.ReadFloatValue(bound)) << w.value;
+        EXPECT_EQ(w.receives ? 1.0f : 0.0f, generic.GetFloatValue(bound)) << w.value;
     }
     CleanupRendererAnimationBindings();
     EXPECT_EQ(nullptr, GetRendererMaterialAnimationBinding());

@@ -1104,15 +1104,15 @@ bool CompareExecutionOrder(int32_t a, int32_t b)
 class NuboBehaviourPropertyBinding final : public IAnimationBinding
 {
 public:
-    float ReadFloatValue(const BoundCurve& bound) const override { return static_cast<Behaviour*>(bound.targetObject)->GetEnabled() ? 1.0f : 0.0f; }
-    void WriteFloatValue(const BoundCurve& bound, float value) const override
+    float GetFloatValue(const BoundCurve& bound) const override { return static_cast<Behaviour*>(bound.targetObject)->GetEnabled() ? 1.0f : 0.0f; }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
     {
         static_cast<Behaviour*>(bound.targetObject)->SetEnabled(value < -0.001f || value > 0.001f);
     }
-    void WriteReferenceValue(const BoundCurve&, int32_t) const override {}
-    int32_t ReadReferenceValue(const BoundCurve&) const override { return 0; }
-    bool ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding&) const override { return !isPPtrCurve && path == "m_Enabled"; }
-    const RuntimeTypeInfo* BindCurve(Object&, const GenericBinding&, BoundCurve&) const override { return &PlainTypes::Bool; }
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const EngineString& path, bool isPPtrCurve, GenericBinding&) const override { return !isPPtrCurve && path == "m_Enabled"; }
+    const RuntimeTypeInfo* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return &PlainTypes::Bool; }
     EngineString PropertyPathToAttributeName(Object&, const EngineString&) const override { return EngineString(); }
     EngineString BoundCurveToPropertyPath(const BoundCurve&) const override { return EngineString(); }
 };

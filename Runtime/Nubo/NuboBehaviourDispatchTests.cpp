@@ -331,15 +331,15 @@ TEST_F(NuboBehaviourDispatchTests, TheAnimationSystemDrivesTheEnabledStateThroug
     const IAnimationBinding& binding = *animation.registered[0].binding;
 
     GenericBinding generic {};
-    EXPECT_TRUE(binding.ResolveAttribute("m_Enabled", false, generic));
-    EXPECT_FALSE(binding.ResolveAttribute("m_Enabled", true, generic));
-    EXPECT_FALSE(binding.ResolveAttribute("m_Script", false, generic));
+    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false, generic));
+    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true, generic));
+    EXPECT_FALSE(binding.GenerateBinding("m_Script", false, generic));
 
     GameObject& gameObject = MakeObject("Cart");
     NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
     BoundCurve bound {&behaviour, 0};
-    EXPECT_EQ(binding.BindCurve(behaviour, generic, bound), &PlainTypes::Bool);
-    EXPECT_EQ(binding.ReadFloatValue(bound), 1.0f);
+    EXPECT_EQ(binding.BindValue(behaviour, generic, bound), &PlainTypes::Bool);
+    EXPECT_EQ(binding.GetFloatValue(bound), 1.0f);
     struct Case
     {
         float value;
@@ -348,11 +348,11 @@ TEST_F(NuboBehaviourDispatchTests, TheAnimationSystemDrivesTheEnabledStateThroug
     const Case cases[] = {{0.0f, false}, {0.5f, true}, {0.0005f, false}, {-0.002f, true}, {-0.0009f, false}, {1.0f, true}};
     for (const Case& c : cases)
     {
-        binding.WriteFloatValue(bound, c.value);
+        binding.SetFloatValue(bound, c.value);
         EXPECT_EQ(behaviour.GetEnabled(), c.enabled) << c.value;
-        EXPECT_EQ(binding.ReadFloatValue(bound), c.enabled ? 1.0f : 0.0f) << c.value;
+        EXPECT_EQ(binding.GetFloatValue(bound), c.enabled ? 1.0f : 0.0f) << c.value;
     }
-    EXPECT_EQ(binding.ReadReferenceValue(bound), 0);
+    EXPECT_EQ(binding.GetPPtrValue(bound), 0);
     EXPECT_EQ(binding.BoundCurveToPropertyPath(bound), EngineString());
     CleanupNuboBehaviourPropertyBinding();
 }

@@ -32,26 +32,26 @@ int GenericPropertyBinding::Find(uint32_t hash) const
     return -1;
 }
 
-float GenericPropertyBinding::ReadFloatValue(const BoundCurve& bound) const
+float GenericPropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
     return m_Getters[bound.customBindingIndex](*bound.targetObject);
 }
 
-void GenericPropertyBinding::WriteFloatValue(const BoundCurve& bound, float value) const
+void GenericPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
     m_Setters[bound.customBindingIndex](*bound.targetObject, value);
 }
 
-void GenericPropertyBinding::WriteReferenceValue(const BoundCurve&, int32_t) const
+void GenericPropertyBinding::SetPPtrValue(const BoundCurve&, int32_t) const
 {
 }
 
-int32_t GenericPropertyBinding::ReadReferenceValue(const BoundCurve&) const
+int32_t GenericPropertyBinding::GetPPtrValue(const BoundCurve&) const
 {
     return 0;
 }
 
-bool GenericPropertyBinding::ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
+bool GenericPropertyBinding::GenerateBinding(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
 {
     const uint32_t hash = HashPropertyPath(path.c_str());
     if (isPPtrCurve || Find(hash) < 0)
@@ -60,7 +60,7 @@ bool GenericPropertyBinding::ResolveAttribute(const EngineString& path, bool isP
     return true;
 }
 
-const RuntimeTypeInfo* GenericPropertyBinding::BindCurve(Object&, const GenericBinding& binding, BoundCurve& bound) const
+const RuntimeTypeInfo* GenericPropertyBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
 {
     if (m_Count == 0)
         return nullptr;

@@ -34,9 +34,9 @@ TEST_F(GenericPropertyBindingTests, AnEmptyBindingResolvesAndBindsNothing)
     GenericPropertyBinding binding;
     GenericBinding record {123, false};
     BoundCurve bound {target, 99};
-    EXPECT_FALSE(binding.ResolveAttribute(EngineString("m_ReceiveShadows"), false, record));
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("m_ReceiveShadows"), false, record));
     EXPECT_EQ(123u, record.attribute);
-    EXPECT_EQ(nullptr, binding.BindCurve(*target, record, bound));
+    EXPECT_EQ(nullptr, binding.BindValue(*target, record, bound));
     EXPECT_EQ(99u, bound.customBindingIndex);
 }
 
@@ -46,18 +46,18 @@ TEST_F(GenericPropertyBindingTests, BooleanPropertyBindsToBoolAndReadsAndWritesT
     EXPECT_EQ(1u, binding.Register("m_Parameters.widthMultiplier", &PlainTypes::Float, GetWidth, SetWidth));
     EXPECT_EQ(2u, binding.Register("m_ReceiveShadows", &PlainTypes::Bool, GetReceiveShadows, SetReceiveShadows));
     GenericBinding record {0, false};
-    ASSERT_TRUE(binding.ResolveAttribute(EngineString("m_ReceiveShadows"), false, record));
+    ASSERT_TRUE(binding.GenerateBinding(EngineString("m_ReceiveShadows"), false, record));
     EXPECT_EQ(GenericPropertyBinding::HashPropertyPath("m_ReceiveShadows"), record.attribute);
     BoundCurve bound {target, 0};
-    EXPECT_EQ(&PlainTypes::Bool, binding.BindCurve(*target, record, bound));
+    EXPECT_EQ(&PlainTypes::Bool, binding.BindValue(*target, record, bound));
     EXPECT_EQ(1u, bound.customBindingIndex);
 
     s_ReceivesShadows = true;
-    EXPECT_EQ(1.0f, binding.ReadFloatValue(bound));
-    binding.WriteFloatValue(bound, 0.0005f);
+    EXPECT_EQ(1.0f, binding.GetFloatValue(bound));
+    binding.SetFloatValue(bound, 0.0005f);
     EXPECT_FALSE(s_ReceivesShadows);
-    EXPECT_EQ(0.0f, binding.ReadFloatValue(bound));
-    binding.WriteFloatValue(bound, -0.002f);
+    EXPECT_EQ(0.0f, binding.GetFloatValue(bound));
+    binding.SetFloatValue(bound, -0.002f);
     EXPECT_TRUE(s_ReceivesShadows);
 }
 
@@ -66,11 +66,11 @@ TEST_F(GenericPropertyBindingTests, ObjectReferenceCurvesNeverResolveOrBind)
     GenericPropertyBinding binding;
     binding.Register("m_ReceiveShadows", &PlainTypes::Bool, GetReceiveShadows, SetReceiveShadows);
     GenericBinding record {7, false};
-    EXPECT_FALSE(binding.ResolveAttribute(EngineString("m_ReceiveShadows"), true, record));
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("m_ReceiveShadows"), true, record));
     EXPECT_EQ(7u, record.attribute);
     record = GenericBinding {GenericPropertyBinding::HashPropertyPath("m_ReceiveShadows"), true};
     BoundCurve bound {target, 5};
-    EXPECT_EQ(nullptr, binding.BindCurve(*target, record, bound));
+    EXPECT_EQ(nullptr, binding.BindValue(*target, record, bound));
     EXPECT_EQ(5u, bound.customBindingIndex);
 }
 
@@ -81,10 +81,10 @@ TEST_F(GenericPropertyBindingTests, TheFirstOfTwoEntriesWithOnePathWins)
     binding.Register("m_Value", &PlainTypes::Float, GetOther, SetOther);
     GenericBinding record {GenericPropertyBinding::HashPropertyPath("m_Value"), false};
     BoundCurve bound {target, 0};
-    ASSERT_NE(nullptr, binding.BindCurve(*target, record, bound));
+    ASSERT_NE(nullptr, binding.BindValue(*target, record, bound));
     EXPECT_EQ(0u, bound.customBindingIndex);
     s_Width = 3.0f;
-    EXPECT_EQ(3.0f, binding.ReadFloatValue(bound));
+    EXPECT_EQ(3.0f, binding.GetFloatValue(bound));
 }
 
 TEST_F(GenericPropertyBindingTests, ReferencesAndNameTranslationsAreInert)
@@ -92,8 +92,8 @@ TEST_F(GenericPropertyBindingTests, ReferencesAndNameTranslationsAreInert)
     GenericPropertyBinding binding;
     binding.Register("m_Value", &PlainTypes::Float, GetWidth, SetWidth);
     BoundCurve bound {target, 0};
-    binding.WriteReferenceValue(bound, 42);
-    EXPECT_EQ(0, binding.ReadReferenceValue(bound));
+    binding.SetPPtrValue(bound, 42);
+    EXPECT_EQ(0, binding.GetPPtrValue(bound));
     EXPECT_TRUE(binding.PropertyPathToAttributeName(*target, EngineString("m_Value")).empty());
     EXPECT_TRUE(binding.BoundCurveToPropertyPath(bound).empty());
     EXPECT_EQ(0u, GenericPropertyBinding::HashPropertyPath(""));
@@ -109,6 +109,6 @@ TEST_F(GenericPropertyBindingTests, ASeventeenthRegistrationIsRefused)
     EXPECT_EQ(16u, binding.Register("p16", &PlainTypes::Float, GetOther, SetOther));
     EXPECT_EQ(1u, logs.Errors().size());
     GenericBinding record {0, false};
-    EXPECT_FALSE(binding.ResolveAttribute(EngineString("p16"), false, record));
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("p16"), false, record));
 }
 }

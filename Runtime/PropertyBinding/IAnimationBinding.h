@@ -39,13 +39,13 @@ struct BoundCurve
 class IAnimationBinding
 {
 public:
-    virtual float ReadFloatValue(const BoundCurve& bound) const = 0;
-    virtual void WriteFloatValue(const BoundCurve& bound, float value) const = 0;
-    virtual void WriteReferenceValue(const BoundCurve& bound, int32_t instanceID) const = 0;
-    virtual int32_t ReadReferenceValue(const BoundCurve& bound) const = 0;
-    virtual bool ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const = 0;
+    virtual float GetFloatValue(const BoundCurve& bound) const = 0;
+    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
+    virtual void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const = 0;
+    virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
+    virtual bool GenerateBinding(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const = 0;
     // The value type of the bound property, or null when the binding has none for the record.
-    virtual const RuntimeTypeInfo* BindCurve(Object& target, const GenericBinding& binding, BoundCurve& bound) const = 0;
+    virtual const RuntimeTypeInfo* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const = 0;
     virtual EngineString PropertyPathToAttributeName(Object& target, const EngineString& propertyPath) const = 0;
     virtual EngineString BoundCurveToPropertyPath(const BoundCurve& bound) const = 0;
 

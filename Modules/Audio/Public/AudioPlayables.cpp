@@ -118,7 +118,7 @@ AudioSource* AudioPlayableOutput::GetTarget() const
     return static_cast<AudioSource*>(m_Target);
 }
 
-void AudioPlayableOutput::GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const
+void AudioPlayableOutput::CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const
 {
     list.push_back(PlayableOutputStageCallback {&AudioPlayableOutput::ApplyOutputs, GetGraph().GetStage()});
 }
@@ -151,7 +151,7 @@ void AudioPlayableOutput::SilenceGraph()
             static_cast<AudioClipPlayable*>(node->GetData())->Silence();
 }
 
-void AudioPlayableOutput::PrepareEvaluation(const PlayableFrameData& frame)
+void AudioPlayableOutput::BeginEvaluation(const PlayableFrameData& frame)
 {
     // A graph that stops or goes leaves the stage lists: nothing would silence it later.
     if (frame.evaluationType == PlayableFrameData::kGraphStop || frame.evaluationType == PlayableFrameData::kDestroy)

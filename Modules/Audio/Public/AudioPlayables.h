@@ -55,8 +55,9 @@ class AudioPlayableOutput : public PlayableOutput
 public:
     AudioPlayableOutput(PlayableGraph& graph, const char* name);
 
-    void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;
-    void PrepareEvaluation(const PlayableFrameData& frame) override;
+    int32_t GetAcceptedPlayableKind() const override { return 0; }
+    void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const override;
+    void BeginEvaluation(const PlayableFrameData& frame) override;
     void OnPlayerPause(bool paused) override;
     void Cleanup() override;
 

@@ -256,7 +256,7 @@ void DirectorManager::RebuildStageLists()
         {
             PlayableOutput* output = outputNode->GetData();
             callbacks.clear();
-            output->GetStageCallbacks(callbacks);
+            output->CollectEvaluationSteps(callbacks);
             for (const PlayableOutputStageCallback& pair : callbacks)
             {
                 if (pair.stage < 0 || pair.stage >= kStageCount)
@@ -480,11 +480,11 @@ void DirectorManager::EvaluateGraph(PlayableGraph& graph, int type, double delta
         for (auto* node = graph.GetOutputs().begin(); node != graph.GetOutputs().end(); node = node->GetNext())
         {
             PlayableOutput* output = node->GetData();
-            output->PrepareEvaluation(frame);
+            output->BeginEvaluation(frame);
             if (output->GetSourcePlayable() == nullptr)
                 continue;
             PlayableTraversalState traversal;
-            output->Traverse(frame, traversal);
+            output->WalkSourceTree(frame, traversal);
             if (!traversal.native && inJob)
                 graph.RequestRebuild();
             if (traversal.connectionsChanged)
@@ -528,7 +528,7 @@ void DirectorManager::EvaluateImmediately(PlayableGraph& graph, double delta)
         for (auto* node = outputs.begin(); node != outputs.end(); node = node->GetNext())
         {
             pairs.clear();
-            node->GetData()->GetStageCallbacks(pairs);
+            node->GetData()->CollectEvaluationSteps(pairs);
             for (const PlayableOutputStageCallback& pair : pairs)
             {
                 if (pair.stage != stage)

@@ -133,6 +133,10 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }
     int32_t GetCreationWord() const { return m_CreationWord; }
+    // What kind of node this is for the outputs that take it as their source (0 at creation; a
+    // node of kind 3 any output takes).
+    int32_t GetKind() const { return m_Kind; }
+    void SetKind(int32_t kind) { m_Kind = kind; }
     // 0 mixes its inputs; any other value passes input i through to the playable on its output i.
     int32_t GetTraversalMode() const { return m_TraversalMode; }
     void SetTraversalMode(int32_t mode) { m_TraversalMode = mode; }
@@ -168,4 +172,5 @@ private:
     uint32_t m_Flags = kConnectionsChanged;
     int32_t m_WrapMode = kWrapNone;
     int32_t m_TraversalMode = 0;
+    int32_t m_Kind = 0;
 };

@@ -102,6 +102,7 @@ class QuietOutput : public PlayableOutput
 public:
     explicit QuietOutput(PlayableGraph& graph)
         : PlayableOutput(graph, 0) {}
+    int32_t GetAcceptedPlayableKind() const override { return 0; }
 };
 
 class PlayableBehaviourTests : public ::testing::Test

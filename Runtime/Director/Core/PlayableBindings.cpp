@@ -77,7 +77,8 @@ bool PlayableOutputHandle_IsValid(const ScriptPlayableOutputHandle* handle)
 void PlayableOutputHandle_SetSourcePlayable(const ScriptPlayableOutputHandle* output, const ScriptPlayableHandle* source, int32_t port)
 {
     PlayableOutput& target = OutputFromScriptHandle(output);
-    target.SetSourcePlayable(&PlayableFromScriptHandle(source), port);
+    target.SetSourcePlayable(&PlayableFromScriptHandle(source));
+    target.SetSourceOutputPort(port);
 }
 
 // ZizavEngine.Playables.PlayableGraph

@@ -89,10 +89,16 @@ Playable* PlayableOutput::GetSourcePlayableUnchecked() const
     return m_Source.Resolve();
 }
 
-bool PlayableOutput::SetSourcePlayable(Playable* source, int sourcePort)
+bool PlayableOutput::AcceptsSource(const Playable* source) const
 {
+    return source == nullptr || source->GetKind() == kAnyOutputPlayableKind || source->GetKind() == GetAcceptedPlayableKind();
+}
+
+bool PlayableOutput::SetSourcePlayable(Playable* source)
+{
+    if (!AcceptsSource(source))
+        return false;
     m_Source = source != nullptr ? source->GetHandle() : HPlayable {};
-    m_SourceOutputPort = sourcePort;
     // Forgetting the source leaves nothing for the output to rebuild.
     if (source != nullptr)
         m_TopologyChanged = true;
@@ -100,7 +106,7 @@ bool PlayableOutput::SetSourcePlayable(Playable* source, int sourcePort)
     return true;
 }
 
-void PlayableOutput::Traverse(const PlayableFrameData& frame, PlayableTraversalState& traversal)
+void PlayableOutput::WalkSourceTree(const PlayableFrameData& frame, PlayableTraversalState& traversal)
 {
     Playable* source = GetSourcePlayable();
     if (source == nullptr)

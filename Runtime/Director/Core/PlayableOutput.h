@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class Object;
 class Playable;
 class PlayableGraph;
 class PlayableOutput;
@@ -22,6 +23,9 @@ struct PlayableOutputStageCallback
     int stage;
 };
 
+// Playables of this kind are taken by outputs of every kind.
+constexpr int32_t kAnyOutputPlayableKind = 3;
+
 // An end point of a graph: it pulls from its source playable, through the traversal below.
 class PlayableOutput
 {
@@ -34,13 +38,22 @@ public:
     // Before destruction.
     virtual void Cleanup() {}
     // The (callback, stage) pairs this output wants in the stage tables.
-    virtual void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>&) const {}
-    // Null forgets the source.
-    virtual bool SetSourcePlayable(Playable* source, int sourcePort = 0);
+    virtual void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>&) const {}
+    // The playable kind this output takes as its source.
+    virtual int32_t GetAcceptedPlayableKind() const = 0;
+    // Null, a playable of kind 3 or one of the accepted kind.
+    bool AcceptsSource(const Playable* source) const;
+    // Null forgets the source; the source output port is left as it is. A playable this output
+    // does not accept is refused with false, and nothing changes.
+    virtual bool SetSourcePlayable(Playable* source);
+    // An object is being destroyed; an output that holds it forgets it.
+    virtual void OnObjectDestroyed(Object*) {}
+    // The output port of the source playable this output reads.
+    virtual void SetSourceOutputPort(int port) { m_SourceOutputPort = port; }
     // After a stage, when the graph's connections changed under this output.
     virtual void PostEvaluation() {}
     // Before each evaluation walks the graph from here.
-    virtual void PrepareEvaluation(const PlayableFrameData&) {}
+    virtual void BeginEvaluation(const PlayableFrameData&) {}
     // The application's pause, passed on to every playing graph's outputs.
     virtual void OnPlayerPause(bool) {}
 
@@ -66,7 +79,7 @@ public:
     // Walks the graph depth first from the source playable, preparing each playable it
     // reaches with a copy of the frame that carries the weights, speeds and play states
     // inherited from its parents.
-    void Traverse(const PlayableFrameData& frame, PlayableTraversalState& traversal);
+    void WalkSourceTree(const PlayableFrameData& frame, PlayableTraversalState& traversal);
 
     ListNode<PlayableOutput> m_GraphNode {this};
 

@@ -46,6 +46,7 @@ class WalkOutput : public PlayableOutput
 public:
     explicit WalkOutput(PlayableGraph& graph)
         : PlayableOutput(graph, 0) {}
+    int32_t GetAcceptedPlayableKind() const override { return 0; }
 };
 
 class PlayableWalkTests : public ::testing::Test
@@ -69,7 +70,7 @@ protected:
         frame.frameID = ++m_Frame;
         frame.inJob = inJob ? 1 : 0;
         PlayableTraversalState traversal;
-        output->Traverse(frame, traversal);
+        output->WalkSourceTree(frame, traversal);
         return traversal;
     }
 
@@ -181,6 +182,37 @@ TEST_F(PlayableWalkTests, ForgettingTheSourceAnswersTrueWithoutMarkingTheOutputC
     EXPECT_EQ(root, output->GetSourcePlayableUnchecked());
     EXPECT_EQ(0, Walk().connectionsChanged);
     EXPECT_EQ(0, root->visits);
+}
+
+TEST_F(PlayableWalkTests, TheSourceOutputPortIsSetApartFromTheSource)
+{
+    WalkProbe* root = graph->CreatePlayable<WalkProbe>();
+    output->SetSourceOutputPort(2);
+    EXPECT_EQ(2, output->GetSourceOutputPort());
+    // Changing the source keeps the port; the base output ignores objects being destroyed.
+    EXPECT_TRUE(output->SetSourcePlayable(root));
+    EXPECT_EQ(2, output->GetSourceOutputPort());
+    output->OnObjectDestroyed(nullptr);
+    EXPECT_EQ(root, output->GetSourcePlayable());
+    EXPECT_TRUE(output->SetSourcePlayable(nullptr));
+    EXPECT_EQ(2, output->GetSourceOutputPort());
+}
+
+TEST_F(PlayableWalkTests, AnOutputTakesPlayablesOfItsKindAndOfKindThreeOnly)
+{
+    WalkProbe* taken = graph->CreatePlayable<WalkProbe>();
+    WalkProbe* other = graph->CreatePlayable<WalkProbe>();
+    WalkProbe* any = graph->CreatePlayable<WalkProbe>();
+    other->SetKind(7);
+    any->SetKind(3);
+    EXPECT_TRUE(output->SetSourcePlayable(taken));
+    output->SetTopologyChanged(false);
+    // Refused: the source and the changed flag stay.
+    EXPECT_FALSE(output->SetSourcePlayable(other));
+    EXPECT_EQ(taken, output->GetSourcePlayable());
+    EXPECT_FALSE(output->IsTopologyChanged());
+    EXPECT_TRUE(output->SetSourcePlayable(any));
+    EXPECT_EQ(any, output->GetSourcePlayable());
 }
 
 TEST_F(PlayableWalkTests, TheBaseOutputStandsForTheCoreModulesPlayableOutputClass)

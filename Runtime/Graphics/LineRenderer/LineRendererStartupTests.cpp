@@ -184,8 +184,8 @@ void ProbeAnimatedWidth(const LinesProbe& probe)
     BoundCurve bound;
     ASSERT_EQ(&PlainTypes::Float, cache->BindGeneric(generic, line.GetGameObject().GetTransform(), bound));
     ASSERT_NE(nullptr, bound.customBinding);
-    EXPECT_EQ(1.0f, bound.customBinding->ReadFloatValue(bound));
-    bound.customBinding->WriteFloatValue(bound, 0.5f);
+    EXPECT_EQ(1.0f, bound.customBinding->GetFloatValue(bound));
+    bound.customBinding->SetFloatValue(bound, 0.5f);
     EXPECT_EQ(0.5f, line.GetParameters().widthMultiplier);
     ASSERT_TRUE(scene.Frame());
     const Vector3f middle = (left + right) * 0.5f;

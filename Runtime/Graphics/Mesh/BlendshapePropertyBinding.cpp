@@ -23,26 +23,26 @@ SkinnedMeshRenderer& RendererOf(const BoundCurve& bound)
 }
 }
 
-float BlendshapePropertyBinding::ReadFloatValue(const BoundCurve& bound) const
+float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
     return RendererOf(bound).GetBlendShapeWeight(bound.customBindingIndex);
 }
 
-void BlendshapePropertyBinding::WriteFloatValue(const BoundCurve& bound, float value) const
+void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
     RendererOf(bound).SetBlendShapeWeight(bound.customBindingIndex, value);
 }
 
-void BlendshapePropertyBinding::WriteReferenceValue(const BoundCurve&, int32_t) const
+void BlendshapePropertyBinding::SetPPtrValue(const BoundCurve&, int32_t) const
 {
 }
 
-int32_t BlendshapePropertyBinding::ReadReferenceValue(const BoundCurve&) const
+int32_t BlendshapePropertyBinding::GetPPtrValue(const BoundCurve&) const
 {
     return 0;
 }
 
-bool BlendshapePropertyBinding::ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
+bool BlendshapePropertyBinding::GenerateBinding(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
 {
     const char* text = path.c_str();
     if (isPPtrCurve || std::strncmp(text, kAttributePrefix, sizeof(kAttributePrefix) - 1) != 0)
@@ -52,7 +52,7 @@ bool BlendshapePropertyBinding::ResolveAttribute(const EngineString& path, bool 
     return true;
 }
 
-const RuntimeTypeInfo* BlendshapePropertyBinding::BindCurve(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+const RuntimeTypeInfo* BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
 {
     SkinnedMeshRenderer* renderer = dynamic_cast<SkinnedMeshRenderer*>(&target);
     Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;

@@ -12,12 +12,12 @@ public:
     static constexpr int kBindingKind = 20;
 
     virtual ~BlendshapePropertyBinding() = default;
-    float ReadFloatValue(const BoundCurve& bound) const override;
-    void WriteFloatValue(const BoundCurve& bound, float value) const override;
-    void WriteReferenceValue(const BoundCurve& bound, int32_t instanceID) const override;
-    int32_t ReadReferenceValue(const BoundCurve& bound) const override;
-    bool ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const override;
-    const RuntimeTypeInfo* BindCurve(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    float GetFloatValue(const BoundCurve& bound) const override;
+    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
+    int32_t GetPPtrValue(const BoundCurve& bound) const override;
+    bool GenerateBinding(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const override;
+    const RuntimeTypeInfo* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
     EngineString PropertyPathToAttributeName(Object& target, const EngineString& propertyPath) const override;
     EngineString BoundCurveToPropertyPath(const BoundCurve& bound) const override;
 };

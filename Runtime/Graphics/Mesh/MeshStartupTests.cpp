@@ -603,23 +603,23 @@ void ProbeAnimationBindings(plat::testing::LifecycleHarness& harness, const Reco
     const int32_t crateMaterial = crate->GetMaterial(0);
     ASSERT_NE(groundMaterial, crateMaterial);
     GenericBinding record {0, true};
-    ASSERT_TRUE(materials->ResolveAttribute(EngineString("m_Materials.Array.data[0]"), true, record));
+    ASSERT_TRUE(materials->GenerateBinding(EngineString("m_Materials.Array.data[0]"), true, record));
     BoundCurve slot {crate, 0};
-    ASSERT_NE(nullptr, materials->BindCurve(*crate, record, slot));
-    materials->WriteReferenceValue(slot, groundMaterial);
+    ASSERT_NE(nullptr, materials->BindValue(*crate, record, slot));
+    materials->SetPPtrValue(slot, groundMaterial);
     EXPECT_EQ(groundMaterial, crate->GetMaterial(0));
     ASSERT_TRUE(harness.Frames(1));
-    materials->WriteReferenceValue(slot, crateMaterial);
-    EXPECT_EQ(crateMaterial, materials->ReadReferenceValue(slot));
+    materials->SetPPtrValue(slot, crateMaterial);
+    EXPECT_EQ(crateMaterial, materials->GetPPtrValue(slot));
 
     record = GenericBinding {0, false};
-    ASSERT_TRUE(properties->ResolveAttribute(EngineString("material._Color.g"), false, record));
+    ASSERT_TRUE(properties->GenerateBinding(EngineString("material._Color.g"), false, record));
     BoundCurve green {crate, 0};
-    ASSERT_NE(nullptr, properties->BindCurve(*crate, record, green));
+    ASSERT_NE(nullptr, properties->BindValue(*crate, record, green));
     EXPECT_EQ(nullptr, crate->GetPropertyBlock());
-    properties->WriteFloatValue(green, 0.25f);
+    properties->SetFloatValue(green, 0.25f);
     ASSERT_NE(nullptr, crate->GetPropertyBlock());
-    EXPECT_NEAR(0.25f, properties->ReadFloatValue(green), 1e-5f);
+    EXPECT_NEAR(0.25f, properties->GetFloatValue(green), 1e-5f);
 }
 
 // Once the crates have fallen, their renderers' bounds are where they are.

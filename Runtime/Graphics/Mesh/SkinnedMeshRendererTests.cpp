@@ -1002,13 +1002,13 @@ TEST_F(SkinnedMeshRendererTests, TheBlendShapeBindingDrivesTheWeightOfTheNamedCh
     for (const Case& c : cases)
     {
         GenericBinding record {0, c.isPPtrCurve};
-        ASSERT_EQ(c.resolves, binding.ResolveAttribute(EngineString(c.attribute), c.isPPtrCurve, record)) << c.attribute;
+        ASSERT_EQ(c.resolves, binding.GenerateBinding(EngineString(c.attribute), c.isPPtrCurve, record)) << c.attribute;
         if (!c.resolves)
         {
             continue;
         }
         BoundCurve bound {nullptr, 99};
-        const RuntimeTypeInfo* type = binding.BindCurve(renderer, record, bound);
+        const RuntimeTypeInfo* type = binding.BindValue(renderer, record, bound);
         ASSERT_EQ(c.channel != -1, type != nullptr) << c.attribute;
         if (type == nullptr)
         {
@@ -1016,9 +1016,9 @@ TEST_F(SkinnedMeshRendererTests, TheBlendShapeBindingDrivesTheWeightOfTheNamedCh
         }
         EXPECT_EQ(uint32_t(c.channel), bound.customBindingIndex) << c.attribute;
         bound.targetObject = &renderer;
-        binding.WriteFloatValue(bound, 40.0f + float(c.channel));
+        binding.SetFloatValue(bound, 40.0f + float(c.channel));
         EXPECT_EQ(40.0f + float(c.channel), renderer.GetBlendShapeWeight(uint32_t(c.channel))) << c.attribute;
-        EXPECT_EQ(40.0f + float(c.channel), binding.ReadFloatValue(bound)) << c.attribute;
+        EXPECT_EQ(40.0f + float(c.channel), binding.GetFloatValue(bound)) << c.attribute;
         EXPECT_STREQ(c.channel == 1 ? "m_BlendShapeWeights.Array.data[1]" : "m_BlendShapeWeights.Array.data[0]", binding.BoundCurveToPropertyPath(bound).c_str());
     }
     EXPECT_STREQ("blendShape.Frown", binding.PropertyPathToAttributeName(renderer, EngineString("m_BlendShapeWeights.Array.data[1]")).c_str());
@@ -1027,9 +1027,9 @@ TEST_F(SkinnedMeshRendererTests, TheBlendShapeBindingDrivesTheWeightOfTheNamedCh
     // A renderer without a mesh binds nothing.
     GameObject& empty = CreateGameObjectWithComponents("NoMesh", "Transform", "SkinnedMeshRenderer", nullptr);
     GenericBinding record {0, false};
-    ASSERT_TRUE(binding.ResolveAttribute(EngineString("blendShape.Smile"), false, record));
+    ASSERT_TRUE(binding.GenerateBinding(EngineString("blendShape.Smile"), false, record));
     BoundCurve bound;
-    EXPECT_EQ(nullptr, binding.BindCurve(*empty.QueryComponent<SkinnedMeshRenderer>(), record, bound));
+    EXPECT_EQ(nullptr, binding.BindValue(*empty.QueryComponent<SkinnedMeshRenderer>(), record, bound));
 }
 
 // Two renderers whose bones hang under one parent are cached under that parent: it stays watched
