@@ -244,8 +244,10 @@ TEST_F(GameFlowCommandsStartup, TheFlowNamesThePlaceOfEachLevelSourceAndALevelAf
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
     // A scene first, then the level: the flow loads the level once that scene has loaded.
+    // The load starts a frame after the ask: the level found is the one it builds.
+    Cobblecart::LevelManager* levelBefore = CurrentLevel();
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->LoadLevelAfterScene(System::String::New(Manifest::Menus::kMainMenuScene), 3)); }));
-    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    Cobblecart::LevelManager* level = WaitForBuilding(levelBefore);
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(3, level->get_LevelIndex());
     EXPECT_EQ(Cobblecart::kFlowScene, flow->get_PreviousState());
