@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -79,13 +80,13 @@ void LoadingScreen::ShowAtCamera()
 
 void LoadingScreen::PlaceAtCamera()
 {
-    ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+    ZizavEngine::Camera* camera = CachedBehaviour::get_taggedCamera();
     if (!IsAlive(camera))
         return;
     ZizavEngine::Transform* eye = camera->get_transform();
     const ZizavEngine::Vector3 at = eye->get_position();
-    // The world origin in the (unturned) camera's own space.
-    const float originY = -at.y;
+    // The world origin in the camera's own space, turned and scaled as the camera is.
+    const float originY = eye->InverseTransformPoint(ZizavEngine::Vector3 {0, 0, 0}).y;
     get_transform()->set_position(ZizavEngine::Vector3 {homePosition.x, homePosition.y - originY, at.z + 2.0f * camera->get_nearClipPlane()});
 }
 
