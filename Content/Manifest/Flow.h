@@ -21,6 +21,8 @@ inline constexpr const char* kCustomEpisodeName = "Custom";
 inline constexpr const char* kSequenceEpisodeName = "Sequence";
 inline constexpr const char* kOtherLevelLabel = "Level";
 inline constexpr const char* kDefaultSequenceKey = "S_01";
+// Scenes loaded as cutscenes that never wait for a level's content bundle.
+inline constexpr const char* kBundleFreeScenes[] = {"StoryIntro", "StoryOutro"};
 // The asset bundle the sequence levels' art comes from, loaded before one of them.
 inline constexpr const char* kSequenceBundle = "levelart";
 // The analytics place of a selection screen: prefix, then these around its page.

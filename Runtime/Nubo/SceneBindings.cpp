@@ -41,6 +41,15 @@ void SceneManager_INTERNAL_CALL_GetActiveScene(int32_t* handle)
     *handle = scene != nullptr ? scene->GetHandle() : 0;
 }
 
+// Whether a load of the scene by name would start: it is in the build settings.
+int32_t Application_CanStreamedLevelBeLoaded(ScriptingStringPtr levelName)
+{
+    const EngineString name = ScriptingStringToCoreString(levelName);
+    EngineString path, levelFile, sharedAssetsFile;
+    int index = -1;
+    return !name.empty() && GetSceneManager().ResolveScene(name, -1, path, levelFile, sharedAssetsFile, index) ? 1 : 0;
+}
+
 ScriptingObjectPtr SceneManager_LoadSceneAsyncNameIndexInternal(ScriptingStringPtr sceneName, int32_t sceneBuildIndex, int32_t isAdditive, int32_t mustCompleteNextFrame)
 {
     const EngineString name = ScriptingStringToCoreString(sceneName);
@@ -154,6 +163,7 @@ const SceneCall kSceneCalls[] = {
     {"ZizavEngine.SceneManagement.Scene::GetNameInternal", reinterpret_cast<const void*>(&Scene_GetNameInternal)},
     {"ZizavEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene", reinterpret_cast<const void*>(&SceneManager_INTERNAL_CALL_GetActiveScene)},
     {"ZizavEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal", reinterpret_cast<const void*>(&SceneManager_LoadSceneAsyncNameIndexInternal)},
+    {"ZizavEngine.Application::CanStreamedLevelBeLoaded", reinterpret_cast<const void*>(&Application_CanStreamedLevelBeLoaded)},
     {"ZizavEngine.AsyncOperation::get_isDone", reinterpret_cast<const void*>(&AsyncOperation_get_isDone)},
     {"ZizavEngine.AsyncOperation::get_progress", reinterpret_cast<const void*>(&AsyncOperation_get_progress)},
     {"ZizavEngine.AsyncOperation::get_priority", reinterpret_cast<const void*>(&AsyncOperation_get_priority)},

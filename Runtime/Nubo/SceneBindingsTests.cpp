@@ -2,6 +2,7 @@
 
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/SceneManager.h"
 
 #include <string>
@@ -117,6 +118,11 @@ TEST_F(SceneBindingsTests, ScenesOutsideTheBuildAreRefusedWithTheirErrors)
     for (const Case& c : cases)
     {
         log.Clear();
+        // Asking first logs nothing; only the load says why.
+        if (c.buildIndex == -1)
+        {
+            EXPECT_FALSE(ZizavEngine::Application::CanStreamedLevelBeLoaded(System::String::New(c.name))) << c.name;
+        }
         EXPECT_EQ(SceneManager::LoadSceneAsyncNameIndexInternal(System::String::New(c.name), c.buildIndex, false, false), nullptr) << c.name;
         EXPECT_EQ(log.Messages(), (std::vector<std::string> {c.logged})) << c.name;
     }

@@ -31,6 +31,12 @@ bool Application::get_isEditor()
     return icall() != 0;
 }
 
+bool Application::CanStreamedLevelBeLoaded(System::String* levelName)
+{
+    DO2RUR_ICALL(std::int32_t(*)(System::String*), "ZizavEngine.Application::CanStreamedLevelBeLoaded(System.String)");
+    return icall(levelName) != 0;
+}
+
 std::int32_t Application::get_platform()
 {
     DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Application::get_platform()");

@@ -34,6 +34,9 @@ public:
     DO2RUR_METHOD(get_isPlaying)
     static bool get_isEditor();
     DO2RUR_METHOD(get_isEditor)
+    // True when the scene of that name is in the build, so a load of it would start.
+    static bool CanStreamedLevelBeLoaded(System::String* levelName);
+    DO2RUR_METHOD(CanStreamedLevelBeLoaded)
     // 8: the iPhone player.
     static std::int32_t get_platform();
     DO2RUR_METHOD(get_platform)

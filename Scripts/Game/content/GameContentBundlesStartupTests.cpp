@@ -2,7 +2,9 @@
 // manager with the shipped bundles, the assets service's update check and downloads, the
 // missing-content dialogs, loading by name and the catalog's helpers. Runs in a process of its
 // own (the engine starts once).
+#include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/ContentBundles.h"
+#include "Content/Manifest/Flow.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shaders.h"
@@ -28,7 +30,12 @@
 #include "Scripts/Game/content/ContentBundleManager.h"
 #include "Scripts/Game/content/ContentTextureSetter.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
@@ -733,5 +740,102 @@ TEST_F(GameContentBundlesStartup, ALevelSelectPressWaitingForItsBundlePlaysTheLe
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(ContentBundleManager::IsBundleLoaded(Name(level)));
     EXPECT_EQ(Manifest::Level::kSceneName, ActiveScene());
+}
+
+std::vector<Cobblecart::SceneLoadingEvent> s_Loading;
+void HearLoading(System::Object*, const Cobblecart::SceneLoadingEvent& event)
+{
+    s_Loading.push_back(event);
+}
+
+// The loading screen's routine: GUI input off and a frame before anything else; for the level
+// scene it first waits, a frame at a time, for the content bundle the current level's loader
+// names, and only then announces the load, hands the flow its state and loads the scene; a menu
+// scene of another state never asks for the bundle.
+TEST_F(GameContentBundlesStartup, TheLoadingScreenWaitsForTheLevelsContentBundleOnlyBeforeTheLevelScene)
+{
+    const char* level = Names::kEntryNames[1];
+    NewManager({{Names::kEntryNames[0], true}, {level, false}}, false);
+    ASSERT_TRUE(WaitUntilFinished());
+    const struct
+    {
+        const char* scene;
+        std::int32_t state;
+        bool waits;
+    } cases[] = {
+        {Manifest::Level::kSceneName, Cobblecart::kFlowPlaying, true},
+        {Manifest::Menus::kEpisodeSelectScene, Cobblecart::kFlowSelection, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scene);
+        ASSERT_NE(nullptr, BackToMenu(*s_Harness, {.framesAfter = 0}));
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetStoredInstance();
+        ASSERT_NE(nullptr, flow);
+        Cobblecart::LevelRecord* record = nullptr;
+        System::String* savedPath = nullptr;
+        Cobblecart::LevelLoader* loader = nullptr;
+        const std::filesystem::path junk = std::filesystem::path(s_Bundle->string()) / "unreadable.bundle";
+        WriteFile(junk, "not a bundle");
+        System::String* savedBundlePath = Record(level)->Path;
+        const std::int32_t before = flow->get_State();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            if (ContentBundleManager::IsBundleLoaded(Name(level)))
+                ContentBundleManager::UnloadBundle(Name(level), true);
+            // The bundle's file does not load until the test puts the real one back.
+            Record(level)->Path = System::String::New(junk.string().c_str());
+            flow->EnterEpisode(0);
+            record = (*flow->levels)[0];
+            flow->currentLevelIndex = 0;
+            ASSERT_EQ(record, flow->GetCurrentLevel());
+            savedPath = record->assetPath;
+            auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Manifest::CakeRace::kCakeResource)));
+            ASSERT_NE(nullptr, prefab);
+            record->assetPath = System::String::New((std::string(Manifest::Flow::kAssetPathPrefix) + Manifest::CakeRace::kCakeResource + ".prefab").c_str());
+            loader = Cobblecart::AddComponentTo<Cobblecart::LevelLoader>(prefab);
+            loader->levelData = plat::do2rur::New<Cobblecart::AssetRef>(Name(level), Name(""));
+            ASSERT_EQ(loader, flow->GetCurrentLevelPrefab());
+            s_Loading.clear();
+            Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::AddListener(nullptr, &HearLoading);
+            EXPECT_TRUE(Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance()->LoadScene(Name(c.scene), c.state, false, true));
+            // Asked, input off, and nothing else before the routine's next frame.
+            EXPECT_TRUE(Cobblecart::LoadingScreen::get_IsLoading());
+            EXPECT_FALSE(Cobblecart::GuiManager::get_Instance()->get_InputEnabled());
+            EXPECT_EQ(Cobblecart::kFlowNone, flow->get_PendingState());
+        }));
+        ASSERT_NE(nullptr, loader);
+        ASSERT_TRUE(s_Harness->Frames(c.waits ? 10 : 2));
+        if (c.waits)
+        {
+            // Still waiting: no announcement, no state handed over, the menu still up.
+            EXPECT_TRUE(Cobblecart::LoadingScreen::get_IsLoading());
+            EXPECT_TRUE(s_Loading.empty());
+            EXPECT_EQ(Cobblecart::kFlowNone, flow->get_PendingState());
+            EXPECT_EQ(before, flow->get_State());
+            EXPECT_EQ(Manifest::Menus::kMainMenuScene, ActiveScene());
+            ASSERT_TRUE(s_Harness->Step([&] {
+                Record(level)->Path = savedBundlePath;
+                ContentBundleManager::LoadBundle(Name(level), nullptr);
+            }));
+        }
+        for (int frame = 0; frame < 600 && (ActiveScene() != c.scene || Cobblecart::LoadingScreen::get_IsLoading()); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(c.scene, ActiveScene());
+        EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+        EXPECT_EQ(c.waits, ContentBundleManager::IsBundleLoaded(Name(level)));
+        ASSERT_EQ(1u, s_Loading.size());
+        EXPECT_EQ(before, s_Loading[0].previousState);
+        EXPECT_EQ(c.state, s_Loading[0].targetState);
+        EXPECT_EQ(c.scene, Text(s_Loading[0].sceneName));
+        EXPECT_EQ(c.state, flow->get_State());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::RemoveListener(nullptr, &HearLoading);
+            Record(level)->Path = savedBundlePath;
+            record->assetPath = savedPath;
+            ZizavEngine::Object::DestroyImmediate(loader, true);
+        }));
+        std::error_code error;
+        std::filesystem::remove(junk, error);
+    }
 }
 }

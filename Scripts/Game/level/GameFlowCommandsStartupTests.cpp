@@ -19,6 +19,9 @@
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
+#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
@@ -250,8 +253,10 @@ TEST_F(GameFlowCommandsStartup, TheFlowNamesThePlaceOfEachLevelSourceAndALevelAf
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
     // A scene first, then the level: the flow loads the level once that scene has loaded.
+    // The load starts a frame after the ask: the level found is the one it builds.
+    Cobblecart::LevelManager* levelBefore = CurrentLevel();
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->LoadLevelAfterScene(System::String::New(Manifest::Menus::kMainMenuScene), 3)); }));
-    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    Cobblecart::LevelManager* level = WaitForBuilding(levelBefore);
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(3, level->get_LevelIndex());
     EXPECT_EQ(Cobblecart::kFlowScene, flow->get_PreviousState());
@@ -1537,4 +1542,32 @@ TEST_F(GameFlowCommandsStartup, ThePauseDialogsCogTurnsOnRealTimeWhileTheGameIsP
     EXPECT_NEAR(Manifest::PauseCog::kDegreesPerSecond * (spinner->lastRealTime - firstTurn), -turned, 0.5f);
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }) && s_Harness->Frames(2));
     EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
+}
+
+// The loading screen stands two near planes before the tagged camera, at its recorded x, and
+// follows the world origin as the camera sees it, turned as the camera is.
+TEST_F(GameFlowCommandsStartup, TheLoadingScreenStandsBeforeTheTaggedCameraFollowingTheOriginInTheCamerasSpace)
+{
+    ASSERT_NE(nullptr, OpenLevelScene());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LoadingScreen* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+        ASSERT_NE(nullptr, loading);
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_NE(nullptr, camera);
+        ZizavEngine::Transform* eye = camera->get_transform();
+        const ZizavEngine::Quaternion turned = eye->get_rotation();
+        const ZizavEngine::Vector3 saved = loading->get_transform()->get_position();
+        for (const float roll : {0.0f, 30.0f, 90.0f})
+        {
+            eye->set_rotation(ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, roll));
+            loading->PlaceAtCamera();
+            const ZizavEngine::Vector3 at = loading->get_transform()->get_position();
+            const ZizavEngine::Vector3 origin = eye->InverseTransformPoint(ZizavEngine::Vector3 {0, 0, 0});
+            EXPECT_NEAR(loading->homePosition.x, at.x, 1e-4f) << roll;
+            EXPECT_NEAR(loading->homePosition.y - origin.y, at.y, 1e-3f) << roll;
+            EXPECT_NEAR(eye->get_position().z + 2.0f * camera->get_nearClipPlane(), at.z, 1e-4f) << roll;
+        }
+        eye->set_rotation(turned);
+        loading->get_transform()->set_position(saved);
+    }));
 }

@@ -976,11 +976,13 @@ TEST_F(GameLevelManagerStartup, ThreeStarsOnTheHighestOpenLevelOpenTheNextOneUnd
         const ZizavEngine::Vector3 next = screen->nextButton->get_transform()->get_position();
         const int loadsBefore = s_Heard.loading;
         ASSERT_TRUE(Press(ScreenOf(next.x, next.y)));
-        // One scene change: the next level's, or the episode's levels.
-        EXPECT_EQ(loadsBefore + 1, s_Heard.loading);
-        EXPECT_EQ(c.opens ? Manifest::Level::kSceneName : Manifest::Menus::kEpisodeSelectScene, s_Heard.lastScene);
         const bool hinted = Cobblecart::IsAlive(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::UnlockHintPopup>()));
         ASSERT_TRUE(Release());
+        // One scene change, announced at the end of the frame after the ask: the next level's,
+        // or the episode's levels.
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(loadsBefore + 1, s_Heard.loading);
+        EXPECT_EQ(c.opens ? Manifest::Level::kSceneName : Manifest::Menus::kEpisodeSelectScene, s_Heard.lastScene);
         EXPECT_EQ(!c.opens, hinted);
         EXPECT_EQ(!c.opens, Cobblecart::GameProgress::GetBool(Manifest::Progress::kLockedLevelKey, false));
         EXPECT_EQ(c.opens ? 7 : 6, Cobblecart::GameProgress::GetOpenLevelCount(0));

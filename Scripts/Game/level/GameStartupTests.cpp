@@ -439,6 +439,8 @@ void ProbeDriveToGoal(const RoadProbe& p)
 void ProbeContinue(const RoadProbe& p)
 {
     ASSERT_TRUE(p.harness.Step([&] { EXPECT_TRUE(p.flow->Continue()); }));
+    // The loading screen hands the flow its state a frame after the ask.
+    ASSERT_TRUE(p.harness.Frames(1));
     EXPECT_EQ(nullptr, Cobblecart::LevelManager::Current());
     Cobblecart::LevelManager* again = nullptr;
     for (int frame = 0; frame < 300 && (again == nullptr || again == p.level || again->get_GameState() != Cobblecart::kStateBuilding); ++frame)

@@ -340,17 +340,17 @@ std::vector<std::uint8_t> WriteLevelData(const std::vector<LevelNode>& nodes)
     return out;
 }
 
-std::int32_t LevelLoader::Build(plat::do2rur::Array<std::uint8_t>* levelData, ZizavEngine::GameObject* parent)
+std::int32_t LevelLoader::Build(plat::do2rur::Array<std::uint8_t>* bytes, ZizavEngine::GameObject* parent)
 {
     builtCount = 0;
     if (IsAlive(extraPrefab))
         ZizavEngine::Object::Instantiate(extraPrefab);
-    if (levelData == nullptr || levelData->Length() == 0)
+    if (bytes == nullptr || bytes->Length() == 0)
         return 0;
     std::vector<LevelNode> nodes;
     std::string error;
     s_IsLoading = true;
-    const bool read = ReadLevelData(levelData->Data(), static_cast<std::size_t>(levelData->Length()), nodes, &error);
+    const bool read = ReadLevelData(bytes->Data(), static_cast<std::size_t>(bytes->Length()), nodes, &error);
     if (read)
         for (const LevelNode& node : nodes)
             BuildNode(node, IsAlive(parent) ? parent->get_transform() : nullptr);

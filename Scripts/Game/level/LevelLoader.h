@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/content/AssetRef.h"
 
 // Builds a level's scenery at run time from its packed level-data file: a tree of groups and
 // prefab instances with their places, turns and scales; ground pieces get their fill and edge
@@ -80,11 +81,15 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, extraPrefab)
     // Leaf nodes name their prefab by index.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, prefabs)
+    // The level's data asset; its source names the content bundle the level needs loaded.
+    DO2RUR_FIELD(Public, AssetRef*, levelData)
 
     static bool get_IsLoading() { return s_IsLoading; }
+    // The content bundle the loading screen waits for before the level scene; null without one.
+    System::String* get_ContentBundleName() { return levelData != nullptr ? levelData->sourceName : nullptr; }
     // Builds the file's nodes under the parent; the number of objects made, -1 for a file that
     // does not read (nothing is built then).
-    std::int32_t Build(plat::do2rur::Array<std::uint8_t>* levelData, ZizavEngine::GameObject* parent);
+    std::int32_t Build(plat::do2rur::Array<std::uint8_t>* bytes, ZizavEngine::GameObject* parent);
     std::int32_t get_BuiltCount() { return builtCount; }
     DO2RUR_FIELD(Private, std::int32_t, builtCount)
     // The fill and edge children of a ground piece prefab, and its collider child.

@@ -1,16 +1,25 @@
 #include "Scripts/Game/level/LoadingScreen.h"
 
+#include "Content/Manifest/Flow.h"
+#include "Content/Manifest/Level.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/content/AssetBundleCache.h"
+#include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+#include <string>
 
 namespace Cobblecart
 {
@@ -71,13 +80,13 @@ void LoadingScreen::ShowAtCamera()
 
 void LoadingScreen::PlaceAtCamera()
 {
-    ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+    ZizavEngine::Camera* camera = CachedBehaviour::get_taggedCamera();
     if (!IsAlive(camera))
         return;
     ZizavEngine::Transform* eye = camera->get_transform();
     const ZizavEngine::Vector3 at = eye->get_position();
-    // The world origin in the (unturned) camera's own space.
-    const float originY = -at.y;
+    // The world origin in the camera's own space, turned and scaled as the camera is.
+    const float originY = eye->InverseTransformPoint(ZizavEngine::Vector3 {0, 0, 0}).y;
     get_transform()->set_position(ZizavEngine::Vector3 {homePosition.x, homePosition.y - originY, at.z + 2.0f * camera->get_nearClipPlane()});
 }
 
@@ -101,21 +110,26 @@ bool LoadingScreen::LoadScene(System::String* name, std::int32_t targetState, bo
     else if (IsAlive(backdrop))
         backdrop->SetActive(true);
     GameProgress::Save();
-    const std::int32_t previous = flow->get_State();
-    flow->BeginStateChange(targetState);
-    ZizavEngine::AsyncOperation* operation = ZizavEngine::SceneManagement::SceneManager::LoadSceneAsync(name);
-    if (operation == nullptr)
+    if (!ZizavEngine::Application::CanStreamedLevelBeLoaded(name))
     {
-        // The scene stays, and with it the flow's state.
-        flow->CancelStateChange();
+        // The scene stays, and with it the flow's state; the engine logs why it cannot load.
+        ZizavEngine::SceneManagement::SceneManager::LoadSceneAsync(name);
         s_IsLoading = false;
         Hide();
         return false;
     }
-    // The routines run on the level flow, which outlives every scene.
-    flow->StartCoroutine(SendLoadingAtEndOfFrame(SceneLoadingEvent {previous, targetState, name}));
-    flow->StartCoroutine(LoadRoutine(inputEnabledAfter, operation));
+    // On the shared runner, so hiding this screen never stops the load.
+    CoroutineRunner::get_Instance()->StartCoroutine(LoadRoutine(name, targetState, inputEnabledAfter));
     return true;
+}
+
+bool LoadingScreen::NeedsContentBundle(System::String* name, std::int32_t targetState)
+{
+    const std::string scene = name->ToUtf8();
+    for (const char* free : Manifest::Flow::kBundleFreeScenes)
+        if (scene == free)
+            return false;
+    return scene == Manifest::Level::kSceneName || targetState == kFlowCutscene || targetState == kFlowAlternateLevel;
 }
 
 plat::do2rur::Iterator LoadingScreen::SendLoadingAtEndOfFrame(SceneLoadingEvent event)
@@ -124,11 +138,39 @@ plat::do2rur::Iterator LoadingScreen::SendLoadingAtEndOfFrame(SceneLoadingEvent 
     TypedEvent<SceneLoadingEvent>::Send(event);
 }
 
-plat::do2rur::Iterator LoadingScreen::LoadRoutine(bool inputEnabledAfter, ZizavEngine::AsyncOperation* operation)
+plat::do2rur::Iterator LoadingScreen::LoadRoutine(System::String* name, std::int32_t targetState, bool inputEnabledAfter)
 {
     SetGuiInput(false);
+    co_yield nullptr;
+    if (NeedsContentBundle(name, targetState))
+    {
+        LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+        LevelLoader* level = flow != nullptr ? flow->GetCurrentLevelPrefab() : nullptr;
+        System::String* bundle = IsAlive(level) ? level->get_ContentBundleName() : nullptr;
+        if (bundle != nullptr && !bundle->ToUtf8().empty() && AssetBundleCache::HasSource(bundle))
+        {
+            AssetBundleCache::StartLoading(bundle);
+            while (!AssetBundleCache::IsLoaded(bundle))
+                co_yield nullptr;
+        }
+    }
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    if (flow == nullptr)
+    {
+        SetGuiInput(inputEnabledAfter);
+        s_IsLoading = false;
+        co_return;
+    }
+    const std::int32_t previous = flow->get_State();
+    CoroutineRunner::get_Instance()->StartCoroutine(SendLoadingAtEndOfFrame(SceneLoadingEvent {previous, targetState, name}));
+    flow->BeginStateChange(targetState);
+    ZizavEngine::AsyncOperation* operation = ZizavEngine::SceneManagement::SceneManager::LoadSceneAsync(name);
+    if (operation == nullptr)
+        flow->CancelStateChange();
     co_yield operation;
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    if (LoadingScreen* screen = GenericSingleton<LoadingScreen>::GetStoredInstance(); operation == nullptr && screen != nullptr)
+        screen->Hide();
     if (flow != nullptr)
     {
         // The sentinel made it current as the old scene went; a load without one still ends in
@@ -161,7 +203,7 @@ void LoadingScreen::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngi
     {
         flow->ApplyPendingState();
         SetNeverSleep(flow->get_IsState4());
-        flow->StartCoroutine(screen->SendReadyDeferred(flow->get_State()));
+        CoroutineRunner::get_Instance()->StartCoroutine(SendReadyDeferred(flow->get_State()));
     }
 }
 

@@ -45,7 +45,8 @@ public:
     System::String* get_SceneName() { return sceneName; }
     std::int32_t get_LoadCount() { return loadCount; }
     bool get_IsShowing();
-    // False when the scene is not in the build.
+    // False when the scene is not in the build (the engine says why); the load itself starts
+    // in the loading routine, a frame or more later.
     bool LoadScene(System::String* name, std::int32_t targetState, bool placeAtCamera, bool inputEnabledAfter);
     void Hide();
     void ShowAtCamera();
@@ -54,10 +55,12 @@ public:
     DO2RUR_END
 
 private:
-    // GUI input stays off from the request until the scene has loaded, then is as asked.
-    plat::do2rur::Iterator LoadRoutine(bool inputEnabledAfter, ZizavEngine::AsyncOperation* operation);
-    plat::do2rur::Iterator SendLoadingAtEndOfFrame(SceneLoadingEvent event);
-    plat::do2rur::Iterator SendReadyDeferred(std::int32_t state);
+    // GUI input off and a frame; the level's content bundle; the loading event, the state
+    // change and the load; then input as asked.
+    static plat::do2rur::Iterator LoadRoutine(System::String* name, std::int32_t targetState, bool inputEnabledAfter);
+    static bool NeedsContentBundle(System::String* name, std::int32_t targetState);
+    static plat::do2rur::Iterator SendLoadingAtEndOfFrame(SceneLoadingEvent event);
+    static plat::do2rur::Iterator SendReadyDeferred(std::int32_t state);
     static void OnSceneLoaded(ZizavEngine::SceneManagement::Scene scene, ZizavEngine::SceneManagement::LoadSceneMode mode);
     static inline bool s_IsLoading = false;
     static inline bool s_Subscribed = false;

@@ -1106,8 +1106,10 @@ TEST_F(GameSmallBehavioursStartup, ZZLeavingASeenScrollingPanelWithoutAStoredScr
             EXPECT_EQ(loads + 1, flow->get_LoadCount()) << label;
             ASSERT_NE(nullptr, flow->askedSceneName) << label;
             EXPECT_EQ(menu, flow->askedSceneName->ToUtf8()) << label;
-            EXPECT_EQ(c.target, flow->get_PendingState()) << label;
         }));
+        // The loading screen hands the flow the state a frame after the ask.
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(flow->get_PendingState() == c.target || (flow->get_PendingState() == Cobblecart::kFlowNone && flow->get_State() == c.target)) << label;
         bool loaded = false;
         for (int frame = 0; frame < 3000 && !loaded; ++frame)
         {
