@@ -2,6 +2,8 @@
 
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/NotificationToggle.h"
+#include "Content/Manifest/Notifications.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/RaceHud.h"
 #include "Content/Manifest/Shaders.h"
@@ -11,13 +13,19 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Modules/Physics/BoxCollider.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/race/CakeRaceHud.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/ActionRecord.h"
+#include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -165,6 +173,36 @@ std::pair<GameObject*, GameObject*> ShadowedLabel(GameObject& parent, const char
     return {&label, &shadow};
 }
 
+// The bell on its round plate: ringing lines beside it while on, a red cross over it while off.
+Canvas BellPicture(bool on)
+{
+    namespace Toggle = Manifest::NotificationToggleButton;
+    const float s = Toggle::kSize;
+    Canvas c(Toggle::kPixels, s);
+    const float m = s * 0.5f;
+    Style plate = Raised(on ? Rgb(80, 160, 110) : Rgb(120, 120, 135), s, 0.0f);
+    c.Draw(Disc(m, m, m - 0.04f), plate);
+    Style bell;
+    bell.fill = VerticalGradient(Rgb(255, 235, 140), s * 0.78f, Rgb(215, 150, 40), s * 0.25f);
+    bell.outline = Rgb(100, 60, 10);
+    bell.outlineWidth = 0.02f;
+    c.Draw(Union(Union(Ellipse(m, s * 0.56f, s * 0.19f, s * 0.22f), RoundedRect(m, s * 0.4f, s * 0.24f, s * 0.07f, s * 0.04f)), Disc(m, s * 0.79f, s * 0.04f)), bell);
+    c.Draw(Disc(m, s * 0.28f, s * 0.06f), bell);
+    Style mark;
+    if (on)
+    {
+        mark.fill = Flat(Rgb(255, 252, 240));
+        for (float side : {-1.0f, 1.0f})
+            c.Draw(Capsule(m + side * s * 0.3f, s * 0.62f, m + side * s * 0.36f, s * 0.7f, s * 0.025f), mark);
+    }
+    else
+    {
+        mark.fill = Flat(Rgb(220, 50, 45));
+        c.Draw(Capsule(m - s * 0.27f, s * 0.25f, m + s * 0.27f, s * 0.8f, s * 0.035f), mark);
+    }
+    return c;
+}
+
 Cobblecart::RaceBadge& MakeBadge(GameObject& hud, int side, std::vector<AnimationClip*> starClips, Material& look, const FontContent& fonts, GameLevelContent& content)
 {
     const bool player = side == 0;
@@ -257,4 +295,23 @@ void MakeCakeRaceHudContent(GameLevelContent& content, const FontContent& fonts,
     display.clockTexts = Texts({clock, clockShadow});
     display.character = &skeleton;
     display.moodAnimations = moodAnimations;
+}
+
+void AddNotificationToggle(DailyMenuAuthoring& a, GameObject& settings)
+{
+    namespace Toggle = Manifest::NotificationToggleButton;
+    namespace Service = Manifest::NotificationService;
+    GameObject& button = a.make(Toggle::kObject, Vector3f(Toggle::kAt[0], Toggle::kAt[1], -0.1f), &settings);
+    for (bool on : {false, true})
+    {
+        GameObject& look = a.make(on ? Service::kOnIndicatorName : Service::kOffIndicatorName, Vector3f(0, 0, 0), &button);
+        AddMenuPicture(a, look, on ? "NotificationBellOn" : "NotificationBellOff", BellPicture(on), float(Toggle::kPixels) / Toggle::kSize, Toggle::kSortingOrder);
+    }
+    BoxCollider* box = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
+    box->SetSize(Vector3f(Toggle::kSize, Toggle::kSize, 0.2f));
+    a.add(box);
+    auto& toggle = AttachMenuScript<Cobblecart::NotificationToggle>(a, button);
+    // A tap runs the toggle's press through the button's action.
+    auto& press = AttachMenuScript<Cobblecart::CallbackHolder>(a, button);
+    press.Action->Set(&toggle, System::String::New("OnPressed"));
 }
