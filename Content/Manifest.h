@@ -160,6 +160,8 @@
 #include "Content/Manifest/TapCollect.h"
 #include "Content/Manifest/MenuAmbience.h"
 #include "Content/Manifest/PauseCog.h"
+#include "Content/Manifest/RaceHud.h"
+#include "Content/Manifest/NotificationToggle.h"
 #include "Content/Manifest/TerrainLevels.h"
 #include "Content/Manifest/Text.h"
 #include "Content/Manifest/UIElements.h"

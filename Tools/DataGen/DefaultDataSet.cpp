@@ -123,6 +123,7 @@
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelTimerContent.h"
+#include "Tools/DataGen/ReachPlacementsD.h"
 #include "Tools/DataGen/PageBookContent.h"
 #include "Tools/DataGen/SiblingRewardContent.h"
 #include "Tools/DataGen/LevelPanelContent.h"
@@ -1123,6 +1124,7 @@ void AddGameLevel(DataSetWriting& d)
         return MakeMaterial(shaders, name, shader, color);
     });
     MakeLevelTimerContent(gameLevel, fonts);
+    MakeCakeRaceHudContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeTimeLimitContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeRaisableGroupContent(gameLevel, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeLevelPanelContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });

@@ -84,6 +84,7 @@
 #include "Tools/DataGen/LevelSceneryContent.h"
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
+#include "Tools/DataGen/ReachPlacementsD.h"
 #include "Tools/DataGen/CreditsContent.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/FeedingContent.h"
@@ -929,6 +930,8 @@ void MenuMakeMainMenu(MenuBuilder& b)
     GameObject& closeSettings = b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(2.0f, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCloseSettings);
     closeSettings.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
     AddLinkButtons(b, settings, menu);
+    DailyMenuAuthoring settingsAuthoring = MenuDailyAuthoring(b);
+    AddNotificationToggle(settingsAuthoring, settings);
     menu.settingsPanel = MenuWrap(settings);
     menu.soundToggle = MenuWrap(toggle);
 

@@ -4,6 +4,7 @@
 // scheduler) and are handed over when they come back on; delivered notifications, the one that
 // launched the app and the device token reach the game's events. The wall clock is the test's.
 #include "Content/Manifest/Notifications.h"
+#include "Content/Manifest/NotificationToggle.h"
 #include "Platform/Notifications/LocalNotificationSchedule.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -17,6 +18,8 @@
 #include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -670,6 +673,59 @@ TEST_F(GameNotifyStartup, ThePromptsButtonsTurnNotificationsOnOrOffOrLeaveThem)
     Cobblecart::SetPointerProvider(before);
     ASSERT_TRUE(s_Harness->Step([&] {
         service->onEnabledChanged = nullptr;
+        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+    }));
+}
+
+// The settings panel of the main menu carries the notifications' button: it shows the bell of
+// the setting, a tap while on turns reminders off, and a tap while off asks through the prompt.
+TEST_F(GameNotifyStartup, TheSettingsPanelsBellShowsTheSettingTurnsItOffAndAsksToTurnItOn)
+{
+    namespace Service = Manifest::NotificationService;
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+        Start();
+        service->SetEnabled(true);
+        menu->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* button = menu->settingsPanel->get_transform()->Find(Text(Manifest::NotificationToggleButton::kObject));
+    ASSERT_NE(nullptr, button) << "the settings panel has no notifications button";
+    ASSERT_TRUE(button->get_gameObject()->get_activeInHierarchy());
+    ZizavEngine::GameObject* on = button->Find(Text(Service::kOnIndicatorName))->get_gameObject();
+    ZizavEngine::GameObject* off = button->Find(Text(Service::kOffIndicatorName))->get_gameObject();
+    EXPECT_TRUE(on->get_activeSelf());
+    EXPECT_FALSE(off->get_activeSelf());
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(on));
+
+    const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button->get_gameObject()));
+    EXPECT_FALSE(Cobblecart::NotificationService::IsEnabled());
+    EXPECT_FALSE(on->get_activeSelf());
+    EXPECT_TRUE(off->get_activeSelf());
+    EXPECT_EQ(nullptr, ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::NotificationPromptDialog>()));
+
+    // Off, the tap opens the prompt whatever its count; accepting it rings the bell again.
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button->get_gameObject()));
+    auto* prompt = plat::do2rur::As<Cobblecart::NotificationPromptDialog>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::NotificationPromptDialog>()));
+    ASSERT_NE(nullptr, prompt);
+    EXPECT_TRUE(prompt->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { prompt->OnAccept(); }));
+    EXPECT_TRUE(Cobblecart::NotificationService::IsEnabled());
+    EXPECT_TRUE(on->get_activeSelf());
+    EXPECT_FALSE(off->get_activeSelf());
+    Cobblecart::SetPointerProvider(before);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        menu->settingsPanel->SetActive(false);
+        menu->ShowMainPanel();
         Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
         Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
     }));

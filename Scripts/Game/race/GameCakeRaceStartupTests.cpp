@@ -28,6 +28,8 @@
 #include "Scripts/Game/race/CountMessageDialog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/RaceHud.h"
 
 #include <set>
 
@@ -526,6 +528,103 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
     Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
     ASSERT_NE(nullptr, level);
     EXPECT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
+}
+
+// The level scene carries the race's display: it stays off in a plain level and shows in a race,
+// with the race's clock, the player's and the opponent's badges with their five
+// stars popping in, and the character starting its moods a second in.
+TEST_F(GameCakeRaceStartup, TheLevelScenesRaceDisplayShowsTheClockBothBadgesTheirStarsAndTheCharactersMood)
+{
+    namespace Hud = Manifest::RaceHud;
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    const std::vector<std::string> levels = Cobblecart::LevelManager::GetLevelNames(0);
+    ASSERT_FALSE(levels.empty());
+    const auto findDisplay = [] {
+        ZizavEngine::GameObject* camera = ZizavEngine::GameObject::Find(System::String::New(Manifest::Level::kCamera));
+        ZizavEngine::Transform* display = camera != nullptr ? camera->get_transform()->Find(System::String::New(Hud::kObject)) : nullptr;
+        return display != nullptr ? display->get_gameObject() : nullptr;
+    };
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* plain = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { plain = findDisplay(); }));
+    ASSERT_NE(nullptr, plain) << "the level scene has no race display";
+    EXPECT_FALSE(plain->get_activeSelf()) << "the race display shows in a level that is no race";
+
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::BackendClient::get_Instance().SetPlayer("Racer|device-1");
+        Cobblecart::GameDataTable::SetValue(Race::kRotationTable, "0", "t0,t1,t2,t3,t4,t5,t6");
+        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 0);
+        track->TrackId = System::String::New("t1");
+        track->TimeLimit = 20;
+        track->RecordText = System::String::New("{\"track\":\"t1\",\"player\":\"x\",\"level\":\"9\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\"}}");
+        UseTrack(track);
+        auto* lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby")));
+        Cobblecart::CakeRaceHub::set_RaceNumber(1);
+        Cobblecart::CakeRaceHub::BuildTrackLists();
+        lobby->Refresh();
+    }));
+    Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
+    ASSERT_NE(nullptr, level);
+    auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+    ASSERT_NE(nullptr, mode);
+    ASSERT_TRUE(s_Harness->Frames(3));
+
+    Cobblecart::CakeRaceHud* hud = nullptr;
+    Cobblecart::RaceBadge* badges[2] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* display = findDisplay();
+        ASSERT_NE(nullptr, display);
+        EXPECT_TRUE(display->get_activeInHierarchy());
+        hud = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHud>(display);
+        ASSERT_NE(nullptr, hud);
+        ASSERT_NE(nullptr, hud->badges);
+        ASSERT_EQ(2, hud->badges->Length());
+        for (int side = 0; side < 2; ++side)
+            badges[side] = (*hud->badges)[side];
+    }));
+    ASSERT_NE(nullptr, hud);
+    EXPECT_EQ(mode, hud->get_Mode());
+    // The clock and its shadow follow the race's time left.
+    EXPECT_EQ(Cobblecart::CakeRaceHud::ClockText(mode->get_TimeLeft()), TextOf((*hud->clockTexts)[0]));
+    EXPECT_EQ(TextOf((*hud->clockTexts)[0]), TextOf((*hud->clockTexts)[1]));
+    EXPECT_EQ("Racer", TextOf((*badges[0]->nameTexts)[0]));
+    EXPECT_EQ("0", TextOf((*badges[0]->scoreTexts)[0]));
+    EXPECT_EQ(CakeRaceMode::GetOpponentRecord()->GetDisplayName(), TextOf((*badges[1]->nameTexts)[0]));
+    EXPECT_EQ(std::to_string(CakeRaceMode::GetOpponentRecord()->level), TextOf((*badges[1]->levelTexts)[0]));
+    EXPECT_EQ("0", TextOf((*badges[1]->scoreTexts)[0]));
+    // Each badge's five stars popped in and wait twinkling, drawn from the data set's picture.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < Race::kStarCount; ++i)
+            {
+                ZizavEngine::Transform* child = badges[side]->get_transform()->Find(System::String::New(("Star" + std::to_string(i)).c_str()));
+                ASSERT_NE(nullptr, child) << side << " " << i;
+                auto* star = Cobblecart::GetComponentOf<Cobblecart::SkeletonAnimation>(child->get_gameObject());
+                ASSERT_NE(nullptr, star) << side << " " << i;
+                ASSERT_NE(nullptr, star->get_Current()) << side << " " << i;
+                const std::string current = star->get_Current()->ToUtf8();
+                EXPECT_TRUE(current == Hud::kAppearClip || current == Hud::kIdleClip) << current;
+                auto* picture = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(child->get_gameObject());
+                ASSERT_NE(nullptr, picture);
+                EXPECT_NE(nullptr, picture->get_sprite());
+            }
+    }));
+    EXPECT_EQ(0, badges[0]->get_StarsLit());
+    // A taken cake lights the player's first star.
+    ASSERT_NE(nullptr, mode->cakeCollected);
+    ASSERT_TRUE(s_Harness->Step([&] { mode->cakeCollected->Invoke(); }));
+    EXPECT_EQ(1, badges[0]->get_StarsLit());
+
+    // A second in, the character starts its moods: the start once, then its idle.
+    Cobblecart::SkeletonAnimation* character = hud->character;
+    ASSERT_NE(nullptr, character);
+    for (int frame = 0; frame < 600 && character->get_Current() == nullptr; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, character->get_Current());
+    EXPECT_EQ(Hud::kMoodClips[0], character->get_Current()->ToUtf8());
+    ASSERT_EQ(1, character->get_QueuedCount());
+    EXPECT_EQ(Hud::kMoodClips[1], character->GetQueuedName(0)->ToUtf8());
 }
 
 // The allowance's copies are made one after another: each must outlive the collections the

@@ -1,0 +1,40 @@
+#pragma once
+
+namespace Manifest
+{
+// The cake race's display under the level camera's upper edge, switched off outside a race: the
+// clock over its shadow, the player's badge on the left and the opponent's on the right (a
+// plate with name, level and score, and five stars that pop in, twinkle and jump when a cake is
+// taken), and a cake-shaped character beside the opponent whose mood follows the race.
+namespace RaceHud
+{
+inline constexpr const char* kObject = "CakeRaceHud";
+inline constexpr float kAt[2] = {0.0f, 4.9f};
+// After the level manager's, whose start makes the game mode.
+inline constexpr int kExecutionOrder = 100;
+inline constexpr const char* kClock = "RaceClock";
+inline constexpr const char* kClockShadow = "RaceClockShadow";
+inline constexpr float kClockSize = 0.13f;
+inline constexpr float kShadowOffset = 0.04f;
+inline constexpr const char* kBadges[2] = {"PlayerBadge", "OpponentBadge"};
+inline constexpr float kBadgeX = 4.3f;
+inline constexpr float kBadgeSize[2] = {3.6f, 1.5f};
+inline constexpr float kStarSize = 0.42f;
+inline constexpr float kStarGap = 0.5f;
+inline constexpr const char* kAppearClip = "star_appear";
+inline constexpr const char* kIdleClip = "star_idle";
+inline constexpr const char* kCollectClip = "star_collect";
+inline constexpr float kAppearLength = 0.4f;
+inline constexpr float kIdleLength = 1.6f;
+inline constexpr float kCollectLength = 0.5f;
+inline constexpr const char* kCharacter = "RaceCharacter";
+inline constexpr float kCharacterAt[2] = {8.2f, -1.6f};
+inline constexpr float kCharacterSize = 1.6f;
+// The character's moods by number: the start, its idle, half time, the last seconds and the
+// result.
+inline constexpr const char* kMoodClips[5] = {"race_start", "race_idle", "race_half", "race_hurry", "race_result"};
+inline constexpr float kMoodLengths[5] = {0.8f, 1.4f, 0.9f, 0.45f, 1.0f};
+inline constexpr unsigned char kTextColour[4] = {255, 252, 240, 255};
+inline constexpr unsigned char kShadowColour[4] = {40, 30, 24, 210};
+}
+} // namespace Manifest
