@@ -189,7 +189,7 @@ bool IsCubemapRenderFormat(int32_t format)
 }
 }
 
-bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling, CullingCallback callback)
+bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling)
 {
     Cubemap* cubemap = target != nullptr && target->Is<Cubemap>() ? static_cast<Cubemap*>(target) : nullptr;
     RenderTexture* cubeTexture = target != nullptr && target->Is<RenderTexture>() ? static_cast<RenderTexture*>(target) : nullptr;
@@ -297,7 +297,7 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling, C
                 RendererSceneLock lock(scene);
                 CullResults visible;
                 bool destroyed = false;
-                const bool culled = CullWithReplacement(visible, nullptr, nullptr, &destroyed, callback);
+                const bool culled = CullWithReplacement(visible, nullptr, nullptr, &destroyed);
                 if (destroyed)
                     break;
                 UpdateVelocity();
