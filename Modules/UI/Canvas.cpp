@@ -123,7 +123,8 @@ Canvas::~Canvas()
 {
     CompleteCanvasBatchGeneration(m_Batches);
     ReleaseElementList();
-    if (CanvasManager* manager = GetCanvasManagerPtr())
+    CanvasManager* manager = m_CleanedUp ? nullptr : GetCanvasManagerPtr();
+    if (manager != nullptr)
         manager->DropCanvasEntry(this);
     ReleaseSheets();
     ReleaseBuffers();
@@ -170,6 +171,7 @@ void Canvas::PreDestroyCleanup()
 {
     ResetBatches();
     ReleaseElementList();
+    m_CleanedUp = true;
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->DropCanvasEntry(this);
     ReleaseSheets();

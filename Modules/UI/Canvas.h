@@ -204,5 +204,8 @@ private:
     VertexDeclaration* m_Declaration;
     bool m_Deactivating;
     bool m_MappedBuffers = false;
+    // Set once the main thread's clean-up dropped its entry from the manager: the destructor may
+    // run on the batch deleter's thread and must not touch the manager's lists.
+    bool m_CleanedUp = false;
 };
 }

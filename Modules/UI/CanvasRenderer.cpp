@@ -256,6 +256,8 @@ void CanvasRenderer::DeactivateComponent(int mode)
 void CanvasRenderer::SetDirty(uint16_t bits)
 {
     m_DirtyBits = uint16_t(m_DirtyBits | bits);
+    if (m_CleanedUp)
+        return;
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->AddDirtyRenderer(this);
 }
@@ -368,12 +370,14 @@ CanvasRenderer::CanvasRenderer(MemLabelId label, ObjectCreationMode mode)
     , m_DirtyBits(0)
     , m_RegisteredWithChangeSystems(false)
     , m_SyncCount(0)
+    , m_CleanedUp(false)
 {
 }
 
 CanvasRenderer::~CanvasRenderer()
 {
-    if (CanvasManager* manager = GetCanvasManagerPtr())
+    CanvasManager* manager = m_CleanedUp ? nullptr : GetCanvasManagerPtr();
+    if (manager != nullptr)
         manager->RemoveDirtyRenderer(this);
     ReleaseGeometry();
 }
@@ -392,6 +396,7 @@ void CanvasRenderer::PreDestroyCleanup()
     Clear();
     if (m_RegisteredWithChangeSystems)
         SetChangeSystemInterest(false);
+    m_CleanedUp = true;
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->RemoveDirtyRenderer(this);
     m_DirtyBits = 0;

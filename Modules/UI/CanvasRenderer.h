@@ -163,5 +163,8 @@ private:
     uint16_t m_DirtyBits;
     bool m_RegisteredWithChangeSystems;
     int m_SyncCount;
+    // Set once the main thread's clean-up took it off the manager's lists: the destructor may
+    // run on the batch deleter's thread and must not touch them.
+    bool m_CleanedUp;
 };
 }

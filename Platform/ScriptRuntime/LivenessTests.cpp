@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
 
@@ -16,6 +17,8 @@ using plat::do2rur::NewArray;
 
 // The script static the tests keep their objects in.
 Array<System::Object*>* gKept;
+// A static marked as holding none, which the walk leaves out.
+System::Object* gUnscannedPart PLAT_UNSCANNED_STATIC;
 
 struct Reported
 {
@@ -72,6 +75,8 @@ TEST(ScriptLiveness, TheStaticsReachObjectsThroughFieldsArraysAndHandlesButNotTh
     game::Part* byHandle = NewPart();
     game::Part* byOwnHandle = NewPart();
     game::Part* onlyHere = NewPart();
+    game::Part* inUnscanned = NewPart();
+    gUnscannedPart = inUnscanned;
     auto* numbers = NewArray<std::int64_t>(1);
     (*numbers)[0] = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(inNumbers));
     gKept = NewArray<System::Object*>(2);
@@ -93,10 +98,12 @@ TEST(ScriptLiveness, TheStaticsReachObjectsThroughFieldsArraysAndHandlesButNotTh
     EXPECT_EQ(0, reported.Count(byOwnHandle));
     EXPECT_EQ(0, reported.Count(onlyHere)) << "the stack is not a root";
     EXPECT_EQ(0, reported.Count(inNumbers)) << "an array of numbers holds no references";
+    EXPECT_EQ(0, reported.Count(inUnscanned)) << "a static marked unscanned is no root";
     for (System::Object* object : reported.objects)
         EXPECT_TRUE(object->do2rurClass == game::Part::StaticClass() || object->do2rurClass == game::WheelPart::StaticClass());
 
     gKept = nullptr;
+    gUnscannedPart = nullptr;
     do2rur_gchandle_free(handle);
     do2rur_gchandle_free(own);
 }

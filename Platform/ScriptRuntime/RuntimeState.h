@@ -60,6 +60,8 @@ struct StaticRootsReport
     std::size_t variables = 0;     // data symbols in it
     std::size_t excludedBytes = 0; // of programData, not scanned
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> excluded;
+    // The section of the variables marked PLAT_UNSCANNED_STATIC, not scanned either (0, 0: none).
+    std::pair<std::uintptr_t, std::uintptr_t> unscanned {0, 0};
     bool librariesLeftOut = false;
 };
 void LimitStaticRoots();

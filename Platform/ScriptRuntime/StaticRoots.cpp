@@ -19,7 +19,11 @@
 // managed pointer lives in static storage only as a variable of this program (no library keeps
 // one), so the other libraries' data is left out, and so are the bytes of the program's data
 // that belong to no variable: the compiler's own records (the sanitizers' per-check-site data
-// and the redzones around each global) are most of it in the checked build.
+// and the redzones around each global) are most of it in the checked build. Nor is the section
+// of the variables the engine marks as never holding one (PLAT_UNSCANNED_STATIC).
+extern "C" char __start_plat_unscanned[] __attribute__((weak));
+extern "C" char __stop_plat_unscanned[] __attribute__((weak));
+
 namespace plat::do2rur
 {
 
@@ -284,6 +288,22 @@ void ExcludeUnnamedData(const dl_phdr_info& info)
     gExcludedByAddress = candidates;
 }
 
+// The marked variables' section, whole words only; a program without one has no bounds.
+void ExcludeUnscannedSection()
+{
+    constexpr std::uintptr_t kWord = sizeof(void*);
+    const auto begin = (reinterpret_cast<std::uintptr_t>(__start_plat_unscanned) + kWord - 1) & ~(kWord - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(__stop_plat_unscanned) & ~(kWord - 1);
+    if (__start_plat_unscanned == nullptr || __stop_plat_unscanned == nullptr || end <= begin)
+        return;
+    GC_exclude_static_roots(reinterpret_cast<void*>(begin), reinterpret_cast<void*>(end));
+    gReport.unscanned = {begin, end};
+    const Range range {begin, end};
+    gExcludedByAddress.insert(std::upper_bound(gExcludedByAddress.begin(), gExcludedByAddress.end(), range,
+                                  [](const Range& a, const Range& b) { return a.begin < b.begin; }),
+        range);
+}
+
 } // namespace
 
 void LimitStaticRoots()
@@ -308,6 +328,7 @@ void LimitStaticRoots()
             return 0;
         },
         objects);
+    ExcludeUnscannedSection();
     // Unless both are known for sure, every library's data stays a root.
     if (!objects[0].seen || !objects[1].seen || gKeptCount == kMaxKeptSegments)
     {

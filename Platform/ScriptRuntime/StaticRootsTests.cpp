@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
@@ -31,6 +32,8 @@ struct Named
 };
 Named gNamed {"named", nullptr};
 System::Object* gArray[64] = {};
+// Marked as never holding one: left out.
+System::Object* gMarkedUnscanned PLAT_UNSCANNED_STATIC;
 
 System::Object*& FunctionStatic()
 {
@@ -123,6 +126,19 @@ TEST(ScriptStaticRoots, NoVariableLiesInTheStretchesLeftUnscanned)
     // The checked build's data is mostly the sanitizers' records and redzones.
     EXPECT_GT(report.excludedBytes, report.programData / 2);
 #endif
+}
+
+TEST(ScriptStaticRoots, AStaticMarkedUnscannedKeepsNoObject)
+{
+    const auto [begin, end] = plat::do2rur::StaticRoots().unscanned;
+    const auto at = reinterpret_cast<std::uintptr_t>(&gMarkedUnscanned);
+    EXPECT_TRUE(at >= begin && at + sizeof(void*) <= end);
+    std::uint32_t weak = StoreObjectElsewhere(&gMarkedUnscanned);
+    do2rur_gc_collect(0);
+    do2rur_gc_collect(0);
+    EXPECT_EQ(do2rur_gchandle_get_target(weak), nullptr);
+    gMarkedUnscanned = nullptr;
+    do2rur_gchandle_free(weak);
 }
 
 TEST(ScriptStaticRoots, ALibrarysDataKeepsNoObject)

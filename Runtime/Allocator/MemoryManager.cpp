@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include "Platform/Core/Process.h"
+#include "Platform/Core/UnscannedStatic.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
@@ -59,7 +60,8 @@ constexpr size_t Slot(size_t bytes) { return (bytes + kArenaAlignment - 1) & ~(k
 constexpr size_t kArenaSize = Slot(sizeof(MemoryManager)) + 2 * Slot(sizeof(IphoneNewLabelAllocator)) + 4 * Slot(sizeof(DefaultAllocator)) +
                               2 * Slot(sizeof(ThreadsafeLinearAllocator)) + Slot(sizeof(TLSAllocator<StackAllocator>));
 
-alignas(kArenaAlignment) constinit unsigned char g_Arena[kArenaSize] = {};
+// Every thread allocates through what lives here.
+alignas(kArenaAlignment) constinit unsigned char g_Arena[kArenaSize] PLAT_UNSCANNED_STATIC = {};
 constinit size_t g_ArenaUsed = 0;
 constinit MemoryManager* g_MemoryManager = nullptr;
 

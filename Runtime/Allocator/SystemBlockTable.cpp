@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/SystemBlockTable.h"
 
 #include "Runtime/Allocator/AllocatorLock.h"
+#include "Platform/Core/UnscannedStatic.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +23,8 @@ struct SystemBlockBucket
 };
 
 constexpr int kSystemBlockBucketBits = 16;
-constinit SystemBlockBucket g_SystemBlockBuckets[1 << kSystemBlockBucketBits] = {};
+// Written by every thread that allocates.
+constinit SystemBlockBucket g_SystemBlockBuckets[1 << kSystemBlockBucketBits] PLAT_UNSCANNED_STATIC = {};
 
 SystemBlockBucket& SystemBlockBucketOf(const void* ptr)
 {

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Platform/Core/UnscannedStatic.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
@@ -12,8 +13,9 @@ namespace
 {
 std::atomic<uint32_t> s_MainChunkCounter {0};
 std::atomic<uint32_t> s_MainFrame {0};
-std::atomic<uint32_t> s_RenderChunkCounter {0};
-std::atomic<uint32_t> s_RenderFrame {0};
+// The render thread's own counters.
+std::atomic<uint32_t> s_RenderChunkCounter PLAT_UNSCANNED_STATIC {0};
+std::atomic<uint32_t> s_RenderFrame PLAT_UNSCANNED_STATIC {0};
 
 constexpr uint32_t kChunkFrameMask = 0x7FFFFFFFu;
 // Ranges converted on the stack before temporary memory is used.

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/MetalScratchBuffer.h"
+#include "Platform/Core/UnscannedStatic.h"
 
 #include "Platform/Metal/MetalDevice.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
@@ -8,11 +9,12 @@
 
 namespace
 {
-std::atomic<uint32_t> s_FrameNumber {1};
-std::atomic<uint32_t> s_CompletedFrameNumber {0};
+// The render thread advances the frames and returns pages.
+std::atomic<uint32_t> s_FrameNumber PLAT_UNSCANNED_STATIC {1};
+std::atomic<uint32_t> s_CompletedFrameNumber PLAT_UNSCANNED_STATIC {0};
 std::shared_ptr<plat::MTLDevice> s_Device;
 std::mutex s_DeferredMutex;
-std::deque<MetalScratchBuffer::Page*> s_Deferred;
+std::deque<MetalScratchBuffer::Page*> s_Deferred PLAT_UNSCANNED_STATIC;
 }
 
 uint32_t MetalFrameCounters::FrameNumber()

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/MetalPluginInterface.h"
 
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Platform/Metal/MetalDevice.h"
 
@@ -18,8 +19,9 @@ std::atomic<size_t> s_Live {0};
 std::atomic<size_t> s_ResetCalls {0};
 std::mutex s_Mutex;
 std::shared_ptr<plat::GLESContext> s_MainContext;
-RenderSurfaceBase* s_TargetColor = nullptr;
-RenderSurfaceBase* s_TargetDepth = nullptr;
+// The device's current targets, set on the render thread in client mode.
+RenderSurfaceBase* s_TargetColor PLAT_UNSCANNED_STATIC = nullptr;
+RenderSurfaceBase* s_TargetDepth PLAT_UNSCANNED_STATIC = nullptr;
 
 RenderSurfaceBase* Reuse(RenderSurfaceBase* existing)
 {
@@ -300,7 +302,7 @@ RenderSurfaceBase* CurrentRenderTargetDepth()
 
 namespace
 {
-std::shared_ptr<plat::MTLCommandBuffer> s_CurrentCommandBuffer;
+std::shared_ptr<plat::MTLCommandBuffer> s_CurrentCommandBuffer PLAT_UNSCANNED_STATIC;
 }
 
 std::shared_ptr<plat::MTLCommandBuffer> GetCurrentCommandBufferMTL()

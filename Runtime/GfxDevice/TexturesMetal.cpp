@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/TexturesMetal.h"
+#include "Platform/Core/UnscannedStatic.h"
 
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/Image/ImageBlitter.h"
@@ -17,7 +18,8 @@ namespace
 std::mutex s_RecordsMutex;
 std::unordered_map<uint32_t, MetalTextureRecord>& Records()
 {
-    static std::unordered_map<uint32_t, MetalTextureRecord> records;
+    // Filled on the render thread in client mode.
+    static std::unordered_map<uint32_t, MetalTextureRecord> records PLAT_UNSCANNED_STATIC;
     return records;
 }
 

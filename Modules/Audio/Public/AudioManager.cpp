@@ -119,7 +119,7 @@ void KitFree(void* pointer, unsigned type)
 float KitRolloffCallback(plat::audiokit::Channel* channel, float)
 {
     SoundChannelInstance* instance = SoundChannelInstanceFromKit(channel);
-    return instance != nullptr ? instance->m_DistanceAttenuation : 1.0f;
+    return instance != nullptr ? instance->m_DistanceAttenuation.load(std::memory_order_relaxed) : 1.0f;
 }
 
 // The kit's system callback, on its thread: a changed device list is followed by the manager.

@@ -1,6 +1,8 @@
+
 #include "Modules/Audio/Public/AudioPluginHost.h"
 
 #include "Platform/AudioKit/DspUnits.h"
+#include "Platform/Core/UnscannedStatic.h"
 
 #include <algorithm>
 #include <cstring>
@@ -151,7 +153,8 @@ plat::audiokit::Result HostGetParameter(plat::audiokit::DspState* kitState, int 
 
 AudioEffectClock& GetAudioEffectClock()
 {
-    static AudioEffectClock clock;
+    // The mixer thread advances it.
+    static AudioEffectClock clock PLAT_UNSCANNED_STATIC;
     return clock;
 }
 

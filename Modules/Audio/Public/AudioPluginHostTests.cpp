@@ -668,7 +668,7 @@ TEST_F(AudioPluginHostTests, AnAmbisonicClipPlaysThroughTheNamedDecoderWhichTake
 
     // The kit neither pans nor attenuates; the decoder's callback gives the distance gain,
     // weighted by the spatial blend; the plug-in sends to the reverb itself.
-    EXPECT_EQ(1.0f, channel.m_DistanceAttenuation);
+    EXPECT_EQ(1.0f, channel.m_DistanceAttenuation.load());
     EXPECT_FLOAT_EQ(0.25f, channel.m_AmbisonicAttenuation);
     float pan = 1;
     ASSERT_EQ(kOk, channel.GetFMODChannel()->getPan(&pan));

@@ -1032,9 +1032,9 @@ bool AudioSource::UpdateChannel(SoundChannelInstance& channel)
     const bool spatialized = m_SpatializerDSP != nullptr;
     AudioAmbisonicData* ambisonic = channel.GetAttachedDSP() != nullptr ? GetAmbisonicData() : nullptr;
     if (spatialized && m_SpatializerData != nullptr)
-        channel.m_DistanceAttenuation = 1.0f;
+        channel.m_DistanceAttenuation.store(1.0f, std::memory_order_relaxed);
     else
-        channel.m_DistanceAttenuation = ambisonic != nullptr ? 1.0f : m_Cache.distanceAttenuation;
+        channel.m_DistanceAttenuation.store(ambisonic != nullptr ? 1.0f : m_Cache.distanceAttenuation, std::memory_order_relaxed);
     if (ambisonic != nullptr)
     {
         float gain = m_Cache.distanceAttenuation;

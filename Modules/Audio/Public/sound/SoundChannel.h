@@ -7,6 +7,8 @@
 #include "Modules/Audio/Public/sound/SoundHandle.h"
 #include "Platform/AudioKit/AudioKit.h"
 
+#include <atomic>
+
 class SoundChannelInstance
 {
 public:
@@ -88,7 +90,8 @@ public:
     float m_Pitch = 1.0f;
     float m_DopplerPitch = 1.0f;
     float m_BaseFrequency = 1.0f;
-    float m_DistanceAttenuation = 1.0f;
+    // Written each frame on the main thread, read by the mixer's roll-off callback.
+    std::atomic<float> m_DistanceAttenuation {1.0f};
     int32_t m_ConeChangeCount = 0;
     bool m_Paused;
     float m_AmbisonicAttenuation = 1.0f;
