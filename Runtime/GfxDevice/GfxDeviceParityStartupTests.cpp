@@ -8,6 +8,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDrawRecording.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/testing/GameTesting.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,9 @@ TEST_F(GfxDeviceParityRecording, RecordsTheMainMenuAndALevel)
     else
         ASSERT_NE(nullptr, dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice()));
     ASSERT_EQ(std::strcmp(device, "metal-client") == 0, GetGfxThreadingMode() == kGfxThreadingModeThreaded);
+    // Every device's process draws its random numbers from one seed: the engine seeds from the
+    // clock at start.
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Random::InitState(20270101); }));
     ASSERT_TRUE(FramesUntilActive(Manifest::Menus::kMainMenuScene));
     // Scenery moves by each frame's time, which differs between the processes: held still, every
     // device's process sorts the same draws.
@@ -122,6 +126,9 @@ TEST_F(GfxDeviceParityRecording, RecordsTheMainMenuAndALevel)
     std::vector<std::string> lines = {"main menu"};
     for (const std::string& line : RecordFrames(3))
         lines.push_back(line);
+    // The level's bodies (the greeter's antenna rig) swing by the fixed steps, whose count follows
+    // each frame's time: with the game's clock stopped they keep the pose the scene gives them.
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(0.0f); }));
     ASSERT_TRUE(LoadLevel());
     // The level scatters some of its scenery at random: every device's process lays it out from one seed.
     ASSERT_TRUE(s_Harness->Step([] {

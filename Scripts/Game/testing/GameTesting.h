@@ -11,7 +11,10 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/Boost.h"
+#include "Content/Manifest/Character.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/TransformSearch.h"
+#include "Scripts/Game/parts/CharacterPart.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/screens/Cooldown.h"
@@ -21,6 +24,7 @@
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,34 +92,56 @@ inline void HoldScenesStill()
         System::Object* instance = behaviour.GetInstance();
         if (plat::do2rur::As<Cobblecart::ColourFlash>(instance) != nullptr)
             behaviour.GetGameObject().SetActive(false);
-        else if (plat::do2rur::As<Cobblecart::WrappingMover>(instance) != nullptr || plat::do2rur::As<Cobblecart::HorizontalDrifter>(instance) != nullptr ||
+        else if (auto* drifter = plat::do2rur::As<Cobblecart::HorizontalDrifter>(instance))
+        {
+            // Where a cloud has drifted to follows the frames' times: it stands at its parent's middle.
+            behaviour.SetEnabled(false);
+            const ZizavEngine::Vector3 at = drifter->get_transform()->get_localPosition();
+            drifter->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, at.y, at.z});
+        }
+        else if (plat::do2rur::As<Cobblecart::WrappingMover>(instance) != nullptr ||
                  plat::do2rur::As<Cobblecart::RandomSpriteTicker>(instance) != nullptr || plat::do2rur::As<Cobblecart::MeshSpriteSelector>(instance) != nullptr ||
                  plat::do2rur::As<Cobblecart::RealTimeSpinner>(instance) != nullptr)
             behaviour.SetEnabled(false);
+        else if (auto* character = plat::do2rur::As<Cobblecart::CharacterPart>(instance))
+        {
+            // The rider's eyes glance at random and follow their gaze by the frame's time: they
+            // look straight ahead and stay.
+            behaviour.SetEnabled(false);
+            if (ZizavEngine::Transform* pupil =
+                    Cobblecart::TransformSearch::FindDeepChild(character->get_transform(), System::String::New(Manifest::Character::kPupilChild));
+                Cobblecart::IsAlive(pupil))
+            {
+                const ZizavEngine::Vector3 at = pupil->get_localPosition();
+                pupil->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, at.z});
+            }
+        }
     }
 }
 
-// Lays the scenes' randomly scattered scenery out again from the seed, as the spawners placed it
-// at their start: processes whose scenes started after different numbers of random draws then
-// draw the same scenery. Main thread, inside a step.
+// Scatters the scenes' random scenery again from the seed, through the spawners' own routine:
+// each spawner's copies go and as many are made again, so which prefab lands where is the same in
+// processes whose scenes started after different numbers of random draws. Main thread, inside a
+// step; the old copies go at the end of the frame.
 inline void ScatterSceneryFromSeed(uint32_t seed)
 {
     ZizavEngine::Random::InitState(static_cast<std::int32_t>(seed));
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<NuboBehaviour>(), behaviours);
+    // Spawners in instance ID order: the search's order need not be the same in every process.
+    std::sort(behaviours.begin(), behaviours.end(), [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
     for (Object* object : behaviours)
     {
         auto* spawner = plat::do2rur::As<Cobblecart::RandomSpawner>(static_cast<NuboBehaviour*>(object)->GetInstance());
         if (spawner == nullptr || spawner->spawned == nullptr)
             continue;
-        const ZizavEngine::Vector3 at = spawner->get_transform()->get_position();
-        for (std::int32_t i = 0; i < spawner->spawned->Count(); ++i)
-        {
-            const float x = ZizavEngine::Random::Range(-spawner->halfWidth, spawner->halfWidth);
-            const float y = ZizavEngine::Random::Range(-spawner->halfHeight, spawner->halfHeight);
-            const float z = ZizavEngine::Random::Range(0.0f, spawner->depth);
-            (*spawner->spawned)[i]->set_position(ZizavEngine::Vector3 {at.x + x, at.y + y, at.z + z});
-        }
+        const std::int32_t count = spawner->spawned->Count();
+        for (std::int32_t i = 0; i < count; ++i)
+            if (ZizavEngine::Transform* copy = (*spawner->spawned)[i]; Cobblecart::IsAlive(copy))
+                ZizavEngine::Object::Destroy(copy->get_gameObject());
+        spawner->spawned->Clear();
+        for (std::int32_t i = 0; i < count; ++i)
+            spawner->SpawnOne();
     }
 }
 
