@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,12 +95,33 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
+// The recording's lines with each texture named by the order in which the recording first binds
+// it: a texture's number is a handle the engine hands out in creation order, and a process that
+// made one texture more before the menu (a font page, a pooled target) numbers every later one
+// differently while binding the same textures.
 std::vector<std::string> ReadLines(const std::string& path)
 {
     std::ifstream in(path);
     std::vector<std::string> lines;
+    std::map<std::string, int> ranks;
     for (std::string line; std::getline(in, line);)
+    {
+        const size_t at = line.find(" textures=");
+        if (at != std::string::npos)
+        {
+            const size_t begin = at + 10;
+            const size_t end = line.find(' ', begin);
+            std::stringstream ids(line.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+            std::string renamed;
+            for (std::string id; std::getline(ids, id, ',');)
+            {
+                const auto [entry, added] = ranks.emplace(id, int(ranks.size()));
+                renamed += (renamed.empty() ? "t" : ",t") + std::to_string(entry->second);
+            }
+            line = line.substr(0, begin) + renamed + (end == std::string::npos ? "" : line.substr(end));
+        }
         lines.push_back(line);
+    }
     return lines;
 }
 }
