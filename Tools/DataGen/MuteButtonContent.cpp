@@ -8,7 +8,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Scripts/Game/audio/SoundBehaviours.h"
-#include "Scripts/Game/ui/TouchWidgets.h"
+#include "Scripts/Game/ui/ActionRecord.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -67,10 +68,9 @@ void MakeMuteButtonContent(GameObject& dialog, Material& spriteLook, GameLevelCo
     BoxCollider* box = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     box->SetSize(Vector3f(kButtonSize, kButtonSize, 0.2f));
     content.objects.push_back(box);
-    AttachContentScript<Cobblecart::MuteToggleButton>(button, MakeContentScript(*Cobblecart::MuteToggleButton::StaticClass(), content), content);
-    auto& touch = AttachContentScript<Cobblecart::TouchButton>(button, MakeContentScript(*Cobblecart::TouchButton::StaticClass(), content), content);
-    touch.targetObject = ContentWrap(button);
-    touch.componentName = System::String::New(Cobblecart::MuteToggleButton::StaticClass()->name);
-    touch.methodName = System::String::New("OnPressed");
-    touch.scaleWhileHeld = true;
+    auto& mute = AttachContentScript<Cobblecart::MuteToggleButton>(button, MakeContentScript(*Cobblecart::MuteToggleButton::StaticClass(), content), content);
+    // A tap runs the toggle's press through the game's button: a bound method of a touch button
+    // is called only by code that asks for it, which nothing in the dialog does.
+    auto& press = AttachContentScript<Cobblecart::CallbackHolder>(button, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
+    press.Action->Set(&mute, System::String::New("OnPressed"));
 }

@@ -1185,18 +1185,18 @@ TEST_F(GameScreensStartup, ThePauseDialogsSoundButtonShowsTheSoundStateAndSwitch
     ASSERT_NE(nullptr, button);
     ASSERT_NE(nullptr, button->unmutedIcon);
     ASSERT_NE(nullptr, button->mutedIcon);
-    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::TouchButton>(found->get_gameObject()));
     EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(button->unmutedIcon));
     EXPECT_TRUE(button->unmutedIcon->get_activeSelf());
     EXPECT_FALSE(button->mutedIcon->get_activeSelf());
+    // A tap on the button switches the sound off and crosses the speaker out; a second brings both back.
+    ASSERT_TRUE(TapShownObject(*s_Harness, found->get_gameObject()));
+    EXPECT_TRUE(sounds->IsMuted());
+    EXPECT_TRUE(button->mutedIcon->get_activeSelf());
+    EXPECT_FALSE(button->unmutedIcon->get_activeSelf());
+    ASSERT_TRUE(TapShownObject(*s_Harness, found->get_gameObject()));
+    EXPECT_FALSE(sounds->IsMuted());
+    EXPECT_TRUE(button->unmutedIcon->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] {
-        button->OnPressed();
-        EXPECT_TRUE(sounds->IsMuted());
-        EXPECT_TRUE(button->mutedIcon->get_activeSelf());
-        EXPECT_FALSE(button->unmutedIcon->get_activeSelf());
-        button->OnPressed();
-        EXPECT_FALSE(sounds->IsMuted());
-        EXPECT_TRUE(button->unmutedIcon->get_activeSelf());
         if (sounds->IsMuted() != mutedBefore)
             sounds->ToggleMute();
         dialog->get_gameObject()->SetActive(false);
