@@ -1102,18 +1102,18 @@ bool Camera::IsValidForRendering() const
     return std::fabs(m_Orthographic ? m_OrthographicSize : m_FieldOfView) >= 0.000001f;
 }
 
-bool Camera::CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed)
+bool Camera::CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed, CullingCallback callback)
 {
     if (shader == nullptr)
-        return CullScene(visible, destroyed, true, nullptr);
+        return CullScene(visible, destroyed, true, nullptr, callback);
     ShaderReplacement replacement;
     replacement.shader = shader;
     if (tagName != nullptr && tagName[0] != '\0')
         replacement.tagID = ShaderLab::GetShaderTagID(tagName);
-    return CullScene(visible, destroyed, true, &replacement);
+    return CullScene(visible, destroyed, true, &replacement, callback);
 }
 
-bool Camera::CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement)
+bool Camera::CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement, CullingCallback callback)
 {
     *destroyed = false;
     if (m_IsCulling)
@@ -1142,7 +1142,7 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed, bool evenIfDisable
     }
     if (manager.GetCurrentCameraID() != currentCamera || manager.GetCurrentStackState() != currentState)
         manager.SetCurrent(currentCamera, currentState);
-    CullCamera(*this, visible);
+    CullCamera(*this, visible, callback);
     if (replacement != nullptr)
         visible.replacement = *replacement;
     m_IsCulling = false;

@@ -29,6 +29,8 @@ class RenderingCommandBuffer;
 class RenderingEvents;
 struct CullResults;
 struct MessageIdentifier;
+// As in CameraCulling.h: may drop visible entries from a camera's culled lists.
+using CullingCallback = void (*)(CullResults& results);
 struct RectInt;
 struct Ray;
 struct RenderSurfaceBase;
@@ -362,7 +364,7 @@ public:
     bool CullScene(CullResults& visible, bool* destroyed) { return CullScene(visible, destroyed, false, nullptr); }
     // The culling of a render outside the camera loop: a camera its callbacks switched off is
     // culled all the same, and a given shader (with the tag's ID) replaces the camera's own.
-    bool CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed);
+    bool CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed, CullingCallback callback = nullptr);
     // The matrices the latest render took at its start.
     const CameraRenderMatrices& GetRenderMatrices() const { return m_RenderMatrices; }
     // Bits of the word passed down a whole render.
@@ -441,9 +443,10 @@ public:
     bool IsRenderingOnRequest() const { return m_RenderOnRequestGuard; }
     // Renders the scene around the camera's position into the faces the mask selects (bit i,
     // face i) of a readable Cubemap (read back) or a cube render texture (drawn into), at
-    // `supersampling` times the face size; the camera is as before afterwards. False, with an
-    // error logged, for a target it cannot render into.
-    bool RenderToCubemap(Texture* target, int faceMask, int supersampling = 1);
+    // `supersampling` times the face size; the camera is as before afterwards. A culling
+    // callback, when given, changes what each face's culling keeps. False, with an error
+    // logged, for a target it cannot render into.
+    bool RenderToCubemap(Texture* target, int faceMask, int supersampling = 1, CullingCallback callback = nullptr);
     // The render of the display's camera through the active stereo module: culled and rendered
     // once per eye of "m_TargetEye" with the eye's matrices, between the module's begin and end
     // of the eye. The matrices and viewport come back; the camera is left on the back buffer.
@@ -482,7 +485,7 @@ public:
     static void UpdateDerivedMatrices(GfxDevice& device);
 
 private:
-    bool CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement);
+    bool CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement, CullingCallback callback = nullptr);
     // Fills the stack's intermediate from the final target for a lone camera that clears only
     // depth or nothing; true when it did (the camera's target is bound again then).
     bool PrepareStackTarget(CameraStackState& stack);

@@ -169,7 +169,7 @@ void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& ou
     }
 }
 
-void CullCamera(const Camera& camera, CullResults& results)
+void CullCamera(const Camera& camera, CullResults& results, CullingCallback callback)
 {
     results.cullingComplete = false;
     ReleaseSharedRenderData(results);
@@ -201,6 +201,8 @@ void CullCamera(const Camera& camera, CullResults& results)
     JobFence fence;
     ScheduleSceneCulling(fence, JobFence(), results.sceneLists, parameters, results.visibleNodes);
     CompleteFence(fence);
+    if (callback != nullptr)
+        callback(results);
     GlobalCallbacks::Get().cullingResults.Invoke(results.visibleNodes);
 
     Plane planes[6];

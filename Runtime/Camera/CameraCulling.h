@@ -53,11 +53,16 @@ void ExtractFrustumPlanesSafeFar(const Matrix4x4f& worldToClip, Plane planes[6])
 // The camera's scene culling: frustum planes, masks and layer cull distances.
 void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& out);
 
+// Called with a camera's culled renderer lists before anything is told of them: it may drop
+// visible entries (a capture of the sky alone drops them all).
+using CullingCallback = void (*)(CullResults& results);
+
 // Culls the renderer scene and the intermediate-renderer lists for the camera (culling mask,
-// scene mask, frustum, layer cull distances), tells the scene what became visible, then fills
-// the camera's active lights with their shadow-caster records; then "OnWillRenderObject" goes to
-// the visible renderers that asked for it.
-void CullCamera(const Camera& camera, CullResults& results);
+// scene mask, frustum, layer cull distances), lets the culling callback (when given) change what
+// is visible, tells the scene what became visible, then fills the camera's active lights with
+// their shadow-caster records; then "OnWillRenderObject" goes to the visible renderers that
+// asked for it.
+void CullCamera(const Camera& camera, CullResults& results, CullingCallback callback = nullptr);
 
 // Called at the end of every camera's culling with the visible renderers of one renderer type
 // (in visible order), so that the type can prepare what it draws for this camera. A null

@@ -189,7 +189,7 @@ bool IsCubemapRenderFormat(int32_t format)
 }
 }
 
-bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling)
+bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling, CullingCallback callback)
 {
     Cubemap* cubemap = target != nullptr && target->Is<Cubemap>() ? static_cast<Cubemap*>(target) : nullptr;
     RenderTexture* cubeTexture = target != nullptr && target->Is<RenderTexture>() ? static_cast<RenderTexture*>(target) : nullptr;
@@ -297,7 +297,7 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling)
                 RendererSceneLock lock(scene);
                 CullResults visible;
                 bool destroyed = false;
-                const bool culled = CullWithReplacement(visible, nullptr, nullptr, &destroyed);
+                const bool culled = CullWithReplacement(visible, nullptr, nullptr, &destroyed, callback);
                 if (destroyed)
                     break;
                 UpdateVelocity();

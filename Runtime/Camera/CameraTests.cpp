@@ -15,6 +15,7 @@
 #include "Runtime/Camera/CameraTargetTesting.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SkyboxRendering.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -1088,6 +1089,24 @@ TEST_F(CameraTests, CullingKeepsTheRenderersInTheFrustumAndTheMask)
     CullCamera(camera, results);
     EXPECT_FALSE(visible(otherLayer));
     EXPECT_TRUE(visible(ahead));
+}
+
+TEST_F(CameraTests, TheCullNothingCallbackLeavesNoRendererVisibleWhateverTheMask)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    camera.SetFar(50.0f);
+    MeshRenderer& ahead = MakeQuadAt(Vector3f(0, 0, 0));
+    ASSERT_NE(-1, ahead.GetSceneHandle());
+    CullResults plain;
+    CullCamera(camera, plain);
+    ASSERT_EQ(1u, plain.GetVisibleRenderers().size());
+    // The sky-only capture keeps the camera's mask and culls nothing in through the callback.
+    CullResults skyOnly;
+    CullCamera(camera, skyOnly, CullNothingCallback);
+    EXPECT_TRUE(skyOnly.cullingComplete);
+    EXPECT_TRUE(skyOnly.GetVisibleRenderers().empty());
+    for (const dynamic_array<Renderer*>& list : skyOnly.visibleRendererLists)
+        EXPECT_TRUE(list.empty());
 }
 
 TEST_F(CameraTests, ALayersCullDistanceIsMeasuredAlongTheViewOrFromTheCamera)

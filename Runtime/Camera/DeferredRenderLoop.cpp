@@ -14,6 +14,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/LightmapSource.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -21,7 +22,9 @@
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/PerDrawValueTarget.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
+#include "Runtime/Camera/ProxyVolumeParameters.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -202,6 +205,63 @@ public:
 
 private:
     LightmapRenderData* m_Data = nullptr;
+};
+
+// The loops here draw node by node: per-object values go straight to the device's built-ins.
+class DeviceValueTarget final : public PerDrawValueTarget
+{
+public:
+    explicit DeviceValueTarget(GfxDevice& device)
+        : m_Device(device)
+    {
+    }
+    BuiltinShaderParamValues& GetBuiltins() override { return m_Device.GetBuiltinParamValues(); }
+    ShaderPropertySheet& GetPerDrawSheet() override { return m_Sheet; }
+    bool HasPendingDraws() const override { return false; }
+    void FlushPendingDraws() override {}
+
+private:
+    GfxDevice& m_Device;
+    ShaderPropertySheet m_Sheet;
+};
+
+// The objects' light-probe proxy volumes: the default volume from the start, so that no value of
+// an earlier loop is sampled, then each object's when its volume or probe mode changes.
+class ObjectProxyVolumes
+{
+public:
+    ObjectProxyVolumes(GfxDevice& device, const SharedRenderData* shared)
+        : m_Target(device)
+        , m_Shared(shared)
+    {
+        SetDefaultProxyVolume(m_Target);
+        DefaultProxyVolume(m_Record);
+        if (const LightProbes* probes = GetLightProbes(); probes != nullptr && probes->GetData().GetNumProbes() > 0)
+            m_ProbeContext.probeFlags |= LightProbeContext::kLightProbesAvailable;
+    }
+    ObjectProxyVolumes(const ObjectProxyVolumes&) = delete;
+    ObjectProxyVolumes& operator=(const ObjectProxyVolumes&) = delete;
+
+    void Set(const RenderNode& node)
+    {
+        if (m_Shared == nullptr || !m_Shared->lightProbesHaveData)
+            return;
+        const int mode = GetNodeLightmapMode(m_ProbeContext, node, 1);
+        GetProxyVolume(m_Shared->proxyVolumes.data(), int(m_Shared->proxyVolumes.size()), node.proxyVolumeIndex, m_Record);
+        if (node.proxyVolumeIndex == m_Index && mode == m_Mode)
+            return;
+        m_Index = node.proxyVolumeIndex;
+        m_Mode = mode;
+        ApplyProxyVolume(m_Target, m_Record, mode, m_Index != -1);
+    }
+
+private:
+    DeviceValueTarget m_Target;
+    const SharedRenderData* m_Shared;
+    LightProbeContext m_ProbeContext;
+    ProxyVolumeRecord m_Record;
+    int m_Index = -1;
+    int m_Mode = 0;
 };
 
 void SetGlobalTexture(const char* name, RenderTexture* texture)
@@ -842,6 +902,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
     {
         ObjectLightmaps lightmaps;
+        ObjectProxyVolumes proxyVolumes(device, context.shared);
         for (size_t i = 0; i < objects.size(); ++i)
         {
             const RenderObjectEntry& entry = objects[i];
@@ -850,6 +911,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
             if (material == nullptr)
                 continue;
             lightmaps.Set(device, node);
+            proxyVolumes.Set(node);
             const int channels = material->SetPassOf(*passes[i], entry.shader);
             if (channels < 0)
                 continue;
@@ -1078,12 +1140,16 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     ExecuteCameraEvent(camera, 8);
     {
         ObjectLightmaps lightmaps;
+        ObjectProxyVolumes proxyVolumes(device, context.shared);
         for (const RenderObjectEntry& entry : objects)
         {
             const RenderNode& node = nodes.nodes[size_t(entry.node)];
             Material* material = node.materials[entry.materialSlot].material;
             if (material != nullptr)
+            {
                 lightmaps.Set(device, node);
+                proxyVolumes.Set(node);
+            }
             const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader) : -1;
             if (channels < 0)
                 continue;

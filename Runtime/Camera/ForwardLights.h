@@ -48,6 +48,9 @@ struct ForwardObjectLights
     float vertexFade = 1.0f;
     // Lit by the scene's light probes too: their coefficients are in sh.
     bool lightProbe = false;
+    // The object's light-probe mode (0, 1, 4 or 6, as its node's lightmap mode): mode 4, a
+    // lightmapped object that takes probes too, samples a proxy volume's realtime texture.
+    int probeMode = 0;
     Vector4f probeOcclusion = Vector4f(1, 1, 1, 1);
 };
 

@@ -126,6 +126,7 @@ void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, 
     const uint8_t flags = forward ? 0 : kObjectLightsVertexLit;
     BuildForwardLightBlock(activeLights, candidates.data(), int(candidates.size()), layer, bounds, flags, forward ? pixelLightLimit : 0, lights);
     lights.lightProbe = false;
+    lights.probeMode = 0;
     lights.probeOcclusion = Vector4f(1, 1, 1, 1);
 }
 
@@ -706,7 +707,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
                 SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
                 perObject.KeepProbeKeyword(keywords);
                 if (shared.lightProbesHaveData)
-                    perObject.ApplyProxyVolume(batcher, light->castsShadows ? node.proxyVolumeIndex : -1, probeMode);
+                    perObject.ApplyProxyVolume(batcher, light->castsShadows ? node.proxyVolumeIndex : -1, object.lights.probeMode);
                 const bool local = light->type != kLightDirectional;
                 if (local)
                     SetLightScissor(device, *light);
@@ -719,7 +720,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             continue;
         }
         if (shared.lightProbesHaveData)
-            perObject.ApplyProxyVolume(batcher, node.proxyVolumeIndex, probeMode);
+            perObject.ApplyProxyVolume(batcher, node.proxyVolumeIndex, object.lights.probeMode);
         if (!same)
         {
             ClearLightKeywords(keywords);
@@ -791,7 +792,10 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         {
             BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
             if (object.forward && entry.renderer != nullptr)
+            {
+                object.lights.probeMode = GetNodeLightmapMode(probeContext, node, 1);
                 AddLightProbes(probeContext, node, object.lights);
+            }
         }
         loop->objects.push_back(std::move(object));
         loop->sortObjects.emplace_back();

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -90,9 +91,8 @@ void RenderCubeProbe(ReflectionProbe* probe, RenderTexture* target, int faceMask
     // No probe: the sky alone, nothing culled in.
     transform.SetPosition(Vector3f(0, 0, 0));
     camera->SetClearFlags(1);
-    camera->SetCullingMask(0);
     camera->SetAspect(1.0f);
-    camera->RenderToCubemap(target, faceMask);
+    camera->RenderToCubemap(target, faceMask, 1, CullNothingCallback);
 }
 
 void RenderFlatProbe(ReflectionProbe& probe, RenderTexture* target)
@@ -131,6 +131,11 @@ void RenderProbeCapture(ReflectionProbe* probe, RenderTexture* target, int faceM
         RenderFlatProbe(*probe, target);
     else if (type == 0)
         RenderCubeProbe(probe, target, faceMask);
+}
+
+void CullNothingCallback(CullResults& results)
+{
+    results.visibleNodes.Clear();
 }
 
 bool IsRenderingReflectionProbe()

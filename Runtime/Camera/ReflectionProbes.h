@@ -11,6 +11,7 @@
 #include <vector>
 
 class Camera;
+struct CullResults;
 class GameObject;
 class RenderTexture;
 class Texture;
@@ -204,5 +205,7 @@ void GetRendererBlendInfo(const VisibleReflectionProbeData& data, const RenderNo
 // Capture of a probe through the probe camera: a cube probe (or none: the sky alone) into the
 // faces of the mask, a flat one orthographically. Other types render nothing.
 void RenderProbeCapture(ReflectionProbe* probe, RenderTexture* target, int faceMask, bool hdr);
+// A culling callback that keeps no renderer visible: the capture of the sky alone.
+void CullNothingCallback(CullResults& results);
 // Whether a probe's faces are being rendered (the sky then sees no sun colour).
 bool IsRenderingReflectionProbe();

@@ -1,7 +1,7 @@
-// The player on the default data set with a mirror crate in the garage: without probes it shows
+// The player on the default data set with a crate of the garage turned into a shiny sphere: without probes it shows
 // the scene's default reflection (none: black); a baked probe around it shows its cubemap; a
 // realtime probe renders its surroundings through the hidden probe camera, all at once or a face
-// a frame, and the crate shows them; a probe too small in resolution is raised to the minimum with its message; a
+// a frame, and the sphere shows them; a probe too small in resolution is raised to the minimum with its message; a
 // deferred camera (OpenGL ES 3) shows the probes through its deferred reflections, the more important one on top. Runs in a
 // process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
@@ -16,6 +16,8 @@
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -29,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -50,13 +54,60 @@ Cubemap* MakeSolidCube(const ColorRGBA32& colour)
     return cube;
 }
 
+// A UV sphere of radius 0.5 with outward normals, each triangle wound to face outwards.
+Mesh& MakeSphereMesh()
+{
+    constexpr int kRings = 16;
+    constexpr int kSegments = 24;
+    constexpr float kPi = 3.14159265358979f;
+    std::vector<Vector3f> positions, normals;
+    for (int ring = 0; ring <= kRings; ++ring)
+    {
+        const float theta = kPi * float(ring) / float(kRings);
+        for (int segment = 0; segment <= kSegments; ++segment)
+        {
+            const float phi = 2.0f * kPi * float(segment) / float(kSegments);
+            const Vector3f n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            normals.push_back(n);
+            positions.push_back(n * 0.5f);
+        }
+    }
+    std::vector<uint32_t> triangles;
+    auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const Vector3f& pa = positions[a];
+        const Vector3f& pb = positions[b];
+        const Vector3f& pc = positions[c];
+        if (Magnitude(Cross(pb - pa, pc - pa)) < 1e-7f)
+            return;
+        if (Dot(Cross(pb - pa, pc - pa), pa + pb + pc) < 0.0f)
+            std::swap(b, c);
+        triangles.insert(triangles.end(), {a, b, c});
+    };
+    for (int ring = 0; ring < kRings; ++ring)
+        for (int segment = 0; segment < kSegments; ++segment)
+        {
+            const uint32_t i0 = uint32_t(ring * (kSegments + 1) + segment);
+            const uint32_t i1 = i0 + 1;
+            const uint32_t i2 = i0 + uint32_t(kSegments + 1);
+            const uint32_t i3 = i2 + 1;
+            add(i0, i2, i1);
+            add(i1, i2, i3);
+        }
+    Mesh& mesh = *CreateObjectOfType<Mesh>();
+    mesh.SetName("ShinySphere");
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh.SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, true);
+    return mesh;
+}
+
 bool Near(uint32_t pixel, int r, int g, int b)
 {
     const int pr = int(pixel >> 24), pg = int((pixel >> 16) & 255), pb = int((pixel >> 8) & 255);
     return std::abs(pr - r) <= 4 && std::abs(pg - g) <= 4 && std::abs(pb - b) <= 4;
 }
 
-TEST(ReflectionProbesStartup, AMirrorShowsTheDefaultThenABakedThenARealtimeProbe)
+TEST(ReflectionProbesStartup, AShinySphereShowsTheDefaultThenABakedThenARealtimeProbe)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     SetPresentReadbackGLES(true);
@@ -74,11 +125,19 @@ TEST(ReflectionProbesStartup, AMirrorShowsTheDefaultThenABakedThenARealtimeProbe
         ASSERT_NE(nullptr, crate);
         MeshRenderer* renderer = crate->QueryComponent<MeshRenderer>();
         ASSERT_NE(nullptr, renderer);
+        // The shiny object is a sphere: the probe's reflection over a curved surface.
+        MeshFilter* filter = crate->QueryComponent<MeshFilter>();
+        ASSERT_NE(nullptr, filter);
+        filter->SetSharedMesh(MakeSphereMesh().GetInstanceID());
         Shader* shader = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kReflectiveProbe));
         ASSERT_NE(nullptr, shader);
         RendererSetMaterial(*renderer, Material::CreateMaterial(shader, 0));
         renderer->SetReflectionProbeUsage(1);
-        auto front = [crate] { return crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f); };
+        // The point of the sphere facing the camera: there it reflects the view straight back.
+        auto front = [crate, eye] {
+            const Vector3f centre = crate->GetTransform().GetPosition();
+            return centre + Normalize(eye->GetTransform().GetPosition() - centre) * 0.5f;
+        };
 
         // No probe and no default reflection: the black cube.
         ReflectionProbes& probes = GetReflectionProbes();
@@ -139,7 +198,7 @@ TEST(ReflectionProbesStartup, AMirrorShowsTheDefaultThenABakedThenARealtimeProbe
         const uint32_t green = PixelAt(plat::LastPresentedFrame(), *camera, front());
         EXPECT_TRUE(Near(green, 0, 255, 0)) << frameprobe::PixelHex(green);
 
-        // Face by face: one request a frame, six faces, the filter and the finish; the mirror
+        // Face by face: one request a frame, six faces, the filter and the finish; the sphere
         // shows the new capture once the last has run.
         quality.SetCurrentIndex(realtimeLevel);
         realtime.backgroundColor = ColorRGBAf(0, 0, 1, 1);
@@ -161,7 +220,7 @@ TEST(ReflectionProbesStartup, AMirrorShowsTheDefaultThenABakedThenARealtimeProbe
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_TRUE(Near(PixelAt(plat::LastPresentedFrame(), *camera, front()), 0, 0, 0));
 
-        // A deferred camera: the mirror fills the G-buffer with a white specular colour and the
+        // A deferred camera: the sphere fills the G-buffer with a white specular colour and the
         // deferred reflections give it its probes (the engine's OpenGL ES 2 shaders have no
         // deferred passes, so that device is left out).
         if (GetGraphicsCaps().isES2LevelCode == 0)
@@ -193,7 +252,7 @@ TEST(ReflectionProbesStartup, AMirrorShowsTheDefaultThenABakedThenARealtimeProbe
             EXPECT_TRUE(Near(over, 0, 255, 0)) << frameprobe::PixelHex(over);
             EXPECT_EQ(2, GetLastDeferredShadingStats().reflectionProbes);
             probes.RemoveProbe(important);
-            // A box moved well away, its blend distance short of the crate: nothing reaches the mirror.
+            // A box moved well away, its blend distance short of the crate: nothing reaches the sphere.
             probes.RemoveProbe(baked);
             baked.boxOffset = Vector3f(0, 20, 0);
             probes.AddProbe(baked);
