@@ -99,6 +99,10 @@ public:
     static constexpr uint32_t kErasedSlot = 0xFFFFFFFEu;
 
     ContactPair2D* Find(const ColliderPair2D& key);
+    // Find that also gives the record's slot.
+    ContactPair2D* Find(const ColliderPair2D& key, size_t& slot);
+    // The record in slot when it holds the pair of a and b (either order), else null.
+    ContactPair2D* AtSlot(size_t slot, const Collider2D* a, const Collider2D* b);
     const ContactPair2D* Find(const ColliderPair2D& key) const { return const_cast<ContactPairMap2D*>(this)->Find(key); }
     // The record of key, default-valued when it was absent (the flag).
     std::pair<ContactPair2D*, bool> TryEmplace(const ColliderPair2D& key);

@@ -38,6 +38,17 @@ struct ContactFlags2D : b2Contact
     static constexpr uint32 kPairDisabled = 0x40;
     static_assert((kPairDisabled & (e_islandFlag | e_touchingFlag | e_enabledFlag | e_filterFlag | e_bulletHitFlag | e_toiFlag)) == 0);
     static uint32& Of(b2Contact& contact) { return contact.*(&ContactFlags2D::m_flags); }
+    // The bits above the library's hold one more than the slot where the contact's pair was last
+    // found (0: none), so the callbacks each step find it without hashing or probing.
+    static constexpr uint32 kSlotShift = 8;
+    static constexpr uint32 kSlotLimit = 0xFFFFFFu;
+    static size_t SlotHint(b2Contact& contact) { return Of(contact) >> kSlotShift; }
+    static void SetSlotHint(b2Contact& contact, size_t slot)
+    {
+        uint32& flags = Of(contact);
+        const uint32 hint = slot < kSlotLimit ? static_cast<uint32>(slot + 1) : 0u;
+        flags = (flags & ((1u << kSlotShift) - 1u)) | (hint << kSlotShift);
+    }
 };
 
 void SetPairDisabled(b2Contact& contact, bool on)
@@ -75,6 +86,20 @@ uint32_t HashColliderPair2D(const ColliderPair2D& pair)
 
 ContactPair2D* ContactPairMap2D::Find(const ColliderPair2D& key)
 {
+    size_t slot;
+    return Find(key, slot);
+}
+
+ContactPair2D* ContactPairMap2D::AtSlot(size_t slot, const Collider2D* a, const Collider2D* b)
+{
+    if (slot >= m_Slots.size() || !IsFull(slot))
+        return nullptr;
+    const ColliderPair2D& key = m_Slots[slot].key;
+    return (key.first == a && key.second == b) || (key.first == b && key.second == a) ? &m_Slots[slot].value : nullptr;
+}
+
+ContactPair2D* ContactPairMap2D::Find(const ColliderPair2D& key, size_t& found)
+{
     if (m_Count == 0)
         return nullptr;
     const uint32_t hash = HashColliderPair2D(key) & ~3u;
@@ -87,7 +112,10 @@ ContactPair2D* ContactPairMap2D::Find(const ColliderPair2D& key)
         if (slot.hash == kEmptySlot)
             return nullptr;
         if (slot.hash == hash && slot.key == key)
+        {
+            found = i;
             return &slot.value;
+        }
     }
 }
 
@@ -309,9 +337,16 @@ ContactPair2D* PhysicsManager2D::FindContactPairOf(b2Contact* contact, ContactSi
     Collider2D* b = GetFixtureCollider(contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
         return nullptr;
-    ContactPair2D* pair = m_ContactPairs.Find(MakeColliderPair2D(a, b));
+    const size_t hint = ContactFlags2D::SlotHint(*contact);
+    ContactPair2D* pair = hint != 0 ? m_ContactPairs.AtSlot(hint - 1, a, b) : nullptr;
     if (pair == nullptr)
-        return nullptr;
+    {
+        size_t slot;
+        pair = m_ContactPairs.Find(MakeColliderPair2D(a, b), slot);
+        if (pair == nullptr)
+            return nullptr;
+        ContactFlags2D::SetSlotHint(*contact, slot);
+    }
     const bool swapped = pair->firstCollider != a;
     sides.first = swapped ? contact->GetFixtureB() : contact->GetFixtureA();
     sides.second = swapped ? contact->GetFixtureA() : contact->GetFixtureB();

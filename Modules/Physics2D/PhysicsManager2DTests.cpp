@@ -620,6 +620,30 @@ TEST_F(ContactMessages2DTests, PairsThatComeAndGoInLargeNumbersKeepTheirRecordsA
 
 namespace
 {
+TEST_F(ContactMessages2DTests, ContactsKeepReachingTheirOwnPairsWhenTheTableGrowsUnderThem)
+{
+    // Sixty balls land on one floor a step or two apart, so the pair table doubles while the
+    // first ones already rest: each contact's solver data must still reach its own pair.
+    BoxCollider2D& floor = Box("Floor", Vector3f(0, -0.5f, 0), Vector2f(400, 1));
+    std::vector<CircleCollider2D*> balls;
+    for (int i = 0; i < 60; ++i)
+        balls.push_back(&Ball("Ball", Vector3f(i * 3.0f - 90.0f, 0.5f + i * 0.05f, 0), 0.5f, Rigidbody2D::kDynamic));
+    Steps(60);
+    ASSERT_EQ(60u, Manager().GetContactPairCount());
+    for (size_t i = 0; i < balls.size(); ++i)
+    {
+        const ContactPair2D* pair = Manager().FindContactPair(&floor, balls[i]);
+        ASSERT_NE(nullptr, pair) << i;
+        ASSERT_EQ(1u, pair->contacts.size()) << i;
+        const ContactEntry2D& entry = pair->contacts[0];
+        Collider2D* const ball = balls[i];
+        const bool floorFirst = pair->firstCollider == &floor;
+        EXPECT_EQ(floorFirst ? static_cast<Collider2D*>(&floor) : ball, GetFixtureCollider(entry.firstFixture)) << i;
+        EXPECT_EQ(floorFirst ? ball : static_cast<Collider2D*>(&floor), GetFixtureCollider(entry.secondFixture)) << i;
+        EXPECT_GT(entry.normalImpulses[0], 0.0f) << i;
+    }
+}
+
 TEST_F(ContactMessages2DTests, ThePairTableFillsTwoThirdsOfItsSlotsAndDropsErasedMarksInPlace)
 {
     // Pairs of one collider with each of 64 others, in a table of its own.
@@ -663,5 +687,23 @@ TEST_F(ContactMessages2DTests, ThePairTableFillsTwoThirdsOfItsSlotsAndDropsErase
     EXPECT_EQ(128u, table.SlotCount());
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ(i < 10, table.Find(keys[i]) != nullptr) << i;
+
+    // A slot answers for its own pair only, in either order, and for none once erased.
+    for (int j = 0; j < 64; ++j)
+    {
+        size_t at = table.SlotCount();
+        ContactPair2D* record = table.Find(keys[j], at);
+        EXPECT_EQ(j < 10, record != nullptr) << j;
+        for (size_t slot = 0; slot <= table.SlotCount(); ++slot)
+        {
+            ContactPair2D* expected = slot == at ? record : nullptr;
+            EXPECT_EQ(expected, table.AtSlot(slot, keys[j].first, keys[j].second)) << slot << " " << j;
+            EXPECT_EQ(expected, table.AtSlot(slot, keys[j].second, keys[j].first)) << slot << " " << j;
+        }
+    }
+    size_t first = 0;
+    table.Find(keys[0], first);
+    table.EraseAt(first);
+    EXPECT_EQ(nullptr, table.AtSlot(first, keys[0].first, keys[0].second));
 }
 }
