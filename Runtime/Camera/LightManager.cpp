@@ -84,8 +84,26 @@ void LightManager::RemoveLight(Light& light)
     m_Lights.erase(std::remove(m_Lights.begin(), m_Lights.end(), &light), m_Lights.end());
 }
 
-void LightManager::PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInput& out) const
+bool LightManager::TransformUnchanged(const Light& light) const
 {
+    const Transform* transform = light.GetTransform();
+    if (m_TransformSystem < 0 || transform == nullptr)
+        return true;
+    const TransformRef ref = transform->GetTransformRef();
+    if (ref.hierarchy == nullptr || ref.index < 0)
+        return true;
+    return (ref.hierarchy->changedMask[ref.index] & (uint64_t(1) << m_TransformSystem)) == 0;
+}
+
+void LightManager::PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInput& out)
+{
+    // A light moved after the frame's update (by a camera's script, say) is read where it is now.
+    for (const Light* light : m_Lights)
+        if (!TransformUnchanged(*light))
+        {
+            ApplyTransformChanges();
+            break;
+        }
     for (Light* light : m_Lights)
     {
         SharedLightData* state = light->GetSharedState();

@@ -49,8 +49,9 @@ public:
     const std::vector<Light*>& GetLights() const { return m_Lights; }
 
     // The lights of one camera: those active for its layers, with one reference taken on each
-    // local light. Unknown types are logged and left out.
-    void PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInput& out) const;
+    // local light. Unknown types are logged and left out. A light whose transform moved since the
+    // frame's update first brings every moved light up to date.
+    void PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInput& out);
     // The frame's main directional light among the listed ones, or null. Mode 1 takes only the
     // directional lights active for every layer; any other mode every directional light.
     Light* FindMainDirectionalLight(int mode) const;
@@ -61,6 +62,8 @@ public:
     // Every listed light whose transform moved since the last call takes its world-space data
     // again; the render manager calls it once a frame.
     void ApplyTransformChanges();
+    // Whether the light's transform carries no move this manager has not yet applied.
+    bool TransformUnchanged(const Light& light) const;
 
 private:
     std::vector<Light*> m_Lights;

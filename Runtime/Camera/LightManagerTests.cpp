@@ -190,6 +190,32 @@ TEST_F(LightTransformTests, ALightCarriedByATransformFollowsItsMovesOnceAFrame)
     EXPECT_EQ(Vector3f(-4, 0, 2), light.GetState().position);
     light.SetEnabled(false);
 }
+
+// Moved after the frame's update, a light is gathered for a camera where it stands now.
+TEST_F(LightTransformTests, ALightMovedAfterTheFramesUpdateIsGatheredWhereItIsNow)
+{
+    GameObject& holder = MakeObject("Lamp");
+    Transform& transform = holder.GetTransform();
+    transform.SetPosition(Vector3f(1, 2, 3));
+    Light light;
+    light.SetType(kLightPoint);
+    light.SetRange(2.0f);
+    light.SetTransform(&transform);
+    light.SetEnabled(true);
+    GetLightManager().ApplyTransformChanges();
+    EXPECT_TRUE(GetLightManager().TransformUnchanged(light));
+    transform.SetPosition(Vector3f(-4, 0, 2));
+    EXPECT_FALSE(GetLightManager().TransformUnchanged(light));
+    {
+        VisibleLightInput input;
+        GetLightManager().PrepareLightsForCulling(~0u, input);
+        ASSERT_EQ(1u, input.spheres.size());
+        EXPECT_EQ(Vector4f(-4, 0, 2, 2), input.spheres[0]);
+    }
+    EXPECT_TRUE(GetLightManager().TransformUnchanged(light));
+    EXPECT_EQ(Vector3f(-4, 0, 2), light.GetState().position);
+    light.SetEnabled(false);
+}
 }
 
 namespace

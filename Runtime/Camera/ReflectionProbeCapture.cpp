@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
@@ -68,8 +69,11 @@ bool IsHDRFormat(const RenderTexture& target)
     return format == 2 || format == 11 || format == 12 || format == 13 || format == 14 || format == 15;
 }
 
-void RenderCubeProbe(ReflectionProbe* probe, RenderTexture* target, int faceMask)
+void RenderCubeProbe(ReflectionProbeJobState& job)
 {
+    ReflectionProbe* probe = job.probe;
+    RenderTexture* target = job.target;
+    const int faceMask = job.faceMask;
     target->DiscardContents(faceMask == 63, true);
     Camera* camera = GetReflectionProbes().GetProbeCamera();
     if (camera == nullptr)
@@ -85,7 +89,7 @@ void RenderCubeProbe(ReflectionProbe* probe, RenderTexture* target, int faceMask
         ShadowDistanceScope shadows(probe->shadowDistance);
         ApplyProbeSettings(*camera, *probe);
         camera->SetAspect(1.0f);
-        camera->RenderToCubemap(target, faceMask);
+        RenderProbeTimeSliced(job);
         return;
     }
     // No probe: the sky alone, nothing culled in.
@@ -93,6 +97,7 @@ void RenderCubeProbe(ReflectionProbe* probe, RenderTexture* target, int faceMask
     camera->SetClearFlags(1);
     camera->SetAspect(1.0f);
     camera->RenderToCubemap(target, faceMask, 1, CullNothingCallback);
+    job.pending = false;
 }
 
 void RenderFlatProbe(ReflectionProbe& probe, RenderTexture* target)
@@ -122,15 +127,42 @@ void RenderFlatProbe(ReflectionProbe& probe, RenderTexture* target)
 }
 }
 
-void RenderProbeCapture(ReflectionProbe* probe, RenderTexture* target, int faceMask, bool)
+void InitReflectionProbeJobState(ReflectionProbeJobState& state)
 {
-    if (target == nullptr)
+    state.probe = nullptr;
+    state.target = nullptr;
+    state.faceMask = 0;
+    state.flags = 0;
+    state.pending = true;
+}
+
+void RenderProbe(ReflectionProbeJobState& state, ReflectionProbe* probe, int faceMask, int flags)
+{
+    state.probe = probe;
+    state.faceMask = faceMask;
+    state.flags = flags;
+    if (state.target == nullptr)
         return;
     const int type = probe != nullptr ? probe->type : 0;
     if (type == 1)
-        RenderFlatProbe(*probe, target);
+    {
+        RenderFlatProbe(*probe, state.target);
+        state.pending = false;
+    }
     else if (type == 0)
-        RenderCubeProbe(probe, target, faceMask);
+        RenderCubeProbe(state);
+}
+
+bool RenderProbeTimeSliced(ReflectionProbeJobState& state)
+{
+    if (state.target == nullptr || state.target->GetDimension() != kTexDimCube)
+        return false;
+    Camera* camera = GetReflectionProbes().GetProbeCamera();
+    if (camera == nullptr)
+        return false;
+    const bool rendered = camera->RenderToCubemap(state.target, state.faceMask);
+    state.pending = false;
+    return rendered;
 }
 
 void CullNothingCallback(CullResults& results)

@@ -348,6 +348,13 @@ bool ReflectionProbes::ProcessRequests()
     return finished;
 }
 
+RenderTexture* ReflectionProbes::GetCaptureTexture(const ReflectionProbe& probe) const
+{
+    if (!probe.refreshing || probe.poolEntry < 0 || size_t(probe.poolEntry) >= m_Pool.size())
+        return nullptr;
+    return ObjectOfID<RenderTexture>(m_Pool[size_t(probe.poolEntry)].target);
+}
+
 int ReflectionProbes::ResolutionOf(const ReflectionProbe& probe) const
 {
     return probe.realtimeTarget != nullptr ? probe.realtimeTarget->GetRenderTextureDesc().width : probe.resolution;
@@ -365,7 +372,10 @@ void ReflectionProbes::ExecuteRequest(const Request& request)
         if (bounces != 1)
             RebuildVisibleProbes();
         const int index = FindOrCreatePoolEntry(probe);
-        RenderProbeCapture(&probe, ObjectOfID<RenderTexture>(m_Pool[size_t(index)].target), request.faceMask, probe.hdr);
+        ReflectionProbeJobState job;
+        InitReflectionProbeJobState(job);
+        job.target = ObjectOfID<RenderTexture>(m_Pool[size_t(index)].target);
+        ::RenderProbe(job, &probe, request.faceMask, probe.hdr ? 1 : 0);
         if (bounces > 1)
             RebuildVisibleProbes();
         break;

@@ -140,6 +140,9 @@ public:
     Camera* GetProbeCamera();
     // Requests waiting, for tests of the scheduling.
     size_t GetPendingRequestCount() const { return m_AllAtOnce.size() + m_TimeSliced.size(); }
+    // The cube a refreshing probe's faces are rendered into before the filter; null when the probe
+    // is not being refreshed.
+    RenderTexture* GetCaptureTexture(const ReflectionProbe& probe) const;
 
     // Destroys the free pool entries' textures (the active scene changed).
     void DestroyFreePoolEntries();
@@ -202,9 +205,24 @@ void GetProbeBlendInfo(const VisibleReflectionProbeData& data, const AABB& rende
 // The node's record by its reflection-probe usage and probe volume.
 void GetRendererBlendInfo(const VisibleReflectionProbeData& data, const RenderNode& node, ReflectionProbeRecord& out);
 
-// Capture of a probe through the probe camera: a cube probe (or none: the sky alone) into the
-// faces of the mask, a flat one orthographically. Other types render nothing.
-void RenderProbeCapture(ReflectionProbe* probe, RenderTexture* target, int faceMask, bool hdr);
+// One capture of a probe: the probe, whether it is still to render, where it goes, the faces and
+// the capture's flags.
+struct ReflectionProbeJobState
+{
+    ReflectionProbe* probe = nullptr;
+    bool pending = true;
+    RenderTexture* target = nullptr;
+    int faceMask = 0;
+    int flags = 0;
+};
+// A fresh job: nothing to capture yet, still to render.
+void InitReflectionProbeJobState(ReflectionProbeJobState& state);
+// Capture of a probe through the probe camera into the job's target: a cube probe (or none: the
+// sky alone) into the faces of the mask, a flat one orthographically. Other types render nothing.
+void RenderProbe(ReflectionProbeJobState& state, ReflectionProbe* probe, int faceMask, int flags);
+// The job's faces rendered by the probe camera into its cube target, a face a frame when the
+// refresh is time-sliced; false, rendering nothing, for a target that is not a cube.
+bool RenderProbeTimeSliced(ReflectionProbeJobState& state);
 // A culling callback that keeps no renderer visible: the capture of the sky alone.
 void CullNothingCallback(CullResults& results);
 // Whether a probe's faces are being rendered (the sky then sees no sun colour).

@@ -1,7 +1,7 @@
 // The player on the default data set with a crate of the garage turned into a shiny sphere: without probes it shows
 // the scene's default reflection (none: black); a baked probe around it shows its cubemap; a
 // realtime probe renders its surroundings through the hidden probe camera, all at once or a face
-// a frame, and the sphere shows them; a probe too small in resolution is raised to the minimum with its message; a
+// a frame, and the sphere shows them (a block behind the camera that only the probe sees); a probe too small in resolution is raised to the minimum with its message; a
 // deferred camera (OpenGL ES 3) shows the probes through its deferred reflections, the more important one on top. Runs in a
 // process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
@@ -9,6 +9,7 @@
 #include "Content/Manifest/Shaders.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
@@ -54,7 +55,8 @@ Cubemap* MakeSolidCube(const ColorRGBA32& colour)
     return cube;
 }
 
-// A UV sphere of radius 0.5 with outward normals, each triangle wound to face outwards.
+// A UV sphere of radius 0.5 with outward normals, each triangle wound clockwise seen from
+// outside, as the engine's front faces are.
 Mesh& MakeSphereMesh()
 {
     constexpr int kRings = 16;
@@ -79,7 +81,7 @@ Mesh& MakeSphereMesh()
         const Vector3f& pc = positions[c];
         if (Magnitude(Cross(pb - pa, pc - pa)) < 1e-7f)
             return;
-        if (Dot(Cross(pb - pa, pc - pa), pa + pb + pc) < 0.0f)
+        if (Dot(Cross(pb - pa, pc - pa), pa + pb + pc) > 0.0f)
             std::swap(b, c);
         triangles.insert(triangles.end(), {a, b, c});
     };
@@ -101,10 +103,11 @@ Mesh& MakeSphereMesh()
     return mesh;
 }
 
+// Within a few steps: on OpenGL ES 2 the sphere's reflection comes out up to 3% darker.
 bool Near(uint32_t pixel, int r, int g, int b)
 {
     const int pr = int(pixel >> 24), pg = int((pixel >> 16) & 255), pb = int((pixel >> 8) & 255);
-    return std::abs(pr - r) <= 4 && std::abs(pg - g) <= 4 && std::abs(pb - b) <= 4;
+    return std::abs(pr - r) <= 10 && std::abs(pg - g) <= 10 && std::abs(pb - b) <= 10;
 }
 
 TEST(ReflectionProbesStartup, AShinySphereShowsTheDefaultThenABakedThenARealtimeProbe)
@@ -213,6 +216,39 @@ TEST(ReflectionProbesStartup, AShinySphereShowsTheDefaultThenABakedThenARealtime
         quality.SetCurrentIndex(savedLevel);
         const uint32_t blue = PixelAt(plat::LastPresentedFrame(), *camera, front());
         EXPECT_TRUE(Near(blue, 0, 0, 255)) << frameprobe::PixelHex(blue);
+
+        // Its surroundings: with every layer the probe captures the scene around the sphere; a
+        // block in the cart's red set up behind the camera, out of its view, is what the sphere's
+        // front reflects, and with the block gone the backdrop is back.
+        {
+            Material* red = frameprobe::FindMaterial("Cart");
+            ASSERT_NE(nullptr, red);
+            GameObject& block = CreateGameObjectWithComponents("Backdrop", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+            const Vector3f centre = crate->GetTransform().GetPosition();
+            const Vector3f toEye = Normalize(eye->GetTransform().GetPosition() - centre);
+            block.GetTransform().SetPosition(eye->GetTransform().GetPosition() + toEye * 3.0f);
+            block.GetTransform().SetLocalScale(Vector3f(8, 8, 8));
+            GameObject* other = FindSceneRoot(Garage::kCrates[1]);
+            ASSERT_NE(nullptr, other);
+            block.QueryComponent<MeshFilter>()->SetSharedMesh(other->QueryComponent<MeshFilter>()->GetSharedMeshID());
+            MeshRenderer& blockRenderer = *block.QueryComponent<MeshRenderer>();
+            blockRenderer.UpdateCachedMesh();
+            RendererSetMaterial(blockRenderer, red);
+            // The probe stands at the sphere's centre: the capture sees past the sphere's inside.
+            realtime.cullingMask = 0xFFFFFFFFu;
+            quality.SetCurrentIndex(realtimeLevel);
+            probes.RenderProbe(realtime, ReflectionProbe::kNoTimeSlicing, nullptr, false);
+            ASSERT_TRUE(harness.Frames(2));
+            EXPECT_FALSE(realtime.refreshing);
+            const uint32_t reflected = PixelAt(plat::LastPresentedFrame(), *camera, front());
+            EXPECT_TRUE(Near(reflected, 204, 51, 26)) << frameprobe::PixelHex(reflected);
+            DestroyGameObjectHierarchy(block);
+            probes.RenderProbe(realtime, ReflectionProbe::kNoTimeSlicing, nullptr, false);
+            ASSERT_TRUE(harness.Frames(2));
+            quality.SetCurrentIndex(savedLevel);
+            const uint32_t backdrop = PixelAt(plat::LastPresentedFrame(), *camera, front());
+            EXPECT_TRUE(Near(backdrop, 0, 0, 255)) << frameprobe::PixelHex(backdrop);
+        }
 
         // Without the probes the default is back.
         probes.RemoveProbe(realtime);

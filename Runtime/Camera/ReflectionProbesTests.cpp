@@ -1,6 +1,8 @@
 #include "Runtime/Camera/ReflectionProbes.h"
 
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -156,5 +158,47 @@ TEST_F(ReflectionProbeAnchorTests, AnAnchorOnAProbeNamesItElseMovesTheBounds)
     EXPECT_EQ(Vector3f(2, 2, 2), bounds.m_Extent);
     manager.RemoveProbe(probe);
     manager.RemoveProbe(flat);
+}
+
+class ReflectionProbeJobTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Texture::RegisterClass();
+        RenderTexture::RegisterClass();
+    }
+};
+
+// A fresh job waits to render; a job without a target or with a flat target renders nothing and
+// still waits.
+TEST_F(ReflectionProbeJobTests, AJobRendersOnlyIntoACubeTarget)
+{
+    ReflectionProbeJobState job;
+    job.pending = false;
+    job.faceMask = 5;
+    job.flags = 3;
+    InitReflectionProbeJobState(job);
+    EXPECT_TRUE(job.pending);
+    EXPECT_EQ(nullptr, job.probe);
+    EXPECT_EQ(nullptr, job.target);
+    EXPECT_EQ(0, job.faceMask);
+    EXPECT_EQ(0, job.flags);
+
+    ReflectionProbe probe;
+    RenderProbe(job, &probe, 4, 1);
+    EXPECT_EQ(&probe, job.probe);
+    EXPECT_EQ(4, job.faceMask);
+    EXPECT_EQ(1, job.flags);
+    EXPECT_TRUE(job.pending);
+    EXPECT_FALSE(RenderProbeTimeSliced(job));
+
+    RenderTexture* flat = CreateObjectOfType<RenderTexture>();
+    flat->Reset();
+    flat->SetDimension(kTexDim2D);
+    job.target = flat;
+    EXPECT_FALSE(RenderProbeTimeSliced(job));
+    EXPECT_TRUE(job.pending);
+    DestroySingleObject(flat);
 }
 }

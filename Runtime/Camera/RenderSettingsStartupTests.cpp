@@ -1,12 +1,14 @@
 // The player on the default data set with the crate in the lit material: what the scene's render
-// settings hold changes the frame at run time. The ambient light set through the script API lights
-// every face, fog switched on blends the crate toward the fog colour by its eye depth, and another
+// settings hold changes the frame at run time. The ambient light set through the script API, and by
+// a script component at its start and in a later update, lights every face, fog switched on blends the crate toward the fog colour by its eye depth, and another
 // skybox material fills the background of a camera that clears with the sky. Runs in a process of
 // its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
@@ -15,8 +17,11 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Content/AmbientDial.h"
+#include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +55,7 @@ TEST(RenderSettingsStartup, AmbientLightFogAndTheSkyboxChangeTheFrameAtRunTime)
     SetPresentReadbackGLES(true);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootTestScene(harness));
+        ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(2));
 
         namespace Garage = Manifest::Garage;
@@ -77,6 +82,30 @@ TEST(RenderSettingsStartup, AmbientLightFogAndTheSkyboxChangeTheFrameAtRunTime)
         ASSERT_TRUE(harness.Frames(1));
         const float ambient[3] = {0.5f, 0.25f, 1.0f}, none[3] = {0, 0, 0};
         expectAt(front(), CrateLit(ambient, none, 1.0f), "ambient");
+
+        // From a script component: the dial added to the crate sets its colour at its start, and
+        // its next colour in a later update.
+        ::Garage::AmbientDial* dial = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &::Garage::AmbientDial::StaticClass()->type));
+            auto* gameObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(crate));
+            if (gameObject == nullptr)
+                return;
+            dial = static_cast<::Garage::AmbientDial*>(gameObject->AddComponent(type));
+            if (dial != nullptr)
+                dial->colour = ZizavEngine::Color {0.25f, 1.0f, 0.5f, 1.0f};
+        }));
+        ASSERT_NE(nullptr, dial);
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_EQ(1, dial->settings);
+        EXPECT_EQ(ColorRGBAf(0.25f, 1.0f, 0.5f, 1.0f), settings->m_AmbientSkyColor);
+        const float dialled[3] = {0.25f, 1.0f, 0.5f};
+        expectAt(front(), CrateLit(dialled, none, 1.0f), "the dial's ambient");
+        ASSERT_TRUE(harness.Step([&] { dial->colour = ZizavEngine::Color {0.5f, 0.25f, 1.0f, 1.0f}; }));
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_EQ(2, dial->settings);
+        EXPECT_EQ(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f), settings->m_AmbientSkyColor);
+        expectAt(front(), CrateLit(ambient, none, 1.0f), "the dial's next ambient");
 
         // Linear fog from the camera to 20 units: the crate's front, about 9.5 units deep, shows
         // through by what is left of the distance.

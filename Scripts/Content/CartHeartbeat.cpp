@@ -1,6 +1,7 @@
 #include "Scripts/Content/CartHeartbeat.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Content/AmbientDial.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/Muffler.h"
 #include "Scripts/Content/PitCrew.h"
@@ -122,6 +123,7 @@ DO2RUR_DEFINE(Garage::AnimationEventProbe, "Garage.dll", "Garage", "AnimationEve
 DO2RUR_DEFINE(Garage::SignalmanDriver, "Garage.dll", "Garage", "SignalmanDriver")
 DO2RUR_DEFINE(Garage::SignalmanWaveWatch, "Garage.dll", "Garage", "SignalmanWaveWatch")
 DO2RUR_DEFINE(Garage::SignalmanWalkWatch, "Garage.dll", "Garage", "SignalmanWalkWatch", .attribute<ZizavEngine::SharedBetweenAnimatorsAttribute>())
+DO2RUR_DEFINE(Garage::AmbientDial, "Garage.dll", "Garage", "AmbientDial")
 
 namespace
 {
@@ -138,6 +140,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::RenderProbe>();
     a.Reg<Garage::ApiProbe>().Reg<Garage::ProbeBulb>().Reg<Garage::ProbeLamp>();
     a.Reg<Garage::GUIWorkbench>();
+    a.Reg<Garage::AmbientDial>();
 }
 }
 
