@@ -10,6 +10,10 @@ inline constexpr const char* kPrefab = "LevelAcorn";
 inline constexpr const char* kNotice = "LevelAcornNotice";
 inline constexpr const char* kEffect = "LevelAcornBurst";
 inline constexpr float kSize = 0.7f;
+// The warning a level object logs when hiding it switches its rigid body: the prefix, the
+// object's name, the middle and the kinematic value.
+inline constexpr const char* kHiddenWarningPrefix = "Hiding ";
+inline constexpr const char* kHiddenWarningMiddle = ": rigid body kinematic ";
 }
 
 // The second kind: a drawn lantern lit by a part's area effect, its spark and its notice.

@@ -199,8 +199,7 @@ void MinMaxCurve::AssignFromScript(int32_t mode, float multiplier, const Animati
             holder.curve = *from;
             return;
         }
-        const Keyframe one(0.0f, 1.0f);
-        holder.curve.Assign(&one, &one + 1);
+        holder.curve.AssignSingleKey(Keyframe(0.0f, 1.0f));
     };
     switch (minMaxState)
     {

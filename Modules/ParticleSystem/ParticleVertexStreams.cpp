@@ -135,7 +135,7 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
             s.needsNoiseA = 1;
         if (stream >= kStreamNoiseBX && stream <= kStreamNoiseBXYZ)
             s.needsNoiseB = 1;
-        if (stream == 26 || stream == 30 || stream == 34 || stream == 38)
+        if (stream == kStreamStableRandomXYZW || stream == kStreamVaryingRandomXYZW || stream == kStreamCustomData1XYZW || stream == kStreamCustomData2XYZW)
         {
             // The packed run is cut into fours regardless of where streams begin.
             closeTexcoord(4);
@@ -264,7 +264,7 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
                     for (int c = 0; c < k; ++c)
                         put(i, c, ParticleRandomHash(p.randomSeed[i] + kStreamRandomSalt + uint32_t(c)));
                 }
-                else if (stream >= kStreamVaryingRandomX && stream <= 30)
+                else if (stream >= kStreamVaryingRandomX && stream <= kStreamVaryingRandomXYZW)
                 {
                     const uint32_t age = uint32_t(int32_t(p.aliveTimePercent[i] * 100000.0f));
                     for (int c = 0; c < k; ++c)

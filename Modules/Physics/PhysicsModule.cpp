@@ -72,11 +72,13 @@ public:
 };
 
 // Marks the end of a simulation step; the SDK may run it on a worker.
-class CompletionTask : public physx::PxBaseTask
+class CompletionTask : public physx::PxLightCpuTask
 {
 public:
+    // One reference of the step's own, no continuation, unfinished.
     void Initialize(physx::PxScene& scene)
     {
+        setContinuation(*scene.getTaskManager(), nullptr);
         m_Scene = &scene;
         m_Done = false;
     }
@@ -157,6 +159,8 @@ bool RunPhysicsStep(physx::PxScene& scene, float step)
 {
     s_CompletionTask.Initialize(scene);
     scene.simulate(step, &s_CompletionTask, nullptr, 0, true);
+    // The step lets go of its own reference; the task runs once the scene is done with it too.
+    s_CompletionTask.removeReference();
     s_CompletionTask.Wait();
     return s_CompletionTask.IsDone();
 }

@@ -589,6 +589,7 @@ PxScene::PxScene(const PxSceneDesc& desc)
     , m_FilterShader(desc.filterShader)
     , m_EventCallback(desc.simulationEventCallback)
     , m_Dispatcher(desc.cpuDispatcher)
+    , m_TaskManager(desc.cpuDispatcher)
     , m_BroadPhaseType(desc.broadPhaseType)
     , m_Backend(nullptr)
 {
@@ -731,6 +732,8 @@ void PxScene::getSimulationStatistics(PxSimulationStatistics& stats) const
 void PxScene::simulate(float elapsedTime, PxBaseTask* completionTask, void*, PxU32, bool)
 {
     SceneBackend& backend = *m_Backend;
+    if (completionTask != nullptr)
+        completionTask->addReference();
     // What was released before this step is reported by it and freed after its fetch.
     backend.reportedShapes.insert(backend.reportedShapes.end(), backend.releasedShapes.begin(), backend.releasedShapes.end());
     backend.reportedActors.insert(backend.reportedActors.end(), backend.releasedActors.begin(), backend.releasedActors.end());
@@ -741,10 +744,7 @@ void PxScene::simulate(float elapsedTime, PxBaseTask* completionTask, void*, PxU
     backend.CollectEvents();
     backend.resultsPending = true;
     if (completionTask != nullptr)
-    {
-        completionTask->run();
-        completionTask->release();
-    }
+        completionTask->removeReference();
 }
 
 bool PxScene::fetchResults(bool)

@@ -436,6 +436,42 @@ TEST_F(PhysXTests, TheCompletionTaskRunsAfterTheStepAndEventsWaitForTheFetch)
     EXPECT_FALSE(scene->fetchResults(true));
 }
 
+// A light task runs when its last reference goes (on the spot: the scene has no dispatcher), and its
+// release lets go of its continuation, which then runs in turn.
+TEST_F(PhysXTests, ALightCompletionTaskRunsOnceTheStepAndItsOwnerLetGoAndThenFreesItsContinuation)
+{
+    struct Order
+    {
+        std::vector<std::string> ran;
+    } order;
+    struct Light : PxLightCpuTask
+    {
+        explicit Light(Order& o, const char* n)
+            : order(o), name(n) {}
+        void run() override { order.ran.push_back(name); }
+        const char* getName() const override { return name; }
+        Order& order;
+        const char* name;
+    };
+    Light after(order, "after");
+    Light completion(order, "completion");
+    PxTaskManager& manager = *scene->getTaskManager();
+    after.setContinuation(manager, nullptr);
+    completion.setContinuation(manager, &after);
+    EXPECT_EQ(2, after.getReference());
+    EXPECT_EQ(1, completion.getReference());
+    scene->simulate(0.02f, &completion);
+    // The step held a reference of its own and gave it back; the owner's is still there.
+    EXPECT_TRUE(order.ran.empty());
+    EXPECT_EQ(1, completion.getReference());
+    completion.removeReference();
+    EXPECT_EQ(std::vector<std::string>({"completion"}), order.ran);
+    EXPECT_EQ(1, after.getReference());
+    after.removeReference();
+    EXPECT_EQ(std::vector<std::string>({"completion", "after"}), order.ran);
+    EXPECT_TRUE(scene->fetchResults(true));
+}
+
 TEST_F(PhysXTests, TheSameStepsGiveTheSamePoses)
 {
     auto run = [&](PxScene& target) {

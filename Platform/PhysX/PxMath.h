@@ -6,6 +6,7 @@
 namespace physx
 {
 using PxU8 = uint8_t;
+using PxI16 = int16_t;
 using PxU16 = uint16_t;
 using PxU32 = uint32_t;
 using PxI32 = int32_t;

@@ -6,6 +6,7 @@
 
 #include "Platform/PhysX/PxMath.h"
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -594,13 +595,21 @@ public:
     virtual ~PxSimulationEventCallback() = default;
 };
 
-// Tasks: the scene runs its step synchronously, then the continuation.
+// Tasks: the scene runs its step synchronously, then lets go of its continuation. A task that
+// counts no references runs (then is released) as soon as it is let go of.
 class PxBaseTask
 {
 public:
     virtual ~PxBaseTask() = default;
     virtual void run() = 0;
     virtual const char* getName() const = 0;
+    virtual void addReference() {}
+    virtual void removeReference()
+    {
+        run();
+        release();
+    }
+    virtual PxI32 getReference() const { return 1; }
     virtual void release() {}
 };
 
@@ -611,6 +620,93 @@ public:
     virtual PxU32 getWorkerCount() const = 0;
     virtual ~PxCpuDispatcher() = default;
 };
+
+class PxLightCpuTask;
+
+// Counts the references of light tasks; a task whose count reaches zero goes to the dispatcher
+// (run and released on the spot without one).
+class PxTaskManager
+{
+public:
+    explicit PxTaskManager(PxCpuDispatcher* dispatcher = nullptr)
+        : m_Dispatcher(dispatcher) {}
+    PxCpuDispatcher* getCpuDispatcher() const { return m_Dispatcher; }
+    void addReference(PxLightCpuTask& task);
+    void decrReference(PxLightCpuTask& task);
+    PxI32 getReference(const PxLightCpuTask& task) const;
+
+private:
+    PxCpuDispatcher* m_Dispatcher;
+};
+
+// A task run once its last reference goes; releasing it lets go of its continuation.
+class PxLightCpuTask : public PxBaseTask
+{
+public:
+    PxLightCpuTask() = default;
+    // The task no longer belongs to a task manager.
+    ~PxLightCpuTask() override { mTm = nullptr; }
+    // One reference for the caller; the continuation, when given, is held until this task is
+    // released.
+    void setContinuation(PxTaskManager& tm, PxBaseTask* continuation)
+    {
+        mTm = &tm;
+        mRefCount.store(1);
+        mCont = continuation;
+        if (mCont != nullptr)
+            mCont->addReference();
+    }
+    PxBaseTask* getContinuation() const { return mCont; }
+    PxTaskManager* getTaskManager() const { return mTm; }
+    void addReference() override
+    {
+        if (mTm != nullptr)
+            mTm->addReference(*this);
+    }
+    void removeReference() override
+    {
+        if (mTm != nullptr)
+            mTm->decrReference(*this);
+    }
+    PxI32 getReference() const override { return mRefCount.load(); }
+    void release() override
+    {
+        if (mCont != nullptr)
+            mCont->removeReference();
+    }
+
+protected:
+    PxI16 mEventID = -1;
+    PxU16 mProfileStat = 0;
+    PxTaskManager* mTm = nullptr;
+    PxBaseTask* mCont = nullptr;
+    std::atomic<PxI32> mRefCount {0};
+
+    friend class PxTaskManager;
+};
+
+inline void PxTaskManager::addReference(PxLightCpuTask& task)
+{
+    task.mRefCount.fetch_add(1);
+}
+
+inline void PxTaskManager::decrReference(PxLightCpuTask& task)
+{
+    if (task.mRefCount.fetch_sub(1) != 1)
+        return;
+    if (m_Dispatcher != nullptr)
+        m_Dispatcher->submitTask(task);
+    else
+    {
+        task.run();
+        task.release();
+    }
+}
+
+inline PxI32 PxTaskManager::getReference(const PxLightCpuTask& task) const
+{
+    return task.mRefCount.load();
+}
 
 // Scene queries.
 struct PxHitFlag
@@ -808,8 +904,12 @@ public:
 
     void setSimulationEventCallback(PxSimulationEventCallback* callback) { m_EventCallback = callback; }
     PxSimulationEventCallback* getSimulationEventCallback() const { return m_EventCallback; }
+    // Counts the references of the scene's light tasks; hands finished ones to the scene's
+    // dispatcher.
+    PxTaskManager* getTaskManager() { return &m_TaskManager; }
 
-    // Runs the whole step now, then the completion task's run and release.
+    // Holds a reference of the completion task while it runs the whole step, then lets go of
+    // it (a task counting no other reference then runs and is released).
     void simulate(float elapsedTime, PxBaseTask* completionTask = nullptr, void* scratch = nullptr, PxU32 scratchSize = 0, bool controlSimulation = true);
     // Delivers the step's events to the callback; false when no step is pending.
     bool fetchResults(bool block = true);
@@ -839,6 +939,7 @@ private:
     PxSimulationFilterShader m_FilterShader;
     PxSimulationEventCallback* m_EventCallback;
     PxCpuDispatcher* m_Dispatcher;
+    PxTaskManager m_TaskManager;
     PxBroadPhaseType::Enum m_BroadPhaseType;
     std::vector<PxRigidActor*> m_Actors;
     std::vector<PxBroadPhaseRegion> m_Regions;

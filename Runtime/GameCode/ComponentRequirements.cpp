@@ -13,44 +13,64 @@ namespace
 // The hide flag of objects that may not be edited (generated prefabs).
 constexpr uint32_t kNotEditableHideFlag = 8;
 
-struct Rule
-{
-    const char* declaredFor;
-    const char* other;
-};
+using Rule = ComponentRequirementPair;
 
-// What the engine modules require: (class, required class).
-const Rule kModuleRequirements[] = {
+// What the engine modules require, in table order: (class, required class). Some pairs occur
+// twice, and a pair naming a class this program does not register has no effect.
+const ComponentRequirementPair kModuleRequirements[] = {
     {"Camera", "Transform"},
     {"FlareLayer", "Camera"},
-    {"GUILayer", "Camera"},
+    {"SkinnedMeshRenderer", "Transform"},
     {"Renderer", "Transform"},
+    {"LineRenderer", "Transform"},
     {"GUIElement", "Transform"},
+    {"GUITexture", "Transform"},
+    {"GUILayer", "Camera"},
+    {"SpriteRenderer", "Transform"},
+    {"SpriteRenderer", "Transform"},
     {"MeshFilter", "Transform"},
+    {"MeshRenderer", "Transform"},
     {"ParticleSystem", "Transform"},
+    {"ParticleSystemRenderer", "Transform"},
+    {"ParticleSystemRenderer", "Transform"},
     {"Rigidbody", "Transform"},
-    {"AudioListener", "Transform"},
-    {"AudioSource", "Transform"},
-    {"EllipsoidParticleEmitter", "Transform"},
-    {"ParticleAnimator", "Transform"},
-    {"Collider", "Transform"},
     {"Joint", "Rigidbody"},
     {"ConstantForce", "Rigidbody"},
+    {"Collider", "Transform"},
+    {"BoxCollider", "Transform"},
+    {"SphereCollider", "Transform"},
+    {"MeshCollider", "Transform"},
+    {"CapsuleCollider", "Transform"},
     {"TextMesh", "Transform"},
     {"TextMesh", "MeshRenderer"},
     {"Canvas", "RectTransform"},
+    {"AudioListener", "Transform"},
+    {"AudioSource", "Transform"},
     {"AudioLowPassFilter", "AudioBehaviour"},
     {"AudioHighPassFilter", "AudioBehaviour"},
     {"AudioDistortionFilter", "AudioBehaviour"},
     {"AudioEchoFilter", "AudioBehaviour"},
     {"AudioChorusFilter", "AudioBehaviour"},
     {"AudioReverbFilter", "AudioBehaviour"},
+    {"EllipsoidParticleEmitter", "Transform"},
+    {"ParticleAnimator", "Transform"},
+    {"ParticleRenderer", "Transform"},
+    {"Rigidbody2D", "Transform"},
     {"Rigidbody2D", "Transform"},
     {"Collider2D", "Transform"},
+    {"Collider2D", "Transform"},
+    {"PolygonCollider2D", "Transform"},
+    {"PolygonCollider2D", "Transform"},
+    {"CircleCollider2D", "Transform"},
+    {"CircleCollider2D", "Transform"},
+    {"BoxCollider2D", "Transform"},
+    {"BoxCollider2D", "Transform"},
     {"Joint2D", "Transform"},
     {"Joint2D", "Rigidbody2D"},
     {"AnchoredJoint2D", "Transform"},
     {"AnchoredJoint2D", "Rigidbody2D"},
+    {"HingeJoint2D", "Transform"},
+    {"HingeJoint2D", "Rigidbody2D"},
 };
 
 const Rule kConflicts[] = {
@@ -108,8 +128,8 @@ void AddRules(const Rule* rules, size_t count, std::vector<RuntimeTypeSet>& sets
 {
     for (size_t i = 0; i < count; ++i)
     {
-        const RuntimeTypeInfo* declared = FindRuntimeTypeByName(rules[i].declaredFor);
-        const RuntimeTypeInfo* other = FindRuntimeTypeByName(rules[i].other);
+        const RuntimeTypeInfo* declared = FindRuntimeTypeByName(rules[i].component);
+        const RuntimeTypeInfo* other = FindRuntimeTypeByName(rules[i].required);
         if (declared == nullptr || other == nullptr)
             continue;
         dynamic_array<const RuntimeTypeInfo*> derived(kMemTempAlloc);
@@ -117,12 +137,33 @@ void AddRules(const Rule* rules, size_t count, std::vector<RuntimeTypeSet>& sets
         for (const RuntimeTypeInfo* type : derived)
         {
             RuntimeTypeSet& set = sets[type->typeIndex];
-            if (std::find(set.begin(), set.end(), other) == set.end())
-                set.push_back(other);
+            // Sorted by class ID, each class once.
+            const auto at = std::lower_bound(set.begin(), set.end(), other, [](const RuntimeTypeInfo* a, const RuntimeTypeInfo* b) {
+                return a->classID < b->classID || (a->classID == b->classID && a->typeIndex < b->typeIndex);
+            });
+            if (at == set.end() || *at != other)
+                set.insert(at, other);
         }
     }
 }
 
+}
+
+const ComponentRequirementPair* GetComponentRequirementTable(size_t& count)
+{
+    count = sizeof(kModuleRequirements) / sizeof(kModuleRequirements[0]);
+    return kModuleRequirements;
+}
+
+void BuildComponentRequirementMaps(std::vector<RuntimeTypeSet>& requirements)
+{
+    size_t count = 0;
+    const ComponentRequirementPair* table = GetComponentRequirementTable(count);
+    AddRules(table, count, requirements);
+}
+
+namespace
+{
 RequirementTables& Tables()
 {
     RequirementTables& tables = *s_Tables.Get();
@@ -134,7 +175,7 @@ RequirementTables& Tables()
     tables.required.assign(array.count, RuntimeTypeSet());
     tables.conflicting.assign(array.count, RuntimeTypeSet());
     tables.allowMultiple.clear();
-    AddRules(kModuleRequirements, sizeof(kModuleRequirements) / sizeof(kModuleRequirements[0]), tables.required);
+    BuildComponentRequirementMaps(tables.required);
     AddRules(kConflicts, sizeof(kConflicts) / sizeof(kConflicts[0]), tables.conflicting);
     for (const char* name : kAllowMultiple)
         if (const RuntimeTypeInfo* type = FindRuntimeTypeByName(name))

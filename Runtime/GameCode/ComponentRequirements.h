@@ -22,6 +22,20 @@ using ComponentRequestList = dynamic_array<ComponentRequest>;
 
 using RuntimeTypeSet = std::vector<const RuntimeTypeInfo*>;
 
+// One pair of the engine's requirement table: a component of the class needs one of the
+// required class on its game object. Classes are named as registered.
+struct ComponentRequirementPair
+{
+    const char* component;
+    const char* required;
+};
+// The engine's pairs in table order, and their count.
+const ComponentRequirementPair* GetComponentRequirementTable(size_t& count);
+// Adds, for each pair whose two classes are registered, the required class to the set of the
+// component class and of every class derived from it (indexed by type index, sized to the
+// registry). Sets stay sorted by class ID and hold each class once.
+void BuildComponentRequirementMaps(std::vector<RuntimeTypeSet>& requirements);
+
 namespace ComponentRequirements
 {
 // The types a component of the type needs on its game object; each once, in a fixed order.

@@ -539,3 +539,40 @@ TEST_F(ComponentRequirementsTests, AddComponentByNameFindsScriptClassesByTheirAs
     EXPECT_EQ(nullptr, AddComponentByName(plain, "Player", &error));
     EXPECT_STREQ("Can't add component because class 'Player' doesn't exist!", error.c_str());
 }
+
+TEST(ComponentRequirementTable, ListsTheEnginesPairsInTableOrder)
+{
+    size_t count = 0;
+    const ComponentRequirementPair* table = GetComponentRequirementTable(count);
+    ASSERT_EQ(53u, count);
+    EXPECT_STREQ("Camera", table[0].component);
+    EXPECT_STREQ("Transform", table[0].required);
+    EXPECT_STREQ("TextMesh", table[24].component);
+    EXPECT_STREQ("MeshRenderer", table[24].required);
+    EXPECT_STREQ("HingeJoint2D", table[count - 1].component);
+    EXPECT_STREQ("Rigidbody2D", table[count - 1].required);
+    // Repeated pairs stay in the table.
+    EXPECT_STREQ(table[8].component, table[9].component);
+    EXPECT_STREQ(table[8].required, table[9].required);
+}
+
+TEST_F(ComponentRequirementsTests, BuiltRequirementSetsHoldEachRegisteredClassOnceSortedByClassID)
+{
+    const RuntimeTypeArray& array = GetRuntimeTypeArray();
+    std::vector<RuntimeTypeSet> sets(array.count);
+    BuildComponentRequirementMaps(sets);
+    BuildComponentRequirementMaps(sets);
+    size_t filled = 0;
+    for (const RuntimeTypeSet& set : sets)
+    {
+        filled += set.empty() ? 0 : 1;
+        for (size_t i = 1; i < set.size(); ++i)
+            EXPECT_LT(set[i - 1]->classID, set[i]->classID);
+    }
+    EXPECT_GT(filled, 0u);
+    const RuntimeTypeInfo* text = FindRuntimeTypeByName("TextMesh");
+    ASSERT_NE(nullptr, text);
+    ASSERT_EQ(2u, sets[text->typeIndex].size());
+    EXPECT_EQ(TypeOf<Transform>(), sets[text->typeIndex][0]);
+    EXPECT_STREQ("MeshRenderer", sets[text->typeIndex][1]->className);
+}

@@ -333,7 +333,7 @@ void AnimationCurveTpl<T>::RemoveKeys(int first, int last) requires std::same_as
 }
 
 template<typename T>
-void AnimationCurveTpl<T>::RemoveInvalidKeys()
+void AnimationCurveTpl<T>::StripInvalidKeys()
 {
     auto invalid = [](const Key& k) { return curve::IsInfOrNaN(k.time) || curve::AnyInfOrNaN(k.value); };
     auto end = std::remove_if(m_Curve.begin(), m_Curve.end(), invalid);
@@ -416,7 +416,7 @@ template<typename T>
 void AnimationCurveTpl<T>::Assign(const Key* begin, const Key* end)
 {
     m_Curve.assign(begin, end);
-    RemoveInvalidKeys();
+    StripInvalidKeys();
     InvalidateCache();
 }
 

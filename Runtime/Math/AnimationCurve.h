@@ -96,7 +96,7 @@ public:
     // Erases keys [first, last).
     void RemoveKeys(int first, int last) requires std::same_as<T, float>;
     // Erases keys whose time or any value component is infinite or NaN.
-    void RemoveInvalidKeys();
+    void StripInvalidKeys();
     // The inner segment containing time, or -1 at or outside the ends.
     int FindInnerSegment(float time) const;
     void SmoothTangents(int index, float weight) requires std::same_as<T, float>;
@@ -134,6 +134,8 @@ public:
 
     // Replaces the keys by a copy of [begin, end), drops invalid keys, invalidates the caches.
     void Assign(const Key* begin, const Key* end);
+    // The curve becomes the one key (none when it is not finite).
+    void AssignSingleKey(const Key& key) { Assign(&key, &key + 1); }
 
     int GetKeyCount() const { return static_cast<int>(m_Curve.size()); }
     const Key& GetKey(int index) const { return m_Curve[index]; }

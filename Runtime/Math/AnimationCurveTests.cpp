@@ -530,3 +530,16 @@ TEST(CurveCutting, QuaternionContinuityAndLinearTangents)
     EXPECT_EQ(c.GetKey(1).outSlope, -1.0f);
     EXPECT_EQ(c.GetKey(2).inSlope, -1.0f);
 }
+
+TEST(AnimationCurve, AssignSingleKeyReplacesEveryKeyAndDropsANonFiniteOne)
+{
+    AnimationCurve c = Linear01(1, 1);
+    EXPECT_NEAR(c.Evaluate(0.5f), 0.5f, 1e-6f);
+    c.AssignSingleKey(Keyframe(0.0f, 1.0f));
+    ASSERT_EQ(c.GetKeyCount(), 1);
+    // The cached segment of the old keys would still answer 0.5.
+    EXPECT_EQ(c.Evaluate(0.5f), 1.0f);
+
+    c.AssignSingleKey(Keyframe(0.0f, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(c.GetKeyCount(), 0);
+}

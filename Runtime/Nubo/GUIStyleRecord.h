@@ -73,14 +73,14 @@ struct GUIStyleRecord
     int32_t m_TextClipping = 0;
     int32_t m_ImagePosition = 0;
     Vector2f m_ContentOffset {0.0f, 0.0f};
+    // How far a text field's text is scrolled past its start; not stored.
+    Vector2f m_ClipOffset {0.0f, 0.0f};
     float m_FixedWidth = 0.0f;
     float m_FixedHeight = 0.0f;
     int32_t m_FontSize = 0;
     int32_t m_FontStyle = 0;
     bool m_StretchWidth = true;
     bool m_StretchHeight = false;
-    // How far a text field's text is scrolled past its start; not stored.
-    Vector2f m_ClipOffset {0.0f, 0.0f};
 
     // States 0-7: normal, hover, active, focused, then the four "on" ones; offsets 0-3: border,
     // margin, padding, overflow. Null out of range.

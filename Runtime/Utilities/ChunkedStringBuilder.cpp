@@ -26,13 +26,19 @@ ChunkedStringBuilder::Chunk& ChunkedStringBuilder::AddChunk(char* data, size_t u
     return m_Chunks.back();
 }
 
+ChunkedStringBuilder::Chunk& ChunkedStringBuilder::AcquireSpace()
+{
+    if (m_Chunks.empty() || m_Chunks.back().used == m_Chunks.back().capacity)
+        return AddChunk(static_cast<char*>(ZIZAV_MALLOC_ALIGNED(m_Label, m_DefaultChunkSize, kChunkAlignment)), 0, m_DefaultChunkSize);
+    return m_Chunks.back();
+}
+
 void ChunkedStringBuilder::Append(const char* text)
 {
     for (const char* next = text; *next != '\0';)
     {
-        if (m_Chunks.empty() || m_Chunks.back().used == m_Chunks.back().capacity)
-            AddChunk(static_cast<char*>(ZIZAV_MALLOC_ALIGNED(m_Label, m_DefaultChunkSize, kChunkAlignment)), 0, m_DefaultChunkSize);
-        Chunk& chunk = m_Chunks.back();
+        // A full chunk is committed as it is and the rest goes on in new space.
+        Chunk& chunk = AcquireSpace();
         while (*next != '\0' && chunk.used < chunk.capacity)
             chunk.data[chunk.used++] = *next++;
     }

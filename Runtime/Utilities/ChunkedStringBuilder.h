@@ -29,6 +29,9 @@ public:
     // Appends a chunk record (the builder frees it); the running total takes in the previous
     // last chunk's used bytes.
     Chunk& AddChunk(char* data, size_t used, size_t capacity);
+    // The chunk to write into: the last one while it has room, else a new one of the default
+    // size; the bytes from its used count to its capacity are writable.
+    Chunk& AcquireSpace();
 
     const dynamic_array<Chunk>& GetChunks() const { return m_Chunks; }
     // The bytes of every chunk before the last.

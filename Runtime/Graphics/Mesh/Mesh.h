@@ -196,7 +196,7 @@ public:
     void ExtractColors(ColorRGBAf* out) const;
     // A channel converted to floats of that many components; a missing channel writes nothing.
     void ExtractChannelAsFloats(int channel, float* out, uint8_t dimension) const;
-    StrideIterator GetChannelIterator(int channel, int format, int minimumDimension) const;
+    StrideIterator GetCheckedChannelStrideIterator(int channel, int format, int minimumDimension) const;
 
     // Channel arrays, with the checks and messages of the script accessors.
     bool SetVertices(const Vector3f* positions, uint32_t count);

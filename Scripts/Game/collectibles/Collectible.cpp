@@ -1,6 +1,8 @@
 #include "Scripts/Game/collectibles/Collectible.h"
 
 #include "Content/Manifest/PartCollectibles.h"
+#include "Content/Manifest/LevelItems.h"
+#include "Scripts/Engine/Debug.h"
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -77,12 +79,66 @@ void HideChildren(ZizavEngine::Transform* parent, bool hide)
 }
 }
 
+void IntermediateBehaviour::StartUp()
+{
+    startPosition = get_transform()->get_position();
+    started = true;
+    hasRigidbody = IsAlive(GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()));
+    childComponents = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Component>(), false);
+}
+
+void IntermediateBehaviour::ResetPosition()
+{
+    if (started && !inactive)
+        get_transform()->set_position(startPosition);
+}
+
+ZizavEngine::GameObject* IntermediateBehaviour::SpawnEffect()
+{
+    if (!IsAlive(effectPrefab))
+        return nullptr;
+    return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab, get_transform()->get_position(), get_transform()->get_rotation()));
+}
+
+BasePart* IntermediateBehaviour::FindPartInParents(ZizavEngine::Collider* collider)
+{
+    if (!IsAlive(collider))
+        return nullptr;
+    for (ZizavEngine::Transform* at = collider->get_transform(); IsAlive(at); at = at->get_parent())
+        if (BasePart* part = GetComponentOf<BasePart>(at->get_gameObject()); IsAlive(part))
+            return part;
+    return nullptr;
+}
+
 void IntermediateBehaviour::SetHidden(bool state)
 {
     HideChildren(get_transform(), state);
     inactive = state;
     hidden = state;
     SetVisible(!state);
+    if (childComponents == nullptr)
+        return;
+    for (std::int32_t i = 0; i < childComponents->Length(); ++i)
+    {
+        ZizavEngine::Component* component = (*childComponents)[i];
+        if (!IsAlive(component))
+            continue;
+        if (auto* behaviour = plat::do2rur::As<ZizavEngine::Behaviour>(component))
+            behaviour->set_enabled(!state);
+        else if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>(component))
+            renderer->set_enabled(!state);
+        else if (auto* collider = plat::do2rur::As<ZizavEngine::Collider>(component))
+            collider->set_enabled(!state);
+        else if (do2rur_object_get_class(component) == ZizavEngine::Rigidbody::StaticClass())
+        {
+            auto* body = static_cast<ZizavEngine::Rigidbody*>(component);
+            const bool kinematic = hasRigidbody ? state : true;
+            ZizavEngine::Debug::LogWarning(System::String::New((std::string(Manifest::LevelItems::kHiddenWarningPrefix) + component->get_name()->ToUtf8() +
+                Manifest::LevelItems::kHiddenWarningMiddle + (kinematic ? "True" : "False")).c_str()));
+            body->set_isKinematic(kinematic);
+            body->set_detectCollisions(!state);
+        }
+    }
 }
 
 std::string IntermediateBehaviour::Id()
@@ -201,7 +257,7 @@ void Collectible::OnTriggerEnter(ZizavEngine::Collider* other)
     if (inactive || !IsAlive(other))
         return;
     // Only a part of the machine takes it.
-    if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
+    if (FindPartInParents(other) == nullptr)
         return;
     Collect();
 }

@@ -22,6 +22,7 @@ class TextMesh;
 
 namespace Cobblecart
 {
+class BasePart;
 class Collectible;
 struct GameStateChangedEvent;
 
@@ -48,11 +49,18 @@ class IntermediateBehaviour : public CachedBehaviour
     DO2RUR_CLASS(IntermediateBehaviour, CachedBehaviour)
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectEffectPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
     DO2RUR_FIELD(Public, bool, inactive)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, startPosition)
+    DO2RUR_FIELD(Public, bool, started)
     DO2RUR_FIELD(Public, bool, hidden)
+    DO2RUR_FIELD(Public, bool, hasRigidbody)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Component*>*, childComponents)
     DO2RUR_FIELD(Private, System::String*, id)
     // The object's renderer and collider, and every child (its renderer and itself, depth
-    // first), shown or hidden; the item is inactive while hidden.
+    // first), shown or hidden; the item is inactive while hidden. Once started, also the
+    // behaviours, renderers and colliders it and its children had at start, and a rigid body
+    // made kinematic (with a warning) while hidden.
     virtual void SetHidden(bool state);
     // Nothing when inactive; otherwise the collect effect, the level's pickup sound, hidden,
     // the collected event, then the follow-up.
@@ -63,8 +71,16 @@ public:
     std::string Id();
     bool IsHidden() { return hidden; }
     bool IsCollectedOrHidden() { return hidden; }
-    // The start-up step the kinds run first in their Start.
-    void StartUp() {}
+    // The start-up step the kinds run first in their Start: the start position, whether a
+    // rigid body is there, and the components of the object and its children.
+    void StartUp();
+    ZizavEngine::Vector3 StartPosition() { return startPosition; }
+    // Back to the start position, once started and while not inactive.
+    void ResetPosition();
+    // The effect prefab at the object's place, or null without one.
+    ZizavEngine::GameObject* SpawnEffect();
+    // The first part on the collider's object or its parents, or null.
+    static BasePart* FindPartInParents(ZizavEngine::Collider* collider);
     void SetVisible(bool visible);
     bool get_Inactive() { return inactive; }
     // The collect effect at the item's place, when there is one, for a moment.

@@ -83,7 +83,7 @@ void Dessert::OnTriggerEnter(ZizavEngine::Collider* other)
     if (inactive || !IsAlive(other))
         return;
     // Only a part of the machine takes it.
-    if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
+    if (FindPartInParents(other) == nullptr)
         return;
     Collect();
 }

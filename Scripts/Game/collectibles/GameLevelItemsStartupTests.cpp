@@ -6,6 +6,7 @@
 
 #include "Content/Manifest/LevelItems.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -141,5 +142,64 @@ TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGone
         meter->SetProgress(1, 0, -1);
     }));
     Cobblecart::GameDataTable::Clear();
+}
+}
+
+namespace
+{
+// The level objects' base: the start records the place, the rigid body and the components; a
+// reset goes back to the start while the item is not inactive; a part is found from a collider
+// of its own or of a child; hiding switches the behaviours off and the rigid body kinematic.
+TEST_F(GameLevelItemsStartup, ALevelObjectReturnsToItsStartAndHidingSwitchesItsComponentsAndRigidBody)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    const ZizavEngine::Vector3 at {m_Level->gridOrigin.x + 6.0f, m_Level->gridOrigin.y + 4.0f, 0.0f};
+    LevelCollectible* item = nullptr;
+    std::string key;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->collectiblePrefab, at, ZizavEngine::Quaternion {0, 0, 0, 1}));
+        copy->SetActive(true);
+        item = Cobblecart::GetComponentOf<LevelCollectible>(copy);
+        key = item->ProgressKey();
+        GameProgress::DeleteKey(key);
+        // Held still by a rigid body of its own.
+        Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(copy)->set_isKinematic(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, item);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(item->started);
+        EXPECT_TRUE(item->hasRigidbody);
+        ASSERT_NE(nullptr, item->childComponents);
+        EXPECT_GE(item->childComponents->Length(), 3); // transform, item, renderer at least
+        EXPECT_EQ(at, item->StartPosition());
+        item->get_transform()->set_position(ZizavEngine::Vector3 {at.x + 2.0f, at.y, at.z});
+        item->ResetPosition();
+        EXPECT_EQ(at, item->get_transform()->get_position());
+
+        // A part's own collider or a child's finds the part; the item's own finds none.
+        Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+        ASSERT_NE(nullptr, box);
+        auto* boxCollider = box->get_gameObject()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Collider>(), false);
+        ASSERT_NE(nullptr, boxCollider);
+        EXPECT_EQ(box, LevelCollectible::FindPartInParents(plat::do2rur::As<ZizavEngine::Collider>(boxCollider)));
+        EXPECT_EQ(nullptr, LevelCollectible::FindPartInParents(Cobblecart::GetComponentOf<ZizavEngine::Collider>(item->get_gameObject())));
+        EXPECT_EQ(nullptr, LevelCollectible::FindPartInParents(nullptr));
+
+        auto* body = Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(item->get_gameObject());
+        item->SetHidden(true);
+        EXPECT_FALSE(item->get_enabled());
+        EXPECT_TRUE(body->get_isKinematic());
+        // Inactive: a reset leaves it where it is.
+        item->get_transform()->set_position(ZizavEngine::Vector3 {at.x + 2.0f, at.y, at.z});
+        item->ResetPosition();
+        EXPECT_EQ(at.x + 2.0f, item->get_transform()->get_position().x);
+        item->SetHidden(false);
+        EXPECT_TRUE(item->get_enabled());
+        EXPECT_FALSE(body->get_isKinematic());
+        GameProgress::DeleteKey(key);
+        ZizavEngine::Object::Destroy(item->get_gameObject());
+    }));
 }
 }

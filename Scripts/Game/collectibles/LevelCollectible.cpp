@@ -39,7 +39,7 @@ void LevelCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
     if (inactive || !IsAlive(other))
         return;
     // Only a part of the machine collects it.
-    if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
+    if (FindPartInParents(other) == nullptr)
         return;
     Collect();
 }

@@ -18,7 +18,7 @@ void ChallengeCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
 {
     if (inactive || !IsAlive(other))
         return;
-    if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
+    if (FindPartInParents(other) == nullptr)
         return;
     Collect();
 }

@@ -406,27 +406,37 @@ TEST_F(GameLevelDataStartup, ATextStopsAtItsFirstFaultAndNamesIt)
         {
             std::string body;
             const char* error; // the start of the error, empty for none
+            std::int32_t count; // 1 when the rest of the text is not applied
         };
         const Case cases[] = {
-            {"\t\tint count : 5\n", "FormatException: Object text line 3 is not an entry."},
-            {"\t\tint count = 5x\n", "FormatException: '5x' is not an integer."},
-            {"\t\tfloat speed = fast\n", "FormatException: 'fast' is not a number."},
-            {"\t\tint weight = 5\n", "MissingMemberException: No member 'weight' of 'LevelDataProbe'."},
-            {"\t\tVector3 nothing\n\t\t\tfloat x = 1\n", "MissingMemberException: No structure member 'nothing' of 'LevelDataProbe'."},
-            {"\t\tstring count = \"five\"\n", "ArgumentException: A value of type 'System.String' cannot be stored in 'count' of type 'System.Int32'."},
-            {"\t\tPPtr target = 3\n", "ArgumentOutOfRangeException: Object reference 3 is outside"},
-            {"\t\tstring label = x\n", "ArgumentOutOfRangeException"},
-            {"\tComponent NoSuchBehaviour\n", "ArgumentException: No component type named 'NoSuchBehaviour'"},
-            {"\tGameObject Lid\n", "ArgumentException: 'Crate' has no child named 'Lid'."},
+            {"\t\tint count : 5\n", "FormatException: Object text line 3 is not an entry.", 1},
+            {"\t\tint count = 5x\n", "FormatException: '5x' is not an integer.", 1},
+            {"\t\tfloat speed = fast\n", "FormatException: 'fast' is not a number.", 1},
+            {"\t\tstring count = \"five\"\n", "ArgumentException: A value of type 'System.String' cannot be stored in 'count' of type 'System.Int32'.", 1},
+            {"\t\tPPtr target = 3\n", "ArgumentOutOfRangeException: Object reference 3 is outside", 1},
+            {"\t\tstring label = x\n", "ArgumentOutOfRangeException", 1},
+            {"\tGameObject Lid\n", "ArgumentException: 'Crate' has no child named 'Lid'.", 1},
             // A line deeper than its block ends the text without an error.
-            {"\t\t\t\tint count = 5\n", ""},
+            {"\t\t\t\tint count = 5\n", "", 1},
+            // A member name no member has is ignored and the text goes on.
+            {"\t\tint weight = 5\n", "", 2},
+            // A structure, list or array the target lacks, and a component that cannot be
+            // added, leave their nested lines deeper than the block: the text ends quietly.
+            {"\t\tVector3 nothing\n\t\t\tfloat x = 1\n", "", 1},
+            {"\t\tList nothing\n\t\t\tint size = 1\n", "", 1},
+            {"\t\tArray nothing\n\t\t\tArray data\n", "", 1},
+            {"\tComponent NoSuchBehaviour\n", "", 1},
         };
         for (const Case& c : cases)
         {
             probe->count = 1;
             const std::string raised = Raised(crate, head + c.body + "\t\tint count = 2\n", Table({crate}));
             EXPECT_EQ(c.error, raised.substr(0, std::string(c.error).size())) << c.body;
-            EXPECT_EQ(1, probe->count) << c.body << ": the rest of the text is not applied";
+            if (*c.error == '\0')
+            {
+                EXPECT_EQ("", raised) << c.body;
+            }
+            EXPECT_EQ(c.count, probe->count) << c.body;
         }
         // A header that names another object applies nothing.
         Apply(crate, "GameObject Barrel\n\tComponent LevelDataProbe\n\t\tint count = 5\n");

@@ -362,8 +362,9 @@ void ObjectTextApplier::ApplyGameObjectBlock(ZizavEngine::GameObject* object, Ob
             auto* component = plat::do2rur::As<ZizavEngine::Component>(object->GetComponentByName(shortName));
             if (!IsAlive(component))
                 component = ComponentTypeRegistry::AddComponentByName(object, shortName);
+            // Without one, its member lines are deeper than this block and end the text.
             if (!IsAlive(component))
-                ApplierRaise("ArgumentException", "No component type named '" + typeName + "' can be added to '" + ApplierUtf8(object->get_name()) + "'.");
+                continue;
             if (ApplierIsExactly(component, ZizavEngine::ParticleSystem::StaticClass()))
                 ApplyParticleBlock(static_cast<ZizavEngine::ParticleSystem*>(component), reader, depth + 1);
             else
@@ -449,8 +450,7 @@ void ObjectTextApplier::ApplyStructMember(System::Object* target, System::String
         static_cast<ZizavEngine::Transform*>(target)->set_localPosition(fill(static_cast<ZizavEngine::Transform*>(target)->get_localPosition()));
     else if (plat::do2rur::IsSubclassOf(ApplierClassOfObject(target), ZizavEngine::Transform::StaticClass(), false) && member == ApplierNames::kLocalScaleName)
         static_cast<ZizavEngine::Transform*>(target)->set_localScale(fill(static_cast<ZizavEngine::Transform*>(target)->get_localScale()));
-    else
-        ApplierRaise("MissingMemberException", "No structure member " + ApplierWhere(target, member) + ".");
+    // Other names are skipped: their nested lines are deeper than the block and end the text.
 }
 
 void ObjectTextApplier::SetMember(System::Object* target, System::String* name, System::Object* value)
@@ -488,8 +488,7 @@ void ObjectTextApplier::SetMember(System::Object* target, System::String* name, 
             ApplierRaise("MissingMemberException", "No member " + ApplierWhere(target, standsFor) + ".");
         ApplierStoreValue(ApplierFieldAddress(target, field), field->type, value, member);
     }
-    else
-        ApplierRaise("MissingMemberException", "No member " + ApplierWhere(target, member) + ".");
+    // A name no member has is ignored: a text may name members the game no longer has.
 }
 
 void ObjectTextApplier::ApplyListMember(System::Object* target, System::String* name, ObjectTextReader* reader, std::int32_t depth)
@@ -497,7 +496,7 @@ void ObjectTextApplier::ApplyListMember(System::Object* target, System::String* 
     const std::string member = ApplierUtf8(name);
     Field* field = ApplierFindField(ApplierClassOfObject(target), member);
     if (field == nullptr)
-        ApplierRaise("MissingMemberException", "No list member " + ApplierWhere(target, member) + ".");
+        return;
     Class* listClass = field->type->klass;
     if (listClass == nullptr || listClass->genericDefinition != System::Collections::Generic::ListDefinition::StaticClass() || listClass->genericArguments.empty())
         ApplierRaise("ArgumentException", "The member " + ApplierWhere(target, member) + " is not a list.");
@@ -578,7 +577,7 @@ void ObjectTextApplier::ApplyArrayMember(System::Object* target, System::String*
     const std::string member = ApplierUtf8(name);
     Field* field = ApplierFindField(ApplierClassOfObject(target), member);
     if (field == nullptr)
-        ApplierRaise("MissingMemberException", "No array member " + ApplierWhere(target, member) + ".");
+        return;
     char* address = ApplierFieldAddress(target, field);
     Class* holderClass = field->type->klass;
     const bool holderIsValue = !ApplierIsReferenceType(field->type);

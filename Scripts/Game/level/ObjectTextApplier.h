@@ -9,8 +9,10 @@
 // Writes an object text onto a game object: the components it names (added when missing) get
 // their members by name, field or property, through the script object model; child objects
 // get their own blocks. A line deeper than its block ends the application, and so does every
-// error: a line that is no entry, a bad number, an object reference outside the table, a
-// component type or member no class has, or a value of a type its member cannot hold.
+// error: a line that is no entry, a bad number, an object reference outside the table, a child
+// the object lacks, or a value of a type its member cannot hold. A member name no member has is
+// ignored; a component type that cannot be added, or a structure, list or array member the
+// target lacks, leaves its nested lines deeper than the block, which ends the text.
 namespace ZizavEngine
 {
 class GameObject;
@@ -34,7 +36,7 @@ public:
         System::Collections::Generic::List<ZizavEngine::Object*>* objectTable);
 
     // A member of the object by name: a field, else a property setter, else the few members
-    // with their own handling. A name no member has raises MissingMemberException.
+    // with their own handling. A name no member has is ignored.
     static void SetMember(System::Object* target, System::String* name, System::Object* value);
 
 private:

@@ -65,6 +65,12 @@ int PromoInt(const PromoJson& value)
 
 }
 
+std::string MakeUniqueName(std::map<std::string, std::int32_t>& nameCounts, const std::string& name)
+{
+    const std::int32_t seen = nameCounts[name]++;
+    return seen == 0 ? name : name + Promo::kUniqueSeparator + std::to_string(seen);
+}
+
 bool PromoParseContent(const std::string& content, PromoParsedContent& out)
 {
     try
@@ -74,7 +80,7 @@ bool PromoParseContent(const std::string& content, PromoParsedContent& out)
             return false;
         const PromoJson& layout = root.at(Promo::kLayoutKey);
         (void)layout.at(Promo::kLayoutKeys[0]);
-        PromoParsedLayout& l = out.layout;
+        PromoLayout& l = out.layout;
         const auto integer = [&](int key) {
             const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
             if (!value.is_number_integer())
@@ -114,11 +120,8 @@ bool PromoParseContent(const std::string& content, PromoParsedContent& out)
         if (!out.itemsIsArray)
             return true;
         // Each use of a picture gets a name of its own, so that each has its own quad.
-        std::map<std::string, std::int32_t> counts;
-        const auto unique = [&](const std::string& name) {
-            const std::int32_t seen = counts[name]++;
-            return seen == 0 ? name : name + Promo::kUniqueSeparator + std::to_string(seen);
-        };
+        std::map<std::string, std::int32_t> nameCounts;
+        const auto unique = [&](const std::string& name) { return MakeUniqueName(nameCounts, name); };
         const auto text = [](const PromoJson& item, const char* key) {
             const PromoJson& value = item.at(key);
             return value.is_string() ? value.get<std::string>() : std::string();
@@ -369,7 +372,7 @@ plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::st
 namespace
 {
 // The panel's layout fields from the content's layout block.
-void ApplyPromoLayout(PromoPanel& panel, const PromoParsedLayout& l)
+void ApplyPromoLayout(PromoPanel& panel, const PromoLayout& l)
 {
     panel.columns = l.columns;
     panel.rowSpacingFactor = l.rowSpacingFactor;
@@ -669,6 +672,9 @@ bool PromoPanel::HasAllSprites()
 
 std::int32_t PromoPanel::InstalledState(const PromoItemData& item)
 {
+    // The editor cannot ask the system about other apps: every app counts as not installed.
+    if (ZizavEngine::Application::get_isEditor())
+        return 0;
     if (CanOpenAppWithScheme(item.urlScheme.c_str(), item.schemeSuffix.c_str()))
         return 2;
     return CanOpenAppWithScheme(item.urlScheme.c_str(), "") ? 1 : 0;

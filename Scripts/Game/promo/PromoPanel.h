@@ -45,7 +45,7 @@ struct PromoItemData
 bool ParsePromoSheet(const std::string& description, float textureWidth, float textureHeight, std::map<std::string, PromoFrameInfo>& frames);
 
 // What a content text names, read before anything is downloaded.
-struct PromoParsedLayout
+struct PromoLayout
 {
     std::int32_t columns = 0, rows = 0;
     float rowSpacingFactor = 0, slideTime = 0, spareA = 0, heightFraction = 0, verticalPlacement = 0, pageDotSpacing = 0, scrollEasing = 0, spareB = 0;
@@ -59,11 +59,15 @@ struct PromoParsedLayout
 struct PromoParsedContent
 {
     std::vector<PromoItemData> items;
-    PromoParsedLayout layout;
+    PromoLayout layout;
     std::vector<std::pair<std::string, std::string>> sheets; // description URL, image URL
     std::vector<std::pair<std::string, std::string>> fonts;  // data URL, image URL
     bool itemsIsArray = false;
 };
+
+// The name itself the first time it is counted, then the name, the separator and the count
+// of earlier uses: "a", "a_1", "a_2" with the separator "_".
+std::string MakeUniqueName(std::map<std::string, std::int32_t>& nameCounts, const std::string& name);
 
 // The content text's layout, items and resources; false for a text that does not read.
 bool PromoParseContent(const std::string& content, PromoParsedContent& out);

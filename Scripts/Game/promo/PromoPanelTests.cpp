@@ -1,5 +1,7 @@
 #include "Scripts/Game/promo/PromoPanel.h"
 
+#include "Content/Manifest/Promo.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -39,5 +41,19 @@ TEST(PromoSheet, OffsetsRoundHalfUpAndNumbersPast32BitsRefuseTheSheet)
         else
             EXPECT_TRUE(frames.empty()) << c.rest;
     }
+}
+}
+
+namespace
+{
+TEST(PromoPanel, UniqueNamesCountEachFurtherUseOfAName)
+{
+    std::map<std::string, std::int32_t> counts;
+    const std::string separator = Manifest::Promo::kUniqueSeparator;
+    EXPECT_EQ("icon", Cobblecart::MakeUniqueName(counts, "icon"));
+    EXPECT_EQ("other", Cobblecart::MakeUniqueName(counts, "other"));
+    EXPECT_EQ("icon" + separator + "1", Cobblecart::MakeUniqueName(counts, "icon"));
+    EXPECT_EQ("icon" + separator + "2", Cobblecart::MakeUniqueName(counts, "icon"));
+    EXPECT_EQ(3, counts["icon"]);
 }
 }

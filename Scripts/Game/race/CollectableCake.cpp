@@ -26,7 +26,7 @@ void CollectableCake::OnDestroy()
 
 void CollectableCake::OnTriggerEnter(ZizavEngine::Collider* other)
 {
-    if (!IsAlive(other) || !IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
+    if (!IsAlive(other) || FindPartInParents(other) == nullptr)
         return;
     Collect();
 }

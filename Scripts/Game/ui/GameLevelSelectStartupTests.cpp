@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Content/Manifest/Audio.h"
+#include "Content/Manifest/Config.h"
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Progress.h"
@@ -328,6 +329,22 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
             EXPECT_EQ(gold, button->Find(System::String::New(Menus::kStarChildNames[k + 3]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
         }
     }
+    // With the configuration's fixed text every shown star takes the gold look.
+    System::String* text2 = Cobblecart::GameConfig::get_Settings()->Text2;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New(Manifest::Config::kText2FixedValue);
+        for (const Case& c : cases)
+        {
+            ZizavEngine::GameObject* button = screen->GetLevelButton(c.level);
+            Cobblecart::GetComponentOf<Cobblecart::LevelButton>(button)->Refresh();
+            for (int k = 0; k < 3; ++k)
+            {
+                EXPECT_FALSE(button->get_transform()->Find(System::String::New(Menus::kStarChildNames[k]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
+                EXPECT_EQ(k < c.stars, button->get_transform()->Find(System::String::New(Menus::kStarChildNames[k + 3]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
+            }
+        }
+        Cobblecart::GameConfig::get_Settings()->Text2 = text2;
+    }));
     // The bonus level, short of its group's stars, stays shut.
     ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
     // So does every later group's bonus level, the last page's too: each group has a star

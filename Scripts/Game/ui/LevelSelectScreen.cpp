@@ -913,7 +913,9 @@ void LevelButton::Refresh()
         starsShown = 0;
         return;
     }
-    // Stars: the plain look, or the gold one for the challenges done.
+    // Stars: the plain look, or the gold one for the challenges done (every shown star with the
+    // configuration's fixed text).
+    const bool forced = GameConfig::get_Text2IsFixedValue();
     const std::string baseName = levelSelect != nullptr ? SelectText(levelSelect->GetLevelBaseName(levelName)) : name;
     const std::int32_t n = GameProgress::GetStars(baseName);
     std::int32_t done = 0;
@@ -922,7 +924,7 @@ void LevelButton::Refresh()
     starsShown = 0;
     for (std::int32_t i = 0; i < 3; ++i)
     {
-        const bool second = i < done;
+        const bool second = i < done || forced;
         SelectSetChildActive(self, Menus::kStarChildNames[i], i < n && !second);
         SelectSetChildActive(self, Menus::kStarChildNames[i + 3], i < n && second);
         starsShown += i < n ? 1 : 0;
