@@ -130,6 +130,8 @@ public:
     // The animator whose script object the behaviours' methods receive.
     void SetBehaviourAnimator(Animator* animator);
     Animator* GetBehaviourAnimator() const { return m_Sender.GetAnimator(); }
+    // The animator that one of this node's graph outputs drives through this node, if any.
+    Animator* FindDrivenAnimator() const;
     bool HasBehaviours() const { return !m_Behaviours.empty(); }
     // The controller's "m_MultiThreadedStateMachine" as taken when it was assigned.
     bool CanRunMultithreaded() const override { return m_Multithreaded; }
