@@ -483,10 +483,11 @@ TEST_F(AnimatorTests, ParameterCallsAnswerWhatTheAnimatorLacks)
     EXPECT_EQ(-1.0f, orphan.GetLayerWeight(0));
     CreateDirectorManager();
 
+    // Without a controller its own output has no source, so no output is bound to it.
     Animator& bare = AddComponentOf<Animator>(MakeObject("Bare"));
     ScopedLogCapture logs;
-    EXPECT_EQ(Animator::kNoControllerPlayable, bare.SetTrigger(Animator::StringToHash("Jump")));
-    EXPECT_EQ(Animator::kNoControllerPlayable, bare.ResetTrigger(Animator::StringToHash("Jump")));
+    EXPECT_EQ(Animator::kNoBoundOutput, bare.SetTrigger(Animator::StringToHash("Jump")));
+    EXPECT_EQ(Animator::kNoBoundOutput, bare.ResetTrigger(Animator::StringToHash("Jump")));
     EXPECT_EQ(0, bare.GetLayerCount());
     EXPECT_EQ(-1.0f, bare.GetLayerWeight(0));
     AnimatorStateInfo info;
@@ -1440,7 +1441,7 @@ TEST_F(AnimatorWriteTests, TheControllerNodeRunsMultithreadedAsItsControllerSaid
 
 // An animator without a controller of its own, or without a graph at all, is driven by another
 // graph's controller node: the queries and the clip info answer from that node, and it has
-// bound playables while the output targets it.
+// bound playables only while that output targets it (its own output has no source).
 TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithoutOne)
 {
     AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
@@ -1454,8 +1455,8 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithou
         GameObject& figure = MakeObject("Figure");
         MakeObject("Arm", &figure.GetTransform());
         Animator& bare = AddComponentOf<Animator>(figure);
-        EXPECT_EQ(withGraph, bare.HasBoundPlayables());
-        EXPECT_EQ(withGraph ? int(Animator::kNoControllerPlayable) : int(Animator::kNoBoundOutput), bare.SetTrigger(Animator::StringToHash("Jump")));
+        EXPECT_FALSE(bare.HasBoundPlayables());
+        EXPECT_EQ(Animator::kNoBoundOutput, bare.SetTrigger(Animator::StringToHash("Jump")));
         if (!withGraph)
             CreateDirectorManager();
 
@@ -1485,14 +1486,40 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithou
         }
         EXPECT_EQ(Animator::kParameterDone, bare.SetTrigger(Animator::StringToHash("Jump")));
 
-        // Its own output by now: a parameter call makes the graph once there is a director.
+        // A parameter call made its graph once there was a director; its output has no source.
         output->SetTarget(nullptr);
-        EXPECT_TRUE(bare.HasBoundPlayables());
+        EXPECT_FALSE(bare.HasBoundPlayables());
         EXPECT_FALSE(bare.GetAnimatorClipInfo(0, Animator::kCurrentStateInfo, asked));
         graph->Destroy();
         DestroyGameObjectHierarchy(figure);
         DestroyGameObjectHierarchy(driver.GetGameObject());
     }
+}
+
+// An output on a figure is bound to the figure's animator only while it has a source: before
+// one is set, and once it is taken away, the animator has no output of it.
+TEST_F(AnimatorWriteTests, AnOutputIsBoundToItsTargetsAnimatorOnlyWhileItHasASource)
+{
+    AnimationClip& lift = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    GameObject& figure = MakeObject("Figure");
+    MakeObject("Arm", &figure.GetTransform());
+    Animator& bare = AddComponentOf<Animator>(figure);
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+    output->SetTarget(&figure);
+    EXPECT_EQ(nullptr, output->GetBoundAnimator());
+    EXPECT_FALSE(bare.HasBoundPlayables());
+    auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&lift);
+    clip->SetOutputCount(1);
+    ASSERT_TRUE(output->SetSourcePlayable(clip));
+    EXPECT_EQ(&bare, output->GetBoundAnimator());
+    ASSERT_EQ(1u, bare.GetBoundOutputs().size());
+    EXPECT_EQ(output, bare.GetBoundOutputs()[0]);
+    ASSERT_TRUE(output->SetSourcePlayable(nullptr));
+    EXPECT_EQ(nullptr, output->GetBoundAnimator());
+    EXPECT_FALSE(bare.HasBoundPlayables());
+    graph->Destroy();
+    DestroyGameObjectHierarchy(figure);
 }
 
 // Without its transform hierarchy and without an avatar there is no skeleton to pose: the
@@ -1507,7 +1534,7 @@ TEST_F(AnimatorWriteTests, AnOptimizedAnimatorWithoutAnAvatarStaysUnbound)
     EXPECT_FALSE(animator.IsBound());
     EXPECT_EQ(nullptr, animator.GetControllerPlayable());
     EXPECT_EQ(7.0f, Arm(animator).GetLocalPosition().y);
-    EXPECT_EQ(Animator::kNoControllerPlayable, animator.SetFloat(Animator::StringToHash("Speed"), 1));
+    EXPECT_EQ(Animator::kNoBoundOutput, animator.SetFloat(Animator::StringToHash("Speed"), 1));
     animator.SetHasTransformHierarchy(true);
     Step(animator, 0.1f);
     EXPECT_TRUE(animator.IsBound());

@@ -1259,10 +1259,11 @@ TEST_F(AnimatorStartup, TheAnimatorsScriptCallsAnswerWhatTheAnimatorHas)
             EXPECT_EQ(0u, logs.Count());
         }
 
-        // Without a controller the animator's own output is bound but there are no layers: the
-        // layer weight is -1, not 0. A script animator without its engine object raises.
+        // Without a controller the animator's own output has no source, so nothing is bound,
+        // and there are no layers: the layer weight is -1, not 0. A script animator without its
+        // engine object raises.
         EXPECT_EQ(0, none->get_layerCount());
-        EXPECT_TRUE(none->get_hasBoundPlayables());
+        EXPECT_FALSE(none->get_hasBoundPlayables());
         EXPECT_EQ(-1.0f, none->GetLayerWeight(0));
         EXPECT_TRUE(IsZeroed(none->GetCurrentAnimatorStateInfo(0)));
         EXPECT_EQ(0, none->GetCurrentAnimatorClipInfo(0)->Length());
