@@ -246,6 +246,13 @@ void AnimationPlayable::CollectControllers(std::vector<AnimationPlayable*>& cont
             node->CollectControllers(controllers);
 }
 
+void AnimationPlayable::RegisterAssetUsers(DependentList& users)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            node->RegisterAssetUsers(users);
+}
+
 void AnimationPlayable::CollectClipNodes(std::vector<AnimationClipPlayable*>& nodes)
 {
     for (int i = 0; i < GetInputCount(); ++i)

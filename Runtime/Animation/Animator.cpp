@@ -149,6 +149,14 @@ public:
     {
         const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
         m_BoundVersion = node != nullptr ? node->GetSubtreeVersion() : 0;
+        if (m_Animator == nullptr)
+            return;
+        // Every clip evaluated through us, of any graph, tells us of its changes; a set of our
+        // own also hears of the other graphs' controllers.
+        m_Animator->LinkBoundClips(GetBoundClips());
+        if (GetSharedSet(GetBoundClips()) == nullptr)
+            for (const AnimationOutputSource& source : GetBoundSourceList())
+                source.playable->RegisterAssetUsers(m_Animator->m_ClipUsers);
     }
 
     const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Animator != nullptr ? m_Animator->GetAvatarConstant() : nullptr; }
@@ -549,6 +557,18 @@ bool Animator::Bind()
     LinkClips(*controller);
     CollectControllerPlayables();
     return m_ControllerPlayable->IsValid();
+}
+
+void Animator::LinkBoundClips(const std::vector<AnimationClip*>& clips)
+{
+    m_ClipUsers.Clear();
+    m_HasAnimationEvents = false;
+    for (AnimationClip* clip : clips)
+        if (clip != nullptr)
+        {
+            clip->GetUsers().AddUser(m_ClipUsers);
+            m_HasAnimationEvents = m_HasAnimationEvents || !clip->GetEvents().empty();
+        }
 }
 
 void Animator::LinkClips(RuntimeAnimatorController& controller)

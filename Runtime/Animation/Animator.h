@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+class AnimationClip;
 class AnimationPlayableOutput;
 struct AnimationOutputSource;
 class Avatar;
@@ -240,6 +241,7 @@ private:
     void DestroyControllerPlayable();
     void FireAnimationEvents();
     void LinkClips(RuntimeAnimatorController& controller);
+    void LinkBoundClips(const std::vector<AnimationClip*>& clips);
     friend void OnAnimatorClipEventsChanged(Object*, int, struct MessageData&);
     friend void OnAnimatorMotionChanged(Object*, int, struct MessageData&);
     static void OnTrackedRendererEvent(void* userData, Object* renderer, int kind);

@@ -700,6 +700,13 @@ void AnimatorControllerPlayable::EvaluatePose(const AnimationEvaluationConstant&
     AnimationPlayable::EvaluatePose(constant, own, output);
 }
 
+void AnimatorControllerPlayable::RegisterAssetUsers(DependentList& users)
+{
+    if (RuntimeAnimatorController* controller = m_Controller)
+        controller->GetUsers().AddUser(users);
+    AnimationPlayable::RegisterAssetUsers(users);
+}
+
 void AnimatorControllerPlayable::CollectClips(std::vector<AnimationClip*>& clips)
 {
     RuntimeAnimatorController* controller = m_Controller;

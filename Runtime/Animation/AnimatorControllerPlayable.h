@@ -63,6 +63,7 @@ public:
     void EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
     void CollectClips(std::vector<AnimationClip*>& clips) override;
     void CollectControllers(std::vector<AnimationPlayable*>& controllers) override;
+    void RegisterAssetUsers(DependentList& users) override;
     void CollectEvents(float weight, std::vector<AnimationEventRecord>& events) override;
     void AllocateBindings(const AnimationEvaluationConstant& constant) override;
     void DeallocateBindings() override;

@@ -1496,6 +1496,42 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithou
     }
 }
 
+// Another graph's controller and clips on an animator tell it of their changes: a changed
+// controller or a renamed clip of that graph drops the animator's bindings, which its next
+// update builds again.
+TEST_F(AnimatorWriteTests, AnotherGraphsControllerAndClipsTellTheAnimatorOfTheirChanges)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationClip& held = Clip({Travel("Arm", Vector3f(5, 0, 0), Vector3f(5, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    AnimatorController& second = MakeController(TwoLayerController());
+    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
+    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+    node->SetOutputCount(1);
+    node->SetController(&second);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+    output->SetTarget(&animator.GetGameObject());
+    output->SetSourcePlayable(node);
+    output->SetWeight(0.5f);
+    Step(animator, 0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_EQ(2u, animator.GetBoundOutputs().size());
+
+    second.DropAnimationSet();
+    EXPECT_FALSE(animator.IsBound()) << "the other graph's controller changed";
+    Step(animator, 0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    held.SetName("Renamed");
+    EXPECT_FALSE(animator.IsBound()) << "a clip of the other graph changed";
+    Step(animator, 0.1f);
+    EXPECT_TRUE(animator.IsBound());
+    graph->Destroy();
+    DestroyGameObjectHierarchy(animator.GetGameObject());
+}
+
 // An output on a figure is bound to the figure's animator only while it has a source: before
 // one is set, and once it is taken away, the animator has no output of it.
 TEST_F(AnimatorWriteTests, AnOutputIsBoundToItsTargetsAnimatorOnlyWhileItHasASource)
