@@ -27,6 +27,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -764,9 +765,36 @@ void Animator::RootMotionStage()
     if (IsBound() && SendPendingStateMessages(kOnStateMove))
         handled = true;
     SetExecutionRestrictions(previous);
-    if (!handled && m_ApplyRootMotion && IsBound())
+    if (IsBound() && SourcesOverrideRoot() && TracksRootMotion())
+    {
+        // No output drives the root by any weight: it stands where the motion leaves it, and no
+        // body is handed a motion to take over.
+        Transform& transform = gameObject->GetTransform();
+        const Quaternionf turned = m_RootMotion.GetDeltaRotation() * transform.GetRotation();
+        const float length = SqrMagnitude(turned);
+        transform.SetPositionAndRotation(transform.GetPosition() + m_RootMotion.GetDeltaPosition(),
+            length > 1e-30f ? turned / std::sqrt(length) : Quaternionf(0, 0, 0, 1));
+    }
+    else if (!handled && m_ApplyRootMotion && IsBound())
         m_RootMotion.ApplyBuiltinRootMotion(*gameObject);
     m_StateFlags &= ~kInRootMotionStage;
+}
+
+bool Animator::SourcesOverrideRoot() const
+{
+    // The playables of this family never claim the root themselves.
+    bool overrides = true;
+    for (const AnimationPlayableOutput* output : GetBoundOutputs())
+        if (output->GetWeight() > 0)
+            if (AnimationPlayable* source = output->GetAnimationSource())
+                overrides = overrides && source->QueryInputsFlag();
+    return overrides;
+}
+
+bool Animator::TracksRootMotion() const
+{
+    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    return IsHuman() || (binding != nullptr && binding->GetSet().hasRootMotionCurves);
 }
 
 void Animator::SendAnimatorIK(int layer)

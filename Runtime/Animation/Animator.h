@@ -294,6 +294,9 @@ private:
     // The most layers any controller node of a bound humanoid has; 0 otherwise.
     int GetIKLayerCount() const;
     void RootMotionStage();
+    // True when no bound output with a weight above 0 has a source that leaves the root alone.
+    bool SourcesOverrideRoot() const;
+    bool TracksRootMotion() const;
     // Playback: the frame at the playback time replaces the controller's memory and the root
     // to put back; an empty recorder keeps both.
     void PlayRecordedFrame(float deltaTime);

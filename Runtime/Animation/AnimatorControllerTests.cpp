@@ -684,6 +684,25 @@ TEST_F(AnimatorWriteTests, TheStatesClipsAreWrittenToTheBoundTransformsAndMissin
     EXPECT_NEAR(10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
 }
 
+// A child the animator animates is destroyed: its binding is let go, the next frames write
+// nothing to it (the sanitizer sees no use of the freed transform) and go on with the others.
+TEST_F(AnimatorWriteTests, ADestroyedAnimatedChildIsLetGoAndTheOthersGoOn)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0)), Travel("Leg", Vector3f(0, 0, 0), Vector3f(4, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0)), Travel("Leg", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    GameObject& leg = MakeObject("Leg", &animator.GetGameObject().GetTransform());
+    Step(animator, 0.0f);
+    ASSERT_TRUE(animator.IsBound());
+    EXPECT_NEAR(5.0f, leg.GetTransform().GetLocalPosition().x, 1e-4f);
+    DestroyGameObjectHierarchy(leg);
+    const float before = Arm(animator).GetLocalPosition().x;
+    Step(animator, 0.25f);
+    Step(animator, 0.25f);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_NEAR(before + 0.5f, Arm(animator).GetLocalPosition().x, 1e-4f);
+}
+
 TEST_F(AnimatorWriteTests, AnEventAddedToAPlayedClipTurnsTheEventPassOn)
 {
     AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
@@ -1679,6 +1698,51 @@ TEST_F(AnimatorMoveTests, AScriptCannotDestroyTheAnimatorImmediatelyFromOnAnimat
     EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-5f);
     EXPECT_NEAR(0.0f, animator.GetGameObject().GetTransform().GetLocalPosition().z, 1e-5f);
     EXPECT_NEAR(0.5f, animator.GetDeltaPosition().z, 1e-4f);
+}
+
+namespace
+{
+int s_BuiltinMoves = 0;
+
+void CountBuiltinMove(Object*, int, MessageData&)
+{
+    ++s_BuiltinMoves;
+}
+
+class AnimatorBuiltinMoveTests : public AnimatorWriteTests
+{
+protected:
+    void RegisterMessageCallbacks() override
+    {
+        AnimatorWriteTests::RegisterMessageCallbacks();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kAnimatorMoveBuiltin, &CountBuiltinMove, nullptr);
+    }
+};
+}
+
+// While its output has a weight the walk's root motion is offered to the components (a body
+// would take it over) and moves the root; with every output at weight 0 nothing drives the
+// root: no motion is offered, and the root stands still.
+TEST_F(AnimatorBuiltinMoveTests, WithNoOutputOfAnyWeightTheRootIsOfferedNoMotion)
+{
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    Animator& animator = Hero(walk, walk);
+    animator.SetApplyRootMotion(true);
+    AddComponentOf<RecordingComponent>(animator.GetGameObject());
+    s_BuiltinMoves = 0;
+    Step(animator, 0.0f);
+    Step(animator, 0.25f);
+    EXPECT_EQ(2, s_BuiltinMoves);
+    const float walked = animator.GetGameObject().GetTransform().GetLocalPosition().z;
+    EXPECT_NEAR(0.5f, walked, 1e-4f);
+
+    animator.GetOutput()->SetWeight(0.0f);
+    s_BuiltinMoves = 0;
+    Step(animator, 0.25f);
+    Step(animator, 0.25f);
+    EXPECT_EQ(0, s_BuiltinMoves);
+    EXPECT_NEAR(walked, animator.GetGameObject().GetTransform().GetLocalPosition().z, 1e-5f);
+    EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-5f);
 }
 
 TEST_F(AnimatorControllerTests, ANewControllerAttachesNoBehaviours)
