@@ -1570,6 +1570,8 @@ TEST_F(AnimatorWriteTests, AnOutputIsBoundToItsTargetsAnimatorOnlyWhileItHasASou
     EXPECT_EQ(&bare, output->GetBoundAnimator());
     ASSERT_EQ(1u, bare.GetBoundOutputs().size());
     EXPECT_EQ(output, bare.GetBoundOutputs()[0]);
+    bare.AddBoundOutput(output);
+    EXPECT_EQ(1u, bare.GetBoundOutputs().size()) << "added twice, kept once";
     ASSERT_TRUE(output->SetSourcePlayable(nullptr));
     EXPECT_EQ(nullptr, output->GetBoundAnimator());
     EXPECT_FALSE(bare.HasBoundPlayables());
