@@ -1,9 +1,12 @@
 // 1,000 legacy Animation components, each playing a looping clip of 20 transform curves (the
 // position and rotation of its root and six children, and the scale of the children) and
 // sampling it every frame, beside a plain loop that evaluates the same Hermite keys at the same
-// times into the same transforms. Then 1,000 Animators running a two-state controller on a
-// 20-bone rig (a root and 19 children), beside the legacy Animation path playing the same clip
-// on the same rigs.
+// times into the same transforms. The pair runs on four heap layouts of the same rigs (made in
+// order, in the holes of a freed heap, spread among other objects, and with their components
+// added late in a shuffled order), one frame of each side in turn, so that the two see the same
+// machine and the same memory; the ratio is taken per layout and the worst printed. Then 1,000
+// Animators running a two-state controller on a 20-bone rig (a root and 19 children), beside the
+// legacy Animation path playing the same clip on the same rigs.
 #include "Benchmarks/BestTimeReporter.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -27,8 +30,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,6 +161,16 @@ AnimatorController& MakeBenchController(AnimationClip& clip)
     return *controller;
 }
 
+enum Layout
+{
+    kInOrder,
+    kHoles,
+    kSpread,
+    kLateAnimations,
+    kLayoutCount
+};
+const char* const kLayoutNames[kLayoutCount] = {"in order", "in a freed heap's holes", "spread among other objects", "components added late, shuffled"};
+
 struct World
 {
     AnimationClip* clip = nullptr;
@@ -163,7 +180,7 @@ struct World
     double now = 0.0;
 
     // withAnimators: each rig also gets an Animator; each case drives only its own path.
-    World(int children, bool withAnimators)
+    World(int children, bool withAnimators, int layout = kInOrder)
     {
         static const bool initialized = (InitializeBenchEngine(), true);
         (void)initialized;
@@ -207,9 +224,26 @@ struct World
         }
         clip->OnLoaded(4);
 
+        std::mt19937 random(uint32_t(7 + layout));
+        std::vector<GameObject*> fillers;
+        if (layout == kHoles)
+        {
+            // Every other object of a heap as full as the rigs will be is freed first: the rigs
+            // land in the holes.
+            for (int i = 0; i < 2 * kObjects * (children + 2); ++i)
+                fillers.push_back(&CreateGameObjectWithComponents("Filler", "Transform", nullptr));
+            for (size_t i = 0; i < fillers.size(); i += 2)
+                DestroyGameObjectHierarchy(*fillers[i]);
+        }
         rigs.resize(kObjects);
         for (Rig& rig : rigs)
         {
+            if (layout == kSpread)
+                for (int i = int(random() % 5); i > 0; --i)
+                {
+                    GameObject& filler = CreateGameObjectWithComponents("Filler", "Transform", nullptr);
+                    filler.GetTransform().SetLocalPosition(Vector3f(float(i), 0, 0));
+                }
             GameObject& root = CreateGameObjectWithComponents("Rig", "Transform", nullptr);
             rig.transforms.push_back(&root.GetTransform());
             for (int c = 1; c <= children; ++c)
@@ -230,11 +264,8 @@ struct World
                     rig.scales.push_back({s.data(), int(s.size())});
                 }
             }
-            rig.animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
-            rig.animation->SetPlayAutomatically(false);
-            rig.animation->AddClip(clip, "Wave", INT32_MIN, INT32_MAX, false);
-            rig.animation->GetStateCount();
-            rig.animation->Play("Wave", Animation::kStopSameLayer);
+            if (layout != kLateAnimations)
+                AddAnimation(rig);
             if (withAnimators)
             {
                 if (controller == nullptr)
@@ -244,6 +275,47 @@ struct World
                 animators.push_back(animator);
             }
         }
+        if (layout == kLateAnimations)
+        {
+            std::vector<Rig*> order;
+            for (Rig& rig : rigs)
+                order.push_back(&rig);
+            std::shuffle(order.begin(), order.end(), random);
+            for (Rig* rig : order)
+                AddAnimation(*rig);
+        }
+    }
+
+    void AddAnimation(Rig& rig)
+    {
+        GameObject& root = rig.transforms[0]->GetGameObject();
+        rig.animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
+        rig.animation->SetPlayAutomatically(false);
+        rig.animation->AddClip(clip, "Wave", INT32_MIN, INT32_MAX, false);
+        rig.animation->GetStateCount();
+        rig.animation->Play("Wave", Animation::kStopSameLayer);
+    }
+
+    // One frame of the plain loop at the clip's time t.
+    void PlainFrame(float t)
+    {
+        for (Rig& rig : rigs)
+        {
+            for (size_t c = 0; c < rig.transforms.size(); ++c)
+            {
+                Transform& transform = *rig.transforms[c];
+                transform.SetLocalPosition(rig.positions[c].Evaluate(t));
+                transform.SetLocalRotation(NormalizeOrIdentity(rig.rotations[c].Evaluate(t)));
+                if (c > 0)
+                    transform.SetLocalScale(rig.scales[c - 1].Evaluate(t));
+            }
+        }
+    }
+
+    void AnimationFrame(double time)
+    {
+        for (Rig& rig : rigs)
+            rig.animation->UpdateAnimation(time);
     }
 };
 
@@ -266,18 +338,7 @@ void SampleRigs_PlainLoop(benchmark::State& state)
     for (auto _ : state)
     {
         time += kFrame;
-        const float t = float(std::fmod(time, double(kLength)));
-        for (Rig& rig : world.rigs)
-        {
-            for (int c = 0; c <= kChildren; ++c)
-            {
-                Transform& transform = *rig.transforms[size_t(c)];
-                transform.SetLocalPosition(rig.positions[size_t(c)].Evaluate(t));
-                transform.SetLocalRotation(NormalizeOrIdentity(rig.rotations[size_t(c)].Evaluate(t)));
-                if (c > 0)
-                    transform.SetLocalScale(rig.scales[size_t(c - 1)].Evaluate(t));
-            }
-        }
+        world.PlainFrame(float(std::fmod(time, double(kLength))));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
@@ -289,11 +350,69 @@ void SampleRigs_Animation(benchmark::State& state)
     for (auto _ : state)
     {
         world.now += kFrame;
-        for (Rig& rig : world.rigs)
-            rig.animation->UpdateAnimation(world.now);
+        world.AnimationFrame(world.now);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// Each side's frame times on one layout, one frame of each in turn.
+struct PairTimes
+{
+    std::vector<double> plain, animation;
+};
+PairTimes g_Pairs[kLayoutCount];
+
+World& GetLayoutWorld(int layout)
+{
+    static std::unique_ptr<World> worlds[kLayoutCount];
+    if (worlds[layout] == nullptr)
+        worlds[layout] = std::make_unique<World>(kChildren, false, layout);
+    return *worlds[layout];
+}
+
+double Best(const std::vector<double>& times)
+{
+    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+}
+
+double Median(std::vector<double> times)
+{
+    if (times.empty())
+        return 0.0;
+    std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
+// Both sides at the same clip time, the side that goes first alternating, so that a change of
+// the machine's load or of what the caches hold falls on both alike.
+void SampleRigs_AnimationBesidePlainLoop(benchmark::State& state)
+{
+    const int layout = int(state.range(0));
+    World& world = GetLayoutWorld(layout);
+    PairTimes& pair = g_Pairs[layout];
+    using Clock = std::chrono::steady_clock;
+    bool plainFirst = true;
+    for (auto _ : state)
+    {
+        world.now += kFrame;
+        const float t = float(std::fmod(world.now, double(kLength)));
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool plain = (side == 0) == plainFirst;
+            const Clock::time_point start = Clock::now();
+            if (plain)
+                world.PlainFrame(t);
+            else
+                world.AnimationFrame(world.now);
+            benchmark::ClobberMemory();
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            (plain ? pair.plain : pair.animation).push_back(seconds);
+        }
+        plainFirst = !plainFirst;
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects * 2);
+    state.counters["ratio"] = Median(pair.plain) > 0 ? Median(pair.animation) / Median(pair.plain) : 0.0;
 }
 
 // The legacy path on the 20-bone rigs, their animators off.
@@ -326,6 +445,7 @@ void SampleBoneRigs_Animator(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
+BENCHMARK(SampleRigs_AnimationBesidePlainLoop)->DenseRange(0, kLayoutCount - 1)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
 BENCHMARK(SampleRigs_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(SampleRigs_Animation)->Unit(benchmark::kMillisecond);
 BENCHMARK(SampleBoneRigs_Animation)->Unit(benchmark::kMillisecond);
@@ -340,8 +460,27 @@ int main(int argc, char** argv)
     const double plain = reporter.Seconds("SampleRigs_PlainLoop");
     const double animation = reporter.Seconds("SampleRigs_Animation");
     if (plain > 0.0 && animation > 0.0)
-        std::printf("\nper frame: plain loop %.3f ms, Animation %.3f ms; Animation / plain loop: %.2fx (goal: at most 1.5x)\n", plain * 1e3,
+        std::printf("\nin order, each side timed on its own: plain loop %.3f ms, Animation %.3f ms; Animation / plain loop: %.2fx\n", plain * 1e3,
             animation * 1e3, animation / plain);
+    // A frame's median, not its best: the plain loop's best frames fall about a quarter under
+    // its median, the Animation's a tenth, whichever side runs first; bests would set the
+    // plain loop's rare fast frames against the Animation's usual ones.
+    double worst = 0.0;
+    int worstLayout = -1;
+    for (int layout = 0; layout < kLayoutCount; ++layout)
+    {
+        const PairTimes& pair = g_Pairs[layout];
+        const double medianPlain = Median(pair.plain), medianAnimation = Median(pair.animation);
+        if (medianPlain <= 0.0 || medianAnimation <= 0.0)
+            continue;
+        const double ratio = medianAnimation / medianPlain;
+        std::printf("rigs %s, %zu frames of each side in turn: median plain loop %.3f ms, Animation %.3f ms: %.2fx (best frames %.2fx)\n", kLayoutNames[layout],
+            pair.plain.size(), medianPlain * 1e3, medianAnimation * 1e3, ratio, Best(pair.animation) / Best(pair.plain));
+        if (ratio > worst)
+            worst = ratio, worstLayout = layout;
+    }
+    if (worstLayout >= 0)
+        std::printf("Animation / plain loop on the worst layout (%s): %.2fx (goal: at most 1.5x on every layout)\n", kLayoutNames[worstLayout], worst);
     const double legacy = reporter.Seconds("SampleBoneRigs_Animation");
     const double animator = reporter.Seconds("SampleBoneRigs_Animator");
     if (legacy > 0.0 && animator > 0.0)

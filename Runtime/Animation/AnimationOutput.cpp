@@ -663,8 +663,11 @@ bool AnimationPlayableOutput::SetSourcePlayable(Playable* source)
         return false;
     Detach();
     PlayableOutput::SetSourcePlayable(source);
-    // An animator added to the target since it was set takes the output now.
-    if (GetBoundAnimator() == nullptr)
+    // Without a source the output has nothing to give the animator; an animator added to the
+    // target since it was set takes the output now.
+    if (source == nullptr)
+        DetachFromAnimator();
+    else if (GetBoundAnimator() == nullptr)
         AttachToTargetAnimator();
     // The animator hears of another graph's new source (its own output's sources are its own
     // doing).
@@ -742,8 +745,9 @@ void AnimationPlayableOutput::ForgetBoundAnimator(const Animator* animator)
 
 void AnimationPlayableOutput::AttachToTargetAnimator()
 {
+    // Only an output with a source is taken by its target's animator.
     GameObject* target = GetTarget();
-    Animator* animator = target != nullptr && MayBindToAnimator() ? target->QueryComponent<Animator>() : nullptr;
+    Animator* animator = target != nullptr && MayBindToAnimator() && GetSourcePlayable() != nullptr ? target->QueryComponent<Animator>() : nullptr;
     if (animator == nullptr)
         return;
     m_BoundAnimatorID = animator->GetInstanceID();

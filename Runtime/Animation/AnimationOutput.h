@@ -239,6 +239,9 @@ protected:
     virtual void OnBindingsStale() {}
     // Called after the bindings were built.
     virtual void OnBindingsBuilt() {}
+    // The distinct clips of the sources the bindings were built over.
+    const std::vector<AnimationClip*>& GetBoundClips() const { return m_BoundClips; }
+    const std::vector<AnimationOutputSource>& GetBoundSourceList() const { return m_Sources; }
 
 public:
     AnimationPlayable* GetAnimationSource() const;

@@ -246,6 +246,13 @@ void AnimationPlayable::CollectControllers(std::vector<AnimationPlayable*>& cont
             node->CollectControllers(controllers);
 }
 
+void AnimationPlayable::RegisterAssetUsers(DependentList& users)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* node = ResolveInput(i))
+            node->RegisterAssetUsers(users);
+}
+
 void AnimationPlayable::CollectClipNodes(std::vector<AnimationClipPlayable*>& nodes)
 {
     for (int i = 0; i < GetInputCount(); ++i)
@@ -356,6 +363,11 @@ void AnimationClipPlayable::SetStateTimes(float time, float previous)
     m_PreviousTime = previous;
 }
 
+namespace
+{
+const char* const kBodyTurnNames[4] = {"RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"};
+}
+
 bool AnimationClipPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn) const
 {
     delta = Vector3f(0, 0, 0);
@@ -378,8 +390,18 @@ bool AnimationClipPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn) con
         for (const FloatCurve& curve : clip->GetFloatCurves())
             if (curve.path.empty() && curve.curve.GetKeyCount() > 0 && (curve.attribute == "RootT.x" || curve.attribute == "RootT.z"))
                 body[curve.attribute == "RootT.x" ? 0 : 1] = &curve.curve;
+    // Its body root turns it about the vertical only: the rest of the body's rotation (and the
+    // clip's orientation offset) stays in the pose.
+    const AnimationCurve* bodyTurn[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (rootRotation == nullptr && HasHumanCurves(*m_ClipConstant))
+        for (const FloatCurve& curve : clip->GetFloatCurves())
+            if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
+                for (int c = 0; c < 4; ++c)
+                    if (curve.attribute == kBodyTurnNames[c])
+                        bodyTurn[c] = &curve.curve;
+    const bool bodyTurns = bodyTurn[0] != nullptr && bodyTurn[1] != nullptr && bodyTurn[2] != nullptr && bodyTurn[3] != nullptr;
     const bool travels = root != nullptr || body[0] != nullptr || body[1] != nullptr;
-    if (!travels && rootRotation == nullptr)
+    if (!travels && rootRotation == nullptr && !bodyTurns)
         return false;
     // Caches of our own: the clip's curves are shared with animators whose passes run at the
     // same time on other threads.
@@ -392,11 +414,25 @@ bool AnimationClipPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn) con
         return Vector3f(body[0] != nullptr ? body[0]->EvaluateClamp(t, &bodyCaches[0]) : 0.0f, 0.0f,
             body[1] != nullptr ? body[1]->EvaluateClamp(t, &bodyCaches[1]) : 0.0f);
     };
+    AnimationCurve::Cache turnCaches[4];
+    // The offset about y, wrapped into -pi..pi.
+    const float offset = std::remainder(m_ClipConstant->m_OrientationOffsetY * 0.0174532924f, 6.28318548f);
+    const Quaternionf offsetTurn(0, std::sin(offset * 0.5f), 0, std::cos(offset * 0.5f));
     const auto rotationAt = [&](float t) {
-        const Quaternionf q = rootRotation->curve.EvaluateClamp(t, &rotationCache);
+        Quaternionf q;
+        if (rootRotation != nullptr)
+            q = rootRotation->curve.EvaluateClamp(t, &rotationCache);
+        else
+        {
+            Quaternionf body(bodyTurn[0]->EvaluateClamp(t, &turnCaches[0]), bodyTurn[1]->EvaluateClamp(t, &turnCaches[1]),
+                bodyTurn[2]->EvaluateClamp(t, &turnCaches[2]), bodyTurn[3]->EvaluateClamp(t, &turnCaches[3]));
+            body = body * offsetTurn;
+            q = Quaternionf(0, body.y, 0, body.w);
+        }
         const float length = SqrMagnitude(q);
         return length > 1e-30f ? q / std::sqrt(length) : Quaternionf(0, 0, 0, 1);
     };
+    const bool turns = rootRotation != nullptr || bodyTurns;
     // The turn from the rotation at `from` to the one at `to`, in the root's space then.
     const auto turnBetween = [&](float from, float to) { return Inverse(rotationAt(from)) * rotationAt(to); };
     const float start = m_ClipConstant->m_StartTime;
@@ -410,7 +446,7 @@ bool AnimationClipPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn) con
         const auto clamp = [&](float t) { return std::min(std::max(t, 0.0f), length) + start; };
         if (travels)
             delta = at(clamp(now)) - at(clamp(before));
-        if (rootRotation != nullptr)
+        if (turns)
             turn = turnBetween(clamp(before), clamp(now));
         return true;
     }
@@ -422,7 +458,7 @@ bool AnimationClipPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn) con
         const Vector3f travel = at(start + length) - at(start);
         delta = at(inNow) - at(inBefore) + travel * (cyclesNow - cyclesBefore);
     }
-    if (rootRotation != nullptr)
+    if (turns)
     {
         // Before to the cycle's start, the whole cycles, then the start to now.
         const Quaternionf cycle = turnBetween(start, start + length);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+class DependentList;
 class AnimationClip;
 class AnimationClipPlayable;
 
@@ -182,6 +183,9 @@ public:
     virtual void CollectEvents(float weight, std::vector<AnimationEventRecord>& events);
     virtual void CollectControllers(std::vector<AnimationPlayable*>& controllers);
     virtual void CollectClipNodes(std::vector<AnimationClipPlayable*>& nodes);
+    // Links the caller's user list with the assets this subtree plays, so that their changes
+    // reach the caller.
+    virtual void RegisterAssetUsers(DependentList& users);
     virtual void AllocateBindings(const AnimationEvaluationConstant& constant);
     virtual void DeallocateBindings();
     virtual bool NeedsRebind();

@@ -27,6 +27,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -149,6 +150,14 @@ public:
     {
         const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
         m_BoundVersion = node != nullptr ? node->GetSubtreeVersion() : 0;
+        if (m_Animator == nullptr)
+            return;
+        // Every clip evaluated through us, of any graph, tells us of its changes; a set of our
+        // own also hears of the other graphs' controllers.
+        m_Animator->LinkBoundClips(GetBoundClips());
+        if (GetSharedSet(GetBoundClips()) == nullptr)
+            for (const AnimationOutputSource& source : GetBoundSourceList())
+                source.playable->RegisterAssetUsers(m_Animator->m_ClipUsers);
     }
 
     const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Animator != nullptr ? m_Animator->GetAvatarConstant() : nullptr; }
@@ -551,6 +560,18 @@ bool Animator::Bind()
     return m_ControllerPlayable->IsValid();
 }
 
+void Animator::LinkBoundClips(const std::vector<AnimationClip*>& clips)
+{
+    m_ClipUsers.Clear();
+    m_HasAnimationEvents = false;
+    for (AnimationClip* clip : clips)
+        if (clip != nullptr)
+        {
+            clip->GetUsers().AddUser(m_ClipUsers);
+            m_HasAnimationEvents = m_HasAnimationEvents || !clip->GetEvents().empty();
+        }
+}
+
 void Animator::LinkClips(RuntimeAnimatorController& controller)
 {
     m_ClipUsers.Clear();
@@ -744,9 +765,36 @@ void Animator::RootMotionStage()
     if (IsBound() && SendPendingStateMessages(kOnStateMove))
         handled = true;
     SetExecutionRestrictions(previous);
-    if (!handled && m_ApplyRootMotion && IsBound())
+    if (IsBound() && SourcesOverrideRoot() && TracksRootMotion())
+    {
+        // No output drives the root by any weight: it stands where the motion leaves it, and no
+        // body is handed a motion to take over.
+        Transform& transform = gameObject->GetTransform();
+        const Quaternionf turned = m_RootMotion.GetDeltaRotation() * transform.GetRotation();
+        const float length = SqrMagnitude(turned);
+        transform.SetPositionAndRotation(transform.GetPosition() + m_RootMotion.GetDeltaPosition(),
+            length > 1e-30f ? turned / std::sqrt(length) : Quaternionf(0, 0, 0, 1));
+    }
+    else if (!handled && m_ApplyRootMotion && IsBound())
         m_RootMotion.ApplyBuiltinRootMotion(*gameObject);
     m_StateFlags &= ~kInRootMotionStage;
+}
+
+bool Animator::SourcesOverrideRoot() const
+{
+    // The playables of this family never claim the root themselves.
+    bool overrides = true;
+    for (const AnimationPlayableOutput* output : GetBoundOutputs())
+        if (output->GetWeight() > 0)
+            if (AnimationPlayable* source = output->GetAnimationSource())
+                overrides = overrides && source->QueryInputsFlag();
+    return overrides;
+}
+
+bool Animator::TracksRootMotion() const
+{
+    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    return IsHuman() || (binding != nullptr && binding->GetSet().hasRootMotionCurves);
 }
 
 void Animator::SendAnimatorIK(int layer)

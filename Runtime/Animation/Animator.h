@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+class AnimationClip;
 class AnimationPlayableOutput;
 struct AnimationOutputSource;
 class Avatar;
@@ -240,6 +241,7 @@ private:
     void DestroyControllerPlayable();
     void FireAnimationEvents();
     void LinkClips(RuntimeAnimatorController& controller);
+    void LinkBoundClips(const std::vector<AnimationClip*>& clips);
     friend void OnAnimatorClipEventsChanged(Object*, int, struct MessageData&);
     friend void OnAnimatorMotionChanged(Object*, int, struct MessageData&);
     static void OnTrackedRendererEvent(void* userData, Object* renderer, int kind);
@@ -292,6 +294,9 @@ private:
     // The most layers any controller node of a bound humanoid has; 0 otherwise.
     int GetIKLayerCount() const;
     void RootMotionStage();
+    // True when no bound output with a weight above 0 has a source that leaves the root alone.
+    bool SourcesOverrideRoot() const;
+    bool TracksRootMotion() const;
     // Playback: the frame at the playback time replaces the controller's memory and the root
     // to put back; an empty recorder keeps both.
     void PlayRecordedFrame(float deltaTime);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -109,7 +110,21 @@ public:
         : m_Node(node) {}
     bool IsValid() const override { return m_Node.IsValid(); }
     bool WantsStateMachineCallbacks() const override { return !m_Node.m_Behaviours.empty(); }
-    void OnSubStateMachine(int message, uint32_t pathHash, int32_t layer) override { m_Node.m_Sender.SendStateMachineMessage(pathHash, layer, uint32_t(message)); }
+    void OnSubStateMachine(int message, uint32_t pathHash, int32_t layer) override
+    {
+        StateMachineBehaviourSender& sender = m_Node.m_Sender;
+        if (sender.GetAnimator() != nullptr)
+        {
+            sender.SendStateMachineMessage(pathHash, layer, uint32_t(message));
+            return;
+        }
+        // Another graph's node tells of its machines in its own graph's frame, outside the
+        // animator's delivery: its behaviours hear of the animator its output drives.
+        m_Node.SetBehaviourAnimator(m_Node.FindDrivenAnimator());
+        sender.SendStateMachineMessage(pathHash, layer, uint32_t(message));
+        if (m_Node.IsValid())
+            m_Node.SetBehaviourAnimator(nullptr);
+    }
 
 private:
     AnimatorControllerPlayable& m_Node;
@@ -154,6 +169,25 @@ void AnimatorControllerPlayable::SetBehaviourAnimator(Animator* animator)
 {
     m_Sender.SetAnimator(animator);
     m_Sender.SetPlayable(GetHandle());
+}
+
+Animator* AnimatorControllerPlayable::FindDrivenAnimator() const
+{
+    const PlayableGraph* graph = GetGraph();
+    if (graph == nullptr)
+        return nullptr;
+    List<PlayableOutput>& outputs = const_cast<PlayableGraph*>(graph)->GetOutputs();
+    for (auto* node = outputs.begin(); node != outputs.end(); node = node->GetNext())
+    {
+        auto* output = dynamic_cast<AnimationPlayableOutput*>(node->GetData());
+        Animator* animator = output != nullptr ? output->GetBoundAnimator() : nullptr;
+        if (animator == nullptr)
+            continue;
+        for (const AnimatorControllerPlayable* driver : animator->GetControllerPlayables())
+            if (driver == this)
+                return animator;
+    }
+    return nullptr;
 }
 
 const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourRanges() const
@@ -664,6 +698,13 @@ void AnimatorControllerPlayable::EvaluatePose(const AnimationEvaluationConstant&
     if (m_ParameterValues != nullptr)
         own.defaults = m_ParameterValues;
     AnimationPlayable::EvaluatePose(constant, own, output);
+}
+
+void AnimatorControllerPlayable::RegisterAssetUsers(DependentList& users)
+{
+    if (RuntimeAnimatorController* controller = m_Controller)
+        controller->GetUsers().AddUser(users);
+    AnimationPlayable::RegisterAssetUsers(users);
 }
 
 void AnimatorControllerPlayable::CollectClips(std::vector<AnimationClip*>& clips)

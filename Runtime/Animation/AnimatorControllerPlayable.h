@@ -63,6 +63,7 @@ public:
     void EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
     void CollectClips(std::vector<AnimationClip*>& clips) override;
     void CollectControllers(std::vector<AnimationPlayable*>& controllers) override;
+    void RegisterAssetUsers(DependentList& users) override;
     void CollectEvents(float weight, std::vector<AnimationEventRecord>& events) override;
     void AllocateBindings(const AnimationEvaluationConstant& constant) override;
     void DeallocateBindings() override;
@@ -130,6 +131,8 @@ public:
     // The animator whose script object the behaviours' methods receive.
     void SetBehaviourAnimator(Animator* animator);
     Animator* GetBehaviourAnimator() const { return m_Sender.GetAnimator(); }
+    // The animator that one of this node's graph outputs drives through this node, if any.
+    Animator* FindDrivenAnimator() const;
     bool HasBehaviours() const { return !m_Behaviours.empty(); }
     // The controller's "m_MultiThreadedStateMachine" as taken when it was assigned.
     bool CanRunMultithreaded() const override { return m_Multithreaded; }

@@ -483,10 +483,11 @@ TEST_F(AnimatorTests, ParameterCallsAnswerWhatTheAnimatorLacks)
     EXPECT_EQ(-1.0f, orphan.GetLayerWeight(0));
     CreateDirectorManager();
 
+    // Without a controller its own output has no source, so no output is bound to it.
     Animator& bare = AddComponentOf<Animator>(MakeObject("Bare"));
     ScopedLogCapture logs;
-    EXPECT_EQ(Animator::kNoControllerPlayable, bare.SetTrigger(Animator::StringToHash("Jump")));
-    EXPECT_EQ(Animator::kNoControllerPlayable, bare.ResetTrigger(Animator::StringToHash("Jump")));
+    EXPECT_EQ(Animator::kNoBoundOutput, bare.SetTrigger(Animator::StringToHash("Jump")));
+    EXPECT_EQ(Animator::kNoBoundOutput, bare.ResetTrigger(Animator::StringToHash("Jump")));
     EXPECT_EQ(0, bare.GetLayerCount());
     EXPECT_EQ(-1.0f, bare.GetLayerWeight(0));
     AnimatorStateInfo info;
@@ -681,6 +682,25 @@ TEST_F(AnimatorWriteTests, TheStatesClipsAreWrittenToTheBoundTransformsAndMissin
     EXPECT_EQ(Animator::kParameterDone, animator.SetFloat(Animator::StringToHash("Speed"), 1));
     Step(animator, 0.1f);
     EXPECT_NEAR(10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
+}
+
+// A child the animator animates is destroyed: its binding is let go, the next frames write
+// nothing to it (the sanitizer sees no use of the freed transform) and go on with the others.
+TEST_F(AnimatorWriteTests, ADestroyedAnimatedChildIsLetGoAndTheOthersGoOn)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0)), Travel("Leg", Vector3f(0, 0, 0), Vector3f(4, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0)), Travel("Leg", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    GameObject& leg = MakeObject("Leg", &animator.GetGameObject().GetTransform());
+    Step(animator, 0.0f);
+    ASSERT_TRUE(animator.IsBound());
+    EXPECT_NEAR(5.0f, leg.GetTransform().GetLocalPosition().x, 1e-4f);
+    DestroyGameObjectHierarchy(leg);
+    const float before = Arm(animator).GetLocalPosition().x;
+    Step(animator, 0.25f);
+    Step(animator, 0.25f);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_NEAR(before + 0.5f, Arm(animator).GetLocalPosition().x, 1e-4f);
 }
 
 TEST_F(AnimatorWriteTests, AnEventAddedToAPlayedClipTurnsTheEventPassOn)
@@ -1440,7 +1460,7 @@ TEST_F(AnimatorWriteTests, TheControllerNodeRunsMultithreadedAsItsControllerSaid
 
 // An animator without a controller of its own, or without a graph at all, is driven by another
 // graph's controller node: the queries and the clip info answer from that node, and it has
-// bound playables while the output targets it.
+// bound playables only while that output targets it (its own output has no source).
 TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithoutOne)
 {
     AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
@@ -1454,8 +1474,8 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithou
         GameObject& figure = MakeObject("Figure");
         MakeObject("Arm", &figure.GetTransform());
         Animator& bare = AddComponentOf<Animator>(figure);
-        EXPECT_EQ(withGraph, bare.HasBoundPlayables());
-        EXPECT_EQ(withGraph ? int(Animator::kNoControllerPlayable) : int(Animator::kNoBoundOutput), bare.SetTrigger(Animator::StringToHash("Jump")));
+        EXPECT_FALSE(bare.HasBoundPlayables());
+        EXPECT_EQ(Animator::kNoBoundOutput, bare.SetTrigger(Animator::StringToHash("Jump")));
         if (!withGraph)
             CreateDirectorManager();
 
@@ -1485,14 +1505,78 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithou
         }
         EXPECT_EQ(Animator::kParameterDone, bare.SetTrigger(Animator::StringToHash("Jump")));
 
-        // Its own output by now: a parameter call makes the graph once there is a director.
+        // A parameter call made its graph once there was a director; its output has no source.
         output->SetTarget(nullptr);
-        EXPECT_TRUE(bare.HasBoundPlayables());
+        EXPECT_FALSE(bare.HasBoundPlayables());
         EXPECT_FALSE(bare.GetAnimatorClipInfo(0, Animator::kCurrentStateInfo, asked));
         graph->Destroy();
         DestroyGameObjectHierarchy(figure);
         DestroyGameObjectHierarchy(driver.GetGameObject());
     }
+}
+
+// Another graph's controller and clips on an animator tell it of their changes: a changed
+// controller or a renamed clip of that graph drops the animator's bindings, which its next
+// update builds again.
+TEST_F(AnimatorWriteTests, AnotherGraphsControllerAndClipsTellTheAnimatorOfTheirChanges)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationClip& held = Clip({Travel("Arm", Vector3f(5, 0, 0), Vector3f(5, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    AnimatorController& second = MakeController(TwoLayerController());
+    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
+    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+    node->SetOutputCount(1);
+    node->SetController(&second);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+    output->SetTarget(&animator.GetGameObject());
+    output->SetSourcePlayable(node);
+    output->SetWeight(0.5f);
+    Step(animator, 0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_EQ(2u, animator.GetBoundOutputs().size());
+
+    second.DropAnimationSet();
+    EXPECT_FALSE(animator.IsBound()) << "the other graph's controller changed";
+    Step(animator, 0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    held.SetName("Renamed");
+    EXPECT_FALSE(animator.IsBound()) << "a clip of the other graph changed";
+    Step(animator, 0.1f);
+    EXPECT_TRUE(animator.IsBound());
+    graph->Destroy();
+    DestroyGameObjectHierarchy(animator.GetGameObject());
+}
+
+// An output on a figure is bound to the figure's animator only while it has a source: before
+// one is set, and once it is taken away, the animator has no output of it.
+TEST_F(AnimatorWriteTests, AnOutputIsBoundToItsTargetsAnimatorOnlyWhileItHasASource)
+{
+    AnimationClip& lift = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    GameObject& figure = MakeObject("Figure");
+    MakeObject("Arm", &figure.GetTransform());
+    Animator& bare = AddComponentOf<Animator>(figure);
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+    output->SetTarget(&figure);
+    EXPECT_EQ(nullptr, output->GetBoundAnimator());
+    EXPECT_FALSE(bare.HasBoundPlayables());
+    auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&lift);
+    clip->SetOutputCount(1);
+    ASSERT_TRUE(output->SetSourcePlayable(clip));
+    EXPECT_EQ(&bare, output->GetBoundAnimator());
+    ASSERT_EQ(1u, bare.GetBoundOutputs().size());
+    EXPECT_EQ(output, bare.GetBoundOutputs()[0]);
+    bare.AddBoundOutput(output);
+    EXPECT_EQ(1u, bare.GetBoundOutputs().size()) << "added twice, kept once";
+    ASSERT_TRUE(output->SetSourcePlayable(nullptr));
+    EXPECT_EQ(nullptr, output->GetBoundAnimator());
+    EXPECT_FALSE(bare.HasBoundPlayables());
+    graph->Destroy();
+    DestroyGameObjectHierarchy(figure);
 }
 
 // Without its transform hierarchy and without an avatar there is no skeleton to pose: the
@@ -1507,7 +1591,7 @@ TEST_F(AnimatorWriteTests, AnOptimizedAnimatorWithoutAnAvatarStaysUnbound)
     EXPECT_FALSE(animator.IsBound());
     EXPECT_EQ(nullptr, animator.GetControllerPlayable());
     EXPECT_EQ(7.0f, Arm(animator).GetLocalPosition().y);
-    EXPECT_EQ(Animator::kNoControllerPlayable, animator.SetFloat(Animator::StringToHash("Speed"), 1));
+    EXPECT_EQ(Animator::kNoBoundOutput, animator.SetFloat(Animator::StringToHash("Speed"), 1));
     animator.SetHasTransformHierarchy(true);
     Step(animator, 0.1f);
     EXPECT_TRUE(animator.IsBound());
@@ -1616,6 +1700,51 @@ TEST_F(AnimatorMoveTests, AScriptCannotDestroyTheAnimatorImmediatelyFromOnAnimat
     EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-5f);
     EXPECT_NEAR(0.0f, animator.GetGameObject().GetTransform().GetLocalPosition().z, 1e-5f);
     EXPECT_NEAR(0.5f, animator.GetDeltaPosition().z, 1e-4f);
+}
+
+namespace
+{
+int s_BuiltinMoves = 0;
+
+void CountBuiltinMove(Object*, int, MessageData&)
+{
+    ++s_BuiltinMoves;
+}
+
+class AnimatorBuiltinMoveTests : public AnimatorWriteTests
+{
+protected:
+    void RegisterMessageCallbacks() override
+    {
+        AnimatorWriteTests::RegisterMessageCallbacks();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kAnimatorMoveBuiltin, &CountBuiltinMove, nullptr);
+    }
+};
+}
+
+// While its output has a weight the walk's root motion is offered to the components (a body
+// would take it over) and moves the root; with every output at weight 0 nothing drives the
+// root: no motion is offered, and the root stands still.
+TEST_F(AnimatorBuiltinMoveTests, WithNoOutputOfAnyWeightTheRootIsOfferedNoMotion)
+{
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    Animator& animator = Hero(walk, walk);
+    animator.SetApplyRootMotion(true);
+    AddComponentOf<RecordingComponent>(animator.GetGameObject());
+    s_BuiltinMoves = 0;
+    Step(animator, 0.0f);
+    Step(animator, 0.25f);
+    EXPECT_EQ(2, s_BuiltinMoves);
+    const float walked = animator.GetGameObject().GetTransform().GetLocalPosition().z;
+    EXPECT_NEAR(0.5f, walked, 1e-4f);
+
+    animator.GetOutput()->SetWeight(0.0f);
+    s_BuiltinMoves = 0;
+    Step(animator, 0.25f);
+    Step(animator, 0.25f);
+    EXPECT_EQ(0, s_BuiltinMoves);
+    EXPECT_NEAR(walked, animator.GetGameObject().GetTransform().GetLocalPosition().z, 1e-5f);
+    EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-5f);
 }
 
 TEST_F(AnimatorControllerTests, ANewControllerAttachesNoBehaviours)

@@ -317,7 +317,9 @@ TEST_F(AnimatorOutputsStartup, AnotherGraphAnimatesAFigureWithoutAController)
         graph->Play();
     }));
     ASSERT_TRUE(harness.Frames(2));
-    EXPECT_EQ(2u, figure.animator->GetBoundOutputs().size());
+    // The animator's own output has no source, so only the other graph's is bound.
+    ASSERT_EQ(1u, figure.animator->GetBoundOutputs().size());
+    EXPECT_EQ(output, figure.animator->GetBoundOutputs()[0]);
     EXPECT_TRUE(figure.animator->GetControllerPlayables().empty());
     EXPECT_EQ(Animator::kNoControllerPlayable, figure.animator->SetTrigger(Animator::StringToHash(S::kWave)));
     EXPECT_NEAR(S::kArmPosition[1] + S::kArmRaise, arm.GetLocalPosition().y, kWriteTolerance);

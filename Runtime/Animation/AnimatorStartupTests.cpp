@@ -649,6 +649,47 @@ void ProbeCutFigure(SignalmanWatch& w)
     EXPECT_EQ(expectedHeard, heard);
     EXPECT_EQ(PathHash("Cut", "Up"), Layer(*cutAnimator, 0).current);
     ExpectAt(w.raised, figureArm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "cut figure back in Up");
+
+    // A second node of the same controller in another graph on the figure tells its own
+    // machine's selectors in its graph's frame: the behaviour is handed the figure's animator
+    // (it notes nothing when handed none).
+    PlayableGraph* graph = nullptr;
+    AnimatorControllerPlayable* second = nullptr;
+    ASSERT_TRUE(w.harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        second = graph->CreatePlayable<AnimatorControllerPlayable>();
+        second->SetOutputCount(1);
+        second->SetController(cut);
+        AnimationPlayableOutput* output = graph->CreateOutput<AnimationPlayableOutput>("Second");
+        output->SetTarget(&figure);
+        output->SetSourcePlayable(second);
+        output->SetWeight(0.0f);
+        graph->Play();
+    }));
+    ASSERT_TRUE(w.harness.Frames(2));
+    ASSERT_EQ(2u, cutAnimator->GetControllerPlayables().size());
+    ASSERT_TRUE(w.harness.Step([&] { second->CrossFade(PathHash("Cut", "DownAgain"), 0.0f, 0, 0.0f); }));
+    ASSERT_TRUE(w.harness.Frames(2));
+    AnimatorStateInfo secondState;
+    ASSERT_TRUE(second->GetStateInfo(0, AnimatorControllerPlayable::kCurrentState, secondState));
+    ASSERT_EQ(PathHash("Cut", "DownAgain"), secondState.fullPathHash);
+    const size_t secondBefore = Garage::GetWaveWatchJournal().size();
+    second->SetTrigger(Animator::StringToHash("Leave"));
+    ASSERT_TRUE(w.harness.Frames(1));
+    const int secondLeftIn = GetTimeManager().GetFrameCount();
+    ASSERT_TRUE(w.harness.Frames(1));
+    heard.clear();
+    for (size_t i = secondBefore; i < Garage::GetWaveWatchJournal().size(); ++i)
+    {
+        const Garage::WaveWatchEntry& entry = Garage::GetWaveWatchJournal()[i];
+        heard.emplace_back(entry.message, entry.frame, entry.state);
+    }
+    const std::vector<std::tuple<std::string, int, int32_t>> secondHeard = {
+        {"OnStateMachineExit", secondLeftIn, int32_t(StateNameID("Cut.Leave"))}, {"OnStateMachineEnter", secondLeftIn, int32_t(StateNameID("Cut.Recover"))}};
+    EXPECT_EQ(secondHeard, heard);
+    EXPECT_EQ(nullptr, second->GetBehaviourAnimator()) << "named only while it tells";
+    ASSERT_TRUE(w.harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(w.harness.Frames(1));
 }
 
 TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
@@ -1218,10 +1259,11 @@ TEST_F(AnimatorStartup, TheAnimatorsScriptCallsAnswerWhatTheAnimatorHas)
             EXPECT_EQ(0u, logs.Count());
         }
 
-        // Without a controller the animator's own output is bound but there are no layers: the
-        // layer weight is -1, not 0. A script animator without its engine object raises.
+        // Without a controller the animator's own output has no source, so nothing is bound,
+        // and there are no layers: the layer weight is -1, not 0. A script animator without its
+        // engine object raises.
         EXPECT_EQ(0, none->get_layerCount());
-        EXPECT_TRUE(none->get_hasBoundPlayables());
+        EXPECT_FALSE(none->get_hasBoundPlayables());
         EXPECT_EQ(-1.0f, none->GetLayerWeight(0));
         EXPECT_TRUE(IsZeroed(none->GetCurrentAnimatorStateInfo(0)));
         EXPECT_EQ(0, none->GetCurrentAnimatorClipInfo(0)->Length());

@@ -564,6 +564,59 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRat
     }
 }
 
+// A humanoid clip's body root turns a quarter round about y over its second while tilted 40
+// degrees about x: the root motion turns the animator by the turn about y alone, 45 degrees
+// at half time, and the tilt stays in the pose.
+TEST_F(AvatarAnimatorTest, AHumanoidClipsBodyTurnAboutTheVerticalIsRootMotion)
+{
+    namespace A = vuzuriz::animation;
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    const float tilt = 0.5f * 40.0f * 0.0174532924f, quarter = 0.5f * 90.0f * 0.0174532924f;
+    // From Rx(40) to Ry(90) Rx(40), each component straight: the nlerp of the two.
+    const Quaternionf from(std::sin(tilt), 0, 0, std::cos(tilt));
+    const Quaternionf to(std::cos(quarter) * std::sin(tilt), std::sin(quarter) * std::cos(tilt), -std::sin(quarter) * std::sin(tilt), std::cos(quarter) * std::cos(tilt));
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.y", 0.9f, 0.9f));
+    clip->GetFloatCurves().push_back(Muscle("RootQ.x", from.x, to.x));
+    clip->GetFloatCurves().push_back(Muscle("RootQ.y", from.y, to.y));
+    clip->GetFloatCurves().push_back(Muscle("RootQ.z", from.z, to.z));
+    clip->GetFloatCurves().push_back(Muscle("RootQ.w", from.w, to.w));
+    clip->MarkRangeStale();
+    A::ControllerDesc desc;
+    A::StateMachineDesc machine;
+    machine.name = "Base";
+    A::StateDesc state;
+    state.name = "Turn";
+    A::BlendNodeDesc leaf;
+    leaf.clip = 0;
+    state.motions = {{leaf}};
+    machine.states = {state};
+    desc.stateMachines = {machine};
+    desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+    controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+    GameObject& rig = MakeRig();
+    Animator& animator = AddComponentOf<Animator>(rig);
+    animator.SetRuntimeAnimatorController(controller);
+    animator.SetAvatar(&human);
+    animator.SetApplyRootMotion(true);
+    // The first frame enters the state at its start; five more of a tenth of a second follow.
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+    }
+    const Quaternionf turned = rig.GetTransform().GetRotation();
+    const float eighth = 0.5f * 45.0f * 0.0174532924f;
+    EXPECT_NEAR(0.0f, turned.x, 1e-4f);
+    EXPECT_NEAR(std::sin(eighth), std::fabs(turned.y), 1e-4f);
+    EXPECT_NEAR(0.0f, turned.z, 1e-4f);
+    EXPECT_NEAR(std::cos(eighth), std::fabs(turned.w), 1e-4f);
+    EXPECT_GT(turned.y * turned.w, 0.0f) << "turned the clip's way";
+}
+
 // An animator with a humanoid avatar and no controller poses its bones through the avatar from
 // another graph's humanoid clip.
 TEST_F(AvatarAnimatorTest, AnotherGraphsHumanoidClipPosesAnAnimatorWithoutAController)
