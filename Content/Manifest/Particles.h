@@ -46,6 +46,8 @@ inline constexpr Effect kEffects[] = {
     {"TapBurstEffect", 0.4f, 28, 0.0f, 0.4f, 0.8f, 2.5f, 4.5f, 0.12f, 0.5f, {1.0f, 0.6f, 0.8f, 1.0f}, 0.0f, false},
     // The golden burst of a level group just unlocked, on the level select.
     {"UnlockEffect", 0.8f, 40, 10.0f, 0.6f, 1.2f, 2.0f, 4.0f, 0.15f, 0.2f, {1.0f, 0.85f, 0.3f, 1.0f}, 0.0f, false},
+    // The gold flakes over a shop card whose purchase was delivered.
+    {"PurchaseBurst", 0.6f, 36, 0.0f, 0.5f, 0.9f, 2.5f, 5.0f, 0.14f, 0.6f, {1.0f, 0.88f, 0.35f, 1.0f}, 0.0f, false},
 };
 // Every effect's seed is fixed, so that runs of the game are repeatable.
 inline constexpr int kRandomSeed = 1337;

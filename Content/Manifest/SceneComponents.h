@@ -60,6 +60,9 @@ inline constexpr float kAntennaBases[][2] = {{0.62f, 0.82f}, {0.5f, 0.84f}};
 inline constexpr float kAntennaTilts[] = {-20.0f, 15.0f};
 inline constexpr float kAntennaLength = 0.45f;
 inline constexpr float kAntennaSwing = 30.0f;
+// Its chirp beside it, played once as the first run sets off.
+inline constexpr const char* kChirp = "GreeterChirp";
+inline constexpr float kChirpOffset[] = {0.9f, 0.9f, 0.0f};
 }
 } // namespace Manifest
 

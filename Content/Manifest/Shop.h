@@ -104,6 +104,13 @@ inline constexpr const char* kConfirmQuestion = "Buy this?";
 inline constexpr const char* kConfirmYes = "Buy";
 inline constexpr const char* kConfirmNo = "Cancel";
 inline constexpr int kPageItems[2][3] = {{36, 37, 23}, {3, 8, 13}};
+// Each card's burst of gold flakes when its purchase is delivered: where it stands on the card,
+// the holder of its inactive effect prefab under the panel, and the flakes' sorting order above
+// the cards.
+inline constexpr const char* kPurchaseBurst = "PurchaseBurst";
+inline constexpr float kPurchaseBurstAt[] = {0.0f, 0.2f, -0.3f};
+inline constexpr const char* kPurchaseBurstPrefabs = "PurchaseBurstPrefabs";
+inline constexpr int kPurchaseBurstOrder = 40;
 // The shop's content: the stage of deals with its four idle characters and its waving host,
 // opened by the panel's button of the same name; its deals and the second product whose
 // price each shows.

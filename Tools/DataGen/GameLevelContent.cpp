@@ -34,6 +34,7 @@
 #include "Tools/DataGen/PartCollectibleContent.h"
 #include "Tools/DataGen/GoalItemContent.h"
 #include "Tools/DataGen/GreeterContent.h"
+#include "Tools/DataGen/ReachPlacementsE.h"
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/PrizeWheelContent.h"
 #include "Tools/DataGen/HouseAdContent.h"
@@ -1147,6 +1148,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakePartCollectibleContent(spriteLook, content);
     MakeGoalItemContent(level, spriteLook, content);
     MakeGreeterContent(spriteLook, content);
+    AddGreeterChirp(content);
     MakeHintSnailContent(spriteLook, content);
     MakeCakeRaceContent(spriteLook, content);
     MakePrizeWheelContent(spriteLook, content);

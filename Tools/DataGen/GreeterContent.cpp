@@ -14,6 +14,7 @@
 #include "Scripts/Game/creatures/AnimatedCharacters.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/SkeletonClipContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <cmath>
@@ -171,47 +172,6 @@ void AttachGreeterPhysics(GameObject& root, Material& spriteLook, GameLevelConte
     }
 }
 
-// A legacy clip of scale keys over the length.
-AnimationClip& ScaleClip(const char* name, float length, int wrapMode, const std::vector<std::pair<float, Vector3f>>& steps)
-{
-    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-    clip->SetName(name);
-    clip->SetLegacy(true);
-    clip->SetSampleRate(30.0f);
-    clip->SetWrapMode(wrapMode);
-    std::vector<KeyframeTpl<Vector3f>> keys;
-    for (const auto& [t, scale] : steps)
-        keys.emplace_back(t * length, scale);
-    Vector3Curve curve;
-    curve.curve.Assign(keys.data(), keys.data() + keys.size());
-    clip->GetScaleCurves().push_back(curve);
-    return *clip;
-}
-
-// The object's legacy clips, in order, and the skeleton that plays them by name for their lengths.
-Cobblecart::SkeletonAnimation& AttachSkeleton(GameObject& root, std::initializer_list<std::pair<AnimationClip*, float>> clips, GameLevelContent& content)
-{
-    Animation* animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
-    animation->SetPlayAutomatically(false);
-    for (const auto& [clip, length] : clips)
-    {
-        content.objects.push_back(clip);
-        content.assets.push_back(clip);
-        animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
-    }
-    content.objects.push_back(animation);
-
-    auto& skeleton = AttachContentScript<Cobblecart::SkeletonAnimation>(root, MakeContentScript(*Cobblecart::SkeletonAnimation::StaticClass(), content), content);
-    skeleton.animationNames = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(clips.size()));
-    skeleton.animationSeconds = plat::do2rur::NewArray<float>(static_cast<std::int32_t>(clips.size()));
-    std::int32_t i = 0;
-    for (const auto& [clip, length] : clips)
-    {
-        (*skeleton.animationNames)[i] = System::String::New(clip->GetName());
-        (*skeleton.animationSeconds)[i++] = length;
-    }
-    return skeleton;
-}
 }
 
 void MakeGreeterContent(Material& spriteLook, GameLevelContent& content)
@@ -222,11 +182,11 @@ void MakeGreeterContent(Material& spriteLook, GameLevelContent& content)
     AttachContentPicture(body, "GreeterBeetle", GreeterPicture(), kGreeterPixelsPerUnit, spriteLook, content);
 
     // The wave: two hops of squash and stretch; the idle: a slow breath.
-    AnimationClip& wave = ScaleClip(Greeter::kWaveClip, Greeter::kWaveLength, 1,
+    AnimationClip& wave = MakeScaleClip(Greeter::kWaveClip, Greeter::kWaveLength, 1,
         {{0.0f, Vector3f(1, 1, 1)}, {0.2f, Vector3f(1.12f, 0.85f, 1)}, {0.35f, Vector3f(0.9f, 1.2f, 1)}, {0.5f, Vector3f(1, 1, 1)},
-            {0.7f, Vector3f(1.12f, 0.85f, 1)}, {0.85f, Vector3f(0.9f, 1.2f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
-    AnimationClip& idle = ScaleClip(Greeter::kIdleClip, Greeter::kIdleLength, 2, {{0.0f, Vector3f(1, 1, 1)}, {0.5f, Vector3f(1.03f, 1.06f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
-    auto& skeleton = AttachSkeleton(root, {{&wave, Greeter::kWaveLength}, {&idle, Greeter::kIdleLength}}, content);
+            {0.7f, Vector3f(1.12f, 0.85f, 1)}, {0.85f, Vector3f(0.9f, 1.2f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content);
+    AnimationClip& idle = MakeScaleClip(Greeter::kIdleClip, Greeter::kIdleLength, 2, {{0.0f, Vector3f(1, 1, 1)}, {0.5f, Vector3f(1.03f, 1.06f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content);
+    auto& skeleton = AttachSkeletonClips(root, {{&wave, Greeter::kWaveLength}, {&idle, Greeter::kIdleLength}}, content);
     AttachGreeterPhysics(root, spriteLook, content);
     auto& intro = AttachContentScript<Cobblecart::IntroCharacter>(root, MakeContentScript(*Cobblecart::IntroCharacter::StaticClass(), content), content);
     intro.skeleton = &skeleton;
@@ -245,10 +205,10 @@ void MakeHintSnailContent(Material& spriteLook, GameLevelContent& content)
     gold.SetActive(false);
 
     // The appearance pops the snail up from nothing; the reaction is a proud stretch.
-    AnimationClip& appear = ScaleClip(Snail::kAppearClip, Snail::kAppearLength, 1, {{0.0f, Vector3f(0.1f, 0.1f, 1)}, {0.7f, Vector3f(1.15f, 1.15f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
-    AnimationClip& react = ScaleClip(Snail::kReactClip, Snail::kReactLength, 1,
-        {{0.0f, Vector3f(1, 1, 1)}, {0.3f, Vector3f(0.9f, 1.25f, 1)}, {0.6f, Vector3f(1.1f, 0.9f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
-    auto& skeleton = AttachSkeleton(root, {{&appear, Snail::kAppearLength}, {&react, Snail::kReactLength}}, content);
+    AnimationClip& appear = MakeScaleClip(Snail::kAppearClip, Snail::kAppearLength, 1, {{0.0f, Vector3f(0.1f, 0.1f, 1)}, {0.7f, Vector3f(1.15f, 1.15f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content);
+    AnimationClip& react = MakeScaleClip(Snail::kReactClip, Snail::kReactLength, 1,
+        {{0.0f, Vector3f(1, 1, 1)}, {0.3f, Vector3f(0.9f, 1.25f, 1)}, {0.6f, Vector3f(1.1f, 0.9f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content);
+    auto& skeleton = AttachSkeletonClips(root, {{&appear, Snail::kAppearLength}, {&react, Snail::kReactLength}}, content);
     skeleton.skin = System::String::New(Snail::kPlainSkin);
     skeleton.skinObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
     (*skeleton.skinObjects)[0] = ContentWrap(plain);

@@ -85,6 +85,7 @@
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
 #include "Tools/DataGen/ReachPlacementsD.h"
+#include "Tools/DataGen/ReachPlacementsE.h"
 #include "Tools/DataGen/CreditsContent.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/FeedingContent.h"
@@ -962,6 +963,8 @@ void MenuMakeMainMenu(MenuBuilder& b)
 
     MenuShopAuthoring shopAuthoring(b);
     GameObject& shop = MakeShopPanelContent(shopAuthoring, menu);
+    DailyMenuAuthoring burstAuthoring = MenuDailyAuthoring(b);
+    AddShopPurchaseBursts(burstAuthoring, shop);
     MakeRegionBarContent(shopAuthoring, main);
     MakeRewardPopupContent(shopAuthoring);
     menu.shopPanel = MenuWrap(shop);

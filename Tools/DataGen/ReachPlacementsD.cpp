@@ -28,6 +28,7 @@
 #include "Tools/DataGen/MenuAuthoringHelpers.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Tools/DataGen/FontContent.h"
+#include "Tools/DataGen/SkeletonClipContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <cstdint>
@@ -108,45 +109,6 @@ Canvas CharacterPicture()
     }
     c.Draw(Difference(Ellipse(m, s * 0.24f, s * 0.09f, s * 0.06f), Ellipse(m, s * 0.27f, s * 0.1f, s * 0.05f)), eye);
     return c;
-}
-
-// A legacy clip of scale keys over its length.
-AnimationClip& ScaleClip(const char* name, float length, int wrapMode, const std::vector<std::pair<float, Vector3f>>& steps, GameLevelContent& content)
-{
-    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-    clip->SetName(name);
-    clip->SetLegacy(true);
-    clip->SetSampleRate(30.0f);
-    clip->SetWrapMode(wrapMode);
-    std::vector<KeyframeTpl<Vector3f>> keys;
-    for (const auto& [t, scale] : steps)
-        keys.emplace_back(t * length, scale);
-    Vector3Curve curve;
-    curve.curve.Assign(keys.data(), keys.data() + keys.size());
-    clip->GetScaleCurves().push_back(curve);
-    content.objects.push_back(clip);
-    content.assets.push_back(clip);
-    return *clip;
-}
-
-// The object's legacy clips and the skeleton that plays them by name for their lengths.
-Cobblecart::SkeletonAnimation& AttachClips(GameObject& holder, const std::vector<std::pair<AnimationClip*, float>>& clips, GameLevelContent& content)
-{
-    Animation* animation = static_cast<Animation*>(AddComponent(holder, TypeOf<Animation>()));
-    animation->SetPlayAutomatically(false);
-    for (const auto& [clip, length] : clips)
-        animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
-    content.objects.push_back(animation);
-    auto& skeleton = AttachContentScript<Cobblecart::SkeletonAnimation>(holder, MakeContentScript(*Cobblecart::SkeletonAnimation::StaticClass(), content), content);
-    skeleton.animationNames = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(clips.size()));
-    skeleton.animationSeconds = plat::do2rur::NewArray<float>(static_cast<std::int32_t>(clips.size()));
-    std::int32_t i = 0;
-    for (const auto& [clip, length] : clips)
-    {
-        (*skeleton.animationNames)[i] = System::String::New(clip->GetName());
-        (*skeleton.animationSeconds)[i++] = length;
-    }
-    return skeleton;
 }
 
 ZizavEngine::TextMesh* TextOn(GameObject& label)
@@ -233,7 +195,7 @@ Cobblecart::RaceBadge& MakeBadge(GameObject& hud, int side, std::vector<Animatio
         const float starX = textX + (static_cast<float>(i) - 2.0f) * Hud::kStarGap;
         GameObject& starObject = MakeContentObject(starName.c_str(), &badgeObject, Vector3f(starX, -h * 0.18f, -0.02f), content);
         AttachContentPicture(starObject, (std::string(Hud::kBadges[side]) + starName).c_str(), star, float(star.Width()) / Hud::kStarSize, look, content);
-        AttachClips(starObject, {{starClips[0], Hud::kAppearLength}, {starClips[1], Hud::kIdleLength}, {starClips[2], Hud::kCollectLength}}, content);
+        AttachSkeletonClips(starObject, {{starClips[0], Hud::kAppearLength}, {starClips[1], Hud::kIdleLength}, {starClips[2], Hud::kCollectLength}}, content);
     }
     return badge;
 }
@@ -254,9 +216,9 @@ void MakeCakeRaceHudContent(GameLevelContent& content, const FontContent& fonts,
 
     // The stars pop in, breathe while waiting and jump when their cake is taken.
     std::vector<AnimationClip*> starClips = {
-        &ScaleClip(Hud::kAppearClip, Hud::kAppearLength, 1, {{0.0f, Vector3f(0.05f, 0.05f, 1)}, {0.7f, Vector3f(1.25f, 1.25f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content),
-        &ScaleClip(Hud::kIdleClip, Hud::kIdleLength, 2, {{0.0f, Vector3f(1, 1, 1)}, {0.5f, Vector3f(1.08f, 1.08f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content),
-        &ScaleClip(Hud::kCollectClip, Hud::kCollectLength, 1, {{0.0f, Vector3f(1, 1, 1)}, {0.4f, Vector3f(1.7f, 1.7f, 1)}, {1.0f, Vector3f(1.2f, 1.2f, 1)}}, content)};
+        &MakeScaleClip(Hud::kAppearClip, Hud::kAppearLength, 1, {{0.0f, Vector3f(0.05f, 0.05f, 1)}, {0.7f, Vector3f(1.25f, 1.25f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content),
+        &MakeScaleClip(Hud::kIdleClip, Hud::kIdleLength, 2, {{0.0f, Vector3f(1, 1, 1)}, {0.5f, Vector3f(1.08f, 1.08f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content),
+        &MakeScaleClip(Hud::kCollectClip, Hud::kCollectLength, 1, {{0.0f, Vector3f(1, 1, 1)}, {0.4f, Vector3f(1.7f, 1.7f, 1)}, {1.0f, Vector3f(1.2f, 1.2f, 1)}}, content)};
     auto* badges = plat::do2rur::NewArray<Cobblecart::RaceBadge*>(2);
     for (int side = 0; side < 2; ++side)
         (*badges)[side] = &MakeBadge(hud, side, starClips, look, fonts, content);
@@ -279,13 +241,13 @@ void MakeCakeRaceHudContent(GameLevelContent& content, const FontContent& fonts,
     {
         // The start and result moods play once, the others loop.
         const bool loops = mood != 0 && mood != 4;
-        moodClips.emplace_back(&ScaleClip(Hud::kMoodClips[mood], Hud::kMoodLengths[mood], loops ? 2 : 1, moods[static_cast<std::size_t>(mood)], content), Hud::kMoodLengths[mood]);
+        moodClips.emplace_back(&MakeScaleClip(Hud::kMoodClips[mood], Hud::kMoodLengths[mood], loops ? 2 : 1, moods[static_cast<std::size_t>(mood)], content), Hud::kMoodLengths[mood]);
         auto* entry = plat::do2rur::New<Cobblecart::AnimationForValue>();
         entry->value = mood;
         entry->animationName = System::String::New(Hud::kMoodClips[mood]);
         (*moodAnimations)[mood] = entry;
     }
-    auto& skeleton = AttachClips(character, moodClips, content);
+    auto& skeleton = AttachSkeletonClips(character, moodClips, content);
 
     // The display starts after the level, which makes the game mode it looks for at its start.
     NuboScript& script = MakeContentScript(*Cobblecart::CakeRaceHud::StaticClass(), content);

@@ -40,6 +40,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Content/Manifest/MuteButton.h"
+#include "Content/Manifest/SceneComponents.h"
+#include "Scripts/Game/scene/TetheredFloater.h"
 
 #include <gtest/gtest.h>
 
@@ -214,10 +216,19 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
     ASSERT_NE(nullptr, machine->FindPartAt(3, 2));
     MixAway();
     ASSERT_EQ(0, PlayingCopiesOfClip(Manifest::Audio::kRunSound));
+    // The greeter's chirp beside it waits for the run's state.
+    Cobblecart::StateSound* chirp = ScriptOn<Cobblecart::StateSound>(FindRoot(Manifest::Greeter::kChirp));
+    ASSERT_NE(nullptr, chirp);
+    EXPECT_EQ(Cobblecart::kStateRunning, chirp->targetState);
+    EXPECT_FALSE(chirp->get_Played());
+    ASSERT_EQ(0, PlayingCopiesOfClip(Manifest::Greeter::kChirp));
     ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1]), kByMouse));
     ASSERT_TRUE(ReleasePointer(*s_Harness));
     ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
     EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kRunSound));
+    // ...and chirps once as the first run sets off.
+    EXPECT_TRUE(chirp->get_Played());
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Greeter::kChirp));
     EXPECT_GT(Mix().rms, 0.01);
 
     // The box falls and strikes the ground: an impact of the parts' sound bank. Switched on, the

@@ -22,6 +22,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/scene/AnchoredMotion.h"
+#include "Scripts/Game/scene/TetheredFloater.h"
 #include "Scripts/Game/collectibles/Dessert.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -151,6 +152,13 @@ TEST_F(GameDessertStartup, TheMachineCollectsADessertOnceWithItsSoundAndBothAnno
     EXPECT_EQ(1, placed->get_transform()->get_childCount()) << "no second visual";
     EXPECT_EQ(0, s_DessertEvents) << "nothing collects it in the build";
 
+    // The level's own state sounds (the greeter's chirp as the run starts) would add to the count.
+    ASSERT_TRUE(s_Harness->Step([] {
+        plat::do2rur::Array<ZizavEngine::Object*>* own = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::StateSound>());
+        for (std::int32_t i = 0; own != nullptr && i < own->Length(); ++i)
+            ZizavEngine::Object::Destroy(plat::do2rur::As<Cobblecart::StateSound>((*own)[i])->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
     const int before = Sounds();
     ASSERT_TRUE(Run());
     for (int frame = 0; frame < 120 && s_DessertEvents == 0; ++frame)

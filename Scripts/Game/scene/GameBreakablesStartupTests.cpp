@@ -503,6 +503,13 @@ namespace
 TEST_F(GameBreakablesStartup, AStateSoundPlaysOnEachEntryOfItsStateAndOnlyOnceWhenSetTo)
 {
     ASSERT_NO_FATAL_FAILURE(LoadWoodpile());
+    // The level's own state sounds (the greeter's chirp) would add their plays to the count.
+    ASSERT_TRUE(s_Harness->Step([] {
+        plat::do2rur::Array<ZizavEngine::Object*>* own = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::StateSound>());
+        for (std::int32_t i = 0; own != nullptr && i < own->Length(); ++i)
+            ZizavEngine::Object::Destroy(plat::do2rur::As<Cobblecart::StateSound>((*own)[i])->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
     struct Case
     {
         bool playOnce;

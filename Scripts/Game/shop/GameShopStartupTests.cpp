@@ -10,6 +10,7 @@
 #include "Content/Manifest/MenuLinks.h"
 #include "Content/Manifest/MuteButton.h"
 #include "Content/Manifest/Notices.h"
+#include "Scripts/Game/screens/InputParticleBurst.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/ui/Notice.h"
@@ -242,6 +243,47 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_FALSE(menu->shopPanel->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
     Cobblecart::GameDataTable::Clear();
+}
+
+TEST_F(GameShopStartup, ADeliveredPurchaseBurstsGoldFlakesOverItsOwnCardAloneEveryTime)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_EQ(0, panel->currentPage);
+    const auto burstOn = [&](int code) { return Cobblecart::GetComponentOf<Cobblecart::InputParticleBurst>(ChildOf(Product(panel, 0, code), Shop::kPurchaseBurst)); };
+    Cobblecart::InputParticleBurst* bought = burstOn(36);
+    Cobblecart::InputParticleBurst* other = burstOn(37);
+    ASSERT_NE(nullptr, bought);
+    ASSERT_NE(nullptr, other);
+    // Each card's burst made its own stopped copy of the effect as the shop opened.
+    ASSERT_TRUE(IsAlive(bought->effect));
+    ASSERT_TRUE(IsAlive(other->effect));
+    EXPECT_NE(bought->effect, other->effect);
+    EXPECT_FALSE(bought->effect->get_isPlaying());
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(TapObject(Product(panel, 0, 36)));
+        ASSERT_TRUE(s_Harness->Frames(3));
+        ASSERT_TRUE(IsAlive(bought->effect));
+        EXPECT_TRUE(bought->effect->get_isPlaying());
+        EXPECT_GT(bought->effect->get_particleCount(), 0);
+        const ZizavEngine::Vector3 at = bought->effect->get_transform()->get_position();
+        const ZizavEngine::Vector3 card = bought->get_transform()->get_position();
+        EXPECT_NEAR(card.x, at.x, 1e-4f);
+        EXPECT_NEAR(card.y, at.y, 1e-4f);
+        EXPECT_FALSE(other->effect->get_isPlaying());
+        // Its flakes fall away; the copy stays for the next purchase.
+        ASSERT_TRUE(s_Harness->Frames(120));
+        ASSERT_TRUE(IsAlive(bought->effect));
+        EXPECT_EQ(0, bought->effect->get_particleCount());
+    }
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    EXPECT_FALSE(menu->shopPanel->get_activeSelf());
 }
 
 // The shop contents under the purchase manager, hidden ones included.
