@@ -548,6 +548,8 @@ ShadowMapPrepareInput MakePrepareInput(const Camera& camera, const CullResults& 
     input.orthographicCamera = camera.GetOrthographic();
     input.caps = &GetGraphicsCaps();
     input.replacement = visible.replacement;
+    const TierGraphicsSettings* tier = CurrentTier();
+    input.prefer32BitShadowMaps = tier != nullptr && tier->prefer32BitShadowMaps;
     return input;
 }
 
@@ -661,6 +663,32 @@ void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullD
 }
 }
 
+int ShadowMapDepthPrecision(int headerPrecision, int deviceKind, bool vrSpecialMode)
+{
+    if (vrSpecialMode)
+        return 1;
+    switch (deviceKind)
+    {
+    case 2:
+    case 13:
+    case 18:
+    case 22:
+    case 23:
+        return headerPrecision;
+    default:
+        return 1;
+    }
+}
+
+int ShadowMapFilterMode(int format, int shadowType, bool bilinearHardShadows, bool cascadedShadowMaps)
+{
+    if (format != 3)
+        return 0;
+    if (!bilinearHardShadows && !cascadedShadowMaps)
+        return shadowType == 2 ? 1 : 0;
+    return 1;
+}
+
 RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, ShadowMapDrawCounts& counts)
 {
     counts = ShadowMapDrawCounts();
@@ -675,34 +703,44 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
         return nullptr;
     SharedLightData& light = *header.light;
     const int width = header.width, height = point ? header.width : header.height;
+    // No device here has the VR module's special rendering mode.
+    const int depthPrecision = ShadowMapDepthPrecision(header.depthPrecision, device.GetRenderer(), false);
     RenderTexture* texture = nullptr;
+    int format = 1;
     if (point)
     {
         // A depth cube where the device draws one, else the distances encoded in colour.
         RenderTextureDesc desc;
         desc.width = desc.height = width;
         desc.dimension = kTexDimCube;
-        desc.depthFormat = 2;
-        desc.colorFormat = header.renderTextureFormat == 3 || header.renderTextureFormat == 1 ? 1 : header.renderTextureFormat;
+        desc.depthFormat = depthPrecision;
+        format = desc.colorFormat = header.renderTextureFormat == 3 || header.renderTextureFormat == 1 ? 1 : header.renderTextureFormat;
         desc.flags = 0;
         texture = GetRenderBufferManager().GetTempBuffer(desc);
     }
     else
     {
         // Plain depth, compared by the receivers.
-        texture = GetRenderBufferManager().GetTempBufferLegacy2D(width, height, 2, 1, 0, 1, 1, 0);
+        texture = GetRenderBufferManager().GetTempBufferLegacy2D(width, height, depthPrecision, format, 0, 1, 1, 0);
     }
     if (texture == nullptr)
         return nullptr;
     texture->SetName("Shadowmap");
-    texture->SetFilterMode(0);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const TierGraphicsSettings* tier = CurrentTier();
+    // A map compared in hardware filters hard shadows bilinearly too.
+    texture->SetFilterMode(ShadowMapFilterMode(format, header.shadowType, caps.renderTextures.hasNativeShadowMaps, tier != nullptr && tier->useCascadedShadowMaps));
+    if (!texture->IsCreated() && !texture->Create())
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+        return nullptr;
+    }
     if (!point && !RenderTexture::SetActive(texture))
     {
         GetRenderBufferManager().ReleaseTempBuffer(texture);
         return nullptr;
     }
 
-    const GraphicsCaps& caps = GetGraphicsCaps();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "_WorldSpaceLightPos0",
         directional ? Vector4f(-light.forward.x, -light.forward.y, -light.forward.z, 0.0f) : Vector4f(light.position.x, light.position.y, light.position.z, 1.0f));
@@ -792,6 +830,8 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
     }
     ReleaseShadowScratches(scratches);
     ++s_RenderedShadowMaps;
+    s_LastStats.mapDepthFormat = texture->GetRenderTextureDesc().depthFormat;
+    s_LastStats.mapFilterMode = texture->GetSettings().m_FilterMode;
     return texture;
 }
 

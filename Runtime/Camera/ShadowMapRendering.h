@@ -135,6 +135,14 @@ struct ShadowMapDrawCounts
     int deviceDraws = 0;
 };
 
+// The depth bits of a light's map (1 least, 2 more): the header's precision on the device kinds
+// 2, 13, 18, 22 and 23, 1 on every other kind and in the VR module's special rendering mode.
+int ShadowMapDepthPrecision(int headerPrecision, int deviceKind, bool vrSpecialMode);
+// A light's map filter: bilinear (1) for a native shadow map (format 3), point (0) otherwise;
+// on a device that does not filter hard shadows bilinearly with a tier without cascaded shadow
+// maps, bilinear only for a native map with soft shadows (type 2).
+int ShadowMapFilterMode(int format, int shadowType, bool bilinearHardShadows, bool cascadedShadowMaps);
+
 // The shadow map of a prepared light, its job completed first: a "Shadowmap" temporary texture
 // (a cube for a point light) with every caster part drawn into each valid cascade tile, cube
 // face or the spot view, the light's command-buffer events raised around the map and each pass.
@@ -227,6 +235,9 @@ struct ForwardShadowStats
     int pointFormat = -1;
     int pointCasterDraws = 0;
     int pointCasterDeviceDraws = 0;
+    // The last map drawn: its depth format (1 least precision, 2 more) and filter mode.
+    int mapDepthFormat = 0;
+    int mapFilterMode = -1;
     // The first cascade's: what the map's pixels hold and where receivers look them up.
     Matrix4x4f worldToLightClip {Matrix4x4f::identity};
     Matrix4x4f worldToShadow {Matrix4x4f::identity};

@@ -213,6 +213,10 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         // A tier without cascaded maps samples the map in the receivers.
         EXPECT_FALSE(hard.screenSpace);
         EXPECT_FLOAT_EQ(std::min(saved.shadowDistance, camera->GetFar()), hard.splitDistances[1]);
+        // The GLES devices draw maps at the least depth precision, sampled texel by texel as plain
+        // depth.
+        EXPECT_EQ(1, hard.mapDepthFormat);
+        EXPECT_EQ(0, hard.mapFilterMode);
 
         // Without dynamic batching each crate casts in a draw of its own; in the instanced crate
         // material the stack casts as instances where the device draws them (one draw for the
@@ -590,6 +594,8 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             EXPECT_LT(cubed.pointCasterDeviceDraws, cubed.pointCasterDraws);
             EXPECT_GE(cubed.pointSize, 16);
             EXPECT_EQ(ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint), cubed.pointFormat);
+            EXPECT_EQ(1, cubed.mapDepthFormat);
+            EXPECT_EQ(0, cubed.mapFilterMode);
             EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the point light's shadow: " << frameprobe::PixelHex(probe(inShadow));
             for (const Vector3f& point : {litBefore, litAfter})
                 EXPECT_FALSE(frameprobe::NearPixel(black, probe(point), 8)) << "ground the point light lights: " << frameprobe::PixelHex(probe(point));
