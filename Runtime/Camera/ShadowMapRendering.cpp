@@ -201,6 +201,15 @@ void PutVector(BuiltinShaderParamValues& values, const char* name, const Vector4
         values.vectors[index] = {v.x, v.y, v.z, v.w};
 }
 
+void PutSoftShadowOffsets(BuiltinShaderParamValues& values, int width, int height)
+{
+    Vector4f offsets[4];
+    SoftShadowOffsets(width, height, offsets);
+    const char* const names[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
+    for (int i = 0; i < 4; ++i)
+        PutVector(values, names[i], offsets[i]);
+}
+
 const TierGraphicsSettings* CurrentTier()
 {
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();
@@ -660,13 +669,18 @@ void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullD
     PutVector(values, "zizav_ShadowFadeCenterAndType", centre);
     out.shadowData = ComputeShadowFadeParams(camera.GetFar(), light.shadowStrength, distance, fadeEnd);
     PutVector(values, "_LightShadowData", out.shadowData);
-    const float c = 0.5f / float(width), e = 0.5f / float(height);
-    PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
-    PutVector(values, "_ShadowOffsets1", Vector4f(c, -e, 0, 0));
-    PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
-    PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
+    PutSoftShadowOffsets(values, width, height);
     values.dirty = 1;
 }
+}
+
+void SoftShadowOffsets(int width, int height, Vector4f out[4])
+{
+    const float c = 0.5f / float(std::max(width, 1)), e = 0.5f / float(std::max(height, 1));
+    out[0] = Vector4f(-c, -e, 0, 0);
+    out[1] = Vector4f(c, -e, 0, 0);
+    out[2] = Vector4f(-c, e, 0, 0);
+    out[3] = Vector4f(c, e, 0, 0);
 }
 
 int ShadowMapDepthPrecision(int headerPrecision, int deviceKind, bool vrSpecialMode)
@@ -1501,11 +1515,7 @@ bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture*
     }
     PutVector(values, "zizav_LightmapFade", shadowData);
     PutVector(values, "_LightShadowData", shadowData);
-    const float c = 0.5f / float(std::max(shadowMap->GetDataWidth(), 1)), e = 0.5f / float(std::max(shadowMap->GetDataHeight(), 1));
-    PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
-    PutVector(values, "_ShadowOffsets1", Vector4f(c, -e, 0, 0));
-    PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
-    PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
+    PutSoftShadowOffsets(values, shadowMap->GetDataWidth(), shadowMap->GetDataHeight());
     values.dirty = 1;
     return true;
 }

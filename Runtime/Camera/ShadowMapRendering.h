@@ -225,6 +225,10 @@ struct ShadowMapDrawCounts
     int deviceDraws = 0;
 };
 
+// The soft shadows' four taps half a texel around the point in a map of width x height:
+// (-c, -e), (c, -e), (-c, e), (c, e) with c = 0.5 / width and e = 0.5 / height.
+void SoftShadowOffsets(int width, int height, Vector4f out[4]);
+
 // The depth bits of a light's map (1 least, 2 more): the header's precision on the device kinds
 // 2, 13, 18, 22 and 23, 1 on every other kind and in the VR module's special rendering mode.
 int ShadowMapDepthPrecision(int headerPrecision, int deviceKind, bool vrSpecialMode);

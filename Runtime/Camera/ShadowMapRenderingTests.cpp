@@ -241,3 +241,14 @@ TEST(ShadowMapRendering, NativeShadowMapsFilterBilinearlyAndOthersByPoint)
         EXPECT_EQ(c.filter, ShadowMapFilterMode(c.format, c.shadowType, c.bilinearHardShadows, c.cascades))
             << c.format << " " << c.shadowType << " " << c.bilinearHardShadows << " " << c.cascades;
 }
+
+TEST(ShadowMapRendering, TheSoftTapsLieHalfATexelAroundThePoint)
+{
+    Vector4f taps[4];
+    SoftShadowOffsets(1024, 512, taps);
+    const float c = 0.00048828125f, e = 0.0009765625f;
+    const Vector4f expected[4] = {Vector4f(-c, -e, 0, 0), Vector4f(c, -e, 0, 0), Vector4f(-c, e, 0, 0), Vector4f(c, e, 0, 0)};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(expected[i][k], taps[i][k]) << i << " " << k;
+}
