@@ -1310,7 +1310,15 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     // What an interrupted render left is not of this one.
     if (!m_RendersStereoEyes)
         m_ShadowMapCache->Release();
-    ForwardShadowScope shadows(device, *this, visible, *m_ShadowMapCache, m_RendersStereoEyes);
+    // The forward loops of the default path draw their maps themselves; the deferred paths, a
+    // replacement shader and other render functions get them drawn before the scene.
+    std::optional<ForwardShadowRenderScope> loopShadows;
+    std::optional<ForwardShadowScope> shadows;
+    const int path = CalculateRenderingPath();
+    if (&performRender == &DefaultPerformRenderFunction::Instance() && visible.replacement.shader == nullptr && path != 2 && path != 3)
+        loopShadows.emplace(*this, visible, *m_ShadowMapCache, m_RendersStereoEyes);
+    else
+        shadows.emplace(device, *this, visible, *m_ShadowMapCache, m_RendersStereoEyes);
     SetupRender(device);
     if (PrepareStackTarget(stack))
         SetupRender(device, false);

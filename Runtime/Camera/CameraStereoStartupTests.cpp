@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
@@ -218,6 +219,36 @@ TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen
         sun.SetMatricesFromTransform(transform);
         sun.SetEnabled(true);
         // Each camera that sees the sun draws its map once a frame, in mono as in stereo.
+        // With cascaded maps the sun's shadow is collected over the screen. Outside stereo the
+        // opaque loop's mask goes into the cache and the transparent loop takes it from there (one
+        // mask per map); in stereo the cache keeps the map, and each loop of each eye collects
+        // its own mask.
+        {
+            GraphicsSettings& graphics = GetGraphicsSettings();
+            TierGraphicsSettings* tiers[3] = {&graphics.m_TierSettings_Tier1, &graphics.m_TierSettings_Tier2, &graphics.m_TierSettings_Tier3};
+            bool savedCascades[3];
+            for (int i = 0; i < 3; ++i)
+            {
+                savedCascades[i] = tiers[i]->useCascadedShadowMaps;
+                tiers[i]->useCascadedShadowMaps = true;
+            }
+            ASSERT_TRUE(harness.Frames(1));
+            const int maps = GetRenderedShadowMapCount(), masks = GetCollectedShadowMaskCount();
+            ASSERT_TRUE(harness.Frames(1));
+            const int monoMaps = GetRenderedShadowMapCount() - maps, monoMasks = GetCollectedShadowMaskCount() - masks;
+            EXPECT_GE(monoMasks, 1);
+            EXPECT_EQ(monoMaps, monoMasks);
+            SetVRModule(&stereo);
+            const int stereoMaps = GetRenderedShadowMapCount(), stereoMasks = GetCollectedShadowMaskCount();
+            ASSERT_TRUE(harness.Frames(1));
+            EXPECT_EQ(monoMaps, GetRenderedShadowMapCount() - stereoMaps);
+            // The scene camera renders both eyes: each of its two loops collects for each eye, four
+            // masks where mono made one; the other camera stays mono.
+            EXPECT_EQ(monoMasks + 3, GetCollectedShadowMaskCount() - stereoMasks);
+            SetVRModule(nullptr);
+            for (int i = 0; i < 3; ++i)
+                tiers[i]->useCascadedShadowMaps = savedCascades[i];
+        }
         const int monoBefore = GetRenderedShadowMapCount();
         ASSERT_TRUE(harness.Frames(1));
         const int monoDrawn = GetRenderedShadowMapCount() - monoBefore;

@@ -21,6 +21,7 @@
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -395,6 +396,8 @@ struct ForwardShaderRenderLoop : GfxDeviceAsyncCommand::Arg
     bool distanceBuckets = false;
     // Device draws of all jobs.
     std::atomic<int> draws {0};
+    // The loop's shadowed lights and their maps; given back on the main thread once drawn.
+    ForwardShadowLoop shadows;
 
     ~ForwardShaderRenderLoop() override
     {
@@ -806,6 +809,8 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
     if (build == nullptr || build->GetEnableDynamicBatching())
         loop->flags |= kForwardLoopDynamicBatching;
     loop->flags |= kForwardLoopInstancing;
+    // The shadowed lights' jobs run beside the sort.
+    PrepareForwardShadowMaps(loop->shadows, camera);
     JobFence sortFence;
     ScheduleJob(sortFence, SortForwardPasses, loop);
 
@@ -821,6 +826,7 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         scratch->currentQueue = loop->opaque ? 0 : kForwardTransparentStartQueue;
         scratches.push_back(scratch);
     }
+    RenderForwardShadows(device, loop->shadows);
     SetLightmapDecodeProperties(GetGlobalShaderProperties());
     ApplyFogAndAmbient(device);
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
@@ -833,6 +839,7 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
     CompleteFence(sortFence);
     for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
         scratch->Release();
+    ReleaseForwardShadowJobs(loop->shadows);
     const int draws = loop->draws.load(std::memory_order_relaxed);
     device.ReleaseAsyncCommandArg(loop);
     return draws;

@@ -225,6 +225,7 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLig
     }
     header->nearPlaneOffset = quality.shadowNearPlaneOffset;
     header->cascadesAllowed = input.cascadesAllowed;
+    header->depthPrecision = input.prefer32BitShadowMaps ? 2 : 1;
     if (const BuildSettings* build = GetBuildSettingsPtr())
     {
         header->hasShadows = build->GetHasShadows();

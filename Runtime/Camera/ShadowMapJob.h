@@ -115,6 +115,8 @@ struct ShadowMapPrepareInput
     float screenExtentX = 1.0f, screenExtentY = 1.0f;
     bool orthographicCamera = false;
     bool cascadesAllowed = false;
+    // The graphics tier asks for more depth bits in its maps.
+    bool prefer32BitShadowMaps = false;
     const GraphicsCaps* caps = nullptr;
     ShaderReplacement replacement;
 };

@@ -162,6 +162,9 @@ const ForwardShadowMap* s_CurrentShadowMap = nullptr;
 const RenderTexture* s_BoundShadowTexture = nullptr;
 ForwardShadowStats s_LastStats;
 int s_RenderedShadowMaps = 0;
+// How often a map or a screen-space mask took the render target.
+int s_ShadowTargetsTaken = 0;
+int s_CollectedShadowMasks = 0;
 
 void RecordStats(const ForwardShadowMap& map)
 {
@@ -196,6 +199,15 @@ void PutVector(BuiltinShaderParamValues& values, const char* name, const Vector4
     const int index = BuiltinVector(name);
     if (index >= 0)
         values.vectors[index] = {v.x, v.y, v.z, v.w};
+}
+
+void PutSoftShadowOffsets(BuiltinShaderParamValues& values, int width, int height)
+{
+    Vector4f offsets[4];
+    SoftShadowOffsets(width, height, offsets);
+    const char* const names[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
+    for (int i = 0; i < 4; ++i)
+        PutVector(values, names[i], offsets[i]);
 }
 
 const TierGraphicsSettings* CurrentTier()
@@ -516,6 +528,7 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
         ExecuteLightCommandBuffers(*map.light, kLightEventAfterScreenspaceMask, kShadowMapPassAll);
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
+    ++s_CollectedShadowMasks;
     return mask;
 }
 
@@ -548,6 +561,8 @@ ShadowMapPrepareInput MakePrepareInput(const Camera& camera, const CullResults& 
     input.orthographicCamera = camera.GetOrthographic();
     input.caps = &GetGraphicsCaps();
     input.replacement = visible.replacement;
+    const TierGraphicsSettings* tier = CurrentTier();
+    input.prefer32BitShadowMaps = tier != nullptr && tier->prefer32BitShadowMaps;
     return input;
 }
 
@@ -601,11 +616,13 @@ SharedLightData* MainShadowLight(const Camera& camera, const CullResults& visibl
     return light;
 }
 
-bool DrawMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
-    SharedLightData& lightData, ForwardShadowMap& out, int& width, int& height)
+// The main light's map from its prepared job (whose reference it takes; null when the light had
+// no caster).
+bool DrawMainLightShadowMap(GfxDevice& device, ShadowMapJobHeader* header, int casterCount, SharedLightData& lightData, ForwardShadowMap& out, int& width,
+    int& height)
 {
     SharedLightData* light = &lightData;
-    ShadowMapJobHeader* header = PrepareMainLightJob(camera, visible, quality, data, lightData, out.casterCount);
+    out.casterCount = casterCount;
     if (header == nullptr)
         return false;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
@@ -652,13 +669,44 @@ void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullD
     PutVector(values, "zizav_ShadowFadeCenterAndType", centre);
     out.shadowData = ComputeShadowFadeParams(camera.GetFar(), light.shadowStrength, distance, fadeEnd);
     PutVector(values, "_LightShadowData", out.shadowData);
-    const float c = 0.5f / float(width), e = 0.5f / float(height);
-    PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
-    PutVector(values, "_ShadowOffsets1", Vector4f(c, -e, 0, 0));
-    PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
-    PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
+    PutSoftShadowOffsets(values, width, height);
     values.dirty = 1;
 }
+}
+
+void SoftShadowOffsets(int width, int height, Vector4f out[4])
+{
+    const float c = 0.5f / float(std::max(width, 1)), e = 0.5f / float(std::max(height, 1));
+    out[0] = Vector4f(-c, -e, 0, 0);
+    out[1] = Vector4f(c, -e, 0, 0);
+    out[2] = Vector4f(-c, e, 0, 0);
+    out[3] = Vector4f(c, e, 0, 0);
+}
+
+int ShadowMapDepthPrecision(int headerPrecision, int deviceKind, bool vrSpecialMode)
+{
+    if (vrSpecialMode)
+        return 1;
+    switch (deviceKind)
+    {
+    case 2:
+    case 13:
+    case 18:
+    case 22:
+    case 23:
+        return headerPrecision;
+    default:
+        return 1;
+    }
+}
+
+int ShadowMapFilterMode(int format, int shadowType, bool bilinearHardShadows, bool cascadedShadowMaps)
+{
+    if (format != 3)
+        return 0;
+    if (!bilinearHardShadows && !cascadedShadowMaps)
+        return shadowType == 2 ? 1 : 0;
+    return 1;
 }
 
 RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, ShadowMapDrawCounts& counts)
@@ -675,34 +723,45 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
         return nullptr;
     SharedLightData& light = *header.light;
     const int width = header.width, height = point ? header.width : header.height;
+    // No device here has the VR module's special rendering mode.
+    const int depthPrecision = ShadowMapDepthPrecision(header.depthPrecision, device.GetRenderer(), false);
     RenderTexture* texture = nullptr;
+    int format = 1;
     if (point)
     {
         // A depth cube where the device draws one, else the distances encoded in colour.
         RenderTextureDesc desc;
         desc.width = desc.height = width;
         desc.dimension = kTexDimCube;
-        desc.depthFormat = 2;
-        desc.colorFormat = header.renderTextureFormat == 3 || header.renderTextureFormat == 1 ? 1 : header.renderTextureFormat;
+        desc.depthFormat = depthPrecision;
+        format = desc.colorFormat = header.renderTextureFormat == 3 || header.renderTextureFormat == 1 ? 1 : header.renderTextureFormat;
         desc.flags = 0;
         texture = GetRenderBufferManager().GetTempBuffer(desc);
     }
     else
     {
         // Plain depth, compared by the receivers.
-        texture = GetRenderBufferManager().GetTempBufferLegacy2D(width, height, 2, 1, 0, 1, 1, 0);
+        texture = GetRenderBufferManager().GetTempBufferLegacy2D(width, height, depthPrecision, format, 0, 1, 1, 0);
     }
     if (texture == nullptr)
         return nullptr;
+    ++s_ShadowTargetsTaken;
     texture->SetName("Shadowmap");
-    texture->SetFilterMode(0);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const TierGraphicsSettings* tier = CurrentTier();
+    // A map compared in hardware filters hard shadows bilinearly too.
+    texture->SetFilterMode(ShadowMapFilterMode(format, header.shadowType, caps.renderTextures.hasNativeShadowMaps, tier != nullptr && tier->useCascadedShadowMaps));
+    if (!texture->IsCreated() && !texture->Create())
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+        return nullptr;
+    }
     if (!point && !RenderTexture::SetActive(texture))
     {
         GetRenderBufferManager().ReleaseTempBuffer(texture);
         return nullptr;
     }
 
-    const GraphicsCaps& caps = GetGraphicsCaps();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "_WorldSpaceLightPos0",
         directional ? Vector4f(-light.forward.x, -light.forward.y, -light.forward.z, 0.0f) : Vector4f(light.position.x, light.position.y, light.position.z, 1.0f));
@@ -792,11 +851,17 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
     }
     ReleaseShadowScratches(scratches);
     ++s_RenderedShadowMaps;
+    s_LastStats.mapDepthFormat = texture->GetRenderTextureDesc().depthFormat;
+    s_LastStats.mapFilterMode = texture->GetSettings().m_FilterMode;
     return texture;
 }
 
-bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, const ForwardShadowMap* cached,
-    bool keepMap)
+namespace
+{
+// The main light's map for the render from its entry's prepared job (taken over), or prepared
+// here when the entry has none; see RenderMainLightShadowMap.
+bool RenderMainLightShadowMapFrom(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, const ForwardShadowMap* cached,
+    bool keepMap, ForwardShadowLight* entry)
 {
     out = ForwardShadowMap();
     const QualitySetting* qualityLevel = nullptr;
@@ -806,8 +871,24 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
         return false;
     const QualitySetting& quality = *qualityLevel;
     int width = 0, height = 0;
+    ShadowMapJobHeader* job = nullptr;
+    int casterCount = 0;
+    if (entry != nullptr && entry->light == light && entry->prepared)
+    {
+        job = entry->job;
+        casterCount = entry->casterCount;
+        entry->job = nullptr;
+        entry->prepared = false;
+    }
+    else if (cached == nullptr || cached->texture == nullptr)
+        job = PrepareMainLightJob(camera, visible, quality, data, *light, casterCount);
     if (cached != nullptr && cached->texture != nullptr)
     {
+        if (job != nullptr)
+        {
+            CompleteShadowMapJob(*job);
+            job->Release();
+        }
         // Drawn earlier in this camera render: its texture, matrices and split data.
         out.texture = cached->texture;
         out.cached = true;
@@ -822,7 +903,7 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
         light->AddRef();
         out.light = light;
     }
-    else if (!DrawMainLightShadowMap(device, camera, visible, quality, data, *light, out, width, height))
+    else if (!DrawMainLightShadowMap(device, job, casterCount, *light, out, width, height))
     {
         RecordStats(out);
         return false;
@@ -832,6 +913,7 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     // unshadowed.
     if (!out.screenSpace && CollectsScreenSpaceShadows(camera, visible))
     {
+        ++s_ShadowTargetsTaken;
         camera.SetupRender(device, false);
         // Without the camera's depth there is nothing to collect over.
         RenderTexture* mask = CollectScreenSpaceShadows(device, camera, out, light->shadowType, quality.shadowProjection);
@@ -855,6 +937,13 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
     }
     RecordStats(out);
     return true;
+}
+}
+
+bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, const ForwardShadowMap* cached,
+    bool keepMap)
+{
+    return RenderMainLightShadowMapFrom(device, camera, visible, out, cached, keepMap, nullptr);
 }
 
 ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullResults& visible)
@@ -933,24 +1022,79 @@ void FilterPointLightCasters(const SceneNodeListView lists[kSceneNodeListCount],
 
 namespace
 {
-// A point light's cube: its casters within its range, each face drawn with those of them inside
-// the face's four side planes, the light's distances kept as depth (a depth cube) or encoded in
-// colour.
-void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const ShadowCullData& data,
-    uint32_t cullingMask, const QualitySetting& quality, const ShadowMapDeviceLimits& limits, ForwardShadowMap& out)
+// What the local lights' maps of a render read: the quality level, the camera's shadow cull data
+// and the device's limits; false when no local light casts (or shadows are off).
+struct LocalShadowInput
 {
+    const QualitySetting* quality = nullptr;
+    ShadowCullData data;
+    uint32_t cullingMask = 0;
+    ShadowMapDeviceLimits limits;
+    bool reversed = false;
+};
+
+bool IsShadowedLocalLight(const ActiveLightRecord& record)
+{
+    return record.state != nullptr && (record.type == kLightSpot || record.type == kLightPoint) && record.castsShadows && record.state->HasShadows();
+}
+
+bool MakeLocalShadowInput(const Camera& camera, const CullResults& visible, LocalShadowInput& input)
+{
+    const ActiveLightList& candidates = visible.activeLights;
+    if (std::none_of(candidates.records.begin(), candidates.records.end(), IsShadowedLocalLight))
+        return false;
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (qualitySettings == nullptr || !camera.ShadowsEnabled())
+        return false;
+    input.quality = &qualitySettings->GetCurrent();
+    CameraCullingParameters cameraParameters;
+    if (!camera.CalculateCullingParameters(false, cameraParameters))
+        return false;
+    const float shadowDistance = CameraShadowDistance(camera.GetFar());
+    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, input.quality->shadowProjection == 1, input.data);
+    input.cullingMask = cameraParameters.cullingMask;
+    input.limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
+    input.reversed = GetGraphicsCaps().usesReversedDepth;
+    return true;
+}
+
+// A spot or point light's map job, its casters culled first: a point light's within its range
+// (each face later draws those inside its four side planes), a spot light's within the camera's
+// shadow range and then in its cone. Null when it gets no map (a point light on a device without
+// cube shadows, no caster).
+ShadowMapJobHeader* PrepareLocalShadowJob(const Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const LocalShadowInput& input,
+    int& casterCount)
+{
+    casterCount = 0;
     SharedLightData* light = record.state;
-    if (ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint) < 0)
-        return;
+    if (record.type == kLightPoint && ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint) < 0)
+        return nullptr;
     ShadowCasterLists casters;
-    CullLightCasters(camera, visible, data, kLightPoint, light->position, cullingMask & light->cullingMask, casters);
-    FilterPointLightCasters(visible.sceneLists, light->position, light->range, casters);
-    const int casterCount = casters.Count();
+    CullLightCasters(camera, visible, input.data, record.type, light->position, input.cullingMask & light->cullingMask, casters);
+    if (record.type == kLightPoint)
+        FilterPointLightCasters(visible.sceneLists, light->position, light->range, casters);
+    else
+    {
+        // The cone's planes keep the casters inside it.
+        SpotShadowMatrices spot;
+        CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, input.reversed, spot);
+        Plane spotPlanes[6];
+        ExtractFrustumPlanes(spot.projection * spot.view, spotPlanes);
+        FilterSpotLightCasters(visible.sceneLists, spotPlanes, light->position, light->range, casters);
+    }
+    casterCount = casters.Count();
     if (casterCount == 0)
-        return;
-    ShadowMapJobHeader* header = PrepareShadowMap(visible, record, casters, MakeLocalPrepareInput(camera, visible, record, quality, data, limits));
+        return nullptr;
+    return PrepareShadowMap(visible, record, casters, MakeLocalPrepareInput(camera, visible, record, *input.quality, input.data, input.limits));
+}
+
+// Draws a prepared local light's map (taking the job's reference) into out's next local map: a
+// spot light's seen through its cone, a point light's cube of distances around it.
+void DrawLocalShadowMap(GfxDevice& device, ShadowMapJobHeader* header, const ActiveLightRecord& record, int casterCount, ForwardShadowMap& out)
+{
     if (header == nullptr)
         return;
+    SharedLightData* light = record.state;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
     CompleteShadowMapJob(*header);
     ShadowMapDrawCounts counts;
@@ -961,93 +1105,46 @@ void RenderPointShadowMap(GfxDevice& device, Camera& camera, const CullResults& 
         return;
     }
     LocalShadowMap& map = out.spots[out.spotCount++];
-    map.type = kLightPoint;
-    map.format = header->renderTextureFormat;
+    map.type = record.type;
     map.texture = texture;
     light->AddRef();
     map.light = light;
     map.size = header->width;
     map.casterCount = casterCount;
-    map.positionRange = Vector4f(light->position.x, light->position.y, light->position.z, 1.0f / std::max(light->range, 0.0001f));
-    map.projectionParams = header->cube.projectionParams;
     map.casterDraws = counts.casterDraws;
     map.casterDeviceDraws = counts.deviceDraws;
-    header->Release();
-}
-// A spot light's map: its casters within the camera's shadow range, then those in its cone.
-void RenderSpotShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const ShadowCullData& data,
-    uint32_t cullingMask, const QualitySetting& quality, const ShadowMapDeviceLimits& limits, bool reversed, ForwardShadowMap& out)
-{
-    SharedLightData* light = record.state;
-
-    // The casters whose shadows can reach the camera's shadow range, then those in the cone.
-    ShadowCasterLists casters;
-    CullLightCasters(camera, visible, data, kLightSpot, light->position, cullingMask & light->cullingMask, casters);
-    // The cone's planes keep the casters inside it.
-    SpotShadowMatrices spot;
-    CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, reversed, spot);
-    Plane spotPlanes[6];
-    ExtractFrustumPlanes(spot.projection * spot.view, spotPlanes);
-    FilterSpotLightCasters(visible.sceneLists, spotPlanes, light->position, light->range, casters);
-    const int casterCount = casters.Count();
-    if (casterCount == 0)
-        return;
-    ShadowMapJobHeader* header = PrepareShadowMap(visible, record, casters, MakeLocalPrepareInput(camera, visible, record, quality, data, limits));
-    if (header == nullptr)
-        return;
-    // The job reads objects by their ids, which the map's texture adds to: it ends first.
-    CompleteShadowMapJob(*header);
-    ShadowMapDrawCounts counts;
-    RenderTexture* texture = RenderShadowMap(device, *header, counts);
-    if (texture == nullptr)
+    if (record.type == kLightPoint)
     {
-        header->Release();
-        return;
+        map.format = header->renderTextureFormat;
+        map.positionRange = Vector4f(light->position.x, light->position.y, light->position.z, 1.0f / std::max(light->range, 0.0001f));
+        map.projectionParams = header->cube.projectionParams;
     }
-    LocalShadowMap& map = out.spots[out.spotCount++];
-    map.type = kLightSpot;
-    map.format = 1;
-    map.texture = texture;
-    light->AddRef();
-    map.light = light;
-    map.size = header->width;
-    map.worldToShadow = header->spot.worldToShadow;
-    map.casterCount = casterCount;
-    map.casterDraws = counts.casterDraws;
-    map.casterDeviceDraws = counts.deviceDraws;
+    else
+    {
+        map.format = 1;
+        map.worldToShadow = header->spot.worldToShadow;
+    }
     header->Release();
 }
-}
 
-int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache)
+// The local maps of the render (see RenderLocalShadowMaps), each light's job taken from its
+// prepared entry where it has one, else prepared here.
+int RenderLocalShadowMapsFrom(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache,
+    ForwardShadowLight* entries, int entryCount)
 {
     s_LastStats.spotMaps = s_LastStats.pointMaps = 0;
     s_LastStats.spotCasterCount = s_LastStats.spotSize = s_LastStats.pointCasterCount = s_LastStats.pointSize = s_LastStats.pointCasterDraws = s_LastStats.pointCasterDeviceDraws = 0;
     s_LastStats.pointFormat = -1;
     s_LastStats.spotWorldToShadow = Matrix4x4f::identity;
-    const ActiveLightList& candidates = visible.activeLights;
-    if (std::none_of(candidates.records.begin(), candidates.records.end(), [](const ActiveLightRecord& record) {
-            return record.state != nullptr && (record.type == kLightSpot || record.type == kLightPoint) && record.castsShadows && record.state->HasShadows();
-        }))
+    LocalShadowInput input;
+    if (!MakeLocalShadowInput(camera, visible, input))
         return 0;
-    const QualitySettings* qualitySettings = FindQualitySettings();
-    if (qualitySettings == nullptr || !camera.ShadowsEnabled())
-        return 0;
-    const QualitySetting& quality = qualitySettings->GetCurrent();
-    CameraCullingParameters cameraParameters;
-    if (!camera.CalculateCullingParameters(false, cameraParameters))
-        return 0;
-    ShadowCullData data;
-    const float shadowDistance = CameraShadowDistance(camera.GetFar());
-    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality.shadowProjection == 1, data);
-    const ShadowMapDeviceLimits limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
-    const bool reversed = GetGraphicsCaps().usesReversedDepth;
     const ActiveLightList& lights = visible.activeLights;
     for (size_t i = 0; i < lights.records.size() && out.spotCount < kMaxLocalShadowMaps; ++i)
     {
         const ActiveLightRecord& record = lights.records[i];
         SharedLightData* light = record.state;
-        if (light == nullptr || (record.type != kLightSpot && record.type != kLightPoint) || !record.castsShadows || !light->HasShadows())
+        if (!IsShadowedLocalLight(record))
             continue;
         if (const LocalShadowMap* hit = cache != nullptr ? cache->FindLocal(light) : nullptr)
         {
@@ -1057,11 +1154,23 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
             light->AddRef();
             continue;
         }
-        const int before = out.spotCount;
-        if (record.type == kLightPoint)
-            RenderPointShadowMap(device, camera, visible, record, data, cameraParameters.cullingMask, quality, limits, out);
+        ShadowMapJobHeader* header = nullptr;
+        int casterCount = 0;
+        ForwardShadowLight* entry = nullptr;
+        for (int e = 0; e < entryCount && entry == nullptr; ++e)
+            if (entries[e].prepared && entries[e].visibleIndex == int(i) && entries[e].light == light)
+                entry = &entries[e];
+        if (entry != nullptr)
+        {
+            header = entry->job;
+            casterCount = entry->casterCount;
+            entry->job = nullptr;
+            entry->prepared = false;
+        }
         else
-            RenderSpotShadowMap(device, camera, visible, record, data, cameraParameters.cullingMask, quality, limits, reversed, out);
+            header = PrepareLocalShadowJob(camera, visible, record, input, casterCount);
+        const int before = out.spotCount;
+        DrawLocalShadowMap(device, header, record, casterCount, out);
         if (out.spotCount > before)
         {
             if (cache != nullptr)
@@ -1092,6 +1201,12 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
         }
     }
     return out.spotCount;
+}
+}
+
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache)
+{
+    return RenderLocalShadowMapsFrom(device, camera, visible, out, cache, nullptr, 0);
 }
 
 const ForwardShadowMap* ShadowMapCache::FindDirectional(const SharedLightData* light) const
@@ -1143,9 +1258,33 @@ void ShadowMapCache::Release()
     m_Local.clear();
 }
 
+namespace
+{
+// A main light's map drawn in this render goes into the cache: in stereo the map itself is kept,
+// and each eye collects its own mask from it; outside stereo the mask stands for the map.
+void StoreMainShadowMap(ShadowMapCache& cache, ForwardShadowMap& map)
+{
+    ForwardShadowMap entry = map;
+    if (map.keptMap != nullptr)
+    {
+        entry.texture = map.keptMap;
+        entry.screenSpace = false;
+        map.keptMap = nullptr;
+    }
+    else
+        map.cached = true;
+    cache.StoreDirectional(entry);
+}
+}
+
 int GetRenderedShadowMapCount()
 {
     return s_RenderedShadowMaps;
+}
+
+int GetCollectedShadowMaskCount()
+{
+    return s_CollectedShadowMasks;
 }
 
 ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo)
@@ -1158,20 +1297,7 @@ ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const 
     const bool main = RenderMainLightShadowMap(device, camera, visible, m_Map, cached, stereo);
     s_LastStats.fromCache = main && cached != nullptr;
     if (main && cached == nullptr)
-    {
-        // In stereo the map itself is kept, and each eye collects its own mask from it; outside
-        // stereo the mask stands for the map.
-        ForwardShadowMap entry = m_Map;
-        if (m_Map.keptMap != nullptr)
-        {
-            entry.texture = m_Map.keptMap;
-            entry.screenSpace = false;
-            m_Map.keptMap = nullptr;
-        }
-        else
-            m_Map.cached = true;
-        cache.StoreDirectional(entry);
-    }
+        StoreMainShadowMap(cache, m_Map);
     const bool spots = RenderLocalShadowMaps(device, camera, visible, m_Map, &cache) > 0;
     s_CurrentShadowMap = main || spots ? &m_Map : nullptr;
 }
@@ -1182,6 +1308,171 @@ ForwardShadowScope::~ForwardShadowScope()
     ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     ReleaseForwardShadowMap(m_Map);
     s_CurrentShadowMap = m_Previous;
+}
+
+namespace
+{
+ForwardShadowRenderScope* s_RenderScope = nullptr;
+
+void ReleaseShadowEntry(ForwardShadowLight& entry)
+{
+    if (entry.job != nullptr)
+    {
+        CompleteShadowMapJob(*entry.job);
+        entry.job->Release();
+    }
+    if (entry.light != nullptr)
+        entry.light->Release();
+    entry = ForwardShadowLight();
+}
+
+// The entry's light and, without a cached map, its job for the light's casters.
+void SetShadowEntryLight(ForwardShadowLight& entry, SharedLightData& light, int visibleIndex, bool cachedMap)
+{
+    light.AddRef();
+    entry.light = &light;
+    entry.visibleIndex = visibleIndex;
+    entry.cachedMap = cachedMap;
+    entry.prepared = true;
+}
+}
+
+ForwardShadowRenderScope::ForwardShadowRenderScope(Camera& renderCamera, const CullResults& renderVisible, ShadowMapCache& renderCache, bool renderStereo)
+    : camera(renderCamera), visible(renderVisible), cache(renderCache), stereo(renderStereo), m_Previous(s_RenderScope)
+{
+    s_RenderScope = this;
+}
+
+ForwardShadowRenderScope::~ForwardShadowRenderScope()
+{
+    s_RenderScope = m_Previous;
+}
+
+ForwardShadowLoop::~ForwardShadowLoop()
+{
+    ReleaseForwardShadowJobs(*this);
+}
+
+SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera)
+{
+    ForwardShadowRenderScope* render = s_RenderScope;
+    if (render == nullptr || &render->camera != &camera || loop.camera != nullptr)
+        return nullptr;
+    loop.camera = &camera;
+    loop.visible = &render->visible;
+    loop.cache = &render->cache;
+    loop.stereo = render->stereo;
+    const CullResults& visible = render->visible;
+    const QualitySetting* quality = nullptr;
+    ShadowCullData data;
+    SharedLightData* main = MainShadowLight(camera, visible, quality, data);
+    if (main != nullptr)
+    {
+        ForwardShadowLight& entry = loop.mainLight;
+        const ForwardShadowMap* cached = render->cache.FindDirectional(main);
+        SetShadowEntryLight(entry, *main, 0, cached != nullptr && cached->texture != nullptr);
+        if (!entry.cachedMap)
+            entry.job = PrepareMainLightJob(camera, visible, *quality, data, *main, entry.casterCount);
+        // Neither a map nor a job: the loop has no main shadow light.
+        if (!entry.cachedMap && entry.job == nullptr)
+            main = nullptr;
+    }
+    loop.mainShadowLight = main;
+    LocalShadowInput input;
+    if (MakeLocalShadowInput(camera, visible, input))
+    {
+        int withMaps = 0;
+        const ActiveLightList& lights = visible.activeLights;
+        for (size_t i = 0; i < lights.records.size() && withMaps < kMaxLocalShadowMaps; ++i)
+        {
+            const ActiveLightRecord& record = lights.records[i];
+            if (!IsShadowedLocalLight(record))
+                continue;
+            ForwardShadowLight& entry = loop.additional.emplace_back();
+            SetShadowEntryLight(entry, *record.state, int(i), render->cache.FindLocal(record.state) != nullptr);
+            if (!entry.cachedMap)
+                entry.job = PrepareLocalShadowJob(camera, visible, record, input, entry.casterCount);
+            if (entry.cachedMap || entry.job != nullptr)
+                ++withMaps;
+        }
+    }
+    return main;
+}
+
+void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
+{
+    if (loop.camera == nullptr || loop.running)
+        return;
+    Camera& camera = *loop.camera;
+    ForwardShadowRenderScope* render = s_RenderScope;
+    ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+    loop.flags = 0;
+    if (loop.mainShadowLight != nullptr || !loop.additional.empty())
+    {
+        loop.flags |= kForwardShadowsInUse;
+        if (SoftShadowsAllowed())
+            loop.flags |= kForwardSoftShadowsAllowed;
+    }
+    // Every job ends before any map's texture is made: the jobs read objects by their ids.
+    if (loop.mainLight.job != nullptr)
+        CompleteShadowMapJob(*loop.mainLight.job);
+    for (ForwardShadowLight& entry : loop.additional)
+        if (entry.job != nullptr)
+            CompleteShadowMapJob(*entry.job);
+    // The frame's statistics are its first loop's: a later one takes the maps from the cache.
+    const bool first = render == nullptr || !render->statsTaken;
+    if (render != nullptr)
+        render->statsTaken = true;
+    const ForwardShadowStats savedStats = s_LastStats;
+    const int targetsBefore = s_ShadowTargetsTaken;
+    const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
+    loop.previous = s_CurrentShadowMap;
+    loop.running = true;
+    s_BoundShadowTexture = nullptr;
+    {
+        // The maps are drawn in mono, as before the scene's stereo pass began.
+        MonoShadowPassScope mono(device);
+        ShadowMapCache& cache = *loop.cache;
+        const ForwardShadowMap* cached = loop.mainLight.light != nullptr ? cache.FindDirectional(loop.mainLight.light) : nullptr;
+        const bool main = RenderMainLightShadowMapFrom(device, camera, *loop.visible, loop.map, cached, loop.stereo, &loop.mainLight);
+        s_LastStats.fromCache = main && cached != nullptr;
+        if (main && cached == nullptr)
+            StoreMainShadowMap(cache, loop.map);
+        const bool spots =
+            RenderLocalShadowMapsFrom(device, camera, *loop.visible, loop.map, &cache, loop.additional.data(), int(loop.additional.size())) > 0;
+        s_CurrentShadowMap = main || spots ? &loop.map : nullptr;
+        // A map drawn or a mask collected took the target: the camera's again, with the matrices
+        // the loop draws with (the transparent loop's may be the unjittered ones).
+        if (s_ShadowTargetsTaken != targetsBefore)
+        {
+            camera.SetupRender(device, false);
+            device.SetProjectionMatrix(projection);
+            device.SetViewMatrix(view);
+        }
+    }
+    if (!first)
+        s_LastStats = savedStats;
+}
+
+void ReleaseForwardShadowJobs(ForwardShadowLoop& loop)
+{
+    if (loop.running)
+    {
+        s_BoundShadowTexture = nullptr;
+        ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+        s_CurrentShadowMap = loop.previous;
+        loop.running = false;
+    }
+    ReleaseForwardShadowMap(loop.map);
+    ReleaseShadowEntry(loop.mainLight);
+    for (ForwardShadowLight& entry : loop.additional)
+        ReleaseShadowEntry(entry);
+    loop.additional.clear();
+    loop.mainShadowLight = nullptr;
+    loop.camera = nullptr;
+    loop.visible = nullptr;
+    loop.cache = nullptr;
+    loop.flags = 0;
 }
 
 const ForwardShadowStats& GetLastForwardShadowStats()
@@ -1224,11 +1515,7 @@ bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture*
     }
     PutVector(values, "zizav_LightmapFade", shadowData);
     PutVector(values, "_LightShadowData", shadowData);
-    const float c = 0.5f / float(std::max(shadowMap->GetDataWidth(), 1)), e = 0.5f / float(std::max(shadowMap->GetDataHeight(), 1));
-    PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
-    PutVector(values, "_ShadowOffsets1", Vector4f(c, -e, 0, 0));
-    PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
-    PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
+    PutSoftShadowOffsets(values, shadowMap->GetDataWidth(), shadowMap->GetDataHeight());
     values.dirty = 1;
     return true;
 }

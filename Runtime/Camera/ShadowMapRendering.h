@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class Camera;
 class GfxDevice;
@@ -109,6 +110,95 @@ struct ForwardShadowMap
 // (when there is one).
 int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache = nullptr);
 
+// A shadowed light of one forward loop: its shadow job prepared (casters culled, the job
+// started) while the loop is built, and drawn when the loop runs; a light whose map the camera's
+// shadow-map cache holds gets no job.
+struct ForwardShadowLight
+{
+    // One reference held while the entry lives.
+    SharedLightData* light = nullptr;
+    // Index in the visible lights.
+    int visibleIndex = -1;
+    // The prepared job (one reference), null when the light has no caster.
+    ShadowMapJobHeader* job = nullptr;
+    int casterCount = 0;
+    // The job (or its absence) stands for the light until the loop draws it.
+    bool prepared = false;
+    // The cache held the light's map when the loop was built.
+    bool cachedMap = false;
+};
+
+// Loop flags of the shadows.
+enum ForwardShadowLoopFlags : uint32_t
+{
+    // A main shadow light or an additional shadowed light.
+    kForwardShadowsInUse = 1u << 0,
+    kForwardSoftShadowsAllowed = 1u << 3,
+};
+
+// The shadows of one forward loop: the main shadow light's entry and the additional lights'
+// (spot and point, the first kMaxLocalShadowMaps in the visible lights' order), the maps drawn
+// for them, which the loop's draws bind, and the loop flags.
+struct ForwardShadowLoop
+{
+    ForwardShadowLoop() = default;
+    ~ForwardShadowLoop();
+    ForwardShadowLoop(const ForwardShadowLoop&) = delete;
+    ForwardShadowLoop& operator=(const ForwardShadowLoop&) = delete;
+
+    // Camera, culling results, cache and stereo flag of the render, set by the preparation; null
+    // when the loop draws no shadow of its own (outside a camera render, or a render whose maps
+    // are drawn before its loops).
+    Camera* camera = nullptr;
+    const CullResults* visible = nullptr;
+    ShadowMapCache* cache = nullptr;
+    bool stereo = false;
+    SharedLightData* mainShadowLight = nullptr;
+    ForwardShadowLight mainLight;
+    // In the visible lights' order; lights without a caster too, up to the first
+    // kMaxLocalShadowMaps that get a job or a cached map.
+    std::vector<ForwardShadowLight> additional;
+    uint32_t flags = 0;
+    ForwardShadowMap map;
+    const ForwardShadowMap* previous = nullptr;
+    bool running = false;
+};
+
+// For the length of one camera render whose forward loops draw their own shadow maps: the
+// camera's shadow-map cache and culling results for the loops to find, and whether the render
+// is one eye of a stereo render (whose maps the cache keeps for both eyes).
+class ForwardShadowRenderScope
+{
+public:
+    ForwardShadowRenderScope(Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo);
+    ~ForwardShadowRenderScope();
+    ForwardShadowRenderScope(const ForwardShadowRenderScope&) = delete;
+    ForwardShadowRenderScope& operator=(const ForwardShadowRenderScope&) = delete;
+
+    Camera& camera;
+    const CullResults& visible;
+    ShadowMapCache& cache;
+    const bool stereo;
+    // The render's first loop gives the frame's shadow statistics.
+    bool statsTaken = false;
+
+private:
+    ForwardShadowRenderScope* m_Previous;
+};
+
+// While a forward loop of the current camera render is built: the main shadow light's entry and
+// the additional shadowed lights' entries, each light's map looked up in the camera's cache and,
+// where it is not there, its casters culled and its shadow job started. Answers the main shadow
+// light that will be used (none when it has neither a cached map nor a job). Nothing outside a
+// camera render whose loops draw their own maps.
+SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera);
+// First thing when the loop runs: the shadow keywords cleared, the soft and in-use flags, then
+// the maps of the prepared entries drawn (or taken from the cache, which keeps what was drawn)
+// and published to the loop's draws; the camera set up again once a map was drawn.
+void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop);
+// Gives back the entries' jobs and lights and the maps the loop holds, and the draws' binding.
+void ReleaseForwardShadowJobs(ForwardShadowLoop& loop);
+
 // Whether the camera's render collects its main directional light's shadow over the screen: a
 // camera that is not deferred and has no replacement shader, a graphics tier with cascaded
 // shadow maps, the graphics settings' screen-space shadow shader not switched off, a device with
@@ -134,6 +224,18 @@ struct ShadowMapDrawCounts
     int casterDraws = 0;
     int deviceDraws = 0;
 };
+
+// The soft shadows' four taps half a texel around the point in a map of width x height:
+// (-c, -e), (c, -e), (-c, e), (c, e) with c = 0.5 / width and e = 0.5 / height.
+void SoftShadowOffsets(int width, int height, Vector4f out[4]);
+
+// The depth bits of a light's map (1 least, 2 more): the header's precision on the device kinds
+// 2, 13, 18, 22 and 23, 1 on every other kind and in the VR module's special rendering mode.
+int ShadowMapDepthPrecision(int headerPrecision, int deviceKind, bool vrSpecialMode);
+// A light's map filter: bilinear (1) for a native shadow map (format 3), point (0) otherwise;
+// on a device that does not filter hard shadows bilinearly with a tier without cascaded shadow
+// maps, bilinear only for a native map with soft shadows (type 2).
+int ShadowMapFilterMode(int format, int shadowType, bool bilinearHardShadows, bool cascadedShadowMaps);
 
 // The shadow map of a prepared light, its job completed first: a "Shadowmap" temporary texture
 // (a cube for a point light) with every caster part drawn into each valid cascade tile, cube
@@ -182,6 +284,8 @@ private:
 
 // How many shadow maps have been drawn since start-up (cache hits draw none).
 int GetRenderedShadowMapCount();
+// How many screen-space shadow masks have been collected since start-up.
+int GetCollectedShadowMaskCount();
 
 // For the length of one camera render: the main light's shadow map, rendered on construction (or
 // taken from the cache), released (and the previous render's state restored) on destruction.
@@ -227,6 +331,9 @@ struct ForwardShadowStats
     int pointFormat = -1;
     int pointCasterDraws = 0;
     int pointCasterDeviceDraws = 0;
+    // The last map drawn: its depth format (1 least precision, 2 more) and filter mode.
+    int mapDepthFormat = 0;
+    int mapFilterMode = -1;
     // The first cascade's: what the map's pixels hold and where receivers look them up.
     Matrix4x4f worldToLightClip {Matrix4x4f::identity};
     Matrix4x4f worldToShadow {Matrix4x4f::identity};

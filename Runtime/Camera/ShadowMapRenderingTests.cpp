@@ -201,3 +201,54 @@ TEST(ShadowMapRendering, APointLightsCubeDepthConversionUsesItsClampedNearPlane)
     }
 }
 }
+
+TEST(ShadowMapRendering, MapsKeepTheHeadersDepthPrecisionOnlyOnTheDeviceKindsThatDrawIt)
+{
+    // The GLES devices (8, 11, 17) and Metal (16) draw their maps with the least precision.
+    for (int kind : {2, 13, 18, 22, 23})
+    {
+        EXPECT_EQ(2, ShadowMapDepthPrecision(2, kind, false)) << kind;
+        EXPECT_EQ(1, ShadowMapDepthPrecision(1, kind, false)) << kind;
+        EXPECT_EQ(1, ShadowMapDepthPrecision(2, kind, true)) << kind;
+    }
+    for (int kind : {0, 1, 4, 8, 11, 16, 17, 21})
+        EXPECT_EQ(1, ShadowMapDepthPrecision(2, kind, false)) << kind;
+}
+
+TEST(ShadowMapRendering, NativeShadowMapsFilterBilinearlyAndOthersByPoint)
+{
+    struct Case
+    {
+        int format;
+        int shadowType;
+        bool bilinearHardShadows;
+        bool cascades;
+        int filter;
+    };
+    const Case cases[] = {
+        {3, 1, true, true, 1},
+        {3, 1, false, true, 1},
+        {3, 1, true, false, 1},
+        // Neither the device nor the tier keeps hard shadows bilinear: only soft ones are.
+        {3, 1, false, false, 0},
+        {3, 2, false, false, 1},
+        // Plain depth and colour-encoded maps are read texel by texel.
+        {1, 2, true, true, 0},
+        {0, 2, true, true, 0},
+        {14, 1, false, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.filter, ShadowMapFilterMode(c.format, c.shadowType, c.bilinearHardShadows, c.cascades))
+            << c.format << " " << c.shadowType << " " << c.bilinearHardShadows << " " << c.cascades;
+}
+
+TEST(ShadowMapRendering, TheSoftTapsLieHalfATexelAroundThePoint)
+{
+    Vector4f taps[4];
+    SoftShadowOffsets(1024, 512, taps);
+    const float c = 0.00048828125f, e = 0.0009765625f;
+    const Vector4f expected[4] = {Vector4f(-c, -e, 0, 0), Vector4f(c, -e, 0, 0), Vector4f(-c, e, 0, 0), Vector4f(c, e, 0, 0)};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(expected[i][k], taps[i][k]) << i << " " << k;
+}

@@ -21,6 +21,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -33,6 +34,9 @@
 #include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
@@ -41,6 +45,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
@@ -59,6 +64,35 @@ namespace
 using frameprobe::FindMaterial;
 using frameprobe::FindSceneRoot;
 using frameprobe::PixelAt;
+
+// A shadow map's depth, copied through the blit into a colour texture and read back (its red
+// channels, one byte per texel).
+std::vector<uint8_t> MapDepthBytes(RenderTexture* map)
+{
+    if (map == nullptr)
+        return {};
+    RenderTextureDesc desc;
+    desc.width = map->GetDataWidth();
+    desc.height = map->GetDataHeight();
+    desc.depthFormat = 0;
+    RenderTexture* copy = GetRenderBufferManager().GetTempBuffer(desc);
+    if (copy == nullptr)
+        return {};
+    ShaderKeywordSet keywords = ShaderLab::GetGlobalShaderKeywords();
+    BlitTexture(keywords, map, copy, 0, Vector2f(1, 1), Vector2f(0, 0), true);
+    RenderTexture::SetActive(copy);
+    std::vector<uint8_t> rgba(size_t(desc.width) * size_t(desc.height) * 4);
+    ImageReference image = ImageReference::MakeView(desc.width, desc.height, desc.width * 4, 4, rgba.data());
+    const bool read = GetGfxDevice().ReadbackImage(image, 0, 0, desc.width, desc.height, 0, 0);
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManager().ReleaseTempBuffer(copy);
+    if (!read)
+        return {};
+    std::vector<uint8_t> red(rgba.size() / 4);
+    for (size_t i = 0; i < red.size(); ++i)
+        red[i] = rgba[i * 4];
+    return red;
+}
 
 // The crate's colour times the light's term, as the frame holds it.
 uint32_t CrateTimes(float scale)
@@ -213,6 +247,10 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         // A tier without cascaded maps samples the map in the receivers.
         EXPECT_FALSE(hard.screenSpace);
         EXPECT_FLOAT_EQ(std::min(saved.shadowDistance, camera->GetFar()), hard.splitDistances[1]);
+        // The GLES devices draw maps at the least depth precision, sampled texel by texel as plain
+        // depth.
+        EXPECT_EQ(1, hard.mapDepthFormat);
+        EXPECT_EQ(0, hard.mapFilterMode);
 
         // Without dynamic batching each crate casts in a draw of its own; in the instanced crate
         // material the stack casts as instances where the device draws them (one draw for the
@@ -327,6 +365,22 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             // What the frame's receivers read is the job's matrix.
             for (int e = 0; e < 16; ++e)
                 EXPECT_NEAR(hard.worldToShadow.GetPtr()[e], scheduled->worldToShadow[0].GetPtr()[e], 1e-5f) << e;
+            // Drawn from either job, the map holds the same depth, the casters nearer than the
+            // cleared far plane.
+            {
+                ShadowMapDrawCounts counts;
+                RenderTexture* fromJob = RenderShadowMap(GetGfxDevice(), *scheduled, counts);
+                const std::vector<uint8_t> jobDepth = MapDepthBytes(fromJob);
+                RenderTexture* fromHere = RenderShadowMap(GetGfxDevice(), *here, counts);
+                const std::vector<uint8_t> hereDepth = MapDepthBytes(fromHere);
+                ASSERT_FALSE(jobDepth.empty());
+                EXPECT_TRUE(jobDepth == hereDepth);
+                EXPECT_TRUE(std::any_of(jobDepth.begin(), jobDepth.end(), [](uint8_t d) { return d < 250; }));
+                EXPECT_TRUE(std::any_of(jobDepth.begin(), jobDepth.end(), [](uint8_t d) { return d == 255; }));
+                for (RenderTexture* map : {fromJob, fromHere})
+                    if (map != nullptr)
+                        GetRenderBufferManager().ReleaseTempBuffer(map);
+            }
             scheduled->Release();
             here->Release();
         }
@@ -590,6 +644,8 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             EXPECT_LT(cubed.pointCasterDeviceDraws, cubed.pointCasterDraws);
             EXPECT_GE(cubed.pointSize, 16);
             EXPECT_EQ(ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint), cubed.pointFormat);
+            EXPECT_EQ(1, cubed.mapDepthFormat);
+            EXPECT_EQ(0, cubed.mapFilterMode);
             EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the point light's shadow: " << frameprobe::PixelHex(probe(inShadow));
             for (const Vector3f& point : {litBefore, litAfter})
                 EXPECT_FALSE(frameprobe::NearPixel(black, probe(point), 8)) << "ground the point light lights: " << frameprobe::PixelHex(probe(point));
