@@ -184,7 +184,8 @@ void MakeGreeterContent(Material& spriteLook, GameLevelContent& content)
     // The wave: two hops of squash and stretch; the idle: a slow breath.
     AnimationClip& wave = MakeScaleClip(Greeter::kWaveClip, Greeter::kWaveLength, 1,
         {{0.0f, Vector3f(1, 1, 1)}, {0.2f, Vector3f(1.12f, 0.85f, 1)}, {0.35f, Vector3f(0.9f, 1.2f, 1)}, {0.5f, Vector3f(1, 1, 1)},
-            {0.7f, Vector3f(1.12f, 0.85f, 1)}, {0.85f, Vector3f(0.9f, 1.2f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content);
+            {0.7f, Vector3f(1.12f, 0.85f, 1)}, {0.85f, Vector3f(0.9f, 1.2f, 1)}, {1.0f, Vector3f(1, 1, 1)}},
+        content);
     AnimationClip& idle = MakeScaleClip(Greeter::kIdleClip, Greeter::kIdleLength, 2, {{0.0f, Vector3f(1, 1, 1)}, {0.5f, Vector3f(1.03f, 1.06f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content);
     auto& skeleton = AttachSkeletonClips(root, {{&wave, Greeter::kWaveLength}, {&idle, Greeter::kIdleLength}}, content);
     AttachGreeterPhysics(root, spriteLook, content);

@@ -134,7 +134,8 @@ void IntermediateBehaviour::SetHidden(bool state)
             auto* body = static_cast<ZizavEngine::Rigidbody*>(component);
             const bool kinematic = hasRigidbody ? state : true;
             ZizavEngine::Debug::LogWarning(System::String::New((std::string(Manifest::LevelItems::kHiddenWarningPrefix) + component->get_name()->ToUtf8() +
-                Manifest::LevelItems::kHiddenWarningMiddle + (kinematic ? "True" : "False")).c_str()));
+                                                                Manifest::LevelItems::kHiddenWarningMiddle + (kinematic ? "True" : "False"))
+                                                                   .c_str()));
             body->set_isKinematic(kinematic);
             body->set_detectCollisions(!state);
         }

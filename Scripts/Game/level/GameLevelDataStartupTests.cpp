@@ -405,7 +405,7 @@ TEST_F(GameLevelDataStartup, ATextStopsAtItsFirstFaultAndNamesIt)
         struct Case
         {
             std::string body;
-            const char* error; // the start of the error, empty for none
+            const char* error;  // the start of the error, empty for none
             std::int32_t count; // 1 when the rest of the text is not applied
         };
         const Case cases[] = {
