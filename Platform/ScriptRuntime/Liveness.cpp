@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -23,7 +25,8 @@ struct Do2rurLivenessState
     // The collector's bounds of its heap, read under its lock: a word outside is no reference.
     std::uintptr_t heapLow = 0;
     std::uintptr_t heapHigh = 0;
-    std::unordered_set<const plat::do2rur::Class*> filter;
+    // Never null: the classes whose objects are reported.
+    std::shared_ptr<const std::unordered_set<const plat::do2rur::Class*>> filter;
     std::unordered_set<const void*> visited;
     std::vector<const void*> stack;
     std::vector<Do2rurObject*> found;
@@ -78,7 +81,7 @@ void Drain(Do2rurLivenessState& state)
         if (size >= layout::kObjectHeaderSize)
         {
             const auto* klass = *reinterpret_cast<const Class* const*>(begin + layout::kClassPointerOffset);
-            if (state.filter.count(klass) != 0)
+            if (state.filter->count(klass) != 0)
                 state.found.push_back(static_cast<Do2rurObject*>(const_cast<void*>(object)));
         }
         if (kind != GC_I_PTRFREE)
@@ -119,6 +122,44 @@ void RunWalk(Do2rurLivenessState& state, bool statics)
 
 void NoRange(std::uintptr_t, std::uintptr_t, void*) {}
 
+using ClassSet = std::unordered_set<const Class*>;
+
+// The classes derived from a filter class. Classes are only ever added, with their parents, so
+// the set found for the same class among as many classes still holds: each unload of unused
+// assets no longer tests every class.
+std::shared_ptr<const ClassSet> ClassesDerivedFrom(Class* base)
+{
+    static std::mutex s_Mutex;
+    static Class* s_Base = nullptr;
+    static std::size_t s_ClassCount = 0;
+    static std::shared_ptr<const ClassSet>* s_Set = new std::shared_ptr<const ClassSet>(std::make_shared<const ClassSet>());
+    if (base == nullptr)
+        return std::make_shared<const ClassSet>();
+    const std::size_t count = ClassCount();
+    std::lock_guard lock(s_Mutex);
+    if (base != s_Base || count != s_ClassCount)
+    {
+        struct Filter
+        {
+            Class* base;
+            ClassSet* classes;
+        };
+        auto classes = std::make_shared<ClassSet>();
+        Filter search {base, classes.get()};
+        ForEachClass(
+            [](Class* klass, void* data) {
+                auto& s = *static_cast<Filter*>(data);
+                if (IsSubclassOf(klass, s.base, false))
+                    s.classes->insert(klass);
+            },
+            &search);
+        *s_Set = std::move(classes);
+        s_Base = base;
+        s_ClassCount = count;
+    }
+    return *s_Set;
+}
+
 } // namespace
 
 } // namespace plat::do2rur
@@ -138,21 +179,7 @@ extern "C"
         state->userData = userData;
         state->ownHandle = ownHandle;
         state->onWorldStart = onWorldStart;
-        if (filter != nullptr)
-        {
-            struct Filter
-            {
-                Class* base;
-                std::unordered_set<const Class*>* classes;
-            } search {filter, &state->filter};
-            ForEachClass(
-                [](Class* klass, void* data) {
-                    auto& s = *static_cast<Filter*>(data);
-                    if (IsSubclassOf(klass, s.base, false))
-                        s.classes->insert(klass);
-                },
-                &search);
-        }
+        state->filter = ClassesDerivedFrom(filter);
         state->visited.reserve(static_cast<std::size_t>(std::max(expectedCount, 0)) * 4 + 1024);
         if (onWorldStop != nullptr)
             onWorldStop();
@@ -171,7 +198,7 @@ extern "C"
         for (const StrongHandleTarget& entry : handles)
         {
             const auto* klass = *reinterpret_cast<const Class* const*>(reinterpret_cast<const char*>(entry.target) + layout::kClassPointerOffset);
-            if (staticsKnown && state->ownHandle != nullptr && state->filter.count(klass) != 0 &&
+            if (staticsKnown && state->ownHandle != nullptr && state->filter->count(klass) != 0 &&
                 state->ownHandle(entry.target, entry.handle, state->userData) != 0)
                 continue;
             state->roots.push_back(entry.target);
