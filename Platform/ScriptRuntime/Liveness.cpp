@@ -5,13 +5,88 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_set>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
+
+namespace plat::do2rur
+{
+// Pointers in an open-addressing table: a walk visits thousands of objects, and a node-based set
+// allocated (and at the end freed) one node for each. Null is never entered.
+class PointerSet
+{
+public:
+    void Reserve(std::size_t count)
+    {
+        std::size_t capacity = 64;
+        while (capacity < count * 2)
+            capacity *= 2;
+        if (capacity > m_Slots.size())
+            Rehash(capacity);
+    }
+
+    // True when the pointer was not in the set yet.
+    bool Insert(const void* pointer)
+    {
+        if ((m_Count + 1) * 2 > m_Slots.size())
+            Rehash(std::max<std::size_t>(64, m_Slots.size() * 2));
+        const std::size_t mask = m_Slots.size() - 1;
+        for (std::size_t at = Hash(pointer) & mask;; at = (at + 1) & mask)
+        {
+            if (m_Slots[at] == pointer)
+                return false;
+            if (m_Slots[at] == nullptr)
+            {
+                m_Slots[at] = pointer;
+                ++m_Count;
+                return true;
+            }
+        }
+    }
+
+    bool Contains(const void* pointer) const
+    {
+        if (m_Slots.empty())
+            return false;
+        const std::size_t mask = m_Slots.size() - 1;
+        for (std::size_t at = Hash(pointer) & mask;; at = (at + 1) & mask)
+        {
+            if (m_Slots[at] == pointer)
+                return true;
+            if (m_Slots[at] == nullptr)
+                return false;
+        }
+    }
+
+private:
+    static std::size_t Hash(const void* pointer)
+    {
+        std::uint64_t value = reinterpret_cast<std::uintptr_t>(pointer);
+        value ^= value >> 33;
+        value *= 0xff51afd7ed558ccdull;
+        value ^= value >> 33;
+        return static_cast<std::size_t>(value);
+    }
+
+    void Rehash(std::size_t capacity)
+    {
+        std::vector<const void*> old(capacity, nullptr);
+        old.swap(m_Slots);
+        m_Count = 0;
+        for (const void* pointer : old)
+            if (pointer != nullptr)
+                Insert(pointer);
+    }
+
+    std::vector<const void*> m_Slots;
+    std::size_t m_Count = 0;
+};
+} // namespace plat::do2rur
 
 // The liveness calculation: the engine asks which script objects of a class the script statics
 // and its own roots reach, to keep the engine objects those wrap. The collector is off between
@@ -23,8 +98,9 @@ struct Do2rurLivenessState
     // The collector's bounds of its heap, read under its lock: a word outside is no reference.
     std::uintptr_t heapLow = 0;
     std::uintptr_t heapHigh = 0;
-    std::unordered_set<const plat::do2rur::Class*> filter;
-    std::unordered_set<const void*> visited;
+    // Never null: the classes whose objects are reported.
+    std::shared_ptr<const plat::do2rur::PointerSet> filter;
+    plat::do2rur::PointerSet visited;
     std::vector<const void*> stack;
     std::vector<Do2rurObject*> found;
     std::vector<Do2rurObject*> roots;
@@ -48,7 +124,7 @@ void Reach(Do2rurLivenessState& state, std::uintptr_t value)
     if (value < state.heapLow || value > state.heapHigh)
         return;
     const void* base = GC_base(reinterpret_cast<void*>(value));
-    if (base != nullptr && state.visited.insert(base).second)
+    if (base != nullptr && state.visited.Insert(base))
         state.stack.push_back(base);
 }
 
@@ -78,7 +154,7 @@ void Drain(Do2rurLivenessState& state)
         if (size >= layout::kObjectHeaderSize)
         {
             const auto* klass = *reinterpret_cast<const Class* const*>(begin + layout::kClassPointerOffset);
-            if (state.filter.count(klass) != 0)
+            if (state.filter->Contains(klass))
                 state.found.push_back(static_cast<Do2rurObject*>(const_cast<void*>(object)));
         }
         if (kind != GC_I_PTRFREE)
@@ -119,6 +195,44 @@ void RunWalk(Do2rurLivenessState& state, bool statics)
 
 void NoRange(std::uintptr_t, std::uintptr_t, void*) {}
 
+using ClassSet = PointerSet;
+
+// The classes derived from a filter class. Classes are only ever added, with their parents, so
+// the set found for the same class among as many classes still holds: each unload of unused
+// assets no longer tests every class.
+std::shared_ptr<const ClassSet> ClassesDerivedFrom(Class* base)
+{
+    static std::mutex s_Mutex;
+    static Class* s_Base = nullptr;
+    static std::size_t s_ClassCount = 0;
+    static std::shared_ptr<const ClassSet>* s_Set = new std::shared_ptr<const ClassSet>(std::make_shared<const ClassSet>());
+    if (base == nullptr)
+        return std::make_shared<const ClassSet>();
+    const std::size_t count = ClassCount();
+    std::lock_guard lock(s_Mutex);
+    if (base != s_Base || count != s_ClassCount)
+    {
+        struct Filter
+        {
+            Class* base;
+            ClassSet* classes;
+        };
+        auto classes = std::make_shared<ClassSet>();
+        Filter search {base, classes.get()};
+        ForEachClass(
+            [](Class* klass, void* data) {
+                auto& s = *static_cast<Filter*>(data);
+                if (IsSubclassOf(klass, s.base, false))
+                    s.classes->Insert(klass);
+            },
+            &search);
+        *s_Set = std::move(classes);
+        s_Base = base;
+        s_ClassCount = count;
+    }
+    return *s_Set;
+}
+
 } // namespace
 
 } // namespace plat::do2rur
@@ -138,22 +252,8 @@ extern "C"
         state->userData = userData;
         state->ownHandle = ownHandle;
         state->onWorldStart = onWorldStart;
-        if (filter != nullptr)
-        {
-            struct Filter
-            {
-                Class* base;
-                std::unordered_set<const Class*>* classes;
-            } search {filter, &state->filter};
-            ForEachClass(
-                [](Class* klass, void* data) {
-                    auto& s = *static_cast<Filter*>(data);
-                    if (IsSubclassOf(klass, s.base, false))
-                        s.classes->insert(klass);
-                },
-                &search);
-        }
-        state->visited.reserve(static_cast<std::size_t>(std::max(expectedCount, 0)) * 4 + 1024);
+        state->filter = ClassesDerivedFrom(filter);
+        state->visited.Reserve(static_cast<std::size_t>(std::max(expectedCount, 0)) * 4 + 1024);
         if (onWorldStop != nullptr)
             onWorldStop();
         GC_disable();
@@ -171,7 +271,7 @@ extern "C"
         for (const StrongHandleTarget& entry : handles)
         {
             const auto* klass = *reinterpret_cast<const Class* const*>(reinterpret_cast<const char*>(entry.target) + layout::kClassPointerOffset);
-            if (staticsKnown && state->ownHandle != nullptr && state->filter.count(klass) != 0 &&
+            if (staticsKnown && state->ownHandle != nullptr && state->filter->Contains(klass) &&
                 state->ownHandle(entry.target, entry.handle, state->userData) != 0)
                 continue;
             state->roots.push_back(entry.target);

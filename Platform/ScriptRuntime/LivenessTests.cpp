@@ -9,8 +9,25 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
 
+// A part class of an assembly registered only once a calculation has run.
+namespace late
+{
+class LatePart : public game::Part
+{
+    DO2RUR_CLASS(LatePart, game::Part)
+public:
+    DO2RUR_FIELD(Public, float, weight)
+    DO2RUR_END
+};
+} // namespace late
+DO2RUR_DEFINE(late::LatePart, "LateParts.dll", "Late", "LatePart")
+
 namespace
 {
+DO2RUR_ASSEMBLY(RegisterLateAssembly, "LateParts.dll")
+{
+    a.Reg<late::LatePart>();
+}
 
 using plat::do2rur::Array;
 using plat::do2rur::NewArray;
@@ -159,4 +176,29 @@ TEST(ScriptLiveness, TheCollectorStaysOffFromBeginToEndAndTheHooksRunAroundIt)
     EXPECT_EQ(nullptr, do2rur_gchandle_get_target(after));
     do2rur_gchandle_free(before);
     do2rur_gchandle_free(after);
+}
+
+// The classes a calculation reports are found again when classes were added since the last one:
+// an object of a part class registered in between is reported.
+TEST(ScriptLiveness, APartClassRegisteredAfterACalculationIsReportedByTheNext)
+{
+    game::Part* root = NewPart();
+    {
+        Reported reported;
+        Do2rurLivenessState* state = BeginParts(reported);
+        ASSERT_NE(nullptr, state);
+        do2rur_zizav_liveness_calculation_from_root(root, state);
+        EXPECT_EQ(1, reported.Count(root));
+        do2rur_zizav_liveness_calculation_end(state);
+    }
+    RegisterLateAssembly();
+    auto* late = static_cast<late::LatePart*>(do2rur_object_new(late::LatePart::StaticClass()));
+    root->next = late;
+    Reported reported;
+    Do2rurLivenessState* state = BeginParts(reported);
+    ASSERT_NE(nullptr, state);
+    do2rur_zizav_liveness_calculation_from_root(root, state);
+    EXPECT_EQ(1, reported.Count(root));
+    EXPECT_EQ(1, reported.Count(late));
+    do2rur_zizav_liveness_calculation_end(state);
 }

@@ -433,6 +433,17 @@ void ForEachClass(void (*visit)(Class* klass, void* data), void* data)
             visit(closed, data);
 }
 
+std::size_t ClassCount()
+{
+    std::lock_guard lock(State().mutex);
+    std::size_t count = 0;
+    for (const auto& [key, closed] : ClosedGenericClasses())
+        count += closed != nullptr ? 1 : 0;
+    for (const Image* image : State().images)
+        count += image->classes.size();
+    return count;
+}
+
 std::uint32_t ElementSize(const Class* elementClass)
 {
     return elementClass->valueType ? elementClass->valueSize : static_cast<std::uint32_t>(layout::kReferenceSize);

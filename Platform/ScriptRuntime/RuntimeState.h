@@ -80,6 +80,8 @@ struct StrongHandleTarget
 void CopyStrongHandleTargets(std::vector<StrongHandleTarget>& out);
 // Calls visit with every class registered in an image and every closed generic class.
 void ForEachClass(void (*visit)(Class* klass, void* data), void* data);
+// How many classes ForEachClass visits; it only grows.
+std::size_t ClassCount();
 
 // Test mode: a full collection every n allocations (0 turns it off). The environment variable
 // DO2RUR_GC_STRESS sets it at start-up.

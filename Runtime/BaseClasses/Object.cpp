@@ -50,6 +50,66 @@ int32_t s_HighestLiveStoredID;
 // still, a pointer found under an ID is still the one the table holds.
 std::atomic<uint64_t> s_InstanceIDTableErasures;
 
+}
+
+constexpr uint32_t kNoLiveSlot = 0xFFFFFFFFu;
+
+// The table's objects packed one after another, each with its ID and type index: finding the
+// objects of a type walks these instead of the table's 65,536 buckets and the scattered objects
+// behind them. Changed with the table, under the object-creation lock; a removal moves the last
+// entry into the freed place.
+struct LiveObjectList
+{
+    struct Entry
+    {
+        Object* object;
+        int32_t instanceID;
+        uint32_t typeIndex;
+    };
+
+    static dynamic_array<Entry>* s_Entries;
+
+    static void Add(int32_t instanceID, Object* object)
+    {
+        if (s_Entries == nullptr)
+            return;
+        object->m_LiveSlot = static_cast<uint32_t>(s_Entries->size());
+        s_Entries->push_back(Entry {object, instanceID, object->GetRuntimeTypeIndex()});
+    }
+
+    static void Remove(int32_t instanceID, Object* object)
+    {
+        if (s_Entries == nullptr)
+            return;
+        dynamic_array<Entry>& entries = *s_Entries;
+        size_t slot = object->m_LiveSlot;
+        // An object entered under a second ID keeps the slot of its latest entry: the other is looked for.
+        if (slot >= entries.size() || entries[slot].object != object || entries[slot].instanceID != instanceID)
+        {
+            slot = entries.size();
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].object == object && entries[i].instanceID == instanceID)
+                    slot = i;
+            if (slot == entries.size())
+                return;
+        }
+        if (object->m_LiveSlot == slot)
+            object->m_LiveSlot = kNoLiveSlot;
+        const size_t last = entries.size() - 1;
+        if (slot != last)
+        {
+            entries[slot] = entries[last];
+            if (entries[slot].object->m_LiveSlot == last)
+                entries[slot].object->m_LiveSlot = static_cast<uint32_t>(slot);
+        }
+        entries.pop_back();
+    }
+};
+
+dynamic_array<LiveObjectList::Entry>* LiveObjectList::s_Entries;
+
+namespace
+{
 bool InsertNoLock(int32_t instanceID, Object* object, uint32_t hash)
 {
     if (s_InstanceIDTable == nullptr)
@@ -61,6 +121,8 @@ bool InsertNoLock(int32_t instanceID, Object* object, uint32_t hash)
         s_InstanceIDTable->InsertAbsentStored(instanceID, hash, object);
     else
         inserted = s_InstanceIDTable->InsertStored(instanceID, hash, object).second;
+    if (inserted)
+        LiveObjectList::Add(instanceID, object);
     if (inserted && instanceID > 0)
     {
         ++s_LiveStoredObjects;
@@ -82,6 +144,7 @@ void InsertNoLock(Object* object)
 void EraseNoLock(InstanceIDTable::iterator entry)
 {
     const int32_t instanceID = entry->key;
+    LiveObjectList::Remove(instanceID, entry->value);
     s_InstanceIDTable->Erase(entry);
     s_InstanceIDTableErasures.fetch_add(1, std::memory_order_relaxed);
     if (instanceID > 0 && --s_LiveStoredObjects == 0)
@@ -112,6 +175,7 @@ Object::Object(MemLabelId label, ObjectCreationMode)
     : m_InstanceID(0)
     , m_Bits((static_cast<uint32_t>(label) & kMemLabelMask) | (kTypeIndexMask << kTypeIndexShift))
     , m_EventList(nullptr)
+    , m_LiveSlot(kNoLiveSlot)
 {
 }
 
@@ -440,31 +504,22 @@ void InstanceIDToLocalIdentifier(int32_t instanceID, LocalSerializedObjectIdenti
 
 namespace
 {
-// Objects whose type is to be tested, fetched this many ahead: their headers are scattered.
-constexpr size_t kObjectPrefetchAhead = 16;
-
-// The table's objects of the type (or of a type derived from it), in the table's order, with
-// their instance IDs when ids is given.
+// The table's objects of the type (or of a type derived from it), in the packed list's order,
+// with their instance IDs when ids is given.
 void CollectObjectsOfType(const RuntimeTypeInfo* type, dynamic_array<Object*>* objects, dynamic_array<int32_t>* ids)
 {
-    // The buckets first, in order, then each object's type with the objects ahead on their way.
-    dynamic_array<InstanceIDTable::Bucket*> occupied(kMemTempAlloc);
-    occupied.reserve(s_InstanceIDTable->Size());
-    for (InstanceIDTable::Bucket& bucket : *s_InstanceIDTable)
-        if (bucket.value != nullptr)
-            occupied.push_back(&bucket);
-    const size_t count = occupied.size();
-    for (size_t i = 0; i < count; ++i)
+    // The loading thread may enter objects meanwhile.
+    Mutex::AutoLock lock(s_ObjectCreationMutex);
+    if (LiveObjectList::s_Entries == nullptr)
+        return;
+    for (const LiveObjectList::Entry& entry : *LiveObjectList::s_Entries)
     {
-        if (i + kObjectPrefetchAhead < count)
-            __builtin_prefetch(occupied[i + kObjectPrefetchAhead]->value);
-        const InstanceIDTable::Bucket& bucket = *occupied[i];
-        if (!IsDerivedFrom(bucket.value->GetRuntimeTypeIndex(), type))
+        if (!IsDerivedFrom(entry.typeIndex, type))
             continue;
         if (objects != nullptr)
-            objects->push_back(bucket.value);
+            objects->push_back(entry.object);
         else
-            ids->push_back(bucket.key);
+            ids->push_back(entry.instanceID);
     }
 }
 }
@@ -580,6 +635,8 @@ void Object::InitializeObjectSystem()
     RegisterClass();
     void* memory = MemAlloc(sizeof(InstanceIDTable), 16, kMemBaseObject, kAllocateOptionNone, __FILE__, __LINE__);
     s_InstanceIDTable = new (memory) InstanceIDTable(kMemBaseObject, kInstanceIDTableBuckets);
+    void* list = MemAlloc(sizeof(dynamic_array<LiveObjectList::Entry>), 16, kMemBaseObject, kAllocateOptionNone, __FILE__, __LINE__);
+    LiveObjectList::s_Entries = new (list) dynamic_array<LiveObjectList::Entry>(kMemBaseObject);
     s_InstanceIDTableErasures.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -590,6 +647,9 @@ void Object::ShutdownObjectSystem()
     s_InstanceIDTable->~InstanceIDTable();
     MemFree(s_InstanceIDTable, kMemBaseObject);
     s_InstanceIDTable = nullptr;
+    LiveObjectList::s_Entries->~dynamic_array();
+    MemFree(LiveObjectList::s_Entries, kMemBaseObject);
+    LiveObjectList::s_Entries = nullptr;
     s_InstanceIDTableErasures.fetch_add(1, std::memory_order_relaxed);
     s_LiveStoredObjects = 0;
     s_HighestLiveStoredID = 0;

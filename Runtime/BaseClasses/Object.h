@@ -175,6 +175,7 @@ public:
 
 private:
     friend void DetachObject(Object* object);
+    friend struct LiveObjectList;
 
     void SetRuntimeTypeIndex(uint32_t typeIndex)
     {
@@ -186,6 +187,9 @@ private:
     uint32_t m_Bits;
     EventEntry* m_EventList;
     ScriptingGCHandle m_ScriptingHandle;
+    // Where the object sits in the packed list of the table's objects (the searches by type
+    // walk that list); kNoLiveSlot while it is not in the table.
+    uint32_t m_LiveSlot;
 };
 
 using InstanceIDTable = HashMap<int32_t, Object*, IntegerHash, IntegerEqual>;

@@ -2,6 +2,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,63 @@ TEST_F(ObjectTests, FindObjectsOfTypeIncludesDerivedClasses)
     Object::FindInstanceIDsOfType(TypeOf<TestWheel>(), ids, true);
     ASSERT_EQ(1u, ids.size());
     EXPECT_EQ(wheel->GetInstanceID(), ids[0]);
+}
+
+// Finding by type walks a packed list that removals reorder: after creations and deletions in a
+// mixed order it still gives every live object of the type exactly once, the first of a sorted
+// find is still the lowest ID, and a deleted one is never given.
+TEST_F(ObjectTests, FindObjectsOfTypeAfterMixedCreationsAndDeletionsGivesExactlyTheLiveOnes)
+{
+    std::vector<Object*> made;
+    for (int i = 0; i < 300; ++i)
+        made.push_back(i % 3 == 0 ? static_cast<Object*>(CreateObjectOfType<TestWheel>()) : i % 3 == 1 ? static_cast<Object*>(CreateObjectOfType<TestMotor>())
+                                                                                                     : static_cast<Object*>(CreateObjectOfType<TestHolder>()));
+    // The first, the last, every seventh and a run in the middle go.
+    std::vector<bool> gone(made.size(), false);
+    for (size_t i = 0; i < made.size(); ++i)
+        gone[i] = i == 0 || i + 1 == made.size() || i % 7 == 0 || (i >= 100 && i < 140);
+    for (size_t i = made.size(); i-- > 0;)
+        if (gone[i] && i % 2 == 0)
+            DestroySingleObject(made[i]);
+    for (size_t i = 0; i < made.size(); ++i)
+        if (gone[i] && i % 2 == 1)
+            DestroySingleObject(made[i]);
+    // More come after the removals, into the freed places.
+    for (int i = 0; i < 20; ++i)
+        made.push_back(CreateObjectOfType<TestWheel>()), gone.push_back(false);
+
+    struct Case
+    {
+        const RuntimeTypeInfo* type;
+        const char* name;
+    };
+    for (const Case& c : {Case {TypeOf<TestPart>(), "parts"}, Case {TypeOf<TestWheel>(), "wheels"}, Case {TypeOf<TestHolder>(), "holders"}})
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> expected;
+        for (size_t i = 0; i < made.size(); ++i)
+            if (!gone[i] && made[i]->IsDerivedFromType(c.type))
+                expected.push_back(made[i]->GetInstanceID());
+        std::sort(expected.begin(), expected.end());
+
+        dynamic_array<Object*> found;
+        Object::FindObjectsOfType(c.type, found);
+        std::vector<int32_t> ids;
+        for (Object* object : found)
+            ids.push_back(object->GetInstanceID());
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(expected, ids);
+
+        dynamic_array<Object*> sorted;
+        Object::FindObjectsOfType(c.type, sorted, true);
+        ASSERT_EQ(expected.size(), sorted.size());
+        EXPECT_EQ(expected.front(), sorted[0]->GetInstanceID());
+        EXPECT_EQ(Object::IDToPointer(expected.front()), sorted[0]);
+
+        dynamic_array<int32_t> foundIDs;
+        Object::FindInstanceIDsOfType(c.type, foundIDs, true);
+        EXPECT_EQ(expected, std::vector<int32_t>(foundIDs.begin(), foundIDs.end()));
+    }
 }
 
 TEST_F(ObjectTests, ExecutionRestrictionsNest)

@@ -59,7 +59,7 @@ class MarkingCollector : public GenerateIDFunctor
 {
 public:
     MarkingCollector(std::vector<Candidate>& candidates, CandidateMapping& mapping)
-        : m_Candidates(candidates), m_Mapping(mapping), m_Wrappers(kMemTempAlloc) {}
+        : m_Candidates(candidates), m_Mapping(mapping), m_Transfer(0, false, this), m_Wrappers(kMemTempAlloc) {}
     ~MarkingCollector()
     {
         if (m_Liveness != nullptr)
@@ -89,8 +89,8 @@ public:
     // script object reaches.
     void MarkReferencesOf(Object& object)
     {
-        RemapPPtrTransfer transfer(0, false, this);
-        object.TransferRemapPPtr(transfer);
+        // One transfer for every object (no allocation per object): the marking reads no meta flags.
+        object.TransferRemapPPtr(m_Transfer);
         if (m_Liveness != nullptr)
             if (ScriptingObjectPtr script = object.GetCachedScriptingObject())
                 do2rur_zizav_liveness_calculation_from_root(script, m_Liveness);
@@ -158,6 +158,7 @@ private:
     std::vector<Candidate>& m_Candidates;
     CandidateMapping& m_Mapping;
     std::vector<size_t> m_Stack;
+    RemapPPtrTransfer m_Transfer;
     // Unmarked candidates by their script wrapper (pointers only compared, never followed).
     WrapperMapping m_Wrappers;
     Do2rurLivenessState* m_Liveness = nullptr;
