@@ -1432,8 +1432,10 @@ void Camera::DrawGUILayerAndFinish(bool drawLayer, uint32_t renderFlags)
             SinglePassStereoState& stereo = device.GetSinglePassStereoState();
             const bool mirror = stereo.GetMirror();
             stereo.SetMirror(true);
+            // Switching eyes keeps the active eye's viewport on the device; one instanced draw
+            // splits the device's viewport between the eyes.
             RectInt eye = device.GetViewport();
-            if ((renderFlags & kRenderSinglePassStereo) == 0)
+            if ((renderFlags & kRenderSinglePassStereo) == 0 && (renderFlags & kRenderStereoInstancing) != 0)
                 eye.width /= 2;
             GUILayer::DrawElements(Rectf(float(eye.x), float(eye.y), float(eye.width), float(eye.height)), GetCullingMask());
             stereo.SetMirror(mirror);
