@@ -1357,7 +1357,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     if (postSteps)
-        DrawGUILayerAndFinish(callbacks);
+        DrawGUILayerAndFinish(callbacks, renderFlags);
     ReleaseDepthTextures();
     // A stereo render keeps its maps for the other eye.
     if (!m_RendersStereoEyes)
@@ -1419,13 +1419,36 @@ bool Camera::PrepareStackTarget(CameraStackState& stack)
     return true;
 }
 
-void Camera::DrawGUILayerAndFinish(bool drawLayer)
+void Camera::DrawGUILayerAndFinish(bool drawLayer, uint32_t renderFlags)
 {
     GUILayer* layer = drawLayer ? GetGameObject().QueryComponent<GUILayer>() : nullptr;
     if (layer != nullptr && layer->GetEnabled())
     {
-        const RectInt pixels = CameraPixelRect(*this);
-        GUILayer::DrawElements(Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height)), GetCullingMask());
+        constexpr uint32_t kStereoFlags = kRenderSinglePassStereo | kRenderStereoInstancing | kRenderStereoMultiview;
+        if ((renderFlags & kStereoFlags) == 0)
+        {
+            const RectInt pixels = CameraPixelRect(*this);
+            GUILayer::DrawElements(Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height)), GetCullingMask());
+        }
+        else
+        {
+            // Each eye draws the layer into its own viewport: the GUI's pixel matrices go to both
+            // eyes, and one instanced draw places each eye's copy in its half of the device's
+            // viewport, so an eye's pixels are those of a render for that eye alone.
+            GfxDevice& device = GetGfxDevice();
+            BeginStereoPass(device, renderFlags);
+            SinglePassStereoState& stereo = device.GetSinglePassStereoState();
+            const bool mirror = stereo.GetMirror();
+            stereo.SetMirror(true);
+            // Switching eyes keeps the active eye's viewport on the device; one instanced draw
+            // splits the device's viewport between the eyes.
+            RectInt eye = device.GetViewport();
+            if ((renderFlags & kRenderSinglePassStereo) == 0 && (renderFlags & kRenderStereoInstancing) != 0)
+                eye.width /= 2;
+            GUILayer::DrawElements(Rectf(float(eye.x), float(eye.y), float(eye.width), float(eye.height)), GetCullingMask());
+            stereo.SetMirror(mirror);
+            EndStereoPass(device, renderFlags);
+        }
     }
     ExecuteCameraEvent(*this, 20);
 }

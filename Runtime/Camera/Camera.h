@@ -489,8 +489,9 @@ private:
     // Fills the stack's intermediate from the final target for a lone camera that clears only
     // depth or nothing; true when it did (the camera's target is bound again then).
     bool PrepareStackTarget(CameraStackState& stack);
-    // The legacy GUI layer of the camera's game object, then camera event 20.
-    void DrawGUILayerAndFinish(bool drawLayer);
+    // The legacy GUI layer of the camera's game object, then camera event 20; a stereo render
+    // draws the layer once for each eye.
+    void DrawGUILayerAndFinish(bool drawLayer, uint32_t renderFlags = 0);
 
     uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;

@@ -73,6 +73,9 @@ void Camera::BeginStereoPass(GfxDevice& device, uint32_t renderFlags) const
         device.SetStereoMatrix(eye, 17, inverseProjection);
         device.SetStereoMatrix(eye, 4, view);
         device.SetStereoMatrix(eye, 5, cameraToWorld);
+        // No module here gives eye viewports: each eye has the device's whole viewport, which
+        // one instanced draw splits between them.
+        device.SetStereoViewport(eye, device.GetViewport());
     }
 }
 

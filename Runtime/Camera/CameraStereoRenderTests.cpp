@@ -82,7 +82,7 @@ TEST_F(CameraStereoRenderTests, TheModulesInstancedModeIsUsedWhereTheDeviceCanDr
 }
 
 // The pass state puts the device in the instanced mode with its keyword and both eyes'
-// matrices, and takes both away again; without a single-pass flag it does nothing.
+// matrices and viewports, and takes both away again; without a single-pass flag it does nothing.
 TEST_F(CameraStereoRenderTests, TheStereoPassSetsTheInstancedModeItsKeywordAndTheEyesMatrices)
 {
     Camera& camera = MakeCamera();
@@ -92,8 +92,13 @@ TEST_F(CameraStereoRenderTests, TheStereoPassSetsTheInstancedModeItsKeywordAndTh
     EXPECT_EQ(0, device.GetSinglePassStereo());
     EXPECT_FALSE(keywords.IsEnabled(kKeywordStereoInstancingOn));
 
+    const RectInt viewport {3, 4, 50, 60};
+    device.SetViewport(viewport);
     camera.BeginStereoPass(device, Camera::kRenderNormalFrame | Camera::kRenderStereoInstancing);
     EXPECT_EQ(2, device.GetSinglePassStereo());
+    // No module gives eye viewports: each eye has the device's whole one.
+    for (int eye = 0; eye < 2; ++eye)
+        EXPECT_EQ(viewport, device.GetSinglePassStereoState().GetEyeViewport(eye)) << eye;
     EXPECT_TRUE(keywords.IsEnabled(kKeywordStereoInstancingOn));
     // Each eye's view and projection as the camera holds them.
     for (int eye = 0; eye < 2; ++eye)

@@ -3,13 +3,17 @@
 // end of that eye, and is as before afterwards; a shadowed light's map is drawn once for both eyes.
 // A device that asks for single-pass instanced stereo gets the same two eye images from one
 // render whose draws serve both eyes (on ES 2, without instancing, the eyes render one by one).
+// The camera's legacy GUI layer is drawn once for each eye, in one pass as in a render per eye.
 // Runs in a process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -24,6 +28,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +96,22 @@ int DifferingPixels(const plat::CapturedFrame& a, const plat::CapturedFrame& b)
             if (!NearPixel(a.Pixel(x, y), b.Pixel(x, y), 2, false))
                 ++differing;
     return differing;
+}
+
+// 16 by 16 pixels, blue in the lower half and green in the upper, clamped.
+Texture2D* MakeHalvesTexture()
+{
+    Texture2D* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    texture->InitTexture(16, 16, 4, 0, 1, -1, nullptr, 2);
+    std::vector<ColorRGBA32> pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pixels.push_back(y < 8 ? ColorRGBA32(0, 0, 255, 255) : ColorRGBA32(0, 255, 0, 255));
+    texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+    texture->SetWrapMode(1);
+    texture->Apply(false, false);
+    return texture;
 }
 
 // One frame with the stereo module in the mode (0 a render per eye, 2 single-pass instanced):
@@ -191,6 +212,45 @@ TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen
         EXPECT_FLOAT_EQ(monoAspect, camera->GetAspect());
         EXPECT_EQ(0, GetGfxDevice().GetSinglePassStereo());
         EXPECT_EQ(3, GetGfxDevice().GetSinglePassStereoEyeMask());
+        ASSERT_TRUE(harness.Frames(1));
+
+        // A GUI texture on the camera's GUI layer: each eye shows it in the middle of its own
+        // half, 40 pixels square, in one pass as in the render per eye (not once across both).
+        GUITexture* element = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            ASSERT_NE(nullptr, AddComponent(*eye, TypeOf<GUILayer>()));
+            GameObject& holder = CreateGameObjectWithComponents("StereoGUITexture", "Transform", "GUITexture", nullptr);
+            element = holder.QueryComponent<GUITexture>();
+            ASSERT_NE(nullptr, element);
+            holder.GetTransform().SetPosition(Vector3f(0.5f, 0.5f, 0));
+            holder.GetTransform().SetLocalScale(Vector3f(0, 0, 1));
+            element->SetPixelInset(Rectf(-20, -20, 40, 40));
+            element->SetTexture(MakeHalvesTexture());
+        }));
+        ASSERT_NE(nullptr, element);
+        time.SetTimeScale(0.0f);
+        stereo.width = float(frame.width & ~1u) / float(frame.width);
+        ASSERT_TRUE(harness.Frames(2));
+        std::vector<std::string> guiEvents;
+        const plat::CapturedFrame multiGUI = StereoFrame(harness, stereo, *camera, 0, guiEvents);
+        const plat::CapturedFrame singleGUI = StereoFrame(harness, stereo, *camera, 2, guiEvents);
+        EXPECT_EQ(0, DifferingPixels(multiGUI, singleGUI));
+        const int eyeWidth = int(frame.width & ~1u) / 2;
+        for (const plat::CapturedFrame* shown : {&multiGUI, &singleGUI})
+            for (int e = 0; e < 2; ++e)
+            {
+                const int cx = e * eyeWidth + eyeWidth / 2, cy = int(shown->height) / 2;
+                const auto at = [&](int x, int y) { return shown->Pixel(uint32_t(x), shown->height - 1 - uint32_t(y)); };
+                EXPECT_TRUE(NearPixel(0x0000FFFFu, at(cx, cy - 10), 4)) << "eye " << e << ": " << PixelHex(at(cx, cy - 10));
+                EXPECT_TRUE(NearPixel(0x00FF00FFu, at(cx, cy + 10), 4)) << "eye " << e << ": " << PixelHex(at(cx, cy + 10));
+                EXPECT_FALSE(NearPixel(0x0000FFFFu, at(cx - 24, cy - 10), 40)) << "eye " << e << ": " << PixelHex(at(cx - 24, cy - 10));
+            }
+        time.SetTimeScale(timeScale);
+        stereo.width = 1.0f;
+        ASSERT_TRUE(harness.Step([&] {
+            DestroyGameObjectHierarchy(element->GetGameObject());
+            eye->QueryComponent<GUILayer>()->SetEnabled(false);
+        }));
         ASSERT_TRUE(harness.Frames(1));
 
         // A shadowed sun over the stack in the lit material, without ambient light: the first eye

@@ -175,6 +175,9 @@ public:
     virtual void SetStereoVector(int eye, const float value[4]);
     virtual void SetStereoVectorPair(const float values[2][4]);
     virtual void SetStereoConstantBuffer(int, int, int, int) {}
+    // Each eye's viewport and both eyes' scissors: the switching draw applies the active eye's.
+    virtual void SetStereoViewport(int eye, const RectInt& rect) { m_StereoState.SetEyeViewport(eye, rect, false); }
+    virtual void SetStereoScissorRects(const RectInt rects[2]) { m_StereoState.SetEyeScissorRects(rects); }
     virtual void SetSinglePassStereoEyeMask(int mask);
     virtual void SaveStereoState();
     virtual void RestoreStereoState();

@@ -370,7 +370,7 @@ private:
         explicit StereoImpl(GfxDeviceGLES& device)
             : m_Device(device) {}
         void SetViewport(const RectInt& rect) override { m_Device.ApplyViewport(rect); }
-        void MarkScissorEnabled() override { m_Device.m_ScissorOn = true; }
+        void MarkScissorEnabled() override { m_Device.EnableScissorTest(); }
         void SetScissor(const RectInt& rect) override { m_Device.ApplyScissor(rect); }
         void CommitConstantBuffers(int eye, bool switching) override;
         void CreateConstantBuffer(int block, int nameID, int size, const void* data) override;
@@ -401,6 +401,8 @@ private:
     };
     void DrawRanges(const StereoDrawArguments& draw, bool instancedStereo);
     void SetInstancedStereoEyeViewports();
+    // The scissor test on, for the device and in the context, with the rectangle left as it is.
+    void EnableScissorTest();
     StereoImpl m_StereoImpl {*this};
 
     TextureGLES& FindOrCreateTexture(TextureID texture, uint32_t target);

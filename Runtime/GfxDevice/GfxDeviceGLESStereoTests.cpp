@@ -109,3 +109,31 @@ TEST_F(GfxDeviceGLESStereoTests, AnEyeMaskDrawsOnlyItsEyeAndRestoresTheOther)
     EXPECT_EQ((std::vector<uint32_t> {kRed, kBlack, kRed, kBlack}), Probes());
     m_Device->SetSinglePassStereo(0);
 }
+
+// Eye switching: a mono draw repeated per eye, each time into the eye's own viewport and, once
+// the eyes' scissors are set, cut to the eye's scissor.
+TEST_F(GfxDeviceGLESStereoTests, EyeSwitchingDrawsIntoEachEyesViewportAndScissor)
+{
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->SetSinglePassStereo(1);
+    m_Device->SetStereoViewport(0, RectInt {0, 0, kSize / 2, kSize});
+    m_Device->SetStereoViewport(1, RectInt {kSize / 2, 0, kSize / 2, kSize});
+    m_Device->ResetFrameStats();
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    EXPECT_EQ(2u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    // Each eye's triangle in its half: its lower left corner, not its upper right.
+    const auto probes = [&] { return std::vector<uint32_t> {Pixel(1, 1), Pixel(6, 14), Pixel(9, 1), Pixel(14, 14), Pixel(5, 1), Pixel(13, 1)}; };
+    EXPECT_EQ((std::vector<uint32_t> {kRed, kBlack, kRed, kBlack, kRed, kRed}), probes());
+
+    const RectInt scissors[2] = {{0, 0, 4, kSize}, {kSize / 2, 0, 4, kSize}};
+    m_Device->SetStereoScissorRects(scissors);
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    SetColor(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    // Black drawn over the eyes' scissors only: the red right of them stays.
+    EXPECT_EQ((std::vector<uint32_t> {kBlack, kBlack, kBlack, kBlack, kRed, kRed}), probes());
+    m_Device->DisableScissor();
+    m_Device->SetSinglePassStereo(0);
+}

@@ -421,15 +421,18 @@ void GfxDeviceGLES::ApplyViewport(const RectInt& rect)
 void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
 {
     m_Scissor = rect;
+    EnableScissorTest();
+    ApplyScissor(rect);
+}
+
+void GfxDeviceGLES::EnableScissorTest()
+{
     m_ScissorEnabled = true;
-    if (!m_CallLayer)
-        return;
-    if (!m_ScissorOn)
+    if (m_CallLayer && !m_ScissorOn)
     {
         m_CallLayer->Enable(gles::kEnableScissorTest);
         m_ScissorOn = true;
     }
-    ApplyScissor(rect);
 }
 
 void GfxDeviceGLES::ApplyScissor(const RectInt& rect)

@@ -463,6 +463,16 @@ TEST_F(MetalTest, TargetsAttachmentLevelsAndTheRemapWords)
     EXPECT_EQ(4.0, device.CurrentRenderEncoder()->Viewport().height);
     device.GetSinglePassStereoState().GetImpl().MarkScissorEnabled();
     EXPECT_TRUE(device.IsScissorEnabled());
+    // Switching eyes: the active eye's viewport and scissor reach the encoder, the other's wait.
+    device.SetSinglePassStereo(1);
+    device.SetStereoViewport(0, RectInt {2, 0, 2, 8});
+    device.SetStereoViewport(1, RectInt {4, 0, 2, 8});
+    EXPECT_EQ(2.0, device.CurrentRenderEncoder()->Viewport().originX);
+    EXPECT_EQ(2.0, device.CurrentRenderEncoder()->Viewport().width);
+    const RectInt scissors[2] = {{1, 0, 3, 8}, {5, 0, 2, 8}};
+    device.SetStereoScissorRects(scissors);
+    EXPECT_EQ((RectInt {1, 0, 3, 8}), device.GetAppliedScissor());
+    device.SetSinglePassStereo(0);
     device.FinishRendering();
     device.ReleaseRenderSurface(cube);
 

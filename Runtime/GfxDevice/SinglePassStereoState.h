@@ -84,6 +84,8 @@ public:
 
     const uint8_t* GetBlock(int block) const { return m_Blocks[block]; }
     int GetActiveEye() const { return m_ActiveEye; }
+    const RectInt& GetEyeViewport(int eye) const { return m_Viewports[eye == 1 ? 1 : 0]; }
+    const RectInt& GetEyeScissor(int eye) const { return m_Scissors[eye == 1 ? 1 : 0]; }
     bool GetMirror() const { return m_Mirror; }
     void SetMirror(bool mirror) { m_Mirror = mirror; }
     bool IsSaved() const { return m_Saved; }

@@ -1872,6 +1872,26 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
     WriteValue<int32_t>(mode);
 }
 
+void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& rect)
+{
+    GfxDevice::SetStereoViewport(eye, rect);
+    if (!m_Recording)
+        return m_RealDevice->SetStereoViewport(eye, rect);
+    WriteCommand(kGfxCmd_SetStereoViewport);
+    WriteValue<int32_t>(eye);
+    WriteValue(rect);
+}
+
+void GfxDeviceClient::SetStereoScissorRects(const RectInt rects[2])
+{
+    GfxDevice::SetStereoScissorRects(rects);
+    if (!m_Recording)
+        return m_RealDevice->SetStereoScissorRects(rects);
+    WriteCommand(kGfxCmd_SetStereoScissorRects);
+    WriteValue(rects[0]);
+    WriteValue(rects[1]);
+}
+
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     if (!m_Recording)

@@ -180,6 +180,8 @@ public:
     void SetStereoActiveEye(int eye) override;
     void FinishStereoEye(int value) override;
     void SetSinglePassStereo(int mode) override;
+    void SetStereoViewport(int eye, const RectInt& rect) override;
+    void SetStereoScissorRects(const RectInt rects[2]) override;
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
     void ClearRandomWriteTargets() override;

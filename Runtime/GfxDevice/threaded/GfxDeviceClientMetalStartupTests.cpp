@@ -132,6 +132,31 @@ TEST_F(GfxDeviceClientMetalStartup, FramesWithoutADrawableGoOnWithoutAHangAndPre
 }
 
 // Ends the player: the last test of the suite.
+// Each eye's viewport and both eyes' scissors, sent between frames, reach the Metal device's
+// stereo state through the render thread.
+TEST_F(GfxDeviceClientMetalStartup, EyeViewportsAndScissorsReachTheMetalDeviceThroughTheRenderThread)
+{
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&GetGfxDevice());
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(client->IsThreaded());
+    GfxDevice& device = GetGfxDevice();
+    const RectInt left {0, 0, 32, 48}, right {32, 0, 32, 48};
+    const RectInt scissors[2] = {{4, 6, 20, 30}, {36, 6, 20, 30}};
+    device.SetStereoViewport(0, left);
+    device.SetStereoViewport(1, right);
+    device.SetStereoScissorRects(scissors);
+    device.DisableScissor();
+    client->AcquireThreadOwnership();
+    const SinglePassStereoState& real = GetRealGfxDevice().GetSinglePassStereoState();
+    EXPECT_EQ(left, real.GetEyeViewport(0));
+    EXPECT_EQ(right, real.GetEyeViewport(1));
+    EXPECT_EQ(scissors[0], real.GetEyeScissor(0));
+    EXPECT_EQ(scissors[1], real.GetEyeScissor(1));
+    EXPECT_FALSE(GetRealGfxDevice().IsScissorEnabled());
+    client->ReleaseThreadOwnership();
+    EXPECT_EQ(3u, PresentsOfFrames(3));
+}
+
 TEST_F(GfxDeviceClientMetalStartup, FailingCallsOnTheRenderThreadAreReportedAndThePlayerStillQuitsCleanly)
 {
     GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&GetGfxDevice());

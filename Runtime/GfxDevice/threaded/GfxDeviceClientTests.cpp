@@ -222,6 +222,8 @@ public:
     void SetStereoActiveEye(int eye) override { Record("SetStereoActiveEye " + std::to_string(eye)); }
     void FinishStereoEye(int value) override { Record("FinishStereoEye " + std::to_string(value)); }
     void SetSinglePassStereo(int mode) override { Record("SetSinglePassStereo " + std::to_string(mode)); }
+    void SetStereoViewport(int eye, const RectInt& r) override { Record("SetStereoViewport " + std::to_string(eye) + " " + Rect(r)); }
+    void SetStereoScissorRects(const RectInt r[2]) override { Record("SetStereoScissorRects " + Rect(r[0]) + " " + Rect(r[1])); }
     void SetRandomWriteTargetTexture(int index, TextureID t) override
     {
         Record("SetRandomWriteTargetTexture " + std::to_string(index) + " " + std::to_string(t.m_ID));
@@ -685,6 +687,9 @@ const std::vector<CommandCase>& CommandCases()
                 d.SetStereoActiveEye(1);
                 d.FinishStereoEye(1);
                 d.SetSinglePassStereo(2);
+                d.SetStereoViewport(1, RectInt {8, 0, 8, 16});
+                const RectInt scissors[2] = {{1, 2, 3, 4}, {9, 2, 3, 4}};
+                d.SetStereoScissorRects(scissors);
                 d.SetRandomWriteTargetTexture(1, TextureID(40));
                 d.SetRandomWriteTargetBuffer(2, ComputeBufferID(5));
                 d.ClearRandomWriteTargets();

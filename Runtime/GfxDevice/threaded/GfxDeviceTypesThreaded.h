@@ -208,10 +208,12 @@ enum GfxCommand : int32_t
     kGfxCmd_SetComputeOption230 = 10198,
     kGfxCmd_ExecuteWithObject = 10199,
     kGfxCmd_ExecuteWithValue = 10200,
+    kGfxCmd_SetStereoViewport = 10201,
+    kGfxCmd_SetStereoScissorRects = 10202,
 };
 
 constexpr int32_t kGfxCommandFirst = 10001;
-constexpr int32_t kGfxCommandLast = 10200;
+constexpr int32_t kGfxCommandLast = 10202;
 
 // True for the codes that have no operation; the worker reports them.
 constexpr bool IsUnhandledGfxCommand(int32_t code)

@@ -1021,6 +1021,20 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_SetSinglePassStereo:
         device.SetSinglePassStereo(Read<int32_t>(stream));
         break;
+    case kGfxCmd_SetStereoViewport:
+    {
+        const int32_t eye = Read<int32_t>(stream);
+        device.SetStereoViewport(eye, Read<RectInt>(stream));
+        break;
+    }
+    case kGfxCmd_SetStereoScissorRects:
+    {
+        RectInt rects[2];
+        rects[0] = Read<RectInt>(stream);
+        rects[1] = Read<RectInt>(stream);
+        device.SetStereoScissorRects(rects);
+        break;
+    }
     case kGfxCmd_SetRandomWriteTargetTexture:
     {
         const int32_t index = Read<int32_t>(stream);
