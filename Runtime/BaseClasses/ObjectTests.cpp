@@ -169,7 +169,7 @@ TEST_F(ObjectTests, FindObjectsOfTypeAfterMixedCreationsAndDeletionsGivesExactly
     std::vector<Object*> made;
     for (int i = 0; i < 300; ++i)
         made.push_back(i % 3 == 0 ? static_cast<Object*>(CreateObjectOfType<TestWheel>()) : i % 3 == 1 ? static_cast<Object*>(CreateObjectOfType<TestMotor>())
-                                                                                                     : static_cast<Object*>(CreateObjectOfType<TestHolder>()));
+                                                                                                       : static_cast<Object*>(CreateObjectOfType<TestHolder>()));
     // The first, the last, every seventh and a run in the middle go.
     std::vector<bool> gone(made.size(), false);
     for (size_t i = 0; i < made.size(); ++i)
