@@ -796,6 +796,8 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         probeContext.probeFlags |= LightProbeContext::kLightProbesAvailable;
     loop->objects.reserve(entries.size());
     loop->sortObjects.reserve(entries.size());
+    // The objects are the shadowed lights' receivers.
+    BeginForwardShadowReceivers(loop->shadows, camera);
     for (const ForwardObjectEntry& entry : entries)
     {
         ForwardLoopObject object;
@@ -810,6 +812,11 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)
         {
             BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
+            bool additivePasses = false;
+            for (int pass = 0; pass < object.subShader->GetPassCount() && !additivePasses; ++pass)
+                additivePasses = object.subShader->GetPass(pass)->GetLightMode() == ShaderLab::kLightModeForwardAdd;
+            AddForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows(), object.lights.mainLight, object.lights.pixelLights.data(),
+                int(object.lights.pixelLights.size()), additivePasses);
             if (object.forward && entry.renderer != nullptr)
             {
                 object.lights.probeMode = GetNodeLightmapMode(probeContext, node, 1);

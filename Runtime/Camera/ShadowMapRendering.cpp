@@ -1381,6 +1381,14 @@ void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int 
     }
     if (entry.cachedMap)
         return;
+    // The receivers' box, a little wider on every side; without receivers there is no job.
+    if (size_t(visibleIndex) < loop.receivers.size())
+        entry.receiverBounds = loop.receivers[size_t(visibleIndex)];
+    if (IsEmptyShadowReceiverBounds(entry.receiverBounds))
+        return;
+    const Vector3f widen(0.01f, 0.01f, 0.01f);
+    entry.receiverBounds.m_Min = entry.receiverBounds.m_Min - widen;
+    entry.receiverBounds.m_Max = entry.receiverBounds.m_Max + widen;
     LocalShadowInput input;
     if (!MakeShadowEntryInput(*loop.camera, input))
         return;
@@ -1390,21 +1398,86 @@ void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int 
         entry.job = PrepareLocalShadowJob(*loop.camera, visible, record, input, entry.casterCount);
 }
 
-SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera)
+MinMaxAABB EmptyShadowReceiverBounds()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    return MinMaxAABB(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
+}
+
+bool IsEmptyShadowReceiverBounds(const MinMaxAABB& bounds)
+{
+    return !(bounds.m_Min.x <= bounds.m_Max.x && bounds.m_Min.y <= bounds.m_Max.y && bounds.m_Min.z <= bounds.m_Max.z);
+}
+
+void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera)
 {
     ForwardShadowRenderScope* render = s_RenderScope;
     if (render == nullptr || &render->camera != &camera || loop.camera != nullptr)
-        return nullptr;
+        return;
     loop.camera = &camera;
     loop.visible = &render->visible;
     loop.cache = &render->cache;
     loop.stereo = render->stereo;
-    const CullResults& visible = render->visible;
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (qualitySettings == nullptr || !camera.ShadowsEnabled())
+        return;
+    const QualitySetting& quality = qualitySettings->GetCurrent();
+    CameraCullingParameters cameraParameters;
+    if (!camera.CalculateCullingParameters(false, cameraParameters))
+        return;
+    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), CameraShadowDistance(camera.GetFar()), quality.shadowProjection == 1,
+        loop.receiverCull);
+    loop.qualityShadowDistance = quality.shadowDistance;
+    loop.receivers.assign(render->visible.activeLights.records.size(), EmptyShadowReceiverBounds());
+    loop.gatheringReceivers = true;
+}
+
+void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows, const ActiveLightRecord* mainLight,
+    const ActiveLightRecord* const* pixelLights, int pixelLightCount, bool additivePasses)
+{
+    if (!loop.gatheringReceivers || !receivesShadows || !IsWithinShadowRange(loop.receiverCull, bounds))
+        return;
+    const std::vector<ActiveLightRecord>& records = loop.visible->activeLights.records;
+    const auto add = [&](const ActiveLightRecord* record) {
+        if (record == nullptr || record->state == nullptr || !record->state->HasShadows())
+            return;
+        // The loop's lights are the render's visible lights (or a copy of them), in their order.
+        size_t index = 0;
+        while (index < records.size() && records[index].state != record->state)
+            ++index;
+        if (index == records.size())
+            return;
+        MinMaxAABB& box = loop.receivers[index];
+        if (IsEmptyShadowReceiverBounds(box) && record->type != kLightDirectional)
+        {
+            // A local light whose range begins beyond the shadow distance shadows nothing here.
+            const float depth = -loop.camera->GetWorldToCameraMatrix().MultiplyPoint3(record->state->position).z;
+            if (depth - record->state->range > loop.qualityShadowDistance)
+                return;
+        }
+        box.m_Min = Min(box.m_Min, bounds.m_Center - bounds.m_Extent);
+        box.m_Max = Max(box.m_Max, bounds.m_Center + bounds.m_Extent);
+    };
+    add(mainLight);
+    if (!additivePasses)
+        return;
+    for (int i = 0; i < pixelLightCount; ++i)
+        if (pixelLights[i] != mainLight && pixelLights[i] != nullptr && pixelLights[i]->castsShadows)
+            add(pixelLights[i]);
+}
+
+SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera)
+{
+    if (!loop.gatheringReceivers || loop.camera != &camera)
+        return nullptr;
+    loop.gatheringReceivers = false;
+    const CullResults& visible = *loop.visible;
     const QualitySetting* quality = nullptr;
     ShadowCullData data;
     SharedLightData* main = MainShadowLight(camera, visible, quality, data);
     if (main != nullptr)
     {
+        // Without a receiver (and without a cached map) the light gets no job.
         PrepareShadowEntry(loop, loop.mainLight, 0);
         // Neither a map nor a job: the loop has no main shadow light.
         if (!loop.mainLight.cachedMap && loop.mainLight.job == nullptr)
@@ -1412,12 +1485,10 @@ SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camer
     }
     loop.mainShadowLight = main;
     const ActiveLightList& lights = visible.activeLights;
-    if (std::none_of(lights.records.begin(), lights.records.end(), IsShadowedLocalLight) || !camera.ShadowsEnabled() || FindQualitySettings() == nullptr)
-        return main;
     int withMaps = 0;
     for (size_t i = 0; i < lights.records.size() && withMaps < kMaxLocalShadowMaps; ++i)
     {
-        if (!IsShadowedLocalLight(lights.records[i]))
+        if (!IsShadowedLocalLight(lights.records[i]) || IsEmptyShadowReceiverBounds(loop.receivers[i]))
             continue;
         ForwardShadowLight& entry = loop.additional.emplace_back();
         PrepareShadowEntry(loop, entry, int(i));
@@ -1547,6 +1618,8 @@ void ReleaseForwardShadowJobs(ForwardShadowLoop& loop)
     for (ForwardShadowLight& entry : loop.additional)
         ReleaseShadowEntry(entry);
     loop.additional.clear();
+    loop.receivers.clear();
+    loop.gatheringReceivers = false;
     loop.mainShadowLight = nullptr;
     loop.camera = nullptr;
     loop.visible = nullptr;
