@@ -385,7 +385,7 @@ int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, co
             const DeferredLightDraw draw = ComputeDeferredLightDraw(*record, LightExcludedStencilBits(record->cullingMask, layers));
             SetLightValues(*record->state, lightMaterial);
             // The light's shadow map when the render drew one for it.
-            BindForwardShadow(keywords, record->state);
+            BindRenderShadow(keywords, record->state);
             const float asQuad[1] = {draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f};
             globals.SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), asQuad[0]);
             if (draw.markVolume && marker != nullptr)

@@ -425,8 +425,6 @@ bool SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
         SharedLightData none;
         shadowMask = SetupShadowMaskForLight(none, keywords, 1, values);
     }
-    // The main light's shadow when the render has its map.
-    BindForwardShadow(keywords, block.mainLight != nullptr ? block.mainLight->state : nullptr);
     values.dirty = 1;
     return shadowMask;
 }
@@ -435,8 +433,6 @@ bool SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, Bui
 {
     SetMainLightValues(*light.state, colourScale, light.type != kLightDirectional, values, keywords);
     const bool shadowMask = SetupShadowMaskForLight(*light.state, keywords, 0, values);
-    // The added light's shadow when the render has its map.
-    BindForwardShadow(keywords, light.state);
     values.dirty = 1;
     return shadowMask;
 }

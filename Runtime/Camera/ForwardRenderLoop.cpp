@@ -508,8 +508,16 @@ void ClearInstancingKeywords(ShaderKeywordSet& keywords)
     keywords.Disable(kKeywordProceduralInstancingOn);
 }
 
+// A lit pass's shadow from the loop's entry for the light: a directional light's map is bound as
+// the screen-space mask when one was collected from it.
+void BindPassShadow(ForwardShadowJobScope& scope, const SharedLightData* light)
+{
+    const ForwardShadowLight* entry = scope.loop != nullptr ? FindForwardShadowEntry(*scope.loop, light) : nullptr;
+    BindForwardShadow(scope, light, entry, entry != nullptr && entry->lightType == kLightDirectional && entry->screenSpaceMask);
+}
+
 int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderRenderLoop& loop, const RenderNodeQueue& nodes, const ForwardLoopObject& object,
-    int pass, int kind)
+    int pass, int kind, ForwardShadowJobScope& shadows)
 {
     IntermediateRenderer& renderer = *object.entry.intermediate;
     const RenderNode& node = nodes.nodes[size_t(object.entry.nodeIndex)];
@@ -534,6 +542,7 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
         for (const ActiveLightRecord* light : object.lights.pixelLights)
         {
             const bool shadowMask = SetupForwardAddLight(*light, 1.0f, values, keywords);
+            BindPassShadow(shadows, light->state);
             SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
             const bool local = light->type != kLightDirectional;
             const bool scissorWasOn = device.IsScissorEnabled();
@@ -550,6 +559,7 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
         if (kind == ShaderLab::kLightModeForwardBase)
         {
             const bool shadowMask = SetupForwardBaseLights(object.lights, values, keywords);
+            BindPassShadow(shadows, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
             SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
             SetSHBuiltins(values, keywords, object.lights.sh, object.lights.lightProbe);
             const Vector4f& o = object.lights.probeOcclusion;
@@ -629,6 +639,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
     const RectInt savedScissor = device.GetScissorRect();
     DrawBatcher batcher;
     batcher.Begin(device, keywords, nodes, (loop.flags & kForwardLoopDynamicBatching) != 0, (loop.flags & kForwardLoopInstancing) != 0);
+    ForwardShadowJobScope shadows {&keywords, &loop.shadows, false};
     ForwardPerObjectStates perObject;
     ResetSHState(perObject.sh, batcher, keywords, 0);
     ResetProbeOcclusionState(perObject.occlusion, batcher);
@@ -659,7 +670,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             cached = ForwardDrawState();
             previousKind = -1;
             perObject.Forget();
-            draws += DrawIntermediatePass(device, camera, loop, nodes, object, entry.pass, kind);
+            draws += DrawIntermediatePass(device, camera, loop, nodes, object, entry.pass, kind, shadows);
             continue;
         }
         const RenderNodeItem item {object.entry.nodeIndex, object.entry.materialIndex};
@@ -707,6 +718,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             for (const ActiveLightRecord* light : object.lights.pixelLights)
             {
                 const bool shadowMask = SetupForwardAddLight(*light, 1.0f, values, keywords);
+                BindPassShadow(shadows, light->state);
                 SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
                 perObject.KeepProbeKeyword(keywords);
                 if (shared.lightProbesHaveData)
@@ -731,7 +743,11 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             if (kind == ShaderLab::kLightModeVertex || kind == ShaderLab::kLightModeVertexLM)
                 SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
             else if (kind == ShaderLab::kLightModeForwardBase)
-                SetupShadowMaskTexture(SetupForwardBaseLights(object.lights, values, keywords), loop.lightmaps, node, keywords, values);
+            {
+                const bool shadowMask = SetupForwardBaseLights(object.lights, values, keywords);
+                BindPassShadow(shadows, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
+                SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
+            }
             SetLightmapKeywords(state.lightmapIndices, loop.lightmaps, keywords, values);
             batcher.ApplyPass(material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
         }
@@ -780,6 +796,8 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         probeContext.probeFlags |= LightProbeContext::kLightProbesAvailable;
     loop->objects.reserve(entries.size());
     loop->sortObjects.reserve(entries.size());
+    // The objects are the shadowed lights' receivers.
+    BeginForwardShadowReceivers(loop->shadows, camera);
     for (const ForwardObjectEntry& entry : entries)
     {
         ForwardLoopObject object;
@@ -794,6 +812,11 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)
         {
             BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
+            bool additivePasses = false;
+            for (int pass = 0; pass < object.subShader->GetPassCount() && !additivePasses; ++pass)
+                additivePasses = object.subShader->GetPass(pass)->GetLightMode() == ShaderLab::kLightModeForwardAdd;
+            AddForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows(), object.lights.mainLight, object.lights.pixelLights.data(),
+                int(object.lights.pixelLights.size()), additivePasses);
             if (object.forward && entry.renderer != nullptr)
             {
                 object.lights.probeMode = GetNodeLightmapMode(probeContext, node, 1);

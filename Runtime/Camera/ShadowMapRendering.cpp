@@ -1038,11 +1038,9 @@ bool IsShadowedLocalLight(const ActiveLightRecord& record)
     return record.state != nullptr && (record.type == kLightSpot || record.type == kLightPoint) && record.castsShadows && record.state->HasShadows();
 }
 
-bool MakeLocalShadowInput(const Camera& camera, const CullResults& visible, LocalShadowInput& input)
+// What every shadowed light's preparation reads; false when shadows are off for the camera.
+bool MakeShadowEntryInput(const Camera& camera, LocalShadowInput& input)
 {
-    const ActiveLightList& candidates = visible.activeLights;
-    if (std::none_of(candidates.records.begin(), candidates.records.end(), IsShadowedLocalLight))
-        return false;
     const QualitySettings* qualitySettings = FindQualitySettings();
     if (qualitySettings == nullptr || !camera.ShadowsEnabled())
         return false;
@@ -1056,6 +1054,14 @@ bool MakeLocalShadowInput(const Camera& camera, const CullResults& visible, Loca
     input.limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
     input.reversed = GetGraphicsCaps().usesReversedDepth;
     return true;
+}
+
+bool MakeLocalShadowInput(const Camera& camera, const CullResults& visible, LocalShadowInput& input)
+{
+    const ActiveLightList& candidates = visible.activeLights;
+    if (std::none_of(candidates.records.begin(), candidates.records.end(), IsShadowedLocalLight))
+        return false;
+    return MakeShadowEntryInput(camera, input);
 }
 
 // A spot or point light's map job, its casters culled first: a point light's within its range
@@ -1127,59 +1133,45 @@ void DrawLocalShadowMap(GfxDevice& device, ShadowMapJobHeader* header, const Act
     header->Release();
 }
 
-// The local maps of the render (see RenderLocalShadowMaps), each light's job taken from its
-// prepared entry where it has one, else prepared here.
-int RenderLocalShadowMapsFrom(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache,
-    ForwardShadowLight* entries, int entryCount)
+// A local light's map into out's next local map: the cache's (the job, when one was started, is
+// given back), else drawn from its job (taken over) and stored in the cache.
+void TakeOrDrawLocalShadowMap(GfxDevice& device, const ActiveLightRecord& record, ShadowMapCache* cache, ShadowMapJobHeader* job, int casterCount,
+    ForwardShadowMap& out)
+{
+    SharedLightData* light = record.state;
+    if (const LocalShadowMap* hit = cache != nullptr ? cache->FindLocal(light) : nullptr)
+    {
+        if (job != nullptr)
+        {
+            CompleteShadowMapJob(*job);
+            job->Release();
+        }
+        LocalShadowMap& map = out.spots[out.spotCount++];
+        map = *hit;
+        map.cached = true;
+        light->AddRef();
+        return;
+    }
+    const int before = out.spotCount;
+    DrawLocalShadowMap(device, job, record, casterCount, out);
+    if (out.spotCount > before && cache != nullptr)
+    {
+        cache->StoreLocal(out.spots[before]);
+        out.spots[before].cached = true;
+    }
+}
+
+void ResetLocalShadowStats()
 {
     s_LastStats.spotMaps = s_LastStats.pointMaps = 0;
     s_LastStats.spotCasterCount = s_LastStats.spotSize = s_LastStats.pointCasterCount = s_LastStats.pointSize = s_LastStats.pointCasterDraws = s_LastStats.pointCasterDeviceDraws = 0;
     s_LastStats.pointFormat = -1;
     s_LastStats.spotWorldToShadow = Matrix4x4f::identity;
-    LocalShadowInput input;
-    if (!MakeLocalShadowInput(camera, visible, input))
-        return 0;
-    const ActiveLightList& lights = visible.activeLights;
-    for (size_t i = 0; i < lights.records.size() && out.spotCount < kMaxLocalShadowMaps; ++i)
-    {
-        const ActiveLightRecord& record = lights.records[i];
-        SharedLightData* light = record.state;
-        if (!IsShadowedLocalLight(record))
-            continue;
-        if (const LocalShadowMap* hit = cache != nullptr ? cache->FindLocal(light) : nullptr)
-        {
-            LocalShadowMap& map = out.spots[out.spotCount++];
-            map = *hit;
-            map.cached = true;
-            light->AddRef();
-            continue;
-        }
-        ShadowMapJobHeader* header = nullptr;
-        int casterCount = 0;
-        ForwardShadowLight* entry = nullptr;
-        for (int e = 0; e < entryCount && entry == nullptr; ++e)
-            if (entries[e].prepared && entries[e].visibleIndex == int(i) && entries[e].light == light)
-                entry = &entries[e];
-        if (entry != nullptr)
-        {
-            header = entry->job;
-            casterCount = entry->casterCount;
-            entry->job = nullptr;
-            entry->prepared = false;
-        }
-        else
-            header = PrepareLocalShadowJob(camera, visible, record, input, casterCount);
-        const int before = out.spotCount;
-        DrawLocalShadowMap(device, header, record, casterCount, out);
-        if (out.spotCount > before)
-        {
-            if (cache != nullptr)
-            {
-                cache->StoreLocal(out.spots[before]);
-                out.spots[before].cached = true;
-            }
-        }
-    }
+}
+
+// The frame's statistics of the render's local maps: how many, and the first one's of each kind.
+void RecordLocalShadowStats(const ForwardShadowMap& out)
+{
     for (int i = out.spotCount - 1; i >= 0; --i)
     {
         const LocalShadowMap& map = out.spots[i];
@@ -1200,13 +1192,29 @@ int RenderLocalShadowMapsFrom(GfxDevice& device, Camera& camera, const CullResul
             s_LastStats.pointCasterDeviceDraws = map.casterDeviceDraws;
         }
     }
-    return out.spotCount;
 }
 }
 
 int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache)
 {
-    return RenderLocalShadowMapsFrom(device, camera, visible, out, cache, nullptr, 0);
+    ResetLocalShadowStats();
+    LocalShadowInput input;
+    if (!MakeLocalShadowInput(camera, visible, input))
+        return 0;
+    const ActiveLightList& lights = visible.activeLights;
+    for (size_t i = 0; i < lights.records.size() && out.spotCount < kMaxLocalShadowMaps; ++i)
+    {
+        const ActiveLightRecord& record = lights.records[i];
+        if (!IsShadowedLocalLight(record))
+            continue;
+        ShadowMapJobHeader* job = nullptr;
+        int casterCount = 0;
+        if (cache == nullptr || cache->FindLocal(record.state) == nullptr)
+            job = PrepareLocalShadowJob(camera, visible, record, input, casterCount);
+        TakeOrDrawLocalShadowMap(device, record, cache, job, casterCount, out);
+    }
+    RecordLocalShadowStats(out);
+    return out.spotCount;
 }
 
 const ForwardShadowMap* ShadowMapCache::FindDirectional(const SharedLightData* light) const
@@ -1326,15 +1334,6 @@ void ReleaseShadowEntry(ForwardShadowLight& entry)
     entry = ForwardShadowLight();
 }
 
-// The entry's light and, without a cached map, its job for the light's casters.
-void SetShadowEntryLight(ForwardShadowLight& entry, SharedLightData& light, int visibleIndex, bool cachedMap)
-{
-    light.AddRef();
-    entry.light = &light;
-    entry.visibleIndex = visibleIndex;
-    entry.cachedMap = cachedMap;
-    entry.prepared = true;
-}
 }
 
 ForwardShadowRenderScope::ForwardShadowRenderScope(Camera& renderCamera, const CullResults& renderVisible, ShadowMapCache& renderCache, bool renderStereo)
@@ -1353,50 +1352,196 @@ ForwardShadowLoop::~ForwardShadowLoop()
     ReleaseForwardShadowJobs(*this);
 }
 
-SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera)
+void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int visibleIndex)
+{
+    const CullResults& visible = *loop.visible;
+    const ActiveLightRecord& record = visible.activeLights.records[size_t(visibleIndex)];
+    SharedLightData& light = *record.state;
+    light.AddRef();
+    entry.light = &light;
+    entry.visibleIndex = visibleIndex;
+    entry.lightType = record.type;
+    entry.prepared = true;
+    ShadowMapCache& cache = *loop.cache;
+    if (record.type == kLightDirectional)
+    {
+        const ForwardShadowMap* cached = cache.FindDirectional(&light);
+        entry.cachedMap = cached != nullptr && cached->texture != nullptr;
+        if (entry.cachedMap)
+        {
+            entry.shadowMap = cached->texture;
+            entry.shadowMatrix = cached->cascades[0].worldToShadow;
+        }
+    }
+    else if (const LocalShadowMap* cached = cache.FindLocal(&light))
+    {
+        entry.cachedMap = true;
+        entry.shadowMap = cached->texture;
+        entry.shadowMatrix = cached->worldToShadow;
+    }
+    if (entry.cachedMap)
+        return;
+    // The receivers' box, a little wider on every side; without receivers there is no job.
+    if (size_t(visibleIndex) < loop.receivers.size())
+        entry.receiverBounds = loop.receivers[size_t(visibleIndex)];
+    if (IsEmptyShadowReceiverBounds(entry.receiverBounds))
+        return;
+    const Vector3f widen(0.01f, 0.01f, 0.01f);
+    entry.receiverBounds.m_Min = entry.receiverBounds.m_Min - widen;
+    entry.receiverBounds.m_Max = entry.receiverBounds.m_Max + widen;
+    LocalShadowInput input;
+    if (!MakeShadowEntryInput(*loop.camera, input))
+        return;
+    if (record.type == kLightDirectional)
+        entry.job = PrepareMainLightJob(*loop.camera, visible, *input.quality, input.data, light, entry.casterCount);
+    else
+        entry.job = PrepareLocalShadowJob(*loop.camera, visible, record, input, entry.casterCount);
+}
+
+MinMaxAABB EmptyShadowReceiverBounds()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    return MinMaxAABB(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
+}
+
+bool IsEmptyShadowReceiverBounds(const MinMaxAABB& bounds)
+{
+    return !(bounds.m_Min.x <= bounds.m_Max.x && bounds.m_Min.y <= bounds.m_Max.y && bounds.m_Min.z <= bounds.m_Max.z);
+}
+
+void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera)
 {
     ForwardShadowRenderScope* render = s_RenderScope;
     if (render == nullptr || &render->camera != &camera || loop.camera != nullptr)
-        return nullptr;
+        return;
     loop.camera = &camera;
     loop.visible = &render->visible;
     loop.cache = &render->cache;
     loop.stereo = render->stereo;
-    const CullResults& visible = render->visible;
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (qualitySettings == nullptr || !camera.ShadowsEnabled())
+        return;
+    const QualitySetting& quality = qualitySettings->GetCurrent();
+    CameraCullingParameters cameraParameters;
+    if (!camera.CalculateCullingParameters(false, cameraParameters))
+        return;
+    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), CameraShadowDistance(camera.GetFar()), quality.shadowProjection == 1,
+        loop.receiverCull);
+    loop.qualityShadowDistance = quality.shadowDistance;
+    loop.receivers.assign(render->visible.activeLights.records.size(), EmptyShadowReceiverBounds());
+    loop.gatheringReceivers = true;
+}
+
+void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows, const ActiveLightRecord* mainLight,
+    const ActiveLightRecord* const* pixelLights, int pixelLightCount, bool additivePasses)
+{
+    if (!loop.gatheringReceivers || !receivesShadows || !IsWithinShadowRange(loop.receiverCull, bounds))
+        return;
+    const std::vector<ActiveLightRecord>& records = loop.visible->activeLights.records;
+    const auto add = [&](const ActiveLightRecord* record) {
+        if (record == nullptr || record->state == nullptr || !record->state->HasShadows())
+            return;
+        // The loop's lights are the render's visible lights (or a copy of them), in their order.
+        size_t index = 0;
+        while (index < records.size() && records[index].state != record->state)
+            ++index;
+        if (index == records.size())
+            return;
+        MinMaxAABB& box = loop.receivers[index];
+        if (IsEmptyShadowReceiverBounds(box) && record->type != kLightDirectional)
+        {
+            // A local light whose range begins beyond the shadow distance shadows nothing here.
+            const float depth = -loop.camera->GetWorldToCameraMatrix().MultiplyPoint3(record->state->position).z;
+            if (depth - record->state->range > loop.qualityShadowDistance)
+                return;
+        }
+        box.m_Min = Min(box.m_Min, bounds.m_Center - bounds.m_Extent);
+        box.m_Max = Max(box.m_Max, bounds.m_Center + bounds.m_Extent);
+    };
+    add(mainLight);
+    if (!additivePasses)
+        return;
+    for (int i = 0; i < pixelLightCount; ++i)
+        if (pixelLights[i] != mainLight && pixelLights[i] != nullptr && pixelLights[i]->castsShadows)
+            add(pixelLights[i]);
+}
+
+SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera)
+{
+    if (!loop.gatheringReceivers || loop.camera != &camera)
+        return nullptr;
+    loop.gatheringReceivers = false;
+    const CullResults& visible = *loop.visible;
     const QualitySetting* quality = nullptr;
     ShadowCullData data;
     SharedLightData* main = MainShadowLight(camera, visible, quality, data);
     if (main != nullptr)
     {
-        ForwardShadowLight& entry = loop.mainLight;
-        const ForwardShadowMap* cached = render->cache.FindDirectional(main);
-        SetShadowEntryLight(entry, *main, 0, cached != nullptr && cached->texture != nullptr);
-        if (!entry.cachedMap)
-            entry.job = PrepareMainLightJob(camera, visible, *quality, data, *main, entry.casterCount);
+        // Without a receiver (and without a cached map) the light gets no job.
+        PrepareShadowEntry(loop, loop.mainLight, 0);
         // Neither a map nor a job: the loop has no main shadow light.
-        if (!entry.cachedMap && entry.job == nullptr)
+        if (!loop.mainLight.cachedMap && loop.mainLight.job == nullptr)
             main = nullptr;
     }
     loop.mainShadowLight = main;
-    LocalShadowInput input;
-    if (MakeLocalShadowInput(camera, visible, input))
+    const ActiveLightList& lights = visible.activeLights;
+    int withMaps = 0;
+    for (size_t i = 0; i < lights.records.size() && withMaps < kMaxLocalShadowMaps; ++i)
     {
-        int withMaps = 0;
-        const ActiveLightList& lights = visible.activeLights;
-        for (size_t i = 0; i < lights.records.size() && withMaps < kMaxLocalShadowMaps; ++i)
-        {
-            const ActiveLightRecord& record = lights.records[i];
-            if (!IsShadowedLocalLight(record))
-                continue;
-            ForwardShadowLight& entry = loop.additional.emplace_back();
-            SetShadowEntryLight(entry, *record.state, int(i), render->cache.FindLocal(record.state) != nullptr);
-            if (!entry.cachedMap)
-                entry.job = PrepareLocalShadowJob(camera, visible, record, input, entry.casterCount);
-            if (entry.cachedMap || entry.job != nullptr)
-                ++withMaps;
-        }
+        if (!IsShadowedLocalLight(lights.records[i]) || IsEmptyShadowReceiverBounds(loop.receivers[i]))
+            continue;
+        ForwardShadowLight& entry = loop.additional.emplace_back();
+        PrepareShadowEntry(loop, entry, int(i));
+        if (entry.cachedMap || entry.job != nullptr)
+            ++withMaps;
     }
     return main;
+}
+
+bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardShadowLight& entry, bool softAllowed)
+{
+    Camera& camera = *loop.camera;
+    const CullResults& visible = *loop.visible;
+    ShadowMapCache& cache = *loop.cache;
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    const QualitySettings* quality = FindQualitySettings();
+    const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
+    SetLightShadowKeywords(keywords, entry.lightType, entry.light->shadowType, projection, false, softAllowed);
+    entry.shadowMap = nullptr;
+    entry.screenSpaceMask = false;
+    if (&entry == &loop.mainLight)
+    {
+        const ForwardShadowMap* cached = cache.FindDirectional(entry.light);
+        const bool drawn = RenderMainLightShadowMapFrom(device, camera, visible, loop.map, cached, loop.stereo, &entry);
+        s_LastStats.fromCache = drawn && cached != nullptr;
+        if (drawn && cached == nullptr)
+            StoreMainShadowMap(cache, loop.map);
+        ClearLightShadowKeywords(keywords);
+        if (!drawn)
+            return false;
+        entry.shadowMap = loop.map.texture;
+        entry.shadowMatrix = loop.map.cascades[0].worldToShadow;
+        entry.shadowData = loop.map.shadowData;
+        entry.screenSpaceMask = loop.map.screenSpace;
+        return true;
+    }
+    // A local light's map is never collected over the screen.
+    ClearLightShadowKeywords(keywords);
+    if (loop.map.spotCount >= kMaxLocalShadowMaps)
+        return false;
+    ShadowMapJobHeader* job = entry.job;
+    entry.job = nullptr;
+    entry.prepared = false;
+    const int before = loop.map.spotCount;
+    TakeOrDrawLocalShadowMap(device, visible.activeLights.records[size_t(entry.visibleIndex)], &cache, job, entry.casterCount, loop.map);
+    if (loop.map.spotCount == before)
+        return false;
+    const LocalShadowMap& map = loop.map.spots[before];
+    entry.shadowMap = map.texture;
+    entry.shadowMatrix = map.worldToShadow;
+    // A local light's shadow does not fade: its casters were taken within the shadow range.
+    entry.shadowData = Vector4f(1.0f - entry.light->shadowStrength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+    return true;
 }
 
 void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
@@ -1413,6 +1558,7 @@ void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
         if (SoftShadowsAllowed())
             loop.flags |= kForwardSoftShadowsAllowed;
     }
+    const bool soft = (loop.flags & kForwardSoftShadowsAllowed) != 0;
     // Every job ends before any map's texture is made: the jobs read objects by their ids.
     if (loop.mainLight.job != nullptr)
         CompleteShadowMapJob(*loop.mainLight.job);
@@ -1432,15 +1578,18 @@ void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
     {
         // The maps are drawn in mono, as before the scene's stereo pass began.
         MonoShadowPassScope mono(device);
-        ShadowMapCache& cache = *loop.cache;
-        const ForwardShadowMap* cached = loop.mainLight.light != nullptr ? cache.FindDirectional(loop.mainLight.light) : nullptr;
-        const bool main = RenderMainLightShadowMapFrom(device, camera, *loop.visible, loop.map, cached, loop.stereo, &loop.mainLight);
-        s_LastStats.fromCache = main && cached != nullptr;
-        if (main && cached == nullptr)
-            StoreMainShadowMap(cache, loop.map);
-        const bool spots =
-            RenderLocalShadowMapsFrom(device, camera, *loop.visible, loop.map, &cache, loop.additional.data(), int(loop.additional.size())) > 0;
-        s_CurrentShadowMap = main || spots ? &loop.map : nullptr;
+        bool any = false;
+        // The main entry also when its light has no caster: the frame's statistics say so.
+        if (loop.mainLight.light != nullptr)
+            any = RenderForwardShadowMap(device, loop, loop.mainLight, soft);
+        else
+            loop.map = ForwardShadowMap();
+        ResetLocalShadowStats();
+        for (ForwardShadowLight& entry : loop.additional)
+            if (entry.cachedMap || entry.job != nullptr)
+                any = RenderForwardShadowMap(device, loop, entry, soft) || any;
+        RecordLocalShadowStats(loop.map);
+        s_CurrentShadowMap = any ? &loop.map : nullptr;
         // A map drawn or a mask collected took the target: the camera's again, with the matrices
         // the loop draws with (the transparent loop's may be the unjittered ones).
         if (s_ShadowTargetsTaken != targetsBefore)
@@ -1449,6 +1598,7 @@ void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
             device.SetProjectionMatrix(projection);
             device.SetViewMatrix(view);
         }
+        ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     }
     if (!first)
         s_LastStats = savedStats;
@@ -1468,6 +1618,8 @@ void ReleaseForwardShadowJobs(ForwardShadowLoop& loop)
     for (ForwardShadowLight& entry : loop.additional)
         ReleaseShadowEntry(entry);
     loop.additional.clear();
+    loop.receivers.clear();
+    loop.gatheringReceivers = false;
     loop.mainShadowLight = nullptr;
     loop.camera = nullptr;
     loop.visible = nullptr;
@@ -1520,24 +1672,59 @@ bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture*
     return true;
 }
 
-void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
+const ForwardShadowLight* FindForwardShadowEntry(const ForwardShadowLoop& loop, const SharedLightData* light)
+{
+    if (light == nullptr)
+        return nullptr;
+    if (loop.mainLight.light == light)
+        return &loop.mainLight;
+    for (const ForwardShadowLight& entry : loop.additional)
+        if (entry.light == light)
+            return &entry;
+    return nullptr;
+}
+
+void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* light, const ForwardShadowLight* entry, bool screenSpace)
+{
+    ShaderKeywordSet& keywords = *scope.keywords;
+    const ForwardShadowLoop* loop = scope.loop;
+    if (loop == nullptr || !loop->running)
+    {
+        scope.holdsShadowKeywords = BindRenderShadow(keywords, light);
+        return;
+    }
+    const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
+    ClearLightShadowKeywords(keywords);
+    scope.holdsShadowKeywords = false;
+    if (light == nullptr || entry == nullptr || entry->light != light ||
+        !SetShadowParams(*light, entry->lightType, entry->shadowMap, entry->shadowMatrix, entry->shadowData))
+        return;
+    const QualitySettings* quality = FindQualitySettings();
+    const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
+    SetLightShadowKeywords(keywords, entry->lightType, light->shadowType, projection, screenSpace, (loop->flags & kForwardSoftShadowsAllowed) != 0);
+    if (entry == &loop->mainLight && (singleCascade || loop->map.splits.cascadeCount <= 1))
+        keywords.Enable(kKeywordShadowsSingleCascade);
+    scope.holdsShadowKeywords = true;
+}
+
+bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
 {
     const ForwardShadowMap* map = s_CurrentShadowMap;
     const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
     ClearLightShadowKeywords(keywords);
     if (map == nullptr || light == nullptr)
-        return;
+        return false;
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
     const bool soft = SoftShadowsAllowed();
     if (map->light == light && map->texture != nullptr)
     {
         if (!SetShadowParams(*light, kLightDirectional, map->texture, map->cascades[0].worldToShadow, map->shadowData))
-            return;
+            return false;
         SetLightShadowKeywords(keywords, kLightDirectional, light->shadowType, projection, map->screenSpace, soft);
         if (singleCascade || map->splits.cascadeCount <= 1)
             keywords.Enable(kKeywordShadowsSingleCascade);
-        return;
+        return true;
     }
     for (int i = 0; i < map->spotCount; ++i)
     {
@@ -1547,8 +1734,9 @@ void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
         // A local light's shadow does not fade: its casters were taken within the shadow range.
         if (!SetShadowParams(*light, spot.type, spot.texture, spot.worldToShadow,
                 Vector4f(1.0f - light->shadowStrength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f)))
-            return;
+            return false;
         SetLightShadowKeywords(keywords, spot.type, light->shadowType, projection, false, soft);
-        return;
+        return true;
     }
+    return false;
 }

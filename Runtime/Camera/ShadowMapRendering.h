@@ -18,6 +18,7 @@ struct CullResults;
 struct ShadowMapJobHeader;
 struct SharedLightData;
 struct ShaderKeywordSet;
+struct ActiveLightRecord;
 
 // The casters of one shadowed light: per scene list the indices of the nodes that throw a
 // shadow into the camera's view, and the box around them.
@@ -110,6 +111,10 @@ struct ForwardShadowMap
 // (when there is one).
 int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache = nullptr);
 
+// No receiver yet: minimum +infinity, maximum -infinity.
+MinMaxAABB EmptyShadowReceiverBounds();
+bool IsEmptyShadowReceiverBounds(const MinMaxAABB& bounds);
+
 // A shadowed light of one forward loop: its shadow job prepared (casters culled, the job
 // started) while the loop is built, and drawn when the loop runs; a light whose map the camera's
 // shadow-map cache holds gets no job.
@@ -126,6 +131,17 @@ struct ForwardShadowLight
     bool prepared = false;
     // The cache held the light's map when the loop was built.
     bool cachedMap = false;
+    int lightType = 0;
+    // The box around the light's shadow receivers in the loop, widened a little before its job is
+    // prepared; a light without receivers gets no job.
+    MinMaxAABB receiverBounds = EmptyShadowReceiverBounds();
+    // What the loop's draws bind for the light once its map is drawn (or taken from the cache):
+    // the map (or the screen-space mask collected from it), its first world-to-shadow matrix and
+    // the light's strength and fade as its receivers get them.
+    RenderTexture* shadowMap = nullptr;
+    Matrix4x4f shadowMatrix {Matrix4x4f::identity};
+    Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
+    bool screenSpaceMask = false;
 };
 
 // Loop flags of the shadows.
@@ -154,6 +170,12 @@ struct ForwardShadowLoop
     ShadowMapCache* cache = nullptr;
     bool stereo = false;
     SharedLightData* mainShadowLight = nullptr;
+    // While the loop's objects are gathered: the camera's shadow range, and per visible light the
+    // box around its receivers.
+    bool gatheringReceivers = false;
+    ShadowCullData receiverCull;
+    float qualityShadowDistance = 0.0f;
+    std::vector<MinMaxAABB> receivers;
     ForwardShadowLight mainLight;
     // In the visible lights' order; lights without a caster too, up to the first
     // kMaxLocalShadowMaps that get a job or a cached map.
@@ -188,14 +210,32 @@ private:
 
 // While a forward loop of the current camera render is built: the main shadow light's entry and
 // the additional shadowed lights' entries, each light's map looked up in the camera's cache and,
-// where it is not there, its casters culled and its shadow job started. Answers the main shadow
-// light that will be used (none when it has neither a cached map nor a job). Nothing outside a
-// camera render whose loops draw their own maps.
+// where it is not there, its casters culled and its shadow job started; only lights with
+// receivers get entries, and only the main light's receivers start its job. Answers the main
+// shadow light that will be used (none when it has neither a cached map nor a job). Nothing unless BeginForwardShadowReceivers
+// opened the loop's receivers.
 SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera);
+// Before a forward loop of the current camera render gathers its objects: the render's camera,
+// culling results and cache taken, and the receivers' boxes opened when the camera draws
+// shadows. Nothing outside a camera render whose loops draw their own maps.
+void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera);
+// An object of the loop as a shadow receiver (when it receives shadows and lies within the shadow
+// range): its box joins its main light's receivers, and with additive passes those of each of its
+// other shadowed pixel lights. A spot or point light is left out on its first receiver when its
+// range begins (in view depth) beyond the quality level's shadow distance.
+void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows, const ActiveLightRecord* mainLight,
+    const ActiveLightRecord* const* pixelLights, int pixelLightCount, bool additivePasses);
+// The entry's light stored and its map looked up in the camera's cache; where the cache has none,
+// the light's casters culled and its shadow job started. A cached map is the entry's map at once.
+void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int visibleIndex);
 // First thing when the loop runs: the shadow keywords cleared, the soft and in-use flags, then
 // the maps of the prepared entries drawn (or taken from the cache, which keeps what was drawn)
 // and published to the loop's draws; the camera set up again once a map was drawn.
 void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop);
+// One entry's map: drawn from its job (or taken from the cache, which keeps what is drawn here),
+// collected over the screen for a directional light where the tier asks for it, and stored in
+// the entry for the loop's draws. False when the light gets no map.
+bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardShadowLight& entry, bool softAllowed);
 // Gives back the entries' jobs and lights and the maps the loop holds, and the draws' binding.
 void ReleaseForwardShadowJobs(ForwardShadowLoop& loop);
 
@@ -353,7 +393,25 @@ Vector4f PointLightProjectionParams(float range, float shadowNearPlane, float bi
 // a point light its position over its range and the cube's depth conversion. False without a map.
 bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const Vector4f& shadowData);
 
-// A forward pass lit by `light` (the base pass's main light or an added pixel light): that
-// light's shadow map, matrix, strength and the shadow keywords when the render has a map for it,
-// no shadow keywords otherwise.
-void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* light);
+// What one draw job of a forward loop binds its lights' shadows into: the pass's keywords, the
+// loop, and whether shadow keywords are set.
+struct ForwardShadowJobScope
+{
+    ShaderKeywordSet* keywords = nullptr;
+    const ForwardShadowLoop* loop = nullptr;
+    bool holdsShadowKeywords = false;
+};
+
+// The loop's entry for a light (the main shadow light's or an additional one's), null without one.
+const ForwardShadowLight* FindForwardShadowEntry(const ForwardShadowLoop& loop, const SharedLightData* light);
+
+// A forward pass lit by `light` (the base pass's main light or an added pixel light): the entry's
+// map, matrix, strength and the shadow keywords (screen-space for a collected mask) when the entry
+// has a map for the light, no shadow keywords otherwise. A loop that draws no maps of its own
+// binds the render's (BindRenderShadow).
+void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* light, const ForwardShadowLight* entry, bool screenSpace);
+
+// A light's pass in a render whose maps were drawn before its scene (see ForwardShadowScope: the
+// deferred lights, and the forward loops that draw no maps of their own): the light's map from
+// those (true), no shadow keywords without one.
+bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light);

@@ -1,6 +1,9 @@
 #include "Runtime/Camera/ShadowMapRendering.h"
 
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <gtest/gtest.h>
 
@@ -251,4 +254,42 @@ TEST(ShadowMapRendering, TheSoftTapsLieHalfATexelAroundThePoint)
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(expected[i][k], taps[i][k]) << i << " " << k;
+}
+
+TEST(ShadowMapRendering, ADrawJobBindsNoShadowForALightWithoutItsEntrysMap)
+{
+    SharedLightData sun, lamp;
+    sun.shadowType = 1;
+    ForwardShadowLoop loop;
+    loop.running = true;
+    loop.mainLight.light = &sun;
+    loop.mainLight.lightType = kLightDirectional;
+    ShaderKeywordSet keywords;
+    ForwardShadowJobScope scope {&keywords, &loop, true};
+    EXPECT_EQ(&loop.mainLight, FindForwardShadowEntry(loop, &sun));
+    EXPECT_EQ(nullptr, FindForwardShadowEntry(loop, &lamp));
+    struct Case
+    {
+        const char* name;
+        const SharedLightData* light;
+        const ForwardShadowLight* entry;
+    };
+    const Case cases[] = {
+        {"entry without a map", &sun, &loop.mainLight},
+        {"another light's entry", &lamp, &loop.mainLight},
+        {"no entry", &sun, nullptr},
+        {"no light", nullptr, &loop.mainLight},
+    };
+    for (const Case& c : cases)
+    {
+        for (int bit = kKeywordShadowsDepth; bit <= kKeywordShadowsSingleCascade; ++bit)
+            keywords.Enable(bit);
+        scope.holdsShadowKeywords = true;
+        BindForwardShadow(scope, c.light, c.entry, true);
+        EXPECT_FALSE(scope.holdsShadowKeywords) << c.name;
+        for (int bit = kKeywordShadowsDepth; bit <= kKeywordShadowsSingleCascade; ++bit)
+            EXPECT_FALSE(keywords.IsEnabled(bit)) << c.name << ", keyword " << bit;
+    }
+    // The entry holds no reference here.
+    loop.mainLight.light = nullptr;
 }

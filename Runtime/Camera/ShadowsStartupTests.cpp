@@ -409,6 +409,27 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         EXPECT_LT(GetLastForwardShadowStats().casterCount, hard.casterCount);
         quality->SetShadowDistance(saved.shadowDistance);
 
+        // Without a receiver the sun's shadow falls on nothing: no job, no map, and the ground in
+        // the stack's shadow is lit. A receiver back brings the map back.
+        std::vector<MeshRenderer*> receivers {ground};
+        for (const char* crate : Garage::kCrates)
+            receivers.push_back(FindSceneRoot(crate)->QueryComponent<MeshRenderer>());
+        for (MeshRenderer* receiver : receivers)
+            receiver->SetReceiveShadows(false);
+        ASSERT_TRUE(harness.Frames(1));
+        const int unreceivedMaps = GetRenderedShadowMapCount();
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(unreceivedMaps, GetRenderedShadowMapCount());
+        EXPECT_EQ(0, GetLastForwardShadowStats().casterCount);
+        expect(shadowed, lambert, "ground that receives no shadow");
+        ground->SetReceiveShadows(true);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_GT(GetRenderedShadowMapCount(), unreceivedMaps);
+        EXPECT_EQ(hard.casterCount, GetLastForwardShadowStats().casterCount);
+        expect(shadowed, 0.0f, "ground in the stack's shadow, receiving again");
+        for (MeshRenderer* receiver : receivers)
+            receiver->SetReceiveShadows(true);
+
         // Cascades on a tier that allows them: the splits are the quality level's ratios of the
         // range from the shadow near distance, computed here by hand. With two the near cascade
         // takes the left half of a map half as high, and the shadow stays where it was.
