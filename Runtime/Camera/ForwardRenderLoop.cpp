@@ -732,7 +732,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
                 SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
             else if (kind == ShaderLab::kLightModeForwardBase)
                 SetupShadowMaskTexture(SetupForwardBaseLights(object.lights, values, keywords), loop.lightmaps, node, keywords, values);
-            SetLightmapKeywords(state.lightmapIndices, loop.lightmaps, keywords, values);
+            SetupLightmaps(loop.lightmaps, state.lightmapIndices, keywords, values);
             batcher.ApplyPass(material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
         }
         batcher.Add(item);
