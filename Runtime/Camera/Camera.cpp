@@ -1306,7 +1306,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     RenderDepthTextures(device, WantsScreenSpaceShadows(*this, visible) ? kDepthTextureModeDepth : 0);
     // The main light's shadow map, drawn before the scene and sampled by its forward passes.
     if (m_ShadowMapCache == nullptr)
-        m_ShadowMapCache = std::make_unique<ShadowMapCache>();
+        m_ShadowMapCache = CreateShadowCache();
     // What an interrupted render left is not of this one.
     if (!m_RendersStereoEyes)
         m_ShadowMapCache->Release();

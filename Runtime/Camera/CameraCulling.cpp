@@ -218,25 +218,15 @@ void CullCamera(const Camera& camera, CullResults& results, CullingCallback call
     results.cullingComplete = true;
 }
 
-void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights)
+void MakeLightCullingInput(const Camera& camera, const Plane planes[6], LightCullingContext& out)
 {
-    lights.Clear();
-    VisibleLightInput input;
-    GetLightManager().PrepareLightsForCulling(camera.GetCullingMask(), input);
-    std::vector<SharedLightData*> directional;
-    directional.reserve(input.directional.size());
-    for (Light* light : input.directional)
-        directional.push_back(light->GetSharedState());
-    BuildDirectionalActiveLights(directional.data(), int(directional.size()), lights);
-
-    LightCullingContext context;
-    context.planes = planes;
-    context.planeCount = 6;
-    context.worldToClip = camera.GetWorldToClipMatrix();
-    context.cullingMask = camera.GetCullingMask();
+    out.planes = planes;
+    out.planeCount = 6;
+    out.worldToClip = camera.GetWorldToClipMatrix();
+    out.cullingMask = camera.GetCullingMask();
     const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
     const Vector3f eye = cameraToWorld.GetPosition();
-    LocalLightCameraData& data = context.camera;
+    LocalLightCameraData& data = out.camera;
     // The camera looks down its -z.
     data.planeNormal = -cameraToWorld.GetAxisZ();
     const float length = Magnitude(data.planeNormal);
@@ -249,6 +239,21 @@ void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightLi
     // Shadows end at the far plane when it is nearer than the quality level's distance.
     data.shadowDistance = CameraShadowDistance(camera.GetFar());
     data.shadowsAllowed = FindQualitySettings() != nullptr && data.shadowDistance > 0.0f;
+}
+
+void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights)
+{
+    lights.Clear();
+    VisibleLightInput input;
+    GetLightManager().PrepareLightsForCulling(camera.GetCullingMask(), input);
+    std::vector<SharedLightData*> directional;
+    directional.reserve(input.directional.size());
+    for (Light* light : input.directional)
+        directional.push_back(light->GetSharedState());
+    BuildDirectionalActiveLights(directional.data(), int(directional.size()), lights);
+
+    LightCullingContext context;
+    MakeLightCullingInput(camera, planes, context);
 
     ActiveLightList extras;
     InvokeCullLightsCallbacks(context, extras);

@@ -12,6 +12,7 @@ class IntermediateRenderer;
 class Matrix4x4f;
 class Renderer;
 struct IntermediateRendererList;
+struct LightCullingContext;
 struct SharedRenderData;
 
 // What a camera sees: per renderer list (the renderer scene's nodes, the intermediate
@@ -73,3 +74,6 @@ void RegisterRendererTypeCullCallback(int rendererType, RendererTypeCullCallback
 // The camera's active lights: the directional ones (main light first), then the spot and point
 // lights whose spheres reach its frustum, with their screen rectangles.
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights);
+// What the light culling reads of the camera: its frustum planes and clip matrix, culling mask,
+// forward plane through the eye, clip distances and whether its lights may cast shadows.
+void MakeLightCullingInput(const Camera& camera, const Plane planes[6], LightCullingContext& out);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/LODGroupManager.h"
@@ -314,4 +315,26 @@ TEST_F(CameraCullingParametersTests, LocalLightsCastShadowsNoFurtherThanTheNeare
     }
     SetGlobalManager(kQualitySettingsSlot, nullptr);
     DestroySingleObject(quality);
+}
+
+// The light culling measures depth from the plane through the eye along the view; without
+// quality settings no light casts shadows.
+TEST_F(CameraCullingParametersTests, TheLightCullingInputMeasuresDepthAlongTheViewFromTheEye)
+{
+    Camera& camera = MakeCullingCamera();
+    camera.SetFar(80.0f);
+    camera.SetCullingMask(0x15u);
+    Plane planes[6];
+    LightCullingContext context;
+    MakeLightCullingInput(camera, planes, context);
+    const Vector3f eye(1, 2, 3);
+    const Vector3f forward = -NormalizeSafe(camera.GetCameraToWorldMatrix().GetAxisZ());
+    const LocalLightCameraData& data = context.camera;
+    for (float depth : {0.0f, 2.5f, 40.0f})
+        EXPECT_NEAR(depth, Dot(data.planeNormal, eye + forward * depth) + data.planeDistance, 1e-4f) << depth;
+    EXPECT_EQ(planes, context.planes);
+    EXPECT_EQ(6, context.planeCount);
+    EXPECT_EQ(0x15u, context.cullingMask);
+    EXPECT_EQ(80.0f, data.farLimit);
+    EXPECT_FALSE(data.shadowsAllowed);
 }

@@ -366,14 +366,20 @@ void SetMainLightValues(const SharedLightData& light, float colourScale, bool lo
     if (GetLightMatrix(light, worldToLight))
         values.matrices[p.worldToLight] = worldToLight;
     SetupLightKeywords(light, keywords);
-    const ColorRGBAf& c = light.finalColor;
-    Put(values, p.lightColor0, c.r * colourScale, c.g * colourScale, c.b * colourScale, c.a * colourScale);
     // The cookie: the light's own, else the render settings' spot cookie for a spot light and
     // the attenuation texture for a point light.
     const RenderSettings* settings = GetRenderSettingsPtr();
     const Texture2D* spotCookie = settings != nullptr ? static_cast<Texture2D*>(settings->m_SpotCookie) : nullptr;
-    BindForwardLightCookie(light, GetGlobalShaderProperties(), spotCookie, builtintex::GetAttenuationTexture());
+    SetupLightColorAndCookie(light, colourScale, values, GetGlobalShaderProperties(), spotCookie, builtintex::GetAttenuationTexture());
 }
+}
+
+void SetupLightColorAndCookie(const SharedLightData& light, float intensityScale, BuiltinShaderParamValues& values, ShaderPropertySheet& properties,
+    const Texture* defaultSpot, const Texture* defaultPoint)
+{
+    const ColorRGBAf& c = light.finalColor;
+    Put(values, Params().lightColor0, c.r * intensityScale, c.g * intensityScale, c.b * intensityScale, c.a * intensityScale);
+    BindForwardLightCookie(light, properties, defaultSpot, defaultPoint);
 }
 
 bool SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)

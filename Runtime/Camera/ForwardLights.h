@@ -101,6 +101,10 @@ bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out);
 // Binds the light's cookie as "_LightTexture0": its own, else the default for its type (spot and
 // point lights; a directional light without a cookie binds nothing).
 void BindForwardLightCookie(const SharedLightData& light, ShaderPropertySheet& properties, const Texture* defaultSpot, const Texture* defaultPoint);
+// "_LightColor0" = the light's final colour times the intensity scale, and its cookie bound as
+// BindForwardLightCookie does.
+void SetupLightColorAndCookie(const SharedLightData& light, float intensityScale, BuiltinShaderParamValues& values, ShaderPropertySheet& properties,
+    const Texture* defaultSpot, const Texture* defaultPoint);
 
 // The forward base pass's light values: main light and four vertex lights (the spherical
 // harmonics and probe occlusion go with the per-object probe values). True when the main light

@@ -748,7 +748,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
                 BindPassShadow(shadows, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
                 SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
             }
-            SetLightmapKeywords(state.lightmapIndices, loop.lightmaps, keywords, values);
+            SetupLightmaps(loop.lightmaps, state.lightmapIndices, keywords, values);
             batcher.ApplyPass(material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
         }
         batcher.Add(item);

@@ -95,17 +95,18 @@ bool LightManager::TransformUnchanged(const Light& light) const
     return (ref.hierarchy->changedMask[ref.index] & (uint64_t(1) << m_TransformSystem)) == 0;
 }
 
+void LightManager::RefreshLight(const Light& light)
+{
+    if (!TransformUnchanged(light))
+        ApplyTransformChanges();
+}
+
 void LightManager::PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInput& out)
 {
-    // A light moved after the frame's update (by a camera's script, say) is read where it is now.
-    for (const Light* light : m_Lights)
-        if (!TransformUnchanged(*light))
-        {
-            ApplyTransformChanges();
-            break;
-        }
     for (Light* light : m_Lights)
     {
+        // A light moved after the frame's update (by a camera's script, say) is read where it is now.
+        RefreshLight(*light);
         SharedLightData* state = light->GetSharedState();
         if (!IsLightActiveForLayers(*state, cullingMask))
             continue;
@@ -129,7 +130,7 @@ void LightManager::PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInp
     }
 }
 
-Light* LightManager::FindMainDirectionalLight(int mode) const
+Light* LightManager::FindMainDirectionalLight(int mode)
 {
     std::vector<Light*> candidates;
     candidates.reserve(8);
@@ -137,6 +138,8 @@ Light* LightManager::FindMainDirectionalLight(int mode) const
     states.reserve(8);
     for (Light* light : m_Lights)
     {
+        if (mode == 1)
+            RefreshLight(*light);
         const SharedLightData& state = light->GetState();
         if (state.type != kLightDirectional)
             continue;

@@ -53,8 +53,9 @@ public:
     // frame's update first brings every moved light up to date.
     void PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInput& out);
     // The frame's main directional light among the listed ones, or null. Mode 1 takes only the
-    // directional lights active for every layer; any other mode every directional light.
-    Light* FindMainDirectionalLight(int mode) const;
+    // directional lights active for every layer (each brought up to date first); any other mode
+    // every directional light.
+    Light* FindMainDirectionalLight(int mode);
 
     // Has the light's transform tracked: its moves reach the light at the next
     // ApplyTransformChanges.
@@ -64,6 +65,9 @@ public:
     void ApplyTransformChanges();
     // Whether the light's transform carries no move this manager has not yet applied.
     bool TransformUnchanged(const Light& light) const;
+    // Before a light is read: when its transform moved, every moved light takes its world-space
+    // data again (ApplyTransformChanges).
+    void RefreshLight(const Light& light);
 
 private:
     std::vector<Light*> m_Lights;

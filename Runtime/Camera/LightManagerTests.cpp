@@ -216,6 +216,31 @@ TEST_F(LightTransformTests, ALightMovedAfterTheFramesUpdateIsGatheredWhereItIsNo
     EXPECT_EQ(Vector3f(-4, 0, 2), light.GetState().position);
     light.SetEnabled(false);
 }
+
+// Refreshing one moved light brings every moved light up to date; an unmoved one is left as is.
+TEST_F(LightTransformTests, RefreshingAMovedLightAppliesEveryPendingMove)
+{
+    Transform& first = MakeObject("Lamp").GetTransform();
+    Transform& second = MakeObject("Lamp").GetTransform();
+    Light a, b;
+    a.SetType(kLightPoint);
+    b.SetType(kLightPoint);
+    a.SetTransform(&first);
+    b.SetTransform(&second);
+    a.SetEnabled(true);
+    b.SetEnabled(true);
+    GetLightManager().ApplyTransformChanges();
+    GetLightManager().RefreshLight(a);
+    EXPECT_EQ(Vector3f(0, 0, 0), a.GetState().position);
+    first.SetPosition(Vector3f(1, 0, 0));
+    second.SetPosition(Vector3f(0, 5, 0));
+    GetLightManager().RefreshLight(a);
+    EXPECT_EQ(Vector3f(1, 0, 0), a.GetState().position);
+    EXPECT_EQ(Vector3f(0, 5, 0), b.GetState().position);
+    EXPECT_TRUE(GetLightManager().TransformUnchanged(b));
+    a.SetEnabled(false);
+    b.SetEnabled(false);
+}
 }
 
 namespace

@@ -253,7 +253,7 @@ void PutTexel(float* pixels, int texel, const float v[4], bool argbOrder)
 void InterpolateRealtimeSH(const LightProbes& probes, const ProbeTetrahedronCache& cache, SphericalHarmonicsL2& out)
 {
     out.Clear();
-    const float* realtime = probes.GetRealtimeCoefficients();
+    const float* realtime = probes.GetRealtimeProbeData();
     const dynamic_array<Tetrahedron>& cells = probes.GetData().m_Tetrahedralization.m_Tetrahedra;
     if (realtime == nullptr || cache.index < 0 || size_t(cache.index) >= cells.size())
         return;
@@ -366,7 +366,7 @@ void SampleProbes(LightProbeProxyVolume& volume, const LightProbes& probes)
 
 bool IsRealtimeGIInUse(const LightProbes& probes)
 {
-    return probes.GetRealtimeCoefficients() != nullptr;
+    return probes.GetRealtimeProbeData() != nullptr;
 }
 
 ProxyVolumeRenderData MakeRenderData(const LightProbeProxyVolume& volume)

@@ -200,7 +200,7 @@ TEST_F(LightProbeProxyVolumeTests, RealtimeProbeDataGetsItsOwnTexturesWhileAttac
     manager.AddVolume(volume);
     manager.UpdateVolumes(true);
     EXPECT_EQ(0, volume.realtime[volume.buffer]);
-    ASSERT_TRUE(probes.SetRealtimeCoefficients(realtime.data(), 4));
+    ASSERT_TRUE(probes.SetRealtimeProbeData(realtime.data(), 4));
     // The attachment marks the volume dirty; the realtime pair is made and filled.
     EXPECT_TRUE(volume.dirty);
     manager.UpdateVolumes(true);
@@ -216,7 +216,7 @@ TEST_F(LightProbeProxyVolumeTests, RealtimeProbeDataGetsItsOwnTexturesWhileAttac
     const bool argb = GetGraphicsCaps().IsTextureFormatSupported(kTexFormatARGBFloat, 1, 0);
     EXPECT_NEAR(packed[0].w, argb ? texels[3] : texels[0], 1e-4f);
     EXPECT_NE(0u, manager.GetRenderData()[0].realtime.m_ID);
-    ASSERT_TRUE(probes.SetRealtimeCoefficients(nullptr, 0));
+    ASSERT_TRUE(probes.SetRealtimeProbeData(nullptr, 0));
     manager.UpdateVolumes(true);
     EXPECT_EQ(0, volume.realtime[0]);
     EXPECT_EQ(0, volume.realtime[1]);

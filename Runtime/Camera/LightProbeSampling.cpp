@@ -70,7 +70,7 @@ void SampleProbeSH(const LightProbes& probes, int probe, int mode, SphericalHarm
     else
         out.Clear();
     // The realtime set has one entry of 27 coefficients per probe.
-    const float* realtime = probes.GetRealtimeCoefficients();
+    const float* realtime = probes.GetRealtimeProbeData();
     if ((mode & kProbeModeRealtime) != 0 && realtime != nullptr && probe >= 0 && probe < probes.GetData().GetNumProbes())
         for (int k = 0; k < 27; ++k)
             out.sh[k] += realtime[size_t(probe) * 27 + size_t(k)];
@@ -78,7 +78,7 @@ void SampleProbeSH(const LightProbes& probes, int probe, int mode, SphericalHarm
 
 int SceneProbeMode(const LightProbes& probes)
 {
-    return probes.GetRealtimeCoefficients() != nullptr ? kProbeModeBaked | kProbeModeRealtime : kProbeModeBaked;
+    return probes.GetRealtimeProbeData() != nullptr ? kProbeModeBaked | kProbeModeRealtime : kProbeModeBaked;
 }
 
 void InterpolateProbeSH(const LightProbes& probes, const ProbeTetrahedronCache& cache, int mode, SphericalHarmonicsL2& out)

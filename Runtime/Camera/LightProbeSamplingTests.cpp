@@ -131,10 +131,10 @@ TEST_F(LightProbeSamplingTests, OcclusionBySlotChannelAndLight)
 class SyncRecordingDevice : public GfxDevice
 {
 public:
-    void SyncPendingJobs() override
+    void CompletePendingJobs() override
     {
-        seen.push_back(probes != nullptr ? probes->GetRealtimeCoefficients() : nullptr);
-        GfxDevice::SyncPendingJobs();
+        seen.push_back(probes != nullptr ? probes->GetRealtimeProbeData() : nullptr);
+        GfxDevice::CompletePendingJobs();
     }
     const LightProbes* probes = nullptr;
     std::vector<const float*> seen;
@@ -149,13 +149,39 @@ TEST_F(LightProbeSamplingTests, ChangingTheRealtimeSetFirstCompletesTheDevicesPe
     device.probes = &probes;
     SetGfxDevice(&device);
     std::vector<float> first(4 * 27, 1.0f), second(4 * 27, 2.0f);
-    EXPECT_FALSE(probes.SetRealtimeCoefficients(first.data(), 3));
+    EXPECT_FALSE(probes.SetRealtimeProbeData(first.data(), 3));
     EXPECT_TRUE(device.seen.empty());
-    ASSERT_TRUE(probes.SetRealtimeCoefficients(first.data(), 4));
-    ASSERT_TRUE(probes.SetRealtimeCoefficients(second.data(), 4));
-    ASSERT_TRUE(probes.SetRealtimeCoefficients(nullptr, 0));
+    ASSERT_TRUE(probes.SetRealtimeProbeData(first.data(), 4));
+    ASSERT_TRUE(probes.SetRealtimeProbeData(second.data(), 4));
+    ASSERT_TRUE(probes.SetRealtimeProbeData(nullptr, 0));
     EXPECT_EQ((std::vector<const float*> {nullptr, first.data(), second.data()}), device.seen);
     SetGfxDevice(nullptr);
+}
+
+namespace
+{
+int s_ProbesChangedCount = 0;
+void CountProbesChanged()
+{
+    ++s_ProbesChangedCount;
+}
+}
+
+// Whoever caches probe values hears of every accepted realtime set; a refused one is silent.
+TEST_F(LightProbeSamplingTests, AnAcceptedRealtimeSetNotifiesThatTheProbesChanged)
+{
+    LightProbes& probes = MakeProbes();
+    std::vector<float> realtime(4 * 27, 1.0f);
+    GetLightProbesChangedCallbacks().Register(&CountProbesChanged, nullptr, nullptr);
+    s_ProbesChangedCount = 0;
+    EXPECT_FALSE(probes.SetRealtimeProbeData(realtime.data(), 5));
+    EXPECT_EQ(0, s_ProbesChangedCount);
+    EXPECT_EQ(nullptr, probes.GetRealtimeProbeData());
+    EXPECT_TRUE(probes.SetRealtimeProbeData(realtime.data(), 4));
+    EXPECT_EQ(1, s_ProbesChangedCount);
+    EXPECT_TRUE(probes.SetRealtimeProbeData(nullptr, 0));
+    EXPECT_EQ(2, s_ProbesChangedCount);
+    GetLightProbesChangedCallbacks().Unregister(reinterpret_cast<void*>(&CountProbesChanged), nullptr);
 }
 
 // While realtime GI feeds the probes, objects take the baked and the realtime coefficients
@@ -167,8 +193,8 @@ TEST_F(LightProbeSamplingTests, RealtimeCoefficientsAddToTheBakedOnesWhileAttach
     std::vector<float> realtime(4 * 27, 0.0f);
     for (int probe = 0; probe < 4; ++probe)
         realtime[size_t(probe) * 27] = 100.0f * float(probe + 1);
-    EXPECT_FALSE(probes.SetRealtimeCoefficients(realtime.data(), 3));
-    ASSERT_TRUE(probes.SetRealtimeCoefficients(realtime.data(), 4));
+    EXPECT_FALSE(probes.SetRealtimeProbeData(realtime.data(), 3));
+    ASSERT_TRUE(probes.SetRealtimeProbeData(realtime.data(), 4));
     EXPECT_EQ(kProbeModeBaked | kProbeModeRealtime, SceneProbeMode(probes));
     SphericalHarmonicsL2 sh;
     SampleProbeSH(probes, 1, kProbeModeBaked, sh);
@@ -184,7 +210,7 @@ TEST_F(LightProbeSamplingTests, RealtimeCoefficientsAddToTheBakedOnesWhileAttach
     ASSERT_TRUE(FindProbeTetrahedron(probes, Vector3f(1, 1, 1), -1, cache));
     InterpolateProbeSH(probes, cache, SceneProbeMode(probes), sh);
     EXPECT_NEAR(0.25f * (1 + 2 + 3 + 4) + 0.25f * (100 + 200 + 300 + 400), sh.sh[0], 1e-3f);
-    ASSERT_TRUE(probes.SetRealtimeCoefficients(nullptr, 0));
+    ASSERT_TRUE(probes.SetRealtimeProbeData(nullptr, 0));
     EXPECT_EQ(kProbeModeBaked, SceneProbeMode(probes));
 }
 

@@ -96,7 +96,7 @@ LightmapTextureIDs EntryAt(const std::vector<LightmapTextureIDs>& table, uint32_
 }
 }
 
-void SetLightmapKeywords(uint32_t lightmapIndices, const LightmapRenderData* lightmaps, ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins)
+void SetupLightmaps(const LightmapRenderData* lightmaps, uint32_t lightmapIndices, ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins)
 {
     const uint32_t baked = lightmapIndices & 0xFFFFu;
     const uint32_t realtime = lightmapIndices >> 16;
@@ -130,7 +130,7 @@ void SetLightmapKeywords(uint32_t lightmapIndices, const LightmapRenderData* lig
 
 void SetNodeLightmapsForDraw(const RenderNode& node, const LightmapRenderData* lightmaps, ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins)
 {
-    SetLightmapKeywords(node.GetLightmapIndices(), lightmaps, keywords, builtins);
+    SetupLightmaps(lightmaps, node.GetLightmapIndices(), keywords, builtins);
     const bool own = UsesOwnScaleOffsets(node);
     const Vector4f identity(1, 1, 0, 0);
     const Vector4f& baked = own ? node.lightmapST : identity;

@@ -42,10 +42,10 @@ void SetLightmapMatrix(const RenderNode& node, PerDrawValueTarget& target);
 // "LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED" and "DYNAMICLIGHTMAP_ON" for a node's packed lightmap
 // indices (low half baked, high half realtime; above 0xFFFD none), with the lightmap textures of
 // those indices bound; indices past the lists bind black. Null lightmaps: none are loaded.
-void SetLightmapKeywords(uint32_t lightmapIndices, const LightmapRenderData* lightmaps, ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins);
+void SetupLightmaps(const LightmapRenderData* lightmaps, uint32_t lightmapIndices, ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins);
 void ClearLightmapKeywords(ShaderKeywordSet& keywords);
 // For a loop that draws object by object without a batcher: the node's lightmap keywords and
-// textures (SetLightmapKeywords) and its two scale-offsets straight into the device built-ins.
+// textures (SetupLightmaps) and its two scale-offsets straight into the device built-ins.
 void SetNodeLightmapsForDraw(const RenderNode& node, const LightmapRenderData* lightmaps, ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins);
 // "zizav_Lightmap_HDR" and "zizav_DynamicLightmap_HDR" from the current lightmap settings.
 void SetLightmapDecodeProperties(ShaderPropertySheet& sheet);

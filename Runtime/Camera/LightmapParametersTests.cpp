@@ -132,7 +132,7 @@ TEST(LightmapParametersTests, LightmapKeywordsAndTexturesFollowTheNodesIndices)
         BuiltinShaderParamValues builtins;
         for (int slot : {kBuiltinTexLightmap, kBuiltinTexLightmapInd, kBuiltinTexDynamicLightmap, kBuiltinTexDynamicDirectionality})
             builtins.textures[slot][0] = -1;
-        SetLightmapKeywords(uint32_t(c.baked) | (uint32_t(c.realtime) << 16), &lightmaps, keywords, builtins);
+        SetupLightmaps(&lightmaps, uint32_t(c.baked) | (uint32_t(c.realtime) << 16), keywords, builtins);
         EXPECT_EQ(c.lightmapOn, keywords.IsEnabled(kKeywordLightmapOn)) << c.what;
         EXPECT_EQ(c.directional, keywords.IsEnabled(kKeywordDirLightmapCombined)) << c.what;
         EXPECT_EQ(c.dynamicOn, keywords.IsEnabled(kKeywordDynamicLightmapOn)) << c.what;
@@ -146,7 +146,7 @@ TEST(LightmapParametersTests, LightmapKeywordsAndTexturesFollowTheNodesIndices)
     ShaderKeywordSet keywords;
     keywords.Enable(kKeywordLightmapOn);
     BuiltinShaderParamValues builtins;
-    SetLightmapKeywords(0, nullptr, keywords, builtins);
+    SetupLightmaps(nullptr, 0, keywords, builtins);
     EXPECT_FALSE(keywords.IsEnabled(kKeywordLightmapOn));
     ClearLightmapKeywords(keywords);
     EXPECT_FALSE(keywords.IsEnabled(kKeywordDirLightmapCombined));

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/PassSelection.h"
 
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -59,4 +60,9 @@ bool IsPassAllowedBySoftVegetation(int passIndex, const Material& material)
         return true;
     const ShaderLab::SubShader& subShader = runtime->GetActiveSubShader();
     return passIndex < 0 || passIndex >= subShader.GetPassCount() || !PassRequiresSoftVegetation(*subShader.GetPass(passIndex));
+}
+
+void SetupObjectMatrix(const Matrix4x4f& matrix, uint32_t transformType)
+{
+    GetGfxDevice().SetWorldMatrixAndType(matrix, transformType);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 class Material;
+class Matrix4x4f;
 class Shader;
 namespace ShaderLab
 {
@@ -30,3 +33,6 @@ bool GetSoftVegetation();
 bool PassRequiresSoftVegetation(const ShaderLab::Pass& pass);
 // Whether the pass of the material's shader may be drawn under the current quality level.
 bool IsPassAllowedBySoftVegetation(int passIndex, const Material& material);
+
+// Hands the object-to-world matrix and its transform-type flags to the current device.
+void SetupObjectMatrix(const Matrix4x4f& matrix, uint32_t transformType);

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -101,7 +102,7 @@ int Render(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint3
         SetMatrix(device, sheet, kBuiltinMatProjectorDistance, data.matrices.distance * node.worldMatrix);
         SetMatrix(device, sheet, kBuiltinMatProjectorClip, data.matrices.clip * node.worldMatrix);
         device.SetPerDrawProperties(sheet);
-        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+        SetupObjectMatrix(node.worldMatrix, node.transformFlags);
         for (uint32_t slot = 0; slot < std::max(node.materialCount, 1u); ++slot)
             draws += node.draw.single(device, queue, kept, channels, int(slot));
     }

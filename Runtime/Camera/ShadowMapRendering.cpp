@@ -1229,6 +1229,11 @@ const LocalShadowMap* ShadowMapCache::FindLocal(const SharedLightData* light) co
     return found != m_Local.end() ? &found->second : nullptr;
 }
 
+std::unique_ptr<ShadowMapCache> CreateShadowCache()
+{
+    return std::make_unique<ShadowMapCache>();
+}
+
 void ShadowMapCache::StoreDirectional(const ForwardShadowMap& map)
 {
     if (map.light == nullptr || map.texture == nullptr || m_Directional.count(map.light) != 0)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class Camera;
@@ -321,6 +322,9 @@ private:
     std::map<const SharedLightData*, ForwardShadowMap> m_Directional;
     std::map<const SharedLightData*, LocalShadowMap> m_Local;
 };
+
+// A camera's empty shadow-map cache.
+std::unique_ptr<ShadowMapCache> CreateShadowCache();
 
 // How many shadow maps have been drawn since start-up (cache hits draw none).
 int GetRenderedShadowMapCount();

@@ -468,7 +468,7 @@ void GfxDevice::GetDefaultVertexBuffer(VertexStreamSource& out, int kind, unsign
     out.stride = GetGraphicsCaps().hasZeroStrideVertexStreams ? 0 : elementSize;
 }
 
-void GfxDevice::SyncPendingJobs()
+void GfxDevice::CompletePendingJobs()
 {
     for (auto it = m_PendingFences.rbegin(); it != m_PendingFences.rend(); ++it)
         CompleteFence(*it);
@@ -532,7 +532,7 @@ void GfxDevice::ReleaseRenderSurface(RenderSurfaceHandle& handle)
     if (surface == nullptr || surface->backBuffer)
         return;
     if (IsGfxDevice())
-        GetGfxDevice().SyncPendingJobs();
+        GetGfxDevice().CompletePendingJobs();
     for (int i = 0; i < m_ActiveColorCount; ++i)
         if (m_ActiveColors[i] == surface)
             m_ActiveColors[i] = nullptr;
@@ -1105,7 +1105,7 @@ void SetRealGfxDeviceThreadOwnership(CurrentThread::ThreadID thread)
 void SyncGfxDevicePendingJobs()
 {
     if (s_Device != nullptr)
-        s_Device->SyncPendingJobs();
+        s_Device->CompletePendingJobs();
 }
 
 void DestroyRealGfxDevice()

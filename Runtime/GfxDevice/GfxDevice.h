@@ -238,7 +238,8 @@ public:
     virtual void ScheduleGeometryJobs(void*, const GeometryJobDescriptor*, int, void*) {}
     virtual void EndGeometryJob(uint32_t) {}
     virtual void EndGeometryJobFrame() {}
-    virtual void SyncPendingJobs();
+    // Completes every job fence the device holds, newest first.
+    virtual void CompletePendingJobs();
     // Dynamic batching: meshes of one layout are transformed on the CPU into one chunk of the
     // dynamic vertex buffer and drawn at once. `meshChannels` is the interleaved vertex layout
     // (shader channel bits: position, normal, colour, four texture coordinates, tangent).

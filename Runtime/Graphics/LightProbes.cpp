@@ -239,13 +239,13 @@ std::string FindLightProbeDataFault(const LightProbeData& data, size_t coefficie
     return std::string();
 }
 
-bool LightProbes::SetRealtimeCoefficients(const float* coefficients, size_t probeCount)
+bool LightProbes::SetRealtimeProbeData(const float* coefficients, size_t probeCount)
 {
     if (coefficients != nullptr && probeCount != size_t(m_Data.GetNumProbes()))
         return false;
     // Render jobs may still read the set being replaced.
     SyncGfxDevicePendingJobs();
-    m_RealtimeCoefficients = coefficients;
+    m_RealtimeProbeData = coefficients;
     NotifyLightProbesChanged();
     return true;
 }

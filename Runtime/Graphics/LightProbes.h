@@ -139,15 +139,15 @@ public:
     // The realtime GI values of the probes (27 floats each), taken only when there is one set
     // per probe; null detaches them. The graphics device's pending jobs are completed before the
     // set changes. The caller keeps the array alive while attached.
-    bool SetRealtimeCoefficients(const float* coefficients, size_t probeCount);
-    const float* GetRealtimeCoefficients() const { return m_RealtimeCoefficients; }
+    bool SetRealtimeProbeData(const float* coefficients, size_t probeCount);
+    const float* GetRealtimeProbeData() const { return m_RealtimeProbeData; }
     const dynamic_array<LightProbeOcclusion>& GetBakedLightOcclusion() const { return m_BakedLightOcclusion; }
 
 private:
     LightProbeData m_Data;
     dynamic_array<SphericalHarmonicsL2> m_BakedCoefficients;
     dynamic_array<LightProbeOcclusion> m_BakedLightOcclusion;
-    const float* m_RealtimeCoefficients = nullptr;
+    const float* m_RealtimeProbeData = nullptr;
 };
 
 // Empty when the cells index only probes and cells there are and every per-probe array has one

@@ -156,3 +156,25 @@ TEST(Cache, WriterGrowsByBlocksAndFinishesAtTheWrittenSize)
     EXPECT_EQ(4u, appended.size());
     EXPECT_EQ(0, appended[3]);
 }
+
+// A word at a position, inside a block and straddling two: the same bytes as a plain read, the
+// cursor left after them.
+TEST(Cache, PositionedWordReadsAcrossBlocksGiveTheSameValue)
+{
+    const dynamic_array<uint8_t> bytes = Counting(1024);
+    for (uint64_t position : {uint64_t(0), uint64_t(100), uint64_t(252), uint64_t(253), uint64_t(255), uint64_t(510), uint64_t(600)})
+    {
+        CountingReader reader(bytes);
+        SerializedReadCursor cursor;
+        cursor.Init(reader, 0, bytes.size());
+        // Start in a later block so that reads before the current block take the refill path.
+        cursor.Seek(700);
+        uint32_t word = 0;
+        cursor.ReadUInt32At(word, position);
+        uint32_t expected;
+        memcpy(&expected, bytes.data() + position, 4);
+        EXPECT_EQ(expected, word) << position;
+        EXPECT_EQ(position + 4, cursor.GetPosition()) << position;
+        EXPECT_FALSE(cursor.IsPastEnd());
+    }
+}

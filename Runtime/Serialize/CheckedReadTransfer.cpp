@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/ValueTypeTransfers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -380,8 +381,26 @@ uint32_t CheckedReadTransfer::TransferTypelessDataPlaced(TypelessPlacement place
 
 void CheckedReadTransfer::ReadBytes(void* destination, size_t size, uint64_t position)
 {
+    // The seek checks the position against the object's range.
     m_Cursor.Seek(position);
-    m_Cursor.Read(destination, size);
+    if (size == sizeof(uint32_t))
+    {
+        uint32_t word = 0;
+        m_Cursor.ReadUInt32At(word, position);
+        memcpy(destination, &word, sizeof(word));
+    }
+    else if (size == 1)
+        m_Cursor.ReadByte(*static_cast<uint8_t*>(destination));
+    else
+        m_Cursor.Read(destination, size);
+}
+
+void CheckedReadTransfer::TransferBitField(BitField& mask)
+{
+    SetVersion(2);
+    Transfer(mask.m_Bits, "m_Bits", kBitFieldValueMetaFlag | kHideInEditorMetaFlag);
+    if (FileVersionEquals(1) && (mask.m_Bits & 0x20u) != 0)
+        mask.m_Bits |= 0xFFFF0000u;
 }
 
 void CheckedReadTransfer::SwapBytes(void* data, size_t size) const

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <type_traits>
 
+struct BitField;
 class CheckedReadTransfer;
 
 // Reads a stored value of another type into the destination, through the transfer.
@@ -88,6 +89,9 @@ public:
 
     template<class T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
+    // A layer mask (class version 2): reads "m_Bits"; a version-1 mask was 16 bits wide, and
+    // with bit 5 set its upper half reads as all set.
+    void TransferBitField(BitField& mask);
     // Reads a typeless byte array's count; the bytes follow at the cursor. Copies them into
     // data when it is given and large enough. Answers the count (0 when absent).
     uint32_t TransferTypelessData(void* data, size_t capacity, const char* name = "m_Data", uint32_t metaFlags = 0);

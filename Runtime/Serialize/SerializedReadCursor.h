@@ -57,7 +57,13 @@ public:
             RefillReadBlock(&value, sizeof(T));
         }
     }
+    // One byte at the cursor; the refill path at the block's end.
+    void ReadByte(uint8_t& value) { ReadValue(value); }
     void ReadByteAt(uint8_t& value, uint64_t position) { ReadValueAt(value, position); }
+    // Four bytes at an absolute position, as stored (the caller swaps): inside the current
+    // block they are copied, otherwise (before the block or fewer than 4 bytes left in it) the
+    // refill path reads them across blocks.
+    void ReadUInt32At(uint32_t& value, uint64_t position) { ReadValueAt(value, position); }
     // Slow path of every inline read that does not fit the locked block (at most one block).
     void RefillReadBlock(void* destination, size_t size);
     void Skip(uint64_t size) { Seek(GetPosition() + size); }

@@ -168,13 +168,12 @@ struct SerializeTraits<BitField>
     template<class TransferFunction>
     static void Transfer(BitField& data, TransferFunction& transfer)
     {
-        transfer.SetVersion(2);
-        transfer.Transfer(data.m_Bits, "m_Bits", kBitFieldValueMetaFlag | kHideInEditorMetaFlag);
         if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+            transfer.TransferBitField(data);
+        else
         {
-            // The first form was 16 bits wide: with bit 5 set its upper half reads as all set.
-            if (transfer.FileVersionEquals(1) && (data.m_Bits & 0x20u) != 0)
-                data.m_Bits |= 0xFFFF0000u;
+            transfer.SetVersion(2);
+            transfer.Transfer(data.m_Bits, "m_Bits", kBitFieldValueMetaFlag | kHideInEditorMetaFlag);
         }
     }
 };

@@ -195,7 +195,7 @@ EnlightenRuntimeManager::EnlightenRuntimeManager()
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
     if (LightProbes* probes = GetLightProbes())
-        probes->SetRealtimeCoefficients(nullptr, 0);
+        probes->SetRealtimeProbeData(nullptr, 0);
     if (m_UpdateManager)
     {
         // Removing with eviction empties the cache of everything the solver held.
@@ -487,7 +487,7 @@ void EnlightenRuntimeManager::LoadScene(const RuntimeScene* scene, bool additive
     }
     ApplyDataCache();
     if (LightProbes* probes = GetLightProbes())
-        probes->SetRealtimeCoefficients(m_RealtimeProbeData.data(), m_RealtimeProbeData.size() / kProbeFloats);
+        probes->SetRealtimeProbeData(m_RealtimeProbeData.data(), m_RealtimeProbeData.size() / kProbeFloats);
     PublishRealtimeLightmaps();
     m_SceneLoadPending = false;
 }
@@ -1111,7 +1111,7 @@ void EnlightenRuntimeManager::Update()
     ReleaseAtlasOutputs(true);
     if (probesChanged)
         if (LightProbes* probes = GetLightProbes())
-            probes->SetRealtimeCoefficients(m_RealtimeProbeData.data(), m_RealtimeProbeData.size() / kProbeFloats);
+            probes->SetRealtimeProbeData(m_RealtimeProbeData.data(), m_RealtimeProbeData.size() / kProbeFloats);
 }
 
 void InitializeEnlightenRuntimeManager()

@@ -181,7 +181,7 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     ASSERT_EQ(size_t(4 * EnlightenRuntimeManager::kProbeFloats), probeValues.size());
     LightProbes* sceneProbes = GetLightProbes();
     ASSERT_NE(nullptr, sceneProbes);
-    EXPECT_EQ(probeValues.data(), sceneProbes->GetRealtimeCoefficients());
+    EXPECT_EQ(probeValues.data(), sceneProbes->GetRealtimeProbeData());
     EXPECT_GT(probeValues[0], 0.0f);
     EXPECT_GT(probeValues[0], 3.0f * probeValues[9]) << probeValues[0] << " " << probeValues[9];
     const float redProbe = probeValues[0];
