@@ -34,6 +34,7 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/DetacherPart.h"
@@ -417,7 +418,7 @@ void GameMode::BuildFromLayout(const ContraptionDataset& layout)
         const std::int32_t entry = IsAlive(tray) ? tray->FindEntry(unit.partType) : -1;
         if (entry >= 0 && tray->GetRemaining(entry) <= 0)
             continue;
-        if (levelManager->PlaceUnit(&unit, levelManager->PrefabFor(unit.partType)) == nullptr || entry < 0)
+        if (levelManager->PlaceUnit(&unit, LevelPartPrefabs(*levelManager).PrefabFor(unit.partType)) == nullptr || entry < 0)
             continue;
         ++tray->GetEntry(entry)->used;
         tray->RefreshCount(unit.partType);
@@ -431,7 +432,7 @@ std::int32_t GameMode::PlaceFixedParts(const ContraptionDataset& layout)
     std::int32_t placed = 0;
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
     {
-        BasePart* part = levelManager->PlaceUnit(&unit, levelManager->PrefabFor(unit.partType));
+        BasePart* part = levelManager->PlaceUnit(&unit, LevelPartPrefabs(*levelManager).PrefabFor(unit.partType));
         if (part == nullptr)
             continue;
         part->locked = true;
@@ -614,7 +615,7 @@ void PlayGameMode::RestoreBuiltMachine()
     // Every part the run started with comes back in its cell.
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
     {
-        BasePart* part = level->PlaceUnit(&unit, level->PrefabFor(unit.partType));
+        BasePart* part = level->PlaceUnit(&unit, LevelPartPrefabs(*level).PrefabFor(unit.partType));
         if (part != nullptr && std::find(locked.begin(), locked.end(), std::make_pair(unit.x, unit.y)) != locked.end())
         {
             part->locked = true;

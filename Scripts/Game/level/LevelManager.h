@@ -169,6 +169,7 @@ class LevelManager : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelManager, CachedBehaviour)
 public:
+    // The part prefabs, which LevelPartPrefabs picks from.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
     // The looks the part types come in beside their prefabs.
     DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, variantSets)
@@ -711,8 +712,6 @@ public:
     static std::string HiddenItemKey();
     static inline bool s_HiddenItemAchievementReported = false;
 
-    // The prefab's part of a part type, or null.
-    BasePart* PrefabFor(std::int32_t partType);
     // How many parts of the type the level allows; 0 for none.
     std::int32_t GetPartAllowance(std::int32_t partType);
     // Opens the shop's offer page of the choice (a power-up without stock) unless the text test
@@ -735,18 +734,6 @@ public:
     // Moves the building grid along the terrain to the shift with the most free cells, set down
     // on the ground below the running machine's part of type 10 (LevelBuildGrid).
     void PlaceOnGround();
-    // The part prefabs in tray order: those of the tray's types in its order, then the others.
-    plat::do2rur::Array<ZizavEngine::GameObject*>* GetTrayPrefabs();
-    // A live copy of the type's prefab, not yet on the grid.
-    BasePart* SpawnPartObject(std::int32_t partType);
-    // A part of the type's variant (its custom part index); the prefab's own part for index 0 or
-    // an index the type has no variant of.
-    BasePart* SpawnPartObject(std::int32_t partType, std::int32_t variantIndex);
-    VariantSet* GetVariantSet(std::int32_t partType);
-    BasePart* GetSelectedVariant(std::int32_t partType, std::int32_t variantIndex);
-    // The variant index of the part type's look of the object name: 0 for the part's own
-    // prefab, -1 for a name the type has no look of.
-    std::int32_t GetVariantIndex(std::int32_t partType, System::String* objectName);
     // The grid: its width, rows, first and last column, and where its cell (0, 0) lies; makes
     // the machine there.
     void SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t minColumn, std::int32_t maxColumn, ZizavEngine::Vector3 origin);
@@ -757,18 +744,6 @@ public:
     ZizavEngine::Vector3 get_GridOrigin() { return gridOrigin; }
     // Whether the game mode's row mask marks the cell buildable; false outside the grid.
     bool IsCellBuildable(std::int32_t column, std::int32_t row);
-    // The flow's catalogue's pop sound (of its shared content) and pop effect; null without them.
-    static ZizavEngine::AudioSource* get_PopSound();
-    static ZizavEngine::GameObject* get_PopEffectPrefab();
-    // Plays one of the level's sounds through the sound manager, when there is one.
-    void PlayLevelSound(ZizavEngine::AudioSource* sound);
-    void PlayLevelSoundAt(ZizavEngine::AudioSource* sound, ZizavEngine::Vector3 position);
-    // A random one of the set, through the sound manager; null when nothing played.
-    ZizavEngine::AudioSource* PlayRandomSoundAt(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Vector3 position);
-    ZizavEngine::AudioSource* PlayRandomSoundUnder(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Transform* parent);
-    // Plays the effect prefab's particles at the place from the level's effect pool; without
-    // force nothing plays while the pool holds its cap of the effect. Null when nothing played.
-    ZizavEngine::ParticleSystem* PlayEffect(ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 position, bool force);
     // The finish object sinks this far down over this long.
     static constexpr float kFinishSink = 4.0f;
     static constexpr float kFinishSinkSeconds = 1.5f;

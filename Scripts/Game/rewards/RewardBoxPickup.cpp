@@ -17,6 +17,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/screens/SlotPanel.h"
@@ -82,7 +83,7 @@ void RewardBoxPickup::OnCollected()
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Texts::kFirstPickupAchievement), 100.0);
     }
     if (level != nullptr && IsAlive(level->soundLibrary))
-        level->PlayLevelSoundAt(level->soundLibrary->get_PickupSound(), at);
+        LevelFeedback::PlaySoundAt(level->soundLibrary->get_PickupSound(), at);
     collecting = true;
     StartFade(true);
     if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); IsAlive(meter))
