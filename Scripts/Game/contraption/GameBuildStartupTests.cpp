@@ -1037,7 +1037,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     // With a shop to go to, the short player is sent there; its closing brings the dialog back.
     // The purchase manager may be there already, persistent: it lends its panel for the test.
     Cobblecart::ShopPanel* shop = nullptr;
-    Cobblecart::PanelHost* purchases = Cobblecart::PanelHost::get_Instance();
+    Cobblecart::PanelHost* purchases = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     const bool madeHost = purchases == nullptr;
     ZizavEngine::GameObject* hostPanel = madeHost ? nullptr : purchases->panelObject;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -1049,7 +1049,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
         purchases->panelObject = shopObject;
     }));
     ASSERT_NE(nullptr, shop);
-    ASSERT_EQ(purchases, Cobblecart::PanelHost::get_Instance());
+    ASSERT_EQ(purchases, Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance());
     touchLocked();
     ASSERT_TRUE(dialog->get_IsOpen());
     ASSERT_TRUE(s_Harness->Step([&] { dialog->RaiseConfirm(); }));

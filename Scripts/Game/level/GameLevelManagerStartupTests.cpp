@@ -49,6 +49,7 @@
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cmath>
 #include <functional>
@@ -166,7 +167,7 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
     ASSERT_NE(nullptr, level);
     Cobblecart::GameStateScreens* ui = level->get_Hud();
     ASSERT_NE(nullptr, ui);
-    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
     ZizavEngine::GameObject* hostPanel = host->panelObject;
     const ZizavEngine::Vector3 hostAt = host->get_transform()->get_position();

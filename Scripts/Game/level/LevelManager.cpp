@@ -228,7 +228,7 @@ void LevelManager::OnRewardPanelClosed(System::Object* value)
     GameObject* rewardPanel = ui != nullptr ? ui->GetScreen(kRewardPanelScreen) : nullptr;
     rewardPanelFlag = IsAlive(rewardPanel) && rewardPanel->get_activeSelf();
     LevelOverlay::Hide(this);
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     auto* restore = ZizavEngine::Events::ZizavAction<>::Bind<&LevelManager::ShowLevelUi>(this);
     // Without a panel to open nothing would run the callback: the level UI comes back at once.
     if (host == nullptr || !host->HasPanel())
@@ -627,7 +627,7 @@ void LevelManager::OpenPanelForChoice(std::int32_t choice)
         return;
     const std::int32_t page = choice - Manifest::Level::kFirstOfferChoice;
     const bool named = page >= 0 && page < static_cast<std::int32_t>(std::size(Manifest::Level::kOfferPanelNames));
-    if (PanelHost* host = PanelHost::get_Instance())
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
         host->ForwardToPanel(nullptr, System::String::New(named ? Manifest::Level::kOfferPanelNames[page] : ""));
 }
 

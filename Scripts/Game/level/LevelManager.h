@@ -698,7 +698,7 @@ public:
     // of the same component as its part of type 10; false without such a part.
     bool CheckPartType(std::int32_t partType);
     static constexpr float kPartCheckReach = 2.5f;
-    // Hidden items.
+    // Hidden items (LevelHiddenItems).
     std::int32_t GetHiddenItemCount();
     std::int32_t get_FoundItemsCount() { return foundItemsCount; }
     System::Collections::Hashtable* get_HiddenItemLayout();
@@ -706,11 +706,6 @@ public:
     // slots; false (and nothing placed) when none is stored or any entry does not resolve.
     bool RestoreHiddenItems(ZizavEngine::GameObject* root);
     void RecordFoundItem(HiddenItem* item);
-    // One of the item added to the player's items, reported with its source, and counted as found.
-    void AddFoundItem(const std::string& key, const char* source);
-    // The progress key the scene's hidden-item layout is kept under.
-    static std::string HiddenItemKey();
-    static inline bool s_HiddenItemAchievementReported = false;
 
     // How many parts of the type the level allows; 0 for none.
     std::int32_t GetPartAllowance(std::int32_t partType);
@@ -750,9 +745,10 @@ public:
     DO2RUR_END
 
 private:
-    // The parts that keep the level's interstitial and its music.
+    // The parts that keep the level's interstitial, its music and its hidden items.
     friend class LevelInterstitial;
     friend class LevelMusic;
+    friend class LevelHiddenItems;
     // The ad reward screen of the level UI, whose state the reward panel flag keeps.
     static constexpr std::int32_t kRewardPanelScreen = 6;
     void ShowLevelUi();
@@ -769,7 +765,6 @@ private:
     void BuildScreen();
     void LoadDefaultLayout();
     void BuildObjectives();
-    void StoreHiddenItemLayout();
     plat::do2rur::Iterator FinishSequence(bool withSound);
     plat::do2rur::Iterator MoveOver(ZizavEngine::Transform* moved, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
 };

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/testing/VariantTesting.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace
 {
@@ -743,7 +744,7 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
     ASSERT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
     Cobblecart::GameStateScreens* hud = m_Level->get_Hud();
     ASSERT_NE(nullptr, hud);
-    Cobblecart::PanelHost* shop = Cobblecart::PanelHost::get_Instance();
+    Cobblecart::PanelHost* shop = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_TRUE(shop == nullptr || !shop->HasPanel());
     const int generation = panel->get_ViewGeneration();
     ASSERT_TRUE(s_Harness->Step([&] { panel->OpenLinkedPanel(); }));

@@ -171,7 +171,7 @@ void RewardBoxPickup::ResetPickup()
 RewardBoxScreen* RewardBoxPickup::OpenScreen(std::int32_t type, std::int32_t count, ZizavEngine::GameObject* anchor, System::Object* closedTarget, RewardClosedHandler closedHandler, const std::string& labelText, const std::string& sourceObject, std::int32_t sourceKind)
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
-    if (flow == nullptr || flow->get_State() == 0)
+    if (flow == nullptr || flow->get_State() == kFlowNone)
         return nullptr;
     RewardBoxScreen* shown = RewardBoxScreen::get_Instance();
     if (!IsAlive(shown) || !IsAlive(anchor))

@@ -1012,7 +1012,7 @@ void PartVariantPanel::OpenLinkedPanel()
         LevelOverlay::Hide(level);
         restore = Restore::Bind<&PartVariantPanel::ShowAgainWithOverlay>(this);
     }
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     // Without a linked panel to show there is nothing to wait for.
     if (host == nullptr || !host->HasPanel())
     {
