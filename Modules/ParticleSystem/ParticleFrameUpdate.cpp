@@ -2,6 +2,7 @@
 // update on their own, their jobs in sub-emitter order, the shared world-collision budget, and
 // the main thread's finish of each system.
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
+#include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleData.h"
@@ -80,7 +81,7 @@ void ParticleFrameUpdate::Update()
     batch.Flush();
     for (ParticleSystem* system : active.systems)
         if (!system->m_JobPending)
-            system->ApplyColliderForces();
+            system->m_CollisionMessages->ApplyColliderForces();
 }
 
 void ParticleFrameUpdate::ScheduleList(const std::vector<ParticleScheduleEntry>& list, bool shared, JobBatcher& batch)
@@ -185,10 +186,10 @@ void ParticleFrameUpdate::Finish()
     {
         ParticleSystem* system = active.systems[i];
         system->CompleteJob();
-        system->ApplyColliderForces();
+        system->m_CollisionMessages->ApplyColliderForces();
         system->ReleaseModuleData();
-        system->DeliverCollisionMessages();
-        system->DeliverTriggerMessage();
+        system->m_CollisionMessages->DeliverCollisionMessages();
+        system->m_CollisionMessages->DeliverTriggerMessage();
         // The renderer's bounds follow the particles.
         ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system);
         if (renderer != nullptr)

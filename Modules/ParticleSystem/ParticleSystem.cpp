@@ -10,6 +10,7 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
+#include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -226,6 +227,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     m_Modules = new ParticleSystemModuleBlock(label);
     m_Particles = new ParticleData(label);
     m_SubEmitters = new ParticleSubEmitters(*this);
+    m_CollisionMessages = new ParticleCollisionMessages(*this);
 }
 
 ParticleSystem::~ParticleSystem()
@@ -240,6 +242,7 @@ ParticleSystem::~ParticleSystem()
     }
     RemoveFromActiveList();
     delete m_SubEmitters;
+    delete m_CollisionMessages;
     delete m_Playback;
     delete m_Settings;
     // A renderer's geometry job may still hold the particles.
@@ -1145,7 +1148,7 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
         {
             entry.system->ReleaseModuleData();
             entry.system->m_SubEmitters->ClearLinks();
-            entry.system->ApplyColliderForces();
+            entry.system->m_CollisionMessages->ApplyColliderForces();
         }
     // What was simulated is drawn, even off the active list.
     if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))

@@ -12,12 +12,12 @@ class ActiveLightList;
 class Matrix4x4f;
 class ParticleData;
 struct LightCullingContext;
-struct ParticleColliderForce;
 struct ParticleSystemModuleBlock;
 struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
 struct ParticleScheduleEntry;
 class ParticleSubEmitters;
+class ParticleCollisionMessages;
 struct TransformRef;
 
 // One particle emitter: its main settings, playback state, modules and particles. Playing
@@ -120,6 +120,7 @@ private:
     friend struct ParticleUpdateJob;
     friend class ParticleSubEmitters;
     friend class ParticleFrameUpdate;
+    friend class ParticleCollisionMessages;
 
     void PlaySelf(bool fromEngine);
     void StopSelf(int behavior);
@@ -168,9 +169,6 @@ private:
     // The velocity of the 3D or 2D rigid body the system rides on, for the emitter velocity.
     void SampleRigidbody();
     void ReleaseModuleData();
-    void ApplyColliderForces();
-    void DeliverCollisionMessages();
-    void DeliverTriggerMessage();
     // A sub-emitter reached by its parent's update plays, without emitting on its own.
     void ActivateAsSubEmitter();
     // What the job reads of the engine, gathered on the main thread before it runs.
@@ -178,6 +176,8 @@ private:
 
     // The systems this one spawns into and the spawns queued for it.
     ParticleSubEmitters* m_SubEmitters = nullptr;
+    // What its collisions and triggers hand on after the update.
+    ParticleCollisionMessages* m_CollisionMessages = nullptr;
     // Updated this frame, by a job or on the main thread.
     bool m_UpdateScheduled = false;
 
@@ -185,8 +185,6 @@ private:
     static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);
 
     WindSnapshot m_Wind;
-    std::vector<ParticleColliderForce> m_ColliderForces;
-    bool m_ColliderForcesDirty = false;
     bool m_TransformInterests = false;
     int32_t m_InterestTransformID = 0;
     ParticleData* m_Particles;
