@@ -3,6 +3,7 @@
 // the main thread's finish of each system.
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
+#include "Modules/ParticleSystem/ParticleCulling.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleData.h"
@@ -206,7 +207,7 @@ void ParticleFrameUpdate::Finish()
         if (renderer != nullptr)
             renderer->SetHasContent(true);
         // A system no camera sees sleeps until its renderer is seen again.
-        if (renderer != nullptr && !renderer->IsVisibleInScene() && system->TryCull())
+        if (renderer != nullptr && !renderer->IsVisibleInScene() && ParticleCulling(*system).TryCull())
             continue;
         ++i;
     }

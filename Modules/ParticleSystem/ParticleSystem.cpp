@@ -11,6 +11,7 @@
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
+#include "Modules/ParticleSystem/ParticleCulling.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -419,7 +420,7 @@ void ParticleSystem::PlaySelf(bool fromEngine)
             renderer->SetHasContent(true);
         }
         playback.culled = false;
-        if (TryCull())
+        if (ParticleCulling(*this).TryCull())
             return;
     }
     // A cull that may not hold any more ends here, or the catch-up would step the time twice.
@@ -427,81 +428,22 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     AddToActiveList();
 }
 
-bool ParticleSystem::TryCull()
-{
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
-    if (renderer == nullptr || renderer->GetSceneHandle() == -1 || playback.culled || playback.playState != 1 || !playback.proceduralOk ||
-        playback.proceduralBroken || !::IsPlaying())
-        return false;
-    playback.culled = true;
-    playback.cullTime = EngineTime();
-    RemoveFromActiveList();
-    return true;
-}
-
-bool ParticleSystem::AliveWhileCulled(double now) const
-{
-    const ParticleSystemPlayback& playback = *m_Playback;
-    const double lifetime = m_Modules->initial.startLifetime.scalar;
-    if (!m_Settings->looping && double(m_Settings->lengthInSec) + lifetime < now - playback.cullTime + double(playback.time))
-        return false;
-    if (playback.stopEmitting && lifetime < now - playback.stopTime)
-        return false;
-    return true;
-}
-
 void ParticleSystem::RefreshCulledTransform()
 {
     CompleteJob();
-    if (!m_Playback->culled)
-        return;
-    m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
-    RefreshMatrices();
+    ParticleCulling(*this).RefreshTransform();
 }
 
 void ParticleSystem::RendererBecameInvisible()
 {
     CompleteJob();
-    TryCull();
+    ParticleCulling(*this).TryCull();
 }
 
 void ParticleSystem::RendererBecameVisible()
 {
     CompleteJob();
-    ParticleSystemPlayback& playback = *m_Playback;
-    if (!playback.culled)
-        return;
-    playback.culled = false;
-    if (playback.playState != 1 || !::IsPlaying())
-        return;
-    const double now = EngineTime();
-    if (!AliveWhileCulled(now))
-    {
-        StopSelf(kStopEmittingAndClear);
-        return;
-    }
-    const bool stopEmitting = playback.stopEmitting;
-    const double stopTime = playback.stopTime;
-    const double length = m_Settings->lengthInSec;
-    const auto span = [&](double seconds) { return float(m_Settings->looping ? std::fmod(seconds, length) : seconds); };
-    if (playback.cullTime < playback.stopTime)
-    {
-        // Emitting until the stop, then only ageing.
-        playback.stopEmitting = false;
-        AdvanceOnMainThread(span(playback.stopTime - playback.cullTime), kFixedTimeStep);
-        playback.stopEmitting = true;
-        AdvanceOnMainThread(span(now - stopTime), kFixedTimeStep);
-    }
-    else if (now - playback.cullTime > 0.0)
-        AdvanceOnMainThread(span(now - playback.cullTime), kFixedTimeStep);
-    // The play keeps the current cycle.
-    const bool restart = playback.restartPending;
-    playback.restartPending = false;
-    PlaySelf(true);
-    playback.restartPending = restart;
-    playback.stopEmitting = stopEmitting;
-    playback.stopTime = stopTime;
+    ParticleCulling(*this).CatchUp();
 }
 
 void ParticleSystem::Stop(bool withChildren, int behavior)
@@ -677,7 +619,7 @@ void ParticleSystem::Emit(int count)
 bool ParticleSystem::IsPlaying()
 {
     const ParticleSystemPlayback& playback = GetPlayback();
-    if (playback.culled && !AliveWhileCulled(EngineTime()))
+    if (playback.culled && !ParticleCulling(*this).AliveWhileCulled(EngineTime()))
         return false;
     return playback.playState == 1;
 }

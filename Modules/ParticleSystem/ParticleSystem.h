@@ -76,8 +76,8 @@ public:
     static int ActiveCount();
     // The lights of the systems' particles, for the renderer's light gathering.
     static void AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind);
-    // The renderer's visibility: an invisible system whose path needs no stepping sleeps off
-    // the active list and, seen again, catches up the time it missed.
+    // The renderer's visibility (ParticleCulling): an invisible system whose path needs no
+    // stepping sleeps off the active list and, seen again, catches up the time it missed.
     void RendererBecameInvisible();
     void RendererBecameVisible();
     bool IsCulled() const;
@@ -121,6 +121,7 @@ private:
     friend class ParticleSubEmitters;
     friend class ParticleFrameUpdate;
     friend class ParticleCollisionMessages;
+    friend class ParticleCulling;
 
     void PlaySelf(bool fromEngine);
     void StopSelf(int behavior);
@@ -145,10 +146,6 @@ private:
     bool PrewarmTime(float requested, float& start, float& span);
     void AddToActiveList();
     void RemoveFromActiveList();
-    // Takes the system off the active list while its renderer is unseen, when allowed.
-    bool TryCull();
-    // Whether a culled system would still have particles at engine time now.
-    bool AliveWhileCulled(double now) const;
 
     // The job body.
     void RunUpdate(float dt, int flags, float maximumStep, float fixedStep);
