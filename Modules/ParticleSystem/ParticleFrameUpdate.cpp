@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Modules/ParticleSystem/ParticleCulling.h"
+#include "Modules/ParticleSystem/ParticleTransformTracking.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleData.h"
@@ -45,7 +46,7 @@ struct ParticleUpdateJob
 void ParticleFrameUpdate::Update()
 {
     ActiveParticleSystems& active = Active();
-    ParticleSystem::RefreshChangedTransforms();
+    ParticleTransformTracking::RefreshChangedTransforms();
     if (TimeManager* time = GetTimeManagerPtr())
     {
         active.deltaTime = time->GetDeltaTime();
@@ -200,7 +201,7 @@ void ParticleFrameUpdate::Finish()
         if (system->m_Particles->Count() == 0 && system->m_Playback->stopEmitting)
         {
             system->EndOfLife();
-            system->SetTransformInterests(false);
+            system->m_TransformTracking->SetInterests(false);
             // The next system moved into this position.
             continue;
         }
@@ -211,5 +212,5 @@ void ParticleFrameUpdate::Finish()
             continue;
         ++i;
     }
-    ParticleSystem::ApplyLateTransformChanges();
+    ParticleTransformTracking::ApplyLateTransformChanges();
 }

@@ -12,6 +12,7 @@
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Modules/ParticleSystem/ParticleCulling.h"
+#include "Modules/ParticleSystem/ParticleTransformTracking.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -153,7 +154,7 @@ void InitializeParticleSystemModule()
     s_Module.trsInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", TransformChangeDispatch::kTRSBits);
     s_Module.lateTrsInterest = dispatch.RegisterSystem("gParticleSystemLateTRSInterest", TransformChangeDispatch::kTRSBits);
     s_Module.hierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
-        "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kInterestedInChildHierarchy, &ParticleSystem::OnHierarchyChanged);
+        "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kInterestedInChildHierarchy, &ParticleTransformTracking::OnHierarchyChanged);
 }
 
 void CleanupParticleSystemModule()
@@ -229,6 +230,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     m_Particles = new ParticleData(label);
     m_SubEmitters = new ParticleSubEmitters(*this);
     m_CollisionMessages = new ParticleCollisionMessages(*this);
+    m_TransformTracking = new ParticleTransformTracking(*this);
 }
 
 ParticleSystem::~ParticleSystem()
@@ -244,6 +246,7 @@ ParticleSystem::~ParticleSystem()
     RemoveFromActiveList();
     delete m_SubEmitters;
     delete m_CollisionMessages;
+    delete m_TransformTracking;
     delete m_Playback;
     delete m_Settings;
     // A renderer's geometry job may still hold the particles.
@@ -400,7 +403,7 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     playback.stopEmitting = false;
     playback.firstUpdate = true;
     RefreshMatrices();
-    SetTransformInterests(true);
+    m_TransformTracking->SetInterests(true);
     if (restart && m_Settings->prewarm && m_Settings->looping && fromEngine)
     {
         playback.restartPending = false;
@@ -600,7 +603,7 @@ void ParticleSystem::Emit(int count)
         {
             playback.playState = 1;
             playback.stopEmitting = true;
-            SetTransformInterests(true);
+            m_TransformTracking->SetInterests(true);
         }
         AddToActiveList();
     }
@@ -632,6 +635,11 @@ bool ParticleSystem::IsPaused()
 bool ParticleSystem::IsStopped()
 {
     return GetPlayback().playState == 0;
+}
+
+bool ParticleSystem::HasTransformInterests() const
+{
+    return m_TransformTracking->HasInterests();
 }
 
 bool ParticleSystem::IsCulled() const
@@ -702,18 +710,6 @@ void ParticleSystem::ApplyPlayOnAwakeDown(Transform& transform, bool value)
         ApplyPlayOnAwakeDown(transform.GetChild(i), value);
 }
 
-void ParticleSystem::OnHierarchyChanged(const TransformRef* transforms, int count)
-{
-    // A system that gained or lost a child passes its setting on to the systems below it.
-    for (int i = 0; i < count; ++i)
-    {
-        Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
-        GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr)
-            ApplyPlayOnAwakeDown(*transform, system->m_Settings->playOnAwake);
-    }
-}
-
 void ParticleSystem::SetStartLifetime(float value)
 {
     GetModules().initial.startLifetime.SetScalar(value);
@@ -754,7 +750,7 @@ void ParticleSystem::DeactivateComponent(int mode)
     CompleteRenderPreparations();
     StopSelf(kStopEmittingAndClear);
     RemoveFromActiveList();
-    SetTransformInterests(false);
+    m_TransformTracking->SetInterests(false);
     Super::DeactivateComponent(mode);
 }
 
@@ -868,34 +864,6 @@ bool ParticleSystem::ComputeProceduralOk() const
     if (force.enabled && (force.randomizePerFrame || !IntegratesExactly(force.x) || !IntegratesExactly(force.y) || !IntegratesExactly(force.z)))
         return false;
     return true;
-}
-
-void ParticleSystem::SetTransformInterests(bool on)
-{
-    if (m_TransformInterests == on || s_Module.trsInterest < 0)
-        return;
-    // Switched off on the transform they were switched on for, found by its ID: the component
-    // may outlive it.
-    Transform* transform = nullptr;
-    if (on)
-    {
-        GameObject* object = GetGameObjectPtr();
-        transform = object != nullptr ? object->QueryTransform() : nullptr;
-    }
-    else if (Object* found = Object::IDToPointer(m_InterestTransformID))
-        transform = static_cast<Transform*>(found);
-    m_TransformInterests = false;
-    TransformHierarchy* hierarchy = transform != nullptr ? transform->GetHierarchyInternal() : nullptr;
-    if (hierarchy == nullptr)
-        return;
-    m_InterestTransformID = transform->GetInstanceID();
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    const int index = transform->GetHierarchyIndexInternal();
-    dispatch.SetSystemInterested(*hierarchy, index, s_Module.trsInterest, on);
-    dispatch.SetSystemInterested(*hierarchy, index, s_Module.lateTrsInterest, on);
-    if (s_Module.hierarchyInterest >= 0)
-        GetTransformHierarchyChangeDispatch().SetSystemInterested(*hierarchy, index, s_Module.hierarchyInterest, on);
-    m_TransformInterests = on;
 }
 
 void ParticleSystem::RefreshMatrices(bool late)

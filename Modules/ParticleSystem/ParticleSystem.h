@@ -18,7 +18,7 @@ struct ParticleSystemSettings;
 struct ParticleScheduleEntry;
 class ParticleSubEmitters;
 class ParticleCollisionMessages;
-struct TransformRef;
+class ParticleTransformTracking;
 
 // One particle emitter: its main settings, playback state, modules and particles. Playing
 // systems are advanced once per frame on the job queue (player-loop slot 73) and finished on
@@ -84,12 +84,8 @@ public:
     // A culled system is off the list the frame's update refreshes: its moved transform reaches
     // its matrices (and so its renderer's bounds) here.
     void RefreshCulledTransform();
-    // Whether the frame's update hears of this system's moved transform.
-    bool HasTransformInterests() const { return m_TransformInterests; }
-    // Moves after the frame's update, for the renderer's geometry; the simulation keeps its
-    // matrix.
-    static void ApplyLateTransformChanges();
-    static void OnHierarchyChanged(const TransformRef* transforms, int count);
+    // Whether the frame's update hears of this system's moved transform (ParticleTransformTracking).
+    bool HasTransformInterests() const;
 
     // Completes the job first.
     ParticleSystemSettings& GetSettings()
@@ -122,6 +118,7 @@ private:
     friend class ParticleFrameUpdate;
     friend class ParticleCollisionMessages;
     friend class ParticleCulling;
+    friend class ParticleTransformTracking;
 
     void PlaySelf(bool fromEngine);
     void StopSelf(int behavior);
@@ -131,9 +128,6 @@ private:
     void DrawStartDelay();
     // The late form keeps the simulation matrix (and the emitter position) the update used.
     void RefreshMatrices(bool late = false);
-    void SetTransformInterests(bool on);
-    // A playing system refreshes its matrices when its transform (or a shape's renderer) moved.
-    static void RefreshChangedTransforms();
     static void ApplyPlayOnAwakeDown(Transform& transform, bool value);
     void RecomputeBounds();
     // Main thread: what the update needs of the renderer (the job never reads the component).
@@ -175,6 +169,8 @@ private:
     ParticleSubEmitters* m_SubEmitters = nullptr;
     // What its collisions and triggers hand on after the update.
     ParticleCollisionMessages* m_CollisionMessages = nullptr;
+    // Which transform changes it hears of.
+    ParticleTransformTracking* m_TransformTracking = nullptr;
     // Updated this frame, by a job or on the main thread.
     bool m_UpdateScheduled = false;
 
@@ -182,8 +178,6 @@ private:
     static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);
 
     WindSnapshot m_Wind;
-    bool m_TransformInterests = false;
-    int32_t m_InterestTransformID = 0;
     ParticleData* m_Particles;
     ParticleSystemSettings* m_Settings;
     ParticleSystemPlayback* m_Playback;

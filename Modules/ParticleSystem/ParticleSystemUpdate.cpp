@@ -1,5 +1,4 @@
-// A system's update: the step loop and its module passes, emission, the end of life and the
-// transform changes the frame's update hears of.
+// A system's update: the step loop and its module passes, emission and the end of life.
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
@@ -12,6 +11,7 @@
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
+#include "Modules/ParticleSystem/ParticleTransformTracking.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -26,7 +26,6 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -487,65 +486,6 @@ void ParticleSystem::EndOfLife()
     }
 }
 
-void ParticleSystem::RefreshChangedTransforms()
-{
-    ActiveParticleSystems& active = Active();
-    std::vector<ParticleSystem*> changed;
-    // Outside play mode the systems are stepped by hand: each takes its transform as it is.
-    const bool tracked = ::IsPlaying() && s_Module.trsInterest >= 0;
-    for (ParticleSystem* system : active.systems)
-    {
-        ParticleSystemPlayback& playback = *system->m_Playback;
-        playback.previousEmitterPosition = playback.emitterPosition;
-        // A shape's renderer and a custom space move without the emitter's transform; a read
-        // that changed the scaling mode asks for new matrices once.
-        const bool forced = playback.transformDirty;
-        playback.transformDirty = false;
-        if (!tracked || forced || system->m_Settings->moveWithTransform == kSimulationSpaceCustom || ShapeRendererTransform(system->m_Modules->shape) != nullptr)
-            changed.push_back(system);
-    }
-    if (tracked)
-    {
-        dynamic_array<TransformRef> refs(kMemTempAlloc);
-        dynamic_array<uint64_t> masks(kMemTempAlloc);
-        GetTransformChangeDispatch().GetChangedTransformsAndMasks((1ull << s_Module.trsInterest) | (1ull << s_Module.lateTrsInterest), refs, masks);
-        for (const TransformRef& ref : refs)
-        {
-            Transform* transform = ref.hierarchy->transforms[ref.index];
-            GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-            if (ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr)
-                changed.push_back(system);
-        }
-    }
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    for (ParticleSystem* system : changed)
-    {
-        system->CompleteJob();
-        system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
-        system->RefreshMatrices();
-    }
-}
-
-void ParticleSystem::ApplyLateTransformChanges()
-{
-    if (s_Module.lateTrsInterest < 0 || !::IsPlaying())
-        return;
-    dynamic_array<TransformRef> refs(kMemTempAlloc);
-    GetTransformChangeDispatch().GetChangedTransforms(s_Module.lateTrsInterest, refs);
-    for (const TransformRef& ref : refs)
-    {
-        Transform* transform = ref.hierarchy->transforms[ref.index];
-        GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
-        if (system == nullptr)
-            continue;
-        system->CompleteJob();
-        system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
-        system->RefreshMatrices(true);
-    }
-}
-
 void ParticleSystem::ActivateAsSubEmitter()
 {
     ParticleSystemPlayback& playback = *m_Playback;
@@ -558,7 +498,7 @@ void ParticleSystem::ActivateAsSubEmitter()
         {
             playback.playState = 1;
             playback.stopEmitting = true;
-            SetTransformInterests(true);
+            m_TransformTracking->SetInterests(true);
         }
         AddToActiveList();
     }
