@@ -841,7 +841,8 @@ void StandardGameMode::PlaceCollectibles(bool forced)
     std::int32_t rareAt = -1;
     if (prefabs->Length() > 1 && count > 0 && ZizavEngine::Random::Range(0, 100) == 50)
         rareAt = ZizavEngine::Random::Range(0, count);
-    level->ClearPlacements();
+    placementPlaces = nullptr;
+    placementPrefabs = nullptr;
     for (std::int32_t i = 0; i < count; ++i)
     {
         auto* place = plat::do2rur::As<CollectiblePlace>((*found)[i]);
@@ -857,18 +858,44 @@ void StandardGameMode::PlaceCollectibles(bool forced)
         copy->set_name(prefab->get_name());
         copy->SetActive(true);
         place->collectible = copy;
-        level->RecordPlacement(place->get_gameObject()->get_name(), prefab->get_name());
+        RecordPlacement(place->get_gameObject()->get_name(), prefab->get_name());
     }
-    if (level->get_PlacementCount() == 0)
+    if (get_PlacementCount() == 0)
         return;
     std::string table;
-    for (std::int32_t i = 0; i < level->get_PlacementCount(); ++i)
+    for (std::int32_t i = 0; i < get_PlacementCount(); ++i)
     {
         if (i > 0)
             table += StandardKeys::kListSeparator;
-        table += FormatPair(level->GetPlacementPlace(i), level->GetPlacementPrefab(i))->ToUtf8();
+        table += FormatPair(GetPlacementPlace(i), GetPlacementPrefab(i))->ToUtf8();
     }
     GameProgress::SetString(CurrentLevelName() + StandardKeys::kPlacementSuffix, table);
+}
+
+std::int32_t StandardGameMode::get_PlacementCount()
+{
+    return placementPlaces != nullptr ? placementPlaces->Count() : 0;
+}
+
+System::String* StandardGameMode::GetPlacementPlace(std::int32_t index)
+{
+    return (*placementPlaces)[index];
+}
+
+System::String* StandardGameMode::GetPlacementPrefab(std::int32_t index)
+{
+    return (*placementPrefabs)[index];
+}
+
+void StandardGameMode::RecordPlacement(System::String* place, System::String* prefab)
+{
+    if (placementPlaces == nullptr)
+    {
+        placementPlaces = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+        placementPrefabs = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+    }
+    placementPlaces->Add(place);
+    placementPrefabs->Add(prefab);
 }
 
 void StandardGameMode::CheckOfferExpiry()

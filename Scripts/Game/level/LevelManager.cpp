@@ -270,23 +270,6 @@ void LevelManager::set_GameMode(GameMode* mode)
     gameMode = mode;
 }
 
-void LevelManager::RecordPlacement(System::String* place, System::String* prefab)
-{
-    if (placementPlaces == nullptr)
-    {
-        placementPlaces = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
-        placementPrefabs = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
-    }
-    placementPlaces->Add(place);
-    placementPrefabs->Add(prefab);
-}
-
-void LevelManager::ClearPlacements()
-{
-    placementPlaces = nullptr;
-    placementPrefabs = nullptr;
-}
-
 void LevelManager::OnDestroy()
 {
     TypedEvent<KeyPressedEvent>::RemoveListener(this, &LevelManager::OnKeyEvent);

@@ -317,8 +317,6 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, collectiblePrefabs)
     DO2RUR_FIELD(Public, std::int32_t, collectibleCount)
     DO2RUR_FIELD(Public, bool, refuseCollectibles)
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, placementPlaces)
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, placementPrefabs)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -572,12 +570,6 @@ public:
     static inline std::int32_t s_GameModeSelector = 0;
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
-    // The placement table of the random collectibles: the place's name and the prefab's, in order.
-    void RecordPlacement(System::String* place, System::String* prefab);
-    void ClearPlacements();
-    std::int32_t get_PlacementCount() { return placementPlaces != nullptr ? placementPlaces->Count() : 0; }
-    System::String* GetPlacementPlace(std::int32_t index) { return (*placementPlaces)[index]; }
-    System::String* GetPlacementPrefab(std::int32_t index) { return (*placementPrefabs)[index]; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
     GameStateScreens* get_Hud();
     // The game mode's contraption being built, and its running machine.
