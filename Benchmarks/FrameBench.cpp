@@ -71,6 +71,7 @@
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
@@ -529,7 +530,7 @@ void RaiseDust()
         return;
     for (int i = 0; i < machine->GetPartCount(); ++i)
         if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr && part->partType == Manifest::PartTypes::kMotorWheel)
-            level->PlayEffect(level->impactEffect, part->get_transform()->get_position(), false);
+            Cobblecart::LevelFeedback::PlayEffect(*level, level->impactEffect, part->get_transform()->get_position(), false);
 }
 
 // The level's timed frames: dust rises where the machine's wheels meet the ground, as its

@@ -2,6 +2,9 @@
 // update on their own, their jobs in sub-emitter order, the shared world-collision budget, and
 // the main thread's finish of each system.
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
+#include "Modules/ParticleSystem/ParticleCollisionMessages.h"
+#include "Modules/ParticleSystem/ParticleCulling.h"
+#include "Modules/ParticleSystem/ParticleTransformTracking.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleData.h"
@@ -43,7 +46,7 @@ struct ParticleUpdateJob
 void ParticleFrameUpdate::Update()
 {
     ActiveParticleSystems& active = Active();
-    ParticleSystem::RefreshChangedTransforms();
+    ParticleTransformTracking::RefreshChangedTransforms();
     if (TimeManager* time = GetTimeManagerPtr())
     {
         active.deltaTime = time->GetDeltaTime();
@@ -80,7 +83,7 @@ void ParticleFrameUpdate::Update()
     batch.Flush();
     for (ParticleSystem* system : active.systems)
         if (!system->m_JobPending)
-            system->ApplyColliderForces();
+            system->m_CollisionMessages->ApplyColliderForces();
 }
 
 void ParticleFrameUpdate::ScheduleList(const std::vector<ParticleScheduleEntry>& list, bool shared, JobBatcher& batch)
@@ -185,10 +188,10 @@ void ParticleFrameUpdate::Finish()
     {
         ParticleSystem* system = active.systems[i];
         system->CompleteJob();
-        system->ApplyColliderForces();
+        system->m_CollisionMessages->ApplyColliderForces();
         system->ReleaseModuleData();
-        system->DeliverCollisionMessages();
-        system->DeliverTriggerMessage();
+        system->m_CollisionMessages->DeliverCollisionMessages();
+        system->m_CollisionMessages->DeliverTriggerMessage();
         // The renderer's bounds follow the particles.
         ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system);
         if (renderer != nullptr)
@@ -198,16 +201,16 @@ void ParticleFrameUpdate::Finish()
         if (system->m_Particles->Count() == 0 && system->m_Playback->stopEmitting)
         {
             system->EndOfLife();
-            system->SetTransformInterests(false);
+            system->m_TransformTracking->SetInterests(false);
             // The next system moved into this position.
             continue;
         }
         if (renderer != nullptr)
             renderer->SetHasContent(true);
         // A system no camera sees sleeps until its renderer is seen again.
-        if (renderer != nullptr && !renderer->IsVisibleInScene() && system->TryCull())
+        if (renderer != nullptr && !renderer->IsVisibleInScene() && ParticleCulling(*system).TryCull())
             continue;
         ++i;
     }
-    ParticleSystem::ApplyLateTransformChanges();
+    ParticleTransformTracking::ApplyLateTransformChanges();
 }

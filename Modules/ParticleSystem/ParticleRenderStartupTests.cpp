@@ -39,6 +39,7 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 
 #include <gtest/gtest.h>
@@ -694,7 +695,7 @@ void ProbeGameEffects(const LevelProbe& probe)
     Cobblecart::LevelPickup* pickup = ScriptOn<Cobblecart::LevelPickup>(static_cast<GameObject*>(level->pickupObject->GetCachedPtr()));
     ASSERT_NE(nullptr, pickup);
     // The pop effect is the flow's catalogue's.
-    ZizavEngine::GameObject* popEffect = Cobblecart::LevelManager::get_PopEffectPrefab();
+    ZizavEngine::GameObject* popEffect = Cobblecart::LevelFeedback::PopEffectPrefab();
     struct
     {
         const char* name;

@@ -10,6 +10,9 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
+#include "Modules/ParticleSystem/ParticleCollisionMessages.h"
+#include "Modules/ParticleSystem/ParticleCulling.h"
+#include "Modules/ParticleSystem/ParticleTransformTracking.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -151,7 +154,7 @@ void InitializeParticleSystemModule()
     s_Module.trsInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", TransformChangeDispatch::kTRSBits);
     s_Module.lateTrsInterest = dispatch.RegisterSystem("gParticleSystemLateTRSInterest", TransformChangeDispatch::kTRSBits);
     s_Module.hierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
-        "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kInterestedInChildHierarchy, &ParticleSystem::OnHierarchyChanged);
+        "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kInterestedInChildHierarchy, &ParticleTransformTracking::OnHierarchyChanged);
 }
 
 void CleanupParticleSystemModule()
@@ -226,6 +229,8 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     m_Modules = new ParticleSystemModuleBlock(label);
     m_Particles = new ParticleData(label);
     m_SubEmitters = new ParticleSubEmitters(*this);
+    m_CollisionMessages = new ParticleCollisionMessages(*this);
+    m_TransformTracking = new ParticleTransformTracking(*this);
 }
 
 ParticleSystem::~ParticleSystem()
@@ -240,6 +245,8 @@ ParticleSystem::~ParticleSystem()
     }
     RemoveFromActiveList();
     delete m_SubEmitters;
+    delete m_CollisionMessages;
+    delete m_TransformTracking;
     delete m_Playback;
     delete m_Settings;
     // A renderer's geometry job may still hold the particles.
@@ -396,7 +403,7 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     playback.stopEmitting = false;
     playback.firstUpdate = true;
     RefreshMatrices();
-    SetTransformInterests(true);
+    m_TransformTracking->SetInterests(true);
     if (restart && m_Settings->prewarm && m_Settings->looping && fromEngine)
     {
         playback.restartPending = false;
@@ -416,7 +423,7 @@ void ParticleSystem::PlaySelf(bool fromEngine)
             renderer->SetHasContent(true);
         }
         playback.culled = false;
-        if (TryCull())
+        if (ParticleCulling(*this).TryCull())
             return;
     }
     // A cull that may not hold any more ends here, or the catch-up would step the time twice.
@@ -424,81 +431,22 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     AddToActiveList();
 }
 
-bool ParticleSystem::TryCull()
-{
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
-    if (renderer == nullptr || renderer->GetSceneHandle() == -1 || playback.culled || playback.playState != 1 || !playback.proceduralOk ||
-        playback.proceduralBroken || !::IsPlaying())
-        return false;
-    playback.culled = true;
-    playback.cullTime = EngineTime();
-    RemoveFromActiveList();
-    return true;
-}
-
-bool ParticleSystem::AliveWhileCulled(double now) const
-{
-    const ParticleSystemPlayback& playback = *m_Playback;
-    const double lifetime = m_Modules->initial.startLifetime.scalar;
-    if (!m_Settings->looping && double(m_Settings->lengthInSec) + lifetime < now - playback.cullTime + double(playback.time))
-        return false;
-    if (playback.stopEmitting && lifetime < now - playback.stopTime)
-        return false;
-    return true;
-}
-
 void ParticleSystem::RefreshCulledTransform()
 {
     CompleteJob();
-    if (!m_Playback->culled)
-        return;
-    m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
-    RefreshMatrices();
+    ParticleCulling(*this).RefreshTransform();
 }
 
 void ParticleSystem::RendererBecameInvisible()
 {
     CompleteJob();
-    TryCull();
+    ParticleCulling(*this).TryCull();
 }
 
 void ParticleSystem::RendererBecameVisible()
 {
     CompleteJob();
-    ParticleSystemPlayback& playback = *m_Playback;
-    if (!playback.culled)
-        return;
-    playback.culled = false;
-    if (playback.playState != 1 || !::IsPlaying())
-        return;
-    const double now = EngineTime();
-    if (!AliveWhileCulled(now))
-    {
-        StopSelf(kStopEmittingAndClear);
-        return;
-    }
-    const bool stopEmitting = playback.stopEmitting;
-    const double stopTime = playback.stopTime;
-    const double length = m_Settings->lengthInSec;
-    const auto span = [&](double seconds) { return float(m_Settings->looping ? std::fmod(seconds, length) : seconds); };
-    if (playback.cullTime < playback.stopTime)
-    {
-        // Emitting until the stop, then only ageing.
-        playback.stopEmitting = false;
-        AdvanceOnMainThread(span(playback.stopTime - playback.cullTime), kFixedTimeStep);
-        playback.stopEmitting = true;
-        AdvanceOnMainThread(span(now - stopTime), kFixedTimeStep);
-    }
-    else if (now - playback.cullTime > 0.0)
-        AdvanceOnMainThread(span(now - playback.cullTime), kFixedTimeStep);
-    // The play keeps the current cycle.
-    const bool restart = playback.restartPending;
-    playback.restartPending = false;
-    PlaySelf(true);
-    playback.restartPending = restart;
-    playback.stopEmitting = stopEmitting;
-    playback.stopTime = stopTime;
+    ParticleCulling(*this).CatchUp();
 }
 
 void ParticleSystem::Stop(bool withChildren, int behavior)
@@ -655,7 +603,7 @@ void ParticleSystem::Emit(int count)
         {
             playback.playState = 1;
             playback.stopEmitting = true;
-            SetTransformInterests(true);
+            m_TransformTracking->SetInterests(true);
         }
         AddToActiveList();
     }
@@ -674,7 +622,7 @@ void ParticleSystem::Emit(int count)
 bool ParticleSystem::IsPlaying()
 {
     const ParticleSystemPlayback& playback = GetPlayback();
-    if (playback.culled && !AliveWhileCulled(EngineTime()))
+    if (playback.culled && !ParticleCulling(*this).AliveWhileCulled(EngineTime()))
         return false;
     return playback.playState == 1;
 }
@@ -687,6 +635,11 @@ bool ParticleSystem::IsPaused()
 bool ParticleSystem::IsStopped()
 {
     return GetPlayback().playState == 0;
+}
+
+bool ParticleSystem::HasTransformInterests() const
+{
+    return m_TransformTracking->HasInterests();
 }
 
 bool ParticleSystem::IsCulled() const
@@ -757,18 +710,6 @@ void ParticleSystem::ApplyPlayOnAwakeDown(Transform& transform, bool value)
         ApplyPlayOnAwakeDown(transform.GetChild(i), value);
 }
 
-void ParticleSystem::OnHierarchyChanged(const TransformRef* transforms, int count)
-{
-    // A system that gained or lost a child passes its setting on to the systems below it.
-    for (int i = 0; i < count; ++i)
-    {
-        Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
-        GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr)
-            ApplyPlayOnAwakeDown(*transform, system->m_Settings->playOnAwake);
-    }
-}
-
 void ParticleSystem::SetStartLifetime(float value)
 {
     GetModules().initial.startLifetime.SetScalar(value);
@@ -809,7 +750,7 @@ void ParticleSystem::DeactivateComponent(int mode)
     CompleteRenderPreparations();
     StopSelf(kStopEmittingAndClear);
     RemoveFromActiveList();
-    SetTransformInterests(false);
+    m_TransformTracking->SetInterests(false);
     Super::DeactivateComponent(mode);
 }
 
@@ -923,34 +864,6 @@ bool ParticleSystem::ComputeProceduralOk() const
     if (force.enabled && (force.randomizePerFrame || !IntegratesExactly(force.x) || !IntegratesExactly(force.y) || !IntegratesExactly(force.z)))
         return false;
     return true;
-}
-
-void ParticleSystem::SetTransformInterests(bool on)
-{
-    if (m_TransformInterests == on || s_Module.trsInterest < 0)
-        return;
-    // Switched off on the transform they were switched on for, found by its ID: the component
-    // may outlive it.
-    Transform* transform = nullptr;
-    if (on)
-    {
-        GameObject* object = GetGameObjectPtr();
-        transform = object != nullptr ? object->QueryTransform() : nullptr;
-    }
-    else if (Object* found = Object::IDToPointer(m_InterestTransformID))
-        transform = static_cast<Transform*>(found);
-    m_TransformInterests = false;
-    TransformHierarchy* hierarchy = transform != nullptr ? transform->GetHierarchyInternal() : nullptr;
-    if (hierarchy == nullptr)
-        return;
-    m_InterestTransformID = transform->GetInstanceID();
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    const int index = transform->GetHierarchyIndexInternal();
-    dispatch.SetSystemInterested(*hierarchy, index, s_Module.trsInterest, on);
-    dispatch.SetSystemInterested(*hierarchy, index, s_Module.lateTrsInterest, on);
-    if (s_Module.hierarchyInterest >= 0)
-        GetTransformHierarchyChangeDispatch().SetSystemInterested(*hierarchy, index, s_Module.hierarchyInterest, on);
-    m_TransformInterests = on;
 }
 
 void ParticleSystem::RefreshMatrices(bool late)
@@ -1145,7 +1058,7 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
         {
             entry.system->ReleaseModuleData();
             entry.system->m_SubEmitters->ClearLinks();
-            entry.system->ApplyColliderForces();
+            entry.system->m_CollisionMessages->ApplyColliderForces();
         }
     // What was simulated is drawn, even off the active list.
     if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))

@@ -12,13 +12,13 @@ class ActiveLightList;
 class Matrix4x4f;
 class ParticleData;
 struct LightCullingContext;
-struct ParticleColliderForce;
 struct ParticleSystemModuleBlock;
 struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
 struct ParticleScheduleEntry;
 class ParticleSubEmitters;
-struct TransformRef;
+class ParticleCollisionMessages;
+class ParticleTransformTracking;
 
 // One particle emitter: its main settings, playback state, modules and particles. Playing
 // systems are advanced once per frame on the job queue (player-loop slot 73) and finished on
@@ -76,20 +76,16 @@ public:
     static int ActiveCount();
     // The lights of the systems' particles, for the renderer's light gathering.
     static void AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind);
-    // The renderer's visibility: an invisible system whose path needs no stepping sleeps off
-    // the active list and, seen again, catches up the time it missed.
+    // The renderer's visibility (ParticleCulling): an invisible system whose path needs no
+    // stepping sleeps off the active list and, seen again, catches up the time it missed.
     void RendererBecameInvisible();
     void RendererBecameVisible();
     bool IsCulled() const;
     // A culled system is off the list the frame's update refreshes: its moved transform reaches
     // its matrices (and so its renderer's bounds) here.
     void RefreshCulledTransform();
-    // Whether the frame's update hears of this system's moved transform.
-    bool HasTransformInterests() const { return m_TransformInterests; }
-    // Moves after the frame's update, for the renderer's geometry; the simulation keeps its
-    // matrix.
-    static void ApplyLateTransformChanges();
-    static void OnHierarchyChanged(const TransformRef* transforms, int count);
+    // Whether the frame's update hears of this system's moved transform (ParticleTransformTracking).
+    bool HasTransformInterests() const;
 
     // Completes the job first.
     ParticleSystemSettings& GetSettings()
@@ -120,6 +116,9 @@ private:
     friend struct ParticleUpdateJob;
     friend class ParticleSubEmitters;
     friend class ParticleFrameUpdate;
+    friend class ParticleCollisionMessages;
+    friend class ParticleCulling;
+    friend class ParticleTransformTracking;
 
     void PlaySelf(bool fromEngine);
     void StopSelf(int behavior);
@@ -129,9 +128,6 @@ private:
     void DrawStartDelay();
     // The late form keeps the simulation matrix (and the emitter position) the update used.
     void RefreshMatrices(bool late = false);
-    void SetTransformInterests(bool on);
-    // A playing system refreshes its matrices when its transform (or a shape's renderer) moved.
-    static void RefreshChangedTransforms();
     static void ApplyPlayOnAwakeDown(Transform& transform, bool value);
     void RecomputeBounds();
     // Main thread: what the update needs of the renderer (the job never reads the component).
@@ -144,10 +140,6 @@ private:
     bool PrewarmTime(float requested, float& start, float& span);
     void AddToActiveList();
     void RemoveFromActiveList();
-    // Takes the system off the active list while its renderer is unseen, when allowed.
-    bool TryCull();
-    // Whether a culled system would still have particles at engine time now.
-    bool AliveWhileCulled(double now) const;
 
     // The job body.
     void RunUpdate(float dt, int flags, float maximumStep, float fixedStep);
@@ -168,9 +160,6 @@ private:
     // The velocity of the 3D or 2D rigid body the system rides on, for the emitter velocity.
     void SampleRigidbody();
     void ReleaseModuleData();
-    void ApplyColliderForces();
-    void DeliverCollisionMessages();
-    void DeliverTriggerMessage();
     // A sub-emitter reached by its parent's update plays, without emitting on its own.
     void ActivateAsSubEmitter();
     // What the job reads of the engine, gathered on the main thread before it runs.
@@ -178,6 +167,10 @@ private:
 
     // The systems this one spawns into and the spawns queued for it.
     ParticleSubEmitters* m_SubEmitters = nullptr;
+    // What its collisions and triggers hand on after the update.
+    ParticleCollisionMessages* m_CollisionMessages = nullptr;
+    // Which transform changes it hears of.
+    ParticleTransformTracking* m_TransformTracking = nullptr;
     // Updated this frame, by a job or on the main thread.
     bool m_UpdateScheduled = false;
 
@@ -185,10 +178,6 @@ private:
     static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);
 
     WindSnapshot m_Wind;
-    std::vector<ParticleColliderForce> m_ColliderForces;
-    bool m_ColliderForcesDirty = false;
-    bool m_TransformInterests = false;
-    int32_t m_InterestTransformID = 0;
     ParticleData* m_Particles;
     ParticleSystemSettings* m_Settings;
     ParticleSystemPlayback* m_Playback;

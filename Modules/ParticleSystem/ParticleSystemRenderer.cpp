@@ -1,4 +1,5 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleTransformTracking.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
@@ -319,7 +320,7 @@ void PrepareVisibleParticleRenderers(Renderer* const* renderers, int count, cons
     if (count == 0)
         return;
     // Moves after the frame's update reach the geometry; the simulation keeps its matrix.
-    ParticleSystem::ApplyLateTransformChanges();
+    ParticleTransformTracking::ApplyLateTransformChanges();
     std::vector<ParticleSystemRenderer*> list;
     list.reserve(size_t(count));
     for (int i = 0; i < count; ++i)

@@ -1,5 +1,4 @@
-// A system's update: the step loop and its module passes, emission, the end of life and the
-// transform changes the frame's update hears of.
+// A system's update: the step loop and its module passes, emission and the end of life.
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
@@ -12,6 +11,7 @@
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
+#include "Modules/ParticleSystem/ParticleTransformTracking.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -26,7 +26,6 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,83 +33,6 @@
 #include <limits>
 
 using namespace particlesystem_internal;
-
-void ParticleSystem::DeliverTriggerMessage()
-{
-    ParticleData& p = *m_Particles;
-    GameObject* self = GetGameObjectPtr();
-    if (m_Modules->trigger.enabled && self != nullptr && self->IsActiveInHierarchy() && Active().deltaTime != 0.0f)
-    {
-        const PPtr<GameObject> selfReference(self);
-        self->SendMessage(kParticleTriggerEvent);
-        if (static_cast<GameObject*>(selfReference) == nullptr)
-            return;
-        // No particle is kept past its end by what a script did to it.
-        for (size_t i = 0; i < p.Count(); ++i)
-            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i], 100.0000076f);
-    }
-    for (dynamic_array<int32_t>& list : p.triggerParticles)
-        list.clear();
-}
-
-void ParticleSystem::ApplyColliderForces()
-{
-    if (!m_ColliderForcesDirty)
-        return;
-    m_ColliderForcesDirty = false;
-    const CollisionModule& collision = m_Modules->collision;
-    if (collision.enabled && collision.collisionMode == 1)
-    {
-        if (IPhysics2D* physics2D = GetIPhysics2D())
-            physics2D->ApplyColliderForces(m_ColliderForces);
-    }
-    else if (IRaycast* raycast = GetIRaycast())
-        raycast->ApplyColliderForces(m_ColliderForces);
-    m_ColliderForces.clear();
-}
-
-void ParticleSystem::DeliverCollisionMessages()
-{
-    ParticleData& p = *m_Particles;
-    if (p.collisionEvents.empty())
-        return;
-    GameObject* self = GetGameObjectPtr();
-    if (self != nullptr && m_Modules->collision.enabled && m_Modules->collision.collisionMessages && self->IsActiveInHierarchy())
-    {
-        // One message per run of events of one body; the list is sorted by body.
-        std::vector<int32_t> bodies;
-        for (size_t i = 0; i < p.collisionEvents.size(); ++i)
-            if (i == 0 || p.collisionEvents[i].bodyInstanceID != p.collisionEvents[i - 1].bodyInstanceID)
-                bodies.push_back(p.collisionEvents[i].bodyInstanceID);
-        const PPtr<GameObject> selfReference(self);
-        for (int32_t body : bodies)
-        {
-            Object* object = Object::IDToPointer(body);
-            GameObject* other = nullptr;
-            if (object != nullptr && object->Is<Zizav::Component>())
-                other = static_cast<Zizav::Component*>(object)->GetGameObjectPtr();
-            else if (object != nullptr && object->Is<GameObject>())
-                other = static_cast<GameObject*>(object);
-            if (other == nullptr)
-                continue;
-            const PPtr<GameObject> otherReference(other);
-            MessageData toSelf;
-            toSelf.SetData(static_cast<Object*>(other), TypeOf<GameObject>());
-            self->SendMessage(kParticleCollisionEvent, toSelf);
-            // The first message may have destroyed either object.
-            GameObject* receiver = otherReference;
-            GameObject* sender = selfReference;
-            if (receiver == nullptr || sender == nullptr)
-                break;
-            MessageData toOther;
-            toOther.SetData(static_cast<Object*>(sender), TypeOf<GameObject>());
-            receiver->SendMessage(kParticleCollisionEvent, toOther);
-            if (static_cast<GameObject*>(selfReference) == nullptr)
-                return;
-        }
-    }
-    p.collisionEvents.clear();
-}
 
 namespace
 {
@@ -282,7 +204,7 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     if (modules.collision.enabled)
     {
         ParticleCollisionStep collide {&settings, m_Playback, &p, m_SubEmitters->HasLinks() ? &ParticleSubEmitters::EmitOnCollision : nullptr, m_SubEmitters,
-            &m_ColliderForces, &m_ColliderForcesDirty};
+            m_CollisionMessages->Forces(), m_CollisionMessages->ForcesGathered()};
         modules.collision.Collide(collide, 0, dt);
     }
     if (modules.trigger.enabled)
@@ -564,65 +486,6 @@ void ParticleSystem::EndOfLife()
     }
 }
 
-void ParticleSystem::RefreshChangedTransforms()
-{
-    ActiveParticleSystems& active = Active();
-    std::vector<ParticleSystem*> changed;
-    // Outside play mode the systems are stepped by hand: each takes its transform as it is.
-    const bool tracked = ::IsPlaying() && s_Module.trsInterest >= 0;
-    for (ParticleSystem* system : active.systems)
-    {
-        ParticleSystemPlayback& playback = *system->m_Playback;
-        playback.previousEmitterPosition = playback.emitterPosition;
-        // A shape's renderer and a custom space move without the emitter's transform; a read
-        // that changed the scaling mode asks for new matrices once.
-        const bool forced = playback.transformDirty;
-        playback.transformDirty = false;
-        if (!tracked || forced || system->m_Settings->moveWithTransform == kSimulationSpaceCustom || ShapeRendererTransform(system->m_Modules->shape) != nullptr)
-            changed.push_back(system);
-    }
-    if (tracked)
-    {
-        dynamic_array<TransformRef> refs(kMemTempAlloc);
-        dynamic_array<uint64_t> masks(kMemTempAlloc);
-        GetTransformChangeDispatch().GetChangedTransformsAndMasks((1ull << s_Module.trsInterest) | (1ull << s_Module.lateTrsInterest), refs, masks);
-        for (const TransformRef& ref : refs)
-        {
-            Transform* transform = ref.hierarchy->transforms[ref.index];
-            GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-            if (ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr)
-                changed.push_back(system);
-        }
-    }
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    for (ParticleSystem* system : changed)
-    {
-        system->CompleteJob();
-        system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
-        system->RefreshMatrices();
-    }
-}
-
-void ParticleSystem::ApplyLateTransformChanges()
-{
-    if (s_Module.lateTrsInterest < 0 || !::IsPlaying())
-        return;
-    dynamic_array<TransformRef> refs(kMemTempAlloc);
-    GetTransformChangeDispatch().GetChangedTransforms(s_Module.lateTrsInterest, refs);
-    for (const TransformRef& ref : refs)
-    {
-        Transform* transform = ref.hierarchy->transforms[ref.index];
-        GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
-        if (system == nullptr)
-            continue;
-        system->CompleteJob();
-        system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
-        system->RefreshMatrices(true);
-    }
-}
-
 void ParticleSystem::ActivateAsSubEmitter()
 {
     ParticleSystemPlayback& playback = *m_Playback;
@@ -635,7 +498,7 @@ void ParticleSystem::ActivateAsSubEmitter()
         {
             playback.playState = 1;
             playback.stopEmitting = true;
-            SetTransformInterests(true);
+            m_TransformTracking->SetInterests(true);
         }
         AddToActiveList();
     }

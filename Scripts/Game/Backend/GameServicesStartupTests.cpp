@@ -14,6 +14,7 @@
 
 #include <httplib.h>
 #include "Platform/Core/Json.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace
 {
@@ -79,10 +80,10 @@ TEST_F(GameServicesStartup, AchievementsReachGameCenterOnlySignedInAndStoredProg
     const std::string later = "cobblecart.achievement.reportedLater";
     Cobblecart::GameCenterService* service = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        if (Cobblecart::AchievementStore::get_Instance() == nullptr)
+        if (Cobblecart::GenericSingleton<Cobblecart::AchievementStore>::GetInstance() == nullptr)
             Cobblecart::AddComponentTo<Cobblecart::AchievementStore>(NewObject("Achievements"));
-        ASSERT_NE(nullptr, Cobblecart::AchievementStore::get_Instance());
-        Cobblecart::AchievementStore::get_Instance()->SetProgress(stored, 40.0, false, false);
+        ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::AchievementStore>::GetInstance());
+        Cobblecart::GenericSingleton<Cobblecart::AchievementStore>::GetInstance()->SetProgress(stored, 40.0, false, false);
         // The data set's service, on the boot flow.
         service = Cobblecart::GameCenterService::get_Instance();
         ASSERT_NE(nullptr, service);
@@ -137,7 +138,7 @@ TEST_F(GameServicesStartup, AchievementsReachGameCenterOnlySignedInAndStoredProg
     ASSERT_LE(2u, GameCenterFake::Reported().size());
     EXPECT_EQ(later, GameCenterFake::Reported()[1].identifier);
     EXPECT_EQ(100.0, GameCenterFake::Reported()[1].percentComplete);
-    const Cobblecart::AchievementProgress kept = Cobblecart::AchievementStore::get_Instance()->GetProgress(later);
+    const Cobblecart::AchievementProgress kept = Cobblecart::GenericSingleton<Cobblecart::AchievementStore>::GetInstance()->GetProgress(later);
     EXPECT_EQ(100.0, kept.percent);
     EXPECT_TRUE(kept.isAnnounced);
 

@@ -110,7 +110,7 @@ ISocialBackend* AchievementReporter::get_Platform()
 
 void AchievementReporter::RecordInStore(System::String* id, double value)
 {
-    AchievementStore* store = AchievementStore::get_Instance();
+    AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance();
     if (!IsAlive(store))
         return;
     const std::string key = id->ToUtf8();

@@ -50,11 +50,6 @@ void AchievementStore::Awake()
     }
 }
 
-AchievementStore* AchievementStore::get_Instance()
-{
-    return GenericSingleton<AchievementStore>::GetInstance();
-}
-
 void AchievementStore::OnApplicationPause(bool paused)
 {
     if (paused)
@@ -175,7 +170,7 @@ void AchievementBanner::Show(System::String* id)
 {
     if (id == nullptr)
         return;
-    AchievementStore* store = AchievementStore::get_Instance();
+    AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance();
     if (IsAlive(store) && store->get_Definitions().count(id->ToUtf8()) == 0)
         plat::do2rur::Throw(plat::do2rur::New<KeyedListMissingKeyException>(System::String::New("The achievement is not defined.")));
     if (iconSprites == nullptr)
@@ -249,7 +244,7 @@ void AchievementBanner::ShowAll()
 
 plat::do2rur::Iterator AchievementBanner::ShowEach()
 {
-    AchievementStore* store = AchievementStore::get_Instance();
+    AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance();
     if (!IsAlive(store))
         co_return;
     // The ids are copied: the loop outlives no map iterator across its waits.

@@ -52,7 +52,6 @@ public:
     void OnApplicationPause(bool paused);
     DO2RUR_METHOD(OnApplicationPause)
 
-    static AchievementStore* get_Instance();
     System::String* get_FilePath() { return filePath; }
     void set_FilePath(System::String* value) { filePath = value; }
     void SetProgress(const std::string& id, double percent, bool isComplete, bool isAnnounced);

@@ -184,9 +184,9 @@ void AdOfferFlow::OnPlacementStateEvent(System::Object* target, const AdStateCha
     auto* flow = plat::do2rur::As<AdOfferFlow>(target);
     if (flow == nullptr || flow->state == kIdle || !flow->IsPlacement(event.name))
         return;
-    if (event.state == 4)
+    if (event.state == kAdUnavailable)
         flow->SetState(kWaiting, false);
-    else if (event.state == 3)
+    else if (event.state == kAdReady)
         flow->Enter(kReady, flow->onReady);
 }
 

@@ -78,9 +78,9 @@ void AdPlacement::OnStateThunk(System::Object* target, const AdStateChangedEvent
         return;
     switch (event.state)
     {
-    case 3: placement->Call(kReady); break;
-    case 4: placement->Call(kUnavailable); break;
-    case 1: placement->Call(kIdle); break;
+    case kAdReady: placement->Call(kReady); break;
+    case kAdUnavailable: placement->Call(kUnavailable); break;
+    case kAdShown: placement->Call(kIdle); break;
     default: placement->Call(kLoading); break;
     }
 }

@@ -98,19 +98,19 @@ const LocalAdsService::Placement* LocalAdsService::Find(const std::string& name)
 bool LocalAdsService::show(const std::string& name)
 {
     Placement* placement = FindMutable(name);
-    if (placement == nullptr || placement->state != 3)
+    if (placement == nullptr || placement->state != kAdReady)
         return false;
     shown.push_back(name);
-    ReportState(name, 1);
+    ReportState(name, kAdShown);
     return true;
 }
 
 bool LocalAdsService::hide(const std::string& name)
 {
     Placement* placement = FindMutable(name);
-    if (placement == nullptr || placement->state != 1)
+    if (placement == nullptr || placement->state != kAdShown)
         return false;
-    ReportState(name, 4);
+    ReportState(name, kAdUnavailable);
     return true;
 }
 
@@ -199,7 +199,7 @@ void AdPlacements::Initialize()
     LayoutFrame();
     s_KnownStates.clear();
     for (const char* name : {kP4, kP7, kP8, kP5, kContent[0], kContent[1], kContent[2], kContent[3], kP6, kP1, kP2, kP3})
-        s_KnownStates[name] = 4;
+        s_KnownStates[name] = kAdUnavailable;
     s_Initialized = true;
 }
 
@@ -303,7 +303,7 @@ void AdPlacements::HideIfShown(const std::string& name)
 std::int32_t AdPlacements::KnownState(const std::string& name)
 {
     const auto found = s_KnownStates.find(name);
-    return found != s_KnownStates.end() ? found->second : 4;
+    return found != s_KnownStates.end() ? found->second : kAdUnavailable;
 }
 
 std::int32_t AdPlacements::GetImpressions(const std::string& name)
@@ -316,20 +316,20 @@ void AdPlacements::OnStateChanged(const std::string& name, std::int32_t state)
     if (const auto found = s_KnownStates.find(name); found != s_KnownStates.end())
         found->second = state;
     TypedEvent<AdStateChangedEvent>::Send(AdStateChangedEvent {&name, state});
-    if (state == 4)
+    if (state == kAdUnavailable)
         return;
     std::int32_t count = GetImpressions(name);
     const char* eventName = nullptr;
-    if (state == 1)
+    if (state == kAdShown)
     {
         if (IsFullScreen(name))
             InterstitialCooldown::Restart();
         GameProgress::SetInt(name + kImpressionSuffix, ++count);
         eventName = kShownEvent;
     }
-    else if (state == 2)
+    else if (state == kAdStateTwo)
         eventName = kStateTwoEvent;
-    else if (state == 3)
+    else if (state == kAdReady)
         eventName = kReadyEvent;
     if (eventName != nullptr && GameConfig::get_AnalyticsEnabled())
         if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())

@@ -101,6 +101,13 @@ private:
     ActionHandler m_Action;
 };
 
+// The states the ads service reports for a placement; 2 is reported too, with an analytics
+// event of its own and no other meaning here.
+inline constexpr std::int32_t kAdShown = 1;
+inline constexpr std::int32_t kAdStateTwo = 2;
+inline constexpr std::int32_t kAdReady = 3;
+inline constexpr std::int32_t kAdUnavailable = 4;
+
 struct AdStateChangedEvent
 {
     const std::string* name;

@@ -20,6 +20,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>
 #include <chrono>
@@ -109,7 +110,7 @@ void AdRewardPanel::GrantRandomReward()
     else
         GameProgress::AddToCounterA(1);
     // Item types 44, 45 and 46 are rewards A, B and C.
-    if (StoreManager::get_Instance() != nullptr)
+    if (GenericSingleton<StoreManager>::GetStoredInstance() != nullptr)
         StoreManager::LogItemEvent(44 + reward, 1, Manifest::AdReward::kRewardSource);
 }
 

@@ -27,6 +27,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F(GameAdRewardStartup, TheAdRewardStateShowsTheImageFittedGivesTheOfferedRe
         storeObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
         Cobblecart::AddComponentTo<Cobblecart::StoreManager>(storeObject);
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
-        ASSERT_NE(nullptr, Cobblecart::StoreManager::get_Instance());
+        ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance());
         ASSERT_TRUE(Cobblecart::GameConfig::get_AnalyticsEnabled());
         proxy = Cobblecart::CloudAnalyticsProxy::Make();
         Cobblecart::CloudAnalytics::SetProxy(proxy);

@@ -24,9 +24,6 @@ class LevelAdPlacement : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(LevelAdPlacement, ZizavEngine::NuboBehaviour)
 public:
-    // The ads service's state of a placement whose ad became available.
-    static constexpr std::int32_t kAdReady = 3;
-
     DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, levelNameLabel)
     DO2RUR_FIELD(Public, bool, showPending)
 

@@ -193,7 +193,7 @@ void RewardedAdDialog::OnAdState(const AdStateChangedEvent& event)
 {
     if (state == kClosed || event.name == nullptr || placement == nullptr || *event.name != placement->ToUtf8())
         return;
-    if (event.state == 3)
+    if (event.state == kAdReady)
     {
         if (state != kReady)
             ApplyView(kReady);

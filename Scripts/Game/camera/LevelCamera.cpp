@@ -17,6 +17,7 @@
 #include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -373,7 +374,7 @@ void LevelCamera::StepOverview(float deltaTime)
     {
         zoomRunning = false;
         level->SetGameState(kStateBuilding);
-        level->PlayLevelSound(level->buildViewSound);
+        LevelFeedback::PlaySound(level->buildViewSound);
     }
 }
 
@@ -697,14 +698,14 @@ void LevelCamera::UpdatePinch()
     {
         pinchAccumulator = 0.0f;
         level->SetGameState(kStateOverviewWhileBuilding);
-        level->PlayLevelSound(level->overviewSound);
+        LevelFeedback::PlaySound(level->overviewSound);
     }
     else if (state == kStateOverviewWhileBuilding && (touch ? value > 0.25f : value > 0.0f))
     {
         pinchAccumulator = 0.0f;
         zoomRunning = false;
         level->SetGameState(kStateBuilding);
-        level->PlayLevelSound(level->buildViewSound);
+        LevelFeedback::PlaySound(level->buildViewSound);
     }
 }
 

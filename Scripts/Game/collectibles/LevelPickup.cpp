@@ -6,6 +6,7 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 
 namespace Cobblecart
 {
@@ -65,7 +66,7 @@ void LevelPickup::OnTriggerEnter(ZizavEngine::Collider*)
             effect->SetActive(true);
     }
     if (IsAlive(level->soundLibrary))
-        level->PlayLevelSoundAt(level->soundLibrary->get_PickupSound(), at);
+        LevelFeedback::PlaySoundAt(level->soundLibrary->get_PickupSound(), at);
     collected = true;
     level->AddPickup();
     TypedEvent<PickupCollectedEvent>::Send(PickupCollectedEvent {});

@@ -26,6 +26,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/parts/BalloonPart.h"
@@ -196,7 +197,7 @@ void ContraptionController::StartConnectorDisplay(std::int32_t style)
     {
         connectorDisplay = AddComponentTo<ConnectorDisplay>(get_gameObject());
         if (LevelManager* level = LevelManager::Current())
-            level->PlayLevelSound(level->displaySound);
+            LevelFeedback::PlaySound(level->displaySound);
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kConnectorDisplay), 100.0);
     }

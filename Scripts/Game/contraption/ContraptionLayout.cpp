@@ -27,6 +27,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
@@ -188,7 +189,7 @@ void ContraptionController::BoostOn()
     {
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kPowerBoost), 100.0);
-        level->PlayLevelSound(level->boostSound);
+        LevelFeedback::PlaySound(level->boostSound);
     }
     powerMultiplier = level->boostFactor;
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
@@ -215,7 +216,7 @@ void ContraptionController::SetAccessoryEnabled(bool value)
     accessoryEnabled = value;
     if (value)
         if (LevelManager* level = LevelManager::Current())
-            level->PlayLevelSound(level->accessorySound);
+            LevelFeedback::PlaySound(level->accessorySound);
     UpdateAccessory();
 }
 
@@ -286,7 +287,7 @@ void ContraptionController::SetCoreComponentEnabled(bool value)
     coreComponentEnabled = value;
     if (value)
         if (LevelManager* level = LevelManager::Current())
-            level->PlayLevelSound(level->optionSound);
+            LevelFeedback::PlaySound(level->optionSound);
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->partType == Manifest::PartTypes::kCore)
             ApplyCoreComponent(part);

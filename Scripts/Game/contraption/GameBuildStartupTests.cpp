@@ -26,6 +26,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/RopeComponent.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
@@ -139,7 +140,7 @@ TEST_F(GameBuildStartup, TheTutorialHandDragsAPartToItsCellThenTapsTheRunButtonA
     EXPECT_NE(heldStep, prefab->get_Current()->current);
 
     // The core on the grid: the hand shows the run button next.
-    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(0, 1, m_Level->SpawnPartObject(PartTypes::kCore), false); }));
+    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(0, 1, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kCore), false); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(TutorialPointer::kButton, prefab->get_State());
     const ZizavEngine::GameObject* target = ZizavEngine::GameObject::Find(System::String::New(Tutorial::kRunTarget));
@@ -459,14 +460,14 @@ TEST_F(GameBuildStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
         Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::AddListener(nullptr, &CountRecorder::OnCount);
         for (int i = 0; i < tray->GetEntryCount(); ++i)
         {
-            Cobblecart::BasePart* part = m_Level->SpawnPartObject(tray->GetEntryType(i));
+            Cobblecart::BasePart* part = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(tray->GetEntryType(i));
             ASSERT_NE(nullptr, part);
             EXPECT_EQ(tray->FindEntry(part->partType), tray->IndexOfType(part)) << i;
             EXPECT_LE(tray->IndexOfType(part), i);
             ZizavEngine::Object::Destroy(part->get_gameObject());
         }
         // A type the tray does not offer, and no part at all.
-        Cobblecart::BasePart* balloon = m_Level->SpawnPartObject(PartTypes::kBalloon);
+        Cobblecart::BasePart* balloon = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kBalloon);
         ASSERT_NE(nullptr, balloon);
         EXPECT_EQ(-1, tray->IndexOfType(balloon));
         EXPECT_EQ(-1, tray->IndexOfType(nullptr));
@@ -560,11 +561,11 @@ TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
         // bonus of three boxes and one of a wheel in this scene; two entries a row.
         (*m_Level->trayCounts)[indexOf(PartTypes::kFrameBox)] = 5;
         (*m_Level->trayCounts)[indexOf(PartTypes::kConnector)] = 0;
-        tray->AddAlwaysShownPart(m_Level->PrefabFor(PartTypes::kBalloon)->get_transform());
+        tray->AddAlwaysShownPart(Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(PartTypes::kBalloon)->get_transform());
         m_Level->bonusFlag = true;
         System::String* scene = System::String::New(Level::kSceneName);
-        System::String* boxName = m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
-        System::String* wheelName = m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
+        System::String* boxName = Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
+        System::String* wheelName = Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
         Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
         Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
         tray->columnsPerRow = 2;
@@ -605,8 +606,8 @@ TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
     EXPECT_EQ(allowed + 4, m_Level->totalPartCount);
     ASSERT_TRUE(s_Harness->Step([&] {
         System::String* scene = System::String::New(Level::kSceneName);
-        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name()));
-        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name()));
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name()));
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name()));
         // A placement is counted on the rebuilt entry and shown on its label.
         ASSERT_TRUE(tray->TryPlaceFromTray(2, 1, 0));
     }));
@@ -619,8 +620,8 @@ TEST_F(GameBuildStartup, AChallengesBuildScreenLeavesTheGlobalBonusSavedAndTakes
     ASSERT_NE(nullptr, Build({}));
     ASSERT_TRUE(s_Harness->Step([&] {
         System::String* scene = System::String::New(Level::kSceneName);
-        System::String* boxName = m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
-        System::String* wheelName = m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
+        System::String* boxName = Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
+        System::String* wheelName = Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
         m_Level->bonusFlag = true;
         Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
         Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
@@ -1036,7 +1037,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     // With a shop to go to, the short player is sent there; its closing brings the dialog back.
     // The purchase manager may be there already, persistent: it lends its panel for the test.
     Cobblecart::ShopPanel* shop = nullptr;
-    Cobblecart::PanelHost* purchases = Cobblecart::PanelHost::get_Instance();
+    Cobblecart::PanelHost* purchases = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     const bool madeHost = purchases == nullptr;
     ZizavEngine::GameObject* hostPanel = madeHost ? nullptr : purchases->panelObject;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -1048,7 +1049,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
         purchases->panelObject = shopObject;
     }));
     ASSERT_NE(nullptr, shop);
-    ASSERT_EQ(purchases, Cobblecart::PanelHost::get_Instance());
+    ASSERT_EQ(purchases, Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance());
     touchLocked();
     ASSERT_TRUE(dialog->get_IsOpen());
     ASSERT_TRUE(s_Harness->Step([&] { dialog->RaiseConfirm(); }));

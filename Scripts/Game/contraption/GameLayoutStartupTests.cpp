@@ -22,6 +22,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
@@ -303,7 +304,7 @@ TEST_F(GameLayoutStartup, TheAccessoryHangsUnderTheCoresMountInPlaceOfItsFaceAnd
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(Cobblecart::IsAlive(worn));
     ASSERT_TRUE(s_Harness->Step([&] {
-        core = m_Level->SpawnPartObject(PartTypes::kCore);
+        core = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kCore);
         machine->PlacePart(0, 1, core, false);
         ASSERT_TRUE(Cobblecart::IsAlive(machine->get_AccessoryInstance()));
         EXPECT_EQ(core->get_transform(), machine->get_AccessoryInstance()->get_transform()->get_parent()->get_parent());
@@ -360,7 +361,7 @@ TEST_F(GameLayoutStartup, TheCoreComponentGoesWithItsOptionAndComesWithANewCore)
     ASSERT_NE(nullptr, machine);
     ASSERT_TRUE(s_Harness->Step([&] {
         machine->SetCoreComponentEnabled(true);
-        Cobblecart::BasePart* second = m_Level->SpawnPartObject(PartTypes::kCore);
+        Cobblecart::BasePart* second = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kCore);
         machine->PlacePart(1, 1, second, false);
         EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::ObjectAttractor>(second->get_gameObject()));
         machine->SetCoreComponentEnabled(false);
@@ -436,16 +437,16 @@ TEST_F(GameLayoutStartup, TheLayoutCheckWantsACompleteMachineWithItsCoreAndWhatT
         EXPECT_TRUE(machine->CheckLayout());
         m_Level->requirePartType36 = false;
         m_Level->requireConnectedLayout = true;
-        machine->PlacePart(4, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false);
+        machine->PlacePart(4, 1, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox), false);
         EXPECT_FALSE(machine->CheckLayout());
         machine->RemovePartAtCell(4, 1);
         EXPECT_TRUE(machine->CheckLayout());
         machine->RemovePartAtCell(1, 2);
         EXPECT_FALSE(machine->CheckLayout()); // no core part
-        machine->PlacePart(1, 2, m_Level->SpawnPartObject(PartTypes::kCore), false);
+        machine->PlacePart(1, 2, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kCore), false);
         EXPECT_TRUE(machine->CheckLayout());
         m_Level->requirePartType42 = true;
-        machine->PlacePart(3, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false);
+        machine->PlacePart(3, 1, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox), false);
         EXPECT_FALSE(machine->CheckLayout());
         m_Level->requirePartType42 = false;
         m_Level->requireConnectedLayout = false;
@@ -461,7 +462,7 @@ TEST_F(GameLayoutStartup, InTheChallengeModeTheLayoutCheckAlsoWantsAPartOfType48
         EXPECT_TRUE(machine->CheckLayout());
         m_Level->set_GameMode(plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
         // A frame box more makes the check look again, now in the challenge mode.
-        machine->PlacePart(1, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false);
+        machine->PlacePart(1, 1, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox), false);
         EXPECT_FALSE(machine->CheckLayout());
         auto* demanded = Cobblecart::AddComponentTo<Cobblecart::BasePart>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Demanded")));
         ASSERT_NE(nullptr, demanded);

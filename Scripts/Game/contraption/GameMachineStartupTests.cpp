@@ -35,6 +35,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -655,7 +656,7 @@ TEST_F(GameMachineStartup, APartCoveringTwoCellsIsFoundFromEitherAndFreesTheOthe
     }
     // A part two cells wide placed at column 2 takes column 3 from the box there.
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::BasePart* incoming = m_Level->SpawnPartObject(PartTypes::kFrameBox);
+        Cobblecart::BasePart* incoming = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox);
         ASSERT_NE(nullptr, incoming);
         incoming->footprintMaxX = 1;
         screen->ClearFootprint(2, 1, incoming);
@@ -1023,7 +1024,7 @@ TEST_F(GameMachineStartup, TheRunTakesItsPartsFromTheMachinesObjectsAndSetsUpThe
     ZizavEngine::Rigidbody* own = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         // A box put under the machine's object by hand, never placed on the grid.
-        stray = m_Level->SpawnPartObject(PartTypes::kFrameBox);
+        stray = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox);
         stray->get_transform()->SetParent(machine->get_transform(), false);
         stray->get_transform()->set_localPosition(ZizavEngine::Vector3 {1.0f, 0.0f, -0.1f});
         own = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(machine->get_gameObject());
@@ -1054,7 +1055,7 @@ TEST_F(GameMachineStartup, APartPlacedWithoutNoticeKeepsItsRotationWhileANoticed
     ASSERT_NE(nullptr, machine);
     // A box that joins only on its top and turns toward a neighbour it can attach to.
     const auto topJoiner = [&] {
-        Cobblecart::BasePart* part = m_Level->SpawnPartObject(PartTypes::kFrameBox);
+        Cobblecart::BasePart* part = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox);
         part->primaryConnection = part->Grid().primaryConnection = 2;
         part->autoOrientMode = part->Grid().autoOrientMode = 1;
         return part;

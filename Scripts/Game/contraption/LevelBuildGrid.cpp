@@ -9,6 +9,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <algorithm>
@@ -85,7 +86,7 @@ bool LevelBuildGrid::IsHeldByLevelPart(std::int32_t x, std::int32_t y, std::int3
         occupant = carried;
     if (!occupant->Grid().locked)
         return false;
-    return occupant->partType == partType || !contraption->CanPlaceAt(x, y, m_Level.PrefabFor(partType));
+    return occupant->partType == partType || !contraption->CanPlaceAt(x, y, LevelPartPrefabs(m_Level).PrefabFor(partType));
 }
 
 void LevelBuildGrid::PlaceOnGround() const

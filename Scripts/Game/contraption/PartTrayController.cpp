@@ -23,6 +23,8 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PartToolbox.h"
@@ -126,7 +128,7 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
     // Finger-sized dragging on the device; a part dragged in the editor stays under the pointer.
     touchMode = !ZizavEngine::Application::get_isEditor();
     lastActionTime = ZizavEngine::Time::get_time();
-    plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = owner->GetTrayPrefabs();
+    plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = LevelPartPrefabs(*owner).GetTrayPrefabs();
     partPrefabs = plat::do2rur::NewArray<ZizavEngine::Transform*>(prefabs->Length());
     for (std::int32_t i = 0; i < prefabs->Length(); ++i)
         (*partPrefabs)[i] = IsAlive((*prefabs)[i]) ? (*prefabs)[i]->get_transform() : nullptr;
@@ -282,7 +284,7 @@ void PartTrayController::OnVariantChosen(System::Object* target, const VariantCh
 
 void PartTrayController::ApplyVariant(std::int32_t partType, std::int32_t variantIndex)
 {
-    BasePart* variant = level->GetSelectedVariant(partType, variantIndex);
+    BasePart* variant = LevelPartPrefabs(*level).GetSelectedVariant(partType, variantIndex);
     if (variant == nullptr || (variantIndex > 0 && variant->customPartIndex != variantIndex))
         return;
     bool changed = false;
@@ -318,7 +320,7 @@ void PartTrayController::ApplySavedVariants()
         const std::int32_t chosen = ObjectNameFlags::GetKindCount(partType);
         if (chosen <= 0)
             continue;
-        if (BasePart* variant = level->GetSelectedVariant(partType, chosen); variant != nullptr && variant->customPartIndex == chosen && ObjectNameFlags::IsSet(variant))
+        if (BasePart* variant = LevelPartPrefabs(*level).GetSelectedVariant(partType, chosen); variant != nullptr && variant->customPartIndex == chosen && ObjectNameFlags::IsSet(variant))
             ApplyVariant(partType, chosen);
     }
 }
@@ -877,7 +879,7 @@ void PartTrayController::TurnTappedPart(const PointerRecord& pointer)
             {
                 CountAction();
                 ++rotateCount;
-                level->PlayLevelSound(level->rotateSound);
+                LevelFeedback::PlaySound(level->rotateSound);
             }
         }
         pressOnPart = false;
@@ -914,7 +916,7 @@ void PartTrayController::PickUpMovedPart(const PointerRecord& pointer)
             }
             ZizavEngine::Object::Destroy(removed->get_gameObject());
             RefreshArrowsAfter(x, y);
-            level->PlayLevelSound(level->pickUpSound);
+            LevelFeedback::PlaySound(level->pickUpSound);
         }
         pressOnPart = false;
     }
@@ -957,17 +959,17 @@ bool PartTrayController::FollowDrag(const PointerRecord& pointer, const Vector3&
             return true;
         }
         CountAction();
-        if (level->IsCellBuildable(x, y) && contraption->CanPlaceAt(x, y, level->PrefabFor(type)))
+        if (level->IsCellBuildable(x, y) && contraption->CanPlaceAt(x, y, LevelPartPrefabs(*level).PrefabFor(type)))
         {
             ++GetEntry(index)->used;
             SendCount(index);
             BasePart* placed = SpawnPart(x, y, type);
-            level->PlayLevelSound(level->placeSound);
+            LevelFeedback::PlaySound(level->placeSound);
             SendPlaced(placed);
         }
         else
         {
-            level->PlayLevelSound(level->refuseSound);
+            LevelFeedback::PlaySound(level->refuseSound);
         }
         StartDrag(-1, false, 0, 0);
     }
@@ -1085,7 +1087,7 @@ void PartTrayController::StartDrag(std::int32_t index, bool fromGrid, std::int32
 void PartTrayController::MakeDragVisual(std::int32_t partType)
 {
     const std::int32_t index = FindEntry(partType);
-    GameObject* copy = PartToolbox::CopyLook(level->GetSelectedVariant(partType, index != -1 ? GetEntry(index)->variantIndex : 0));
+    GameObject* copy = PartToolbox::CopyLook(LevelPartPrefabs(*level).GetSelectedVariant(partType, index != -1 ? GetEntry(index)->variantIndex : 0));
     if (copy == nullptr)
         return;
     copy->set_name(System::String::New(Manifest::Level::kDragVisual));
@@ -1098,12 +1100,12 @@ bool PartTrayController::TryPlaceFromTray(std::int32_t x, std::int32_t y, std::i
 {
     if (index < 0 || index >= entryCount || GetEntry(index)->locked || GetEntry(index)->used >= GetEntry(index)->count)
         return false;
-    if (!level->IsCellBuildable(x, y) || !contraption->CanPlaceAt(x, y, level->PrefabFor(GetEntryType(index))))
+    if (!level->IsCellBuildable(x, y) || !contraption->CanPlaceAt(x, y, LevelPartPrefabs(*level).PrefabFor(GetEntryType(index))))
         return false;
     ++GetEntry(index)->used;
     SendCount(index);
     BasePart* placed = SpawnPart(x, y, GetEntryType(index));
-    level->PlayLevelSound(level->placeSound);
+    LevelFeedback::PlaySound(level->placeSound);
     SendPlaced(placed);
     return true;
 }
@@ -1111,7 +1113,7 @@ bool PartTrayController::TryPlaceFromTray(std::int32_t x, std::int32_t y, std::i
 BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int32_t partType)
 {
     const std::int32_t index = FindEntry(partType);
-    BasePart* part = level->SpawnPartObject(partType, index != -1 ? GetEntry(index)->variantIndex : 0);
+    BasePart* part = LevelPartPrefabs(*level).SpawnPartObject(partType, index != -1 ? GetEntry(index)->variantIndex : 0);
     if (part == nullptr)
         return nullptr;
     if (partType == 10)

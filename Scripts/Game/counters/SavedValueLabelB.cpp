@@ -90,7 +90,7 @@ void SavedValueLabelB::OnInput(std::int32_t code, std::int32_t value)
 
 void SavedValueLabelB::WaitForCooldownEnd()
 {
-    Cooldown* cooldown = Cooldown::get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (cooldown != nullptr)
         cooldown->remove_RewardEarned(Handler::Bind<&SavedValueLabelB::OnCooldownStarted>(this));
     listening = false;
@@ -105,7 +105,7 @@ void SavedValueLabelB::WaitForCooldownEnd()
 
 void SavedValueLabelB::ListenToCooldown()
 {
-    Cooldown* cooldown = Cooldown::get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (cooldown == nullptr || listening)
         return;
     cooldown->add_RewardEarned(Handler::Bind<&SavedValueLabelB::OnCooldownStarted>(this));
@@ -130,7 +130,7 @@ void SavedValueLabelB::OnDestroy()
     ValueLabel::OnDestroy();
     if (ServerClock* timers = GenericSingleton<ServerClock>::GetStoredInstance())
         timers->CancelScheduled(this);
-    if (Cooldown* cooldown = Cooldown::get_Instance())
+    if (Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance())
         cooldown->remove_RewardEarned(Handler::Bind<&SavedValueLabelB::OnCooldownStarted>(this));
 }
 }

@@ -300,7 +300,7 @@ void SavedValueLabelA::PlayChangeSound()
 
 void SavedValueLabelA::ShowPanel()
 {
-    if (PanelHost* host = PanelHost::get_Instance())
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
         host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&SavedValueLabelA::RefreshNow>(this), System::String::New(Manifest::Shop::kCurrencyPage));
 }
 

@@ -18,6 +18,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/TogglePart.h"
 #include "Scripts/Game/ui/MeshSprite.h"
@@ -316,7 +317,7 @@ void CarrierCreature::KnockOut()
         }
     if (IsAlive(body) && body->get_activeSelf())
         if (LevelManager* level = get_sceneRef3(); IsAlive(level))
-            level->PlayLevelSoundAt(LevelManager::get_PopSound(), get_transform()->get_position());
+            LevelFeedback::PlaySoundAt(LevelFeedback::PopSound(), get_transform()->get_position());
     if (IsAlive(body))
         body->SetActive(false);
     if (ZizavEngine::Collider* collider = get_collider(); IsAlive(collider))

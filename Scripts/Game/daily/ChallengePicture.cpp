@@ -10,6 +10,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <fstream>
 
@@ -150,7 +151,7 @@ void ChallengePicture::OnInternetResult(System::Object* target, bool connected)
         picture->Load();
         return;
     }
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     if (IsAlive(manager) && manager->get_IsInitialized())
         OnManagerReady(picture);
     else
@@ -209,7 +210,7 @@ void ChallengePicture::Load()
     Assets* loader = GameServices::get_ContentLoader();
     if (busy || loader == nullptr || !get_gameObject()->get_activeInHierarchy())
         return;
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     if (!IsAlive(manager) || slot < 0 || slot >= manager->get_Count())
         return;
     SetState(kLoading);
@@ -224,7 +225,7 @@ void ChallengePicture::Load()
 void ChallengePicture::SetState(std::int32_t value)
 {
     state = value;
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     const bool completed = IsAlive(manager) && manager->get_HasEntries() && slot >= 0 && slot < manager->get_Count() && manager->IsCompleted(slot);
     auto hideOverlay = [this] {
         if (IsAlive(overlay))
@@ -370,7 +371,7 @@ void ChallengePicture::UpdateOverlay(bool completed)
     overlay = nullptr;
     if (completed || !IsAlive(overlayParent))
         return;
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     if (!IsAlive(manager) || manager->collectiblePrefabs == nullptr || manager->collectiblePrefabs->Length() == 0)
         return;
     const std::int32_t kind = manager->GetKind(slot);

@@ -17,6 +17,7 @@
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart
 {
@@ -128,7 +129,7 @@ void DailyChallengeBoard::OnInternetResult(System::Object* target, bool connecte
         board->Rebuild();
         return;
     }
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     if (IsAlive(manager) && manager->get_IsInitialized())
         OnManagerReady(board);
     else if (!board->subscribed)
@@ -253,7 +254,7 @@ void DailyChallengeBoard::Rebuild()
         unavailableObject->SetActive(unavailable);
     if (unavailable)
         return;
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     if (!IsAlive(manager) || !manager->get_HasEntries() || anchors == nullptr || markerPrefabs == nullptr)
         return;
     const std::int32_t layer = get_gameObject()->get_layer();
@@ -332,7 +333,7 @@ std::string DailyChallengeBoard::FormatTimeLeft(std::int64_t seconds)
 
 void DailyChallengeBoard::RefreshTimeLabel(bool force)
 {
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     if (!IsAlive(manager) || !manager->get_HasEntries() || !IsAlive(timeLabel))
         return;
     const std::int64_t left = manager->GetTimeUntilRefresh();

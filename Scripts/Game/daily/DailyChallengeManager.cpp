@@ -45,11 +45,6 @@ std::map<std::string, std::string> DailyTableOfJson(const std::string& text)
 }
 }
 
-DailyChallengeManager* DailyChallengeManager::get_Instance()
-{
-    return GenericSingleton<DailyChallengeManager>::GetStoredInstance();
-}
-
 void DailyChallengeManager::Awake()
 {
     GenericSingleton<DailyChallengeManager>::SetPersistentInstance(this);
@@ -160,7 +155,7 @@ void DailyChallengeManager::ScheduleNotifications(bool enabled)
                 return entry->text;
         return System::String::New(key);
     };
-    NotificationService* service = NotificationService::get_Instance();
+    NotificationService* service = GenericSingleton<NotificationService>::GetInstance();
     if (!IsAlive(service))
         return;
     service->ScheduleIfEnabled(localized(kNotificationKeys[0]), localized(kNotificationKeys[1]), NotificationTime::FromWallSeconds(static_cast<double>(first)), kNotificationKinds[0], 0);

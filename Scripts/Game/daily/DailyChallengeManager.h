@@ -69,7 +69,6 @@ public:
     void Update();
     DO2RUR_METHOD(Update)
 
-    static DailyChallengeManager* get_Instance();
     static DailyListenerList& Initialized() { return s_Initialized; }
     static DailyListenerList& Refreshed() { return s_Refreshed; }
 

@@ -36,7 +36,7 @@ LevelFlowManager* PopupFlow()
 
 DailyChallengeManager* PopupManager()
 {
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     return IsAlive(manager) ? manager : nullptr;
 }
 }
@@ -135,7 +135,7 @@ void DailyChallengePopup::Show()
 {
     get_gameObject()->SetActive(true);
     // The notification prompt gets its chance, unforced.
-    if (NotificationService* service = NotificationService::get_Instance(); IsAlive(service))
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetInstance(); IsAlive(service))
         service->ShowPrompt(System::String::New(PromptSource), false);
 }
 

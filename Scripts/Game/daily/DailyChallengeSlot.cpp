@@ -14,6 +14,7 @@
 #include "Scripts/Game/ads/AdPlacement.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart
 {
@@ -40,7 +41,7 @@ std::string SlotLocalized(const char* key)
 
 DailyChallengeManager* SlotManager()
 {
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     return IsAlive(manager) ? manager : nullptr;
 }
 }

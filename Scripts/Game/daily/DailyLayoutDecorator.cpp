@@ -10,7 +10,7 @@ namespace Cobblecart
 {
 void DailyLayoutDecorator::Initialize()
 {
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     if (!IsAlive(manager))
         return;
     auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(kContainerName));
@@ -52,7 +52,7 @@ void DailyLayoutDecorator::Release()
 
 void DailyLayoutDecorator::Build()
 {
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     if (!IsAlive(container) || !IsAlive(manager) || markers == nullptr || basePrefabs == nullptr || overlayPrefabs == nullptr)
         return;
     for (std::int32_t i = container->get_childCount() - 1; i >= 0; --i)

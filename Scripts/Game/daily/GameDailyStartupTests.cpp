@@ -18,6 +18,7 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/level/PresenterHost.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -256,7 +257,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     const HeldReachability held;
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     ASSERT_NE(nullptr, manager);
     EXPECT_FALSE(manager->get_IsInitialized());
     EXPECT_EQ(0, manager->get_Count());
@@ -295,7 +296,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
         ASSERT_TRUE(Seconds(1));
     // The player has turned the reminders off for now.
-    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
     ASSERT_NE(nullptr, service);
     ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(false); }));
     ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
@@ -420,7 +421,7 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     } loaderScope(&pictures);
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     ASSERT_TRUE(ChallengesDrawn(manager));
     // The new day's challenges are not seen yet.
     for (int slot = 0; slot < 3; ++slot)
@@ -443,7 +444,7 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     // as a dialog. The notification prompt gets its chance, unforced: a player who has a setting
     // is not asked.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance()->SetEnabled(false);
         Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
     }));
     const std::int32_t dialogs = Cobblecart::GuiManager::get_OpenDialogCount();
@@ -560,7 +561,7 @@ std::vector<int> LevelsOf(const std::vector<ChallengeEntry>& list)
 TEST_F(DailyStartup, EachWeightDrawsFromItsListOfLevelsWithAPlacementAndNoWeightDrawsNothing)
 {
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     ASSERT_TRUE(ChallengesDrawn(manager));
     const Cobblecart::ChallengeConfigs kept = manager->get_Configs();
     // The draws of a player past the first completion.
@@ -993,7 +994,7 @@ TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogSho
 TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThePopupIsOpen)
 {
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     ASSERT_TRUE(ChallengesDrawn(manager));
     const ChallengeEntry first = manager->get_Entries()[0];
     ASSERT_FALSE(Cobblecart::LevelManager::IsLevelLocked(first.episode, first.level)) << first.ToString();
@@ -1063,7 +1064,7 @@ TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
         }
     } forget;
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance()->SetEnabled(false);
         if (Cobblecart::DailyChallengePopup* popup = Cobblecart::DailyChallengePopup::get_StoredInstance(); IsAlive(popup))
             popup->Close();
         Cobblecart::DailyChallengeBoard::SetIntroShown(false);
@@ -1095,7 +1096,7 @@ TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
 TEST_F(DailyStartup, TheLayoutTablesArrivingLateReplaceTheOnesReadAtFirst)
 {
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     ASSERT_TRUE(ChallengesDrawn(manager));
     ASSERT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
     const std::int64_t today = DailyChallengeManager::Today();
@@ -1123,7 +1124,7 @@ namespace
 TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnItsSecondPage)
 {
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
-    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     ASSERT_TRUE(ChallengesDrawn(manager));
     // The stored unlock rule locks the episode from its sixteenth level on.
     Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
@@ -1157,7 +1158,7 @@ TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnIts
     } forget;
     Cobblecart::DailyChallengePopup* popup = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance()->SetEnabled(false);
         popup = Cobblecart::DailyChallengePopup::get_Instance();
         ASSERT_NE(nullptr, popup);
         popup->Show();
@@ -1193,7 +1194,7 @@ TEST_F(DailyStartup, ThePromotionButtonPresentsItsOverlayInPlaceOfThePopupAndThe
 {
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(ChallengesDrawn(DailyChallengeManager::get_Instance()));
+    ASSERT_TRUE(ChallengesDrawn(Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance()));
     Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
     ASSERT_NE(nullptr, config);
     struct Restore
@@ -1216,7 +1217,7 @@ TEST_F(DailyStartup, ThePromotionButtonPresentsItsOverlayInPlaceOfThePopupAndThe
     } forget;
     Cobblecart::DailyChallengePopup* popup = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance()->SetEnabled(false);
         popup = Cobblecart::DailyChallengePopup::get_Instance();
         ASSERT_NE(nullptr, popup);
         popup->Show();
@@ -1294,7 +1295,7 @@ TEST_F(DailyStartup, EscapeWithThePromotionOverlayUpClosesTheOverlayAndLeavesThe
     ASSERT_NE(nullptr, presenter);
     Cobblecart::DailyChallengePopup* popup = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance()->SetEnabled(false);
         popup = Cobblecart::DailyChallengePopup::get_Instance();
         ASSERT_NE(nullptr, popup);
         popup->Show();

@@ -73,7 +73,7 @@ std::int32_t NextInCycle(std::initializer_list<std::int32_t> cycle, std::int32_t
 // A test notification this many seconds from now, in local time.
 void ScheduleTest(std::int32_t seconds)
 {
-    NotificationService* service = NotificationService::get_Instance();
+    NotificationService* service = GenericSingleton<NotificationService>::GetInstance();
     if (!IsAlive(service))
         return;
     const std::time_t now = static_cast<std::time_t>(std::floor(NotificationTime::WallSeconds()));
@@ -252,7 +252,7 @@ void DebugMenu::OnGUI()
         AddButton(Text(Names::kText1Prefix + GameProgress::GetString(Names::kText1, Names::kText1Default)), state, kNoAction);
     AddButton(Label(57), state, 57);
     // 57: the notification service's state.
-    NotificationService* notifications = NotificationService::get_Instance();
+    NotificationService* notifications = GenericSingleton<NotificationService>::GetInstance();
     if (!IsAlive(notifications))
         AddButton(System::String::New(Names::kNotificationsMissing), state, kNoAction);
     else if (NotificationService::IsEnabled())
@@ -313,7 +313,7 @@ void DebugMenu::ResetAchievements(bool withPlatform)
 {
     if (GamePlatform::get_Current() != 0)
         return;
-    if (AchievementStore* store = AchievementStore::get_Instance(); IsAlive(store))
+    if (AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance(); IsAlive(store))
         store->ClearAll();
     if (withPlatform)
         ZizavEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ResetAllAchievements(
@@ -419,7 +419,7 @@ void RunProgressAction(std::int32_t action)
         SaveSettings::DeleteAll();
         SaveSettings::Save();
         if (GamePlatform::get_Current() == 0)
-            if (AchievementStore* store = AchievementStore::get_Instance(); IsAlive(store))
+            if (AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance(); IsAlive(store))
                 store->ClearAll();
         break;
     case 4:

@@ -14,6 +14,7 @@
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Content/Manifest/GameAnimation.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 
 using namespace MachineTesting;
 
@@ -54,7 +55,7 @@ protected:
     }
     static ZizavEngine::ParticleSystem* PopCopy()
     {
-        auto* source = plat::do2rur::As<ZizavEngine::ParticleSystem>(Cobblecart::LevelManager::get_PopEffectPrefab()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true));
+        auto* source = plat::do2rur::As<ZizavEngine::ParticleSystem>(Cobblecart::LevelFeedback::PopEffectPrefab()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true));
         EXPECT_NE(nullptr, source);
         if (source == nullptr)
             return nullptr;

@@ -9,6 +9,7 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart
 {
@@ -170,7 +171,7 @@ void GameCenterService::ReportProgress(const std::string& id, double progress)
 {
     if (!get_IsAuthenticated())
         return;
-    if (AchievementStore* store = AchievementStore::get_Instance())
+    if (AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance())
     {
         const AchievementProgress stored = store->GetProgress(id);
         const double kept = std::max(stored.percent, progress);
@@ -195,7 +196,7 @@ void GameCenterService::OnReportSent(bool success)
         return;
     const std::string id = m_Queue.front().first;
     if (success)
-        if (AchievementStore* store = AchievementStore::get_Instance())
+        if (AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance())
         {
             const AchievementProgress stored = store->GetProgress(id);
             if (!stored.isAnnounced && stored.percent >= 100.0)
@@ -252,7 +253,7 @@ void GameCenterService::OnAuthenticated(bool success)
 
 void GameCenterService::ResendStoredProgress()
 {
-    AchievementStore* store = AchievementStore::get_Instance();
+    AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance();
     if (store == nullptr)
         return;
     for (const auto& [id, progress] : store->GetAllProgress())

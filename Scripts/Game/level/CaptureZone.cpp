@@ -12,6 +12,7 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/PartVariants.h"
 
@@ -81,11 +82,11 @@ void CaptureZone::OnTriggerEnter(ZizavEngine::Collider* other)
     if (!IsAlive(effectPrefab))
         return;
     // Every capture shows its effect, past the pool's cap.
-    level->PlayEffect(effectPrefab, entering->get_transform()->get_position(), true);
+    LevelFeedback::PlayEffect(*level, effectPrefab, entering->get_transform()->get_position(), true);
     if (GenericSingleton<AchievementReporter>::IsInstantiated())
         GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kCaptureZone), 100.0);
     if (IsAlive(level->soundLibrary))
-        level->PlayLevelSoundAt(level->soundLibrary->get_CaptureSound(), other->get_transform()->get_position());
+        LevelFeedback::PlaySoundAt(level->soundLibrary->get_CaptureSound(), other->get_transform()->get_position());
     StartCoroutine(ReenableAfter(kBoundsCheckPause));
 }
 

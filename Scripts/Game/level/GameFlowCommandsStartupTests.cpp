@@ -53,6 +53,7 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/TwoStateView.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <functional>
 
@@ -1022,7 +1023,7 @@ TEST_F(GameFlowCommandsStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchieve
     // A reward just earned runs the coin doubler: every reward of the level counts twice.
     ZizavEngine::GameObject* doublerHolder = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::Cooldown* doubler = Cobblecart::Cooldown::get_Instance();
+        Cobblecart::Cooldown* doubler = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
         if (doubler == nullptr)
         {
             doublerHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Doubler"));
@@ -1436,7 +1437,7 @@ TEST_F(GameFlowCommandsStartup, TheResultsScreensShopButtonOpensTheShopOnlyWithT
         config->Flag7 = false;
         EXPECT_FALSE(screen->OpenShop());
         config->Flag7 = true;
-        EXPECT_EQ(Cobblecart::IsAlive(Cobblecart::PanelHost::get_Instance()), screen->OpenShop());
+        EXPECT_EQ(Cobblecart::IsAlive(Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance()), screen->OpenShop());
         config->Flag7 = flag7;
     }));
 }

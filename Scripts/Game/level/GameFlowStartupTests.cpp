@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/level/LevelHiddenItems.h"
 
 #include <algorithm>
 #include <vector>
@@ -1150,7 +1151,7 @@ TEST_F(GameFlowStartup, HiddenItemsComeBackWhereTheyLayUntilFoundAndABadStoredLa
             Cobblecart::AddComponentTo<Cobblecart::HiddenItemSlot>(slot);
         }
     }));
-    const std::string key = Cobblecart::LevelManager::HiddenItemKey();
+    const std::string key = Cobblecart::LevelHiddenItems::HiddenItemKey();
     const auto copies = [] {
         std::vector<Cobblecart::HiddenItem*> found;
         plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::HiddenItem>());
@@ -1202,7 +1203,7 @@ TEST_F(GameFlowStartup, HiddenItemsComeBackWhereTheyLayUntilFoundAndABadStoredLa
     const int found = level->get_FoundItemsCount();
     ASSERT_TRUE(s_Harness->Step([&] { level->RecordFoundItem(first); }));
     EXPECT_EQ(0.0, reporter->GetProgress(achievement));
-    EXPECT_FALSE(Cobblecart::LevelManager::s_HiddenItemAchievementReported);
+    EXPECT_FALSE(Cobblecart::LevelHiddenItems::s_AchievementReported);
     EXPECT_EQ(held + 1, Cobblecart::GameProgress::GetItemCount("gem"));
     EXPECT_EQ(found + 1, level->get_FoundItemsCount());
     EXPECT_EQ("SlotB:gem", Cobblecart::GameProgress::GetString(key, "?"));
@@ -1210,7 +1211,7 @@ TEST_F(GameFlowStartup, HiddenItemsComeBackWhereTheyLayUntilFoundAndABadStoredLa
     // The last one found leaves nothing to restore.
     ASSERT_TRUE(s_Harness->Step([&] { level->RecordFoundItem(second); }));
     EXPECT_EQ(100.0, reporter->GetProgress(achievement));
-    EXPECT_TRUE(Cobblecart::LevelManager::s_HiddenItemAchievementReported);
+    EXPECT_TRUE(Cobblecart::LevelHiddenItems::s_AchievementReported);
     EXPECT_EQ("", Cobblecart::GameProgress::GetString(key, "?"));
     ASSERT_TRUE(s_Harness->Step([&] { restored = level->RestoreHiddenItems(root); }));
     EXPECT_FALSE(restored);

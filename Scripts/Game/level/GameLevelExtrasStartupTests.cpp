@@ -396,14 +396,14 @@ TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNext
     EXPECT_EQ(label, ad->levelNameLabel);
     EXPECT_EQ(Utf8(Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentLevelName()), Utf8(label->get_text()));
     // Available while the dialog is open: still nothing.
-    ASSERT_TRUE(s_Harness->Step([&] { service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::LevelAdPlacement::kAdReady); }));
+    ASSERT_TRUE(s_Harness->Step([&] { service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::kAdReady); }));
     EXPECT_TRUE(service.shown.empty());
     ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_TRUE(Cobblecart::LevelAdPlacement::CanShowAd()) << "outside a level, with no dialog open";
         // Another placement's ad becoming available changes nothing.
-        service.ReportState(Cobblecart::AdPlacements::kP1, Cobblecart::LevelAdPlacement::kAdReady);
+        service.ReportState(Cobblecart::AdPlacements::kP1, Cobblecart::kAdReady);
         EXPECT_TRUE(service.shown.empty());
         EXPECT_TRUE(ad->showPending);
         // The next game state change shows it.
@@ -417,7 +417,7 @@ TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNext
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(4, service.Find(Cobblecart::AdPlacements::kFramed)->state);
     ASSERT_TRUE(s_Harness->Step([&] {
-        service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::LevelAdPlacement::kAdReady);
+        service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::kAdReady);
         EXPECT_EQ(1u, service.shown.size());
         Cobblecart::LevelAdPlacement::SetPlacementRect(0.1f, 0.2f, 0.3f, 0.4f);
         EXPECT_FLOAT_EQ(0.3f, Cobblecart::LevelAdPlacement::get_PlacementRect().width);
@@ -432,7 +432,7 @@ TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNext
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::AdPlacements::set_Service(&service);
-        service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::LevelAdPlacement::kAdReady);
+        service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::kAdReady);
         Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {1, 0});
         EXPECT_EQ(1u, service.shown.size());
     }));

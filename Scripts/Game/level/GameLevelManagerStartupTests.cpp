@@ -48,6 +48,8 @@
 #include "Scripts/Game/ui/ObjectiveView.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/TwoStateView.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cmath>
 #include <functional>
@@ -165,7 +167,7 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
     ASSERT_NE(nullptr, level);
     Cobblecart::GameStateScreens* ui = level->get_Hud();
     ASSERT_NE(nullptr, ui);
-    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
     ZizavEngine::GameObject* hostPanel = host->panelObject;
     const ZizavEngine::Vector3 hostAt = host->get_transform()->get_position();
@@ -784,7 +786,7 @@ TEST_F(GameLevelManagerStartup, AStoredLayoutTakesItsPartsFromTheTrayUpToEachLim
     std::vector<std::pair<int, int>> cells;
     for (int y = 0; y < level->get_GridRows() && static_cast<int>(cells.size()) <= remaining; ++y)
         for (int x = level->get_GridMinColumn(); x <= level->get_GridMaxColumn() && static_cast<int>(cells.size()) <= remaining; ++x)
-            if (level->IsCellBuildable(x, y) && machine->FindPartAt(x, y) == nullptr && machine->CanPlaceAt(x, y, level->PrefabFor(type)))
+            if (level->IsCellBuildable(x, y) && machine->FindPartAt(x, y) == nullptr && machine->CanPlaceAt(x, y, Cobblecart::LevelPartPrefabs(*level).PrefabFor(type)))
             {
                 cells.emplace_back(x, y);
                 more.AddUnit(x, y, type, 0, 0, false);

@@ -34,6 +34,7 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/DetacherPart.h"
@@ -417,7 +418,7 @@ void GameMode::BuildFromLayout(const ContraptionDataset& layout)
         const std::int32_t entry = IsAlive(tray) ? tray->FindEntry(unit.partType) : -1;
         if (entry >= 0 && tray->GetRemaining(entry) <= 0)
             continue;
-        if (levelManager->PlaceUnit(&unit, levelManager->PrefabFor(unit.partType)) == nullptr || entry < 0)
+        if (levelManager->PlaceUnit(&unit, LevelPartPrefabs(*levelManager).PrefabFor(unit.partType)) == nullptr || entry < 0)
             continue;
         ++tray->GetEntry(entry)->used;
         tray->RefreshCount(unit.partType);
@@ -431,7 +432,7 @@ std::int32_t GameMode::PlaceFixedParts(const ContraptionDataset& layout)
     std::int32_t placed = 0;
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
     {
-        BasePart* part = levelManager->PlaceUnit(&unit, levelManager->PrefabFor(unit.partType));
+        BasePart* part = levelManager->PlaceUnit(&unit, LevelPartPrefabs(*levelManager).PrefabFor(unit.partType));
         if (part == nullptr)
             continue;
         part->locked = true;
@@ -614,7 +615,7 @@ void PlayGameMode::RestoreBuiltMachine()
     // Every part the run started with comes back in its cell.
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
     {
-        BasePart* part = level->PlaceUnit(&unit, level->PrefabFor(unit.partType));
+        BasePart* part = level->PlaceUnit(&unit, LevelPartPrefabs(*level).PrefabFor(unit.partType));
         if (part != nullptr && std::find(locked.begin(), locked.end(), std::make_pair(unit.x, unit.y)) != locked.end())
         {
             part->locked = true;
@@ -840,7 +841,8 @@ void StandardGameMode::PlaceCollectibles(bool forced)
     std::int32_t rareAt = -1;
     if (prefabs->Length() > 1 && count > 0 && ZizavEngine::Random::Range(0, 100) == 50)
         rareAt = ZizavEngine::Random::Range(0, count);
-    level->ClearPlacements();
+    placementPlaces = nullptr;
+    placementPrefabs = nullptr;
     for (std::int32_t i = 0; i < count; ++i)
     {
         auto* place = plat::do2rur::As<CollectiblePlace>((*found)[i]);
@@ -856,18 +858,44 @@ void StandardGameMode::PlaceCollectibles(bool forced)
         copy->set_name(prefab->get_name());
         copy->SetActive(true);
         place->collectible = copy;
-        level->RecordPlacement(place->get_gameObject()->get_name(), prefab->get_name());
+        RecordPlacement(place->get_gameObject()->get_name(), prefab->get_name());
     }
-    if (level->get_PlacementCount() == 0)
+    if (get_PlacementCount() == 0)
         return;
     std::string table;
-    for (std::int32_t i = 0; i < level->get_PlacementCount(); ++i)
+    for (std::int32_t i = 0; i < get_PlacementCount(); ++i)
     {
         if (i > 0)
             table += StandardKeys::kListSeparator;
-        table += FormatPair(level->GetPlacementPlace(i), level->GetPlacementPrefab(i))->ToUtf8();
+        table += FormatPair(GetPlacementPlace(i), GetPlacementPrefab(i))->ToUtf8();
     }
     GameProgress::SetString(CurrentLevelName() + StandardKeys::kPlacementSuffix, table);
+}
+
+std::int32_t StandardGameMode::get_PlacementCount()
+{
+    return placementPlaces != nullptr ? placementPlaces->Count() : 0;
+}
+
+System::String* StandardGameMode::GetPlacementPlace(std::int32_t index)
+{
+    return (*placementPlaces)[index];
+}
+
+System::String* StandardGameMode::GetPlacementPrefab(std::int32_t index)
+{
+    return (*placementPrefabs)[index];
+}
+
+void StandardGameMode::RecordPlacement(System::String* place, System::String* prefab)
+{
+    if (placementPlaces == nullptr)
+    {
+        placementPlaces = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+        placementPrefabs = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+    }
+    placementPlaces->Add(place);
+    placementPrefabs->Add(prefab);
 }
 
 void StandardGameMode::CheckOfferExpiry()

@@ -15,6 +15,12 @@ namespace ZizavEngine
 class Object;
 }
 
+namespace System::Collections::Generic
+{
+template<class T>
+class List;
+}
+
 namespace Cobblecart
 {
 class ContraptionController;
@@ -170,6 +176,8 @@ public:
     DO2RUR_FIELD(Public, bool, offerPending)
     DO2RUR_FIELD(Public, bool, tutorialPendingA)
     DO2RUR_FIELD(Public, bool, tutorialPendingB)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, placementPlaces)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, placementPrefabs)
 
     // The state the hint and the offer come after, and the one the offer opens.
     static constexpr std::int32_t kHintCommand = 26;
@@ -186,6 +194,10 @@ public:
     // Places the level's random collectibles: when the saved flag asks for them (or when forced)
     // and the level has its anchor; unless forced, the level may refuse.
     void PlaceCollectibles(bool forced);
+    // What the last placing put where: the place's name and the prefab's, in order.
+    std::int32_t get_PlacementCount();
+    System::String* GetPlacementPlace(std::int32_t index);
+    System::String* GetPlacementPrefab(std::int32_t index);
     // Ends a timed offer whose time ran out.
     static void CheckOfferExpiry();
     // The per-level keys of the return count's hint and of the level itself.
@@ -196,6 +208,7 @@ public:
 
 private:
     void OnReturnToBuilding();
+    void RecordPlacement(System::String* place, System::String* prefab);
 };
 
 // The challenge mode's saved record: its shown value, its entries (a value by key; an entry

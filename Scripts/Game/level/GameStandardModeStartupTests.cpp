@@ -277,7 +277,7 @@ TEST_F(GameStandardModeStartup, TheRandomCollectiblesGoToShuffledPlacesUpToTheLe
             mode->PlaceCollectibles(c.forced);
         }));
         ASSERT_TRUE(s_Harness->Step([&] {
-            EXPECT_EQ(c.expectPlaced, m_Level->get_PlacementCount());
+            EXPECT_EQ(c.expectPlaced, mode->get_PlacementCount());
             int placed = 0;
             std::set<std::string> placeNames;
             for (Cobblecart::CollectiblePlace* place : places)
@@ -297,11 +297,11 @@ TEST_F(GameStandardModeStartup, TheRandomCollectiblesGoToShuffledPlacesUpToTheLe
                 return;
             // The table: "place=prefab" pairs in placement order, joined by ";".
             std::string expected;
-            for (int i = 0; i < m_Level->get_PlacementCount(); ++i)
+            for (int i = 0; i < mode->get_PlacementCount(); ++i)
             {
-                const std::string place = m_Level->GetPlacementPlace(i)->ToUtf8();
+                const std::string place = mode->GetPlacementPlace(i)->ToUtf8();
                 EXPECT_EQ(1u, placeNames.count(place)) << place;
-                expected += (i > 0 ? ";" : "") + place + "=" + m_Level->GetPlacementPrefab(i)->ToUtf8();
+                expected += (i > 0 ? ";" : "") + place + "=" + mode->GetPlacementPrefab(i)->ToUtf8();
             }
             EXPECT_EQ(expected, saved);
         }));

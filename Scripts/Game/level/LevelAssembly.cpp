@@ -14,6 +14,8 @@
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <cmath>
@@ -128,7 +130,7 @@ BasePart* LevelManager::PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* 
 {
     if (unit == nullptr || !IsAlive(contraption))
         return nullptr;
-    BasePart* part = SpawnPartObject(IsAlive(record) ? record->partType : unit->partType, unit->customPartIndex);
+    BasePart* part = LevelPartPrefabs(*this).SpawnPartObject(IsAlive(record) ? record->partType : unit->partType, unit->customPartIndex);
     if (part == nullptr)
         return nullptr;
     part->customPartIndex = unit->customPartIndex;
@@ -197,7 +199,7 @@ void LevelManager::UpdateLayoutAssembly()
             if (IsAlive(rigObject))
             {
                 const Vector3 at = rigObject->get_transform()->get_position();
-                PlayEffect(dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, false);
+                LevelFeedback::PlayEffect(*this, dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, false);
             }
         }
     };
@@ -237,7 +239,7 @@ void LevelManager::UpdateLayoutAssembly()
             currentPartCounter = buildScreen->GetEntry(entry);
             ++currentPartCounter->used;
             buildScreen->RefreshCount(type);
-            BasePart* prefab = PrefabFor(type);
+            BasePart* prefab = LevelPartPrefabs(*this).PrefabFor(type);
             flyingObject = IsAlive(prefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject(),
                                                  Vector3 {1000.0f, 0.0f, 0.0f}, kIdentity))
                                            : nullptr;
@@ -279,7 +281,7 @@ void LevelManager::UpdateLayoutAssembly()
         if (PlaceDatasetPart(&placed, currentPartCounter->part) != nullptr)
         {
             const Vector3 at = LevelBuildGrid(*this).CellToWorld(static_cast<float>(placed.x), static_cast<float>(placed.y));
-            PlayEffect(placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, false);
+            LevelFeedback::PlayEffect(*this, placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, false);
         }
         currentPartCounter = nullptr;
         assemblyTime = 0.0f;
@@ -348,7 +350,7 @@ void LevelManager::UpdatePartDelivery()
             flyingObject = plat::do2rur::New<GameObject>(System::String::New(Manifest::Level::kDeliveredPart));
             flyingObject->get_transform()->set_localScale(Vector3 {cell, cell, cell});
             flyingObject->get_transform()->set_position(CameraPoint(1.0f));
-            if (BasePart* prefab = PrefabFor(type))
+            if (BasePart* prefab = LevelPartPrefabs(*this).PrefabFor(type))
                 if (auto* look = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject(), Vector3 {1000.0f, 0.0f, 0.0f},
                         kIdentity));
                     IsAlive(look))
@@ -442,8 +444,8 @@ void LevelManager::RegisterRuntimeObject(GameObject* object)
 
 void LevelManager::PlayGoalSounds()
 {
-    PlayLevelSound(finishSound);
+    LevelFeedback::PlaySound(finishSound);
     if (GenericSingleton<GameSoundManager>::IsInstantiated())
-        PlayLevelSound(get_PopSound());
+        LevelFeedback::PlaySound(LevelFeedback::PopSound());
 }
 }

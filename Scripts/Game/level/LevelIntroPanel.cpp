@@ -13,6 +13,7 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ void PartInventory::ApplySlots(LevelManager* level)
         if (!slot->filled)
             continue;
         // The slot shows the picture of the level's own part of its type.
-        BasePart* part = level != nullptr ? level->PrefabFor(slot->partType) : nullptr;
+        BasePart* part = level != nullptr ? LevelPartPrefabs(*level).PrefabFor(slot->partType) : nullptr;
         auto* picture = part != nullptr ? GetComponentOf<ZizavEngine::SpriteRenderer>(part->get_gameObject()) : nullptr;
         ZizavEngine::Transform* icon = slot->display->get_transform()->get_childCount() > 0 ? slot->display->get_transform()->GetChild(0) : nullptr;
         auto* shown = IsAlive(icon) ? GetComponentOf<ZizavEngine::SpriteRenderer>(icon->get_gameObject()) : nullptr;

@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 
 #include "Scripts/Game/ads/LevelInterstitial.h"
 #include "Scripts/Game/audio/LevelMusic.h"
@@ -227,7 +228,7 @@ void LevelManager::OnRewardPanelClosed(System::Object* value)
     GameObject* rewardPanel = ui != nullptr ? ui->GetScreen(kRewardPanelScreen) : nullptr;
     rewardPanelFlag = IsAlive(rewardPanel) && rewardPanel->get_activeSelf();
     LevelOverlay::Hide(this);
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     auto* restore = ZizavEngine::Events::ZizavAction<>::Bind<&LevelManager::ShowLevelUi>(this);
     // Without a panel to open nothing would run the callback: the level UI comes back at once.
     if (host == nullptr || !host->HasPanel())
@@ -267,23 +268,6 @@ void LevelManager::set_GameMode(GameMode* mode)
             mode->Init(this);
     }
     gameMode = mode;
-}
-
-void LevelManager::RecordPlacement(System::String* place, System::String* prefab)
-{
-    if (placementPlaces == nullptr)
-    {
-        placementPlaces = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
-        placementPrefabs = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
-    }
-    placementPlaces->Add(place);
-    placementPrefabs->Add(prefab);
-}
-
-void LevelManager::ClearPlacements()
-{
-    placementPlaces = nullptr;
-    placementPrefabs = nullptr;
 }
 
 void LevelManager::OnDestroy()
@@ -610,19 +594,6 @@ void LevelManager::LoadDefaultLayout()
         GetLevelJournal().layoutUnits += gameMode->PlaceFixedParts(dataset);
 }
 
-BasePart* LevelManager::PrefabFor(std::int32_t partType)
-{
-    if (partPrefabs == nullptr)
-        return nullptr;
-    for (std::int32_t i = 0; i < partPrefabs->Length(); ++i)
-    {
-        BasePart* part = PartOf((*partPrefabs)[i]);
-        if (part != nullptr && part->partType == partType)
-            return part;
-    }
-    return nullptr;
-}
-
 std::int32_t LevelManager::GetPartAllowance(std::int32_t partType)
 {
     if (trayPartTypes == nullptr || trayCounts == nullptr)
@@ -639,62 +610,8 @@ void LevelManager::OpenPanelForChoice(std::int32_t choice)
         return;
     const std::int32_t page = choice - Manifest::Level::kFirstOfferChoice;
     const bool named = page >= 0 && page < static_cast<std::int32_t>(std::size(Manifest::Level::kOfferPanelNames));
-    if (PanelHost* host = PanelHost::get_Instance())
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
         host->ForwardToPanel(nullptr, System::String::New(named ? Manifest::Level::kOfferPanelNames[page] : ""));
-}
-
-plat::do2rur::Array<GameObject*>* LevelManager::GetTrayPrefabs()
-{
-    const std::int32_t total = partPrefabs != nullptr ? partPrefabs->Length() : 0;
-    auto* ordered = plat::do2rur::NewArray<GameObject*>(total);
-    std::int32_t count = 0;
-    const auto listed = [&](GameObject* prefab) {
-        for (std::int32_t i = 0; i < count; ++i)
-            if ((*ordered)[i] == prefab)
-                return true;
-        return false;
-    };
-    for (std::int32_t t = 0; trayPartTypes != nullptr && t < trayPartTypes->Length(); ++t)
-        if (BasePart* prefab = PrefabFor((*trayPartTypes)[t]); prefab != nullptr && !listed(prefab->get_gameObject()))
-            (*ordered)[count++] = prefab->get_gameObject();
-    for (std::int32_t i = 0; i < total; ++i)
-        if (!listed((*partPrefabs)[i]))
-            (*ordered)[count++] = (*partPrefabs)[i];
-    return ordered;
-}
-
-BasePart* LevelManager::SpawnPartObject(std::int32_t partType)
-{
-    return SpawnPartObject(partType, 0);
-}
-
-BasePart* LevelManager::SpawnPartObject(std::int32_t partType, std::int32_t variantIndex)
-{
-    BasePart* prefab = GetSelectedVariant(partType, variantIndex);
-    if (prefab == nullptr)
-        return nullptr;
-    auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject()));
-    if (!IsAlive(copy))
-        return nullptr;
-    copy->SetActive(true);
-    return PartOf(copy);
-}
-
-VariantSet* LevelManager::GetVariantSet(std::int32_t partType)
-{
-    for (std::int32_t i = 0; variantSets != nullptr && i < variantSets->Length(); ++i)
-        if ((*variantSets)[i] != nullptr && (*variantSets)[i]->partType == partType)
-            return (*variantSets)[i];
-    return nullptr;
-}
-
-BasePart* LevelManager::GetSelectedVariant(std::int32_t partType, std::int32_t variantIndex)
-{
-    if (variantIndex > 0)
-        if (VariantSet* set = GetVariantSet(partType))
-            if (BasePart* variant = set->GetVariant(set->PositionOf(variantIndex)))
-                return variant;
-    return PrefabFor(partType);
 }
 
 GameStateScreens* LevelManager::get_Hud()
@@ -704,69 +621,9 @@ GameStateScreens* LevelManager::get_Hud()
     return hud;
 }
 
-std::int32_t LevelManager::GetVariantIndex(std::int32_t partType, System::String* objectName)
-{
-    if (objectName == nullptr)
-        return -1;
-    if (BasePart* own = PrefabFor(partType); own != nullptr && own->get_gameObject()->get_name()->Equals(objectName))
-        return 0;
-    VariantSet* set = GetVariantSet(partType);
-    for (std::int32_t i = 0; set != nullptr && i < set->get_Count(); ++i)
-        if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->get_gameObject()->get_name()->Equals(objectName))
-            return variant->customPartIndex;
-    return -1;
-}
-
 bool LevelManager::IsCellBuildable(std::int32_t column, std::int32_t row)
 {
     return LevelBuildGrid(*this).IsCellBuildable(column, row);
-}
-
-ZizavEngine::AudioSource* LevelManager::get_PopSound()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    return catalog != nullptr ? catalog->SharedSound(&SharedContent::popSound) : nullptr;
-}
-
-GameObject* LevelManager::get_PopEffectPrefab()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    return catalog != nullptr ? catalog->popEffectPrefab : nullptr;
-}
-
-void LevelManager::PlayLevelSound(ZizavEngine::AudioSource* sound)
-{
-    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
-        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(sound);
-}
-
-void LevelManager::PlayLevelSoundAt(ZizavEngine::AudioSource* sound, Vector3 position)
-{
-    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
-        GenericSingleton<GameSoundManager>::GetInstance()->PlaySoundAt(sound, position);
-}
-
-ZizavEngine::AudioSource* LevelManager::PlayRandomSoundAt(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, Vector3 position)
-{
-    if (sounds == nullptr || sounds->Length() == 0 || !GenericSingleton<GameSoundManager>::IsInstantiated())
-        return nullptr;
-    return GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundAt(sounds, position);
-}
-
-ZizavEngine::AudioSource* LevelManager::PlayRandomSoundUnder(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Transform* parent)
-{
-    if (sounds == nullptr || sounds->Length() == 0 || !GenericSingleton<GameSoundManager>::IsInstantiated())
-        return nullptr;
-    return GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundUnder(sounds, parent);
-}
-
-ZizavEngine::ParticleSystem* LevelManager::PlayEffect(GameObject* prefab, Vector3 position, bool force)
-{
-    if (!IsAlive(prefab))
-        return nullptr;
-    return ComponentTools::ApplyToComponent(EffectPool::On(get_gameObject()), prefab->get_transform(), position.x, position.y, position.z, force);
 }
 
 void LevelManager::SetGameState(std::int32_t requested)
@@ -796,13 +653,13 @@ bool LevelManager::StartRun()
     // A machine the layout check refuses stays on the build screen.
     if (!contraption->CheckLayout())
     {
-        PlayLevelSound(refuseSound);
+        LevelFeedback::PlaySound(refuseSound);
         return false;
     }
     TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
     if (gameState != kStateRunning)
         return false;
-    PlayLevelSound(runSound);
+    LevelFeedback::PlaySound(runSound);
     return true;
 }
 
@@ -839,7 +696,7 @@ plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
     // The machine's character cheers at the goal.
     TypedEvent<CharacterCheerEvent>::Send(CharacterCheerEvent {0});
     if (withSound)
-        PlayLevelSound(finishSound);
+        LevelFeedback::PlaySound(finishSound);
     SetGameState(kStateFinishRequested);
     if (withSound)
         co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);

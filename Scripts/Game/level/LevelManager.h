@@ -169,6 +169,7 @@ class LevelManager : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelManager, CachedBehaviour)
 public:
+    // The part prefabs, which LevelPartPrefabs picks from.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
     // The looks the part types come in beside their prefabs.
     DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, variantSets)
@@ -316,8 +317,6 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, collectiblePrefabs)
     DO2RUR_FIELD(Public, std::int32_t, collectibleCount)
     DO2RUR_FIELD(Public, bool, refuseCollectibles)
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, placementPlaces)
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, placementPrefabs)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -571,12 +570,6 @@ public:
     static inline std::int32_t s_GameModeSelector = 0;
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
-    // The placement table of the random collectibles: the place's name and the prefab's, in order.
-    void RecordPlacement(System::String* place, System::String* prefab);
-    void ClearPlacements();
-    std::int32_t get_PlacementCount() { return placementPlaces != nullptr ? placementPlaces->Count() : 0; }
-    System::String* GetPlacementPlace(std::int32_t index) { return (*placementPlaces)[index]; }
-    System::String* GetPlacementPrefab(std::int32_t index) { return (*placementPrefabs)[index]; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
     GameStateScreens* get_Hud();
     // The game mode's contraption being built, and its running machine.
@@ -697,7 +690,7 @@ public:
     // of the same component as its part of type 10; false without such a part.
     bool CheckPartType(std::int32_t partType);
     static constexpr float kPartCheckReach = 2.5f;
-    // Hidden items.
+    // Hidden items (LevelHiddenItems).
     std::int32_t GetHiddenItemCount();
     std::int32_t get_FoundItemsCount() { return foundItemsCount; }
     System::Collections::Hashtable* get_HiddenItemLayout();
@@ -705,14 +698,7 @@ public:
     // slots; false (and nothing placed) when none is stored or any entry does not resolve.
     bool RestoreHiddenItems(ZizavEngine::GameObject* root);
     void RecordFoundItem(HiddenItem* item);
-    // One of the item added to the player's items, reported with its source, and counted as found.
-    void AddFoundItem(const std::string& key, const char* source);
-    // The progress key the scene's hidden-item layout is kept under.
-    static std::string HiddenItemKey();
-    static inline bool s_HiddenItemAchievementReported = false;
 
-    // The prefab's part of a part type, or null.
-    BasePart* PrefabFor(std::int32_t partType);
     // How many parts of the type the level allows; 0 for none.
     std::int32_t GetPartAllowance(std::int32_t partType);
     // Opens the shop's offer page of the choice (a power-up without stock) unless the text test
@@ -735,18 +721,6 @@ public:
     // Moves the building grid along the terrain to the shift with the most free cells, set down
     // on the ground below the running machine's part of type 10 (LevelBuildGrid).
     void PlaceOnGround();
-    // The part prefabs in tray order: those of the tray's types in its order, then the others.
-    plat::do2rur::Array<ZizavEngine::GameObject*>* GetTrayPrefabs();
-    // A live copy of the type's prefab, not yet on the grid.
-    BasePart* SpawnPartObject(std::int32_t partType);
-    // A part of the type's variant (its custom part index); the prefab's own part for index 0 or
-    // an index the type has no variant of.
-    BasePart* SpawnPartObject(std::int32_t partType, std::int32_t variantIndex);
-    VariantSet* GetVariantSet(std::int32_t partType);
-    BasePart* GetSelectedVariant(std::int32_t partType, std::int32_t variantIndex);
-    // The variant index of the part type's look of the object name: 0 for the part's own
-    // prefab, -1 for a name the type has no look of.
-    std::int32_t GetVariantIndex(std::int32_t partType, System::String* objectName);
     // The grid: its width, rows, first and last column, and where its cell (0, 0) lies; makes
     // the machine there.
     void SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t minColumn, std::int32_t maxColumn, ZizavEngine::Vector3 origin);
@@ -757,27 +731,16 @@ public:
     ZizavEngine::Vector3 get_GridOrigin() { return gridOrigin; }
     // Whether the game mode's row mask marks the cell buildable; false outside the grid.
     bool IsCellBuildable(std::int32_t column, std::int32_t row);
-    // The flow's catalogue's pop sound (of its shared content) and pop effect; null without them.
-    static ZizavEngine::AudioSource* get_PopSound();
-    static ZizavEngine::GameObject* get_PopEffectPrefab();
-    // Plays one of the level's sounds through the sound manager, when there is one.
-    void PlayLevelSound(ZizavEngine::AudioSource* sound);
-    void PlayLevelSoundAt(ZizavEngine::AudioSource* sound, ZizavEngine::Vector3 position);
-    // A random one of the set, through the sound manager; null when nothing played.
-    ZizavEngine::AudioSource* PlayRandomSoundAt(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Vector3 position);
-    ZizavEngine::AudioSource* PlayRandomSoundUnder(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Transform* parent);
-    // Plays the effect prefab's particles at the place from the level's effect pool; without
-    // force nothing plays while the pool holds its cap of the effect. Null when nothing played.
-    ZizavEngine::ParticleSystem* PlayEffect(ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 position, bool force);
     // The finish object sinks this far down over this long.
     static constexpr float kFinishSink = 4.0f;
     static constexpr float kFinishSinkSeconds = 1.5f;
     DO2RUR_END
 
 private:
-    // The parts that keep the level's interstitial and its music.
+    // The parts that keep the level's interstitial, its music and its hidden items.
     friend class LevelInterstitial;
     friend class LevelMusic;
+    friend class LevelHiddenItems;
     // The ad reward screen of the level UI, whose state the reward panel flag keeps.
     static constexpr std::int32_t kRewardPanelScreen = 6;
     void ShowLevelUi();
@@ -794,7 +757,6 @@ private:
     void BuildScreen();
     void LoadDefaultLayout();
     void BuildObjectives();
-    void StoreHiddenItemLayout();
     plat::do2rur::Iterator FinishSequence(bool withSound);
     plat::do2rur::Iterator MoveOver(ZizavEngine::Transform* moved, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
 };

@@ -12,6 +12,7 @@
 #include "Scripts/Game/collectibles/HiddenItem.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelHiddenItems.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <string>
@@ -21,42 +22,7 @@ namespace Cobblecart
 {
 namespace
 {
-namespace ItemNames = Manifest::Level;
 using ZizavEngine::GameObject;
-
-std::string HiddenItemScene()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    System::String* scene = flow != nullptr ? flow->GetCurrentSceneName() : nullptr;
-    return scene != nullptr ? scene->ToUtf8() : std::string();
-}
-
-LevelCatalog* HiddenItemCatalog()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    return flow != nullptr ? flow->get_LevelData() : nullptr;
-}
-
-std::string HiddenItemText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-// The first live hidden-item prefab of the catalogue with the key.
-GameObject* FindHiddenItemPrefab(const std::string& key)
-{
-    LevelCatalog* catalog = HiddenItemCatalog();
-    if (catalog == nullptr || catalog->hiddenItemPrefabs == nullptr)
-        return nullptr;
-    for (std::int32_t i = 0; i < catalog->hiddenItemPrefabs->Length(); ++i)
-    {
-        GameObject* prefab = (*catalog->hiddenItemPrefabs)[i];
-        HiddenItem* item = GetComponentOf<HiddenItem>(prefab);
-        if (item != nullptr && HiddenItemText(item->itemKey) == key)
-            return prefab;
-    }
-    return nullptr;
-}
 }
 
 void LevelManager::Ctor()
@@ -164,7 +130,7 @@ bool LevelManager::HasAchievedTimedObjective()
 {
     if (objectives == nullptr)
         return false;
-    const std::string scene = HiddenItemScene();
+    const std::string scene = LevelHiddenItems::ProgressScene();
     for (std::int32_t i = 0; i < objectives->Count(); ++i)
     {
         Challenge* objective = (*objectives)[i];
@@ -177,10 +143,7 @@ bool LevelManager::HasAchievedTimedObjective()
 
 std::int32_t LevelManager::GetHiddenItemCount()
 {
-    if (hiddenItemCount >= 0)
-        return hiddenItemCount;
-    LevelCatalog* catalog = HiddenItemCatalog();
-    return catalog != nullptr ? catalog->hiddenItemCount : 0;
+    return LevelHiddenItems(*this).GetHiddenItemCount();
 }
 
 System::Collections::Hashtable* LevelManager::get_HiddenItemLayout()
@@ -190,129 +153,13 @@ System::Collections::Hashtable* LevelManager::get_HiddenItemLayout()
     return hiddenItemLayout;
 }
 
-std::string LevelManager::HiddenItemKey()
-{
-    return HiddenItemScene() + ItemNames::kHiddenItemSuffix;
-}
-
 bool LevelManager::RestoreHiddenItems(GameObject* root)
 {
-    if (!IsAlive(root))
-        return false;
-    System::Collections::Hashtable* layout = get_HiddenItemLayout();
-    while (layout->get_Count() > 0)
-        layout->Remove(layout->KeyAt(0));
-    const std::string stored = GameProgress::GetString(HiddenItemKey(), "", kStorageLocal);
-    if (stored.empty())
-        return false;
-
-    // Every entry must resolve before anything is placed.
-    auto* prefabs = plat::do2rur::New<System::Collections::Generic::List<GameObject*>>();
-    auto* slots = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::Transform*>>();
-    bool good = true;
-    std::size_t start = 0;
-    while (good)
-    {
-        const std::size_t end = stored.find(ItemNames::kHiddenItemEntrySeparator, start);
-        const std::string entry = stored.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::size_t pair = entry.find(ItemNames::kHiddenItemPairSeparator);
-        const std::string slotName = pair == std::string::npos ? std::string() : entry.substr(0, pair);
-        const std::string key = pair == std::string::npos ? std::string() : entry.substr(pair + 1);
-        ZizavEngine::Transform* slot = nullptr;
-        GameObject* prefab = nullptr;
-        if (!slotName.empty() && !key.empty())
-        {
-            slot = root->get_transform()->Find(System::String::New(slotName.c_str()));
-            prefab = FindHiddenItemPrefab(key);
-        }
-        if (!IsAlive(slot) || prefab == nullptr)
-        {
-            good = false;
-            break;
-        }
-        prefabs->Add(prefab);
-        slots->Add(slot);
-        layout->set_Item(System::String::New(slotName.c_str()), System::String::New(key.c_str()));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    if (!good)
-    {
-        while (layout->get_Count() > 0)
-            layout->Remove(layout->KeyAt(0));
-        return false;
-    }
-    for (std::int32_t i = 0; i < prefabs->Count(); ++i)
-    {
-        GameObject* prefab = (*prefabs)[i];
-        ZizavEngine::Transform* slot = (*slots)[i];
-        auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, slot->get_position(), slot->get_rotation()));
-        if (copy == nullptr)
-            continue;
-        copy->set_name(prefab->get_name());
-        // The catalogue's prefabs wait inactive; the copy shows.
-        copy->SetActive(true);
-        if (HiddenItem* item = GetComponentOf<HiddenItem>(copy))
-            item->slot = GetComponentOf<HiddenItemSlot>(slot->get_gameObject());
-    }
-    return true;
-}
-
-void LevelManager::StoreHiddenItemLayout()
-{
-    std::string text;
-    System::Collections::Hashtable* layout = get_HiddenItemLayout();
-    for (std::int32_t i = 0; i < layout->get_Count(); ++i)
-    {
-        if (i > 0)
-            text += ItemNames::kHiddenItemEntrySeparator;
-        text += HiddenItemText(plat::do2rur::As<System::String>(layout->KeyAt(i)));
-        text += ItemNames::kHiddenItemPairSeparator;
-        text += HiddenItemText(plat::do2rur::As<System::String>(layout->ValueAt(i)));
-    }
-    GameProgress::SetString(HiddenItemKey(), text, kStorageLocal);
-}
-
-void LevelManager::AddFoundItem(const std::string& key, const char* source)
-{
-    GameProgress::AddItems(key, 1);
-    if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
-    {
-        AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set(Manifest::Analytics::kLevelKey, HiddenItemScene());
-        values->Set(ItemNames::kItemKey, key);
-        values->Set(ItemNames::kItemSourceKey, std::string(source));
-        values->Set(ItemNames::kItemCountKey, std::string("1"));
-        reporter->LogEvent(ItemNames::kFoundItemEvent, values);
-    }
-    ++foundItemsCount;
+    return LevelHiddenItems(*this).RestoreHiddenItems(root);
 }
 
 void LevelManager::RecordFoundItem(HiddenItem* item)
 {
-    if (!IsAlive(item))
-        return;
-    AddFoundItem(HiddenItemText(item->itemKey), ItemNames::kFoundItemSource);
-
-    if (IsAlive(item->slot))
-    {
-        System::Collections::Hashtable* layout = get_HiddenItemLayout();
-        System::String* slotName = item->slot->get_gameObject()->get_name();
-        if (layout->Contains(slotName))
-        {
-            layout->Remove(slotName);
-            StoreHiddenItemLayout();
-        }
-    }
-
-    if (!s_HiddenItemAchievementReported && GenericSingleton<AchievementReporter>::IsInstantiated())
-    {
-        AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance();
-        const bool reported = reporter->TryReportProgress(System::String::New(Manifest::Achievements::kHiddenItems), 100.0,
-            [](std::int32_t n) { return GameProgress::GetItemsHeldTotal() > n; });
-        if (reported)
-            s_HiddenItemAchievementReported = true;
-    }
+    LevelHiddenItems(*this).RecordFoundItem(item);
 }
 }

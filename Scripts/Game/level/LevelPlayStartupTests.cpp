@@ -44,6 +44,7 @@
 #include "Scripts/Game/camera/CameraLetterbox.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/LevelTimerDisplay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Engine/Time.h"
@@ -375,7 +376,7 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsI
         ++filled;
         // The slot shows the level's own picture of the part.
         auto* icon = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(slot->display->get_transform()->GetChild(0)->get_gameObject());
-        auto* part = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(level->PrefabFor(slot->partType)->get_gameObject());
+        auto* part = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(Cobblecart::LevelPartPrefabs(*level).PrefabFor(slot->partType)->get_gameObject());
         ASSERT_NE(nullptr, icon);
         ASSERT_NE(nullptr, part);
         EXPECT_EQ(part->get_sprite(), icon->get_sprite()) << slot->partType;

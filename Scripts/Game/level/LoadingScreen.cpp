@@ -177,7 +177,7 @@ plat::do2rur::Iterator LoadingScreen::LoadRoutine(System::String* name, std::int
         // its state.
         flow->ApplyPendingState();
         const std::int32_t state = flow->get_State();
-        if (state == kFlowSelection || state == kFlowScene || state == 8)
+        if (state == kFlowSelection || state == kFlowScene || state == kFlowScreen8)
             GameTime::SetPaused(false);
     }
     SetGuiInput(inputEnabledAfter);

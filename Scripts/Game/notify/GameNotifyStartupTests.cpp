@@ -20,6 +20,7 @@
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -498,7 +499,7 @@ double LocalNoonAfter(double wall, int days)
 TEST_F(GameNotifyStartup, TheServicesFirstToggleSchedulesTheFourRemindersAtNoonAndTheNextCancelsThem)
 {
     namespace Service = Manifest::NotificationService;
-    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
     ASSERT_NE(nullptr, service);
     // 23:00 local time on the test clock's day.
     s_Wall = LocalNoonAfter(kStart, 0) + 11 * 3600.0;
@@ -560,7 +561,7 @@ TEST_F(GameNotifyStartup, TheServicesFirstToggleSchedulesTheFourRemindersAtNoonA
 // Every chance of the permission prompt counts, forced or not.
 TEST_F(GameNotifyStartup, EveryChanceOfThePromptCounts)
 {
-    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
     ASSERT_NE(nullptr, service);
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
@@ -576,7 +577,7 @@ TEST_F(GameNotifyStartup, EveryChanceOfThePromptCounts)
 TEST_F(GameNotifyStartup, TheToggleShowsTheSettingAndAPressTurnsItOffOrAsks)
 {
     namespace Service = Manifest::NotificationService;
-    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
     ASSERT_NE(nullptr, service);
     Cobblecart::NotificationToggle* toggle = nullptr;
     ZizavEngine::GameObject* on = nullptr;
@@ -636,7 +637,7 @@ TEST_F(GameNotifyStartup, ThePromptsButtonsTurnNotificationsOnOrOffOrLeaveThem)
         {Prompt::kDismissButton, true, true},
         {Prompt::kCloseButton, false, false},
     };
-    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
     ASSERT_NE(nullptr, service);
     const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
     Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
@@ -683,7 +684,7 @@ TEST_F(GameNotifyStartup, ThePromptsButtonsTurnNotificationsOnOrOffOrLeaveThem)
 TEST_F(GameNotifyStartup, TheSettingsPanelsBellShowsTheSettingTurnsItOffAndAsksToTurnItOn)
 {
     namespace Service = Manifest::NotificationService;
-    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
     ASSERT_NE(nullptr, service);
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
     ASSERT_NE(nullptr, menu);

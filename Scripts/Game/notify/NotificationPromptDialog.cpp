@@ -5,6 +5,7 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ void NotificationPromptDialog::OnDestroy()
 
 void NotificationPromptDialog::OnAccept()
 {
-    if (NotificationService* service = NotificationService::get_Instance())
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetInstance())
         service->SetEnabled(true);
     Close();
     LogChoice(Names::kPromptAcceptedEvent);
@@ -33,7 +34,7 @@ void NotificationPromptDialog::OnAccept()
 
 void NotificationPromptDialog::OnDecline()
 {
-    if (NotificationService* service = NotificationService::get_Instance())
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetInstance())
         service->SetEnabled(false);
     Close();
     LogChoice(Names::kPromptDeclinedEvent);

@@ -57,11 +57,6 @@ std::int32_t NotificationService::PromptCount()
     return GameProgress::GetInt(NotificationServiceNames::kPromptCountKey, 0, kStorageLocal);
 }
 
-NotificationService* NotificationService::get_Instance()
-{
-    return GenericSingleton<NotificationService>::GetInstance();
-}
-
 void NotificationService::Awake()
 {
     GenericSingleton<NotificationService>::SetPersistentInstance(this);

@@ -51,8 +51,6 @@ public:
     static bool IsEnabled();
     static bool HasSetting();
     static std::int32_t PromptCount();
-    // The kept service, or null: it is made by the game's boot data, never here.
-    static NotificationService* get_Instance();
 
     void RescheduleIfEnabled();
     void Disable() { DisableScheduling(); }

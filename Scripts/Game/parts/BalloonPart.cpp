@@ -14,6 +14,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Game/parts/RopeComponent.h"
 
@@ -249,11 +250,11 @@ void BalloonPart::Pop()
     popped = true;
     if (LevelManager* level = LevelManager::Current())
     {
-        ZizavEngine::AudioSource* sound = LevelManager::get_PopSound();
+        ZizavEngine::AudioSource* sound = LevelFeedback::PopSound();
         if (randomPopSound && level->popSounds != nullptr && level->popSounds->Length() > 0)
             sound = (*level->popSounds)[ZizavEngine::Random::Range(0, level->popSounds->Length())];
-        level->PlayLevelSoundAt(sound, Position());
-        level->PlayEffect(LevelManager::get_PopEffectPrefab(), Position(), false);
+        LevelFeedback::PlaySoundAt(sound, Position());
+        LevelFeedback::PlayEffect(*level, LevelFeedback::PopEffectPrefab(), Position(), false);
     }
     LeaveCounter();
     if (IsAlive(anchorHelper))

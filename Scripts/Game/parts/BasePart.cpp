@@ -14,6 +14,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 
@@ -304,7 +305,7 @@ void BasePart::OnCollisionEnter(ZizavEngine::Collision* collision)
             continue;
         s_LastImpactEffectTime = now;
         if (LevelManager* level = LevelManager::Current())
-            level->PlayEffect(level->impactEffect, Position() - Vector3 {0.0f, 0.0f, 1.0f}, false);
+            LevelFeedback::PlayEffect(*level, level->impactEffect, Position() - Vector3 {0.0f, 0.0f, 1.0f}, false);
         // The speed into the surface before the contact was solved: the body's own velocity is
         // already the solved one here, about 0 along the normal, so no impact would ever count.
         const float intoSurface = std::fabs(Vector3Math::Dot(collision->get_relativeVelocity(), contact.get_normal()));
@@ -382,9 +383,9 @@ void BasePart::PlayImpactSound(ZizavEngine::Collision* collision)
     }
     switch (ImpactSoundFor(relativeSpeed, normalSpeed))
     {
-    case ImpactSound::kHard: level->PlayRandomSoundAt(hard, at); break;
+    case ImpactSound::kHard: LevelFeedback::PlayRandomSoundAt(hard, at); break;
     case ImpactSound::kSoft:
-        if (ZizavEngine::AudioSource* played = level->PlayRandomSoundAt(soft, at); IsAlive(played))
+        if (ZizavEngine::AudioSource* played = LevelFeedback::PlayRandomSoundAt(soft, at); IsAlive(played))
             played->set_volume(SoftImpactVolume(normalSpeed));
         break;
     case ImpactSound::kNone: break;
@@ -415,7 +416,7 @@ void BasePart::StartRollingSound()
         rollingSource->Stop();
     rollingSource = nullptr;
     if (LevelManager* level = LevelManager::Current())
-        rollingSource = level->PlayRandomSoundUnder(level->contactRollSounds, get_transform());
+        rollingSource = LevelFeedback::PlayRandomSoundUnder(level->contactRollSounds, get_transform());
     if (IsAlive(rollingSource))
         rollingSource->set_volume(0.0f);
 }
@@ -445,10 +446,10 @@ void BasePart::Break(float, bool withEffects)
         return;
     const Vector3 at = Position();
     const std::int32_t kind = GetCollisionSoundKind();
-    level->PlayRandomSoundAt(kind == 1 ? level->breakSounds1 : (kind == 2 ? level->breakSounds2 : nullptr), at);
+    LevelFeedback::PlayRandomSoundAt(kind == 1 ? level->breakSounds1 : (kind == 2 ? level->breakSounds2 : nullptr), at);
     // Behind the moving part, toward the viewer, at a slant.
     const Vector3 heading = IsAlive(body) ? Vector3Math::Normalize(body->get_velocity()) : Vector3 {0.0f, 0.0f, 0.0f};
     const bool coreLike = partType == Manifest::PartTypes::kConnector || partType == Manifest::PartTypes::kCore;
-    level->PlayEffect(coreLike ? level->coreBreakEffect : level->breakEffect, at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f}, false);
+    LevelFeedback::PlayEffect(*level, coreLike ? level->coreBreakEffect : level->breakEffect, at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f}, false);
 }
 }

@@ -510,7 +510,7 @@ void CharacterPart::UpdateMood()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::IsInstantiated() ? GenericSingleton<LevelFlowManager>::GetInstance() : nullptr;
     LevelManager* level = LevelManager::Current();
     const bool building = flow != nullptr && flow->get_IsState4() && IsAlive(level) && level->get_GameState() == kStateBuilding;
-    if (!building && !(flow != nullptr && flow->get_State() == 10))
+    if (!building && !(flow != nullptr && flow->get_State() == kFlowScreen10))
     {
         moodTimerArmed = false;
         return;

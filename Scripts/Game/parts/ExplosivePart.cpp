@@ -16,6 +16,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/PartVariants.h"
 
 #include <algorithm>
@@ -159,7 +160,7 @@ void ExplosivePart::Explode()
     const Vector3 centre = Position();
     PushBodiesInRange(force, radius, false);
     if (LevelManager* level = LevelManager::Current())
-        level->PlayLevelSoundAt(level->explosionSound, centre);
+        LevelFeedback::PlaySoundAt(level->explosionSound, centre);
     SpawnEffect(effectPrefab, 12.0f);
     LeaveMachineAfterBlast(owner);
     if (listening)
@@ -212,7 +213,7 @@ void ExplosiveBase::SpawnEffect(ZizavEngine::GameObject* prefab, float towardVie
         return;
     const Vector3 at = Position();
     // The view looks along +z: the effect stands in front of the part. A blast always shows.
-    level->PlayEffect(prefab, Vector3 {at.x, at.y, at.z - towardView}, true);
+    LevelFeedback::PlayEffect(*level, prefab, Vector3 {at.x, at.y, at.z - towardView}, true);
 }
 
 void ExplosiveBase::LeaveMachineAfterBlast(ContraptionController* owner)
@@ -307,7 +308,7 @@ void ImpactExplosivePart::Explode()
         owner->AddToSlotCounter(partType, GetCounterSlot(), -1);
     PushBodiesInRange(force, radius, true);
     if (LevelManager* level = LevelManager::Current())
-        level->PlayLevelSoundAt(level->explosionSound, Position());
+        LevelFeedback::PlaySoundAt(level->explosionSound, Position());
     SpawnEffect(effectPrefab, 5.0f);
     SpawnEffect(secondEffectPrefab, 4.0f);
     RecordExplosion();

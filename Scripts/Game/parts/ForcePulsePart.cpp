@@ -5,6 +5,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 
 namespace Cobblecart
 {
@@ -102,7 +103,7 @@ void ForcePulsePart::Trigger()
         return;
     pulseStartTime = now;
     if (LevelManager* level = LevelManager::Current())
-        level->PlayLevelSoundAt(level->pulseSound, Position());
+        LevelFeedback::PlaySoundAt(level->pulseSound, Position());
     if (IsAlive(puff))
         puff->Emit(1);
 }

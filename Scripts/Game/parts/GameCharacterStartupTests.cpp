@@ -17,6 +17,7 @@
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +244,7 @@ TEST_F(GameCharacterStartup, ItsVoicesCarryCopiesOfItsFiltersAndAPresetReverbCop
         auto* copy = ZizavEngine::Object::Instantiate(own);
         fresh = plat::do2rur::As<CharacterPart>(Cobblecart::PartOf(copy));
         machine->DestroyAllParts();
-        machine->PlacePart(0, 0, m_Level->SpawnPartObject(PartTypes::kFrameBox), false);
+        machine->PlacePart(0, 0, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox), false);
         machine->PlacePart(0, 1, fresh, false);
     }));
     ASSERT_NE(nullptr, fresh);

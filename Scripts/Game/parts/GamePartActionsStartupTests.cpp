@@ -29,6 +29,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
@@ -493,7 +494,7 @@ TEST_F(GamePartActionsStartup, AnImpactExplosiveShowsAnIndicatorOnEachSideThatJo
     };
     // Left the frame joins; the wheel on the right joins only on its top.
     EXPECT_EQ(std::vector<bool>({true, false, false, false}), shown());
-    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(1, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false); }));
+    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(1, 1, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox), false); }));
     EXPECT_EQ(std::vector<bool>({true, false, true, false}), shown());
     ASSERT_TRUE(s_Harness->Step([&] { machine->RemovePartAtCell(0, 0); }));
     EXPECT_EQ(std::vector<bool>({false, false, true, false}), shown());

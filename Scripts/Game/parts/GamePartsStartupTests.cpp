@@ -31,6 +31,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/parts/BalloonPart.h"
@@ -404,7 +405,7 @@ TEST_F(GamePartsStartup, TheRunButtonRefusesAMachineWithoutItsCorePart)
     EXPECT_EQ(0, machine->GetJointCount());
 
     // With the core part on top the same machine starts.
-    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(0, 2, m_Level->SpawnPartObject(PartTypes::kCore), false); }));
+    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(0, 2, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kCore), false); }));
     ASSERT_TRUE(s_Harness->Step([&] { started = m_Level->StartRun(); }));
     EXPECT_TRUE(started);
     EXPECT_EQ(Cobblecart::kStateRunning, m_Level->get_GameState());

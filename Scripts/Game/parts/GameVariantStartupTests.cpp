@@ -6,6 +6,8 @@
 // The two phases run as processes of their own on one home (COBBLE_VARIANTS_HOME).
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/testing/VariantTesting.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace
 {
@@ -17,7 +19,7 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
         GTEST_SKIP() << "the home's variant was unlocked before";
     Cobblecart::ContraptionController* machine = Open();
     ASSERT_NE(nullptr, machine);
-    ASSERT_NE(nullptr, m_Level->GetVariantSet(PartTypes::kFrameBox));
+    ASSERT_NE(nullptr, Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(PartTypes::kFrameBox));
     Cobblecart::BasePart* steel = Variant(0);
     Cobblecart::BasePart* gold = Variant(1);
     ASSERT_NE(nullptr, steel);
@@ -391,7 +393,7 @@ TEST_F(GameVariantStartup, ANewVariantsMarkerOnTheBarScrollsToItsSlot)
     if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
         GTEST_SKIP() << "not a restart phase";
     ASSERT_NE(nullptr, Open());
-    Cobblecart::BasePart* blue = m_Level->GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
+    Cobblecart::BasePart* blue = Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
     ASSERT_NE(nullptr, blue);
     EXPECT_EQ(std::string(Variants::kMoreVariants[5]), Text(blue->get_gameObject()->get_name()));
     // An earlier test may have marked and cleared it: the mark is given the first time only.
@@ -742,7 +744,7 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
     ASSERT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
     Cobblecart::GameStateScreens* hud = m_Level->get_Hud();
     ASSERT_NE(nullptr, hud);
-    Cobblecart::PanelHost* shop = Cobblecart::PanelHost::get_Instance();
+    Cobblecart::PanelHost* shop = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_TRUE(shop == nullptr || !shop->HasPanel());
     const int generation = panel->get_ViewGeneration();
     ASSERT_TRUE(s_Harness->Step([&] { panel->OpenLinkedPanel(); }));
@@ -822,7 +824,7 @@ TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGrou
     ASSERT_NE(nullptr, filtered);
     ASSERT_NE(nullptr, all);
     ASSERT_NE(nullptr, holder);
-    Cobblecart::BasePart* blue = m_Level->GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
+    Cobblecart::BasePart* blue = Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
     ASSERT_NE(nullptr, blue);
     // An earlier test may have unlocked it and cleared its mark: the mark is given the first
     // time only.
@@ -1133,7 +1135,7 @@ TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTake
     ASSERT_NE(nullptr, Open());
     ASSERT_NE(nullptr, plat::do2rur::As<Cobblecart::StandardGameMode>(m_Level->get_GameMode()));
     // A variant offered while locked.
-    Cobblecart::BasePart* hinted = m_Level->GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
+    Cobblecart::BasePart* hinted = Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
     ASSERT_NE(nullptr, hinted);
     ZizavEngine::GameObject* hintObject = nullptr;
     Cobblecart::HintTarget* hint = nullptr;
@@ -1208,7 +1210,7 @@ TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndC
     if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
         GTEST_SKIP() << "not a restart phase";
     ASSERT_NE(nullptr, Open());
-    Cobblecart::BasePart* green = m_Level->GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
+    Cobblecart::BasePart* green = Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
     ASSERT_NE(nullptr, green);
     std::string newKey = Variants::kNewMarkFormat;
     newKey.replace(newKey.find("{0}"), 3, Text(green->get_gameObject()->get_name()));

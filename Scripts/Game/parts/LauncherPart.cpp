@@ -14,6 +14,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/zones/EffectPool.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
@@ -198,7 +199,7 @@ void BombProjectile::Explode()
         ComponentTools::ApplyToComponent(pool, explosionEffect->get_transform(), centre.x, centre.y, centre.z - 12.0f, true);
     }
     if (IsAlive(level))
-        level->PlayLevelSoundAt(level->explosionSound, centre);
+        LevelFeedback::PlaySoundAt(level->explosionSound, centre);
     // No curve effect plays the bomb out: it goes at once.
     ZizavEngine::Object::Destroy(get_gameObject());
     if (onExploded != nullptr)

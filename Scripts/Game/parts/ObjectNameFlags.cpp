@@ -4,6 +4,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
@@ -189,7 +190,7 @@ plat::do2rur::Array<BasePart*>* ObjectNameFlags::GetObjects(std::int32_t categor
 plat::do2rur::Array<BasePart*>* ObjectNameFlags::GetGroupObjectsOfType(std::int32_t partType, std::int32_t category, bool onlyUncollected)
 {
     std::vector<BasePart*> found;
-    if (VariantSet* set = Catalogue() != nullptr ? Catalogue()->GetVariantSet(partType) : nullptr)
+    if (VariantSet* set = Catalogue() != nullptr ? LevelPartPrefabs(*Catalogue()).GetVariantSet(partType) : nullptr)
         for (std::int32_t i = 0; i < set->get_Count(); ++i)
             if (BasePart* variant = set->GetVariant(i); variant != nullptr && (category < 0 || variant->variantCategory == category) && !(onlyUncollected && IsSet(variant)))
                 found.push_back(variant);

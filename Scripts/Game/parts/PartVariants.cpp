@@ -3,6 +3,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 
 namespace Cobblecart
 {
@@ -13,7 +14,7 @@ void LevelImpactExplosive::Explode()
     SetExploded(true);
     PushBodiesInRange(force, radius, true);
     if (LevelManager* level = LevelManager::Current())
-        level->PlayLevelSoundAt(level->explosionSound, Position());
+        LevelFeedback::PlaySoundAt(level->explosionSound, Position());
     SpawnEffect(effectPrefab, 5.0f);
     SpawnEffect(secondEffectPrefab, 4.0f);
     RecordExplosion();

@@ -6,6 +6,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ void PowerTogglePart::SetPowered(bool powered)
 void PowerTogglePart::OnActivated()
 {
     if (LevelManager* level = LevelManager::Current())
-        level->PlayLevelSoundAt(level->toggleSound, Position());
+        LevelFeedback::PlaySoundAt(level->toggleSound, Position());
     SetPowered(!on);
 }
 

@@ -16,6 +16,7 @@
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/zones/EffectPool.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
@@ -380,7 +381,7 @@ void RocketPart::Explode()
         ComponentTools::ApplyToComponent(pool, explosionEffectPrefab->get_transform(), centre.x, centre.y, centre.z - 12.0f, true);
     }
     if (IsAlive(level))
-        level->PlayLevelSoundAt(level->explosionSound, centre);
+        LevelFeedback::PlaySoundAt(level->explosionSound, centre);
     CountExplosion();
     if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()); IsAlive(renderer))
         renderer->set_enabled(false);

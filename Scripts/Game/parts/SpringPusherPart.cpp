@@ -8,6 +8,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 
 #include <cfloat>
 #include <cmath>
@@ -265,7 +266,7 @@ plat::do2rur::Iterator SpringPusherPart::Push(float delay)
     PusherSetActive(pistonTip, true);
     pushTime = ZizavEngine::Time::get_time();
     if (LevelManager* level = LevelManager::Current())
-        level->PlayLevelSoundAt(level->toggleSound, Position());
+        LevelFeedback::PlaySoundAt(level->toggleSound, Position());
     if (ZizavEngine::ConfigurableJoint* joint = PistonJoint())
     {
         const float side = ZizavEngine::Random::get_value() < 0.5f ? -1.0f : 1.0f;
@@ -291,7 +292,7 @@ void SpringPusherPart::FixedUpdate()
         phase = 2;
         returnStart = now;
         if (LevelManager* level = LevelManager::Current())
-            level->PlayLevelSoundAt(level->pickUpSound, Position());
+            LevelFeedback::PlaySoundAt(level->pickUpSound, Position());
         if (ZizavEngine::ConfigurableJoint* joint = PistonJoint())
         {
             joint->set_targetPosition(Vector3 {0, 0, 0});

@@ -6,6 +6,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 
 namespace Cobblecart
 {
@@ -24,7 +25,7 @@ void SwitchPart::Awake()
 void SwitchPart::Toggle()
 {
     if (LevelManager* level = LevelManager::Current())
-        level->PlayLevelSoundAt(level->toggleSound, Position());
+        LevelFeedback::PlaySoundAt(level->toggleSound, Position());
     isOn = !isOn;
     ShowState();
     if (achievementDone)

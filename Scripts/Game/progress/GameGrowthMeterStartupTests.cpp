@@ -29,6 +29,7 @@
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +244,7 @@ void GameGrowthMeterStartup::ProbeShop(GrowthMeter* meter, GameObject*& storeObj
 {
     ASSERT_TRUE(s_Harness->Step([&] {
         meter->busy = false;
-        ASSERT_EQ(nullptr, Cobblecart::StoreManager::get_Instance());
+        ASSERT_EQ(nullptr, Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance());
         meter->OpenShop();
         EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
         const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
@@ -251,7 +252,7 @@ void GameGrowthMeterStartup::ProbeShop(GrowthMeter* meter, GameObject*& storeObj
         storeObject = plat::do2rur::New<GameObject>(System::String::New("TestStore"));
         Cobblecart::StoreManager* store = Cobblecart::AddComponentTo<Cobblecart::StoreManager>(storeObject);
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
-        ASSERT_EQ(store, Cobblecart::StoreManager::get_Instance());
+        ASSERT_EQ(store, Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance());
         meter->OpenShop();
         EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
         store->shopScreen = Child(storeObject, "TestShopScreen");

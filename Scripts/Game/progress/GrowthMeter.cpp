@@ -564,7 +564,7 @@ void GrowthMeter::BuyPoints()
         return;
     }
     buyDialog->Close();
-    if (StoreManager* store = StoreManager::get_Instance())
+    if (StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance())
         store->ShowShopPanel();
 }
 
@@ -909,7 +909,7 @@ void GrowthMeter::OnPurchased(std::int32_t productType)
 
 void GrowthMeter::OpenShop()
 {
-    StoreManager* store = StoreManager::get_Instance();
+    StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance();
     // Without a store the meter does not hide: nothing would bring it back.
     if (busy || sequenceRunning || store == nullptr)
         return;

@@ -45,7 +45,7 @@ void Warn(const char* text)
 std::int32_t FlowState()
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
-    return IsAlive(flow) ? flow->get_State() : 0;
+    return IsAlive(flow) ? flow->get_State() : kFlowNone;
 }
 
 void Announce(std::int32_t code)
@@ -141,10 +141,10 @@ bool HouseAdPopup::CanShowNow()
 {
     switch (FlowState())
     {
-    case 9:
-    case 3:
-    case 8: return true;
-    case 1:
+    case kFlowScreen9:
+    case kFlowScene:
+    case kFlowScreen8: return true;
+    case kFlowScreen1:
     {
         auto* menu = plat::do2rur::As<MainMenu>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<MainMenu>()));
         return IsAlive(menu) && menu->IsTargetUnobstructed();
@@ -163,7 +163,7 @@ void HouseAdPopup::OnLevelFlowChanged()
 {
     const std::int32_t state = FlowState();
     const bool active = get_gameObject()->get_activeSelf();
-    if ((state == 4 || state == 5) && active)
+    if ((state == kFlowPlaying || state == kFlowCutscene) && active)
     {
         if (IsAlive(popup))
             popup->Hide();
@@ -265,11 +265,11 @@ void HouseAdPopup::HideCoveredObject()
         const char* names[3] = {nullptr, nullptr, nullptr};
         switch (FlowState())
         {
-        case 1: names[0] = Ad::kCoveredInMenu; break;
-        case 2: names[0] = Ad::kCoveredInEpisodes; break;
-        case 3:
-        case 8:
-        case 9:
+        case kFlowScreen1: names[0] = Ad::kCoveredInMenu; break;
+        case kFlowSelection: names[0] = Ad::kCoveredInEpisodes; break;
+        case kFlowScene:
+        case kFlowScreen8:
+        case kFlowScreen9:
             names[0] = Ad::kCoveredInScreensFirst;
             names[1] = Ad::kCoveredInScreensSecond;
             names[2] = Ad::kCoveredInScreensThird;

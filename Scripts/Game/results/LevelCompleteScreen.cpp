@@ -56,6 +56,7 @@
 #include "Scripts/Game/ui/Notice.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Content/Manifest/Notices.h"
+#include "Scripts/Game/level/LevelHiddenItems.h"
 
 #include <cmath>
 #include <iterator>
@@ -784,7 +785,7 @@ void LevelCompleteScreen::GrantHeldItem(LevelManager* level)
     // A holder naming no item grants nothing rather than an item without a key.
     if (!IsAlive(item) || item->itemKey == nullptr || item->itemKey->ToUtf8().empty())
         return;
-    level->AddFoundItem(item->itemKey->ToUtf8(), Manifest::FollowUp::kHeldItemSource);
+    LevelHiddenItems(*level).AddFoundItem(item->itemKey->ToUtf8(), Manifest::FollowUp::kHeldItemSource);
 }
 
 plat::do2rur::Iterator LevelCompleteScreen::RevealEpisodeReward(float delay)
@@ -1122,7 +1123,7 @@ bool LevelCompleteScreen::OpenShop()
     if (leaving || flow == nullptr)
         return false;
     LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kShopButtonName);
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     if (!GameConfig::get_Flag7() || !IsAlive(host))
         return false;
     host->ForwardToPanel(nullptr, System::String::New(""));

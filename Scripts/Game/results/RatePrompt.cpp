@@ -89,7 +89,7 @@ void RatingPrompt::Rate()
 
 void AchievementTrigger::Start()
 {
-    AchievementStore* store = GamePlatform::get_Current() == 0 ? AchievementStore::get_Instance() : nullptr;
+    AchievementStore* store = GamePlatform::get_Current() == 0 ? GenericSingleton<AchievementStore>::GetInstance() : nullptr;
     if (!IsAlive(store) || store->GetProgress(Utf8(achievementId)).isComplete)
         ZizavEngine::Object::Destroy(get_gameObject());
 }

@@ -56,6 +56,7 @@
 #include "Content/Manifest/Shaders.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace
 {
@@ -439,7 +440,7 @@ void GamePrizeWheelStartup::ProbeTooFewCoins(Cobblecart::LootWheel* wheel, const
     Cobblecart::SavedValueLabelA*& coins = rig.coins;
     bool& analytics = rig.analytics;
     ZizavEngine::GameObject*& reporterObject = rig.reporterObject;
-    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
     // The current screen's shop panel: a bare one here, the host given back its own afterwards.
     ZizavEngine::GameObject* hostPanel = host->panelObject;

@@ -50,6 +50,7 @@
 #include "Content/Manifest/Shaders.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace
 {
@@ -1004,7 +1005,7 @@ TEST_F(GameRewardsRestart, FirstStartFillsTheSlotsUnlocksOneAndOpensAnotherForCo
 
     // The first unlocks: its timer ends eight hours on, with a notification then (the player
     // allows them).
-    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
     ASSERT_NE(nullptr, service);
     ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(true); }));
     ASSERT_TRUE(s_Harness->Step([&] { first->ConfirmDialog(2, 0); }));

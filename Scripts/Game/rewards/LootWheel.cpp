@@ -332,7 +332,7 @@ void LootWheel::AskForCoins()
 {
     // The coin shop's panel; the spin button goes until the player is back.
     ++panelRequests;
-    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host))
         host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&LootWheel::OnCoinsPanelClosed>(this), System::String::New(Manifest::Shop::kCurrencyPage));
     if (IsAlive(spinButton))
         spinButton->SetActive(false);

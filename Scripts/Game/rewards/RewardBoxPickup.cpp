@@ -17,6 +17,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/screens/SlotPanel.h"
@@ -82,7 +83,7 @@ void RewardBoxPickup::OnCollected()
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Texts::kFirstPickupAchievement), 100.0);
     }
     if (level != nullptr && IsAlive(level->soundLibrary))
-        level->PlayLevelSoundAt(level->soundLibrary->get_PickupSound(), at);
+        LevelFeedback::PlaySoundAt(level->soundLibrary->get_PickupSound(), at);
     collecting = true;
     StartFade(true);
     if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); IsAlive(meter))
@@ -170,7 +171,7 @@ void RewardBoxPickup::ResetPickup()
 RewardBoxScreen* RewardBoxPickup::OpenScreen(std::int32_t type, std::int32_t count, ZizavEngine::GameObject* anchor, System::Object* closedTarget, RewardClosedHandler closedHandler, const std::string& labelText, const std::string& sourceObject, std::int32_t sourceKind)
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
-    if (flow == nullptr || flow->get_State() == 0)
+    if (flow == nullptr || flow->get_State() == kFlowNone)
         return nullptr;
     RewardBoxScreen* shown = RewardBoxScreen::get_Instance();
     if (!IsAlive(shown) || !IsAlive(anchor))

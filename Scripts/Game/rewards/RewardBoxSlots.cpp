@@ -315,7 +315,7 @@ void RewardBoxSlot::OnTap()
     {
     case kSlotReady:
         OpenBox();
-        if (NotificationService* service = NotificationService::get_Instance(); IsAlive(service))
+        if (NotificationService* service = GenericSingleton<NotificationService>::GetInstance(); IsAlive(service))
             service->CancelNotification(Texts::kNotificationKind, slotIndex);
         break;
     case kSlotUnlocking:
@@ -376,7 +376,7 @@ void RewardBoxSlot::StartUnlock()
     SetState(kSlotUnlocking);
     ServerClock* clock = SlotClock();
     const std::int64_t now = clock != nullptr ? clock->GetGameTime() : 0;
-    if (NotificationService* service = NotificationService::get_Instance(); IsAlive(service))
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetInstance(); IsAlive(service))
         service->ScheduleIfEnabled(System::String::New(SlotLocalized(Texts::kNotificationTitleKey).c_str()), System::String::New(SlotLocalized(Texts::kNotificationBodyKey).c_str()),
             NotificationTime::FromWallSeconds(static_cast<double>(now + static_cast<std::int64_t>(SecondsLeft()))), Texts::kNotificationKind, slotIndex);
 }

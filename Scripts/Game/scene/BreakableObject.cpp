@@ -10,6 +10,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/LauncherPart.h"
 
@@ -206,14 +207,14 @@ void BreakableObject::PlayImpactSound(ZizavEngine::Collision* collision)
     {
         if (heavy == nullptr)
             return;
-        level->PlayRandomSoundAt(heavy, point);
+        LevelFeedback::PlayRandomSoundAt(heavy, point);
         lastImpactSoundTime = ZizavEngine::Time::get_time();
     }
     else if (impact > kLightImpact)
     {
         if (light == nullptr)
             return;
-        ZizavEngine::AudioSource* played = level->PlayRandomSoundAt(light, point);
+        ZizavEngine::AudioSource* played = LevelFeedback::PlayRandomSoundAt(light, point);
         lastImpactSoundTime = ZizavEngine::Time::get_time();
         if (IsAlive(played))
             played->set_volume((impact - 2.0f) * 0.125f);
@@ -224,7 +225,7 @@ void BreakableObject::PlayBreakSound()
 {
     LevelManager* level = LevelManager::Current();
     if (playBreakSound && IsAlive(level) && level->breakSounds1 != nullptr)
-        level->PlayRandomSoundAt(level->breakSounds1, cachedTransform->get_position());
+        LevelFeedback::PlayRandomSoundAt(level->breakSounds1, cachedTransform->get_position());
 }
 
 void BreakableObject::SaveState()

@@ -26,6 +26,7 @@
 #include "Scripts/Game/scene/BreakableObject.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/scene/TetheredFloater.h"
 #include "Scripts/Game/parts/ReleasingPart.h"
@@ -182,8 +183,8 @@ TEST_F(GameBreakablesStartup, AFloaterPopsWithTheCataloguesSharedPopSoundAndPopE
     ASSERT_TRUE(IsAlive(catalog->popEffectPrefab));
     EXPECT_EQ(Manifest::Level::kPopSound, catalog->sharedContent->popSound->get_gameObject()->get_name()->ToUtf8());
     EXPECT_EQ(Manifest::Level::kPopEffect, catalog->popEffectPrefab->get_name()->ToUtf8());
-    EXPECT_EQ(catalog->sharedContent->popSound, Cobblecart::LevelManager::get_PopSound());
-    EXPECT_EQ(catalog->popEffectPrefab, Cobblecart::LevelManager::get_PopEffectPrefab());
+    EXPECT_EQ(catalog->sharedContent->popSound, Cobblecart::LevelFeedback::PopSound());
+    EXPECT_EQ(catalog->popEffectPrefab, Cobblecart::LevelFeedback::PopEffectPrefab());
 
     const std::string soundCopy = std::string(Manifest::Level::kSoundCopyPrefix) + Manifest::Level::kPopSound;
     const int soundsBefore = MachineTesting::PlayingSourcesNamed(soundCopy);
@@ -525,7 +526,7 @@ TEST_F(GameBreakablesStartup, AStateSoundPlaysOnEachEntryOfItsStateAndOnlyOnceWh
             auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("StateSoundHolder"));
             holder->SetActive(false);
             source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
-            source->set_clip(Cobblecart::LevelManager::get_PopSound()->get_clip());
+            source->set_clip(Cobblecart::LevelFeedback::PopSound()->get_clip());
             source->set_playOnAwake(true);
             sound = Cobblecart::AddComponentTo<Cobblecart::StateSound>(holder);
             sound->playOnce = c.playOnce;

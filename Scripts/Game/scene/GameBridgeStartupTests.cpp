@@ -11,6 +11,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Content/Manifest/PlankBridge.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 using namespace MachineTesting;
 
@@ -31,7 +32,7 @@ protected:
         // test before may have reported it.
         ASSERT_TRUE(s_Harness->Step([] {
             PlankBridge::set_AchievementReported(false);
-            if (Cobblecart::AchievementStore* store = Cobblecart::AchievementStore::get_Instance(); store != nullptr)
+            if (Cobblecart::AchievementStore* store = Cobblecart::GenericSingleton<Cobblecart::AchievementStore>::GetInstance(); store != nullptr)
                 store->SetProgress(Manifest::PlankBridge::kAchievement, 0.0, false, false);
         }));
     }

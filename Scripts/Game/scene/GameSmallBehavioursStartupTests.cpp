@@ -35,6 +35,7 @@
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/StateGatedPart.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -441,7 +442,7 @@ TEST_F(GameSmallBehavioursStartup, APartCountIndicatorLightsAndShakesOnceTheMach
             for (int x = -4; x < 8 && cells.size() < 3; ++x)
                 if (machine->FindPartAt(x, y) == nullptr)
                 {
-                    Cobblecart::BasePart* wing = s_Level->SpawnPartObject(PartTypes::kWing);
+                    Cobblecart::BasePart* wing = Cobblecart::LevelPartPrefabs(*s_Level).SpawnPartObject(PartTypes::kWing);
                     machine->PlacePart(x, y, wing, false);
                     cells.emplace_back(x, y);
                 }

@@ -287,7 +287,7 @@ void PlankBridge::Build()
 void PlankBridge::WatchPlanks()
 {
     StopWatching();
-    AchievementStore* store = AchievementStore::get_Instance();
+    AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance();
     // Once the achievement is complete nothing needs to be heard.
     if (store != nullptr && store->GetProgress(Manifest::PlankBridge::kAchievement).isComplete)
         return;

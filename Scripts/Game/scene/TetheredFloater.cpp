@@ -14,6 +14,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ReleasingPart.h"
 #include "Scripts/Game/parts/RopeComponent.h"
@@ -121,8 +122,8 @@ void TetheredFloater::Pop()
     const Vector3 at = get_transform()->get_position();
     if (LevelManager* level = LevelManager::Current(); IsAlive(level))
     {
-        level->PlayLevelSoundAt(LevelManager::get_PopSound(), at);
-        level->PlayEffect(LevelManager::get_PopEffectPrefab(), at, false);
+        LevelFeedback::PlaySoundAt(LevelFeedback::PopSound(), at);
+        LevelFeedback::PlayEffect(*level, LevelFeedback::PopEffectPrefab(), at, false);
     }
     get_gameObject()->SetActive(false);
 }

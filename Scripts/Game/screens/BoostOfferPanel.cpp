@@ -86,7 +86,7 @@ void BoostOfferPanel::FitText(ZizavEngine::TextMesh* label)
 // Each localized text of the time part is a format of the boost's remaining time.
 void BoostOfferPanel::LocalizeTimeTexts(ZizavEngine::GameObject* root)
 {
-    Cooldown* cooldown = Cooldown::get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     plat::do2rur::Array<ZizavEngine::Component*>* texts = OfferComponentsBelow(root, TypeOfClass<ZizavEngine::TextMesh>());
     for (std::int32_t i = 0; cooldown != nullptr && i < texts->Length(); ++i)
     {
@@ -106,7 +106,7 @@ void BoostOfferPanel::LocalizeTimeTexts(ZizavEngine::GameObject* root)
 
 void BoostOfferPanel::Teardown()
 {
-    Cooldown* cooldown = Cooldown::get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (cooldown == nullptr)
         return;
     cooldown->remove_TimeKnown(OfferAction::Bind<&BoostOfferPanel::OnServiceReadyEvent>(this));
@@ -124,7 +124,7 @@ void BoostOfferPanel::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3)
 
 void BoostOfferPanel::FormatAmountTexts(ZizavEngine::Transform* root)
 {
-    Cooldown* cooldown = Cooldown::get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (!IsAlive(root) || cooldown == nullptr)
         return;
     char text[32];
@@ -171,7 +171,7 @@ void BoostOfferPanel::HideVisuals()
 
 void BoostOfferPanel::OnServiceReady()
 {
-    Cooldown* cooldown = Cooldown::get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (cooldown == nullptr)
         return;
     if (cooldown->get_IsTimeKnown() == 1)
@@ -183,7 +183,7 @@ void BoostOfferPanel::OnServiceReady()
 void BoostOfferPanel::Activate()
 {
     SetCollidersEnabled(false);
-    Cooldown* cooldown = Cooldown::get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (cooldown == nullptr || Cooldown::get_IsActive())
         return;
     if (cooldown->get_IsReady())
@@ -201,7 +201,7 @@ void BoostOfferPanel::Activate()
 
 void BoostOfferPanel::OnAvailabilityChanged(bool)
 {
-    if (Cooldown* cooldown = Cooldown::get_Instance())
+    if (Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance())
         cooldown->remove_AdReady(OfferReadyAction::Bind<&BoostOfferPanel::OnAvailabilityChanged>(this));
     Activate();
 }
@@ -235,7 +235,7 @@ void BoostOfferPanel::OnPressed()
 {
     if (busy)
         return;
-    Cooldown* cooldown = Cooldown::get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (cooldown == nullptr || !cooldown->get_IsReady())
     {
         ShowNoVideo();
@@ -277,7 +277,7 @@ void BoostOfferPanel::OnVideoFailed()
     // handlers leave with it, so the next press does not add a second copy of each.
     if (busy)
     {
-        if (Cooldown* cooldown = Cooldown::get_Instance())
+        if (Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance())
         {
             cooldown->remove_RewardEarned(OfferAction::Bind<&BoostOfferPanel::OnRewarded>(this));
             cooldown->remove_AdFailed(OfferAction::Bind<&BoostOfferPanel::OnVideoFailed>(this));
@@ -303,7 +303,7 @@ void BoostOfferPanel::OnVideoClosed()
     // paused, its GUI off and the panel refusing presses.
     if (!busy)
         return;
-    if (Cooldown* cooldown = Cooldown::get_Instance())
+    if (Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance())
     {
         cooldown->remove_RewardEarned(OfferAction::Bind<&BoostOfferPanel::OnRewarded>(this));
         cooldown->remove_AdFailed(OfferAction::Bind<&BoostOfferPanel::OnVideoFailed>(this));
@@ -316,7 +316,7 @@ void BoostOfferPanel::OnRewarded()
 {
     const std::int32_t bonus[3] = {GameDataTable::GetValueAs<std::int32_t>(kBonusTable, kBonusKeys[0]),
         GameDataTable::GetValueAs<std::int32_t>(kBonusTable, kBonusKeys[1]), GameDataTable::GetValueAs<std::int32_t>(kBonusTable, kBonusKeys[2])};
-    Cooldown* cooldown = Cooldown::get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     std::int32_t total = cooldown != nullptr ? cooldown->get_RewardAmount() : 0;
     CoinCounterLabel* label = CoinCounterLabel::get_Instance();
     if (label != nullptr)

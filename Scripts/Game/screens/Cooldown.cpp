@@ -57,11 +57,6 @@ std::string TimeSpanText::FormatNonPositive(std::int64_t)
 
 // ---- The manager.
 
-Cooldown* Cooldown::get_Instance()
-{
-    return GenericSingleton<Cooldown>::GetStoredInstance();
-}
-
 void Cooldown::Awake()
 {
     // A scene that brings its own copy keeps the first one.
@@ -220,7 +215,7 @@ void Cooldown::OnRewardTime(bool success, std::int32_t seconds)
 
 bool Cooldown::get_IsActive()
 {
-    Cooldown* cooldown = get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     return cooldown != nullptr && cooldown->get_Remaining() > 0.0f;
 }
 
@@ -312,7 +307,7 @@ plat::do2rur::Iterator CooldownIndicator::Countdown()
     {
         if (!get_enabled())
             co_return;
-        Cooldown* cooldown = Cooldown::get_Instance();
+        Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
         const float remaining = cooldown != nullptr ? cooldown->get_Remaining() : -1.0f;
         if (remaining <= 0.0f)
         {

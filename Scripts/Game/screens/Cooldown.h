@@ -52,9 +52,6 @@ public:
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
 
-    // The manager of the run, null before one woke.
-    static Cooldown* get_Instance();
-
     // Whether the boost runs: the manager's deadline lies ahead.
     static bool get_IsActive();
     float get_Remaining();

@@ -744,7 +744,7 @@ void CreatureFeedingGame::ReportFedAchievement()
 void CreatureFeedingGame::LogFeedEvent()
 {
     AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
-    if (PanelHost::get_Instance() == nullptr || reporter == nullptr)
+    if (GenericSingleton<PanelHost>::GetStoredInstance() == nullptr || reporter == nullptr)
         return;
     AnalyticsParameters* values = AnalyticsParameters::Make();
     for (std::size_t i = 0; i < std::size(FeedTexts::kFeedEventEntries); ++i)

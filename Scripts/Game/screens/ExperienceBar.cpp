@@ -310,7 +310,7 @@ void ExperienceBar::OnPanelEvent(System::Object* target, const GameCommandEvent&
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
     if (!IsAlive(bar) || flow == nullptr)
         return;
-    if (flow->get_State() == 1)
+    if (flow->get_State() == kFlowScreen1)
     {
         if (SlotPanel* panel = SlotPanel::get_Instance())
             panel->SetSlotState(2, false, false);

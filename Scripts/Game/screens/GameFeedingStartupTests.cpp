@@ -443,7 +443,7 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
     EXPECT_TRUE(game->hint->get_activeSelf());
     Cobblecart::GameConfig::get_Settings()->Flag8 = false;
 
-    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    Cobblecart::Cooldown* boost = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
     ASSERT_NE(nullptr, boost);
     ASSERT_NE(nullptr, boost->get_Placement());
     const std::int32_t length = boost->get_CooldownSeconds();
@@ -662,7 +662,7 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     if (!Cobblecart::GameDataTable::get_IsLoaded())
         Cobblecart::GameDataTable::MarkLoaded();
     ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
-    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    Cobblecart::Cooldown* boost = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
     auto* offer = plat::do2rur::As<Cobblecart::BoostOfferPanel>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::BoostOfferPanel>()));
     ASSERT_NE(nullptr, boost);
     ASSERT_NE(nullptr, offer);
@@ -826,7 +826,7 @@ TEST_F(GameFeedingRestart, FirstStartPaysAWatchedVideoAndSavesTheTimeOfItsReward
 {
     s_BoostUtc = static_cast<double>(kRewardUtc);
     ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
-    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    Cobblecart::Cooldown* boost = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
     Cobblecart::BoostOfferPanel* offer = Offer();
     ASSERT_NE(nullptr, boost);
     ASSERT_NE(nullptr, offer);
@@ -866,7 +866,7 @@ TEST_F(GameFeedingRestart, SecondStartRunsTheBoostOnFromTheSavedRewardTimeAndKee
     EXPECT_EQ(Cobblecart::GameProgress::GetInt(kCoinsKey, -1), Cobblecart::GameProgress::GetCurrencyB());
     s_BoostUtc = static_cast<double>(kRewardUtc + kLater);
     ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
-    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    Cobblecart::Cooldown* boost = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
     ASSERT_NE(nullptr, boost);
     // Until the clock is confirmed no boost is known.
     EXPECT_FALSE(Cobblecart::Cooldown::get_IsActive());

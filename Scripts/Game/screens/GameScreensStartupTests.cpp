@@ -520,7 +520,7 @@ TEST_F(GameScreensStartup, AToggleOpensAndClosesWithBothClipsAndSendsItsFirstTog
 TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnnouncedOnce)
 {
     ASSERT_NE(nullptr, LoadLevel());
-    Cobblecart::AchievementStore* store = Cobblecart::AchievementStore::get_Instance();
+    Cobblecart::AchievementStore* store = Cobblecart::GenericSingleton<Cobblecart::AchievementStore>::GetInstance();
     ASSERT_NE(nullptr, store);
     const std::string path = store->get_FilePath()->ToUtf8();
     ASSERT_TRUE(std::filesystem::exists(path));
@@ -938,7 +938,7 @@ TEST_F(GameScreensStartup, AnAchievementZoneCompletesItsAchievementWhenAMachineP
 {
     Cobblecart::LevelManager* level = LoadLevel();
     ASSERT_NE(nullptr, level);
-    Cobblecart::AchievementStore* store = Cobblecart::AchievementStore::get_Instance();
+    Cobblecart::AchievementStore* store = Cobblecart::GenericSingleton<Cobblecart::AchievementStore>::GetInstance();
     ASSERT_NE(nullptr, store);
     auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
     ASSERT_NE(nullptr, reporter);

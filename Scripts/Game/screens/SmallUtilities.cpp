@@ -10,6 +10,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -125,7 +126,7 @@ void ExclusivePart::LinkPreviewVisual()
     if (!IsAlive(prefab))
     {
         LevelManager* level = CachedBehaviour::get_sceneRef3();
-        BasePart* part = IsAlive(level) ? level->PrefabFor(partType) : nullptr;
+        BasePart* part = IsAlive(level) ? LevelPartPrefabs(*level).PrefabFor(partType) : nullptr;
         prefab = IsAlive(part) ? part->get_gameObject() : nullptr;
     }
     if (!IsAlive(prefab))

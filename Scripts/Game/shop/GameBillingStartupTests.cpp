@@ -17,6 +17,7 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Tools/Backend/Settings.h"
 #include "mln/session/IdentitySessionParameters.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -153,10 +154,10 @@ protected:
         menu = WaitForMenu(*harness, {.maxFrames = 3000, .framesAfter = 1});
         ASSERT_NE(nullptr, menu);
         ASSERT_TRUE(harness->Step([coins] { Cobblecart::GameProgress::SetCurrencyB(coins); }));
-        ASSERT_TRUE(harness->Step([] { Cobblecart::PanelHost::get_Instance()->LoadProducts(); }));
+        ASSERT_TRUE(harness->Step([] { Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance()->LoadProducts(); }));
         auto* cloud = dynamic_cast<Cobblecart::CloudBilling*>(Cobblecart::Billing::get_Current());
         ASSERT_NE(nullptr, cloud);
-        ASSERT_TRUE(FramesUntil([&] { return cloud->Proxy().IsInitialized() && Cobblecart::PanelHost::get_Instance()->productsKnown; }));
+        ASSERT_TRUE(FramesUntil([&] { return cloud->Proxy().IsInitialized() && Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance()->productsKnown; }));
     }
     int StoredUsed()
     {
@@ -187,10 +188,10 @@ TEST_F(GameBillingStartup, TheShopBuysOnTheStoresSheetAndTheWalletGrantsOnce)
     ASSERT_NE(nullptr, menu);
     // The shop's service takes the session's billing, which loads the catalog and the store's products.
     ASSERT_NE(nullptr, Cobblecart::Billing::get_Session());
-    ASSERT_TRUE(harness->Step([] { Cobblecart::PanelHost::get_Instance()->LoadProducts(); }));
+    ASSERT_TRUE(harness->Step([] { Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance()->LoadProducts(); }));
     auto* cloud = dynamic_cast<Cobblecart::CloudBilling*>(Cobblecart::Billing::get_Current());
     ASSERT_NE(nullptr, cloud);
-    ASSERT_TRUE(FramesUntil([&] { return cloud->Proxy().IsInitialized() && Cobblecart::PanelHost::get_Instance()->productsKnown; }));
+    ASSERT_TRUE(FramesUntil([&] { return cloud->Proxy().IsInitialized() && Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance()->productsKnown; }));
     ASSERT_TRUE(harness->Step([] { Cobblecart::GameProgress::SetCurrencyB(100); }));
     ASSERT_TRUE(Tap(ChildOf(menu->mainPanel, Menus::kShopButton)));
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
@@ -198,7 +199,7 @@ TEST_F(GameBillingStartup, TheShopBuysOnTheStoresSheetAndTheWalletGrantsOnce)
     // The prices are the store kit's, formatted for the store's locale.
     ASSERT_TRUE(FramesUntil([&] { return PriceShown(Product(panel, 0, 36)) == "price:$0.99"; }))
         << PriceShown(Product(panel, 0, 36)) << " products " << cloud->GetProducts().size() << " card " << (Product(panel, 0, 36) != nullptr)
-        << " open " << menu->shopPanel->get_activeSelf() << " price " << Cobblecart::PanelHost::get_Instance()->LocalizedPriceOf(36);
+        << " open " << menu->shopPanel->get_activeSelf() << " price " << Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance()->LocalizedPriceOf(36);
 
     // Cancelled on the sheet: nothing is granted.
     ASSERT_TRUE(Tap(Product(panel, 0, 36)));

@@ -48,6 +48,7 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -389,7 +390,7 @@ TEST_F(GameItemButtonsStartup, AnOwnedItemCountsOneAndAStoreButtonCountsWhatTheS
     ASSERT_NE(nullptr, early);
     EXPECT_EQ("", CountText(early));
     EXPECT_EQ(0, early->count);
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::PanelHost::get_Instance()->LoadProducts(); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance()->LoadProducts(); }));
     for (int frame = 0; frame < 300 && !Cobblecart::StoreItems::get_IsReady(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(Cobblecart::StoreItems::get_IsReady());

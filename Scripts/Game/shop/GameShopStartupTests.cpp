@@ -14,6 +14,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/ui/Notice.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -289,7 +290,7 @@ TEST_F(GameShopStartup, ADeliveredPurchaseBurstsGoldFlakesOverItsOwnCardAloneEve
 // The shop contents under the purchase manager, hidden ones included.
 std::int32_t ContentsUnderHost()
 {
-    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     plat::do2rur::Array<ZizavEngine::Component*>* found = host != nullptr ? host->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::ShopContent>(), true) : nullptr;
     return found != nullptr ? found->Length() : 0;
 }
@@ -310,7 +311,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     EXPECT_EQ(std::string(Shop::kContentObject), Text(stage->get_name()));
     EXPECT_FALSE(stage->get_activeSelf());
     EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
-    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
     EXPECT_EQ(host->get_transform(), stage->get_transform()->get_parent());
     EXPECT_EQ(1, ContentsUnderHost());
@@ -644,7 +645,7 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
         }
         return held;
     };
-    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
     ASSERT_NE(nullptr, service);
     ASSERT_TRUE(s_Harness->Step([&] {
         service->SetEnabled(false);

@@ -45,11 +45,6 @@ void HostSendEnded(std::int32_t itemCode, bool delivered)
 }
 }
 
-PanelHost* PanelHost::get_Instance()
-{
-    return GenericSingleton<PanelHost>::GetStoredInstance();
-}
-
 void PanelHost::Awake()
 {
     if (PanelHost* other = GenericSingleton<PanelHost>::GetStoredInstance(); other != nullptr && other != this)
@@ -66,7 +61,7 @@ void PanelHost::Awake()
     s_Store->DeliveryFilter = [](const std::string& name) { return HostStoreEntryNamed(name) != nullptr; };
     // The store's callbacks reach the stored host: no managed pointer is kept in them.
     s_Store->ProductsLoaded.Add([](const std::vector<StoreProduct>&) {
-        if (PanelHost* host = get_Instance())
+        if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
         {
             host->productsKnown = true;
             host->requestState = kRequestDone;
@@ -75,7 +70,7 @@ void PanelHost::Awake()
         ScreenInput::SendStoreReady();
     });
     s_Store->ItemDelivered.Add([](const std::string& name) {
-        if (PanelHost* host = get_Instance())
+        if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
             host->Grant(name);
     });
     s_Store->PurchaseFailed.Add([](const std::string& message) {

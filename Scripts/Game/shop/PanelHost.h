@@ -36,7 +36,6 @@ public:
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
 
-    static PanelHost* get_Instance();
     // Opens the shop panel of `panelObject` with the close callback and page name.
     void ForwardToPanel(ZizavEngine::Events::ZizavAction<>* onClose, System::String* pageName);
     // Whether ForwardToPanel has a shop panel to open (and so will run its callback).

@@ -37,12 +37,12 @@ std::string ProductButton::PriceIn(StoreManager* store)
 
 std::string ProductButton::GetPriceText()
 {
-    return PriceIn(StoreManager::get_Instance());
+    return PriceIn(GenericSingleton<StoreManager>::GetStoredInstance());
 }
 
 void ProductButton::OnEnable()
 {
-    StoreManager* store = StoreManager::get_Instance();
+    StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance();
     if (store == nullptr)
         SetState(kUnavailable, nullptr);
     else if (store->get_Products() != nullptr)
@@ -69,7 +69,7 @@ void ProductButton::OnDisable()
 
 void ProductButton::RequestProducts()
 {
-    StoreManager* store = StoreManager::get_Instance();
+    StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance();
     if (store == nullptr)
         return;
     if (!listeningForProducts)
@@ -103,7 +103,7 @@ void ProductButton::OnPress()
         RequestProducts();
         return;
     }
-    if (StoreManager* store = StoreManager::get_Instance())
+    if (StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance())
     {
         BlockInput();
         store->Purchase(productType);

@@ -14,6 +14,7 @@
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>
 #include <climits>
@@ -153,7 +154,7 @@ void ShopPanel::ScheduleEventNotification(const std::string& name, std::int64_t 
         TextEntry* entry = localization != nullptr ? localization->GetEntry(System::String::New(key)) : nullptr;
         return entry != nullptr ? EventText(entry->text) : std::string(key);
     };
-    if (NotificationService* service = NotificationService::get_Instance(); IsAlive(service))
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetInstance(); IsAlive(service))
         service->ScheduleIfEnabled(System::String::New(textOf(titleKey).c_str()), System::String::New(textOf(bodyKey).c_str()),
             NotificationTime::FromWallSeconds(static_cast<double>(start + kEventHalfDay)), category, index);
 }

@@ -21,6 +21,7 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <climits>
 #include <cstdio>
@@ -190,7 +191,7 @@ void ShopPanel::CreateContent()
     auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(contentPrefab));
     if (!IsAlive(made))
         return;
-    if (PanelHost* host = PanelHost::get_Instance())
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
         made->get_transform()->SetParent(host->get_transform());
     made->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -6.0f});
     made->set_name(contentPrefab->get_name());
@@ -287,7 +288,7 @@ void ShopPanel::OnMenuButton(std::int32_t action, std::int32_t argument)
     case kOpenContent:
         if (IsAlive(contentPrefab))
         {
-            if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host) && GetComponentOf<ShopPanel>(host->panelObject) == this)
+            if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host) && GetComponentOf<ShopPanel>(host->panelObject) == this)
                 host->ForwardToPanel(nullptr, contentPrefab->get_name());
             else
                 Open(nullptr, contentPrefab->get_name());
@@ -321,7 +322,7 @@ void ShopPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose, System::String
         Close();
         return;
     }
-    if (PanelHost* host = PanelHost::get_Instance())
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
     {
         ZizavEngine::Vector3 at = ShopCameraPosition();
         at.z += 10.0f;
@@ -478,7 +479,7 @@ void ShopPanel::SubscribeStore()
         TypedEvent<ShopProductsChangedEvent>::AddListener(this, &ShopPanel::OnProductsChanged);
         storeListenersAdded = true;
     }
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     if (host != nullptr && !host->get_HasProductList() && host->get_RequestState() != PanelHost::kRequestLoading)
         host->LoadProducts();
     RefreshProducts(0, true);
@@ -496,13 +497,13 @@ std::string ShopPanel::PriceText(std::int32_t itemCode)
         std::snprintf(text, sizeof text, Shop::kCoinPriceFormat, cost);
         return text;
     }
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     return host != nullptr ? host->LocalizedPriceOf(itemCode) : std::string();
 }
 
 void ShopPanel::RefreshProducts(std::int32_t kind, bool force)
 {
-    if (!force && PanelHost::get_Instance() == nullptr)
+    if (!force && GenericSingleton<PanelHost>::GetStoredInstance() == nullptr)
         return;
     if (IsAlive(content))
         content->Attach(nullptr);
@@ -556,7 +557,7 @@ void ShopPanel::SetupProductButton(ShopProductButton* button, const std::string&
         clone->SetActive(false);
     }
     const bool isOwned = PanelHost::IsOwned(button->itemCode);
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     if (host != nullptr && host->get_RequestState() == PanelHost::kRequestLoading)
         return;
     if (isOwned)
@@ -617,7 +618,7 @@ void ShopPanel::Buy(std::int32_t itemCode)
         OpenSpecialDialog();
         return;
     }
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     if (host == nullptr)
         return;
     if (PriceText(itemCode).empty())
@@ -666,7 +667,7 @@ void ShopPanel::OnSpecialConfirmed(System::Object* target, Dialog* dialog)
     if (!IsAlive(panel))
         return;
     panel->ShowPurchaseOverlay();
-    if (PanelHost* host = PanelHost::get_Instance())
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
         host->Buy(Shop::kSpecialItemCode);
     if (IsAlive(dialog))
         dialog->Close();
@@ -730,7 +731,7 @@ void ShopPanel::OnPurchaseConfirmed(System::Object* target, Dialog* dialog)
     // Not enough coins: to the page that sells them, and the confirmation again once it closes.
     panel->reopenItem = panel->confirmItem;
     panel->reopenWasActive = panel->get_gameObject()->get_activeSelf();
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     if (IsAlive(host) && IsAlive(host->panelObject))
     {
         host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&ShopPanel::OnCurrencyPageClosed>(panel), System::String::New(Shop::kCurrencyPage));

@@ -3,6 +3,7 @@
 #include "Content/Manifest/Shop.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart
 {
@@ -19,7 +20,7 @@ const Manifest::Shop::StoreProduct* StoreProductOf(std::int32_t kind)
 
 bool StoreItems::get_IsReady()
 {
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     return host != nullptr && host->get_HasProductList();
 }
 

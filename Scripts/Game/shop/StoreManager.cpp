@@ -63,7 +63,7 @@ KeyedEntries* StoreEntries()
 
 System::String* StoreIdForType(std::int32_t type)
 {
-    StoreManager* store = StoreManager::get_Instance();
+    StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance();
     return store != nullptr ? System::String::New(store->GetIdForType(type).c_str()) : nullptr;
 }
 
@@ -103,16 +103,11 @@ void StoreManager::EnsureEvents()
         s_OnProductsLoaded = ProductsHandler::Bind<&NoProducts>();
 }
 
-StoreManager* StoreManager::get_Instance()
-{
-    return GenericSingleton<StoreManager>::GetStoredInstance();
-}
-
 void StoreManager::Awake()
 {
     if (!GameConfig::get_Flag7())
         return;
-    if (StoreManager* other = get_Instance(); other != nullptr && other != this)
+    if (StoreManager* other = GenericSingleton<StoreManager>::GetStoredInstance(); other != nullptr && other != this)
     {
         ZizavEngine::Object::Destroy(get_gameObject());
         return;
@@ -128,7 +123,7 @@ void StoreManager::Awake()
         auto service = std::make_unique<StoreService>(Billing::get_Current());
         // Only this catalogue's products are the manager's to consume and grant.
         service->DeliveryFilter = [](const std::string& name) {
-            StoreManager* store = get_Instance();
+            StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance();
             return store != nullptr && store->GetTypeForId(name) != 0;
         };
         s_Service = std::move(service);
@@ -137,29 +132,29 @@ void StoreManager::Awake()
     // The service's answers reach the stored manager: no managed pointer is kept in them.
     IStoreService& service = *s_Service;
     service.AvailabilityChanged.Add([](bool available) {
-        if (StoreManager* store = get_Instance())
+        if (StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance())
             store->OnServiceReady(available);
     });
     service.ItemDelivered.Add([](const std::string& id) {
-        if (StoreManager* store = get_Instance())
+        if (StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance())
             store->GrantById(id);
     });
     service.PurchaseFailed.Add([](const std::string& message) {
-        if (StoreManager* store = get_Instance())
+        if (StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance())
             store->OnServiceFailure(message);
     });
     service.PurchaseEventC.Add([](const std::string& message) {
-        if (StoreManager* store = get_Instance())
+        if (StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance())
             store->OnServiceCancel(message);
     });
     service.RestoreCompleted.Add([] {});
     service.RestoreFailed.Add([](const std::string&) {});
     service.ProductsLoaded.Add([](const std::vector<StoreProduct>& list) {
-        if (StoreManager* store = get_Instance())
+        if (StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance())
             store->OnProductsReceived(list);
     });
     service.PurchaseEventH.Add([](const std::string& argument) {
-        StoreManager* store = get_Instance();
+        StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance();
         if (store == nullptr)
             return;
         store->ShowMessage(System::String::New(Texts::kNoticeMessage));
@@ -167,16 +162,16 @@ void StoreManager::Awake()
             s_OnStoreNoticeA->Invoke(store, System::String::New(argument.c_str()));
     });
     service.PurchaseEventI.Add([](std::int32_t, const std::string& message) {
-        if (StoreManager* store = get_Instance())
+        if (StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance())
             store->OnLoadingError(message);
     });
     service.PurchaseEventJ.Add([](bool value) {
-        StoreManager* store = get_Instance();
+        StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance();
         if (store != nullptr && s_OnStoreNoticeB != nullptr)
             s_OnStoreNoticeB->Invoke(store, System::String::New(value ? "1" : "0"));
     });
     service.PurchaseCompleted.Add([](const std::string& id) {
-        if (StoreManager* store = get_Instance())
+        if (StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance())
             store->OnPurchaseCompleted(id);
     });
     state = kStoreNotStarted;
@@ -194,7 +189,7 @@ void StoreManager::OnGameCommand(System::Object* target, const GameCommandEvent&
 
 void StoreManager::Shutdown()
 {
-    if (s_Service != nullptr && get_Instance() == this)
+    if (s_Service != nullptr && GenericSingleton<StoreManager>::GetStoredInstance() == this)
         s_Service->Shutdown();
     TypedEvent<GameCommandEvent>::RemoveListener(this, &StoreManager::OnGameCommand);
 }
@@ -202,7 +197,7 @@ void StoreManager::Shutdown()
 void StoreManager::OnDestroy()
 {
     Shutdown();
-    if (get_Instance() == this)
+    if (GenericSingleton<StoreManager>::GetStoredInstance() == this)
     {
         s_Service.reset();
         KeyedEntries::SetIdForType(nullptr);
@@ -378,7 +373,7 @@ std::int32_t StoreManager::GetAmount(std::int32_t type)
 
 const StoreProduct* StoreManager::FindProduct(std::int32_t type)
 {
-    StoreManager* store = get_Instance();
+    StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance();
     if (store == nullptr || !store->D().hasProducts)
         return nullptr;
     const std::string id = store->GetIdForType(type);
@@ -392,7 +387,7 @@ const StoreProduct* StoreManager::FindProduct(std::int32_t type)
 
 System::String* StoreManager::get_CatalogueText()
 {
-    StoreManager* store = get_Instance();
+    StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance();
     if (store == nullptr || !IsAlive(store->catalogueText))
         return System::String::New("");
     return store->catalogueText->get_text();
@@ -688,13 +683,13 @@ void StoreManager::LogItemEvent(std::int32_t type, std::int32_t amount, const st
     parameters->Set(Texts::kItemDetailKey, detail.empty() ? std::string(Texts::kItemDetailDefault) : detail);
     parameters->Set(Texts::kProductKey, StoreProduct::TypeName(type));
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
-    parameters->Set(Texts::kLevelKey, flow != nullptr && flow->get_State() == 4 ? CurrentLevelText() : std::string(Texts::kOutsideLevel));
+    parameters->Set(Texts::kLevelKey, flow != nullptr && flow->get_State() == kFlowPlaying ? CurrentLevelText() : std::string(Texts::kOutsideLevel));
     AnalyticsEvents::LogWithSummary(parameters);
 }
 
 void StoreManager::CreateScreens()
 {
-    if (get_Instance() != this)
+    if (GenericSingleton<StoreManager>::GetStoredInstance() != this)
         return;
     ZizavEngine::GameObject* const prefabs[] = {shopPanelPrefab, messageDialogPrefab, shopScreenPrefab};
     ZizavEngine::GameObject** const instances[] = {&shopPanel, &messageDialog, &shopScreen};

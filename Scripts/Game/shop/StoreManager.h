@@ -72,7 +72,6 @@ public:
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
 
-    static StoreManager* get_Instance();
     // Starts the purchase of a product type.
     void Purchase(std::int32_t type);
     void LoadProducts();

@@ -13,6 +13,8 @@
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -92,7 +94,7 @@ void DemoContraption::BuildFromDataset(const ContraptionDataset& dataset)
     {
         // A managed list: the collector sees its parts while they are chosen among.
         auto* variants = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
-        if (VariantSet* set = catalogue->GetVariantSet(unit.partType))
+        if (VariantSet* set = LevelPartPrefabs(*catalogue).GetVariantSet(unit.partType))
             for (std::int32_t i = 0; i < set->get_Count(); ++i)
                 if (BasePart* variant = set->GetVariant(i); IsAlive(variant) && (variant->flagA || variant->flagB))
                     variants->Add(variant);
@@ -104,7 +106,7 @@ void DemoContraption::BuildFromDataset(const ContraptionDataset& dataset)
                 index = ZizavEngine::Random::Range(0, variants->Count());
             choice = chosen.emplace(unit.partType, index).first;
         }
-        BasePart* prefab = choice->second >= 0 && choice->second < variants->Count() ? (*variants)[choice->second] : catalogue->PrefabFor(unit.partType);
+        BasePart* prefab = choice->second >= 0 && choice->second < variants->Count() ? (*variants)[choice->second] : LevelPartPrefabs(*catalogue).PrefabFor(unit.partType);
         if (prefab != nullptr)
             PlacePart(unit, prefab);
     }
@@ -186,7 +188,7 @@ void DemoContraption::Update()
             continue;
         const Vector3 at = part->Position();
         if (LevelManager* level = LevelManager::Current(); IsAlive(level) && IsAlive(gameAssets))
-            level->PlayEffect(gameAssets->burstEffectPrefab, at, false);
+            LevelFeedback::PlayEffect(*level, gameAssets->burstEffectPrefab, at, false);
         ZizavEngine::Transform* moved = part->get_transform();
         moved->set_position(moved->get_position() + Vector3 {kRemovalDistance, 0.0f, 0.0f});
     }

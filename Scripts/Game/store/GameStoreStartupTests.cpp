@@ -5,6 +5,7 @@
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -224,7 +225,7 @@ TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsO
     // Without the seventh flag the game runs without a store: a store purchase does not start.
     ASSERT_TRUE(makeStore(false));
     ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_EQ(nullptr, StoreManager::get_Instance());
+        EXPECT_EQ(nullptr, Cobblecart::GenericSingleton<StoreManager>::GetStoredInstance());
         EXPECT_EQ(nullptr, StoreManager::get_Service());
         store->Purchase(36);
         EXPECT_EQ(std::vector<std::int32_t> {36}, s_StoreFailed);
@@ -235,7 +236,7 @@ TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsO
     ASSERT_TRUE(makeStore(true));
     ASSERT_TRUE(s_Harness->Step([&] {
         s_StoreFailed.clear();
-        ASSERT_EQ(store, StoreManager::get_Instance());
+        ASSERT_EQ(store, Cobblecart::GenericSingleton<StoreManager>::GetStoredInstance());
         EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
         ASSERT_EQ(1u, s_StoreLoaded.size());
         EXPECT_EQ(std::make_pair(std::size_t {5}, false), s_StoreLoaded[0]);
@@ -480,7 +481,7 @@ TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndB
         StoreManager::SetServiceFactory(nullptr);
     }));
     ASSERT_TRUE(s_Harness->Step([&] {
-        StoreManager* store = StoreManager::get_Instance();
+        StoreManager* store = Cobblecart::GenericSingleton<StoreManager>::GetStoredInstance();
         ASSERT_NE(nullptr, store);
         Cobblecart::IStoreService* service = StoreManager::get_Service();
         const std::string id = store->GetIdForType(36);
@@ -559,7 +560,7 @@ TEST_F(GameStoreStartup, OverTheInertStoreTheStoreManagerStartsAndSubscribesButN
     }));
     ASSERT_TRUE(s_Harness->Frames(3));
     ASSERT_TRUE(s_Harness->Step([&] {
-        StoreManager* store = StoreManager::get_Instance();
+        StoreManager* store = Cobblecart::GenericSingleton<StoreManager>::GetStoredInstance();
         ASSERT_NE(nullptr, store);
         Cobblecart::IStoreService* service = StoreManager::get_Service();
         ASSERT_NE(nullptr, dynamic_cast<Cobblecart::NullStoreService*>(service));
@@ -930,7 +931,7 @@ TEST_F(GameStoreStartup, TheShippedStoreManagerWaitsUnderTheFlowAndItsCopyShowsT
     ASSERT_TRUE(s_Harness->Step([&] {
         savedFlag7 = Cobblecart::GameConfig::get_Flag7();
         EXPECT_FALSE(savedFlag7);
-        EXPECT_EQ(nullptr, StoreManager::get_Instance());
+        EXPECT_EQ(nullptr, Cobblecart::GenericSingleton<StoreManager>::GetStoredInstance());
         EXPECT_EQ(nullptr, StoreManager::get_Service());
         ZizavEngine::GameObject* flow = ZizavEngine::GameObject::Find(System::String::New(Menus::kFlowObject));
         ASSERT_TRUE(IsAlive(flow));
@@ -955,7 +956,7 @@ TEST_F(GameStoreStartup, TheShippedStoreManagerWaitsUnderTheFlowAndItsCopyShowsT
         ASSERT_NE(prefab, copy);
         store = Cobblecart::GetComponentOf<StoreManager>(copy);
         ASSERT_NE(nullptr, store);
-        EXPECT_EQ(store, StoreManager::get_Instance());
+        EXPECT_EQ(store, Cobblecart::GenericSingleton<StoreManager>::GetStoredInstance());
         EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
         // A second spawn finds the copy by its name.
         EXPECT_EQ(0, Cobblecart::StartupBootstrap::SpawnMissing(list, nullptr));

@@ -5,6 +5,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart::Store
 {
@@ -41,7 +42,7 @@ void ShopPanel::Buy(std::int32_t type)
 {
     if (IsAlive(waitingIndicator))
         waitingIndicator->SetActive(true);
-    if (StoreManager* store = StoreManager::get_Instance())
+    if (StoreManager* store = GenericSingleton<StoreManager>::GetStoredInstance())
         store->Purchase(type);
 }
 

@@ -48,6 +48,7 @@
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -700,7 +701,7 @@ TEST_F(GameTerrainStartup, TheEffectPoolCapsItsPlayingCopiesAndReusesFinishedOne
         Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
         ASSERT_NE(nullptr, level);
         // The pop effect's particle system, on the child of its prefab.
-        prefab = plat::do2rur::As<ZizavEngine::ParticleSystem>(Cobblecart::LevelManager::get_PopEffectPrefab()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true));
+        prefab = plat::do2rur::As<ZizavEngine::ParticleSystem>(Cobblecart::LevelFeedback::PopEffectPrefab()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true));
         ASSERT_NE(nullptr, prefab);
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Pool"));
         pool = Cobblecart::EffectPool::On(object);

@@ -23,6 +23,7 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>
 #include <string>
@@ -153,7 +154,7 @@ inline void SetRewardedBoostRunning(bool running)
     // The manager reads its boost's length from the data table once it is there.
     if (!Cobblecart::GameDataTable::get_IsLoaded())
         Cobblecart::GameDataTable::MarkLoaded();
-    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    Cobblecart::Cooldown* boost = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
     if (boost == nullptr)
     {
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RewardedBoost"));

@@ -25,6 +25,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 
@@ -192,7 +193,7 @@ protected:
         EXPECT_TRUE(s_Harness->Step([&] {
             machine->DestroyAllParts();
             for (const Cell& cell : cells)
-                machine->PlacePart(cell.x, cell.y, m_Level->SpawnPartObject(cell.partType), false);
+                machine->PlacePart(cell.x, cell.y, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(cell.partType), false);
         }));
         EXPECT_TRUE(s_Harness->Frames(1));
         EXPECT_EQ(static_cast<int>(cells.size()), machine->GetPartCount());

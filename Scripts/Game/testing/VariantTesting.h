@@ -35,6 +35,7 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Rewards.h"
@@ -171,7 +172,7 @@ protected:
         s_Pointer = Cobblecart::PointerRecord {};
         return machine;
     }
-    Cobblecart::BasePart* Variant(int position) { return m_Level->GetVariantSet(PartTypes::kFrameBox)->GetVariant(position); }
+    Cobblecart::BasePart* Variant(int position) { return Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(PartTypes::kFrameBox)->GetVariant(position); }
     Cobblecart::PartCounter* FrameEntry(int& index)
     {
         Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();

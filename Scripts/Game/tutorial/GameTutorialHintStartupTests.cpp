@@ -17,6 +17,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/TutorialHint.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 
 #include <cmath>
 #include <string>
@@ -59,7 +60,7 @@ protected:
     {
         Cobblecart::BasePart* part = nullptr;
         EXPECT_TRUE(s_Harness->Step([&] {
-            part = m_Level->SpawnPartObject(partType);
+            part = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(partType);
             m_Level->get_Contraption()->PlacePart(x, y, part, false);
         }));
         return part;

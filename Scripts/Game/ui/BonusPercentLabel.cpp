@@ -13,6 +13,7 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/shop/StoreService.h"
 #include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart
 {
@@ -116,7 +117,7 @@ float BonusPercentLabel::ComputeBonus()
 
 float BonusPercentLabel::GetPriceValue(std::int32_t productId)
 {
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     if (!IsAlive(host) || !host->get_IsReady() || !host->get_HasProductList() || host->get_Store() == nullptr)
         return 0.0f;
     const std::string key = PanelHost::ProductNameOf(productId);

@@ -162,13 +162,13 @@ void Dialog::PrepareChildren()
 
 void Dialog::RequestPanel()
 {
-    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host))
         host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&Dialog::UpdateContent>(this), System::String::New(Screens::kDialogPanelName));
 }
 
 void Dialog::NotEnough(System::String* shopPage)
 {
-    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host))
         host->ForwardToPanel(nullptr, shopPage);
 }
 
@@ -321,7 +321,7 @@ void Dialog::ApplyTexts()
 
 void Dialog::HandlePanelResult(System::String* text)
 {
-    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host))
     {
         host->ForwardToPanel(nullptr, text != nullptr ? text : System::String::New(""));
         if (onPanelResult != nullptr && onPanelResult->HasHandlers())

@@ -5,13 +5,14 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart
 {
 void DoublerButton::Refresh()
 {
     ++refreshes;
-    Cooldown* cooldown = Cooldown::get_Instance();
+    Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     offerReady = IsAlive(cooldown) && cooldown->get_IsReady() && !Cooldown::get_IsActive();
     LevelCompleteScreen::ShowText(label, offerReady ? Manifest::Episode::kDoublerOfferText : Manifest::Episode::kDoublerWaitText, true, LevelCompleteScreen::kFoundItemsSize);
 }

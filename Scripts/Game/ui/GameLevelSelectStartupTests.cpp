@@ -31,6 +31,7 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace
 {
@@ -1420,7 +1421,7 @@ TEST_F(GameLevelSelectStartup, TheHostButtonOpensTheHostsPanelBeforeTheCameraAnd
     ASSERT_NE(nullptr, flow);
     Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
-    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_TRUE(Cobblecart::IsAlive(host));
     ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
     ASSERT_NE(nullptr, camera);

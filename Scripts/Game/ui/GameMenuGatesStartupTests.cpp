@@ -873,7 +873,7 @@ TEST_F(GameMenuGatesStartup, TheLargePacksRibbonShowsHowMuchMoreItGivesPerUnitOf
         EXPECT_EQ(0.0f, label->ComputeBonus());
         EXPECT_EQ("+0% more coins", Text(text->get_text()));
     }
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::PanelHost::get_Instance()->LoadProducts(); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance()->LoadProducts(); }));
     // 3000 coins for 4.99 against 500 for 0.99: about 19 % more per unit of money, translated.
     EXPECT_NEAR((3000.0f / 4.99f) / (500.0f / 0.99f) - 1.0f, label->ComputeBonus(), 1e-5f);
     EXPECT_EQ("+19% more coins", Text(text->get_text()));
@@ -892,7 +892,7 @@ TEST_F(GameMenuGatesStartup, TheLargePacksRibbonShowsHowMuchMoreItGivesPerUnitOf
     const auto reload = [&](const Cobblecart::BillingProduct& changed) {
         return s_Harness->Step([&] {
             billing.SetProduct(changed);
-            Cobblecart::PanelHost::get_Instance()->LoadProducts();
+            Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance()->LoadProducts();
         });
     };
     Cobblecart::BillingProduct dearer = small;

@@ -582,7 +582,7 @@ TEST_F(GameSlotPanelStartup, TheStarSlotsCounterShowsTheCounterAboveItsBaselineA
 
     // While a cooldown runs the label waits for its end on the timer list, then listens for the
     // next reward again.
-    const bool hasCooldown = Cobblecart::Cooldown::get_Instance() != nullptr;
+    const bool hasCooldown = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance() != nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { label->WaitForCooldownEnd(); }));
     EXPECT_TRUE(label->get_Scheduled());
     EXPECT_FALSE(label->get_Listening());

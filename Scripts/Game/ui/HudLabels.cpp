@@ -8,6 +8,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 #include <string>
@@ -37,7 +38,7 @@ void ContinueOnTap::Continue()
 void ContinueOnTap::PlayTapSound()
 {
     if (LevelManager* level = LevelManager::Current(); IsAlive(level))
-        level->PlayLevelSound(level->placeSound);
+        LevelFeedback::PlaySound(level->placeSound);
 }
 
 void ProgressNumberLabel::Start()

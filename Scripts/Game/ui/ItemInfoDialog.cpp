@@ -14,6 +14,7 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart
 {
@@ -92,7 +93,7 @@ void ItemInfoDialog::OnConfirm()
 
 void ItemInfoDialog::OpenShop()
 {
-    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host))
         host->ForwardToPanel(nullptr, System::String::New(Manifest::Shop::kDefaultPage));
 }
 

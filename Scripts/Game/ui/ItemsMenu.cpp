@@ -179,7 +179,7 @@ void ItemsScreen::GoBack()
     if (flow == nullptr)
         return;
     System::String* back = flow->get_ReturnSceneName();
-    if ((flow->get_PreviousState() == 3 || flow->get_PreviousState() == 4) && back != nullptr && !back->ToUtf8().empty())
+    if ((flow->get_PreviousState() == kFlowScene || flow->get_PreviousState() == kFlowPlaying) && back != nullptr && !back->ToUtf8().empty())
         flow->ShowScreen3(back);
     else
         flow->ShowScreen2();
@@ -216,7 +216,7 @@ void ItemsScreen::ReportVisit()
 void ItemsScreen::HandOverToPanelHost()
 {
     get_gameObject()->SetActive(false);
-    if (PanelHost* host = PanelHost::get_Instance())
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
         host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&ItemsScreen::OnEnableAgain>(this), System::String::New(""));
 }
 

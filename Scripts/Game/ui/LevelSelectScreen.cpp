@@ -713,7 +713,7 @@ void EpisodeSelectionScreen::OnPanelPressed()
 
 void EpisodeSelectionScreen::OnHostPressed()
 {
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     if (GameConfig::get_Flag2() || !IsAlive(host))
         return;
     // Held only while the panel is open: its close gives the level presses back.

@@ -170,7 +170,7 @@ void EntryButtons::Wire(CallbackHolder* holder, ZizavEngine::Component* target, 
 
 void EntryButtons::OpenShopPanel(ZizavEngine::Events::ZizavAction<>* onClose)
 {
-    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host))
         host->ForwardToPanel(onClose, String::New(""));
 }
 
@@ -335,7 +335,7 @@ void LockedEntryButton::OnClosed(System::Object* target, Dialog*)
 
 void LockedEntryButton::OpenShop()
 {
-    if (!IsAlive(PanelHost::get_Instance()))
+    if (!IsAlive(GenericSingleton<PanelHost>::GetStoredInstance()))
         return;
     if (IsAlive(shopHint))
         shopHint->SetActive(false);

@@ -223,7 +223,7 @@ void MainMenu::OpenShop()
     if (IsAlive(mainPanel))
         mainPanel->SetActive(false);
     auto* onClose = ZizavEngine::Events::ZizavAction<>::Bind<&MainMenu::ShowMainPanel>(this);
-    if (PanelHost* host = PanelHost::get_Instance())
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
     {
         host->panelObject = shopPanel;
         host->ForwardToPanel(onClose, System::String::New(""));

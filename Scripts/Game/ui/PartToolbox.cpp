@@ -542,7 +542,7 @@ void PartToolbox::Purchase()
         unlockDialog->Close();
         return;
     }
-    PanelHost* shop = PanelHost::get_Instance();
+    PanelHost* shop = GenericSingleton<PanelHost>::GetStoredInstance();
     unlockDialog->Close();
     // A player short of coins is sent to the shop; the dialog comes back when it closes.
     if (IsAlive(shop))

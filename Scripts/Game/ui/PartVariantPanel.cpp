@@ -29,6 +29,7 @@
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -182,7 +183,7 @@ float WorldHalfWidth(GameObject* object, ZizavEngine::Transform* parent)
 void PartVariantPanelEntry::Ctor(BasePart* part, LevelManager* level)
 {
     partType = part->partType;
-    VariantSet* set = IsAlive(level) ? level->GetVariantSet(partType) : nullptr;
+    VariantSet* set = IsAlive(level) ? LevelPartPrefabs(*level).GetVariantSet(partType) : nullptr;
     const std::int32_t most = 1 + (set != nullptr ? set->get_Count() : 0);
     variants = plat::do2rur::NewArray<BasePart*>(most);
     variantIndices = plat::do2rur::NewArray<std::int32_t>(most);
@@ -531,7 +532,7 @@ void PartVariantPanel::Initialize()
     entryCount = 0;
     // The groups follow the level's part prefabs; a part type without variants has no group.
     for (std::int32_t i = 0; prefabs != nullptr && i < prefabs->Length(); ++i)
-        if (BasePart* part = PartOf((*prefabs)[i]); part != nullptr && IsPartTypeListed(part->partType) && level->GetVariantSet(part->partType) != nullptr)
+        if (BasePart* part = PartOf((*prefabs)[i]); part != nullptr && IsPartTypeListed(part->partType) && LevelPartPrefabs(*level).GetVariantSet(part->partType) != nullptr)
             (*entries)[entryCount++] = plat::do2rur::New<PartVariantPanelEntry>(part, level);
     selections = plat::do2rur::NewArray<GameObject*>(entryCount);
     LoadPartOrder();
@@ -1011,7 +1012,7 @@ void PartVariantPanel::OpenLinkedPanel()
         LevelOverlay::Hide(level);
         restore = Restore::Bind<&PartVariantPanel::ShowAgainWithOverlay>(this);
     }
-    PanelHost* host = PanelHost::get_Instance();
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     // Without a linked panel to show there is nothing to wait for.
     if (host == nullptr || !host->HasPanel())
     {

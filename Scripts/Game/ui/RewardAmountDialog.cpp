@@ -4,6 +4,7 @@
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cstring>
 
@@ -59,7 +60,7 @@ void RewardAmountDialog::Open()
 
 void RewardAmountDialog::OpenLinkedPanel()
 {
-    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host))
         host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&RewardAmountDialog::OnLinkedPanelClosed>(this), System::String::New(""));
 }
 }

@@ -6,6 +6,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -45,8 +46,8 @@ void VariantSlotBinder::BindPanel(PartVariantPanel* target, ZizavEngine::Events:
             for (std::int32_t v = 0; views != nullptr && v < views->Count(); ++v)
             {
                 ZizavEngine::GameObject* view = (*views)[v];
-                const std::int32_t index = level->GetVariantIndex(partType, view->get_name());
-                const bool unlocked = category == 0 || ObjectNameFlags::IsSet(level->GetSelectedVariant(partType, index));
+                const std::int32_t index = LevelPartPrefabs(*level).GetVariantIndex(partType, view->get_name());
+                const bool unlocked = category == 0 || ObjectNameFlags::IsSet(LevelPartPrefabs(*level).GetSelectedVariant(partType, index));
                 if (auto* collider = GetComponentOf<ZizavEngine::Collider>(view); collider != nullptr)
                     collider->set_enabled(unlocked);
                 CallbackHolder* holder = GetComponentOf<CallbackHolder>(view);
@@ -70,7 +71,7 @@ void VariantSlotBinder::OnVariantTapped(std::int32_t partType, std::int32_t vari
     if (!IsAlive(panel) || panel->get_DragDistance() > PartVariantPanel::kTapDragLimit)
         return;
     LevelManager* level = LevelManager::Current();
-    BasePart* variant = IsAlive(level) ? level->GetSelectedVariant(partType, variantIndex) : nullptr;
+    BasePart* variant = IsAlive(level) ? LevelPartPrefabs(*level).GetSelectedVariant(partType, variantIndex) : nullptr;
     if (variant == nullptr)
         return;
     System::String* name = variant->get_gameObject()->get_name();

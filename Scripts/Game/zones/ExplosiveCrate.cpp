@@ -14,6 +14,7 @@
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/zones/EffectPool.h"
 
@@ -105,7 +106,7 @@ void ExplosiveCrate::Explode()
     EffectPool* pool = EffectPool::On(IsAlive(level) ? level->get_gameObject() : get_gameObject());
     ComponentTools::ApplyToComponent(pool, explosionEffect, centre.x, centre.y, centre.z - kCrateEffectTowardView, true);
     if (IsAlive(level))
-        level->PlayLevelSoundAt(level->explosionSound, centre);
+        LevelFeedback::PlaySoundAt(level->explosionSound, centre);
     RecordExplosion();
     if (ZizavEngine::Renderer* own = get_renderer(); IsAlive(own))
         own->set_enabled(false);

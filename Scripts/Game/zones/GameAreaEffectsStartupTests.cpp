@@ -33,6 +33,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"
 #include "Scripts/Game/parts/PulsingSpherePart.h"
 #include "Scripts/Game/parts/EffectPartVariants.h"
@@ -629,7 +630,7 @@ TEST_F(GameAreaEffectsStartup, AnExclusivePartCanBeAddedUntilTheMachineHoldsOneO
         ASSERT_NE(nullptr, catalogue);
         ZizavEngine::GameObject* prefab = catalogue->FindPartPrefab(PartTypes::kPulsingSphere);
         ASSERT_TRUE(IsAlive(prefab));
-        EXPECT_NE(level->PrefabFor(PartTypes::kPulsingSphere)->get_gameObject(), prefab);
+        EXPECT_NE(Cobblecart::LevelPartPrefabs(*level).PrefabFor(PartTypes::kPulsingSphere)->get_gameObject(), prefab);
         ZizavEngine::GameObject* shown = (*exclusive->previews)[0]->visual;
         ASSERT_TRUE(IsAlive(shown));
         EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Renderer>(shown));

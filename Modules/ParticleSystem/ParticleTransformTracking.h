@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+class ParticleSystem;
+struct TransformRef;
+
+// Which transform changes one system hears of: while it plays, the moves of its transform (for
+// the frame's update and, late, for the renderer's geometry) and the changes of its hierarchy
+// (which pass its play-on-awake setting down). The statics refresh the systems that moved.
+class ParticleTransformTracking
+{
+public:
+    explicit ParticleTransformTracking(ParticleSystem& owner)
+        : m_Owner(owner)
+    {
+    }
+
+    // Switched off on the transform it was switched on for.
+    void SetInterests(bool on);
+    bool HasInterests() const { return m_Interests; }
+
+    // A playing system refreshes its matrices when its transform (or a shape's renderer) moved.
+    static void RefreshChangedTransforms();
+    // Moves after the frame's update, for the renderer's geometry; the simulation keeps its
+    // matrix.
+    static void ApplyLateTransformChanges();
+    static void OnHierarchyChanged(const TransformRef* transforms, int count);
+
+private:
+    ParticleSystem& m_Owner;
+    bool m_Interests = false;
+    int32_t m_TransformID = 0;
+};

@@ -1,0 +1,64 @@
+#include "Scripts/Game/level/LevelFeedback.h"
+
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/zones/EffectPool.h"
+
+namespace Cobblecart
+{
+using ZizavEngine::AudioSource;
+using ZizavEngine::GameObject;
+using ZizavEngine::Vector3;
+
+void LevelFeedback::PlaySound(AudioSource* sound)
+{
+    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(sound);
+}
+
+void LevelFeedback::PlaySoundAt(AudioSource* sound, Vector3 position)
+{
+    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySoundAt(sound, position);
+}
+
+AudioSource* LevelFeedback::PlayRandomSoundAt(plat::do2rur::Array<AudioSource*>* sounds, Vector3 position)
+{
+    if (sounds == nullptr || sounds->Length() == 0 || !GenericSingleton<GameSoundManager>::IsInstantiated())
+        return nullptr;
+    return GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundAt(sounds, position);
+}
+
+AudioSource* LevelFeedback::PlayRandomSoundUnder(plat::do2rur::Array<AudioSource*>* sounds, ZizavEngine::Transform* parent)
+{
+    if (sounds == nullptr || sounds->Length() == 0 || !GenericSingleton<GameSoundManager>::IsInstantiated())
+        return nullptr;
+    return GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundUnder(sounds, parent);
+}
+
+ZizavEngine::ParticleSystem* LevelFeedback::PlayEffect(LevelManager& level, GameObject* prefab, Vector3 position, bool force)
+{
+    if (!IsAlive(prefab))
+        return nullptr;
+    return ComponentTools::ApplyToComponent(EffectPool::On(level.get_gameObject()), prefab->get_transform(), position.x, position.y, position.z, force);
+}
+
+AudioSource* LevelFeedback::PopSound()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    return catalog != nullptr ? catalog->SharedSound(&SharedContent::popSound) : nullptr;
+}
+
+GameObject* LevelFeedback::PopEffectPrefab()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    return catalog != nullptr ? catalog->popEffectPrefab : nullptr;
+}
+}
