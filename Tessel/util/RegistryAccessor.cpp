@@ -1,5 +1,6 @@
 #include "Tessel/util/RegistryAccessor.h"
 
+#include "Platform/Core/UnscannedStatic.h"
 #include "Tessel/aes/AES.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/lang/Log.h"
@@ -17,7 +18,9 @@ const char* const REGISTRY_SOURCE = "modules/util/source/RegistryAccessor";
 
 lang::Mutex s_registryLock;
 JSON s_registry;
-int s_nesting = 0;
+// A count, never a script reference: the script runtime's walk over the program's statics
+// skips it (it is written under the lock by whichever thread reads the registry).
+int s_nesting PLAT_UNSCANNED_STATIC = 0;
 
 std::vector<unsigned char>& registryKey()
 {
