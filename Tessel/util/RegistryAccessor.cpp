@@ -17,9 +17,9 @@ const char* const REGISTRY_FILE = "tessel.registry";
 const char* const REGISTRY_SOURCE = "modules/util/source/RegistryAccessor";
 
 lang::Mutex s_registryLock;
-JSON s_registry;
-// A count, never a script reference: the script runtime's walk over the program's statics
-// skips it (it is written under the lock by whichever thread reads the registry).
+// Never script references: the script runtime's walk over the program's statics skips them
+// (they are written under the lock by whichever thread reads the registry).
+JSON s_registry PLAT_UNSCANNED_STATIC;
 int s_nesting PLAT_UNSCANNED_STATIC = 0;
 
 std::vector<unsigned char>& registryKey()
