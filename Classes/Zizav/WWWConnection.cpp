@@ -180,12 +180,15 @@ void ZizavWWWConnectionDelegate::SetConnection(std::shared_ptr<plat::URLConnecti
 
 void ZizavWWWConnectionDelegate::StartConnection()
 {
+    // Started before the connection runs: a cancel from its first callbacks, which may come
+    // before Start returns, reaches the connection (a started connection refuses to start
+    // once cancelled).
+    m_ConnectionStarted = true;
     if (!m_ConnectionCancelled)
     {
         if (std::shared_ptr<plat::URLConnection> connection = Connection())
             connection->Start();
     }
-    m_ConnectionStarted = true;
 }
 
 void ZizavWWWConnectionDelegate::CancelConnection()

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/GameKit/GameKitClasses.h"
 #include "Platform/GameKit/LocalPlayer.h"
 
@@ -72,9 +73,10 @@ DispatchQueue& ServiceQueue()
     return *s_Queue;
 }
 
-// Answers may ask for more answers; waiting ends when all of them ran.
-std::atomic<uint64_t> s_Submitted {0};
-std::atomic<uint64_t> s_Finished {0};
+// Answers may ask for more answers; waiting ends when all of them ran. Counters, never script
+// references: the script runtime's walk over the program's statics skips them.
+std::atomic<uint64_t> s_Submitted PLAT_UNSCANNED_STATIC {0};
+std::atomic<uint64_t> s_Finished PLAT_UNSCANNED_STATIC {0};
 
 void Answer(Task task)
 {

@@ -2,6 +2,7 @@
 #include <gc.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -80,6 +81,13 @@ void InitHeap()
         return;
     // Before the collector starts, since it collects once while starting.
     LimitStaticRoots();
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer holds back an asynchronous signal until its thread leaves the call it is
+    // in, so a thread asleep on a lock the collecting thread holds never stops and the
+    // collection gives up. It hands synchronous ones over at once: SIGSYS is one, and nothing
+    // here raises it.
+    GC_set_suspend_signal(SIGSYS);
+#endif
     GC_INIT();
     GC_allow_register_threads();
     if (const char* stress = std::getenv("DO2RUR_GC_STRESS"))

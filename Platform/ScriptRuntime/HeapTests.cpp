@@ -2,8 +2,13 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -247,6 +252,45 @@ TEST(ScriptThreads, AttachDetachAndCurrent)
     // The main thread stays attached.
     do2rur_thread_detach(do2rur_thread_current());
     EXPECT_NE(do2rur_thread_current(), nullptr);
+}
+
+namespace
+{
+// The scheduler state of one of this process's threads ('S': asleep in the kernel).
+char ThreadState(pid_t tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+}
+} // namespace
+
+// The collector stops every attached thread, also one asleep on a lock the collecting thread
+// holds (the engine's threads wait on each other's locks all the time).
+TEST(ScriptThreads, ACollectionStopsAThreadWaitingForALockTheCollectorHolds)
+{
+    std::mutex lock;
+    std::unique_lock<std::mutex> held(lock);
+    std::atomic<pid_t> waiter {0};
+    bool stillReachable = false;
+    std::thread worker([&] {
+        Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
+        System::String* text = do2rur_string_new_wrapper("kept by a waiting thread");
+        waiter = static_cast<pid_t>(syscall(SYS_gettid));
+        {
+            std::lock_guard<std::mutex> wait(lock);
+        }
+        stillReachable = text->ToUtf8() == "kept by a waiting thread";
+        do2rur_thread_detach(thread);
+    });
+    while (waiter.load() == 0 || ThreadState(waiter.load()) != 'S')
+        std::this_thread::yield();
+    do2rur_gc_collect(0);
+    held.unlock();
+    worker.join();
+    EXPECT_TRUE(stillReachable);
 }
 
 TEST(ScriptHeap, StressModeCollectsWhileObjectsStayReachable)

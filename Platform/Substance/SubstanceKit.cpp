@@ -238,7 +238,8 @@ struct EngineHandle
     std::vector<EngineInput> inputs;
     std::vector<uint32_t> requested;
     std::vector<uint32_t> started;
-    uint32_t computed = 0;
+    // Counted by the generating thread, read by any (how many outputs a handle computed so far).
+    std::atomic<uint32_t> computed {0};
     uint32_t memoryBudget = 0;
 
     const EngineInput* FindInput(size_t graph, uint32_t uid) const
@@ -797,7 +798,7 @@ int HandleRelease(EngineHandle* handle)
 
 uint32_t HandleGetComputedOutputCount(const EngineHandle* handle)
 {
-    return handle != nullptr ? handle->computed : 0;
+    return handle != nullptr ? handle->computed.load() : 0;
 }
 
 uint32_t HandleGetMemoryBudget(const EngineHandle* handle)

@@ -2,10 +2,12 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/ThreadStops.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <malloc.h>
@@ -570,6 +572,53 @@ TEST(MemoryManagerDeathTest, AfterMainThreadDetachRequestsAreServedAsInBootstrap
             ok = ok && MemRealloc(before, 128, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__) == nullptr;
             MemFree(before, kMemDefault);
             std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+// A thread of no engine's that frees engine memory without pause until it is told to stop.
+struct Churn
+{
+    std::atomic<bool> quit {false};
+    std::atomic<int> rounds {0};
+    std::atomic<bool> stoppedWhileReady {false};
+    std::thread thread;
+};
+Churn g_Churn;
+
+void StopChurn(void*)
+{
+    g_Churn.stoppedWhileReady = Manager().IsReady() && Manager().GetAllocatorCount() > 0;
+    g_Churn.quit = true;
+    g_Churn.thread.join();
+}
+void FailIfCalled(void*) { std::_Exit(2); }
+} // namespace
+
+TEST(MemoryManagerDeathTest, TheMainThreadsTearDownStopsTheRegisteredThreadsBeforeTheAllocatorsGo)
+{
+    // A fresh process: the child starts a thread of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            g_Churn.thread = std::thread([] {
+                while (!g_Churn.quit.load())
+                {
+                    void* block = MemAlloc(256, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
+                    MemFree(block, kMemDefault);
+                    g_Churn.rounds.fetch_add(1);
+                }
+            });
+            while (g_Churn.rounds.load() < 100)
+                std::this_thread::yield();
+            RegisterAllocatorThreadStop(&StopChurn, nullptr);
+            // One that left again is not called.
+            RegisterAllocatorThreadStop(&FailIfCalled, &g_Churn);
+            UnregisterAllocatorThreadStop(&FailIfCalled, &g_Churn);
+            Manager().DetachThread();
+            std::_Exit(g_Churn.stoppedWhileReady && !g_Churn.thread.joinable() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/BatchDelete.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/ThreadStops.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectDeletionBatch.h"
 #include "Runtime/Threads/Thread.h"
@@ -43,6 +44,11 @@ void* RunBatchDeleter(void* data)
 }
 }
 
+static void StopAtTearDown(void*)
+{
+    StopBatchDeleteThread();
+}
+
 void StartBatchDeleteThread()
 {
     if (s_Deleter != nullptr)
@@ -51,12 +57,15 @@ void StartBatchDeleteThread()
     s_Deleter->thread.SetName("BatchDeleteObjects");
     s_Deleter->thread.SetPriority(kDeleterPriority);
     s_Deleter->thread.Run(&RunBatchDeleter, s_Deleter);
+    // Objects still queued are freed before the allocators go.
+    RegisterAllocatorThreadStop(&StopAtTearDown, nullptr);
 }
 
 void StopBatchDeleteThread()
 {
     if (s_Deleter == nullptr)
         return;
+    UnregisterAllocatorThreadStop(&StopAtTearDown, nullptr);
     s_Deleter->stream.WriteValueType<uint32_t>(0);
     s_Deleter->stream.WriteSubmitData();
     s_Deleter->thread.WaitForExit(true);

@@ -1,5 +1,6 @@
 #include "Tessel/util/RegistryAccessor.h"
 
+#include "Platform/Core/UnscannedStatic.h"
 #include "Tessel/aes/AES.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/lang/Log.h"
@@ -16,8 +17,10 @@ const char* const REGISTRY_FILE = "tessel.registry";
 const char* const REGISTRY_SOURCE = "modules/util/source/RegistryAccessor";
 
 lang::Mutex s_registryLock;
-JSON s_registry;
-int s_nesting = 0;
+// Never script references: the script runtime's walk over the program's statics skips them
+// (they are written under the lock by whichever thread reads the registry).
+JSON s_registry PLAT_UNSCANNED_STATIC;
+int s_nesting PLAT_UNSCANNED_STATIC = 0;
 
 std::vector<unsigned char>& registryKey()
 {

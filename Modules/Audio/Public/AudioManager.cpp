@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
+#include "Runtime/Allocator/ThreadStops.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioFilter.h"
@@ -184,6 +185,17 @@ void AudioManager::RegisterClass()
     RegisterObjectClass<AudioManager>(11, "AudioManager", options);
 }
 
+namespace
+{
+// The kit's output thread mixes into memory of the engine's: it stops before the memory
+// manager's tear-down when the program ends with the audio still open.
+void StopMixerThread(void* data)
+{
+    if (plat::audiokit::System* system = static_cast<AudioManager*>(data)->GetFMODSystem())
+        system->close();
+}
+} // namespace
+
 AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
     , m_Volume(1.0f)
@@ -298,6 +310,7 @@ bool AudioManager::InitializeAudio(bool useDevice)
         if (!CheckKitResult(plat::audiokit::System::Create(&system), "FMOD failed to initialize ... "))
             return false;
         m_FMODSystem = system;
+        RegisterAllocatorThreadStop(&StopMixerThread, this);
         AUDIO_KIT_CALL(kManagerFile, m_FMODSystem->setFileSystem(&KitFileOpen, &KitFileClose, &KitFileRead, &KitFileSeek, -1));
     }
     unsigned version = 0;
@@ -312,6 +325,7 @@ bool AudioManager::InitializeAudio(bool useDevice)
     if (!InitializeOutput(useDevice))
     {
         ShutdownAudio();
+        UnregisterAllocatorThreadStop(&StopMixerThread, this);
         if (m_FMODSystem != nullptr)
             m_FMODSystem->release();
         m_FMODSystem = nullptr;
@@ -641,6 +655,7 @@ void AudioManager::PreDestroyCleanup()
     m_ScheduledSources.clear();
     m_Listeners.clear();
     ShutdownAudio();
+    UnregisterAllocatorThreadStop(&StopMixerThread, this);
     if (m_FMODSystem != nullptr)
         m_FMODSystem->release();
     m_FMODSystem = nullptr;

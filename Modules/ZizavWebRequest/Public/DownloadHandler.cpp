@@ -64,7 +64,7 @@ std::uint32_t DownloadHandlerBuffer::ReceiveData(const void* bytes, std::uint32_
 {
     const size_t needed = m_Data.size() + length;
     if (needed > m_Data.capacity())
-        m_Data.reserve(std::max(m_Data.capacity() * 2, needed));
+        Reserve(std::max(m_Data.capacity() * 2, needed));
     const size_t at = m_Data.size();
     m_Data.resize_uninitialized(needed);
     if (length != 0)
@@ -76,14 +76,21 @@ std::uint32_t DownloadHandlerBuffer::ReceiveData(const void* bytes, std::uint32_
 void DownloadHandlerBuffer::ReceiveContentLength(std::uint32_t length)
 {
     if (length > m_Data.capacity())
-        m_Data.reserve(length);
+        Reserve(length);
+}
+
+void DownloadHandlerBuffer::Reserve(size_t length)
+{
+    m_Data.reserve(length);
+    m_Reserved.store(std::uint32_t(m_Data.capacity()), std::memory_order_relaxed);
 }
 
 float DownloadHandlerBuffer::GetProgress() const
 {
     if (IsDone())
         return 1.0f;
-    if (m_Data.capacity() == 0)
+    const std::uint32_t reserved = GetExpectedLength();
+    if (reserved == 0)
         return 0.0f;
-    return std::min(float(m_Data.size()) / float(m_Data.capacity()), 1.0f);
+    return std::min(float(GetBytesReceived()) / float(reserved), 1.0f);
 }

@@ -132,7 +132,7 @@ std::int32_t TransportiPhone::Send(TransportRequest& record)
         return kWebErrorAborted;
     // The last connection goes before this send's state is set: its cancel waits for a report it
     // may be making, which then still finds no completion pending and none of this send's
-    // handlers (a pending completion would wait for the step running this send: a deadlock).
+    // handlers.
     ReleaseConnection();
     m_Request = record.request;
     m_Upload = record.upload;

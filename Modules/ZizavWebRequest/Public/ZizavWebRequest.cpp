@@ -115,11 +115,28 @@ struct WebRequestSteps
             if (r.Transport()->IsSynchronous())
                 r.Store(r.HandleResponse());
             else
+            {
+                r.PushStep(&TransportDone);
                 r.PushStep(nullptr);
+            }
         }
         if (IsWebError(r.GetError()))
             response->SetStatusCode(r.Transport()->GetResponseCode());
         return r.GetError();
+    }
+
+    // The transport's answer, handled under the step lock by the chain itself: the transport
+    // reports from inside its connection's delivery, whose lock a step takes to cancel.
+    static std::int32_t TransportDone(ZizavWebRequest& r)
+    {
+        r.Store(r.m_TransportResult.load());
+        if (IsWebError(r.GetError()))
+        {
+            if (StatusHelper* last = r.LastResponse())
+                last->SetStatusCode(r.Transport()->GetResponseCode());
+            return r.GetError();
+        }
+        return r.HandleResponse();
     }
 
     static std::int32_t FollowRedirect(ZizavWebRequest& r)
@@ -489,17 +506,8 @@ void ZizavWebRequest::RunSteps()
 
 void ZizavWebRequest::OnTransportDone(std::int32_t code)
 {
-    {
-        Mutex::AutoLock lock(m_StepLock);
-        Store(code);
-        if (IsWebError(GetError()))
-        {
-            if (StatusHelper* last = LastResponse())
-                last->SetStatusCode(Transport()->GetResponseCode());
-        }
-        else
-            Store(HandleResponse());
-    }
+    // No step lock here: the chain's next run handles the answer once the sending step is over.
+    m_TransportResult = code;
     ScheduleRunSteps();
 }
 

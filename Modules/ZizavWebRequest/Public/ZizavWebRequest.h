@@ -127,6 +127,8 @@ private:
     std::int32_t m_Method = kWebRequestGet;
     EngineString m_CustomMethod;
     std::atomic<std::int32_t> m_Result {0};
+    // What the transport answered last, until the chain handles it.
+    std::atomic<std::int32_t> m_TransportResult {0};
     std::atomic<std::int32_t> m_State {kWebRequestCreated};
     dynamic_array<Step> m_Steps;
     Mutex m_StepLock;

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/GI/EnlightenData.h"
+#include "Runtime/Allocator/ThreadStops.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -185,8 +186,19 @@ Hash128 ComputeEnlightenLightHash(const SharedLightData& light, bool useLinearIn
     return hash;
 }
 
+namespace
+{
+// The solver's thread stops before the memory manager's tear-down.
+void StopSolverThread(void* data)
+{
+    if (HLRTManager* solver = static_cast<EnlightenRuntimeManager*>(data)->GetUpdateManager())
+        solver->Stop();
+}
+} // namespace
+
 EnlightenRuntimeManager::EnlightenRuntimeManager()
 {
+    RegisterAllocatorThreadStop(&StopSolverThread, this);
     m_EnvironmentGuid.bytes[8] = 8;
     m_ProcessorCount = std::max(1, plat::GetDeviceProfile().processorCount);
     m_OutputTextureFormat = s_IrradianceFormat;
@@ -194,6 +206,7 @@ EnlightenRuntimeManager::EnlightenRuntimeManager()
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
+    UnregisterAllocatorThreadStop(&StopSolverThread, this);
     if (LightProbes* probes = GetLightProbes())
         probes->SetRealtimeProbeData(nullptr, 0);
     if (m_UpdateManager)

@@ -4,6 +4,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Classes/Zizav/DisplayManager.h"
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Logging/Console.h"
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -38,17 +40,26 @@ namespace
 {
 using Cobblecart::IsAlive;
 
-// What went through the engine's console printing, which prints it all the same.
-std::string& EngineConsole()
+// What went through the engine's console printing, which prints it all the same. Any thread
+// prints (the GI workers announce themselves), so the text is read and written under a lock.
+std::mutex s_EngineConsoleLock;
+std::string s_EngineConsole PLAT_UNSCANNED_STATIC;
+std::string EngineConsole()
 {
-    static std::string text;
-    return text;
+    std::lock_guard<std::mutex> lock(s_EngineConsoleLock);
+    return s_EngineConsole;
+}
+void ClearEngineConsole()
+{
+    std::lock_guard<std::mutex> lock(s_EngineConsoleLock);
+    s_EngineConsole.clear();
 }
 int NoteEngineConsole(int, const char* format, va_list args)
 {
     char line[1024];
     std::vsnprintf(line, sizeof(line), format, args);
-    EngineConsole() += line;
+    std::lock_guard<std::mutex> lock(s_EngineConsoleLock);
+    s_EngineConsole += line;
     return 1;
 }
 
@@ -167,7 +178,7 @@ TEST_F(GameSceneChangeStartup, LeavingTheMenuForALevelKeepsTheDontDestroyOnLoadH
         // takes it.
         unsaved = CreateGameObject("SceneChangeUnsaved", 1, 52, "Transform", nullptr).GetInstanceID();
     }));
-    EngineConsole().clear();
+    ClearEngineConsole();
     SetConsoleHook(&NoteEngineConsole);
 
     Cobblecart::LevelManager* level = PointerTesting::OpenLevelScene(*s_Harness);

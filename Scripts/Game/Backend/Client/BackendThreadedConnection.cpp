@@ -1,5 +1,6 @@
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -8,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
@@ -42,9 +44,9 @@ std::mutex workerLock;
 bool workerRunning = false;
 std::chrono::steady_clock::time_point stopTime;
 CURLM* multi = nullptr;
-// Settings read on the main thread when a call is handed over.
-std::int32_t timeoutMs = 0;
-bool keepAlive = false;
+// Settings read on the main thread when a call is handed over, used by the worker.
+std::atomic<std::int32_t> timeoutMs PLAT_UNSCANNED_STATIC {0};
+std::atomic<bool> keepAlive PLAT_UNSCANNED_STATIC {false};
 
 System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
 
@@ -130,7 +132,7 @@ void BeginCall(BackendCallRecord* record)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->body.data());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, keepAlive ? 0L : 1L);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs.load()));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->response);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, request);
@@ -324,7 +326,7 @@ void SendBlocking(std::string method, std::string url, std::string body, bool ha
     curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, keepAlive ? 0L : 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs.load()));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
