@@ -384,6 +384,27 @@ protected:
         GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kAnimatorIK, &RecordAnimatorIK, nullptr);
     }
 };
+
+// A controller of one layer whose one state plays the clip.
+AnimatorController* OneStateController(AnimationClip* clip, const char* stateName)
+{
+    namespace A = vuzuriz::animation;
+    A::ControllerDesc desc;
+    A::StateMachineDesc machine;
+    machine.name = "Base";
+    A::StateDesc state;
+    state.name = stateName;
+    A::BlendNodeDesc leaf;
+    leaf.clip = 0;
+    state.motions = {{leaf}};
+    machine.states = {state};
+    desc.stateMachines = {machine};
+    desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+    controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+    return controller;
+}
 }
 
 TEST_F(AvatarAnimatorTest, EachLayerWithAnIKPassGivesAHumanoidsScriptsTheirIKCallbackInLayerOrder)
@@ -515,7 +536,6 @@ TEST_F(AvatarAnimatorTest, AFootGoalSetInTheIKCallbackIsReachedAndWrittenOnlyOnA
 
 TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRateAndItsBodyStaysOverTheRoot)
 {
-    namespace A = vuzuriz::animation;
     Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
     // The body goes 1 forward along x each one-second loop.
     AnimationClip* clip = CreateObjectOfType<AnimationClip>();
@@ -526,20 +546,7 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRat
     clip->MarkRangeStale();
     for (const int rate : {10, 30, 60})
     {
-        A::ControllerDesc desc;
-        A::StateMachineDesc machine;
-        machine.name = "Base";
-        A::StateDesc state;
-        state.name = "Walk";
-        A::BlendNodeDesc leaf;
-        leaf.clip = 0;
-        state.motions = {{leaf}};
-        machine.states = {state};
-        desc.stateMachines = {machine};
-        desc.layers = {A::LayerDesc {0, 0, 1.0f}};
-        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
-        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
-        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        AnimatorController* controller = OneStateController(clip, "Walk");
         GameObject& rig = MakeRig();
         Animator& animator = AddComponentOf<Animator>(rig);
         animator.SetRuntimeAnimatorController(controller);
@@ -569,7 +576,6 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRat
 // at half time, and the tilt stays in the pose.
 TEST_F(AvatarAnimatorTest, AHumanoidClipsBodyTurnAboutTheVerticalIsRootMotion)
 {
-    namespace A = vuzuriz::animation;
     Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
     const float tilt = 0.5f * 40.0f * 0.0174532924f, quarter = 0.5f * 90.0f * 0.0174532924f;
     // From Rx(40) to Ry(90) Rx(40), each component straight: the nlerp of the two.
@@ -583,20 +589,7 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsBodyTurnAboutTheVerticalIsRootMotion)
     clip->GetFloatCurves().push_back(Muscle("RootQ.z", from.z, to.z));
     clip->GetFloatCurves().push_back(Muscle("RootQ.w", from.w, to.w));
     clip->MarkRangeStale();
-    A::ControllerDesc desc;
-    A::StateMachineDesc machine;
-    machine.name = "Base";
-    A::StateDesc state;
-    state.name = "Turn";
-    A::BlendNodeDesc leaf;
-    leaf.clip = 0;
-    state.motions = {{leaf}};
-    machine.states = {state};
-    desc.stateMachines = {machine};
-    desc.layers = {A::LayerDesc {0, 0, 1.0f}};
-    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
-    controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
-    controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+    AnimatorController* controller = OneStateController(clip, "Turn");
     GameObject& rig = MakeRig();
     Animator& animator = AddComponentOf<Animator>(rig);
     animator.SetRuntimeAnimatorController(controller);
@@ -647,7 +640,6 @@ TEST_F(AvatarAnimatorTest, AnotherGraphsHumanoidClipPosesAnAnimatorWithoutAContr
 // there. A body part outside the avatar's targets is refused.
 TEST_F(AvatarAnimatorTest, TargetMatchingCarriesTheChosenBodyPartOntoTheTarget)
 {
-    namespace A = vuzuriz::animation;
     Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
     AnimationClip* clip = CreateObjectOfType<AnimationClip>();
     clip->SetWrapMode(2);
@@ -659,20 +651,7 @@ TEST_F(AvatarAnimatorTest, TargetMatchingCarriesTheChosenBodyPartOntoTheTarget)
     const Vector3f target(5, 4, 3);
     for (const int part : {int(Animator::kMatchRoot), int(Animator::kMatchLeftHand)})
     {
-        A::ControllerDesc desc;
-        A::StateMachineDesc machine;
-        machine.name = "Base";
-        A::StateDesc state;
-        state.name = "Stand";
-        A::BlendNodeDesc leaf;
-        leaf.clip = 0;
-        state.motions = {{leaf}};
-        machine.states = {state};
-        desc.stateMachines = {machine};
-        desc.layers = {A::LayerDesc {0, 0, 1.0f}};
-        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
-        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
-        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        AnimatorController* controller = OneStateController(clip, "Stand");
         GameObject& rig = MakeRig();
         Animator& animator = AddComponentOf<Animator>(rig);
         animator.SetRuntimeAnimatorController(controller);
@@ -779,7 +758,6 @@ protected:
     // weighted to the bone of boneHash on the rig's own object.
     SkinnedRig MakeSkinnedRig(bool optimized, uint32_t boneHash)
     {
-        namespace A = vuzuriz::animation;
         if (avatar == nullptr)
         {
             avatar = CreateObjectOfType<Avatar>();
@@ -790,20 +768,7 @@ protected:
             clip->GetFloatCurves().push_back(AvatarTest::Muscle("RootT.y", 0.9f, 0.9f));
             clip->MarkRangeStale();
         }
-        A::ControllerDesc desc;
-        A::StateMachineDesc machine;
-        machine.name = "Base";
-        A::StateDesc state;
-        state.name = "Bend";
-        A::BlendNodeDesc leaf;
-        leaf.clip = 0;
-        state.motions = {{leaf}};
-        machine.states = {state};
-        desc.stateMachines = {machine};
-        desc.layers = {A::LayerDesc {0, 0, 1.0f}};
-        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
-        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
-        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        AnimatorController* controller = OneStateController(clip, "Bend");
 
         GameObject& rig = MakeObject("Rig");
         std::vector<Transform*> made;
