@@ -162,7 +162,50 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
             device.DeleteBuffer(skinned);
         }
         block->Release();
+
+        // The renderer itself skins on the device once the capabilities offer it, and the buffer
+        // it draws in place of the first stream holds the CPU's vertices.
+        GraphicsCaps& caps = GetGraphicsCaps();
+        const size_t streamFloats = cpu.size() / 4;
+        auto expectDrawnEqualsCpu = [&](const char* path) {
+            GfxBuffer* drawn = renderer->GetSkinnedBuffer();
+            ASSERT_NE(nullptr, drawn) << path;
+            ASSERT_EQ(cpu.size(), drawn->GetSize()) << path;
+            std::vector<float> got(streamFloats, -99.0f);
+            device.GetBufferData(drawn, got.data(), 0, int(got.size() * 4));
+            for (size_t f = 0; f < streamFloats; ++f)
+            {
+                float expected;
+                memcpy(&expected, cpu.data() + f * 4, 4);
+                EXPECT_NEAR(expected, got[f], 1e-4f) << path << ": vertex " << f / (cpuStride / 4) << " float " << f % (cpuStride / 4);
+            }
+        };
+        caps.hasGPUSkinning = true;
+        ASSERT_TRUE(renderer->SkinNow());
+        EXPECT_TRUE(renderer->CanUseGPUSkinning());
+        ASSERT_NE(nullptr, renderer->GetSkinnedBuffer());
+        EXPECT_EQ(3u, renderer->GetSkinnedBuffer()->GetDesc().usage) << "transform feedback writes the drawn buffer";
+        expectDrawnEqualsCpu("transform feedback");
+        if ((caps.shaderCaps & kShaderCapsCompute) != 0)
+        {
+            caps.hasComputeSkinning = true;
+            // As a device offering compute skinning at load would have uploaded it.
+            renderer->GetMesh()->SetChannelsDirty(kShaderChannelsVertexBit, false);
+            ASSERT_TRUE(renderer->SkinNow());
+            ASSERT_NE(nullptr, renderer->GetSkinnedBuffer());
+            EXPECT_NE(0u, renderer->GetSkinnedBuffer()->GetDesc().computeBufferID.m_ID) << "the compute kernel writes the drawn buffer";
+            expectDrawnEqualsCpu("compute");
+            caps.hasComputeSkinning = false;
+        }
+        // Without the capability the CPU path again, with no error.
+        caps.hasGPUSkinning = false;
+        EXPECT_FALSE(renderer->CanUseGPUSkinning());
+        ASSERT_TRUE(renderer->SkinNow());
+        ASSERT_NE(nullptr, renderer->GetSkinnedBuffer());
+        EXPECT_EQ(1u, renderer->GetSkinnedBuffer()->GetDesc().usage);
+        expectDrawnEqualsCpu("CPU");
     }));
+    ASSERT_TRUE(harness.Frames(2));
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
 }

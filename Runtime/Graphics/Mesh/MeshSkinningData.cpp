@@ -84,15 +84,25 @@ GfxBuffer* Mesh::GetSkinBuffer(int bonesPerVertex)
     if (binding.indexBuffer == nullptr && GetTotalIndexCount() != 0)
         return nullptr;
     GfxBuffer*& slot = m_SkinBuffers[SkinSlot(bonesPerVertex)];
-    if (slot != nullptr)
+    // Compute skinning reads the influences as a compute buffer (4); transform feedback and the
+    // rest as vertex data. Made again when the device's skinning path changed since.
+    const bool computeReadable = GetGraphicsCaps().hasGPUSkinning && GetGraphicsCaps().hasComputeSkinning;
+    const uint32_t target = computeReadable ? static_cast<uint32_t>(kGfxBufferTargetConstant) : static_cast<uint32_t>(kGfxBufferTargetVertex);
+    if (slot != nullptr && slot->GetDesc().target == target && (slot->GetDesc().computeBufferID.m_ID != 0) == computeReadable)
         return slot;
+    if (slot != nullptr)
+    {
+        GetGfxDevice().DeleteBuffer(slot);
+        slot = nullptr;
+    }
     const uint32_t element = SkinElementSize(bonesPerVertex);
     GfxBufferDesc desc;
     desc.size = element * GetVertexCount();
     desc.stride = element;
     desc.usage = 0;
-    // Devices that skin on the GPU read the influences as a buffer of their own kind (4).
-    desc.target = GetGraphicsCaps().hasGPUSkinning ? 4u : static_cast<uint32_t>(kGfxBufferTargetVertex);
+    desc.target = target;
+    if (computeReadable)
+        desc.computeBufferID = GetRealGfxDevice().CreateComputeBufferID();
     slot = GetGfxDevice().CreateBuffer(desc, skin);
     return slot;
 }

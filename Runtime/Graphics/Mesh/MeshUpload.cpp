@@ -148,6 +148,14 @@ void Mesh::UploadIfDirty()
                 desc.target = kGfxBufferTargetVertex;
                 desc.usage = usage;
                 desc.stride = stream.stride;
+                // Compute skinning reads the skinned channels' stream as a compute buffer.
+                if (s == 0 && HasBoneWeights() && GetGraphicsCaps().hasGPUSkinning && GetGraphicsCaps().hasComputeSkinning)
+                {
+                    desc.target |= kGfxBufferTargetConstant;
+                    const GfxBuffer* existing = m_Buffers->vertexStreams[0].buffer;
+                    desc.computeBufferID = existing != nullptr && existing->GetDesc().computeBufferID.m_ID != 0 ? existing->GetDesc().computeBufferID
+                                                                                                              : GetRealGfxDevice().CreateComputeBufferID();
+                }
                 m_Buffers->UpdateOrCreateBuffer(s, desc, vertices.GetDataPtr() + stream.offset, desc.size);
                 if (m_Buffers->vertexStreams[s].buffer != nullptr)
                     device.SetBufferName(m_Buffers->vertexStreams[s].buffer, GetName());

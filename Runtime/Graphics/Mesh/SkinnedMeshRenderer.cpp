@@ -52,9 +52,30 @@ constexpr uint32_t kGpuSkinnedUsage = 3;
 
 // A skinned buffer stays only while it has the wanted description: a mesh of another size or
 // layout, or a switch between the CPU and GPU paths, makes it again.
-bool KeepsSkinnedDescription(const GfxBuffer* buffer, uint32_t size, uint32_t stride, uint32_t usage)
+bool KeepsSkinnedDescription(const GfxBuffer* buffer, uint32_t size, uint32_t stride, uint32_t usage, uint32_t target = kGfxBufferTargetVertex)
 {
-    return buffer != nullptr && buffer->GetSize() == size && buffer->GetDesc().stride == stride && buffer->GetDesc().usage == usage;
+    return buffer != nullptr && buffer->GetSize() == size && buffer->GetDesc().stride == stride && buffer->GetDesc().usage == usage &&
+           buffer->GetDesc().target == target;
+}
+
+// Compute skinning reads and writes vertex buffers as compute buffers too.
+constexpr uint32_t kComputeSkinnedTarget = kGfxBufferTargetVertex | kGfxBufferTargetConstant;
+
+bool IsComputeReadable(const GfxBuffer* buffer)
+{
+    return buffer != nullptr && (buffer->GetDesc().target & kGfxBufferTargetConstant) != 0 && buffer->GetDesc().computeBufferID.m_ID != 0;
+}
+
+// The device's skinning reads and writes the first stream as position, normal, tangent packed
+// in floats, with nothing else in the vertex.
+bool IsPackedForDeviceSkinning(const SkinJobBlock& block)
+{
+    const int normalBytes = block.hasNormals != 0 ? 12 : 0;
+    if (block.hasNormals != 0 && block.normalOffset != 12)
+        return false;
+    if (block.hasTangents != 0 && block.tangentOffset != 12 + normalBytes)
+        return false;
+    return block.inStride == 12 + normalBytes + (block.hasTangents != 0 ? 16 : 0);
 }
 
 void SkinnedMeshRenderersUpdate()
@@ -149,6 +170,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mo
     , m_AABB(AABB::zero)
     , m_SkinnedBuffer(nullptr)
     , m_PreviousSkinnedBuffer(nullptr)
+    , m_PoseBuffer(nullptr)
     , m_SkinnedVertices(kMemRenderer)
     , m_SkinnedChannels(0)
     , m_MeshNode(this)
@@ -440,7 +462,8 @@ void SkinnedMeshRenderer::SetSkinningRequestOutput(AnimatorSkinningRequest& requ
 
 bool SkinnedMeshRenderer::CanUseGPUSkinning() const
 {
-    return IsGfxDevice() && GetGraphicsCaps().hasGPUSkinning;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return IsGfxDevice() && caps.hasGPUSkinning && (caps.hasComputeSkinning || m_PoseBuffer != nullptr);
 }
 
 SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
@@ -470,7 +493,10 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     }
     const bool skinning = bindPoses > 0 && mesh->HasBoneWeights() && (!m_Bones.empty() || !animated.empty());
     const bool blendShapes = active > 0 && mesh->GetBlendShapeChannelCount() != 0;
-    const bool gpu = (flags & kAllowGPU) != 0 && skinning && !blendShapes && CanUseGPUSkinning();
+    // Transform-feedback skinning needs the device's pose buffer; a device without the path gives none.
+    if ((flags & kAllowGPU) != 0 && m_PoseBuffer == nullptr && IsGfxDevice() && GetGraphicsCaps().hasGPUSkinning && !GetGraphicsCaps().hasComputeSkinning)
+        m_PoseBuffer = GetGfxDevice().CreateGPUSkinPoseBuffer();
+    bool gpu = (flags & kAllowGPU) != 0 && skinning && !blendShapes && CanUseGPUSkinning();
 
     SkinJobBlock* block = SkinJobBlock::Create(skinning ? static_cast<int>(bindPoses) : 0, blendShapes ? active : 0);
     block->boneCount = skinning ? static_cast<int32_t>(bindPoses) : 0;
@@ -506,6 +532,13 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     block->normalOffset = normal.offset;
     block->hasTangents = tangent.IsValid() && tangent.stream == 0 && tangent.format == kVertexFormatFloat && tangent.dimension == 4;
     block->tangentOffset = tangent.offset;
+    const ChannelInfo& position = vertices.GetChannel(kShaderChannelVertex);
+    if (gpu && !(position.IsValid() && position.stream == 0 && position.offset == 0 && position.format == kVertexFormatFloat && position.dimension == 3 &&
+                   IsPackedForDeviceSkinning(*block)))
+    {
+        gpu = false;
+        block->gpu = 0;
+    }
     if (gpu)
         return block;
     // The devices here do not map buffers for jobs: skin into memory, then upload.
@@ -543,13 +576,81 @@ void SkinnedMeshRenderer::UploadSkinnedVertices(const SkinJobBlock& block)
 void SkinnedMeshRenderer::ReleaseSkinnedBuffers()
 {
     if (IsGfxDevice())
+    {
         ReleaseBoneBuffer(m_BoneBuffer);
+        if (m_PoseBuffer != nullptr)
+            GetGfxDevice().DeleteGPUSkinPoseBuffer(m_PoseBuffer);
+    }
+    m_PoseBuffer = nullptr;
     for (GfxBuffer** buffer : {&m_SkinnedBuffer, &m_PreviousSkinnedBuffer})
     {
         if (*buffer != nullptr && IsGfxDevice())
             GetGfxDevice().DeleteBuffer(*buffer);
         *buffer = nullptr;
     }
+}
+
+void SkinnedMeshRenderer::SkinOnDevice(SkinJobBlock& block)
+{
+    Mesh& mesh = *m_CachedMesh;
+    mesh.UploadIfDirty();
+    MeshDrawBinding binding;
+    GfxBuffer* skin = mesh.GetSkinBuffer(block.bonesPerVertex);
+    if (!mesh.GetMeshBuffers(binding, mesh.GetAvailableChannels(), nullptr, false) || binding.streamCount == 0 || binding.streams[0].buffer == nullptr ||
+        skin == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const bool compute = GetGraphicsCaps().hasComputeSkinning;
+    GfxBuffer* source = binding.streams[0].buffer;
+    if (compute && (!IsComputeReadable(source) || !IsComputeReadable(skin)))
+    {
+        // Uploaded before the device offered compute skinning: the CPU skins this time.
+        SkinJobBlock* cpu = &block;
+        m_SkinnedVertices.resize_uninitialized(static_cast<size_t>(block.outStride) * static_cast<size_t>(block.vertexCount));
+        cpu->output = m_SkinnedVertices.data();
+        cpu->gpu = 0;
+        DeformSkinnedMeshes(&cpu, 1);
+        UploadSkinnedVertices(block);
+        return;
+    }
+    if (m_SkinnedMotionVectors != 0)
+        std::swap(m_SkinnedBuffer, m_PreviousSkinnedBuffer);
+    GfxBufferDesc desc;
+    desc.size = static_cast<uint32_t>(block.outStride) * static_cast<uint32_t>(block.vertexCount);
+    desc.target = compute ? kComputeSkinnedTarget : static_cast<uint32_t>(kGfxBufferTargetVertex);
+    desc.usage = compute ? 0 : kGpuSkinnedUsage;
+    desc.stride = static_cast<uint32_t>(block.outStride);
+    if (m_SkinnedBuffer != nullptr && !KeepsSkinnedDescription(m_SkinnedBuffer, desc.size, desc.stride, desc.usage, desc.target))
+    {
+        device.DeleteBuffer(m_SkinnedBuffer);
+        m_SkinnedBuffer = nullptr;
+    }
+    if (m_SkinnedBuffer == nullptr)
+    {
+        if (compute)
+            desc.computeBufferID = GetRealGfxDevice().CreateComputeBufferID();
+        m_SkinnedBuffer = device.CreateBuffer(desc, nullptr);
+    }
+    const uint32_t channels = kSkinPosition | (block.hasNormals != 0 ? kSkinNormal : 0u) | (block.hasTangents != 0 ? kSkinTangent : 0u);
+    SkinInfo pose;
+    pose.bones = block.palette;
+    pose.boneCount = block.boneCount;
+    if (compute)
+    {
+        UpdateBoneBuffer(m_BoneBuffer, pose);
+        device.SkinOnGPU(&source, skin, &m_BoneBuffer, m_SkinnedBuffer, block.vertexCount, block.bonesPerVertex, channels);
+        return;
+    }
+    device.UpdateSkinPoseBuffer(m_PoseBuffer, pose);
+    SkinJobDescription job;
+    job.source = VertexStreamSource {source, binding.streams[0].stride};
+    job.influences = skin;
+    job.pose = m_PoseBuffer;
+    job.output = m_SkinnedBuffer;
+    job.vertexCount = block.vertexCount;
+    job.bonesPerVertex = block.bonesPerVertex;
+    job.channels = channels;
+    device.SkinWithPoseBuffer(job);
 }
 
 bool SkinnedMeshRenderer::SkinNow()
@@ -582,35 +683,7 @@ void SkinnedMeshRenderer::SkinMeshes(int mode, SkinnedMeshRenderer* const* rende
         if (block == nullptr)
             continue;
         if (block->gpu != 0)
-        {
-            Mesh& mesh = *renderer.m_CachedMesh;
-            mesh.UploadIfDirty();
-            MeshDrawBinding binding;
-            if (mesh.GetMeshBuffers(binding, mesh.GetAvailableChannels(), nullptr, false) && binding.streamCount > 0)
-            {
-                GfxDevice& device = GetGfxDevice();
-                GfxBufferDesc desc;
-                desc.size = static_cast<uint32_t>(block->inStride) * static_cast<uint32_t>(block->vertexCount);
-                desc.target = kGfxBufferTargetVertex;
-                desc.usage = kGpuSkinnedUsage;
-                desc.stride = static_cast<uint32_t>(block->outStride);
-                if (renderer.m_SkinnedBuffer != nullptr && !KeepsSkinnedDescription(renderer.m_SkinnedBuffer, desc.size, desc.stride, desc.usage))
-                {
-                    device.DeleteBuffer(renderer.m_SkinnedBuffer);
-                    renderer.m_SkinnedBuffer = nullptr;
-                }
-                if (renderer.m_SkinnedBuffer == nullptr)
-                    renderer.m_SkinnedBuffer = device.CreateBuffer(desc, nullptr);
-                SkinInfo pose;
-                pose.bones = block->palette;
-                pose.boneCount = block->boneCount;
-                UpdateBoneBuffer(renderer.m_BoneBuffer, pose);
-                const uint32_t channels = kSkinPosition | (block->hasNormals != 0 ? kSkinNormal : 0u) | (block->hasTangents != 0 ? kSkinTangent : 0u);
-                GfxBuffer* source = binding.streams[0].buffer;
-                device.SkinOnGPU(&source, mesh.GetSkinBuffer(block->bonesPerVertex), &renderer.m_BoneBuffer, renderer.m_SkinnedBuffer, block->vertexCount,
-                    block->bonesPerVertex, channels);
-            }
-        }
+            renderer.SkinOnDevice(*block);
         else
             renderer.UploadSkinnedVertices(*block);
         block->Release();

@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+struct GPUSkinPoseBuffer;
+
 #include <vector>
 
 class GfxBuffer;
@@ -133,6 +135,9 @@ public:
 
 private:
     void UploadSkinnedVertices(const SkinJobBlock& block);
+    // Skins a GPU block on the device into the current skinned buffer: with the compute kernel
+    // where the device has compute skinning, else with transform feedback.
+    void SkinOnDevice(SkinJobBlock& block);
     void ReleaseSkinnedBuffers();
 
     int32_t m_Quality;
@@ -151,6 +156,8 @@ private:
     GfxBuffer* m_PreviousSkinnedBuffer;
     // The bones the GPU skins with.
     BoneBufferHolder m_BoneBuffer;
+    // The bones transform-feedback skinning reads.
+    GPUSkinPoseBuffer* m_PoseBuffer;
     dynamic_array<uint8_t> m_SkinnedVertices;
     uint32_t m_SkinnedChannels;
     ListNode<Object> m_MeshNode;

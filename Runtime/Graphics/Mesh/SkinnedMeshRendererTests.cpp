@@ -225,12 +225,14 @@ TEST_F(SkinnedMeshRendererTests, TheGpuPathHandsTheDeviceWhatReproducesTheCpuRes
     GpuSkinningDevice gpuDevice;
     SetGfxDevice(&gpuDevice);
     GraphicsCaps& caps = GetGraphicsCaps();
-    const bool saved = caps.hasGPUSkinning;
-    caps.hasGPUSkinning = true;
+    const bool saved = caps.hasGPUSkinning, savedCompute = caps.hasComputeSkinning;
+    // The device skins with its compute kernel.
+    caps.hasGPUSkinning = caps.hasComputeSkinning = true;
     Mesh& gpuMesh = TwoBoneMesh(true);
     SkinnedMeshRenderer& gpuRenderer = SkinnedObject(gpuMesh);
     gpuRenderer.SkinNow();
     caps.hasGPUSkinning = saved;
+    caps.hasComputeSkinning = savedCompute;
     ASSERT_EQ(1, gpuDevice.gpuSkins);
     EXPECT_EQ(4, gpuDevice.lastBones);
     // Positions and normals skinned, with the pose's two bones in the renderer's bone buffer.
@@ -255,8 +257,9 @@ TEST_F(SkinnedMeshRendererTests, TheGpuPathMakesItsBufferAgainForAMeshOfAnotherL
     GpuSkinningDevice gpuDevice;
     SetGfxDevice(&gpuDevice);
     GraphicsCaps& caps = GetGraphicsCaps();
-    const bool saved = caps.hasGPUSkinning;
-    caps.hasGPUSkinning = true;
+    const bool saved = caps.hasGPUSkinning, savedCompute = caps.hasComputeSkinning;
+    // The device skins with its compute kernel.
+    caps.hasGPUSkinning = caps.hasComputeSkinning = true;
     Mesh& packed = TwoBoneMesh(true);
     SkinnedMeshRenderer& renderer = SkinnedObject(packed);
     renderer.SkinNow();
@@ -264,18 +267,20 @@ TEST_F(SkinnedMeshRendererTests, TheGpuPathMakesItsBufferAgainForAMeshOfAnotherL
     const uint32_t packedStride = packed.GetVertexData().GetStream(0).stride;
     EXPECT_EQ(packedStride * 4, renderer.GetSkinnedBuffer()->GetSize());
 
-    // A wider vertex must never be skinned into the narrower buffer.
+    // A wider vertex must never be skinned into the narrower buffer: the device's kernel reads
+    // only packed positions and normals, so the CPU skins it into a buffer of its width.
     Mesh& wide = TwoBoneMesh(false);
     const uint32_t wideStride = wide.GetVertexData().GetStream(0).stride;
     ASSERT_NE(packedStride, wideStride);
     renderer.SetMesh(&wide);
     renderer.SkinNow();
     caps.hasGPUSkinning = saved;
-    ASSERT_EQ(2, gpuDevice.gpuSkins);
+    caps.hasComputeSkinning = savedCompute;
+    ASSERT_EQ(1, gpuDevice.gpuSkins);
     ASSERT_NE(nullptr, renderer.GetSkinnedBuffer());
     EXPECT_EQ(wideStride * 4, renderer.GetSkinnedBuffer()->GetSize());
     EXPECT_EQ(wideStride, renderer.GetSkinnedBuffer()->GetDesc().stride);
-    EXPECT_EQ(3u, renderer.GetSkinnedBuffer()->GetDesc().usage);
+    EXPECT_EQ(1u, renderer.GetSkinnedBuffer()->GetDesc().usage);
     DestroyGameObjectHierarchy(renderer.GetGameObject());
     SetGfxDevice(&device);
 }
@@ -369,8 +374,9 @@ TEST_F(SkinnedMeshRendererTests, TheFramesSkinningTakesRenderersWithADeformerOnl
     GpuSkinningDevice gpuDevice;
     SetGfxDevice(&gpuDevice);
     GraphicsCaps& caps = GetGraphicsCaps();
-    const bool saved = caps.hasGPUSkinning;
-    caps.hasGPUSkinning = true;
+    const bool saved = caps.hasGPUSkinning, savedCompute = caps.hasComputeSkinning;
+    // The device skins with its compute kernel.
+    caps.hasGPUSkinning = caps.hasComputeSkinning = true;
     Mesh& plainMesh = TwoBoneMesh(true);
     Mesh& deformedMesh = TwoBoneMesh(true);
     SkinnedMeshRenderer& plain = SkinnedObject(plainMesh);
@@ -406,6 +412,7 @@ TEST_F(SkinnedMeshRendererTests, TheFramesSkinningTakesRenderersWithADeformerOnl
     EXPECT_EQ(&deformed, list[0]);
 
     caps.hasGPUSkinning = saved;
+    caps.hasComputeSkinning = savedCompute;
     for (SkinnedMeshRenderer* renderer : {&plain, &deformed})
     {
         manager.RemoveRenderer(*renderer);
