@@ -1,8 +1,9 @@
 // The player on the default data set: the scene's skinned flag, skinned on the CPU while the
 // device offers no GPU skinning, gives the same vertices when the OpenGL ES device skins its
 // mesh, bones and influences with transform feedback, and through the built-in compute shader
-// where the context runs compute programs, read back from the GPU. Runs in a process
-// of its own (the engine starts once).
+// where the context runs compute programs, read back from the GPU; and the flag's renderer,
+// with the capabilities switched on, draws those vertices skinned by the device, and skins on
+// the CPU again without them. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Content/Manifest/Garage.h"
