@@ -68,9 +68,14 @@ void RegisterWebConnectionClasses()
 
 plat::OperationQueue& CreateWebOperationQueue()
 {
-    // Never destroyed: a request still running when the process ends must not hold up its exit.
-    static plat::OperationQueue* queue = new plat::OperationQueue(
-        "com.cobblecart.WebOperationQueue", int(std::max(1u, std::thread::hardware_concurrency()) * 5));
+    // Never destroyed: a request still running when the process ends must not hold up its exit
+    // for long. Its tear-down drops the waiting ones and gives the running ones a bounded wait.
+    static plat::OperationQueue* queue = [] {
+        auto* made = new plat::OperationQueue(
+            "com.cobblecart.WebOperationQueue", int(std::max(1u, std::thread::hardware_concurrency()) * 5));
+        made->StopAtTearDown(std::chrono::milliseconds(2000));
+        return made;
+    }();
     return *queue;
 }
 

@@ -2,7 +2,9 @@
 
 #include "Platform/Core/Process.h"
 #include "Platform/Core/ThreadNaming.h"
+#include "Platform/Core/ThreadStops.h"
 
+#include <memory>
 #include <string>
 
 namespace plat
@@ -38,17 +40,32 @@ void DispatchQueue::Sync(Task task)
 {
     if (IsCurrent())
         Abort("dispatch_sync called on the queue it runs on");
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    Async([&] {
+    // Signalled when the task has run, or when the queue drops it unrun (cancelled at exit).
+    struct Waiter
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        void Finish()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+            done.notify_one();
+        }
+    };
+    struct Guard
+    {
+        std::shared_ptr<Waiter> waiter;
+        ~Guard() { waiter->Finish(); }
+    };
+    auto waiter = std::make_shared<Waiter>();
+    std::shared_ptr<Guard> guard(new Guard {waiter});
+    Async([&task, waiter, guard = std::move(guard)] {
         task();
-        std::lock_guard<std::mutex> lock(mutex);
-        finished = true;
-        done.notify_one();
+        waiter->Finish();
     });
-    std::unique_lock<std::mutex> lock(mutex);
-    done.wait(lock, [&] { return finished; });
+    std::unique_lock<std::mutex> lock(waiter->mutex);
+    waiter->done.wait(lock, [&] { return waiter->finished; });
 }
 
 SerialDispatchQueue::SerialDispatchQueue(std::string label)
@@ -58,6 +75,8 @@ SerialDispatchQueue::SerialDispatchQueue(std::string label)
 
 SerialDispatchQueue::~SerialDispatchQueue()
 {
+    if (m_StopsAtTearDown)
+        UnregisterAllocatorThreadStop(&SerialDispatchQueue::TearDownStop, this);
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Stopping = true;
@@ -69,7 +88,13 @@ SerialDispatchQueue::~SerialDispatchQueue()
 
 void SerialDispatchQueue::Async(Task task)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (m_Cancelled)
+    {
+        lock.unlock();
+        task = nullptr;
+        return;
+    }
     m_Tasks.push_back(std::move(task));
     if (!m_Worker.joinable())
     {
@@ -77,6 +102,51 @@ void SerialDispatchQueue::Async(Task task)
         m_WorkerId.store(m_Worker.get_id());
     }
     m_Wake.notify_one();
+}
+
+bool SerialDispatchQueue::CancelAndWait(std::chrono::milliseconds bound)
+{
+    std::deque<Task> cancelled;
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Cancelled = true;
+    m_Stopping = true;
+    cancelled.swap(m_Tasks);
+    m_Wake.notify_one();
+    const bool finished = m_Done.wait_for(lock, bound, [this] { return !m_Running; });
+    std::thread worker;
+    if (finished)
+        worker.swap(m_Worker);
+    lock.unlock();
+    // With nothing waiting, a stopping worker leaves at once.
+    if (worker.joinable())
+        worker.join();
+    // Dropped outside the lock: a task's captures may submit to this queue as they go.
+    cancelled.clear();
+    return finished;
+}
+
+void SerialDispatchQueue::StopAtTearDown(std::chrono::milliseconds bound)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_TearDownBound = bound;
+        if (m_StopsAtTearDown)
+            return;
+        m_StopsAtTearDown = true;
+    }
+    RegisterAllocatorThreadStop(&SerialDispatchQueue::TearDownStop, this);
+}
+
+void SerialDispatchQueue::TearDownStop(void* data)
+{
+    auto* queue = static_cast<SerialDispatchQueue*>(data);
+    std::chrono::milliseconds bound;
+    {
+        std::lock_guard<std::mutex> lock(queue->m_Mutex);
+        queue->m_StopsAtTearDown = false;
+        bound = queue->m_TearDownBound;
+    }
+    queue->CancelAndWait(bound);
 }
 
 bool SerialDispatchQueue::IsCurrent() const
@@ -95,9 +165,13 @@ void SerialDispatchQueue::Work()
             return;
         Task task = std::move(m_Tasks.front());
         m_Tasks.pop_front();
+        m_Running = true;
         lock.unlock();
         task();
+        task = nullptr;
         lock.lock();
+        m_Running = false;
+        m_Done.notify_all();
     }
 }
 }

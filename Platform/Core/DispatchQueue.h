@@ -3,6 +3,7 @@
 #include "Platform/Core/RunLoop.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -51,14 +52,28 @@ public:
     void Async(Task task) override;
     bool IsCurrent() const override;
 
+    // Cancels the tasks still waiting and waits, at most `bound`, for the running one; answers
+    // whether it finished (the worker is then joined). Tasks submitted later are dropped. Not
+    // from the queue's own worker.
+    bool CancelAndWait(std::chrono::milliseconds bound);
+    // Has the process's tear-down cancel and wait (bounded) before the allocators go: a queue
+    // that is never destroyed must not free memory into them while they are.
+    void StopAtTearDown(std::chrono::milliseconds bound);
+
 private:
     void Work();
+    static void TearDownStop(void* queue);
 
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::deque<Task> m_Tasks;
     std::thread m_Worker;
     std::atomic<std::thread::id> m_WorkerId {};
+    std::condition_variable m_Done;
     bool m_Stopping = false;
+    bool m_Cancelled = false;
+    bool m_Running = false;
+    std::chrono::milliseconds m_TearDownBound {0};
+    bool m_StopsAtTearDown = false;
 };
 }

@@ -1,6 +1,7 @@
 #include "Platform/Core/OperationQueue.h"
 
 #include "Platform/Core/ThreadNaming.h"
+#include "Platform/Core/ThreadStops.h"
 
 namespace plat
 {
@@ -16,18 +17,74 @@ OperationQueue::OperationQueue(std::string name, int maxConcurrentOperationCount
 
 OperationQueue::~OperationQueue()
 {
+    if (m_StopsAtTearDown)
+        UnregisterAllocatorThreadStop(&OperationQueue::TearDownStop, this);
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Stopping = true;
     }
     m_Wake.notify_all();
     for (std::thread& thread : m_Threads)
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+}
+
+bool OperationQueue::CancelAndWait(std::chrono::milliseconds bound)
+{
+    std::deque<Task> cancelled;
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Cancelled = true;
+    m_Stopping = true;
+    cancelled.swap(m_Waiting);
+    m_Wake.notify_all();
+    const bool finished = m_Idle.wait_for(lock, bound, [this] { return m_Running == 0; });
+    std::vector<std::thread> threads;
+    if (finished)
+        threads.swap(m_Threads);
+    lock.unlock();
+    // Idle threads leave at once once stopping with nothing waiting.
+    for (std::thread& thread : threads)
         thread.join();
+    // Dropped outside the lock: an operation's captures may add to this queue as they go.
+    cancelled.clear();
+    return finished;
+}
+
+void OperationQueue::StopAtTearDown(std::chrono::milliseconds bound)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_TearDownBound = bound;
+        if (m_StopsAtTearDown)
+            return;
+        m_StopsAtTearDown = true;
+    }
+    RegisterAllocatorThreadStop(&OperationQueue::TearDownStop, this);
+}
+
+void OperationQueue::TearDownStop(void* data)
+{
+    auto* queue = static_cast<OperationQueue*>(data);
+    std::chrono::milliseconds bound;
+    {
+        std::lock_guard<std::mutex> lock(queue->m_Mutex);
+        queue->m_StopsAtTearDown = false;
+        bound = queue->m_TearDownBound;
+    }
+    queue->CancelAndWait(bound);
 }
 
 void OperationQueue::AddOperation(Task operation)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (m_Cancelled)
+    {
+        lock.unlock();
+        operation = nullptr;
+        return;
+    }
     m_Waiting.push_back(std::move(operation));
     // An idle thread woken for an earlier operation counts as idle until it takes it: each waiting
     // operation needs an idle thread of its own, or a long first one would hold up the second.
@@ -74,7 +131,7 @@ void OperationQueue::Work()
         operation = nullptr;
         lock.lock();
         --m_Running;
-        if (m_Waiting.empty() && m_Running == 0)
+        if ((m_Waiting.empty() || m_Cancelled) && m_Running == 0)
             m_Idle.notify_all();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/RunLoop.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -26,6 +27,14 @@ public:
     // Blocks until every operation added so far has finished (not from the queue's own threads).
     void WaitUntilAllOperationsAreFinished();
 
+    // Cancels the operations still waiting and waits, at most `bound`, for the running ones;
+    // answers whether they finished (its threads are then joined). Operations added later are
+    // dropped. Not from the queue's own threads.
+    bool CancelAndWait(std::chrono::milliseconds bound);
+    // Has the process's tear-down cancel and wait (bounded) before the allocators go: a queue
+    // that is never destroyed must not free memory into them while they are.
+    void StopAtTearDown(std::chrono::milliseconds bound);
+
     const std::string& Name() const { return m_Name; }
     int MaxConcurrentOperationCount() const { return m_MaxConcurrent; }
     // Operations waiting or running.
@@ -35,6 +44,7 @@ public:
 
 private:
     void Work();
+    static void TearDownStop(void* queue);
 
     std::string m_Name;
     int m_MaxConcurrent;
@@ -46,5 +56,8 @@ private:
     size_t m_Running = 0;
     size_t m_IdleThreads = 0;
     bool m_Stopping = false;
+    bool m_Cancelled = false;
+    std::chrono::milliseconds m_TearDownBound {0};
+    bool m_StopsAtTearDown = false;
 };
 }

@@ -66,10 +66,15 @@ ServiceState& State()
     return *s_State;
 }
 
-// Never destroyed: answers may still be queued at exit.
+// Never destroyed: answers may still be queued at exit. Its tear-down drops the waiting calls
+// and waits (bounded) for the running one.
 DispatchQueue& ServiceQueue()
 {
-    static SerialDispatchQueue* s_Queue = new SerialDispatchQueue("gamekit.service");
+    static SerialDispatchQueue* s_Queue = [] {
+        auto* made = new SerialDispatchQueue("gamekit.service");
+        made->StopAtTearDown(std::chrono::milliseconds(2000));
+        return made;
+    }();
     return *s_Queue;
 }
 

@@ -21,13 +21,20 @@ const char* const kAuthenticationMethodServerTrust = "NSURLAuthenticationMethodS
 namespace
 {
 constexpr int kMaxRedirects = 16;
+// How long the process's tear-down waits for a running transfer.
+constexpr std::chrono::milliseconds kTearDownWait(2000);
 // Body bytes of a 401 kept until the delegate decides; a larger body is cut there.
 constexpr size_t kMaxHeldBody = 1 << 20;
 
 OperationQueue& DefaultQueue()
 {
-    // Never destroyed: a transfer still running when the process ends must not hold up its exit.
-    static OperationQueue* queue = new OperationQueue("cobblecart.urlconnection", 8);
+    // Never destroyed: a transfer still running when the process ends must not hold up its exit
+    // for long. Its tear-down drops the waiting ones and gives the running ones a bounded wait.
+    static OperationQueue* queue = [] {
+        auto* made = new OperationQueue("cobblecart.urlconnection", 8);
+        made->StopAtTearDown(kTearDownWait);
+        return made;
+    }();
     return *queue;
 }
 

@@ -1,11 +1,4 @@
 #pragma once
 
-// A thread that frees engine memory and is not an engine thread (those leave at their end)
-// registers how it is stopped: the main thread's tear-down of the memory manager stops every
-// one still registered, newest first, before the allocators go (a free running into an
-// allocator being destroyed is undefined).
-using AllocatorThreadStop = void (*)(void* data);
-void RegisterAllocatorThreadStop(AllocatorThreadStop stop, void* data);
-void UnregisterAllocatorThreadStop(AllocatorThreadStop stop, void* data);
-// Called by the tear-down; each stop runs outside the list's lock (it may unregister others).
-void RunAllocatorThreadStops();
+// The list lives with the platform layer so that its own queues can register too.
+#include "Platform/Core/ThreadStops.h"

@@ -1,0 +1,59 @@
+#include "Platform/Core/ThreadStops.h"
+
+#include "Platform/Core/Process.h"
+#include "Platform/Core/UnscannedStatic.h"
+
+#include <mutex>
+
+namespace
+{
+struct ThreadStopEntry
+{
+    AllocatorThreadStop stop;
+    void* data;
+};
+constexpr int kMaxThreadStops = 32;
+// Plain statics: the list is used at start-up and at the very end, around every allocator.
+constinit std::mutex g_ThreadStopLock;
+constinit ThreadStopEntry g_ThreadStops[kMaxThreadStops] PLAT_UNSCANNED_STATIC = {};
+constinit int g_ThreadStopCount = 0;
+}
+
+void RegisterAllocatorThreadStop(AllocatorThreadStop stop, void* data)
+{
+    std::lock_guard<std::mutex> lock(g_ThreadStopLock);
+    if (g_ThreadStopCount == kMaxThreadStops)
+        plat::Abort("ThreadStops: too many thread stops registered");
+    g_ThreadStops[g_ThreadStopCount++] = {stop, data};
+}
+
+void UnregisterAllocatorThreadStop(AllocatorThreadStop stop, void* data)
+{
+    std::lock_guard<std::mutex> lock(g_ThreadStopLock);
+    for (int i = 0; i < g_ThreadStopCount; ++i)
+    {
+        if (g_ThreadStops[i].stop == stop && g_ThreadStops[i].data == data)
+        {
+            // Newest first stays the order of the rest.
+            for (int j = i + 1; j < g_ThreadStopCount; ++j)
+                g_ThreadStops[j - 1] = g_ThreadStops[j];
+            --g_ThreadStopCount;
+            return;
+        }
+    }
+}
+
+void RunAllocatorThreadStops()
+{
+    for (;;)
+    {
+        ThreadStopEntry entry;
+        {
+            std::lock_guard<std::mutex> lock(g_ThreadStopLock);
+            if (g_ThreadStopCount == 0)
+                return;
+            entry = g_ThreadStops[--g_ThreadStopCount];
+        }
+        entry.stop(entry.data);
+    }
+}
