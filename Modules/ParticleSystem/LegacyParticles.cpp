@@ -702,45 +702,186 @@ struct UVAnimationFields
 };
 }
 
-void GenerateLegacyParticleGeometry(uint8_t* out, const LegacyParticleRenderData& d)
+namespace
 {
-    const Matrix4x4f L = d.useWorldSpace ? Matrix4x4f::identity : d.particleToWorld;
-    Matrix4x4f C2W;
-    InvertFull(d.worldToCamera, C2W);
-    const Matrix4x4f& W2C = d.worldToCamera;
-    const Vector3f R(C2W[0], C2W[1], C2W[2]), U(C2W[4], C2W[5], C2W[6]), N(C2W[8], C2W[9], C2W[10]);
-    const Matrix4x4f LtoC = d.useWorldSpace ? W2C : W2C * L;
-    auto depth = [&](const Vector3f& p) { return W2C[2] * p.x + W2C[6] * p.y + W2C[10] * p.z + W2C[14]; };
-    auto clamped = [&](float size, float z) {
+// The camera and particle spaces one frame of legacy particles is drawn in.
+struct LegacyGeometrySpace
+{
+    explicit LegacyGeometrySpace(const LegacyParticleRenderData& data)
+        : d(data)
+        , L(data.useWorldSpace ? Matrix4x4f::identity : data.particleToWorld)
+        , W2C(data.worldToCamera)
+    {
+        InvertFull(d.worldToCamera, C2W);
+        R = Vector3f(C2W[0], C2W[1], C2W[2]);
+        U = Vector3f(C2W[4], C2W[5], C2W[6]);
+        N = Vector3f(C2W[8], C2W[9], C2W[10]);
+        LtoC = d.useWorldSpace ? W2C : W2C * L;
+        A = Vector3f(L[0], L[1], L[2]);
+        B = Vector3f(L[8], L[9], L[10]);
+        if (d.renderMode == 5)
+        {
+            B = Vector3f(L[4], L[5], L[6]);
+            const Quaternionf& q = d.cameraRotation;
+            const Vector3f F(2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y));
+            const Vector3f G(L[0] * F.x + L[4] * F.y + L[8] * F.z, L[1] * F.x + L[5] * F.y + L[9] * F.z, L[2] * F.x + L[6] * F.y + L[10] * F.z);
+            A = NormalizedOrZero(Cross(B, G));
+        }
+    }
+
+    float Depth(const Vector3f& p) const { return W2C[2] * p.x + W2C[6] * p.y + W2C[10] * p.z + W2C[14]; }
+    float Clamped(float size, float z) const
+    {
         const float limit = d.perspectiveFactor * z + d.orthographicLimit;
         return limit < size ? limit : size;
-    };
-    Vector3f A(L[0], L[1], L[2]), B(L[8], L[9], L[10]);
-    if (d.renderMode == 5)
-    {
-        B = Vector3f(L[4], L[5], L[6]);
-        const Quaternionf& q = d.cameraRotation;
-        const Vector3f F(2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y));
-        const Vector3f G(L[0] * F.x + L[4] * F.y + L[8] * F.z, L[1] * F.x + L[5] * F.y + L[9] * F.z, L[2] * F.x + L[6] * F.y + L[10] * F.z);
-        A = NormalizedOrZero(Cross(B, G));
     }
+
+    const LegacyParticleRenderData& d;
+    const Matrix4x4f L;
+    Matrix4x4f C2W;
+    const Matrix4x4f& W2C;
+    // The camera's right, up and forward in the world.
+    Vector3f R, U, N;
+    Matrix4x4f LtoC;
+    // The quad's axes of the horizontal and vertical billboards.
+    Vector3f A, B;
+};
+
+// The particles back to front along the camera's view.
+const LegacyParticle* SortByDepth(const LegacyGeometrySpace& space, std::vector<LegacyParticle>& sorted)
+{
+    const LegacyParticleRenderData& d = space.d;
+    const Matrix4x4f& LtoC = space.LtoC;
+    std::vector<std::pair<float, int>> keys;
+    keys.reserve(size_t(d.particleCount));
+    for (int i = 0; i < d.particleCount; ++i)
+    {
+        const Vector3f& p = d.particles[i].position;
+        keys.emplace_back(LtoC[8] * p.x + LtoC[9] * p.y + LtoC[10] * p.z, i);
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sorted.reserve(keys.size());
+    for (const auto& key : keys)
+        sorted.push_back(d.particles[key.second]);
+    return sorted.data();
+}
+
+// A quad facing the camera, turned by the particle's rotation.
+void BillboardCorners(const LegacyGeometrySpace& space, const LegacyParticle& p, const Vector3f& P, Vector3f (&c)[4])
+{
+    const float theta = p.rotation;
+    const float h = space.Clamped(p.size, space.Depth(P)) * 0.5f;
+    Vector3f r = space.R * h, u = space.U * h;
+    if (theta != 0.0f)
+    {
+        const float sn = std::sin(theta), cs = std::cos(theta);
+        r = (space.R * cs - space.U * sn) * h;
+        u = (space.R * sn + space.U * cs) * h;
+    }
+    c[0] = P - r + u;
+    c[1] = P + r + u;
+    c[2] = P + r - u;
+    c[3] = P - r - u;
+}
+
+// A quad on the billboard's own axes; a turned one is a diamond of the same size.
+void AxisCorners(const LegacyGeometrySpace& space, const LegacyParticle& p, const Vector3f& P, Vector3f (&c)[4])
+{
+    const Vector3f& A = space.A;
+    const Vector3f& B = space.B;
+    const float theta = p.rotation;
+    if (theta == 0.0f)
+    {
+        const float h = space.Clamped(p.size, space.Depth(P) - 0.70710677f * p.size) * 0.5f;
+        const Vector3f r = A * h, u = B * h;
+        c[0] = P - r + u;
+        c[1] = P + r + u;
+        c[2] = P + r - u;
+        c[3] = P - r - u;
+    }
+    else
+    {
+        const float h = space.Clamped(p.size, space.Depth(P)) * 0.5f;
+        const float sn = std::sin(theta), cs = std::cos(theta);
+        const Vector3f e0 = (A * cs + B * sn) * h, e1 = (B * cs - A * sn) * h;
+        c[0] = P + e0;
+        c[1] = P + e1;
+        c[2] = P - e0;
+        c[3] = P - e1;
+    }
+}
+
+// A quad stretched along the particle's motion relative to the camera, forwards (mode 1) or
+// backwards (mode 3), its width across the motion on screen.
+void StretchedCorners(const LegacyGeometrySpace& space, const LegacyParticle& p, Vector3f (&c)[4])
+{
+    const LegacyParticleRenderData& d = space.d;
+    const Matrix4x4f& LtoC = space.LtoC;
+    const Vector3f rv = p.velocity - d.cameraVelocity * d.cameraVelocityScale;
+    const float speed2 = SqrMagnitude(rv);
+    const Vector3f stretch = speed2 > 1e-5f ? rv * (d.velocityScale + p.size * d.lengthScale / std::sqrt(speed2)) : Vector3f(0, 0, 0);
+    const Vector3f Pc = LtoC.MultiplyPoint3(p.position);
+    Vector3f n;
+    Vector3f Qc;
+    if (d.renderMode == 1)
+    {
+        Qc = LtoC.MultiplyPoint3(p.position + stretch);
+        float dx = Qc.x - Pc.x, dy = Qc.y - Pc.y;
+        if (dx * dx + dy * dy < 1e-5f)
+        {
+            dx = 1.0f;
+            dy = 0.0f;
+        }
+        const float h = space.Clamped(p.size, Qc.z) * 0.5f;
+        const float k = h / std::sqrt(dx * dx + dy * dy);
+        n = Vector3f(-dy * k, dx * k, 0);
+    }
+    else
+    {
+        Qc = LtoC.MultiplyPoint3(p.position - stretch);
+        const Vector3f Pp(std::copysign(std::max(std::fabs(Pc.x), 0.01f), Pc.x), std::copysign(std::max(std::fabs(Pc.y), 0.01f), Pc.y),
+            std::copysign(std::max(std::fabs(Pc.z), 0.01f), Pc.z));
+        const Vector3f delta = Pc - Qc;
+        const float mx = Pp.y * delta.z - Pp.z * delta.y, my = Pp.z * delta.x - Pp.x * delta.z;
+        const float length = std::sqrt(mx * mx + my * my);
+        const float h = space.Clamped(p.size, Qc.z) * 0.5f;
+        // A width direction that vanishes draws a quad of no area.
+        n = length > 0.0f ? Vector3f(mx / length * h, my / length * h, 0) : Vector3f(0, 0, 0);
+    }
+    c[0] = space.C2W.MultiplyPoint3(Pc + n);
+    c[1] = space.C2W.MultiplyPoint3(Qc + n);
+    c[2] = space.C2W.MultiplyPoint3(Qc - n);
+    c[3] = space.C2W.MultiplyPoint3(Pc - n);
+}
+
+// The texture sheet's frame for the particle's age; the whole texture without frames.
+void FrameRect(const LegacyParticleRenderData& d, const LegacyParticle& p, float& left, float& right, float& bottom, float& top)
+{
+    left = 0;
+    right = 1;
+    bottom = 0;
+    top = 1;
+    if (d.frameCount < 1)
+        return;
+    const float r = p.energy / p.startEnergy;
+    const float t = r < 0.0f ? 1.0f : 1.0f - std::min(r, 1.0f);
+    const unsigned frame = unsigned(float(d.totalFrames) * t) % unsigned(d.frameCount);
+    const ParticleRenderer::FrameRect& f = d.frames[frame];
+    left = f.x;
+    right = f.x + f.width;
+    bottom = f.y;
+    top = f.y + f.height;
+}
+}
+
+void GenerateLegacyParticleGeometry(uint8_t* out, const LegacyParticleRenderData& d)
+{
+    const LegacyGeometrySpace space(d);
+    const Vector3f& N = space.N;
     const LegacyParticle* particles = d.particles;
     std::vector<LegacyParticle> sorted;
     if (d.renderMode == 2)
-    {
-        std::vector<std::pair<float, int>> keys;
-        keys.reserve(size_t(d.particleCount));
-        for (int i = 0; i < d.particleCount; ++i)
-        {
-            const Vector3f& p = d.particles[i].position;
-            keys.emplace_back(LtoC[8] * p.x + LtoC[9] * p.y + LtoC[10] * p.z, i);
-        }
-        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        sorted.reserve(keys.size());
-        for (const auto& key : keys)
-            sorted.push_back(d.particles[key.second]);
-        particles = sorted.data();
-    }
+        particles = SortByDepth(space, sorted);
     auto emit = [&](const Vector3f& c, const LegacyParticle& p, float u, float v) {
         float values[9] = {c.x, c.y, c.z, N.x, N.y, N.z, 0, u, v};
         std::memcpy(&values[6], &p.color, 4);
@@ -750,98 +891,18 @@ void GenerateLegacyParticleGeometry(uint8_t* out, const LegacyParticleRenderData
     for (int i = 0; i < d.particleCount; ++i)
     {
         const LegacyParticle& p = particles[i];
-        const Vector3f P = L.MultiplyPoint3(p.position);
+        const Vector3f P = space.L.MultiplyPoint3(p.position);
         Vector3f c[4];
-        const float theta = p.rotation;
         if (d.renderMode == 0 || d.renderMode == 2)
-        {
-            const float h = clamped(p.size, depth(P)) * 0.5f;
-            Vector3f r = R * h, u = U * h;
-            if (theta != 0.0f)
-            {
-                const float sn = std::sin(theta), cs = std::cos(theta);
-                r = (R * cs - U * sn) * h;
-                u = (R * sn + U * cs) * h;
-            }
-            c[0] = P - r + u;
-            c[1] = P + r + u;
-            c[2] = P + r - u;
-            c[3] = P - r - u;
-        }
+            BillboardCorners(space, p, P, c);
         else if (d.renderMode == 4 || d.renderMode == 5)
-        {
-            if (theta == 0.0f)
-            {
-                const float h = clamped(p.size, depth(P) - 0.70710677f * p.size) * 0.5f;
-                const Vector3f r = A * h, u = B * h;
-                c[0] = P - r + u;
-                c[1] = P + r + u;
-                c[2] = P + r - u;
-                c[3] = P - r - u;
-            }
-            else
-            {
-                const float h = clamped(p.size, depth(P)) * 0.5f;
-                const float sn = std::sin(theta), cs = std::cos(theta);
-                const Vector3f e0 = (A * cs + B * sn) * h, e1 = (B * cs - A * sn) * h;
-                c[0] = P + e0;
-                c[1] = P + e1;
-                c[2] = P - e0;
-                c[3] = P - e1;
-            }
-        }
+            AxisCorners(space, p, P, c);
         else if (d.renderMode == 1 || d.renderMode == 3)
-        {
-            const Vector3f rv = p.velocity - d.cameraVelocity * d.cameraVelocityScale;
-            const float speed2 = SqrMagnitude(rv);
-            const Vector3f stretch = speed2 > 1e-5f ? rv * (d.velocityScale + p.size * d.lengthScale / std::sqrt(speed2)) : Vector3f(0, 0, 0);
-            const Vector3f Pc = LtoC.MultiplyPoint3(p.position);
-            Vector3f n;
-            Vector3f Qc;
-            if (d.renderMode == 1)
-            {
-                Qc = LtoC.MultiplyPoint3(p.position + stretch);
-                float dx = Qc.x - Pc.x, dy = Qc.y - Pc.y;
-                if (dx * dx + dy * dy < 1e-5f)
-                {
-                    dx = 1.0f;
-                    dy = 0.0f;
-                }
-                const float h = clamped(p.size, Qc.z) * 0.5f;
-                const float k = h / std::sqrt(dx * dx + dy * dy);
-                n = Vector3f(-dy * k, dx * k, 0);
-            }
-            else
-            {
-                Qc = LtoC.MultiplyPoint3(p.position - stretch);
-                const Vector3f Pp(std::copysign(std::max(std::fabs(Pc.x), 0.01f), Pc.x), std::copysign(std::max(std::fabs(Pc.y), 0.01f), Pc.y),
-                    std::copysign(std::max(std::fabs(Pc.z), 0.01f), Pc.z));
-                const Vector3f delta = Pc - Qc;
-                const float mx = Pp.y * delta.z - Pp.z * delta.y, my = Pp.z * delta.x - Pp.x * delta.z;
-                const float length = std::sqrt(mx * mx + my * my);
-                const float h = clamped(p.size, Qc.z) * 0.5f;
-                // A width direction that vanishes draws a quad of no area.
-                n = length > 0.0f ? Vector3f(mx / length * h, my / length * h, 0) : Vector3f(0, 0, 0);
-            }
-            c[0] = C2W.MultiplyPoint3(Pc + n);
-            c[1] = C2W.MultiplyPoint3(Qc + n);
-            c[2] = C2W.MultiplyPoint3(Qc - n);
-            c[3] = C2W.MultiplyPoint3(Pc - n);
-        }
+            StretchedCorners(space, p, c);
         else
             c[0] = c[1] = c[2] = c[3] = P;
-        float left = 0, right = 1, bottom = 0, top = 1;
-        if (d.frameCount >= 1)
-        {
-            const float r = p.energy / p.startEnergy;
-            const float t = r < 0.0f ? 1.0f : 1.0f - std::min(r, 1.0f);
-            const unsigned frame = unsigned(float(d.totalFrames) * t) % unsigned(d.frameCount);
-            const ParticleRenderer::FrameRect& f = d.frames[frame];
-            left = f.x;
-            right = f.x + f.width;
-            bottom = f.y;
-            top = f.y + f.height;
-        }
+        float left, right, bottom, top;
+        FrameRect(d, p, left, right, bottom, top);
         emit(c[0], p, left, top);
         emit(c[1], p, right, top);
         emit(c[2], p, right, bottom);

@@ -43,6 +43,19 @@ public:
         std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces, bool& forcesDirty);
 
 private:
+    // One particle lane's sweep from start to end.
+    struct Sweep
+    {
+        b2Vec2 start;
+        b2Vec2 end;
+        float radius;
+    };
+
+    void MarkCandidates(const ParticleCollisionQueryBlock& block, int32_t (&combined)[4]);
+    const Candidate* FirstHit(const b2CircleShape& particle, const Sweep& sweep, int lane, float& best) const;
+    void AddColliderForce(const Rigidbody2D& rigidbody, const Sweep& sweep, float step, const b2Vec2& normal, const b2Vec2& point,
+        std::vector<ParticleColliderForce>& forces) const;
+
     bool Report(b2Fixture* fixture, int32 child, const b2AABB& box)
     {
         if (fixture->IsSensor() || (fixture->GetBody()->GetType() == b2_dynamicBody && !m_Options.collidesWithDynamic))
@@ -78,12 +91,9 @@ bool CollideWithParticle(const b2Shape& shape, int32 child, const b2Transform& x
     return true;
 }
 
-void FindParticleCollisions::Run(const b2World& world, const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
-    std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces, bool& forcesDirty)
+// Bounds of every lane, live or not, grown by the largest radius.
+b2AABB BlocksBounds(const ParticleCollisionQueryBlock* blocks, size_t blockCount)
 {
-    if (m_Options.maxCollisionShapes <= 0 || blockCount == 0)
-        return;
-    // Bounds of every lane, live or not.
     float lowX = INFINITY, lowY = INFINITY, highX = -INFINITY, highY = -INFINITY, radius = 0.0f;
     for (size_t b = 0; b < blockCount; ++b)
         for (int lane = 0; lane < 4; ++lane)
@@ -99,7 +109,122 @@ void FindParticleCollisions::Run(const b2World& world, const float dt[4], const 
     b2AABB box;
     box.lowerBound.Set(lowX - margin, lowY - margin);
     box.upperBound.Set(highX + margin, highY + margin);
-    QueryProxyAABB(world, *this, box);
+    return box;
+}
+
+// Which candidates each lane's swept box touches; combined says whether any does.
+void FindParticleCollisions::MarkCandidates(const ParticleCollisionQueryBlock& block, int32_t (&combined)[4])
+{
+    const float r = std::max({block.radius[0], block.radius[1], block.radius[2], block.radius[3]});
+    b2AABB lanes[4];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        lanes[lane].lowerBound.Set(std::min(block.start[0][lane], block.end[0][lane]) - r, std::min(block.start[1][lane], block.end[1][lane]) - r);
+        lanes[lane].upperBound.Set(std::max(block.start[0][lane], block.end[0][lane]) + r, std::max(block.start[1][lane], block.end[1][lane]) + r);
+    }
+    for (Candidate& candidate : m_Candidates)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            candidate.mask[lane] = Overlaps(lanes[lane], candidate.box) ? -1 : 0;
+            combined[lane] |= candidate.mask[lane];
+        }
+}
+
+// The marked candidate the sweep meets first, with the time of impact along it; null when none.
+const FindParticleCollisions::Candidate* FindParticleCollisions::FirstHit(const b2CircleShape& particle, const Sweep& sweep, int lane, float& best) const
+{
+    b2TOIInput input;
+    input.proxyA.Set(&particle, 0);
+    input.sweepB = b2Sweep();
+    input.sweepA.localCenter.SetZero();
+    input.sweepA.c0 = sweep.start;
+    input.sweepA.c = sweep.end;
+    input.sweepA.a0 = input.sweepA.a = 0.0f;
+    input.sweepA.alpha0 = 0.0f;
+    input.tMax = 1.0f;
+    best = 1.0f;
+    const Candidate* hit = nullptr;
+    for (const Candidate& candidate : m_Candidates)
+    {
+        if (candidate.mask[lane] == 0)
+            continue;
+        const b2Body* body = candidate.fixture->GetBody();
+        input.proxyB.Set(candidate.fixture->GetShape(), candidate.child);
+        input.sweepB.localCenter = body->GetLocalCenter();
+        input.sweepB.c0 = input.sweepB.c = body->GetWorldCenter();
+        input.sweepB.a0 = input.sweepB.a = body->GetAngle();
+        input.sweepB.alpha0 = 0.0f;
+        b2TOIOutput output;
+        b2TimeOfImpact(&output, &input);
+        if ((output.state == b2TOIOutput::e_overlapped || output.state == b2TOIOutput::e_touching) && output.t <= best)
+        {
+            hit = &candidate;
+            best = output.t;
+            input.tMax = output.t;
+        }
+    }
+    return hit;
+}
+
+// The push of the particle on the dynamic body it hit, along its motion, at its edge.
+void FindParticleCollisions::AddColliderForce(const Rigidbody2D& rigidbody, const Sweep& sweep, float step, const b2Vec2& normal, const b2Vec2& point,
+    std::vector<ParticleColliderForce>& forces) const
+{
+    const b2Vec2 v = step > 0.0f ? (1.0f / step) * (sweep.end - sweep.start) : b2Vec2(0.0f, 0.0f);
+    const float speed = v.Length();
+    const b2Vec2 dir = speed > 0.0f ? (1.0f / speed) * v : b2Vec2(0.0f, 0.0f);
+    float force = m_Options.colliderForce;
+    if (m_Options.multiplyColliderForceByCollisionAngle)
+        force *= std::max(0.0f, -b2Dot(dir, normal));
+    float magnitude = m_Options.multiplyColliderForceByParticleSpeed ? force * speed : force;
+    if (m_Options.multiplyColliderForceByParticleSize)
+        magnitude *= b2_pi * sweep.radius * sweep.radius;
+    ParticleColliderForce out;
+    out.bodyInstanceID = rigidbody.GetInstanceID();
+    out.force[0] = dir.x * magnitude;
+    out.force[1] = dir.y * magnitude;
+    out.force[2] = 0.0f;
+    out.point[0] = point.x - normal.x * sweep.radius;
+    out.point[1] = point.y - normal.y * sweep.radius;
+    out.point[2] = 0.0f;
+    forces.push_back(out);
+}
+
+// The particle's contact: where it touches the collider, pushed out of any overlap.
+ParticleCollisionRecord MakeCollisionRecord(const ParticleCollisionQueryBlock& block, int lane, const FindParticleCollisions::Candidate& hit, const b2Vec2& normal,
+    const b2Vec2& point)
+{
+    const b2Vec2 start(block.start[0][lane], block.start[1][lane]);
+    const b2Vec2 end(block.end[0][lane], block.end[1][lane]);
+    const Collider2D* collider = GetFixtureCollider(hit.fixture);
+    const Rigidbody2D* rigidbody = collider->GetAttachedRigidbody();
+    ParticleCollisionRecord record;
+    record.particle = block.index[lane];
+    b2Vec2 motion = end - start;
+    const float length = motion.Length();
+    motion = length > 0.00001f ? (1.0f / length) * motion : b2Vec2(0.0f, 0.0f);
+    for (int a = 0; a < 3; ++a)
+        record.start[a] = block.start[a][lane];
+    record.motion[0] = motion.x;
+    record.motion[1] = motion.y;
+    record.motion[2] = 0.0f;
+    record.normal[0] = normal.x;
+    record.normal[1] = normal.y;
+    record.normal[2] = 0.0f;
+    record.point[0] = point.x;
+    record.point[1] = point.y;
+    record.point[2] = block.start[2][lane];
+    record.colliderInstanceID = collider->GetInstanceID();
+    record.bodyInstanceID = rigidbody != nullptr ? rigidbody->GetInstanceID() : record.colliderInstanceID;
+    return record;
+}
+
+void FindParticleCollisions::Run(const b2World& world, const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
+    std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces, bool& forcesDirty)
+{
+    if (m_Options.maxCollisionShapes <= 0 || blockCount == 0)
+        return;
+    QueryProxyAABB(world, *this, BlocksBounds(blocks, blockCount));
     if (m_Candidates.empty())
         return;
 
@@ -108,62 +233,21 @@ void FindParticleCollisions::Run(const b2World& world, const float dt[4], const 
     for (size_t b = 0; b < blockCount; ++b)
     {
         const ParticleCollisionQueryBlock& block = blocks[b];
-        const float r = std::max({block.radius[0], block.radius[1], block.radius[2], block.radius[3]});
-        b2AABB lanes[4];
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            lanes[lane].lowerBound.Set(std::min(block.start[0][lane], block.end[0][lane]) - r, std::min(block.start[1][lane], block.end[1][lane]) - r);
-            lanes[lane].upperBound.Set(std::max(block.start[0][lane], block.end[0][lane]) + r, std::max(block.start[1][lane], block.end[1][lane]) + r);
-        }
         int32_t combined[4] = {0, 0, 0, 0};
-        for (Candidate& candidate : m_Candidates)
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                candidate.mask[lane] = Overlaps(lanes[lane], candidate.box) ? -1 : 0;
-                combined[lane] |= candidate.mask[lane];
-            }
+        MarkCandidates(block, combined);
         for (int lane = 0; lane < 4; ++lane)
         {
             const float laneRadius = block.radius[lane];
             if (block.index[lane] >= endIndex || combined[lane] == 0 || !(laneRadius > 0.0001f))
                 continue;
-            const b2Vec2 start(block.start[0][lane], block.start[1][lane]);
-            const b2Vec2 end(block.end[0][lane], block.end[1][lane]);
+            const Sweep sweep {b2Vec2(block.start[0][lane], block.start[1][lane]), b2Vec2(block.end[0][lane], block.end[1][lane]), laneRadius};
             particle.m_radius = laneRadius;
-            b2TOIInput input;
-            input.proxyA.Set(&particle, 0);
-            input.sweepB = b2Sweep();
-            input.sweepA.localCenter.SetZero();
-            input.sweepA.c0 = start;
-            input.sweepA.c = end;
-            input.sweepA.a0 = input.sweepA.a = 0.0f;
-            input.sweepA.alpha0 = 0.0f;
-            input.tMax = 1.0f;
             float best = 1.0f;
-            const Candidate* hit = nullptr;
-            for (const Candidate& candidate : m_Candidates)
-            {
-                if (candidate.mask[lane] == 0)
-                    continue;
-                const b2Body* body = candidate.fixture->GetBody();
-                input.proxyB.Set(candidate.fixture->GetShape(), candidate.child);
-                input.sweepB.localCenter = body->GetLocalCenter();
-                input.sweepB.c0 = input.sweepB.c = body->GetWorldCenter();
-                input.sweepB.a0 = input.sweepB.a = body->GetAngle();
-                input.sweepB.alpha0 = 0.0f;
-                b2TOIOutput output;
-                b2TimeOfImpact(&output, &input);
-                if ((output.state == b2TOIOutput::e_overlapped || output.state == b2TOIOutput::e_touching) && output.t <= best)
-                {
-                    hit = &candidate;
-                    best = output.t;
-                    input.tMax = output.t;
-                }
-            }
+            const Candidate* hit = FirstHit(particle, sweep, lane, best);
             if (hit == nullptr)
                 continue;
             b2Transform pose;
-            pose.Set(b2Vec2((1.0f - best) * start.x + best * end.x, (1.0f - best) * start.y + best * end.y), 0.0f);
+            pose.Set(b2Vec2((1.0f - best) * sweep.start.x + best * sweep.end.x, (1.0f - best) * sweep.start.y + best * sweep.end.y), 0.0f);
             const b2Transform& bodyPose = hit->fixture->GetBody()->GetTransform();
             b2WorldManifold manifold;
             float separation = 0.0f;
@@ -177,48 +261,11 @@ void FindParticleCollisions::Run(const b2World& world, const float dt[4], const 
                 const float k = std::clamp((separation + 0.005f) * tuning.baumgarte, -tuning.maxLinearCorrection, 0.0f);
                 point -= k * normal;
             }
-            const Collider2D* collider = GetFixtureCollider(hit->fixture);
-            const Rigidbody2D* rigidbody = collider->GetAttachedRigidbody();
-            ParticleCollisionRecord record;
-            record.particle = block.index[lane];
-            b2Vec2 motion = end - start;
-            const float length = motion.Length();
-            motion = length > 0.00001f ? (1.0f / length) * motion : b2Vec2(0.0f, 0.0f);
-            for (int a = 0; a < 3; ++a)
-                record.start[a] = block.start[a][lane];
-            record.motion[0] = motion.x;
-            record.motion[1] = motion.y;
-            record.motion[2] = 0.0f;
-            record.normal[0] = normal.x;
-            record.normal[1] = normal.y;
-            record.normal[2] = 0.0f;
-            record.point[0] = point.x;
-            record.point[1] = point.y;
-            record.point[2] = block.start[2][lane];
-            record.colliderInstanceID = collider->GetInstanceID();
-            record.bodyInstanceID = rigidbody != nullptr ? rigidbody->GetInstanceID() : record.colliderInstanceID;
-            records.push_back(record);
+            records.push_back(MakeCollisionRecord(block, lane, *hit, normal, point));
+            const Rigidbody2D* rigidbody = GetFixtureCollider(hit->fixture)->GetAttachedRigidbody();
             if (IsPlaying() && rigidbody != nullptr && rigidbody->GetBodyType() == Rigidbody2D::kDynamic && m_Options.colliderForce > 0.0f)
             {
-                const float step = dt[lane];
-                const b2Vec2 v = step > 0.0f ? (1.0f / step) * (end - start) : b2Vec2(0.0f, 0.0f);
-                const float speed = v.Length();
-                const b2Vec2 dir = speed > 0.0f ? (1.0f / speed) * v : b2Vec2(0.0f, 0.0f);
-                float force = m_Options.colliderForce;
-                if (m_Options.multiplyColliderForceByCollisionAngle)
-                    force *= std::max(0.0f, -b2Dot(dir, normal));
-                float magnitude = m_Options.multiplyColliderForceByParticleSpeed ? force * speed : force;
-                if (m_Options.multiplyColliderForceByParticleSize)
-                    magnitude *= b2_pi * laneRadius * laneRadius;
-                ParticleColliderForce out;
-                out.bodyInstanceID = rigidbody->GetInstanceID();
-                out.force[0] = dir.x * magnitude;
-                out.force[1] = dir.y * magnitude;
-                out.force[2] = 0.0f;
-                out.point[0] = point.x - normal.x * laneRadius;
-                out.point[1] = point.y - normal.y * laneRadius;
-                out.point[2] = 0.0f;
-                forces.push_back(out);
+                AddColliderForce(*rigidbody, sweep, dt[lane], normal, point, forces);
                 forcesDirty = true;
             }
         }

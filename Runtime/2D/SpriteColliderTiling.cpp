@@ -272,14 +272,12 @@ int BoxColumn(const SpriteGrid& g, float x)
     return 1;
 }
 
-void BuildBoxShape(ColliderTilingJobData& job)
-{
-    const Polygon2D::TPath& corners = job.regionShapes[0].GetPath(0);
-    Vector2f corner[2] = {corners[0], corners[1]};
-    job.regionShapes[0].Clear();
-    const SpriteGrid g(job.parameters);
+bool BoxInMiddleRow(int region) { return region / 3 == 1; }
+bool BoxInMiddleColumn(int region) { return region % 3 == 1; }
 
-    float tx[2] = {0, 0}, ty[2] = {0, 0};
+// How far into the stretched middle band each corner lies, as a fraction of it; 0 outside.
+void BoxCornerFractions(const SpriteGrid& g, const Vector2f (&corner)[2], float (&tx)[2], float (&ty)[2])
+{
     if (std::fabs(g.xR - g.xL) > kBandEpsilon)
     {
         tx[0] = corner[0].x >= g.xL && corner[0].x <= g.xR ? (corner[0].x - g.xL) / (g.xR - g.xL) : 0.0f;
@@ -290,16 +288,19 @@ void BuildBoxShape(ColliderTilingJobData& job)
         ty[0] = corner[0].y >= g.yB && corner[0].y <= g.yT ? (corner[0].y - g.yB) / (g.yT - g.yB) : 0.0f;
         ty[1] = corner[1].y >= g.yB && corner[1].y <= g.yT ? (g.yT - corner[1].y) / (g.yT - g.yB) : 0.0f;
     }
-    const bool outside[2] = {tx[0] <= 0.0f && ty[0] <= 0.0f, tx[1] <= 0.0f && ty[1] <= 0.0f};
+}
 
-    int region[2], section[2];
+// The grid region of each corner and the section drawn there; a corner in a region without a
+// section takes a neighbour's, or the other corner's. False when neither corner has one.
+bool FindBoxCornerSections(ColliderTilingJobData& job, const SpriteGrid& g, const Vector2f (&corner)[2], int (&region)[2], int (&section)[2])
+{
     for (int k = 0; k < 2; ++k)
     {
         region[k] = BoxColumn(g, corner[k].x) + 3 * BoxRow(g, corner[k].y);
         section[k] = FirstSectionOf(job, {region[k]});
     }
     if (section[0] < 0 && section[1] < 0)
-        return;
+        return false;
     for (int k = 0; k < 2; ++k)
     {
         if (section[k] >= 0)
@@ -320,20 +321,24 @@ void BuildBoxShape(ColliderTilingJobData& job)
             region[k] = job.sections[substitute].index;
         }
     }
-    if (section[0] < 0 && section[1] < 0)
-        return;
-    const auto middleRow = [](int r) { return r / 3 == 1; };
-    const auto middleColumn = [](int r) { return r % 3 == 1; };
-    if (middleRow(region[0]) && middleRow(region[1]) &&
-        ((corner[0].y < g.yB && corner[1].y < g.yB) || (corner[0].y > g.yT && corner[1].y > g.yT)))
-        return;
-    if (middleColumn(region[0]) && middleColumn(region[1]) &&
-        ((corner[0].x < g.xL && corner[1].x < g.xL) || (corner[0].x > g.xR && corner[1].x > g.xR)))
-        return;
+    return section[0] >= 0 || section[1] >= 0;
+}
 
-    const bool sliced = job.parameters.drawMode == kSpriteDrawModeSliced;
-    std::vector<Vector2f> copies[2];
-    Vector2f counts[2];
+// Both corners beyond the same side of a middle band: the box misses the sprite.
+bool BoxBesideBands(const SpriteGrid& g, const Vector2f (&corner)[2], const int (&region)[2])
+{
+    if (BoxInMiddleRow(region[0]) && BoxInMiddleRow(region[1]) &&
+        ((corner[0].y < g.yB && corner[1].y < g.yB) || (corner[0].y > g.yT && corner[1].y > g.yT)))
+        return true;
+    return BoxInMiddleColumn(region[0]) && BoxInMiddleColumn(region[1]) &&
+        ((corner[0].x < g.xL && corner[1].x < g.xL) || (corner[0].x > g.xR && corner[1].x > g.xR));
+}
+
+// Each corner placed into its section: the placed points (one for a sliced or outside corner)
+// and the section's tile counts.
+void PlaceBoxCorners(ColliderTilingJobData& job, const SpriteGrid& g, Vector2f (&corner)[2], int (&region)[2], int (&section)[2], const bool (&outside)[2],
+    bool sliced, std::vector<Vector2f> (&copies)[2], Vector2f (&counts)[2])
+{
     for (int k = 0; k < 2; ++k)
     {
         if (section[k] < 0)
@@ -342,9 +347,9 @@ void BuildBoxShape(ColliderTilingJobData& job)
             region[k] = region[1 - k];
             job.sectionShapes[region[k]].Clear();
         }
-        if (middleRow(region[k]))
+        if (BoxInMiddleRow(region[k]))
             corner[k].y = std::clamp(corner[k].y, g.yB, g.yT);
-        if (middleColumn(region[k]))
+        if (BoxInMiddleColumn(region[k]))
             corner[k].x = std::clamp(corner[k].x, g.xL, g.xR);
         Vector2f tile;
         GetSectionTileLayout(job.sections[section[k]], job.parameters.drawMode, job.parameters.adaptive, job.parameters.adaptiveThreshold, counts[k], tile);
@@ -371,17 +376,12 @@ void BuildBoxShape(ColliderTilingJobData& job)
         if (region[0] == region[1])
             job.sectionShapes[region[k]].Clear();
     }
-    const std::vector<Vector2f>& B = copies[0];
-    const std::vector<Vector2f>& A = copies[1];
-    if (A.empty() || B.empty())
-        return;
-    Polygon2D& output = *job.output;
-    if (sliced || (outside[0] && outside[1]))
-    {
-        const Vector2f b = B[0], a = A[0];
-        AppendPath(output, WorkPath {b, Vector2f(b.x, a.y), a, Vector2f(a.x, b.y)});
-        return;
-    }
+}
+
+// The box over the tiles between the two placed corners, one rectangle per tile.
+void AppendTiledBox(ColliderTilingJobData& job, const int (&section)[2], const float (&tx)[2], const float (&ty)[2], const Vector2f (&counts)[2],
+    const std::vector<Vector2f>& B, const std::vector<Vector2f>& A, Polygon2D& output)
+{
     const int c0x = int(std::ceil(counts[0].x)), c0y = int(std::ceil(counts[0].y));
     const int c1x = int(std::ceil(counts[1].x)), c1y = int(std::ceil(counts[1].y));
     const int gridX = std::max(c0x, c1x), gridY = std::max(c0y, c1y);
@@ -416,6 +416,38 @@ void BuildBoxShape(ColliderTilingJobData& job)
                 y1 = p0.y + float(j + 1) * t0.y;
             AppendPath(output, WorkPath {Vector2f(x0, y0), Vector2f(x0, y1), Vector2f(x1, y1), Vector2f(x1, y0)});
         }
+}
+
+void BuildBoxShape(ColliderTilingJobData& job)
+{
+    const Polygon2D::TPath& corners = job.regionShapes[0].GetPath(0);
+    Vector2f corner[2] = {corners[0], corners[1]};
+    job.regionShapes[0].Clear();
+    const SpriteGrid g(job.parameters);
+
+    float tx[2] = {0, 0}, ty[2] = {0, 0};
+    BoxCornerFractions(g, corner, tx, ty);
+    const bool outside[2] = {tx[0] <= 0.0f && ty[0] <= 0.0f, tx[1] <= 0.0f && ty[1] <= 0.0f};
+    int region[2], section[2];
+    if (!FindBoxCornerSections(job, g, corner, region, section) || BoxBesideBands(g, corner, region))
+        return;
+
+    const bool sliced = job.parameters.drawMode == kSpriteDrawModeSliced;
+    std::vector<Vector2f> copies[2];
+    Vector2f counts[2];
+    PlaceBoxCorners(job, g, corner, region, section, outside, sliced, copies, counts);
+    const std::vector<Vector2f>& B = copies[0];
+    const std::vector<Vector2f>& A = copies[1];
+    if (A.empty() || B.empty())
+        return;
+    Polygon2D& output = *job.output;
+    if (sliced || (outside[0] && outside[1]))
+    {
+        const Vector2f b = B[0], a = A[0];
+        AppendPath(output, WorkPath {b, Vector2f(b.x, a.y), a, Vector2f(a.x, b.y)});
+        return;
+    }
+    AppendTiledBox(job, section, tx, ty, counts, B, A, output);
 }
 
 void BoxShapeJob(void* userData)

@@ -319,27 +319,34 @@ void PutBE(std::vector<uint8_t>& out, uint32_t offset, uint32_t value, int bytes
 }
 } // namespace
 
-std::vector<uint8_t> EncodeCrunch(const CrunchEncoderInput& in)
+namespace
+{
+// A format the encoder writes, sizes and counts the file can hold, and the palettes it needs.
+bool IsCrunchEncodable(const CrunchEncoderInput& in)
 {
     const uint32_t f = in.format;
-    const bool etc = HasETCColor(f);
     const bool alpha = f == kCrunchDXT5 || f == kCrunchETC2A;
     if (!(f == kCrunchDXT1 || f == kCrunchDXT5 || f == kCrunchETC1 || f == kCrunchETC2 || f == kCrunchETC2A))
-        return {};
+        return false;
     if (in.width == 0 || in.height == 0 || in.width > 0xFFFF || in.height > 0xFFFF || in.faces < 1 || in.faces > kCrunchMaxFaces ||
         in.levels.empty() || in.levels.size() > kCrunchMaxLevels || in.colorEndpoints.empty() || in.colorSelectors.empty() ||
         in.colorEndpoints.size() > kMaxSymbols || in.colorSelectors.size() > kMaxSymbols || in.alphaEndpoints.size() > kMaxSymbols ||
         in.alphaSelectors.size() > kMaxSymbols || (alpha && (in.alphaEndpoints.empty() || in.alphaSelectors.empty())))
-        return {};
+        return false;
 
-    // Palettes: each value as a delta (endpoints) or flipped bits (selectors) from the previous one.
-    SymbolStream colorEndpoints, colorSelectors, alphaEndpoints, alphaSelectors;
+    return true;
+}
+
+// Each palette value as a delta (endpoints) or flipped bits (selectors) from the previous one.
+SymbolStream ColorEndpointSymbols(const std::vector<uint32_t>& endpoints, bool etc)
+{
+    SymbolStream symbols;
     uint32_t previous = 0;
-    for (uint32_t e : in.colorEndpoints)
+    for (uint32_t e : endpoints)
     {
         if (etc)
             for (int shift = 0; shift < 32; shift += 8)
-                colorEndpoints.Add(0, ((e >> shift) - (previous >> shift)) & 31);
+                symbols.Add(0, ((e >> shift) - (previous >> shift)) & 31);
         else
         {
             static const int kShifts[6] = {11, 5, 0, 27, 21, 16};
@@ -347,39 +354,63 @@ std::vector<uint8_t> EncodeCrunch(const CrunchEncoderInput& in)
             {
                 const bool green = i == 1 || i == 4;
                 const uint32_t mask = green ? 63 : 31;
-                colorEndpoints.Add(green ? 1 : 0, ((e >> kShifts[i]) - (previous >> kShifts[i])) & mask);
+                symbols.Add(green ? 1 : 0, ((e >> kShifts[i]) - (previous >> kShifts[i])) & mask);
             }
         }
         previous = e;
     }
-    previous = 0;
-    for (uint32_t s : in.colorSelectors)
+    return symbols;
+}
+
+SymbolStream ColorSelectorSymbols(const std::vector<uint32_t>& selectors)
+{
+    SymbolStream symbols;
+    uint32_t previous = 0;
+    for (uint32_t s : selectors)
     {
         for (int shift = 0; shift < 32; shift += 4)
-            colorSelectors.Add(0, ((s ^ previous) >> shift) & 15);
+            symbols.Add(0, ((s ^ previous) >> shift) & 15);
         previous = s;
     }
-    previous = 0;
-    for (uint32_t e : in.alphaEndpoints)
+    return symbols;
+}
+
+SymbolStream AlphaEndpointSymbols(const std::vector<uint32_t>& endpoints)
+{
+    SymbolStream symbols;
+    uint32_t previous = 0;
+    for (uint32_t e : endpoints)
     {
-        alphaEndpoints.Add(0, ((e & 255) - (previous & 255)) & 255);
-        alphaEndpoints.Add(0, ((e >> 8 & 255) - (previous >> 8 & 255)) & 255);
+        symbols.Add(0, ((e & 255) - (previous & 255)) & 255);
+        symbols.Add(0, ((e >> 8 & 255) - (previous >> 8 & 255)) & 255);
         previous = e;
     }
+    return symbols;
+}
+
+SymbolStream AlphaSelectorSymbols(const std::vector<uint64_t>& selectors)
+{
+    SymbolStream symbols;
     uint64_t previousAlpha = 0;
-    for (uint64_t s : in.alphaSelectors)
+    for (uint64_t s : selectors)
     {
         for (int shift = 0; shift < 48; shift += 6)
-            alphaSelectors.Add(0, uint32_t((s ^ previousAlpha) >> shift) & 63);
+            symbols.Add(0, uint32_t((s ^ previousAlpha) >> shift) & 63);
         previousAlpha = s;
     }
+    return symbols;
+}
 
+// The levels' symbols coded with models shared by all levels: the models' tables and each
+// level's bytes.
+bool EncodeCrunchLevels(const CrunchEncoderInput& in, bool alpha, std::vector<uint8_t>& tableBytes, std::vector<std::vector<uint8_t>>& levelBytes)
+{
     SymbolStream levelSymbols;
     std::vector<size_t> levelEnds;
     for (uint32_t level = 0; level < in.levels.size(); ++level)
     {
         if (!EncodeLevel(in, level, levelSymbols))
-            return {};
+            return false;
         levelEnds.push_back(levelSymbols.symbols.size());
     }
     std::vector<std::vector<uint32_t>> perModel(kLevelModelCount);
@@ -397,7 +428,6 @@ std::vector<uint8_t> EncodeCrunch(const CrunchEncoderInput& in)
         models[kAlphaDelta].Send(tables);
         models[kAlphaSelector].Send(tables);
     }
-    std::vector<std::vector<uint8_t>> levelBytes;
     size_t begin = 0;
     for (size_t end : levelEnds)
     {
@@ -408,13 +438,15 @@ std::vector<uint8_t> EncodeCrunch(const CrunchEncoderInput& in)
         begin = end;
     }
 
-    const std::vector<uint8_t> palettes[4] = {EncodeWithOwnModels(colorEndpoints, etc ? 1 : 2),
-        EncodeWithOwnModels(colorSelectors, 1), alpha ? EncodeWithOwnModels(alphaEndpoints, 1) : std::vector<uint8_t> {},
-        alpha ? EncodeWithOwnModels(alphaSelectors, 1) : std::vector<uint8_t> {}};
-    const uint32_t counts[4] = {uint32_t(in.colorEndpoints.size()), uint32_t(in.colorSelectors.size()),
-        alpha ? uint32_t(in.alphaEndpoints.size()) : 0, alpha ? uint32_t(in.alphaSelectors.size()) : 0};
-    const std::vector<uint8_t> tableBytes = tables.Finish();
+    tableBytes = tables.Finish();
+    return true;
+}
 
+// The header, the palettes, the tables and the levels, with their offsets and checksums.
+std::vector<uint8_t> WriteCrunchFile(const CrunchEncoderInput& in, const std::vector<uint8_t> (&palettes)[4], const uint32_t (&counts)[4],
+    const std::vector<uint8_t>& tableBytes, const std::vector<std::vector<uint8_t>>& levelBytes)
+{
+    const uint32_t f = in.format;
     const uint32_t levels = uint32_t(in.levels.size());
     const uint32_t headerSize = kCrunchHeaderFixedSize + 4 * levels;
     std::vector<uint8_t> out(headerSize, 0);
@@ -451,4 +483,28 @@ std::vector<uint8_t> EncodeCrunch(const CrunchEncoderInput& in)
     PutBE(out, kDataCRCOffset, CrunchCRC16(out.data() + headerSize, uint32_t(out.size()) - headerSize), 2);
     PutBE(out, kHeaderCRCOffset, CrunchCRC16(out.data() + kDataSizeOffset, headerSize - kDataSizeOffset), 2);
     return out;
+}
+} // namespace
+
+std::vector<uint8_t> EncodeCrunch(const CrunchEncoderInput& in)
+{
+    if (!IsCrunchEncodable(in))
+        return {};
+    const uint32_t f = in.format;
+    const bool etc = HasETCColor(f);
+    const bool alpha = f == kCrunchDXT5 || f == kCrunchETC2A;
+    const SymbolStream colorEndpoints = ColorEndpointSymbols(in.colorEndpoints, etc);
+    const SymbolStream colorSelectors = ColorSelectorSymbols(in.colorSelectors);
+    const SymbolStream alphaEndpoints = AlphaEndpointSymbols(in.alphaEndpoints);
+    const SymbolStream alphaSelectors = AlphaSelectorSymbols(in.alphaSelectors);
+    std::vector<uint8_t> tableBytes;
+    std::vector<std::vector<uint8_t>> levelBytes;
+    if (!EncodeCrunchLevels(in, alpha, tableBytes, levelBytes))
+        return {};
+    const std::vector<uint8_t> palettes[4] = {EncodeWithOwnModels(colorEndpoints, etc ? 1 : 2),
+        EncodeWithOwnModels(colorSelectors, 1), alpha ? EncodeWithOwnModels(alphaEndpoints, 1) : std::vector<uint8_t> {},
+        alpha ? EncodeWithOwnModels(alphaSelectors, 1) : std::vector<uint8_t> {}};
+    const uint32_t counts[4] = {uint32_t(in.colorEndpoints.size()), uint32_t(in.colorSelectors.size()),
+        alpha ? uint32_t(in.alphaEndpoints.size()) : 0, alpha ? uint32_t(in.alphaSelectors.size()) : 0};
+    return WriteCrunchFile(in, palettes, counts, tableBytes, levelBytes);
 }

@@ -349,25 +349,85 @@ private:
         return container;
     }
 
-    JSON parseStructured()
+    enum State
     {
-        countElements();
+        AFTER_VALUE = 0,
+        AFTER_COMMA = 1,
+        DOCUMENT_START = 2,
+        AFTER_OPEN = 3
+    };
 
-        enum State
-        {
-            AFTER_VALUE = 0,
-            AFTER_COMMA = 1,
-            DOCUMENT_START = 2,
-            AFTER_OPEN = 3
-        };
+    // Where the structured parse is: the containers open and a member name waiting for its value.
+    struct Structure
+    {
         State state = DOCUMENT_START;
         JSON root;
         // Only the innermost open container ever changes, so these pointers stay valid.
         std::vector<JSON*> open;
-        open.reserve(16);
         std::string name;
         bool hasName = false;
         bool rootClosed = false;
+    };
+
+    void closeContainer(Structure& s, char c, const char* at)
+    {
+        if (s.state == AFTER_COMMA)
+            fail("Unexpected closing brace", at);
+        JSON* top = s.open.back();
+        if (top->getType() != (c == ']' ? JSON::TYPE_ARRAY : JSON::TYPE_OBJECT))
+            fail("Mismatched closing brace/bracket", at);
+        // A member name with no value, as in {"a":}.
+        if (s.hasName)
+            fail("Unexpected closing brace", at);
+        s.open.pop_back();
+        s.state = AFTER_VALUE;
+        s.rootClosed = s.open.empty();
+        ++m_at;
+    }
+
+    // A text where an object expects a member name is that name, followed by its ':'.
+    bool readMemberName(Structure& s, std::string& text)
+    {
+        if (s.state == AFTER_VALUE || s.hasName || s.open.empty() || s.open.back()->getType() != JSON::TYPE_OBJECT)
+            return false;
+        s.name = std::move(text);
+        s.hasName = true;
+        skipSpace();
+        if (m_at == m_end || *m_at != ':')
+            fail("Expected ':'", m_at);
+        ++m_at;
+        return true;
+    }
+
+    // The value as the root, the open array's next element or the open object's named member.
+    JSON* place(Structure& s, JSON&& value, const char* at)
+    {
+        if (s.open.empty())
+        {
+            s.root = std::move(value);
+            return &s.root;
+        }
+        JSON* top = s.open.back();
+        if (top->getType() == JSON::TYPE_ARRAY)
+        {
+            auto& array = top->asArray();
+            array.push_back(std::move(value));
+            return &array.back();
+        }
+        if (!s.hasName)
+            fail("Value missing key", at);
+        auto inserted = top->asObject().insert({std::move(s.name), std::move(value)});
+        if (!inserted.second)
+            fail("Duplicate key in JSON object", at);
+        s.hasName = false;
+        return &inserted.first->second;
+    }
+
+    JSON parseStructured()
+    {
+        countElements();
+        Structure s;
+        s.open.reserve(16);
 
         m_at = m_begin;
         for (;;)
@@ -377,108 +437,53 @@ private:
                 break;
             const char* at = m_at;
             char c = *at;
-            if (rootClosed)
+            if (s.rootClosed)
                 fail("Expecting EOF", at);
             if (c == ',')
             {
-                if (state != AFTER_VALUE)
+                if (s.state != AFTER_VALUE)
                     fail("Unexpected delimiter ','", at);
-                state = AFTER_COMMA;
+                s.state = AFTER_COMMA;
                 ++m_at;
                 continue;
             }
             if (c == ']' || c == '}')
             {
-                if (state == AFTER_COMMA)
-                    fail("Unexpected closing brace", at);
-                JSON* top = open.back();
-                if (top->getType() != (c == ']' ? JSON::TYPE_ARRAY : JSON::TYPE_OBJECT))
-                    fail("Mismatched closing brace/bracket", at);
-                // A member name with no value, as in {"a":}.
-                if (hasName)
-                    fail("Unexpected closing brace", at);
-                open.pop_back();
-                state = AFTER_VALUE;
-                rootClosed = open.empty();
-                ++m_at;
+                closeContainer(s, c, at);
                 continue;
             }
 
             JSON value;
-            bool container = false;
-            bool isString = false;
-            if (c == '[' || c == '{')
-            {
-                container = true;
+            const bool container = c == '[' || c == '{';
+            if (container)
                 ++m_at;
-            }
-            else if (c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n')
+            else if (c == '"')
             {
-                isString = c == '"';
-                if (isString)
-                {
-                    std::string text = parseString();
-                    if (state != AFTER_VALUE && !hasName && !open.empty() && open.back()->getType() == JSON::TYPE_OBJECT)
-                    {
-                        name = std::move(text);
-                        hasName = true;
-                        skipSpace();
-                        if (m_at == m_end || *m_at != ':')
-                            fail("Expected ':'", m_at);
-                        ++m_at;
-                        continue;
-                    }
-                    value = JSON(std::move(text));
-                }
-                else
-                {
-                    value = parseScalar();
-                }
+                std::string text = parseString();
+                if (readMemberName(s, text))
+                    continue;
+                value = JSON(std::move(text));
             }
+            else if (c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n')
+                value = parseScalar();
             else
-            {
                 fail("Unexpected character", at);
-            }
-            if (state == AFTER_VALUE)
+            if (s.state == AFTER_VALUE)
                 fail("Expected ','", at);
             if (container)
                 value = emptyContainer(c);
-
-            JSON* placed = nullptr;
-            if (open.empty())
-            {
-                root = std::move(value);
-                placed = &root;
-            }
-            else if (JSON* top = open.back(); top->getType() == JSON::TYPE_ARRAY)
-            {
-                auto& array = top->asArray();
-                array.push_back(std::move(value));
-                placed = &array.back();
-            }
-            else
-            {
-                if (!hasName)
-                    fail("Value missing key", at);
-                auto inserted = top->asObject().insert({std::move(name), std::move(value)});
-                if (!inserted.second)
-                    fail("Duplicate key in JSON object", at);
-                hasName = false;
-                placed = &inserted.first->second;
-            }
+            JSON* placed = place(s, std::move(value), at);
             if (container)
             {
-                open.push_back(placed);
-                state = AFTER_OPEN;
+                s.open.push_back(placed);
+                s.state = AFTER_OPEN;
             }
             else
-            {
-                state = AFTER_VALUE;
-            }
+                s.state = AFTER_VALUE;
         }
-        if (!rootClosed)
+        if (!s.rootClosed)
             fail("Unexpected EOF", m_end);
-        return root;
+        return std::move(s.root);
     }
 
     const char* m_begin;

@@ -65,36 +65,41 @@ bool writePrivateFile(const std::filesystem::path& path, const std::string& text
 {
     return plat::WriteFileAtomically(path.string(), text);
 }
-}
 
-int main(int argc, char** argv)
+// What the command line asks for.
+struct CommandLine
 {
     backend::BackendServer::Options options;
-    options.http.record = false;
-    options.http.threads = 64;
     std::string folder;
     int parent = 0;
+};
+
+// The options into the command line; the usage's exit status when one is wrong or missing, or 0.
+int readCommandLine(int argc, char** argv, CommandLine& line)
+{
+    line.options.http.record = false;
+    line.options.http.threads = 64;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
         const bool valued = i + 1 < argc;
         if (option == "--data" && valued)
-            folder = argv[++i];
+            line.folder = argv[++i];
         else if (option == "--port" && valued)
         {
-            if (!readNumber(argv[++i], 0, 65535, options.http.port))
+            if (!readNumber(argv[++i], 0, 65535, line.options.http.port))
                 return usage("--port takes a port number");
         }
         else if (option == "--client-id" && valued)
-            options.settings.clientId = argv[++i];
+            line.options.settings.clientId = argv[++i];
         else if (option == "--secret-file" && valued)
         {
-            if (!readSecret(argv[++i], options.settings.clientSecret))
+            if (!readSecret(argv[++i], line.options.settings.clientSecret))
                 return usage("the secret file cannot be read or is empty");
         }
         else if (option == "--receipt-key-file" && valued)
         {
-            if (!readSecret(argv[++i], options.settings.receiptKey))
+            if (!readSecret(argv[++i], line.options.settings.receiptKey))
                 return usage("the receipt key file cannot be read or is empty");
         }
         else if (option == "--documents" && valued)
@@ -107,53 +112,63 @@ int main(int argc, char** argv)
                 backend::BackendServer::ReadDocuments(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &error);
             if (!documents)
                 return usage(("the documents file: " + error).c_str());
-            options.documents = std::move(*documents);
+            line.options.documents = std::move(*documents);
         }
         else if (option == "--certificate" && valued)
-            options.http.certificateFile = argv[++i];
+            line.options.http.certificateFile = argv[++i];
         else if (option == "--key" && valued)
-            options.http.keyFile = argv[++i];
+            line.options.http.keyFile = argv[++i];
         else if (option == "--token-lifetime" && valued)
         {
-            if (!readNumber(argv[++i], 1, 1 << 30, options.settings.accessTokenLifetime))
+            if (!readNumber(argv[++i], 1, 1 << 30, line.options.settings.accessTokenLifetime))
                 return usage("--token-lifetime takes seconds");
         }
         else if (option == "--leaderboard-iv" && valued)
         {
-            options.settings.leaderboardIv = argv[++i];
-            if (backend::FromHex(options.settings.leaderboardIv).size() != 16 || options.settings.leaderboardIv.size() != 32)
+            line.options.settings.leaderboardIv = argv[++i];
+            if (backend::FromHex(line.options.settings.leaderboardIv).size() != 16 || line.options.settings.leaderboardIv.size() != 32)
                 return usage("--leaderboard-iv takes 16 bytes as hex");
         }
         else if (option == "--threads" && valued)
         {
-            if (!readNumber(argv[++i], 1, 1024, options.http.threads))
+            if (!readNumber(argv[++i], 1, 1024, line.options.http.threads))
                 return usage("--threads takes a count");
         }
         else if (option == "--record-requests")
-            options.http.record = true;
+            line.options.http.record = true;
         else if (option == "--log")
-            options.log = true;
+            line.options.log = true;
         else if (option == "--parent" && valued)
         {
-            if (!readNumber(argv[++i], 1, 1 << 30, parent))
+            if (!readNumber(argv[++i], 1, 1 << 30, line.parent))
                 return usage("--parent takes a process id");
         }
         else
             return usage(("unknown option " + option).c_str());
     }
-    if (folder.empty())
+    if (line.folder.empty())
         return usage("--data DIR is required");
-    if (options.http.certificateFile.empty() != options.http.keyFile.empty())
+    if (line.options.http.certificateFile.empty() != line.options.http.keyFile.empty())
         return usage("--certificate and --key go together");
 
-    // The signals that end it are waited for, not handled: no thread is interrupted.
+    return 0;
+}
+
+// The signals that end it are waited for, not handled: no thread is interrupted.
+sigset_t blockStopSignals()
+{
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    return stop;
+}
 
+// Serves from the folder until a stop signal or the parent's end.
+int serve(backend::BackendServer::Options& options, const std::string& folder, int parent, const sigset_t& stop)
+{
     try
     {
         std::filesystem::create_directories(folder);
@@ -190,4 +205,14 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    CommandLine line;
+    if (const int status = readCommandLine(argc, argv, line))
+        return status;
+    const sigset_t stop = blockStopSignals();
+    return serve(line.options, line.folder, line.parent, stop);
 }

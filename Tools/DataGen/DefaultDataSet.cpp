@@ -642,11 +642,19 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
     return true;
 }
 
-void AddGarageRig(DataSetWriting& d)
+// The cart and what its scripts point at, in the test scene's order.
+struct GarageCart
+{
+    GameObject* ground;
+    GameObject* cart;
+    GameObject* chassis;
+    GameObject* goal;
+    Object* scripts[4];
+};
+
+GarageCart MakeGarageCart(DataSetWriting& d)
 {
     std::vector<Object*>& made = d.made;
-    const std::vector<AuthoredShader>& shaders = d.shaders;
-    FileContent& managers = d.managers;
     namespace Garage = Manifest::Garage;
     GameObject& ground = MakeSceneObject(Garage::kGround, Vector3f(0, -1, 0), nullptr);
     ground.GetTransform().SetLocalScale(Vector3f(40, 1, 4));
@@ -669,9 +677,15 @@ void AddGarageRig(DataSetWriting& d)
     AuthorCartSetup(setup, goal);
     d.setupFields = static_cast<::Garage::CartSetup*>(setup.GetInstance());
     d.setupFields->heartbeat = static_cast<::Garage::CartHeartbeat*>(heartbeat.GetInstance());
+    return GarageCart {&ground, &cart, &chassis, &goal, {&heartbeatScript, &heartbeat, &setupScript, &setup}};
+}
 
-    // The track settings, a script data object, are the project's resource asset; it and its
-    // script follow the managers in their file.
+// The track settings, a script data object, are the project's resource asset; it and its
+// script follow the managers in their file.
+void AddGarageTrackSettings(DataSetWriting& d)
+{
+    std::vector<Object*>& made = d.made;
+    FileContent& managers = d.managers;
     NuboScript& trackScript = MakeScriptAsset(*::Garage::TrackSettings::StaticClass());
     NuboBehaviour& track = AttachScriptInstance(nullptr, trackScript);
     track.SetName("Garage");
@@ -703,21 +717,29 @@ void AddGarageRig(DataSetWriting& d)
     managers.objects.push_back(SerializedFileObject {&track, firstAssetID + 1});
     managers.objects.push_back(SerializedFileObject {&lampScript, firstAssetID + 2});
     managers.objects.push_back(SerializedFileObject {&bulbScript, firstAssetID + 3});
+}
 
-    // The engine's test scene, opened by name.
+// The engine's test scene, opened by name, starts with the cart.
+void AppendGarageCart(DataSetWriting& d, const GarageCart& cart)
+{
     FileContent& level = d.level;
-    for (GameObject* gameObject : {&ground, &cart, &chassis, &goal})
+    for (GameObject* gameObject : {cart.ground, cart.cart, cart.chassis, cart.goal})
         for (Object* object : {static_cast<Object*>(gameObject), static_cast<Object*>(&gameObject->GetTransform())})
             Append(level, object);
-    for (Object* object : {static_cast<Object*>(&heartbeatScript), static_cast<Object*>(&heartbeat), static_cast<Object*>(&setupScript), static_cast<Object*>(&setup)})
+    for (Object* object : cart.scripts)
         Append(level, object);
+}
 
-    // The ground is a static box; the crates stand on it with small gaps, so they fall a
-    // little and settle.
+// The ground is a static box; the crates stand on it with small gaps, so they fall a
+// little and settle.
+void AddGarageCrates(DataSetWriting& d, GameObject& ground)
+{
+    namespace Garage = Manifest::Garage;
+    FileContent& level = d.level;
     Append(level, AddComponent(ground, TypeOf<BoxCollider>()));
     // Every crate's script notes its collisions.
     NuboScript& impactScript = MakeScriptAsset(*::Garage::CrateImpact::StaticClass());
-    made.push_back(&impactScript);
+    d.made.push_back(&impactScript);
     Append(level, &impactScript);
     float height = -0.5f;
     for (const char* name : Garage::kCrates)
@@ -729,8 +751,13 @@ void AddGarageRig(DataSetWriting& d)
         for (Object* object : parts)
             Append(level, object);
     }
+}
 
-    // The rover: a box body on two wheels whose hinge motors roll it towards +x.
+// The rover: a box body on two wheels whose hinge motors roll it towards +x.
+void AddGarageRover(DataSetWriting& d)
+{
+    namespace Garage = Manifest::Garage;
+    FileContent& level = d.level;
     GameObject& rover = MakeSceneObject(Garage::kRover, Vector3f(6, 0.35f, 0), nullptr);
     d.rover = &rover;
     rover.GetTransform().SetLocalScale(Vector3f(1.6f, 0.3f, 0.8f));
@@ -756,16 +783,30 @@ void AddGarageRig(DataSetWriting& d)
                  static_cast<Object*>(axle)})
             Append(level, object);
     }
+}
 
-    // The first scene's legacy particles.
+// The first scene's legacy particles.
+void AddGarageEmbers(DataSetWriting& d)
+{
+    const std::vector<AuthoredShader>& shaders = d.shaders;
     std::vector<Object*> embers;
     GameObject& embersRoot = MakeLegacyEmbers([&shaders](const char* name, const char* shader, const float color[4]) -> Material& {
         return MakeMaterial(shaders, name, shader, color);
     },
-        embers, made);
+        embers, d.made);
     d.roots.push_back(&embersRoot);
     for (Object* object : embers)
-        Append(level, object);
+        Append(d.level, object);
+}
+
+void AddGarageRig(DataSetWriting& d)
+{
+    const GarageCart cart = MakeGarageCart(d);
+    AddGarageTrackSettings(d);
+    AppendGarageCart(d, cart);
+    AddGarageCrates(d, *cart.ground);
+    AddGarageRover(d);
+    AddGarageEmbers(d);
 }
 
 void AddWorkshop(DataSetWriting& d)
@@ -1111,37 +1152,44 @@ void AddGarageProbes(DataSetWriting& d)
     d.roots.insert(d.roots.end(), workbench.roots.begin(), workbench.roots.end());
 }
 
-void AddGameLevel(DataSetWriting& d)
+// The first playable level's scene and assets, each maker with the one material maker.
+void MakeGameLevelContent(DataSetWriting& d)
 {
-    std::vector<Object*>& made = d.made;
     const std::vector<AuthoredShader>& shaders = d.shaders;
-    FileContent& managers = d.managers;
     GameLevelContent& gameLevel = d.gameLevel;
-    FileContent& meadow = d.meadow;
     FontContent& fonts = d.fonts;
-    // The first playable level, with its generated sounds in a resource file of its own.
-    MakeGameLevel(gameLevel, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& {
+    const LevelMaterialMaker makeMaterial = [&shaders](const char* name, const char* shader, const float color[4]) -> Material& {
         return MakeMaterial(shaders, name, shader, color);
-    });
+    };
+    MakeGameLevel(gameLevel, makeMaterial);
     MakeLevelTimerContent(gameLevel, fonts);
-    MakeCakeRaceHudContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeTimeLimitContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeRaisableGroupContent(gameLevel, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeLevelPanelContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeObjectivesContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeCostDialogContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeUnlockHintContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeItemButtonContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakePageBookContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeSiblingRewardContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeContentBundleDialogs(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeAdRewardContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakeGrowthMeterContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
-    MakePrizeWheelDialogContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
+    MakeCakeRaceHudContent(gameLevel, fonts, makeMaterial);
+    MakeTimeLimitContent(gameLevel, fonts, makeMaterial);
+    MakeRaisableGroupContent(gameLevel, makeMaterial);
+    MakeLevelPanelContent(gameLevel, fonts, makeMaterial);
+    MakeObjectivesContent(gameLevel, fonts, makeMaterial);
+    MakeCostDialogContent(gameLevel, fonts, makeMaterial);
+    MakeUnlockHintContent(gameLevel, fonts, makeMaterial);
+    MakeItemButtonContent(gameLevel, fonts, makeMaterial);
+    MakePageBookContent(gameLevel, fonts, makeMaterial);
+    MakeSiblingRewardContent(gameLevel, fonts, makeMaterial);
+    MakeContentBundleDialogs(gameLevel, fonts, makeMaterial);
+    MakeAdRewardContent(gameLevel, fonts, makeMaterial);
+    MakeGrowthMeterContent(gameLevel, fonts, makeMaterial);
+    MakePrizeWheelDialogContent(gameLevel, fonts, makeMaterial);
     MakeLocalizationContent(gameLevel, fonts);
     MakeLevelLighting(gameLevel, shaders);
     MakeFlareContent(gameLevel);
     MakeCookieContent(gameLevel);
+}
+
+// The level's objects go to its scene, its assets and resource prefabs to the managers.
+void ListGameLevel(DataSetWriting& d)
+{
+    std::vector<Object*>& made = d.made;
+    FileContent& managers = d.managers;
+    GameLevelContent& gameLevel = d.gameLevel;
+    FileContent& meadow = d.meadow;
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)
@@ -1161,18 +1209,28 @@ void AddGameLevel(DataSetWriting& d)
         if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
             for (const auto& [path, prefab] : gameLevel.resources)
                 resourceTable->AddResource(ToLower(EngineString(path.c_str())).c_str(), *prefab);
-    // The build configuration's text asset, a resource after the level's prefabs.
-    {
-        TextAsset* config = CreateObjectOfType<TextAsset>();
-        config->SetName(Manifest::Config::kObject);
-        const std::string text = Manifest::Config::kAssetText;
-        config->SetScript(text.data(), text.size());
-        managers.objects.push_back(SerializedFileObject {config, managers.objects.back().pathID + 1});
-        for (Object* object : made)
-            if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
-                resourceTable->AddResource(ToLower(EngineString(Manifest::Config::kResourcePath)).c_str(), *config);
-    }
-    // The procedural materials, each a resource with its package and textures after it.
+}
+
+// The build configuration's text asset, a resource after the level's prefabs.
+void AddBuildConfigAsset(DataSetWriting& d)
+{
+    std::vector<Object*>& made = d.made;
+    FileContent& managers = d.managers;
+    TextAsset* config = CreateObjectOfType<TextAsset>();
+    config->SetName(Manifest::Config::kObject);
+    const std::string text = Manifest::Config::kAssetText;
+    config->SetScript(text.data(), text.size());
+    managers.objects.push_back(SerializedFileObject {config, managers.objects.back().pathID + 1});
+    for (Object* object : made)
+        if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
+            resourceTable->AddResource(ToLower(EngineString(Manifest::Config::kResourcePath)).c_str(), *config);
+}
+
+// The procedural materials, each a resource with its package and textures after it.
+void AddProceduralMaterials(DataSetWriting& d)
+{
+    std::vector<Object*>& made = d.made;
+    FileContent& managers = d.managers;
     for (const ProceduralMaterialContent& procedural : MakeProceduralMaterialContent())
     {
         for (Object* object : procedural.objects)
@@ -1188,57 +1246,76 @@ void AddGameLevel(DataSetWriting& d)
                 resourceTable->AddDependencies(*procedural.material, dependencies);
             }
     }
-    // The game backend client's settings, a script data object among the resources; its script is
-    // listed with the scripting manager, which resolves it.
+}
+
+// The game backend client's settings, a script data object among the resources; its script is
+// listed with the scripting manager, which resolves it.
+void AddBackendClientSettings(DataSetWriting& d)
+{
+    std::vector<Object*>& made = d.made;
+    FileContent& managers = d.managers;
+    namespace Backend = Manifest::Backend;
+    NuboScript& settingsScript = MakeScriptAsset(*Cobblecart::BackendClientSettings::StaticClass());
+    NuboBehaviour& settingsAsset = AttachScriptInstance(nullptr, settingsScript);
+    settingsAsset.SetName(Backend::kSettingsObject);
+    auto* settings = static_cast<Cobblecart::BackendClientSettings*>(settingsAsset.GetInstance());
+    settings->applicationId = System::String::New(Backend::kApplicationId);
+    settings->serverUrl = System::String::New("");
+    settings->connectionMode = Backend::kConnectionMode;
+    settings->timeoutMs = Backend::kTimeoutMs;
+    settings->keepAlive = Backend::kKeepAlive;
+    settings->compressRequests = Backend::kCompressRequests;
+    settings->logLevels = Backend::kLogLevels;
+    settings->logCaptureTarget = System::String::New("");
+    managers.objects.push_back(SerializedFileObject {&settingsScript, managers.objects.back().pathID + 1});
+    managers.objects.push_back(SerializedFileObject {&settingsAsset, managers.objects.back().pathID + 1});
+    for (Object* object : made)
     {
-        namespace Backend = Manifest::Backend;
-        NuboScript& settingsScript = MakeScriptAsset(*Cobblecart::BackendClientSettings::StaticClass());
-        NuboBehaviour& settingsAsset = AttachScriptInstance(nullptr, settingsScript);
-        settingsAsset.SetName(Backend::kSettingsObject);
-        auto* settings = static_cast<Cobblecart::BackendClientSettings*>(settingsAsset.GetInstance());
-        settings->applicationId = System::String::New(Backend::kApplicationId);
-        settings->serverUrl = System::String::New("");
-        settings->connectionMode = Backend::kConnectionMode;
-        settings->timeoutMs = Backend::kTimeoutMs;
-        settings->keepAlive = Backend::kKeepAlive;
-        settings->compressRequests = Backend::kCompressRequests;
-        settings->logLevels = Backend::kLogLevels;
-        settings->logCaptureTarget = System::String::New("");
-        managers.objects.push_back(SerializedFileObject {&settingsScript, managers.objects.back().pathID + 1});
-        managers.objects.push_back(SerializedFileObject {&settingsAsset, managers.objects.back().pathID + 1});
-        for (Object* object : made)
+        if (NuboManager* scripting = dynamic_cast<NuboManager*>(object))
+            scripting->m_Scripts.scripts.push_back(PPtr<Object>(&settingsScript));
+        if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
         {
-            if (NuboManager* scripting = dynamic_cast<NuboManager*>(object))
-                scripting->m_Scripts.scripts.push_back(PPtr<Object>(&settingsScript));
-            if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
-            {
-                resourceTable->AddResource(ToLower(EngineString(Backend::kSettingsPath)).c_str(), settingsAsset);
-                dynamic_array<PPtr<Object>> dependencies(kMemTempAlloc);
-                dependencies.push_back(PPtr<Object>(&settingsScript));
-                resourceTable->AddDependencies(settingsAsset, dependencies);
-            }
+            resourceTable->AddResource(ToLower(EngineString(Backend::kSettingsPath)).c_str(), settingsAsset);
+            dynamic_array<PPtr<Object>> dependencies(kMemTempAlloc);
+            dependencies.push_back(PPtr<Object>(&settingsScript));
+            resourceTable->AddDependencies(settingsAsset, dependencies);
         }
     }
+}
 
-    // The run button's label, under the build screen's widgets (at the origin) with the button,
-    // so that it goes with them when building ends.
-    {
-        GameObject& runLabel = MakeSceneObject(Manifest::Level::kRunButtonLabel,
-            Vector3f(Manifest::Level::kRunButton[0], Manifest::Level::kRunButton[1] - Manifest::Level::kRunButtonLabelDrop, Manifest::Level::kRunButton[2]), nullptr);
-        const auto widgets = std::find_if(gameLevel.roots.begin(), gameLevel.roots.end(), [](GameObject* root) { return std::strcmp(root->GetName(), Manifest::Level::kWidgetRoot) == 0; });
-        if (widgets == gameLevel.roots.end())
-            throw std::runtime_error("the level scene has no build widgets for the run label");
-        runLabel.GetTransform().SetParent(&(*widgets)->GetTransform(), Transform::kKeepLocalValues);
-        for (Object* object : {static_cast<Object*>(&runLabel), static_cast<Object*>(&runLabel.GetTransform())})
-            Append(meadow, object);
-        TextLabelSettings run;
-        run.text = Manifest::Level::kRunButtonText;
-        run.characterSize = Manifest::Level::kLabelCharacterSize;
-        run.anchor = 4;
-        run.alignment = 1;
-        for (Object* object : AttachTextLabel(runLabel, run, fonts))
-            Append(meadow, object);
-    }
+// The run button's label, under the build screen's widgets (at the origin) with the button,
+// so that it goes with them when building ends.
+void AddRunButtonLabel(DataSetWriting& d)
+{
+    GameLevelContent& gameLevel = d.gameLevel;
+    FileContent& meadow = d.meadow;
+    FontContent& fonts = d.fonts;
+    GameObject& runLabel = MakeSceneObject(Manifest::Level::kRunButtonLabel,
+        Vector3f(Manifest::Level::kRunButton[0], Manifest::Level::kRunButton[1] - Manifest::Level::kRunButtonLabelDrop, Manifest::Level::kRunButton[2]), nullptr);
+    const auto widgets = std::find_if(gameLevel.roots.begin(), gameLevel.roots.end(), [](GameObject* root) { return std::strcmp(root->GetName(), Manifest::Level::kWidgetRoot) == 0; });
+    if (widgets == gameLevel.roots.end())
+        throw std::runtime_error("the level scene has no build widgets for the run label");
+    runLabel.GetTransform().SetParent(&(*widgets)->GetTransform(), Transform::kKeepLocalValues);
+    for (Object* object : {static_cast<Object*>(&runLabel), static_cast<Object*>(&runLabel.GetTransform())})
+        Append(meadow, object);
+    TextLabelSettings run;
+    run.text = Manifest::Level::kRunButtonText;
+    run.characterSize = Manifest::Level::kLabelCharacterSize;
+    run.anchor = 4;
+    run.alignment = 1;
+    for (Object* object : AttachTextLabel(runLabel, run, fonts))
+        Append(meadow, object);
+}
+
+// The first playable level, with its generated sounds in a resource file of its own.
+void AddGameLevel(DataSetWriting& d)
+{
+    MakeGameLevelContent(d);
+    ListGameLevel(d);
+    AddBuildConfigAsset(d);
+    AddProceduralMaterials(d);
+    AddBackendClientSettings(d);
+    AddRunButtonLabel(d);
 }
 
 void AddTextAndMenus(DataSetWriting& d)

@@ -531,15 +531,11 @@ void MakeMachinePrefab(Cobblecart::LevelCatalog& catalog, GameObject& flowObject
 void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 ZizavEngine::AudioSource* WrapSource(AudioSource& source);
 
-// The level catalogue with the first episode, the progress store and game clock on the flow
-// object, the loading screen, the level loader's prefabs and the level complete screen.
-void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
-    GameLevelContent& content)
+// The catalogue, an asset of the level scene, with the first episode, the level's variant
+// sets and the results screen's sounds.
+Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
 {
     namespace Episode = Manifest::Episode;
-    NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
-
-    // The catalogue, an asset of the level scene.
     NuboScript& catalogScript = MakeContentScript(*Cobblecart::LevelCatalog::StaticClass(), content);
     NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
     holder->SetScript(PPtr<NuboScript>(&catalogScript), nullptr);
@@ -582,14 +578,24 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     }
     AddCatalogSounds(content, *catalog);
 
-    // The flow's persistent companions: the level catalogue, the progress store, the clock.
+    return *catalog;
+}
+
+// The flow's persistent companions: the level catalogue, the progress store, the clock.
+void AttachFlowCompanions(GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Cobblecart::LevelCatalog* catalog, GameLevelContent& content)
+{
     flowManager.levelData = catalog;
     Cobblecart::GameProgress& progress = AttachContentScript<Cobblecart::GameProgress>(flowObject, MakeContentScript(*Cobblecart::GameProgress::StaticClass(), content), content);
     progress.levelCatalog = catalog;
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);
     AttachContentScript<Cobblecart::GameTime>(flowObject, MakeContentScript(*Cobblecart::GameTime::StaticClass(), content), content);
 
-    // The loading screen: a root that outlives the scene, with its picture in front of the camera.
+}
+
+// The loading screen: a root that outlives the scene, with its picture in front of the camera.
+void MakeLoadingScreen(Material& spriteLook, GameLevelContent& content)
+{
+    namespace Episode = Manifest::Episode;
     const Vector3f screenAt(Level::kViewCenter[0], Level::kViewCenter[1], -4.0f);
     GameObject& loading = MakeLevelObject(Episode::kLoadingScreen, screenAt);
     content.roots.push_back(&loading);
@@ -603,7 +609,12 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     backdrop.SetActive(false);
     screen.backdrop = Wrap(backdrop);
 
-    // The level loader's prefab table: a block of ground, a ramp and a sign, waiting inactive.
+}
+
+// The level loader's prefab table: a block of ground, a ramp and a sign, waiting inactive.
+Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScript& textScript, Material& spriteLook, GameLevelContent& content)
+{
+    namespace Episode = Manifest::Episode;
     Cobblecart::LevelLoader& loader = AttachContentScript<Cobblecart::LevelLoader>(levelObject, MakeContentScript(*Cobblecart::LevelLoader::StaticClass(), content), content);
     loader.prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(EpisodeLevels::kPrefabCount);
     for (const auto& [index, name] : {std::pair {EpisodeLevels::kObstacle, Episode::kObstaclePrefab}, std::pair {EpisodeLevels::kRamp, Episode::kRampPrefab}})
@@ -632,6 +643,20 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
         sign.SetActive(false);
         (*loader.prefabs)[EpisodeLevels::kSign] = Wrap(sign);
     }
+
+    return loader;
+}
+
+// The level catalogue with the first episode, the progress store and game clock on the flow
+// object, the loading screen, the level loader's prefabs and the level complete screen.
+void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
+    GameLevelContent& content)
+{
+    NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
+    Cobblecart::LevelCatalog* catalog = &MakeEpisodeCatalog(level, spriteLook, content);
+    AttachFlowCompanions(flowObject, flowManager, catalog, content);
+    MakeLoadingScreen(spriteLook, content);
+    Cobblecart::LevelLoader& loader = MakeLevelLoaderPrefabs(levelObject, textScript, spriteLook, content);
 
     MakeTerrainLevelPrefabs(loader, s_ExplosionEffectObject, spriteLook, content);
     MakeFlightLevelPrefabs(loader, spriteLook, content);

@@ -206,7 +206,10 @@ void WriteExternals(ByteSink& m, const std::deque<ExternalFileRef>& externals, u
 }
 }
 
-bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objects, size_t count, const SerializedFileWriteSettings& settings, dynamic_array<uint8_t>& bytes, EngineString* error)
+namespace
+{
+// What the format version can hold: type trees, the objects' order and their path IDs' width.
+bool CheckWritable(const SerializedFileObject* objects, size_t count, const SerializedFileWriteSettings& settings, EngineString* error)
 {
     const uint32_t v = settings.version;
     if (v < 2 || v > kNewestSerializedFileVersion)
@@ -220,56 +223,63 @@ bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objec
         for (size_t i = 0; i < count; ++i)
             if (objects[i].pathID != static_cast<int32_t>(objects[i].pathID))
                 return Fail(error, "Path IDs before format 14 are 32-bit");
+    return true;
+}
 
-    PersistentManager& manager = GetPersistentManager();
-    // An open file has its own numbering of externals, which the written file would not match.
-    if (manager.IsStreamLoaded(pathName))
-        return Fail(error, "The file is open for reading");
-    const int fileIndex = manager.PathToFileIndex(pathName, true);
-    SerializedFile* collector = new SerializedFile(kMemTempAlloc, kMemTempAlloc);
-    PersistentManagerWriteSupport::BeginWriting(manager, fileIndex, *collector);
-
-    // One type record per class, in order of first appearance; objects whose layout depends
-    // on the instance (script components) get one record per layout.
+// The objects' type records and their data in the file's byte order.
+struct SerializedObjects
+{
     std::vector<WrittenType> types;
     std::vector<int> objectTypes;
     std::vector<dynamic_array<uint8_t>> data;
+};
+
+// One type record per class, in order of first appearance; objects whose layout depends
+// on the instance (script components) get one record per layout.
+int TypeRecordOf(Object& object, std::vector<WrittenType>& types)
+{
+    const RuntimeTypeInfo* type = object.GetRuntimeType();
+    std::unique_ptr<TypeTree> own;
+    if (object.HasPerInstanceLayout())
+    {
+        own = std::make_unique<TypeTree>(kMemTempAlloc);
+        BuildTypeTreeOfObject(object, *own, kSerializedFileTransfer);
+    }
+    int index = -1;
+    for (size_t t = 0; t < types.size(); ++t)
+        if (types[t].type == type && (own == nullptr || IsEqual(types[t].tree->Root(), own->Root())))
+            index = static_cast<int>(t);
+    if (index < 0)
+    {
+        WrittenType written {type, own != nullptr ? std::move(own) : std::make_unique<TypeTree>(kMemTempAlloc)};
+        if (!object.HasPerInstanceLayout())
+            BuildTypeTreeOfObject(object, *written.tree, kSerializedFileTransfer);
+        types.push_back(std::move(written));
+        index = static_cast<int>(types.size()) - 1;
+    }
+    return index;
+}
+
+void SerializeObjects(const SerializedFileObject* objects, size_t count, bool bigEndian, SerializedObjects& out)
+{
     for (size_t i = 0; i < count; ++i)
     {
         Object& object = *objects[i].object;
-        const RuntimeTypeInfo* type = object.GetRuntimeType();
-        std::unique_ptr<TypeTree> own;
-        if (object.HasPerInstanceLayout())
-        {
-            own = std::make_unique<TypeTree>(kMemTempAlloc);
-            BuildTypeTreeOfObject(object, *own, kSerializedFileTransfer);
-        }
-        int index = -1;
-        for (size_t t = 0; t < types.size(); ++t)
-            if (types[t].type == type && (own == nullptr || IsEqual(types[t].tree->Root(), own->Root())))
-                index = static_cast<int>(t);
-        if (index < 0)
-        {
-            WrittenType written {type, own != nullptr ? std::move(own) : std::make_unique<TypeTree>(kMemTempAlloc)};
-            if (!object.HasPerInstanceLayout())
-                BuildTypeTreeOfObject(object, *written.tree, kSerializedFileTransfer);
-            types.push_back(std::move(written));
-            index = static_cast<int>(types.size()) - 1;
-        }
-        objectTypes.push_back(index);
-        data.emplace_back(kMemTempAlloc);
-        MemoryCacheWriter writer(data.back());
+        const int index = TypeRecordOf(object, out.types);
+        out.objectTypes.push_back(index);
+        out.data.emplace_back(kMemTempAlloc);
+        MemoryCacheWriter writer(out.data.back());
         BinaryWriteTransfer transfer(writer, kSerializedFileTransfer);
         object.TransferWrite(transfer);
         transfer.Finish();
-        if (settings.bigEndian)
-            SwapByTree(*types[static_cast<size_t>(index)].tree, 0, data.back().data(), data.back().size(), 0);
+        if (bigEndian)
+            SwapByTree(*out.types[static_cast<size_t>(index)].tree, 0, out.data.back().data(), out.data.back().size(), 0);
     }
-    PersistentManagerWriteSupport::EndWriting(manager);
+}
 
-    // Object positions: 4-aligned; from format 9 relative to the data offset, before that
-    // absolute from the start of the file (after the header).
-    std::vector<uint32_t> starts;
+// Object positions, 4-aligned, from the start of the data; returns the data's size.
+uint32_t LayOutObjects(const std::vector<dynamic_array<uint8_t>>& data, std::vector<uint32_t>& starts)
+{
     uint32_t cursor = 0;
     for (const dynamic_array<uint8_t>& objectData : data)
     {
@@ -277,10 +287,13 @@ bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objec
         starts.push_back(cursor);
         cursor += static_cast<uint32_t>(objectData.size());
     }
-    const uint32_t objectBase = v >= 9 ? 0 : kSerializedFileHeaderSize;
+    return cursor;
+}
 
-    dynamic_array<uint8_t> metadata(kMemTempAlloc);
-    ByteSink m {metadata, settings.bigEndian};
+void WriteMetadata(ByteSink& m, const SerializedFileObject* objects, size_t count, const SerializedFileWriteSettings& settings, const SerializedObjects& serialized,
+    const std::vector<uint32_t>& starts, uint32_t objectBase, const std::deque<ExternalFileRef>& externals)
+{
+    const uint32_t v = settings.version;
     if (v >= 7)
         m.Text(settings.engineVersion);
     if (v >= 8)
@@ -288,17 +301,24 @@ bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objec
     const bool typeTrees = settings.typeTrees || v < 13;
     if (v >= 13)
         m.Value(static_cast<uint8_t>(typeTrees ? 1 : 0));
-    WriteTypeTable(m, types, v, typeTrees);
+    WriteTypeTable(m, serialized.types, v, typeTrees);
     if (v >= 7 && v <= 13)
         m.Zeros(4);
-    WriteObjectTable(m, objects, count, types, objectTypes, starts, objectBase, data, v);
+    WriteObjectTable(m, objects, count, serialized.types, serialized.objectTypes, starts, objectBase, serialized.data, v);
     if (v >= 11)
         m.Value(int32_t(0));
-    WriteExternals(m, collector->GetExternals(), v);
+    WriteExternals(m, externals, v);
     if (v >= 5)
         m.Text("");
-    collector->Release();
+}
 
+// From format 9 the header, the metadata and then the data 16-aligned; before that the
+// header, the data and the metadata last, after the byte-order flag.
+void WriteFileBytes(const SerializedFileWriteSettings& settings, const dynamic_array<uint8_t>& metadata, const std::vector<dynamic_array<uint8_t>>& data,
+    const std::vector<uint32_t>& starts, uint32_t dataSize, uint32_t objectBase, dynamic_array<uint8_t>& bytes)
+{
+    const uint32_t v = settings.version;
+    const size_t count = data.size();
     bytes.clear();
     ByteSink out {bytes, false};
     auto header = [&](uint32_t metadataSize, uint32_t fileSize, uint32_t dataOffset) {
@@ -313,7 +333,7 @@ bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objec
     if (v >= 9)
     {
         const uint32_t dataOffset = (kSerializedFileHeaderSize + static_cast<uint32_t>(metadata.size()) + 15) & ~15u;
-        header(static_cast<uint32_t>(metadata.size()), dataOffset + cursor, dataOffset);
+        header(static_cast<uint32_t>(metadata.size()), dataOffset + dataSize, dataOffset);
         out.Bytes(metadata.data(), metadata.size());
         out.Zeros(dataOffset - bytes.size());
         for (size_t i = 0; i < count; ++i)
@@ -325,7 +345,7 @@ bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objec
     else
     {
         const uint32_t metadataSize = static_cast<uint32_t>(metadata.size()) + 1;
-        const uint32_t dataEnd = kSerializedFileHeaderSize + cursor;
+        const uint32_t dataEnd = kSerializedFileHeaderSize + dataSize;
         header(metadataSize, dataEnd + metadataSize, 0);
         for (size_t i = 0; i < count; ++i)
         {
@@ -336,6 +356,34 @@ bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objec
         out.Value(static_cast<uint8_t>(settings.bigEndian ? 1 : 0));
         out.Bytes(metadata.data(), metadata.size());
     }
+}
+}
+
+bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objects, size_t count, const SerializedFileWriteSettings& settings, dynamic_array<uint8_t>& bytes, EngineString* error)
+{
+    if (!CheckWritable(objects, count, settings, error))
+        return false;
+    PersistentManager& manager = GetPersistentManager();
+    // An open file has its own numbering of externals, which the written file would not match.
+    if (manager.IsStreamLoaded(pathName))
+        return Fail(error, "The file is open for reading");
+    const int fileIndex = manager.PathToFileIndex(pathName, true);
+    SerializedFile* collector = new SerializedFile(kMemTempAlloc, kMemTempAlloc);
+    PersistentManagerWriteSupport::BeginWriting(manager, fileIndex, *collector);
+    SerializedObjects serialized;
+    SerializeObjects(objects, count, settings.bigEndian, serialized);
+    PersistentManagerWriteSupport::EndWriting(manager);
+
+    // From format 9 positions are relative to the data offset, before that absolute from the
+    // start of the file (after the header).
+    std::vector<uint32_t> starts;
+    const uint32_t dataSize = LayOutObjects(serialized.data, starts);
+    const uint32_t objectBase = settings.version >= 9 ? 0 : kSerializedFileHeaderSize;
+    dynamic_array<uint8_t> metadata(kMemTempAlloc);
+    ByteSink m {metadata, settings.bigEndian};
+    WriteMetadata(m, objects, count, settings, serialized, starts, objectBase, collector->GetExternals());
+    collector->Release();
+    WriteFileBytes(settings, metadata, serialized.data, starts, dataSize, objectBase, bytes);
     return true;
 }
 

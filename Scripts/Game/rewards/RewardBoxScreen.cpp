@@ -510,6 +510,40 @@ void RewardBoxScreen::Open(std::int32_t boxType, const std::string& secondArgume
     GrantAndPlace(request, request->boxType);
 }
 
+struct RewardBoxScreen::Grant
+{
+    RewardBoxStage* stage = nullptr;
+    LevelCatalog* holder = nullptr;
+    std::string boxName;
+    GameObjectList* drawnParts = nullptr;
+    // The next free place on the stage, which is also the count of placed rewards.
+    std::int32_t slot = 0;
+    std::int32_t currencyATotal = 0;
+    std::int32_t collectibleTotal = 0;
+    std::int32_t duplicates = 0;
+    std::int32_t partCounts[4] = {};
+};
+
+namespace
+{
+// A random reward not granted yet, walking on from a drawn one that was; -1 when all were.
+std::int32_t DrawUngranted(std::vector<bool>& used)
+{
+    const std::int32_t n = static_cast<std::int32_t>(used.size());
+    std::int32_t index = RewardBoxTable::Draw(0, n);
+    std::int32_t steps = 0;
+    while (used[static_cast<std::size_t>(index)] && steps < n)
+    {
+        index = (index + 1) % n;
+        ++steps;
+    }
+    if (used[static_cast<std::size_t>(index)])
+        return -1;
+    used[static_cast<std::size_t>(index)] = true;
+    return index;
+}
+}
+
 void RewardBoxScreen::GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t boxType)
 {
     const std::optional<std::vector<Reward>> rolled = RewardBoxTable::RollRewards(boxType);
@@ -523,134 +557,152 @@ void RewardBoxScreen::GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t 
     stage->set_FinishedTarget(this);
     introStep = 2;
 
-    LevelCatalog* holder = RewardAssetHolder();
-    const std::string boxName = RewardBoxTypeName(boxType);
+    Grant grant;
+    grant.stage = stage;
+    grant.holder = RewardAssetHolder();
+    grant.boxName = RewardBoxTypeName(boxType);
+    grant.drawnParts = plat::do2rur::New<GameObjectList>();
     const std::vector<Reward>& rewards = *rolled;
-    const std::int32_t n = static_cast<std::int32_t>(rewards.size());
     std::vector<bool> used(rewards.size(), false);
-    auto* drawnParts = plat::do2rur::New<GameObjectList>();
-    std::int32_t slot = 0;
-    std::int32_t currencyATotal = 0;
-    std::int32_t collectibleTotal = 0;
-    std::int32_t duplicates = 0;
-    std::int32_t partCounts[4] = {};
-    for (std::int32_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < rewards.size(); ++i)
     {
-        std::int32_t index = RewardBoxTable::Draw(0, n);
-        std::int32_t steps = 0;
-        while (used[static_cast<std::size_t>(index)] && steps < n)
-        {
-            index = (index + 1) % n;
-            ++steps;
-        }
-        if (used[static_cast<std::size_t>(index)])
+        const std::int32_t index = DrawUngranted(used);
+        if (index < 0)
             continue;
-        used[static_cast<std::size_t>(index)] = true;
         const Reward reward = rewards[static_cast<std::size_t>(index)];
         switch (reward.Kind)
         {
         case kRewardPart:
-        {
-            ZizavEngine::GameObject* part = PickRewardPart(holder, reward.Value, drawnParts);
-            if (part == nullptr)
-                break;
-            drawnParts->Add(part);
-            const std::string partName = part->get_name()->ToUtf8();
-            const bool duplicate = ObjectNameFlags::IsSet(part);
-            std::int32_t amount = 0;
-            if (duplicate)
-            {
-                amount = GameDataTable::GetValueAs<std::int32_t>(Texts::kDuplicateTable, Texts::kDuplicateKeyPrefix + partName);
-                GameProgress::AddToCounterAndNotify(amount);
-                LogResourceEvent(Texts::kCurrencyAKeyName, Texts::kSourceBox, amount);
-                currencyATotal += amount;
-                ++duplicates;
-            }
-            else
-                ObjectNameFlags::Set(part, boxName + Texts::kUnlockLabelSuffix);
-            if (reward.Value >= 1 && reward.Value <= 3)
-                ++partCounts[reward.Value];
-            ZizavEngine::GameObject* icon = RewardPrefabAt(partIcons, reward.Value - 1);
-            if (stage->PlaceReward(slot, icon, std::string(), reward.Value, duplicate ? 1 : 0, true) != nullptr)
-            {
-                stage->PlaceHiddenReward(slot, RewardPrefabAt(currencyAIcons, 0), std::to_string(amount));
-                ++slot;
-            }
+            GrantPart(grant, reward.Value);
             break;
-        }
         case kRewardPowerUp:
-        {
-            static const std::int32_t letters[] = {1, 0, 2, 4, 3};
-            if (reward.Value >= 1 && reward.Value <= 5)
-                GameProgress::AddToCounter(letters[reward.Value - 1], 1);
-            if (stage->PlaceReward(slot, RewardPrefabAt(powerUpIcons, reward.Value - 1), std::string(), 0, 0, true) != nullptr)
-                ++slot;
+            GrantPowerUp(grant, reward.Value);
             break;
-        }
         case kRewardCollectible:
-        {
-            plat::do2rur::Array<ZizavEngine::GameObject*>* items = holder != nullptr ? holder->rewardCollectibles : nullptr;
-            const std::int32_t itemCount = items != nullptr ? items->Length() : 0;
-            if (itemCount == 0)
-                break;
-            ZizavEngine::GameObject* item = nullptr;
-            std::int32_t quantity = reward.Value;
-            if (reward.IsSpecialCollectible())
-            {
-                item = (*items)[itemCount - 1];
-                quantity = 1;
-            }
-            else if (itemCount > 1)
-                item = (*items)[RewardBoxTable::Draw(0, itemCount - 1)];
-            if (!IsAlive(item))
-                break;
-            GameProgress::AddItems(item->get_name()->ToUtf8(), quantity);
-            collectibleTotal += quantity;
-            const bool special = reward.IsSpecialCollectible();
-            if (stage->PlaceReward(slot, RewardPrefabAt(collectibleIcons, special ? 1 : 0), special ? std::string() : std::to_string(quantity), 0, 0, true) != nullptr)
-                ++slot;
+            GrantCollectible(grant, reward.Value, reward.IsSpecialCollectible());
             break;
-        }
         case kRewardCurrencyA:
-            GameProgress::AddToCounterAndNotify(reward.Value);
-            LogResourceEvent(Texts::kCurrencyAKeyName, Texts::kSourceBox, reward.Value);
-            currencyATotal += reward.Value;
-            if (ZizavEngine::GameObject* placed = stage->PlaceReward(slot, RewardPrefabAt(currencyAIcons, 0), std::to_string(reward.Value), 0, 0, true))
-            {
-                if (RewardItemView* view = GetComponentOf<RewardItemView>(placed))
-                    view->SetRevealCallback(this, &RewardBoxScreen::FlyGemsThunk, reward.Value);
-                ++slot;
-            }
+            GrantCurrencyA(grant, reward.Value);
             break;
         case kRewardCurrencyB:
-            GameProgress::AddToCounterF(reward.Value);
-            if (ZizavEngine::GameObject* placed = stage->PlaceReward(slot, RewardPrefabAt(currencyBIcons, 0), std::to_string(reward.Value), 0, 0, true))
-            {
-                if (RewardItemView* view = GetComponentOf<RewardItemView>(placed))
-                    view->SetRevealCallback(this, &RewardBoxScreen::FlyCoinsThunk, reward.Value);
-                ++slot;
-            }
+            GrantCurrencyB(grant, reward.Value);
             break;
         default:
             break;
         }
     }
-    if (request != nullptr && slot > 0)
+    RecordOpening(request, boxType, grant);
+}
+
+// A part of the category not drawn yet in this box; one already owned pays its duplicate
+// value in currency A, shown hidden under the part.
+void RewardBoxScreen::GrantPart(Grant& grant, std::int32_t category)
+{
+    ZizavEngine::GameObject* part = PickRewardPart(grant.holder, category, grant.drawnParts);
+    if (part == nullptr)
+        return;
+    grant.drawnParts->Add(part);
+    const std::string partName = part->get_name()->ToUtf8();
+    const bool duplicate = ObjectNameFlags::IsSet(part);
+    std::int32_t amount = 0;
+    if (duplicate)
+    {
+        amount = GameDataTable::GetValueAs<std::int32_t>(Texts::kDuplicateTable, Texts::kDuplicateKeyPrefix + partName);
+        GameProgress::AddToCounterAndNotify(amount);
+        LogResourceEvent(Texts::kCurrencyAKeyName, Texts::kSourceBox, amount);
+        grant.currencyATotal += amount;
+        ++grant.duplicates;
+    }
+    else
+        ObjectNameFlags::Set(part, grant.boxName + Texts::kUnlockLabelSuffix);
+    if (category >= 1 && category <= 3)
+        ++grant.partCounts[category];
+    ZizavEngine::GameObject* icon = RewardPrefabAt(partIcons, category - 1);
+    if (grant.stage->PlaceReward(grant.slot, icon, std::string(), category, duplicate ? 1 : 0, true) != nullptr)
+    {
+        grant.stage->PlaceHiddenReward(grant.slot, RewardPrefabAt(currencyAIcons, 0), std::to_string(amount));
+        ++grant.slot;
+    }
+}
+
+void RewardBoxScreen::GrantPowerUp(Grant& grant, std::int32_t kind)
+{
+    // The box's power-up kinds 1 to 5 in the order of the progress counters.
+    static const std::int32_t letters[] = {1, 0, 2, 4, 3};
+    if (kind >= 1 && kind <= 5)
+        GameProgress::AddToCounter(letters[kind - 1], 1);
+    if (grant.stage->PlaceReward(grant.slot, RewardPrefabAt(powerUpIcons, kind - 1), std::string(), 0, 0, true) != nullptr)
+        ++grant.slot;
+}
+
+// The special collectible is the holder's last item, granted once; the others are drawn
+// from the rest.
+void RewardBoxScreen::GrantCollectible(Grant& grant, std::int32_t quantity, bool special)
+{
+    plat::do2rur::Array<ZizavEngine::GameObject*>* items = grant.holder != nullptr ? grant.holder->rewardCollectibles : nullptr;
+    const std::int32_t itemCount = items != nullptr ? items->Length() : 0;
+    if (itemCount == 0)
+        return;
+    ZizavEngine::GameObject* item = nullptr;
+    if (special)
+    {
+        item = (*items)[itemCount - 1];
+        quantity = 1;
+    }
+    else if (itemCount > 1)
+        item = (*items)[RewardBoxTable::Draw(0, itemCount - 1)];
+    if (!IsAlive(item))
+        return;
+    GameProgress::AddItems(item->get_name()->ToUtf8(), quantity);
+    grant.collectibleTotal += quantity;
+    if (grant.stage->PlaceReward(grant.slot, RewardPrefabAt(collectibleIcons, special ? 1 : 0), special ? std::string() : std::to_string(quantity), 0, 0, true) != nullptr)
+        ++grant.slot;
+}
+
+void RewardBoxScreen::GrantCurrencyA(Grant& grant, std::int32_t amount)
+{
+    GameProgress::AddToCounterAndNotify(amount);
+    LogResourceEvent(Texts::kCurrencyAKeyName, Texts::kSourceBox, amount);
+    grant.currencyATotal += amount;
+    if (ZizavEngine::GameObject* placed = grant.stage->PlaceReward(grant.slot, RewardPrefabAt(currencyAIcons, 0), std::to_string(amount), 0, 0, true))
+    {
+        if (RewardItemView* view = GetComponentOf<RewardItemView>(placed))
+            view->SetRevealCallback(this, &RewardBoxScreen::FlyGemsThunk, amount);
+        ++grant.slot;
+    }
+}
+
+void RewardBoxScreen::GrantCurrencyB(Grant& grant, std::int32_t amount)
+{
+    GameProgress::AddToCounterF(amount);
+    if (ZizavEngine::GameObject* placed = grant.stage->PlaceReward(grant.slot, RewardPrefabAt(currencyBIcons, 0), std::to_string(amount), 0, 0, true))
+    {
+        if (RewardItemView* view = GetComponentOf<RewardItemView>(placed))
+            view->SetRevealCallback(this, &RewardBoxScreen::FlyCoinsThunk, amount);
+        ++grant.slot;
+    }
+}
+
+// The request is spent only when something was placed; the counters, the last-opening
+// figures and the analytics follow every opening.
+void RewardBoxScreen::RecordOpening(RewardBoxOpenRequest* request, std::int32_t boxType, const Grant& grant)
+{
+    if (request != nullptr && grant.slot > 0)
     {
         request->MarkOpened();
         GameProgress::SetInt(RewardOpenedKey(boxType), GameProgress::GetInt(RewardOpenedKey(boxType), 0) + 1);
     }
     TypedEvent<RewardBoxOpenedEvent>::Send(RewardBoxOpenedEvent {boxType});
-    const std::int32_t partTotal = partCounts[1] + partCounts[2] + partCounts[3];
-    GameProgress::SetInt(Texts::kDuplicateCountKey, GameProgress::GetInt(Texts::kDuplicateCountKey, 0) + duplicates);
+    const std::int32_t partTotal = grant.partCounts[1] + grant.partCounts[2] + grant.partCounts[3];
+    GameProgress::SetInt(Texts::kDuplicateCountKey, GameProgress::GetInt(Texts::kDuplicateCountKey, 0) + grant.duplicates);
     GameProgress::SetInt(Texts::kPartCountKey, GameProgress::GetInt(Texts::kPartCountKey, 0) + partTotal);
-    s_LastCurrencyA = currencyATotal;
-    s_LastDuplicates = duplicates;
-    s_LastRewardCount = slot;
-    ReportBoxOpened(request, boxName, currencyATotal, collectibleTotal, duplicates, partCounts);
+    s_LastCurrencyA = grant.currencyATotal;
+    s_LastDuplicates = grant.duplicates;
+    s_LastRewardCount = grant.slot;
+    ReportBoxOpened(request, grant.boxName, grant.currencyATotal, grant.collectibleTotal, grant.duplicates, grant.partCounts);
     for (std::int32_t category = 1; category <= 3; ++category)
-        if (partCounts[category] > 0)
-            LogResourceEvent(PartCategoryName(category), Texts::kSourceBox, partCounts[category]);
+        if (grant.partCounts[category] > 0)
+            LogResourceEvent(PartCategoryName(category), Texts::kSourceBox, grant.partCounts[category]);
 }
 
 void RewardBoxScreen::LogResourceEvent(const std::string& name, const std::string& source, std::int32_t amount)

@@ -190,6 +190,14 @@ private:
     static void FlyCoinsThunk(System::Object* target, RewardItemView* view);
     void RaiseClosed();
     void GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t boxType);
+    // One opening's stage, drawn parts and running totals.
+    struct Grant;
+    void GrantPart(Grant& grant, std::int32_t category);
+    void GrantPowerUp(Grant& grant, std::int32_t kind);
+    void GrantCollectible(Grant& grant, std::int32_t quantity, bool special);
+    void GrantCurrencyA(Grant& grant, std::int32_t amount);
+    void GrantCurrencyB(Grant& grant, std::int32_t amount);
+    static void RecordOpening(RewardBoxOpenRequest* request, std::int32_t boxType, const Grant& grant);
 
     static inline RewardBoxScreen* s_Instance = nullptr;
     static inline bool s_Showing = false;

@@ -181,21 +181,11 @@ std::vector<uint8_t> WriteAudioMixerConstant(const AudioMixerConstant& c)
     return w.bytes;
 }
 
-bool ReadAudioMixerConstant(const uint8_t* data, size_t size, AudioMixerConstant& out, std::string* error)
+namespace
 {
-    out = AudioMixerConstant();
-    const MixerBlockReader r(data, size);
-    uint32_t groupCount, effectCount, snapshotCount, exposedCount;
-    if (size < kHeaderSize || !r.Word(0, groupCount) || !r.Word(12, effectCount) || !r.Word(24, out.sideChainBufferCount) || !r.Word(32, snapshotCount) ||
-        !r.Word(68, exposedCount))
-        return Fail(error, "the mixer description is shorter than its header");
-    if (groupCount == 0 || snapshotCount == 0)
-        return Fail(error, "the mixer description has no master group or no snapshot");
-    size_t groups, guids, effects, snapshots, exposed;
-    if (!r.Array(4, groupCount, kGroupSize, groups) || !r.Array(8, groupCount, 16, guids) || !r.Array(16, effectCount, kEffectSize, effects) ||
-        !r.Array(36, snapshotCount, kSnapshotSize, snapshots) || !r.Array(76, exposedCount, 4, exposed))
-        return Fail(error, "an array of the mixer description lies outside it");
-
+// The snapshots' values and overrides.
+bool ReadMixerSnapshots(const MixerBlockReader& r, size_t snapshots, uint32_t snapshotCount, AudioMixerConstant& out, std::string* error)
+{
     for (uint32_t i = 0; i < snapshotCount; ++i)
     {
         AudioMixerConstant::Snapshot s;
@@ -229,7 +219,12 @@ bool ReadAudioMixerConstant(const uint8_t* data, size_t size, AudioMixerConstant
         }
         out.snapshots.push_back(std::move(s));
     }
-    const uint32_t parameterCount = out.ParameterCount();
+    return true;
+}
+
+// Every snapshot gives every parameter a value and overrides only parameters that exist.
+bool CheckMixerSnapshots(const AudioMixerConstant& out, uint32_t parameterCount, std::string* error)
+{
     for (const AudioMixerConstant::Snapshot& s : out.snapshots)
     {
         if (s.values.size() != parameterCount)
@@ -238,7 +233,12 @@ bool ReadAudioMixerConstant(const uint8_t* data, size_t size, AudioMixerConstant
             if (p >= parameterCount)
                 return Fail(error, "a snapshot override names a parameter that does not exist");
     }
+    return true;
+}
 
+// The groups with their parameters, parents and GUIDs; the first is the master group.
+bool ReadMixerGroups(const MixerBlockReader& r, size_t groups, size_t guids, uint32_t groupCount, uint32_t parameterCount, AudioMixerConstant& out, std::string* error)
+{
     for (uint32_t i = 0; i < groupCount; ++i)
     {
         AudioMixerConstant::Group g;
@@ -262,7 +262,12 @@ bool ReadAudioMixerConstant(const uint8_t* data, size_t size, AudioMixerConstant
             r.Word(guids + i * 16 + k * 4, guid[k]);
         out.groupGUIDs.push_back(guid);
     }
-    // Every group must reach the master group.
+    return true;
+}
+
+// Every group must reach the master group.
+bool CheckMixerGroupsReachMaster(const AudioMixerConstant& out, uint32_t groupCount, std::string* error)
+{
     for (uint32_t i = 1; i < groupCount; ++i)
     {
         int32_t at = static_cast<int32_t>(i);
@@ -273,46 +278,50 @@ bool ReadAudioMixerConstant(const uint8_t* data, size_t size, AudioMixerConstant
             at = out.groups[at].parent;
         }
     }
-    if (!r.Names(48, groupCount, out.groupNames))
-        return Fail(error, "the mixer group names lie outside the mixer description");
+    return true;
+}
 
-    for (uint32_t i = 0; i < effectCount; ++i)
+// One effect, whose group, effects and parameters must exist.
+bool ReadMixerEffect(const MixerBlockReader& r, size_t at, uint32_t groupCount, uint32_t effectCount, uint32_t parameterCount, AudioMixerConstant& out, std::string* error)
+{
+    AudioMixerConstant::Effect e;
+    uint32_t type, sendTarget, wet, second, bypass, parameterListCount;
+    r.Word(at, type);
+    r.Word(at + 4, e.group);
+    r.Word(at + 8, sendTarget);
+    r.Word(at + 12, wet);
+    r.Word(at + 16, second);
+    r.Word(at + 20, bypass);
+    r.Word(at + 24, parameterListCount);
+    e.type = static_cast<int32_t>(type);
+    e.sendTarget = static_cast<int32_t>(sendTarget);
+    e.wetParameter = static_cast<int32_t>(wet);
+    e.secondEffect = static_cast<int32_t>(second);
+    e.bypass = (bypass & 0xFF) != 0;
+    if (e.type == 0)
+        return Fail(error, "a mixer effect has type 0");
+    if (e.group >= groupCount)
+        return Fail(error, "a mixer effect names a group that does not exist");
+    if (e.sendTarget < -1 || e.sendTarget >= static_cast<int32_t>(effectCount) || e.secondEffect < -1 || e.secondEffect >= static_cast<int32_t>(effectCount))
+        return Fail(error, "a mixer effect names an effect that does not exist");
+    if (e.wetParameter < -1 || (e.wetParameter >= 0 && static_cast<uint32_t>(e.wetParameter) >= parameterCount))
+        return Fail(error, "a mixer effect names a parameter that does not exist");
+    size_t list;
+    if (!r.Array(at + 28, parameterListCount, 4, list))
+        return Fail(error, "a mixer effect's parameters lie outside the mixer description");
+    e.parameters.resize(parameterListCount);
+    for (uint32_t k = 0; k < parameterListCount; ++k)
     {
-        AudioMixerConstant::Effect e;
-        const size_t at = effects + i * kEffectSize;
-        uint32_t type, sendTarget, wet, second, bypass, parameterListCount;
-        r.Word(at, type);
-        r.Word(at + 4, e.group);
-        r.Word(at + 8, sendTarget);
-        r.Word(at + 12, wet);
-        r.Word(at + 16, second);
-        r.Word(at + 20, bypass);
-        r.Word(at + 24, parameterListCount);
-        e.type = static_cast<int32_t>(type);
-        e.sendTarget = static_cast<int32_t>(sendTarget);
-        e.wetParameter = static_cast<int32_t>(wet);
-        e.secondEffect = static_cast<int32_t>(second);
-        e.bypass = (bypass & 0xFF) != 0;
-        if (e.type == 0)
-            return Fail(error, "a mixer effect has type 0");
-        if (e.group >= groupCount)
-            return Fail(error, "a mixer effect names a group that does not exist");
-        if (e.sendTarget < -1 || e.sendTarget >= static_cast<int32_t>(effectCount) || e.secondEffect < -1 || e.secondEffect >= static_cast<int32_t>(effectCount))
-            return Fail(error, "a mixer effect names an effect that does not exist");
-        if (e.wetParameter < -1 || (e.wetParameter >= 0 && static_cast<uint32_t>(e.wetParameter) >= parameterCount))
+        r.Word(list + k * 4, e.parameters[k]);
+        if (e.parameters[k] >= parameterCount)
             return Fail(error, "a mixer effect names a parameter that does not exist");
-        size_t list;
-        if (!r.Array(at + 28, parameterListCount, 4, list))
-            return Fail(error, "a mixer effect's parameters lie outside the mixer description");
-        e.parameters.resize(parameterListCount);
-        for (uint32_t k = 0; k < parameterListCount; ++k)
-        {
-            r.Word(list + k * 4, e.parameters[k]);
-            if (e.parameters[k] >= parameterCount)
-                return Fail(error, "a mixer effect names a parameter that does not exist");
-        }
-        out.effects.push_back(std::move(e));
     }
+    out.effects.push_back(std::move(e));
+    return true;
+}
+
+bool ReadMixerExposedParameters(const MixerBlockReader& r, size_t exposed, uint32_t exposedCount, uint32_t parameterCount, AudioMixerConstant& out, std::string* error)
+{
     out.exposedParameters.resize(exposedCount);
     for (uint32_t k = 0; k < exposedCount; ++k)
     {
@@ -320,6 +329,38 @@ bool ReadAudioMixerConstant(const uint8_t* data, size_t size, AudioMixerConstant
         if (out.exposedParameters[k] >= parameterCount)
             return Fail(error, "an exposed parameter does not exist");
     }
+    return true;
+}
+}
+
+bool ReadAudioMixerConstant(const uint8_t* data, size_t size, AudioMixerConstant& out, std::string* error)
+{
+    out = AudioMixerConstant();
+    const MixerBlockReader r(data, size);
+    uint32_t groupCount, effectCount, snapshotCount, exposedCount;
+    if (size < kHeaderSize || !r.Word(0, groupCount) || !r.Word(12, effectCount) || !r.Word(24, out.sideChainBufferCount) || !r.Word(32, snapshotCount) ||
+        !r.Word(68, exposedCount))
+        return Fail(error, "the mixer description is shorter than its header");
+    if (groupCount == 0 || snapshotCount == 0)
+        return Fail(error, "the mixer description has no master group or no snapshot");
+    size_t groups, guids, effects, snapshots, exposed;
+    if (!r.Array(4, groupCount, kGroupSize, groups) || !r.Array(8, groupCount, 16, guids) || !r.Array(16, effectCount, kEffectSize, effects) ||
+        !r.Array(36, snapshotCount, kSnapshotSize, snapshots) || !r.Array(76, exposedCount, 4, exposed))
+        return Fail(error, "an array of the mixer description lies outside it");
+
+    if (!ReadMixerSnapshots(r, snapshots, snapshotCount, out, error))
+        return false;
+    const uint32_t parameterCount = out.ParameterCount();
+    if (!CheckMixerSnapshots(out, parameterCount, error) || !ReadMixerGroups(r, groups, guids, groupCount, parameterCount, out, error) ||
+        !CheckMixerGroupsReachMaster(out, groupCount, error))
+        return false;
+    if (!r.Names(48, groupCount, out.groupNames))
+        return Fail(error, "the mixer group names lie outside the mixer description");
+    for (uint32_t i = 0; i < effectCount; ++i)
+        if (!ReadMixerEffect(r, effects + i * kEffectSize, groupCount, effectCount, parameterCount, out, error))
+            return false;
+    if (!ReadMixerExposedParameters(r, exposed, exposedCount, parameterCount, out, error))
+        return false;
     if (!r.Names(64, -1, out.pluginEffectNames))
         return Fail(error, "the plug-in effect names lie outside the mixer description");
     return true;

@@ -340,6 +340,130 @@ System::Object* ObjectJsonMapper::FromJsonValue(System::Object* value, System::T
     return FromJsonValue(value, JsonCodec::ClassOfType(type));
 }
 
+namespace
+{
+// A non-empty text as a date, a moment, a GUID, an address, itself or another simple type.
+System::Object* FromJsonText(System::String* text, Class* type, Class* underlying)
+{
+    if (underlying == ClassOf<System::DateTime>() || underlying == ClassOf<System::DateTimeOffset>())
+    {
+        System::DateTime parsed {};
+        if (!BackendUtil::ParseDateExact(text, ObjectJsonMapper::DateFormats, 3, BackendUtil::kAssumeAndAdjustToUniversal, parsed))
+            jsonvalue::RaiseArgument("FormatException", "String was not recognized as a valid DateTime.");
+        if (underlying == ClassOf<System::DateTime>())
+            return plat::do2rur::Box(ClassOf<System::DateTime>(), &parsed);
+        System::DateTimeOffset moment = System::DateTimeOffset::FromUniversal(parsed);
+        return plat::do2rur::Box(ClassOf<System::DateTimeOffset>(), &moment);
+    }
+    if (underlying == ClassOf<System::Guid>())
+    {
+        System::Guid guid = System::Guid::Parse(text);
+        return plat::do2rur::Box(ClassOf<System::Guid>(), &guid);
+    }
+    if (type == ClassOf<System::Uri>())
+    {
+        System::Uri* uri = nullptr;
+        System::Uri::TryCreate(text, System::UriKind::RelativeOrAbsolute, uri);
+        return uri;
+    }
+    if (TypeAccess::IsStringClass(type))
+        return text;
+    return TypeAccess::ChangeType(text, type);
+}
+
+bool IsJsonNumber(System::Object* value)
+{
+    Class* k = value->do2rurClass;
+    return k == ClassOf<double>() || k == ClassOf<std::uint64_t>() || k == ClassOf<std::int64_t>();
+}
+
+// A number as the asked type: itself when of that kind, else converted to the enumeration
+// or numeric type; any other type keeps the provisional value.
+System::Object* FromJsonNumber(System::Object* value, Class* t, System::Object* provisional)
+{
+    Class* k = value->do2rurClass;
+    if ((k == ClassOf<std::int64_t>() && t == ClassOf<std::int64_t>()) || (k == ClassOf<std::uint64_t>() && t == ClassOf<std::uint64_t>()) ||
+        (k == ClassOf<double>() && t == ClassOf<double>()))
+        return value;
+    if (t->enumType)
+    {
+        System::Object* number = TypeAccess::ChangeType(value, TypeAccess::ClassOfType(t->enumBaseType));
+        return plat::do2rur::Box(t, reinterpret_cast<char*>(number) + plat::do2rur::layout::kBoxDataOffset);
+    }
+    if (JsonCodec::IsNumericKind(t))
+        return TypeAccess::ChangeType(value, t);
+    return provisional;
+}
+
+System::Object* NewInstance(ObjectJsonMapper& mapper, Class* t)
+{
+    auto* factory = static_cast<InstanceFactory*>(mapper.constructorCache->get_Item(t));
+    if (factory == nullptr)
+        plat::do2rur::RaiseNullReference();
+    return factory->Invoke(nullptr);
+}
+
+// An object as a dictionary of its members' values, or as an instance whose settable members
+// it names.
+System::Object* FromJsonObject(ObjectJsonMapper& mapper, JsonObject* object, Class* t)
+{
+    if (TypeAccess::IsDictionaryType(t))
+    {
+        const std::vector<Class*>& arguments = TypeAccess::GetGenericArguments(t);
+        Class* valueType = arguments.empty() ? ClassOf<System::Object>() : arguments.back();
+        System::Object* made = NewInstance(mapper, t);
+        auto* dictionary = plat::do2rur::Cast<System::Collections::IDictionary>(made);
+        for (std::int32_t i = 0; i < object->Count(); ++i)
+            dictionary->Add(object->KeyAt(i), mapper.FromJsonValue(object->ValueAt(i), valueType));
+        return made;
+    }
+    System::Object* made = NewInstance(mapper, t);
+    auto* setters = static_cast<JsonObject*>(mapper.setterCache->get_Item(t));
+    for (std::int32_t i = 0; i < setters->Count(); ++i)
+    {
+        System::Object* member = nullptr;
+        if (!object->TryGetValue(setters->KeyAt(i), member))
+            continue;
+        auto* entry = static_cast<MemberSetterEntry*>(setters->ValueAt(i));
+        entry->setter->Invoke(made, mapper.FromJsonValue(member, reinterpret_cast<Class*>(entry->memberClass)));
+    }
+    return made;
+}
+
+bool IsListType(Class* t)
+{
+    return TypeAccess::IsGenericCollectionInterface(t) || TypeAccess::IsAssignable(ClassOf<System::Collections::IList>(), t) ||
+        t->genericDefinition == ListDefinitionClass();
+}
+
+// A one-dimensional array made at the JSON array's length, each element converted into its slot.
+System::Object* JsonArrayToArray(ObjectJsonMapper& mapper, JsonArray* array, Class* t)
+{
+    auto* factory = static_cast<InstanceFactory*>(mapper.constructorCache->get_Item(t));
+    auto* arguments = plat::do2rur::NewArray<System::Object*>(1);
+    std::int32_t count = array->get_Count();
+    arguments->Data()[0] = plat::do2rur::Box(ClassOf<std::int32_t>(), &count);
+    auto* made = static_cast<System::Array*>(factory->Invoke(arguments));
+    Class* element = t->elementClass;
+    const std::uint32_t size = TypeAccess::SlotSize(element);
+    char* data = reinterpret_cast<char*>(made) + plat::do2rur::layout::kArrayDataOffset;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        System::Object* converted = mapper.FromJsonValue(array->get_Item(i), element);
+        TypeAccess::StoreSlot(data + static_cast<std::size_t>(i) * size, element, converted);
+    }
+    return made;
+}
+
+System::Object* JsonArrayToList(ObjectJsonMapper& mapper, JsonArray* array, Class* t)
+{
+    Class* element = TypeAccess::GetListElementType(t);
+    System::Object* made = NewInstance(mapper, t);
+    TypeAccess::AddAll(made, element, array, &mapper);
+    return made;
+}
+}
+
 System::Object* ObjectJsonMapper::FromJsonValue(System::Object* value, Class* type)
 {
     if (type == nullptr)
@@ -361,118 +485,23 @@ System::Object* ObjectJsonMapper::FromJsonValue(System::Object* value, Class* ty
     if (text != nullptr)
     {
         if (text->length > 0)
-        {
-            if (underlying == ClassOf<System::DateTime>() || underlying == ClassOf<System::DateTimeOffset>())
-            {
-                System::DateTime parsed {};
-                if (!BackendUtil::ParseDateExact(text, DateFormats, 3, BackendUtil::kAssumeAndAdjustToUniversal, parsed))
-                    jsonvalue::RaiseArgument("FormatException", "String was not recognized as a valid DateTime.");
-                if (underlying == ClassOf<System::DateTime>())
-                    return plat::do2rur::Box(ClassOf<System::DateTime>(), &parsed);
-                System::DateTimeOffset moment = System::DateTimeOffset::FromUniversal(parsed);
-                return plat::do2rur::Box(ClassOf<System::DateTimeOffset>(), &moment);
-            }
-            if (underlying == ClassOf<System::Guid>())
-            {
-                System::Guid guid = System::Guid::Parse(text);
-                return plat::do2rur::Box(ClassOf<System::Guid>(), &guid);
-            }
-            if (type == ClassOf<System::Uri>())
-            {
-                System::Uri* uri = nullptr;
-                System::Uri::TryCreate(text, System::UriKind::RelativeOrAbsolute, uri);
-                return uri;
-            }
-            if (TypeAccess::IsStringClass(type))
-                return text;
-            return TypeAccess::ChangeType(text, type);
-        }
+            return FromJsonText(text, type, underlying);
         provisional = nullable && underlying == ClassOf<System::Guid>() ? nullptr : text;
     }
     else if (value->do2rurClass == ClassOf<bool>())
         return value;
     Class* t = nullable && JsonCodec::IsNumericKind(underlying) ? underlying : type;
-    Class* k = value->do2rurClass;
-    const bool isDouble = k == ClassOf<double>();
-    const bool isUnsigned = k == ClassOf<std::uint64_t>();
-    const bool isSigned = k == ClassOf<std::int64_t>();
-    if ((isSigned && t == ClassOf<std::int64_t>()) || (isUnsigned && t == ClassOf<std::uint64_t>()) || (isDouble && t == ClassOf<double>()))
-        return value;
-    if (isDouble || isUnsigned || isSigned)
-    {
-        if (t->enumType)
-        {
-            System::Object* number = TypeAccess::ChangeType(value, TypeAccess::ClassOfType(t->enumBaseType));
-            return plat::do2rur::Box(t, reinterpret_cast<char*>(number) + plat::do2rur::layout::kBoxDataOffset);
-        }
-        if (JsonCodec::IsNumericKind(t))
-            return TypeAccess::ChangeType(value, t);
-        return provisional;
-    }
+    if (IsJsonNumber(value))
+        return FromJsonNumber(value, t, provisional);
     System::Object* result = provisional;
     if (auto* object = plat::do2rur::As<JsonObject>(value))
-    {
-        if (TypeAccess::IsDictionaryType(t))
-        {
-            const std::vector<Class*>& arguments = TypeAccess::GetGenericArguments(t);
-            Class* valueType = arguments.empty() ? ClassOf<System::Object>() : arguments.back();
-            auto* factory = static_cast<InstanceFactory*>(constructorCache->get_Item(t));
-            if (factory == nullptr)
-                plat::do2rur::RaiseNullReference();
-            System::Object* made = factory->Invoke(nullptr);
-            auto* dictionary = plat::do2rur::Cast<System::Collections::IDictionary>(made);
-            for (std::int32_t i = 0; i < object->Count(); ++i)
-                dictionary->Add(object->KeyAt(i), FromJsonValue(object->ValueAt(i), valueType));
-            result = made;
-        }
-        else
-        {
-            auto* factory = static_cast<InstanceFactory*>(constructorCache->get_Item(t));
-            if (factory == nullptr)
-                plat::do2rur::RaiseNullReference();
-            System::Object* made = factory->Invoke(nullptr);
-            auto* setters = static_cast<JsonObject*>(setterCache->get_Item(t));
-            for (std::int32_t i = 0; i < setters->Count(); ++i)
-            {
-                System::Object* member = nullptr;
-                if (!object->TryGetValue(setters->KeyAt(i), member))
-                    continue;
-                auto* entry = static_cast<MemberSetterEntry*>(setters->ValueAt(i));
-                entry->setter->Invoke(made, FromJsonValue(member, reinterpret_cast<Class*>(entry->memberClass)));
-            }
-            result = made;
-        }
-    }
+        result = FromJsonObject(*this, object, t);
     else if (auto* array = plat::do2rur::As<JsonArray>(value))
     {
         if (t->rank == 1)
-        {
-            auto* factory = static_cast<InstanceFactory*>(constructorCache->get_Item(t));
-            auto* arguments = plat::do2rur::NewArray<System::Object*>(1);
-            std::int32_t count = array->get_Count();
-            arguments->Data()[0] = plat::do2rur::Box(ClassOf<std::int32_t>(), &count);
-            auto* made = static_cast<System::Array*>(factory->Invoke(arguments));
-            Class* element = t->elementClass;
-            const std::uint32_t size = TypeAccess::SlotSize(element);
-            char* data = reinterpret_cast<char*>(made) + plat::do2rur::layout::kArrayDataOffset;
-            for (std::int32_t i = 0; i < count; ++i)
-            {
-                System::Object* converted = FromJsonValue(array->get_Item(i), element);
-                TypeAccess::StoreSlot(data + static_cast<std::size_t>(i) * size, element, converted);
-            }
-            result = made;
-        }
-        else if (TypeAccess::IsGenericCollectionInterface(t) || TypeAccess::IsAssignable(ClassOf<System::Collections::IList>(), t) ||
-                 t->genericDefinition == ListDefinitionClass())
-        {
-            Class* element = TypeAccess::GetListElementType(t);
-            auto* factory = static_cast<InstanceFactory*>(constructorCache->get_Item(t));
-            if (factory == nullptr)
-                plat::do2rur::RaiseNullReference();
-            System::Object* made = factory->Invoke(nullptr);
-            TypeAccess::AddAll(made, element, array, this);
-            result = made;
-        }
+            result = JsonArrayToArray(*this, array, t);
+        else if (IsListType(t))
+            result = JsonArrayToList(*this, array, t);
         else
             return nullptr;
     }
