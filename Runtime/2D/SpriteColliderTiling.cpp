@@ -331,7 +331,7 @@ bool BoxBesideBands(const SpriteGrid& g, const Vector2f (&corner)[2], const int 
         ((corner[0].y < g.yB && corner[1].y < g.yB) || (corner[0].y > g.yT && corner[1].y > g.yT)))
         return true;
     return BoxInMiddleColumn(region[0]) && BoxInMiddleColumn(region[1]) &&
-        ((corner[0].x < g.xL && corner[1].x < g.xL) || (corner[0].x > g.xR && corner[1].x > g.xR));
+           ((corner[0].x < g.xL && corner[1].x < g.xL) || (corner[0].x > g.xR && corner[1].x > g.xR));
 }
 
 // Each corner placed into its section: the placed points (one for a sliced or outside corner)

@@ -589,7 +589,6 @@ void AttachFlowCompanions(GameObject& flowObject, Cobblecart::LevelFlowManager& 
     progress.levelCatalog = catalog;
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);
     AttachContentScript<Cobblecart::GameTime>(flowObject, MakeContentScript(*Cobblecart::GameTime::StaticClass(), content), content);
-
 }
 
 // The loading screen: a root that outlives the scene, with its picture in front of the camera.
@@ -608,7 +607,6 @@ void MakeLoadingScreen(Material& spriteLook, GameLevelContent& content)
     // Shown only while a load runs: a scene opened by itself starts without it.
     backdrop.SetActive(false);
     screen.backdrop = Wrap(backdrop);
-
 }
 
 // The level loader's prefab table: a block of ground, a ramp and a sign, waiting inactive.

@@ -154,7 +154,7 @@ void Mesh::UploadIfDirty()
                     desc.target |= kGfxBufferTargetConstant;
                     const GfxBuffer* existing = m_Buffers->vertexStreams[0].buffer;
                     desc.computeBufferID = existing != nullptr && existing->GetDesc().computeBufferID.m_ID != 0 ? existing->GetDesc().computeBufferID
-                                                                                                              : GetRealGfxDevice().CreateComputeBufferID();
+                                                                                                                : GetRealGfxDevice().CreateComputeBufferID();
                 }
                 m_Buffers->UpdateOrCreateBuffer(s, desc, vertices.GetDataPtr() + stream.offset, desc.size);
                 if (m_Buffers->vertexStreams[s].buffer != nullptr)

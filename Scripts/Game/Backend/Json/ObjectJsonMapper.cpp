@@ -433,7 +433,7 @@ System::Object* FromJsonObject(ObjectJsonMapper& mapper, JsonObject* object, Cla
 bool IsListType(Class* t)
 {
     return TypeAccess::IsGenericCollectionInterface(t) || TypeAccess::IsAssignable(ClassOf<System::Collections::IList>(), t) ||
-        t->genericDefinition == ListDefinitionClass();
+           t->genericDefinition == ListDefinitionClass();
 }
 
 // A one-dimensional array made at the JSON array's length, each element converted into its slot.
