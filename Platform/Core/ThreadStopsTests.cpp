@@ -7,8 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace plat
 {
@@ -16,8 +18,7 @@ namespace
 {
 constexpr std::chrono::milliseconds kLongBound(60000);
 
-// A running task held until released: by a stop registered after the queue's, so the tear-down
-// runs it first and the queue's own stop then has a running task to wait for.
+// A running task held until released, so the queue's stop has a running task to wait for.
 struct HeldTask
 {
     std::mutex mutex;
@@ -50,8 +51,28 @@ struct HeldTask
         released = true;
         changed.notify_all();
     }
-    static void ReleaseStop(void* data) { static_cast<HeldTask*>(data)->Release(); }
 };
+
+// Releases the held task from another thread once the queue drops what is submitted to it: its
+// stop has then cancelled the waiting work and waits for the running task. Released any earlier,
+// the worker could take the next waiting task before the stop cancels it.
+template<class Submit>
+std::thread ReleaseOnceCancelled(HeldTask& held, Submit submit)
+{
+    return std::thread([&held, submit] {
+        // A queue that never stops is released after a while, so its test fails instead of hanging.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < giveUp)
+        {
+            auto probe = std::make_shared<int>(0);
+            submit([probe] {});
+            if (probe.use_count() == 1)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        held.Release();
+    });
+}
 
 TEST(OperationQueue, TheTearDownCancelsTheWaitingOperationsAndWaitsForTheRunningOne)
 {
@@ -63,9 +84,10 @@ TEST(OperationQueue, TheTearDownCancelsTheWaitingOperationsAndWaitsForTheRunning
     queue.AddOperation([&] { held.Run(); });
     queue.AddOperation([&, token] { waitingRan = true; });
     held.WaitStarted();
-    RegisterAllocatorThreadStop(&HeldTask::ReleaseStop, &held);
+    std::thread releaser = ReleaseOnceCancelled(held, [&queue](std::function<void()> task) { queue.AddOperation(std::move(task)); });
 
     RunAllocatorThreadStops();
+    releaser.join();
 
     EXPECT_TRUE(held.finished);
     EXPECT_FALSE(waitingRan);
@@ -97,9 +119,10 @@ TEST(SerialDispatchQueue, TheTearDownCancelsTheWaitingTasksAndWaitsForTheRunning
     queue.Async([&] { held.Run(); });
     queue.Async([&, token] { waitingRan = true; });
     held.WaitStarted();
-    RegisterAllocatorThreadStop(&HeldTask::ReleaseStop, &held);
+    std::thread releaser = ReleaseOnceCancelled(held, [&queue](std::function<void()> task) { queue.Async(std::move(task)); });
 
     RunAllocatorThreadStops();
+    releaser.join();
 
     EXPECT_TRUE(held.finished);
     EXPECT_FALSE(waitingRan);
