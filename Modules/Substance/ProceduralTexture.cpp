@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 IMPLEMENT_OBJECT_CLASS(ProceduralTexture)
 IMPLEMENT_OBJECT_SERIALIZE(ProceduralTexture)
@@ -310,10 +311,14 @@ bool ProceduralTexture::ExtractImage(const ImageReference& image, int mode)
     else
     {
         const int32_t width = m_BakedParameters.width, height = m_BakedParameters.height;
-        std::vector<uint8_t> temporary(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4);
-        read = !temporary.empty() && ReadPixels32(temporary.data());
-        if (read)
-            image.BlitImage(ImageReference(width, height, width * 4, kTexFormatRGBA32, temporary.data()), mode);
+        const size_t bytes = size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4;
+        if (bytes != 0)
+        {
+            const std::unique_ptr<uint8_t[]> temporary = std::make_unique<uint8_t[]>(bytes);
+            read = ReadPixels32(temporary.get());
+            if (read)
+                image.BlitImage(ImageReference(width, height, width * 4, kTexFormatRGBA32, temporary.get()), mode);
+        }
     }
     if (!read)
         LogProceduralTexture("Texture data not accessible.", kLogModeError, GetInstanceID());

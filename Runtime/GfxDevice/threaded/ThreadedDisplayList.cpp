@@ -19,6 +19,8 @@ constexpr float kDefaultVector[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 // The bytes one entry of a table takes in a call's block.
 size_t EntrySize(int table, int count)
 {
+    if (table < 0 || table >= GfxPatchInfo::kTableCount)
+        return 0;
     return table <= GfxPatchInfo::kMatrices ? size_t(count) * kElementSizes[table] : kElementSizes[table];
 }
 

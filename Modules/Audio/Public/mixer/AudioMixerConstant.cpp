@@ -42,8 +42,10 @@ class MixerBlockReader
 public:
     MixerBlockReader(const uint8_t* data, size_t size)
         : m_Data(data), m_Size(size) {}
+    // A word past the end reads as 0, so a caller that checked the record's extent never sees stale bits.
     bool Word(size_t at, uint32_t& value) const
     {
+        value = 0;
         if (at > m_Size || m_Size - at < 4)
             return false;
         value = static_cast<uint32_t>(m_Data[at]) | static_cast<uint32_t>(m_Data[at + 1]) << 8 | static_cast<uint32_t>(m_Data[at + 2]) << 16 |
