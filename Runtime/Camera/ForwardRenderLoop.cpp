@@ -508,12 +508,11 @@ void ClearInstancingKeywords(ShaderKeywordSet& keywords)
     keywords.Disable(kKeywordProceduralInstancingOn);
 }
 
-// A lit pass's shadow from the loop's entry for the light: a directional light's map is bound as
-// the screen-space mask when one was collected from it.
+// A lit pass's shadow from the loop's entry for the light, screen-space for a directional light.
 void BindPassShadow(ForwardShadowJobScope& scope, const SharedLightData* light)
 {
     const ForwardShadowLight* entry = scope.loop != nullptr ? FindForwardShadowEntry(*scope.loop, light) : nullptr;
-    BindForwardShadow(scope, light, entry, entry != nullptr && entry->lightType == kLightDirectional && entry->screenSpaceMask);
+    BindForwardShadow(scope, light, entry, entry != nullptr && entry->lightType == kLightDirectional);
 }
 
 int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderRenderLoop& loop, const RenderNodeQueue& nodes, const ForwardLoopObject& object,
@@ -797,7 +796,7 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
     loop->objects.reserve(entries.size());
     loop->sortObjects.reserve(entries.size());
     // The objects are the shadowed lights' receivers.
-    BeginForwardShadowReceivers(loop->shadows, camera);
+    BeginForwardShadowReceivers(loop->shadows, camera, opaque);
     for (const ForwardObjectEntry& entry : entries)
     {
         ForwardLoopObject object;
@@ -812,11 +811,9 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)
         {
             BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
-            bool additivePasses = false;
-            for (int pass = 0; pass < object.subShader->GetPassCount() && !additivePasses; ++pass)
-                additivePasses = object.subShader->GetPass(pass)->GetLightMode() == ShaderLab::kLightModeForwardAdd;
+            // The other pixel lights' receivers are those whose additive passes sample shadows.
             AddForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows(), object.lights.mainLight, object.lights.pixelLights.data(),
-                int(object.lights.pixelLights.size()), additivePasses);
+                int(object.lights.pixelLights.size()), object.forward && object.subShader->HasForwardAddShadows());
             if (object.forward && entry.renderer != nullptr)
             {
                 object.lights.probeMode = GetNodeLightmapMode(probeContext, node, 1);

@@ -171,14 +171,15 @@ struct ForwardShadowLoop
     ShadowMapCache* cache = nullptr;
     bool stereo = false;
     SharedLightData* mainShadowLight = nullptr;
-    // While the loop's objects are gathered: the camera's shadow range, and per visible light the
-    // box around its receivers.
+    // The camera draws shadows; while an opaque loop's objects are gathered, its shadow range and
+    // view (the main shadow light is its first receiver's shadowed main light).
+    bool shadowsOn = false;
     bool gatheringReceivers = false;
     ShadowCullData receiverCull;
+    Matrix4x4f receiverWorldToCamera {Matrix4x4f::identity};
     float qualityShadowDistance = 0.0f;
-    std::vector<MinMaxAABB> receivers;
     ForwardShadowLight mainLight;
-    // In the visible lights' order; lights without a caster too, up to the first
+    // In the order their receivers were first seen; lights without a caster too, up to the first
     // kMaxLocalShadowMaps that get a job or a cached map.
     std::vector<ForwardShadowLight> additional;
     uint32_t flags = 0;
@@ -204,6 +205,8 @@ public:
     const bool stereo;
     // The render's first loop gives the frame's shadow statistics.
     bool statsTaken = false;
+    // The opaque loop's main shadow light, which the later loops keep.
+    SharedLightData* mainShadowLight = nullptr;
 
 private:
     ForwardShadowRenderScope* m_Previous;
@@ -212,18 +215,21 @@ private:
 // While a forward loop of the current camera render is built: the main shadow light's entry and
 // the additional shadowed lights' entries, each light's map looked up in the camera's cache and,
 // where it is not there, its casters culled and its shadow job started; only lights with
-// receivers get entries, and only the main light's receivers start its job. Answers the main
-// shadow light that will be used (none when it has neither a cached map nor a job). Nothing unless BeginForwardShadowReceivers
-// opened the loop's receivers.
+// receivers get entries, and only the main light's receivers start its job. A loop without
+// receivers (the transparent one) keeps the opaque loop's main shadow light. Answers the main
+// shadow light that will be used (none when it has neither a cached map nor a job). Nothing
+// unless BeginForwardShadowReceivers found the camera drawing shadows.
 SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera);
 // Before a forward loop of the current camera render gathers its objects: the render's camera,
-// culling results and cache taken, and the receivers' boxes opened when the camera draws
-// shadows. Nothing outside a camera render whose loops draw their own maps.
-void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera);
+// culling results and cache taken, and, for an opaque loop, the receivers opened when the camera
+// draws shadows. Nothing outside a camera render whose loops draw their own maps.
+void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera, bool opaque);
 // An object of the loop as a shadow receiver (when it receives shadows and lies within the shadow
-// range): its box joins its main light's receivers, and with additive passes those of each of its
-// other shadowed pixel lights. A spot or point light is left out on its first receiver when its
-// range begins (in view depth) beyond the quality level's shadow distance.
+// range): the first one's shadowed directional main light becomes the main shadow light, whose
+// entry takes the boxes of the receivers it lights; with shadow-receiving additive passes, the
+// object's other shadowed pixel lights that cast shadows take its box into their entries, added
+// on first use. A spot or point light gets no entry when its range begins (in view depth) beyond
+// the quality level's shadow distance.
 void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows, const ActiveLightRecord* mainLight,
     const ActiveLightRecord* const* pixelLights, int pixelLightCount, bool additivePasses);
 // The entry's light stored and its map looked up in the camera's cache; where the cache has none,

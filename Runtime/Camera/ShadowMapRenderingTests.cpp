@@ -293,3 +293,81 @@ TEST(ShadowMapRendering, ADrawJobBindsNoShadowForALightWithoutItsEntrysMap)
     // The entry holds no reference here.
     loop.mainLight.light = nullptr;
 }
+
+namespace
+{
+// A visible light of the given type, its state owned by the list; shadowed with shadowType 1.
+ActiveLightRecord& AddVisibleLight(ActiveLightList& list, int type, int shadowType, const Vector3f& position = Vector3f(0, 0, 0))
+{
+    SharedLightData* state = new SharedLightData();
+    state->type = type;
+    state->shadowType = shadowType;
+    state->position = position;
+    state->range = 10.0f;
+    ActiveLightRecord& record = list.Append();
+    record.state = state;
+    record.type = type;
+    record.castsShadows = true;
+    return record;
+}
+}
+
+// The main shadow light is the first receiver's shadowed directional main light, whichever
+// visible light that is; the other shadowed pixel lights of receivers whose additive passes take
+// shadows get entries in the order their receivers come, a spot or point light whose range begins
+// beyond the shadow distance none; a loop that gathers no receivers (the transparent one) chooses
+// nothing.
+TEST(ShadowMapRendering, TheFirstReceiversMainLightLeadsAndOtherLightsJoinInTheOrderTheirReceiversCome)
+{
+    CullResults visible;
+    ActiveLightList& list = visible.activeLights;
+    list.hasMainLight = true;
+    AddVisibleLight(list, kLightDirectional, 0);
+    AddVisibleLight(list, kLightDirectional, 1);
+    AddVisibleLight(list, kLightDirectional, 1);
+    AddVisibleLight(list, kLightSpot, 1, Vector3f(0, 0, -5));
+    AddVisibleLight(list, kLightSpot, 1, Vector3f(0, 0, -5));
+    // Its range begins 90 deep, beyond the shadow distance of 50.
+    AddVisibleLight(list, kLightPoint, 2, Vector3f(0, 0, -100));
+    const std::vector<ActiveLightRecord>& r = list.records;
+    for (bool opaque : {true, false})
+    {
+        ForwardShadowLoop loop;
+        loop.visible = &visible;
+        loop.gatheringReceivers = opaque;
+        loop.receiverCull.useFadeSphere = true;
+        loop.receiverCull.fadeSphereRadius = 1000.0f;
+        loop.receiverCull.fadeSphereRadiusSq = 1000.0f * 1000.0f;
+        loop.qualityShadowDistance = 50.0f;
+        const AABB first(Vector3f(0, 0, -3), Vector3f(1, 1, 1)), second(Vector3f(4, 0, -3), Vector3f(1, 1, 1));
+        const ActiveLightRecord* secondSpot[] = {&r[4]};
+        const ActiveLightRecord* allLocal[] = {&r[3], &r[4], &r[5]};
+        const ActiveLightRecord* firstSpot[] = {&r[3]};
+        // Lit by the unshadowed first light: no main shadow light yet; the second spot light joins.
+        AddForwardShadowReceiver(loop, first, true, &r[0], secondSpot, 1, true);
+        // The shadowed second light becomes the main shadow light.
+        AddForwardShadowReceiver(loop, second, true, &r[1], allLocal, 3, true);
+        // Another shadowed directional main light gets no entry; without shadow-receiving additive
+        // passes or without receiving, nothing joins.
+        AddForwardShadowReceiver(loop, AABB(Vector3f(9, 9, 9), Vector3f(1, 1, 1)), true, &r[2], firstSpot, 1, false);
+        AddForwardShadowReceiver(loop, AABB(Vector3f(-9, 0, 0), Vector3f(1, 1, 1)), false, &r[1], firstSpot, 1, true);
+        if (!opaque)
+        {
+            EXPECT_EQ(nullptr, loop.mainShadowLight);
+            EXPECT_TRUE(loop.additional.empty());
+            EXPECT_TRUE(IsEmptyShadowReceiverBounds(loop.mainLight.receiverBounds));
+            continue;
+        }
+        EXPECT_EQ(r[1].state, loop.mainShadowLight);
+        EXPECT_EQ(1, loop.mainLight.visibleIndex);
+        EXPECT_EQ(Vector3f(3, -1, -4), loop.mainLight.receiverBounds.m_Min);
+        EXPECT_EQ(Vector3f(5, 1, -2), loop.mainLight.receiverBounds.m_Max);
+        ASSERT_EQ(2u, loop.additional.size());
+        EXPECT_EQ(4, loop.additional[0].visibleIndex);
+        EXPECT_EQ(Vector3f(-1, -1, -4), loop.additional[0].receiverBounds.m_Min);
+        EXPECT_EQ(Vector3f(5, 1, -2), loop.additional[0].receiverBounds.m_Max);
+        EXPECT_EQ(3, loop.additional[1].visibleIndex);
+        EXPECT_EQ(Vector3f(3, -1, -4), loop.additional[1].receiverBounds.m_Min);
+        EXPECT_EQ(kLightSpot, loop.additional[1].lightType);
+    }
+}
