@@ -1346,6 +1346,8 @@ void ReleaseShadowEntry(ForwardShadowLight& entry)
     }
     if (entry.light != nullptr)
         entry.light->Release();
+    if (entry.ownsTemporaryTexture && entry.temporaryTexture != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(entry.temporaryTexture);
     entry = ForwardShadowLight();
 }
 
@@ -1586,6 +1588,13 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
         ClearLightShadowKeywords(keywords);
         if (!drawn)
             return false;
+        // In stereo the cache keeps the map and each loop's mask is its entry's own.
+        if (loop.stereo && loop.map.screenSpace && !loop.map.cached)
+        {
+            entry.temporaryTexture = loop.map.texture;
+            entry.ownsTemporaryTexture = true;
+            loop.map.cached = true;
+        }
         entry.shadowMap = loop.map.texture;
         entry.shadowMatrix = loop.map.cascades[0].worldToShadow;
         entry.shadowData = loop.map.shadowData;

@@ -98,7 +98,8 @@ struct ForwardShadowMap
     RenderTexture* keptMap = nullptr;
     // The main light's strength and fade, as its receivers get them.
     Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
-    // The texture belongs to the camera's shadow-map cache, not to this render.
+    // The texture is not this map's to release: it belongs to the camera's shadow-map cache (or,
+    // for a mask collected in stereo, to a forward loop's entry).
     bool cached = false;
     LocalShadowMap spots[kMaxLocalShadowMaps];
     int spotCount = 0;
@@ -143,6 +144,10 @@ struct ForwardShadowLight
     Matrix4x4f shadowMatrix {Matrix4x4f::identity};
     Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
     bool screenSpaceMask = false;
+    // A mask collected in stereo is the entry's own temporary texture (the cache keeps the map for
+    // the other eye), back to the pool when the loop is released.
+    RenderTexture* temporaryTexture = nullptr;
+    bool ownsTemporaryTexture = false;
 };
 
 // Loop flags of the shadows.
