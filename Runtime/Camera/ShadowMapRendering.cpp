@@ -1489,10 +1489,19 @@ void AddReceiverBounds(MinMaxAABB& box, const AABB& bounds)
 }
 }
 
+bool IsForwardShadowReceiver(const ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows)
+{
+    if (!receivesShadows)
+        return false;
+    if (loop.camera == nullptr)
+        return true;
+    return loop.shadowsOn && IsWithinShadowRange(loop.receiverCull, bounds);
+}
+
 void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows, const ActiveLightRecord* mainLight,
     const ActiveLightRecord* const* pixelLights, int pixelLightCount, bool additivePasses)
 {
-    if (!loop.gatheringReceivers || !receivesShadows || !IsWithinShadowRange(loop.receiverCull, bounds))
+    if (!loop.gatheringReceivers || !IsForwardShadowReceiver(loop, bounds, receivesShadows))
         return;
     const auto add = [&](const ActiveLightRecord* record) {
         const int index = VisibleLightIndex(loop, record->state);

@@ -229,6 +229,10 @@ SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camer
 // culling results and cache taken, and, for an opaque loop, the receivers opened when the camera
 // draws shadows. Nothing outside a camera render whose loops draw their own maps.
 void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera, bool opaque);
+// Whether a forward loop's draws shadow an object: it receives shadows and, where the loop draws
+// its own maps, the camera draws shadows and the object lies within their range (a loop that
+// draws none leaves that to the maps drawn before the scene).
+bool IsForwardShadowReceiver(const ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows);
 // An object of the loop as a shadow receiver (when it receives shadows and lies within the shadow
 // range): the first one's shadowed directional main light becomes the main shadow light, whose
 // entry takes the boxes of the receivers it lights; with shadow-receiving additive passes, the
