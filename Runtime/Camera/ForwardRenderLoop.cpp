@@ -823,9 +823,8 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)
         {
             BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
-            // The other pixel lights' receivers are those whose additive passes sample shadows.
             AddForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows(), object.lights.mainLight, object.lights.pixelLights.data(),
-                int(object.lights.pixelLights.size()), object.forward && object.subShader->HasForwardAddShadows());
+                int(object.lights.pixelLights.size()), *object.subShader);
             if (object.forward && entry.renderer != nullptr)
             {
                 object.lights.probeMode = GetNodeLightmapMode(probeContext, node, 1);

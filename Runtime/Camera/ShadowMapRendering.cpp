@@ -1499,7 +1499,7 @@ bool IsForwardShadowReceiver(const ForwardShadowLoop& loop, const AABB& bounds, 
 }
 
 void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows, const ActiveLightRecord* mainLight,
-    const ActiveLightRecord* const* pixelLights, int pixelLightCount, bool additivePasses)
+    const ActiveLightRecord* const* pixelLights, int pixelLightCount, const ShaderLab::SubShader& subShader)
 {
     if (!loop.gatheringReceivers || !IsForwardShadowReceiver(loop, bounds, receivesShadows))
         return;
@@ -1524,7 +1524,7 @@ void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool 
         }
         add(mainLight);
     }
-    if (!additivePasses)
+    if (!subShader.HasForwardAddShadows())
         return;
     for (int i = 0; i < pixelLightCount; ++i)
         if (shadowed(pixelLights[i]) && pixelLights[i]->state != loop.mainShadowLight && pixelLights[i]->castsShadows)

@@ -13,6 +13,10 @@
 
 class Camera;
 class GfxDevice;
+namespace ShaderLab
+{
+class SubShader;
+}
 class RenderTexture;
 class ShadowMapCache;
 struct CullResults;
@@ -235,12 +239,12 @@ void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera, bool o
 bool IsForwardShadowReceiver(const ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows);
 // An object of the loop as a shadow receiver (when it receives shadows and lies within the shadow
 // range): the first one's shadowed directional main light becomes the main shadow light, whose
-// entry takes the boxes of the receivers it lights; with shadow-receiving additive passes, the
-// object's other shadowed pixel lights that cast shadows take its box into their entries, added
-// on first use. A spot or point light gets no entry when its range begins (in view depth) beyond
-// the quality level's shadow distance.
+// entry takes the boxes of the receivers it lights; when the object's subshader has
+// shadow-receiving additive passes, its other shadowed pixel lights that cast shadows take its
+// box into their entries, added on first use. A spot or point light gets no entry when its range
+// begins (in view depth) beyond the quality level's shadow distance.
 void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows, const ActiveLightRecord* mainLight,
-    const ActiveLightRecord* const* pixelLights, int pixelLightCount, bool additivePasses);
+    const ActiveLightRecord* const* pixelLights, int pixelLightCount, const ShaderLab::SubShader& subShader);
 // The entry's light stored and its map looked up in the camera's cache; where the cache has none,
 // the light's casters culled and its shadow job started. A cached map is the entry's map at once.
 void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int visibleIndex);
