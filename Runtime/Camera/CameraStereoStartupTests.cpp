@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -299,12 +300,16 @@ TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen
             EXPECT_GE(monoMasks, 1);
             EXPECT_EQ(monoMaps, monoMasks);
             SetVRModule(&stereo);
+            ASSERT_TRUE(harness.Frames(1));
             const int stereoMaps = GetRenderedShadowMapCount(), stereoMasks = GetCollectedShadowMaskCount();
+            const int taken = GetRenderBufferManager().GetTakenCount();
             ASSERT_TRUE(harness.Frames(1));
             EXPECT_EQ(monoMaps, GetRenderedShadowMapCount() - stereoMaps);
             // The scene camera renders both eyes: each of its two loops collects for each eye, four
-            // masks where mono made one; the other camera stays mono.
+            // masks where mono made one; the other camera stays mono. Each loop's mask goes back to
+            // the pool with the loop.
             EXPECT_EQ(monoMasks + 3, GetCollectedShadowMaskCount() - stereoMasks);
+            EXPECT_EQ(taken, GetRenderBufferManager().GetTakenCount());
             SetVRModule(nullptr);
             for (int i = 0; i < 3; ++i)
                 tiers[i]->useCascadedShadowMaps = savedCascades[i];

@@ -374,6 +374,8 @@ struct ForwardLoopObject
     int subShaderIndex = 0;
     ShaderLab::SubShader* subShader = nullptr;
     bool forward = false;
+    // Its draws bind the shadows of its lights.
+    bool shadowReceiver = false;
     ForwardObjectLights lights;
 };
 
@@ -508,12 +510,20 @@ void ClearInstancingKeywords(ShaderKeywordSet& keywords)
     keywords.Disable(kKeywordProceduralInstancingOn);
 }
 
-// A lit pass's shadow from the loop's entry for the light: a directional light's map is bound as
-// the screen-space mask when one was collected from it.
-void BindPassShadow(ForwardShadowJobScope& scope, const SharedLightData* light)
+// Whether the object's draws take shadows now: a receiver in a loop with shadows in use.
+bool TakesShadows(const ForwardShadowLoop& shadows, const ForwardLoopObject& object)
 {
+    return object.shadowReceiver && (!shadows.running || (shadows.flags & kForwardShadowsInUse) != 0);
+}
+
+// A lit pass's shadow from the loop's entry for the light, screen-space for a directional light;
+// none for an object that takes no shadows.
+void BindPassShadow(ForwardShadowJobScope& scope, const ForwardLoopObject& object, const SharedLightData* light)
+{
+    if (scope.loop != nullptr && !TakesShadows(*scope.loop, object))
+        light = nullptr;
     const ForwardShadowLight* entry = scope.loop != nullptr ? FindForwardShadowEntry(*scope.loop, light) : nullptr;
-    BindForwardShadow(scope, light, entry, entry != nullptr && entry->lightType == kLightDirectional && entry->screenSpaceMask);
+    BindForwardShadow(scope, light, entry, entry != nullptr && entry->lightType == kLightDirectional);
 }
 
 int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderRenderLoop& loop, const RenderNodeQueue& nodes, const ForwardLoopObject& object,
@@ -542,7 +552,7 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
         for (const ActiveLightRecord* light : object.lights.pixelLights)
         {
             const bool shadowMask = SetupForwardAddLight(*light, 1.0f, values, keywords);
-            BindPassShadow(shadows, light->state);
+            BindPassShadow(shadows, object, light->state);
             SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
             const bool local = light->type != kLightDirectional;
             const bool scissorWasOn = device.IsScissorEnabled();
@@ -559,7 +569,7 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
         if (kind == ShaderLab::kLightModeForwardBase)
         {
             const bool shadowMask = SetupForwardBaseLights(object.lights, values, keywords);
-            BindPassShadow(shadows, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
+            BindPassShadow(shadows, object, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
             SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
             SetSHBuiltins(values, keywords, object.lights.sh, object.lights.lightProbe);
             const Vector4f& o = object.lights.probeOcclusion;
@@ -678,7 +688,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
         state.material = &node.materials[object.entry.materialIndex];
         state.pass = entry.pass;
         state.packed = (uint32_t(object.subShaderIndex) & 0x7FFF) | (node.IsMirrored() ? 0x8000u : 0u) | (node.lodFade != 0.0f ? 0x10000u : 0u) |
-                       (node.lodFade < 0.0f ? 0x20000u : 0u);
+                       (node.lodFade < 0.0f ? 0x20000u : 0u) | (TakesShadows(loop.shadows, object) ? 0x40000u : 0u);
         state.lightmapIndices = node.GetLightmapIndices();
         state.lights = &object.lights;
         uint32_t options = node.draw.instancingOptions;
@@ -718,7 +728,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             for (const ActiveLightRecord* light : object.lights.pixelLights)
             {
                 const bool shadowMask = SetupForwardAddLight(*light, 1.0f, values, keywords);
-                BindPassShadow(shadows, light->state);
+                BindPassShadow(shadows, object, light->state);
                 SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
                 perObject.KeepProbeKeyword(keywords);
                 if (shared.lightProbesHaveData)
@@ -745,7 +755,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             else if (kind == ShaderLab::kLightModeForwardBase)
             {
                 const bool shadowMask = SetupForwardBaseLights(object.lights, values, keywords);
-                BindPassShadow(shadows, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
+                BindPassShadow(shadows, object, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
                 SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
             }
             SetupLightmaps(loop.lightmaps, state.lightmapIndices, keywords, values);
@@ -797,7 +807,7 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
     loop->objects.reserve(entries.size());
     loop->sortObjects.reserve(entries.size());
     // The objects are the shadowed lights' receivers.
-    BeginForwardShadowReceivers(loop->shadows, camera);
+    BeginForwardShadowReceivers(loop->shadows, camera, opaque);
     for (const ForwardObjectEntry& entry : entries)
     {
         ForwardLoopObject object;
@@ -809,14 +819,12 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         object.subShader = ForwardSubShader(*entry.material, &object.subShaderIndex, &object.forward);
         if (object.subShader == nullptr)
             continue;
+        object.shadowReceiver = IsForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows());
         if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)
         {
             BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
-            bool additivePasses = false;
-            for (int pass = 0; pass < object.subShader->GetPassCount() && !additivePasses; ++pass)
-                additivePasses = object.subShader->GetPass(pass)->GetLightMode() == ShaderLab::kLightModeForwardAdd;
             AddForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows(), object.lights.mainLight, object.lights.pixelLights.data(),
-                int(object.lights.pixelLights.size()), additivePasses);
+                int(object.lights.pixelLights.size()), *object.subShader);
             if (object.forward && entry.renderer != nullptr)
             {
                 object.lights.probeMode = GetNodeLightmapMode(probeContext, node, 1);

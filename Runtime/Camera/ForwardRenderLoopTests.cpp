@@ -7,6 +7,9 @@
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedRenderData.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -502,4 +505,90 @@ TEST_F(ForwardSceneLightingTests, LightmappedObjectsDrawWithTheirLightmapAndTheS
     SetGlobalManager(kLightmapSettingsSlot, nullptr);
     SetGfxDevice(&loopDevice);
 }
+}
+
+namespace
+{
+// A visible light of the given type, its state owned by the list; shadowed with shadowType 1.
+ActiveLightRecord& AddVisibleLight(ActiveLightList& list, int type, int shadowType, const Vector3f& position = Vector3f(0, 0, 0))
+{
+    SharedLightData* state = new SharedLightData();
+    state->type = type;
+    state->shadowType = shadowType;
+    state->position = position;
+    state->range = 10.0f;
+    ActiveLightRecord& record = list.Append();
+    record.state = state;
+    record.type = type;
+    record.castsShadows = true;
+    return record;
+}
+}
+
+// The main shadow light is the first receiver's shadowed directional main light, whichever
+// visible light that is; the other shadowed pixel lights of receivers whose subshader's additive
+// passes take shadows get entries in the order their receivers come, a spot or point light whose
+// range begins beyond the shadow distance none; a loop that gathers no receivers (the transparent
+// one) chooses nothing.
+TEST_F(ForwardRenderLoopTests, TheFirstShadowReceiversMainLightLeadsAndOtherLightsJoinInTheOrderTheirReceiversCome)
+{
+    // A subshader whose additive pass takes shadows, and one whose additive pass does not.
+    const ShaderLab::SubShader& shadowedAdd =
+        MakeShader("Shadowed", {"ForwardBase", "ForwardAdd"}, {}, {{1, {"SHADOWSUPPORT", "true"}}}).GetShaderLabShader()->GetSubShader(0);
+    const ShaderLab::SubShader& plainAdd = MakeShader("Unshadowed", {"ForwardBase", "ForwardAdd"}).GetShaderLabShader()->GetSubShader(0);
+    ASSERT_TRUE(shadowedAdd.HasForwardAddShadows());
+    ASSERT_TRUE(plainAdd.HasForwardAddPass());
+    ASSERT_FALSE(plainAdd.HasForwardAddShadows());
+    CullResults visible;
+    ActiveLightList& list = visible.activeLights;
+    list.hasMainLight = true;
+    AddVisibleLight(list, kLightDirectional, 0);
+    AddVisibleLight(list, kLightDirectional, 1);
+    AddVisibleLight(list, kLightDirectional, 1);
+    AddVisibleLight(list, kLightSpot, 1, Vector3f(0, 0, -5));
+    AddVisibleLight(list, kLightSpot, 1, Vector3f(0, 0, -5));
+    // Its range begins 90 deep, beyond the shadow distance of 50.
+    AddVisibleLight(list, kLightPoint, 2, Vector3f(0, 0, -100));
+    const std::vector<ActiveLightRecord>& r = list.records;
+    for (bool opaque : {true, false})
+    {
+        ForwardShadowLoop loop;
+        loop.visible = &visible;
+        loop.gatheringReceivers = opaque;
+        loop.receiverCull.useFadeSphere = true;
+        loop.receiverCull.fadeSphereRadius = 1000.0f;
+        loop.receiverCull.fadeSphereRadiusSq = 1000.0f * 1000.0f;
+        loop.qualityShadowDistance = 50.0f;
+        const AABB first(Vector3f(0, 0, -3), Vector3f(1, 1, 1)), second(Vector3f(4, 0, -3), Vector3f(1, 1, 1));
+        const ActiveLightRecord* secondSpot[] = {&r[4]};
+        const ActiveLightRecord* allLocal[] = {&r[3], &r[4], &r[5]};
+        const ActiveLightRecord* firstSpot[] = {&r[3]};
+        // Lit by the unshadowed first light: no main shadow light yet; the second spot light joins.
+        AddForwardShadowReceiver(loop, first, true, &r[0], secondSpot, 1, shadowedAdd);
+        // The shadowed second light becomes the main shadow light.
+        AddForwardShadowReceiver(loop, second, true, &r[1], allLocal, 3, shadowedAdd);
+        // Another shadowed directional main light gets no entry; with additive passes that take no
+        // shadows or without receiving, nothing joins.
+        AddForwardShadowReceiver(loop, AABB(Vector3f(9, 9, 9), Vector3f(1, 1, 1)), true, &r[2], firstSpot, 1, plainAdd);
+        AddForwardShadowReceiver(loop, AABB(Vector3f(-9, 0, 0), Vector3f(1, 1, 1)), false, &r[1], firstSpot, 1, shadowedAdd);
+        if (!opaque)
+        {
+            EXPECT_EQ(nullptr, loop.mainShadowLight);
+            EXPECT_TRUE(loop.additional.empty());
+            EXPECT_TRUE(IsEmptyShadowReceiverBounds(loop.mainLight.receiverBounds));
+            continue;
+        }
+        EXPECT_EQ(r[1].state, loop.mainShadowLight);
+        EXPECT_EQ(1, loop.mainLight.visibleIndex);
+        EXPECT_EQ(Vector3f(3, -1, -4), loop.mainLight.receiverBounds.m_Min);
+        EXPECT_EQ(Vector3f(5, 1, -2), loop.mainLight.receiverBounds.m_Max);
+        ASSERT_EQ(2u, loop.additional.size());
+        EXPECT_EQ(4, loop.additional[0].visibleIndex);
+        EXPECT_EQ(Vector3f(-1, -1, -4), loop.additional[0].receiverBounds.m_Min);
+        EXPECT_EQ(Vector3f(5, 1, -2), loop.additional[0].receiverBounds.m_Max);
+        EXPECT_EQ(3, loop.additional[1].visibleIndex);
+        EXPECT_EQ(Vector3f(3, -1, -4), loop.additional[1].receiverBounds.m_Min);
+        EXPECT_EQ(Vector3f(5, 1, -2), loop.additional[1].receiverBounds.m_Max);
+        EXPECT_EQ(kLightSpot, loop.additional[1].lightType);
+    }
 }

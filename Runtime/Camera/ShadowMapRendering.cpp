@@ -579,8 +579,9 @@ ShadowMapPrepareInput MakeLocalPrepareInput(const Camera& camera, const CullResu
 
 // The main light's casters culled and its map job started; null when it gets no map.
 ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
-    const SharedLightData& light, int& casterCount)
+    const ActiveLightRecord& record, int& casterCount)
 {
+    const SharedLightData& light = *record.state;
     ShadowCasterLists casters;
     CullLightCasters(camera, visible, data, kLightDirectional, light.forward, data.cullingMask & light.cullingMask, casters);
     casterCount = casters.Count();
@@ -590,17 +591,17 @@ ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullResults&
     const TierGraphicsSettings* tier = CurrentTier();
     ShadowMapPrepareInput input = MakePrepareInput(camera, visible, quality, data, GetShadowMapDeviceLimits(GetGraphicsCaps()));
     input.cascadesAllowed = tier != nullptr && tier->useCascadedShadowMaps;
-    return PrepareShadowMap(visible, visible.activeLights.records[0], casters, input);
+    return PrepareShadowMap(visible, record, casters, input);
 }
 
-// The main light's shadow-casting state for the camera: its shared data and the quality level,
-// null when it draws no shadow map.
-SharedLightData* MainShadowLight(const Camera& camera, const CullResults& visible, const QualitySetting*& quality, ShadowCullData& data)
+// A visible directional light's shadow-casting state for the camera: its shared data and the
+// quality level, null when it draws no shadow map.
+SharedLightData* ShadowedDirectionalLight(const Camera& camera, const CullResults& visible, int index, const QualitySetting*& quality, ShadowCullData& data)
 {
     const ActiveLightList& lights = visible.activeLights;
-    if (!lights.hasMainLight || lights.records.empty())
+    if (index < 0 || size_t(index) >= lights.records.size())
         return nullptr;
-    const ActiveLightRecord& record = lights.records[0];
+    const ActiveLightRecord& record = lights.records[size_t(index)];
     SharedLightData* light = record.state;
     if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
         return nullptr;
@@ -614,6 +615,12 @@ SharedLightData* MainShadowLight(const Camera& camera, const CullResults& visibl
     const float shadowDistance = CameraShadowDistance(camera.GetFar());
     SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality->shadowProjection == 1, data);
     return light;
+}
+
+// The camera's main light (the first visible light) when it draws a shadow map.
+SharedLightData* MainShadowLight(const Camera& camera, const CullResults& visible, const QualitySetting*& quality, ShadowCullData& data)
+{
+    return visible.activeLights.hasMainLight ? ShadowedDirectionalLight(camera, visible, 0, quality, data) : nullptr;
 }
 
 // The main light's map from its prepared job (whose reference it takes; null when the light had
@@ -866,7 +873,10 @@ bool RenderMainLightShadowMapFrom(GfxDevice& device, Camera& camera, const CullR
     out = ForwardShadowMap();
     const QualitySetting* qualityLevel = nullptr;
     ShadowCullData data;
-    SharedLightData* light = MainShadowLight(camera, visible, qualityLevel, data);
+    // A loop's entry names its light; the render's own map is its main light's.
+    const int index = entry != nullptr ? entry->visibleIndex : 0;
+    SharedLightData* light =
+        entry != nullptr ? ShadowedDirectionalLight(camera, visible, index, qualityLevel, data) : MainShadowLight(camera, visible, qualityLevel, data);
     if (light == nullptr)
         return false;
     const QualitySetting& quality = *qualityLevel;
@@ -881,7 +891,7 @@ bool RenderMainLightShadowMapFrom(GfxDevice& device, Camera& camera, const CullR
         entry->prepared = false;
     }
     else if (cached == nullptr || cached->texture == nullptr)
-        job = PrepareMainLightJob(camera, visible, quality, data, *light, casterCount);
+        job = PrepareMainLightJob(camera, visible, quality, data, visible.activeLights.records[size_t(index)], casterCount);
     if (cached != nullptr && cached->texture != nullptr)
     {
         if (job != nullptr)
@@ -952,7 +962,7 @@ ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullRe
     ShadowCullData data;
     const SharedLightData* light = MainShadowLight(camera, visible, quality, data);
     int casterCount = 0;
-    return light != nullptr ? PrepareMainLightJob(camera, visible, *quality, data, *light, casterCount) : nullptr;
+    return light != nullptr ? PrepareMainLightJob(camera, visible, *quality, data, visible.activeLights.records[0], casterCount) : nullptr;
 }
 
 void ReleaseForwardShadowMap(ForwardShadowMap& map)
@@ -1336,6 +1346,8 @@ void ReleaseShadowEntry(ForwardShadowLight& entry)
     }
     if (entry.light != nullptr)
         entry.light->Release();
+    if (entry.ownsTemporaryTexture && entry.temporaryTexture != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(entry.temporaryTexture);
     entry = ForwardShadowLight();
 }
 
@@ -1387,8 +1399,6 @@ void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int 
     if (entry.cachedMap)
         return;
     // The receivers' box, a little wider on every side; without receivers there is no job.
-    if (size_t(visibleIndex) < loop.receivers.size())
-        entry.receiverBounds = loop.receivers[size_t(visibleIndex)];
     if (IsEmptyShadowReceiverBounds(entry.receiverBounds))
         return;
     const Vector3f widen(0.01f, 0.01f, 0.01f);
@@ -1398,7 +1408,7 @@ void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int 
     if (!MakeShadowEntryInput(*loop.camera, input))
         return;
     if (record.type == kLightDirectional)
-        entry.job = PrepareMainLightJob(*loop.camera, visible, *input.quality, input.data, light, entry.casterCount);
+        entry.job = PrepareMainLightJob(*loop.camera, visible, *input.quality, input.data, record, entry.casterCount);
     else
         entry.job = PrepareLocalShadowJob(*loop.camera, visible, record, input, entry.casterCount);
 }
@@ -1414,7 +1424,7 @@ bool IsEmptyShadowReceiverBounds(const MinMaxAABB& bounds)
     return !(bounds.m_Min.x <= bounds.m_Max.x && bounds.m_Min.y <= bounds.m_Max.y && bounds.m_Min.z <= bounds.m_Max.z);
 }
 
-void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera)
+void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera, bool opaque)
 {
     ForwardShadowRenderScope* render = s_RenderScope;
     if (render == nullptr || &render->camera != &camera || loop.camera != nullptr)
@@ -1432,74 +1442,137 @@ void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera)
         return;
     SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), CameraShadowDistance(camera.GetFar()), quality.shadowProjection == 1,
         loop.receiverCull);
+    loop.receiverWorldToCamera = camera.GetWorldToCameraMatrix();
     loop.qualityShadowDistance = quality.shadowDistance;
-    loop.receivers.assign(render->visible.activeLights.records.size(), EmptyShadowReceiverBounds());
-    loop.gatheringReceivers = true;
+    loop.shadowsOn = true;
+    // Only an opaque loop's objects receive shadows.
+    loop.gatheringReceivers = opaque;
+}
+
+namespace
+{
+// The loop's entry that gathers the receivers of a shadowed light other than the main shadow
+// light, added on its first receiver (in the order receivers are first seen); null for a light
+// that gets none: a directional light (only the main shadow light's map is drawn per loop), an
+// area light, or a spot or point light whose range begins beyond the shadow distance.
+ForwardShadowLight* AdditionalReceiverEntry(ForwardShadowLoop& loop, int index)
+{
+    for (ForwardShadowLight& entry : loop.additional)
+        if (entry.visibleIndex == index)
+            return &entry;
+    const ActiveLightRecord& record = loop.visible->activeLights.records[size_t(index)];
+    if (record.type != kLightSpot && record.type != kLightPoint)
+        return nullptr;
+    const float depth = -loop.receiverWorldToCamera.MultiplyPoint3(record.state->position).z;
+    if (depth - record.state->range > loop.qualityShadowDistance)
+        return nullptr;
+    ForwardShadowLight& entry = loop.additional.emplace_back();
+    entry.visibleIndex = index;
+    entry.lightType = record.type;
+    return &entry;
+}
+
+int VisibleLightIndex(const ForwardShadowLoop& loop, const SharedLightData* light)
+{
+    // The loop's lights are the render's visible lights (or a copy of them), in their order.
+    const std::vector<ActiveLightRecord>& records = loop.visible->activeLights.records;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].state == light)
+            return int(i);
+    return -1;
+}
+
+void AddReceiverBounds(MinMaxAABB& box, const AABB& bounds)
+{
+    box.m_Min = Min(box.m_Min, bounds.m_Center - bounds.m_Extent);
+    box.m_Max = Max(box.m_Max, bounds.m_Center + bounds.m_Extent);
+}
+}
+
+bool IsForwardShadowReceiver(const ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows)
+{
+    if (!receivesShadows)
+        return false;
+    if (loop.camera == nullptr)
+        return true;
+    return loop.shadowsOn && IsWithinShadowRange(loop.receiverCull, bounds);
 }
 
 void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows, const ActiveLightRecord* mainLight,
-    const ActiveLightRecord* const* pixelLights, int pixelLightCount, bool additivePasses)
+    const ActiveLightRecord* const* pixelLights, int pixelLightCount, const ShaderLab::SubShader& subShader)
 {
-    if (!loop.gatheringReceivers || !receivesShadows || !IsWithinShadowRange(loop.receiverCull, bounds))
+    if (!loop.gatheringReceivers || !IsForwardShadowReceiver(loop, bounds, receivesShadows))
         return;
-    const std::vector<ActiveLightRecord>& records = loop.visible->activeLights.records;
     const auto add = [&](const ActiveLightRecord* record) {
-        if (record == nullptr || record->state == nullptr || !record->state->HasShadows())
+        const int index = VisibleLightIndex(loop, record->state);
+        if (index < 0)
             return;
-        // The loop's lights are the render's visible lights (or a copy of them), in their order.
-        size_t index = 0;
-        while (index < records.size() && records[index].state != record->state)
-            ++index;
-        if (index == records.size())
-            return;
-        MinMaxAABB& box = loop.receivers[index];
-        if (IsEmptyShadowReceiverBounds(box) && record->type != kLightDirectional)
-        {
-            // A local light whose range begins beyond the shadow distance shadows nothing here.
-            const float depth = -loop.camera->GetWorldToCameraMatrix().MultiplyPoint3(record->state->position).z;
-            if (depth - record->state->range > loop.qualityShadowDistance)
-                return;
-        }
-        box.m_Min = Min(box.m_Min, bounds.m_Center - bounds.m_Extent);
-        box.m_Max = Max(box.m_Max, bounds.m_Center + bounds.m_Extent);
+        if (record->state == loop.mainShadowLight)
+            AddReceiverBounds(loop.mainLight.receiverBounds, bounds);
+        else if (ForwardShadowLight* entry = AdditionalReceiverEntry(loop, index))
+            AddReceiverBounds(entry->receiverBounds, bounds);
     };
-    add(mainLight);
-    if (!additivePasses)
+    const auto shadowed = [](const ActiveLightRecord* record) { return record != nullptr && record->state != nullptr && record->state->HasShadows(); };
+    if (shadowed(mainLight))
+    {
+        // The first receiver's shadowed main light is the loop's main shadow light.
+        if (loop.mainShadowLight == nullptr && mainLight->type == kLightDirectional)
+        {
+            loop.mainShadowLight = mainLight->state;
+            loop.mainLight.visibleIndex = VisibleLightIndex(loop, mainLight->state);
+            loop.mainLight.lightType = kLightDirectional;
+        }
+        add(mainLight);
+    }
+    if (!subShader.HasForwardAddShadows())
         return;
     for (int i = 0; i < pixelLightCount; ++i)
-        if (pixelLights[i] != mainLight && pixelLights[i] != nullptr && pixelLights[i]->castsShadows)
+        if (shadowed(pixelLights[i]) && pixelLights[i]->state != loop.mainShadowLight && pixelLights[i]->castsShadows)
             add(pixelLights[i]);
 }
 
 SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera)
 {
-    if (!loop.gatheringReceivers || loop.camera != &camera)
+    if (!loop.shadowsOn || loop.camera != &camera)
         return nullptr;
+    const bool opaque = loop.gatheringReceivers;
     loop.gatheringReceivers = false;
-    const CullResults& visible = *loop.visible;
+    ForwardShadowRenderScope* render = s_RenderScope;
+    SharedLightData* main = loop.mainShadowLight;
+    // A loop whose objects receive no shadows (the transparent one) keeps the render's main shadow
+    // light, whose map (or mask) the cache holds.
+    if (!opaque && render != nullptr && render->mainShadowLight != nullptr)
+    {
+        main = render->mainShadowLight;
+        loop.mainLight.visibleIndex = VisibleLightIndex(loop, main);
+        loop.mainLight.lightType = kLightDirectional;
+    }
     const QualitySetting* quality = nullptr;
     ShadowCullData data;
-    SharedLightData* main = MainShadowLight(camera, visible, quality, data);
+    if (main != nullptr && ShadowedDirectionalLight(camera, *loop.visible, loop.mainLight.visibleIndex, quality, data) != main)
+        main = nullptr;
     if (main != nullptr)
     {
         // Without a receiver (and without a cached map) the light gets no job.
-        PrepareShadowEntry(loop, loop.mainLight, 0);
+        PrepareShadowEntry(loop, loop.mainLight, loop.mainLight.visibleIndex);
         // Neither a map nor a job: the loop has no main shadow light.
         if (!loop.mainLight.cachedMap && loop.mainLight.job == nullptr)
             main = nullptr;
     }
     loop.mainShadowLight = main;
-    const ActiveLightList& lights = visible.activeLights;
+    if (opaque && render != nullptr)
+        render->mainShadowLight = main;
+    // In the order their receivers were first seen, up to kMaxLocalShadowMaps with maps.
     int withMaps = 0;
-    for (size_t i = 0; i < lights.records.size() && withMaps < kMaxLocalShadowMaps; ++i)
+    size_t kept = 0;
+    for (; kept < loop.additional.size() && withMaps < kMaxLocalShadowMaps; ++kept)
     {
-        if (!IsShadowedLocalLight(lights.records[i]) || IsEmptyShadowReceiverBounds(loop.receivers[i]))
-            continue;
-        ForwardShadowLight& entry = loop.additional.emplace_back();
-        PrepareShadowEntry(loop, entry, int(i));
+        ForwardShadowLight& entry = loop.additional[kept];
+        PrepareShadowEntry(loop, entry, entry.visibleIndex);
         if (entry.cachedMap || entry.job != nullptr)
             ++withMaps;
     }
+    loop.additional.resize(kept);
     return main;
 }
 
@@ -1524,6 +1597,13 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
         ClearLightShadowKeywords(keywords);
         if (!drawn)
             return false;
+        // In stereo the cache keeps the map and each loop's mask is its entry's own.
+        if (loop.stereo && loop.map.screenSpace && !loop.map.cached)
+        {
+            entry.temporaryTexture = loop.map.texture;
+            entry.ownsTemporaryTexture = true;
+            loop.map.cached = true;
+        }
         entry.shadowMap = loop.map.texture;
         entry.shadowMatrix = loop.map.cascades[0].worldToShadow;
         entry.shadowData = loop.map.shadowData;
@@ -1588,7 +1668,14 @@ void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
         if (loop.mainLight.light != nullptr)
             any = RenderForwardShadowMap(device, loop, loop.mainLight, soft);
         else
+        {
             loop.map = ForwardShadowMap();
+            // A shadowed main light without receivers in the loop: nothing cast.
+            const QualitySetting* quality = nullptr;
+            ShadowCullData data;
+            if (first && MainShadowLight(camera, *loop.visible, quality, data) != nullptr)
+                RecordStats(loop.map);
+        }
         ResetLocalShadowStats();
         for (ForwardShadowLight& entry : loop.additional)
             if (entry.cachedMap || entry.job != nullptr)
@@ -1623,8 +1710,8 @@ void ReleaseForwardShadowJobs(ForwardShadowLoop& loop)
     for (ForwardShadowLight& entry : loop.additional)
         ReleaseShadowEntry(entry);
     loop.additional.clear();
-    loop.receivers.clear();
     loop.gatheringReceivers = false;
+    loop.shadowsOn = false;
     loop.mainShadowLight = nullptr;
     loop.camera = nullptr;
     loop.visible = nullptr;
@@ -1706,7 +1793,9 @@ void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* ligh
         return;
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
-    SetLightShadowKeywords(keywords, entry->lightType, light->shadowType, projection, screenSpace, (loop->flags & kForwardSoftShadowsAllowed) != 0);
+    // Screen-space only for a collected mask: a plain map read as a mask would shade wrongly.
+    SetLightShadowKeywords(keywords, entry->lightType, light->shadowType, projection, screenSpace && entry->screenSpaceMask,
+        (loop->flags & kForwardSoftShadowsAllowed) != 0);
     if (entry == &loop->mainLight && (singleCascade || loop->map.splits.cascadeCount <= 1))
         keywords.Enable(kKeywordShadowsSingleCascade);
     scope.holdsShadowKeywords = true;

@@ -13,6 +13,10 @@
 
 class Camera;
 class GfxDevice;
+namespace ShaderLab
+{
+class SubShader;
+}
 class RenderTexture;
 class ShadowMapCache;
 struct CullResults;
@@ -98,7 +102,8 @@ struct ForwardShadowMap
     RenderTexture* keptMap = nullptr;
     // The main light's strength and fade, as its receivers get them.
     Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
-    // The texture belongs to the camera's shadow-map cache, not to this render.
+    // The texture is not this map's to release: it belongs to the camera's shadow-map cache (or,
+    // for a mask collected in stereo, to a forward loop's entry).
     bool cached = false;
     LocalShadowMap spots[kMaxLocalShadowMaps];
     int spotCount = 0;
@@ -143,6 +148,10 @@ struct ForwardShadowLight
     Matrix4x4f shadowMatrix {Matrix4x4f::identity};
     Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
     bool screenSpaceMask = false;
+    // A mask collected in stereo is the entry's own temporary texture (the cache keeps the map for
+    // the other eye), back to the pool when the loop is released.
+    RenderTexture* temporaryTexture = nullptr;
+    bool ownsTemporaryTexture = false;
 };
 
 // Loop flags of the shadows.
@@ -171,14 +180,15 @@ struct ForwardShadowLoop
     ShadowMapCache* cache = nullptr;
     bool stereo = false;
     SharedLightData* mainShadowLight = nullptr;
-    // While the loop's objects are gathered: the camera's shadow range, and per visible light the
-    // box around its receivers.
+    // The camera draws shadows; while an opaque loop's objects are gathered, its shadow range and
+    // view (the main shadow light is its first receiver's shadowed main light).
+    bool shadowsOn = false;
     bool gatheringReceivers = false;
     ShadowCullData receiverCull;
+    Matrix4x4f receiverWorldToCamera {Matrix4x4f::identity};
     float qualityShadowDistance = 0.0f;
-    std::vector<MinMaxAABB> receivers;
     ForwardShadowLight mainLight;
-    // In the visible lights' order; lights without a caster too, up to the first
+    // In the order their receivers were first seen; lights without a caster too, up to the first
     // kMaxLocalShadowMaps that get a job or a cached map.
     std::vector<ForwardShadowLight> additional;
     uint32_t flags = 0;
@@ -204,6 +214,8 @@ public:
     const bool stereo;
     // The render's first loop gives the frame's shadow statistics.
     bool statsTaken = false;
+    // The opaque loop's main shadow light, which the later loops keep.
+    SharedLightData* mainShadowLight = nullptr;
 
 private:
     ForwardShadowRenderScope* m_Previous;
@@ -212,20 +224,27 @@ private:
 // While a forward loop of the current camera render is built: the main shadow light's entry and
 // the additional shadowed lights' entries, each light's map looked up in the camera's cache and,
 // where it is not there, its casters culled and its shadow job started; only lights with
-// receivers get entries, and only the main light's receivers start its job. Answers the main
-// shadow light that will be used (none when it has neither a cached map nor a job). Nothing unless BeginForwardShadowReceivers
-// opened the loop's receivers.
+// receivers get entries, and only the main light's receivers start its job. A loop without
+// receivers (the transparent one) keeps the opaque loop's main shadow light. Answers the main
+// shadow light that will be used (none when it has neither a cached map nor a job). Nothing
+// unless BeginForwardShadowReceivers found the camera drawing shadows.
 SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera);
 // Before a forward loop of the current camera render gathers its objects: the render's camera,
-// culling results and cache taken, and the receivers' boxes opened when the camera draws
-// shadows. Nothing outside a camera render whose loops draw their own maps.
-void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera);
+// culling results and cache taken, and, for an opaque loop, the receivers opened when the camera
+// draws shadows. Nothing outside a camera render whose loops draw their own maps.
+void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera, bool opaque);
+// Whether a forward loop's draws shadow an object: it receives shadows and, where the loop draws
+// its own maps, the camera draws shadows and the object lies within their range (a loop that
+// draws none leaves that to the maps drawn before the scene).
+bool IsForwardShadowReceiver(const ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows);
 // An object of the loop as a shadow receiver (when it receives shadows and lies within the shadow
-// range): its box joins its main light's receivers, and with additive passes those of each of its
-// other shadowed pixel lights. A spot or point light is left out on its first receiver when its
-// range begins (in view depth) beyond the quality level's shadow distance.
+// range): the first one's shadowed directional main light becomes the main shadow light, whose
+// entry takes the boxes of the receivers it lights; when the object's subshader has
+// shadow-receiving additive passes, its other shadowed pixel lights that cast shadows take its
+// box into their entries, added on first use. A spot or point light gets no entry when its range
+// begins (in view depth) beyond the quality level's shadow distance.
 void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool receivesShadows, const ActiveLightRecord* mainLight,
-    const ActiveLightRecord* const* pixelLights, int pixelLightCount, bool additivePasses);
+    const ActiveLightRecord* const* pixelLights, int pixelLightCount, const ShaderLab::SubShader& subShader);
 // The entry's light stored and its map looked up in the camera's cache; where the cache has none,
 // the light's casters culled and its shadow job started. A cached map is the entry's map at once.
 void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int visibleIndex);

@@ -429,6 +429,14 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         expect(shadowed, 0.0f, "ground in the stack's shadow, receiving again");
         for (MeshRenderer* receiver : receivers)
             receiver->SetReceiveShadows(true);
+        // The crates receive and the map is drawn for them, but the ground that does not receive
+        // is lit in the stack's shadow.
+        ground->SetReceiveShadows(false);
+        const int crateMaps = GetRenderedShadowMapCount();
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_GT(GetRenderedShadowMapCount(), crateMaps);
+        expect(shadowed, lambert, "ground that receives no shadow beside crates that do");
+        ground->SetReceiveShadows(true);
 
         // Cascades on a tier that allows them: the splits are the quality level's ratios of the
         // range from the shadow near distance, computed here by hand. With two the near cascade
