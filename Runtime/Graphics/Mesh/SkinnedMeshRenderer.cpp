@@ -461,11 +461,19 @@ void SkinnedMeshRenderer::SetSkinningRequestOutput(AnimatorSkinningRequest& requ
     request.outputMatrices = out;
 }
 
+namespace
+{
+// The device offers GPU skinning and the project's settings switch it on.
+bool GPUSkinningOffered()
+{
+    const PlayerSettings* player = GetPlayerSettingsIfExists();
+    return IsGfxDevice() && player != nullptr && player->gpuSkinning && GetGraphicsCaps().hasGPUSkinning;
+}
+}
+
 bool SkinnedMeshRenderer::CanUseGPUSkinning() const
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const PlayerSettings* player = GetPlayerSettingsIfExists();
-    return IsGfxDevice() && player != nullptr && player->gpuSkinning && caps.hasGPUSkinning && (caps.hasComputeSkinning || m_PoseBuffer != nullptr);
+    return GPUSkinningOffered() && (GetGraphicsCaps().hasComputeSkinning || m_PoseBuffer != nullptr);
 }
 
 SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
@@ -496,9 +504,7 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     const bool skinning = bindPoses > 0 && mesh->HasBoneWeights() && (!m_Bones.empty() || !animated.empty());
     const bool blendShapes = active > 0 && mesh->GetBlendShapeChannelCount() != 0;
     // Transform-feedback skinning needs the device's pose buffer; a device without the path gives none.
-    const PlayerSettings* player = GetPlayerSettingsIfExists();
-    if ((flags & kAllowGPU) != 0 && m_PoseBuffer == nullptr && IsGfxDevice() && player != nullptr && player->gpuSkinning && GetGraphicsCaps().hasGPUSkinning &&
-        !GetGraphicsCaps().hasComputeSkinning)
+    if ((flags & kAllowGPU) != 0 && m_PoseBuffer == nullptr && GPUSkinningOffered() && !GetGraphicsCaps().hasComputeSkinning)
         m_PoseBuffer = GetGfxDevice().CreateGPUSkinPoseBuffer();
     bool gpu = (flags & kAllowGPU) != 0 && skinning && !blendShapes && CanUseGPUSkinning();
 
