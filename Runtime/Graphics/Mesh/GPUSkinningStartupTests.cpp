@@ -234,19 +234,18 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
         }
         // With the capability but the player settings' switch off, and without the capability,
         // the CPU path again, with no error.
+        auto expectCpuPath = [&](const char* path) {
+            EXPECT_FALSE(renderer->CanUseGPUSkinning()) << path;
+            ASSERT_TRUE(renderer->SkinNow()) << path;
+            ASSERT_NE(nullptr, renderer->GetSkinnedBuffer()) << path;
+            EXPECT_EQ(1u, renderer->GetSkinnedBuffer()->GetDesc().usage) << path;
+            expectDrawnEqualsCpu(path);
+        };
         player.gpuSkinning = false;
-        EXPECT_FALSE(renderer->CanUseGPUSkinning());
-        ASSERT_TRUE(renderer->SkinNow());
-        ASSERT_NE(nullptr, renderer->GetSkinnedBuffer());
-        EXPECT_EQ(1u, renderer->GetSkinnedBuffer()->GetDesc().usage);
-        expectDrawnEqualsCpu("CPU, switched off");
+        expectCpuPath("CPU, switched off");
         player.gpuSkinning = true;
         caps.hasGPUSkinning = false;
-        EXPECT_FALSE(renderer->CanUseGPUSkinning());
-        ASSERT_TRUE(renderer->SkinNow());
-        ASSERT_NE(nullptr, renderer->GetSkinnedBuffer());
-        EXPECT_EQ(1u, renderer->GetSkinnedBuffer()->GetDesc().usage);
-        expectDrawnEqualsCpu("CPU");
+        expectCpuPath("CPU");
         player.gpuSkinning = playerSwitch;
     }));
     ASSERT_TRUE(harness.Frames(2));

@@ -128,6 +128,22 @@ protected:
     }
     PlayerSettings* player = nullptr;
 
+    // The device's skinning capabilities for one test, as they were afterwards.
+    struct ScopedSkinningCaps
+    {
+        ScopedSkinningCaps(bool gpu, bool compute)
+        {
+            GetGraphicsCaps().hasGPUSkinning = gpu;
+            GetGraphicsCaps().hasComputeSkinning = compute;
+        }
+        ~ScopedSkinningCaps()
+        {
+            GetGraphicsCaps().hasGPUSkinning = savedGPU;
+            GetGraphicsCaps().hasComputeSkinning = savedCompute;
+        }
+        const bool savedGPU = GetGraphicsCaps().hasGPUSkinning, savedCompute = GetGraphicsCaps().hasComputeSkinning;
+    };
+
     // The two-bone mesh; with packed set, its first stream holds only position and normal.
     Mesh& TwoBoneMesh(bool packed)
     {
@@ -290,9 +306,7 @@ TEST_F(SkinnedMeshRendererTests, ThePlayerSettingsSwitchKeepsSkinningOnTheCpuWhe
 {
     GpuSkinningDevice gpuDevice;
     SetGfxDevice(&gpuDevice);
-    GraphicsCaps& caps = GetGraphicsCaps();
-    const bool saved = caps.hasGPUSkinning, savedCompute = caps.hasComputeSkinning;
-    caps.hasGPUSkinning = caps.hasComputeSkinning = true;
+    const ScopedSkinningCaps caps(true, true);
     Mesh& mesh = TwoBoneMesh(true);
     SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
     player->gpuSkinning = false;
@@ -304,8 +318,6 @@ TEST_F(SkinnedMeshRendererTests, ThePlayerSettingsSwitchKeepsSkinningOnTheCpuWhe
     EXPECT_TRUE(renderer.CanUseGPUSkinning());
     ASSERT_TRUE(renderer.SkinNow());
     EXPECT_EQ(1, gpuDevice.gpuSkins);
-    caps.hasGPUSkinning = saved;
-    caps.hasComputeSkinning = savedCompute;
     DestroyGameObjectHierarchy(renderer.GetGameObject());
     SetGfxDevice(&device);
 }
@@ -316,10 +328,7 @@ TEST_F(SkinnedMeshRendererTests, TransformFeedbackRequestsFlushOnceAtTheBatchsLa
 {
     PoseBufferSkinningDevice tfDevice;
     SetGfxDevice(&tfDevice);
-    GraphicsCaps& caps = GetGraphicsCaps();
-    const bool saved = caps.hasGPUSkinning, savedCompute = caps.hasComputeSkinning;
-    caps.hasGPUSkinning = true;
-    caps.hasComputeSkinning = false;
+    const ScopedSkinningCaps caps(true, false);
     SkinnedMeshRenderer* renderers[3] = {&SkinnedObject(TwoBoneMesh(true)), &SkinnedObject(TwoBoneMesh(true)), &SkinnedObject(TwoBoneMesh(true))};
     SkinnedMeshRenderer::SkinMeshes(1, renderers, 3);
     EXPECT_EQ((std::vector<std::pair<int, bool>> {{4, false}, {4, false}, {4, true}}), tfDevice.requests);
@@ -329,8 +338,6 @@ TEST_F(SkinnedMeshRendererTests, TransformFeedbackRequestsFlushOnceAtTheBatchsLa
     renderers[2]->SetBones(nullptr, 0);
     SkinnedMeshRenderer::SkinMeshes(1, renderers, 3);
     EXPECT_EQ((std::vector<std::pair<int, bool>> {{4, false}, {4, true}}), tfDevice.requests);
-    caps.hasGPUSkinning = saved;
-    caps.hasComputeSkinning = savedCompute;
     for (SkinnedMeshRenderer* renderer : renderers)
         DestroyGameObjectHierarchy(renderer->GetGameObject());
     SetGfxDevice(&device);
