@@ -2,10 +2,12 @@
 // through the engine's skinning jobs spread over the job workers as the renderers run them, and
 // the same jobs one after the other on one thread, beside a plain scalar loop over the same
 // data on one thread, and the same meshes skinned by the OpenGL ES device with transform
-// feedback. Then 100 copies of the data set's skinned flag, their upper bones turned
-// every iteration: brought up to date and skinned through the skinned-mesh renderer manager
-// (bone caches, transform info from them, the frame's skinning), beside the same renderers with
-// their transform info from the transform components and skinned by the direct skinning call.
+// feedback and with the built-in compute kernel. Then 100 copies of the data set's skinned flag,
+// their upper bones turned every iteration: brought up to date and skinned through the
+// skinned-mesh renderer manager (bone caches, transform info from them, the frame's skinning),
+// beside the same renderers with their transform info from the transform components and skinned
+// by the direct skinning call, on the CPU, with transform feedback and with compute. The player
+// asks for OpenGL ES 3.1, where the device runs compute programs.
 #include "Benchmarks/BestTimeReporter.h"
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
@@ -16,8 +18,12 @@
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
@@ -177,6 +183,8 @@ struct PlayerScene
         // The phone at its own two pixels per point (the tests run it at one): what a frame costs there.
         options.profile = plat::FixedProfile();
         options.captureStdout = false;
+        // Compute programs need the OpenGL ES 3.1 level.
+        SetRequestedES3LevelForTesting(kGLLevelES31);
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
         SetFirstSceneName(Manifest::kTestScene);
         if (StartPlayer(*harness, RegisterScriptModules) != nullptr || !harness->Frames(2) || !IsGfxDevice())
@@ -298,6 +306,16 @@ void Skinning_Direct(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }
 
+// A mesh's bones handed to the device, which lets go of them once read.
+SkinInfo* NewPose(const SkinnedMeshData& mesh)
+{
+    SkinInfo* info = new SkinInfo;
+    info->bones = mesh.block->palette;
+    info->boneCount = kBones;
+    info->destroy = [](SkinInfo* self) { delete self; };
+    return info;
+}
+
 // The synthetic meshes skinned by the OpenGL ES device with transform feedback (the player's
 // device, its GPU skinning switched on for the case): bones uploaded and every mesh skinned in
 // one flush, waited for. On Mesa's software rasterizer the GPU is emulated: figures only.
@@ -339,11 +357,7 @@ void SkinMeshes_GPUTransformFeedback(benchmark::State& state)
         {
             for (size_t m = 0; m < meshes.size(); ++m)
             {
-                SkinInfo* info = new SkinInfo;
-                info->bones = scene.meshes[m].block->palette;
-                info->boneCount = kBones;
-                info->destroy = [](SkinInfo* self) { delete self; };
-                device.UpdateSkinPoseBuffer(meshes[m].pose, *info);
+                device.UpdateSkinPoseBuffer(meshes[m].pose, *NewPose(scene.meshes[m]));
                 SkinJobDescription job;
                 job.source = VertexStreamSource {meshes[m].source, kStride};
                 job.influences = meshes[m].influences;
@@ -370,14 +384,125 @@ void SkinMeshes_GPUTransformFeedback(benchmark::State& state)
     }
 }
 
+// The synthetic meshes skinned by the built-in compute kernel: bones into each mesh's bone
+// buffer, one dispatch per mesh, waited for. Figures only, as above.
+void SkinMeshes_GPUCompute(benchmark::State& state)
+{
+    if (ThePlayerScene() == nullptr)
+        return state.SkipWithError("no player");
+    if ((GetGraphicsCaps().shaderCaps & kShaderCapsCompute) == 0)
+        return state.SkipWithError("the device runs no compute programs");
+    ContextScopeGLES scope(GetMainDisplayContextGLES());
+    GfxDevice& device = GetGfxDevice();
+    Scene& scene = GetScene();
+    struct ComputeMesh
+    {
+        BoneBufferHolder bones;
+        GfxBuffer* source;
+        GfxBuffer* influences;
+        GfxBuffer* output;
+    };
+    std::vector<ComputeMesh> meshes(scene.meshes.size());
+    auto makeBuffer = [&](const void* data, uint32_t size) {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = 4;
+        desc.stride = 4;
+        desc.computeBufferID = GetRealGfxDevice().CreateComputeBufferID();
+        return device.CreateBuffer(desc, data);
+    };
+    for (size_t m = 0; m < meshes.size(); ++m)
+    {
+        meshes[m].source = makeBuffer(scene.meshes[m].source.data(), kVertices * kStride);
+        meshes[m].influences = makeBuffer(scene.meshes[m].weights.data(), uint32_t(kVertices * sizeof(BoneWeights4)));
+        meshes[m].output = makeBuffer(nullptr, kVertices * kStride);
+    }
+    for (auto _ : state)
+    {
+        for (size_t m = 0; m < meshes.size(); ++m)
+        {
+            UpdateBoneBuffer(meshes[m].bones, *NewPose(scene.meshes[m]));
+            device.SkinOnGPU(&meshes[m].source, meshes[m].influences, &meshes[m].bones, meshes[m].output, kVertices, 4, kSkinPosition | kSkinNormal);
+        }
+        device.FinishRenderingAndWait();
+    }
+    state.SetItemsProcessed(state.iterations() * kMeshes * kVertices);
+    for (ComputeMesh& mesh : meshes)
+    {
+        ReleaseBoneBuffer(mesh.bones);
+        device.DeleteBuffer(mesh.source);
+        device.DeleteBuffer(mesh.influences);
+        device.DeleteBuffer(mesh.output);
+    }
+}
+
+// The renderers of the direct case skinned on the device, with transform feedback or with
+// compute (the capabilities and the player settings' switch on for the case), waited for.
+void SkinRenderersOnDevice(benchmark::State& state, bool compute)
+{
+    PlayerScene* scene = ThePlayerScene();
+    if (scene == nullptr)
+        return state.SkipWithError("no player");
+    if (compute && (GetGraphicsCaps().shaderCaps & kShaderCapsCompute) == 0)
+        return state.SkipWithError("the device runs no compute programs");
+    ContextScopeGLES scope(GetMainDisplayContextGLES());
+    GraphicsCaps& caps = GetGraphicsCaps();
+    PlayerSettings& player = GetPlayerSettings();
+    const bool hadGPU = caps.hasGPUSkinning, hadCompute = caps.hasComputeSkinning, hadSwitch = player.gpuSkinning;
+    caps.hasGPUSkinning = true;
+    caps.hasComputeSkinning = compute;
+    player.gpuSkinning = true;
+    // The mesh goes to the device again with buffers the kernel can read.
+    Mesh* mesh = scene->renderers[0]->GetMesh();
+    if (compute && mesh != nullptr)
+        mesh->SetChannelsDirty(kShaderChannelsVertexBit, false);
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    for (SkinnedMeshRenderer* renderer : scene->renderers)
+        manager.MarkDirty(*renderer);
+    SkinnedMeshRenderer::SkinMeshes(1, scene->renderers.data(), int(scene->renderers.size()));
+    if (!scene->renderers[0]->CanUseGPUSkinning() || scene->renderers[0]->GetSkinnedBuffer() == nullptr ||
+        (compute && scene->renderers[0]->GetSkinnedBuffer()->GetDesc().computeBufferID.m_ID == 0))
+        state.SkipWithError("the renderers do not skin on the device");
+    else
+        for (auto _ : state)
+        {
+            scene->TurnBones();
+            for (SkinnedMeshRenderer* renderer : scene->renderers)
+                renderer->UpdateTransformInfoFull();
+            SkinnedMeshRenderer::SkinMeshes(1, scene->renderers.data(), int(scene->renderers.size()));
+            GetGfxDevice().FinishRenderingAndWait();
+        }
+    state.SetItemsProcessed(state.iterations() * kRenderers);
+    caps.hasGPUSkinning = hadGPU;
+    caps.hasComputeSkinning = hadCompute;
+    player.gpuSkinning = hadSwitch;
+    if (compute && mesh != nullptr)
+        mesh->SetChannelsDirty(kShaderChannelsVertexBit, false);
+    // Back on the CPU for the cases after this one.
+    SkinnedMeshRenderer::SkinMeshes(1, scene->renderers.data(), int(scene->renderers.size()));
+}
+
+void Skinning_DirectTransformFeedback(benchmark::State& state)
+{
+    SkinRenderersOnDevice(state, false);
+}
+
+void Skinning_DirectCompute(benchmark::State& state)
+{
+    SkinRenderersOnDevice(state, true);
+}
+
 BENCHMARK(Skinning_Manager)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
 BENCHMARK(Skinning_ManagerCache)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
 BENCHMARK(Skinning_Direct)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
+BENCHMARK(Skinning_DirectTransformFeedback)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
+BENCHMARK(Skinning_DirectCompute)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
 
 BENCHMARK(SkinMeshes_Scalar)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(SkinMeshes_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(SkinMeshes_EngineOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(SkinMeshes_GPUTransformFeedback)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(SkinMeshes_GPUCompute)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
 }
 
 int main(int argc, char** argv)
@@ -400,6 +525,9 @@ int main(int argc, char** argv)
     const double gpu = reporter.Seconds("SkinMeshes_GPUTransformFeedback");
     if (engine > 0.0 && gpu > 0.0)
         std::printf("engine CPU skinning / transform-feedback skinning: %.2fx (the GPU is emulated here: no goal)\n", engine / gpu);
+    const double computed = reporter.Seconds("SkinMeshes_GPUCompute");
+    if (engine > 0.0 && computed > 0.0)
+        std::printf("engine CPU skinning / compute skinning: %.2fx (the GPU is emulated here: no goal)\n", engine / computed);
     const double managed = reporter.Seconds("Skinning_Manager");
     const double direct = reporter.Seconds("Skinning_Direct");
     if (managed > 0.0 && direct > 0.0)
@@ -408,6 +536,9 @@ int main(int argc, char** argv)
             kRenderers / managed, kRenderers / direct);
         std::printf("manager / direct time: %.2fx (goal: at most 1.2x)\n", managed / direct);
     }
+    for (const char* name : {"Skinning_DirectTransformFeedback", "Skinning_DirectCompute"})
+        if (const double onDevice = reporter.Seconds(name); onDevice > 0.0 && direct > 0.0)
+            std::printf("%s / direct (CPU) time: %.2fx (the GPU is emulated here: no goal)\n", name, onDevice / direct);
     const double cached = reporter.Seconds("Skinning_ManagerCache");
     if (cached > 0.0 && direct > 0.0)
         std::printf("the manager's cache path alone / direct time: %.2fx\n", cached / direct);

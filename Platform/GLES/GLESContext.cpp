@@ -114,9 +114,17 @@ std::shared_ptr<GLESContext> GLESContext::Create(int api, std::shared_ptr<GLESSh
         return nullptr;
     if (!sharegroup)
         sharegroup = std::make_shared<GLESSharegroup>();
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api, EGL_NONE};
     EGLContext share = static_cast<EGLContext>(sharegroup->AnyContext());
-    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, share ? share : EGL_NO_CONTEXT, attributes);
+    // An OpenGL ES 3 context is asked as 3.1 first, so that the device's ES 3.1 level can run
+    // where the driver offers it; a driver with only 3.0 refuses that, and gets asked for 3.0.
+    EGLContext context = EGL_NO_CONTEXT;
+    for (EGLint minor : {api == kGLESRenderingAPIOpenGLES3 ? 1 : 0, 0})
+    {
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api, EGL_CONTEXT_MINOR_VERSION, minor, EGL_NONE};
+        context = eglCreateContext(display, EGL_NO_CONFIG_KHR, share ? share : EGL_NO_CONTEXT, attributes);
+        if (context != EGL_NO_CONTEXT || minor == 0)
+            break;
+    }
     if (context == EGL_NO_CONTEXT)
         return nullptr;
     sharegroup->AddContext(context);

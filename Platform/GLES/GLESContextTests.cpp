@@ -7,6 +7,8 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace plat
@@ -219,6 +221,27 @@ TEST(GLESContextCreation, AbsentAndUnknownAPIsGiveNoContext)
     EXPECT_NE(GLESContext::Create(2), nullptr);
     EXPECT_EQ(GLESContext::Create(1), nullptr);
     EXPECT_EQ(GLESContext::Create(4), nullptr);
+}
+
+// An OpenGL ES 3 context runs the highest 3.x the driver offers: 3.1 or more where it has it,
+// and 3.0 on a driver that has nothing above (the process of MESA_GLES_VERSION_OVERRIDE=3.0).
+TEST(GLESContextCreation, AnOpenGLES3ContextRunsTheDriversHighestThree)
+{
+    const char* override = getenv("MESA_GLES_VERSION_OVERRIDE");
+    const std::string limit = override != nullptr ? override : "";
+    std::shared_ptr<GLESContext> context = GLESContext::Create(kGLESRenderingAPIOpenGLES3);
+    if (limit == "2.0")
+    {
+        EXPECT_EQ(context, nullptr);
+        return;
+    }
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(SetCurrentGLESContext(context));
+    if (limit == "3.0")
+        EXPECT_EQ(30, context->DriverVersion());
+    else
+        EXPECT_GE(context->DriverVersion(), 31);
+    SetCurrentGLESContext(nullptr);
 }
 
 TEST(GLESContextCreation, FollowsTheDeviceProfile)

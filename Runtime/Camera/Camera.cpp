@@ -910,17 +910,9 @@ void Camera::ClearTarget(GfxDevice& device) const
         device.Clear(flags, color, 1.0f, 0);
 }
 
-void Camera::SetupRender(GfxDevice& device, bool clear)
+RectInt Camera::RenderPixelRect() const
 {
-    if (!m_IsRendering)
-        m_CurrentTarget = GetTargetTexture();
-    BindTarget(device);
     RenderTexture* target = m_CurrentTarget;
-    m_TargetIsHDR = target != nullptr && IsHDRRenderTextureFormat(target->GetRenderTextureDesc().colorFormat);
-    if (m_TargetIsHDR)
-        ShaderLab::GetGlobalShaderKeywords().Enable(kKeywordHDROn);
-    else
-        ShaderLab::GetGlobalShaderKeywords().Disable(kKeywordHDROn);
     RectInt pixels = CameraPixelRect(*this);
     // A stack's intermediate has the camera's pixel size and is drawn whole. A target that
     // follows the dynamic resolution is drawn at its scaled size: the camera's rectangle of it.
@@ -939,13 +931,45 @@ void Camera::SetupRender(GfxDevice& device, bool clear)
         pixels.width = int(std::lround(std::clamp(n.x + n.width, 0.0f, 1.0f) * w)) - pixels.x;
         pixels.height = int(std::lround(std::clamp(n.y + n.height, 0.0f, 1.0f) * h)) - pixels.y;
     }
-    device.SetViewport(pixels);
-    if (clear)
+    return pixels;
+}
+
+void Camera::ClearRenderRect(GfxDevice& device)
+{
+    const RectInt pixels = RenderPixelRect();
+    const bool stereo = device.GetSinglePassStereo() != 0;
+    if (stereo)
     {
-        device.SetScissorRect(pixels);
-        ClearTarget(device);
-        device.DisableScissor();
+        // The two eyes side by side, each at most half of the rectangle.
+        const int half = pixels.width / 2;
+        const RectInt eyes[2] = {{pixels.x, pixels.y, half, pixels.height}, {pixels.x + half, pixels.y, half, pixels.height}};
+        for (int eye = 0; eye < 2; ++eye)
+            device.SetStereoViewport(eye, eyes[eye]);
+        device.SetStereoScissorRects(eyes);
     }
+    device.SetScissorRect(pixels);
+    ClearTarget(device);
+    device.DisableScissor();
+    // The draws after it: one instanced draw splits the whole viewport between the eyes.
+    if (stereo)
+        for (int eye = 0; eye < 2; ++eye)
+            device.SetStereoViewport(eye, device.GetViewport());
+}
+
+void Camera::SetupRender(GfxDevice& device, bool clear)
+{
+    if (!m_IsRendering)
+        m_CurrentTarget = GetTargetTexture();
+    BindTarget(device);
+    RenderTexture* target = m_CurrentTarget;
+    m_TargetIsHDR = target != nullptr && IsHDRRenderTextureFormat(target->GetRenderTextureDesc().colorFormat);
+    if (m_TargetIsHDR)
+        ShaderLab::GetGlobalShaderKeywords().Enable(kKeywordHDROn);
+    else
+        ShaderLab::GetGlobalShaderKeywords().Disable(kKeywordHDROn);
+    device.SetViewport(RenderPixelRect());
+    if (clear)
+        ClearRenderRect(device);
     // The view-projection is built when the view is set, so the projection goes first.
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
@@ -1319,11 +1343,12 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
         loopShadows.emplace(*this, visible, *m_ShadowMapCache, m_RendersStereoEyes);
     else
         shadows.emplace(device, *this, visible, *m_ShadowMapCache, m_RendersStereoEyes);
-    SetupRender(device);
+    SetupRender(device, false);
     if (PrepareStackTarget(stack))
         SetupRender(device, false);
-    // One pass for both eyes: the scene's draws serve both.
+    // One pass for both eyes: the scene's draws serve both, the clear first.
     BeginStereoPass(device, renderFlags);
+    ClearRenderRect(device);
     int draws = performRender(device, *this, visible);
     const bool alive = !callbacks || RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender");
     // The camera may be gone by now: nothing of it is read.

@@ -319,6 +319,12 @@ public:
 
     // Binds the current target (the screen for none), then the viewport; clears as the clear flags say and loads the matrices into the device.
     void SetupRender(GfxDevice& device, bool clear = true);
+    // The render's pixel rectangle of the current target: the camera's, or the whole scaled size
+    // of a stack's intermediate.
+    RectInt RenderPixelRect() const;
+    // Clears the render's pixel rectangle of the current target as the clear flags say; on a
+    // device in single-pass stereo each eye's viewport and scissor are its half of it.
+    void ClearRenderRect(GfxDevice& device);
     // A skybox clear with a skybox material clears depth and stencil only: the sky is drawn
     // behind the opaque objects instead (RenderSkybox).
     void ClearTarget(GfxDevice& device) const;

@@ -111,11 +111,12 @@ TEST_F(CameraStackTargetTests, ALoneCameraKeepingTheColourStartsFromTheScreenUnd
         }
         else
             EXPECT_TRUE(grabs.empty()) << c.clearFlags;
-        // Keeping nothing, the camera then clears the grabbed image's depth and stencil.
+        // The grabbed image's depth and stencil are cleared after the grab: keeping nothing, by
+        // the grab's own step; with depth only, by the camera's clear, which follows the grab.
         const auto grab = std::find(grabbing.events.begin(), grabbing.events.end(), "grab 160 100 160 100");
         const bool clearedAfter = grab != grabbing.events.end() && grab + 1 != grabbing.events.end() &&
                                   *(grab + 1) == "clear " + std::to_string(kClearDepth | kClearStencil) + " 1 0";
-        EXPECT_EQ(c.clearFlags == Camera::kClearNothing, clearedAfter) << c.clearFlags;
+        EXPECT_EQ(c.grabs, clearedAfter) << c.clearFlags;
         camera.SetEnabled(false);
     }
 }

@@ -4,6 +4,7 @@
 // A device that asks for single-pass instanced stereo gets the same two eye images from one
 // render whose draws serve both eyes (on ES 2, without instancing, the eyes render one by one).
 // The camera's legacy GUI layer is drawn once for each eye, in one pass as in a render per eye.
+// In one pass the camera clears inside the stereo pass, each eye's viewport its half.
 // Runs in a process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
@@ -26,6 +27,8 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/SinglePassStereoState.h"
+#include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -115,6 +118,22 @@ Texture2D* MakeHalvesTexture()
     return texture;
 }
 
+// The device's single-pass stereo mode and eye viewports at each clear the OpenGL ES device sends.
+struct StereoClear
+{
+    int mode;
+    RectInt eyes[2];
+};
+std::vector<StereoClear> s_Clears;
+void (*s_RealClear)(uint32_t) = nullptr;
+
+void RecordClear(uint32_t mask)
+{
+    SinglePassStereoState& state = GetGfxDevice().GetSinglePassStereoState();
+    s_Clears.push_back({GetGfxDevice().GetSinglePassStereo(), {state.GetEyeViewport(0), state.GetEyeViewport(1)}});
+    s_RealClear(mask);
+}
+
 // One frame with the stereo module in the mode (0 a render per eye, 2 single-pass instanced):
 // the events of the camera's render from its begin on, and the frame.
 plat::CapturedFrame StereoFrame(plat::testing::LifecycleHarness& harness, SideBySideStereo& stereo, const Camera& camera, int mode,
@@ -201,7 +220,27 @@ TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen
         const bool instancing = (GetGraphicsCaps().shaderCaps & kShaderCapsInstancing) != 0 && GetGraphicsCaps().gles.hasUniformBuffers;
         std::vector<std::string> multiEvents, singleEvents;
         const plat::CapturedFrame multi = StereoFrame(harness, stereo, *camera, 0, multiEvents);
+        GLESCallLayer* layer = static_cast<GfxDeviceGLES&>(GetRealGfxDevice()).GetCallLayer();
+        ASSERT_NE(nullptr, layer);
+        s_Clears.clear();
+        s_RealClear = reinterpret_cast<void (*)(uint32_t)>(layer->GetEntryPoint(kGL_glClear));
+        layer->SetEntryPoint(kGL_glClear, reinterpret_cast<void*>(&RecordClear));
         const plat::CapturedFrame single = StereoFrame(harness, stereo, *camera, 2, singleEvents);
+        layer->SetEntryPoint(kGL_glClear, reinterpret_cast<void*>(s_RealClear));
+        // The camera's clear is inside its stereo pass, each eye's viewport its half of the
+        // camera's rectangle (the other cameras clear in mono).
+        const int stereoWidth = int(frame.width & ~1u), eyeHalf = stereoWidth / 2;
+        std::vector<StereoClear> inStereo;
+        for (const StereoClear& clear : s_Clears)
+            if (clear.mode != 0)
+                inStereo.push_back(clear);
+        EXPECT_EQ(instancing, !inStereo.empty());
+        for (const StereoClear& clear : inStereo)
+        {
+            EXPECT_EQ(2, clear.mode);
+            EXPECT_EQ((RectInt {0, 0, eyeHalf, int(frame.height)}), clear.eyes[0]);
+            EXPECT_EQ((RectInt {eyeHalf, 0, eyeHalf, int(frame.height)}), clear.eyes[1]);
+        }
         const std::vector<std::string> expected = instancing ? std::vector<std::string> {begun, "begin 0 mode 2", "end 0"}
                                                              : std::vector<std::string> {begun, "begin 0", "end 0", "begin 1", "end 1"};
         ASSERT_GE(singleEvents.size(), expected.size());

@@ -145,6 +145,10 @@ struct GfxDeviceGLESShellGlue
 // OpenGL ES 3.x (the shell's rendering API 2 to 5 picks the level, else 3.1 AEP), 8 OpenGL ES
 // 2.0, any other code none. The driver may lower it at initialisation.
 int StartingGLLevelForRenderer(int renderer, int api);
+// For tests: the OpenGL ES 3.x level that devices of renderer 11 started from now on ask for in
+// place of the one the shell's API gives (0: none), as on a shell that asks for OpenGL ES 3.1;
+// the driver may still lower it.
+void SetRequestedES3LevelForTesting(int level);
 
 class GfxDeviceGLES;
 // The device for renderer 8, 11 or 17 on the shell's main context; null when it cannot start.
@@ -292,6 +296,9 @@ public:
     void SkinWithPoseBuffer(const SkinJobDescription& job) override;
     void UploadSkinBones(TransformFeedbackSkinPoseBuffer& pose, const Matrix4x4f* bones, int boneCount);
     void SkinWithTransformFeedback(const SkinJobDescription& job);
+    // Runs the queued skinning requests when one of them reads or writes the buffer or pose,
+    // which is about to go.
+    void FlushSkinningRequestsUsing(const void* resource);
     // Without GL the names are only forgotten (their context is gone).
     void DestroySkinningPrograms(bool withGL);
     uint64_t GetWriteSerial() const { return m_WriteSerial; }

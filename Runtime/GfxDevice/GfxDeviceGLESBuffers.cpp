@@ -184,6 +184,8 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* base, size_t bytesWritten)
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* base)
 {
+    // Skinning requests waiting for their batch's flush run while the buffer is still there.
+    FlushSkinningRequestsUsing(base);
     // The buffer's storage goes back to the pool with it; its counter slot and id go too.
     if (BufferGLES* buffer = static_cast<BufferGLES*>(base); buffer != nullptr && buffer->computeRecord)
     {

@@ -30,6 +30,12 @@ const char* const kGLLevelNames[13] = {" <OpenGL>", " <OpenGL ES 2.0>", " <OpenG
 namespace
 {
 std::atomic<bool> s_PresentReadback {false};
+std::atomic<int> s_RequestedES3Level {0};
+}
+
+void SetRequestedES3LevelForTesting(int level)
+{
+    s_RequestedES3Level = level;
 }
 
 void SetPresentReadbackGLES(bool enabled)
@@ -63,7 +69,9 @@ int StartingGLLevelForRenderer(int renderer, int api)
     default: break;
     }
     // For OpenGL ES 3.x the shell's API picks the level (3 gives ES 3.0).
-    if (level == kGLLevelES31AEP && api >= 2 && api <= 5)
+    if (level == kGLLevelES31AEP && s_RequestedES3Level != 0)
+        level = s_RequestedES3Level;
+    else if (level == kGLLevelES31AEP && api >= 2 && api <= 5)
         level = api - 1;
     return level;
 }

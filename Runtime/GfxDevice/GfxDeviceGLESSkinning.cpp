@@ -329,7 +329,20 @@ GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
 
 void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose)
 {
+    FlushSkinningRequestsUsing(pose);
     delete pose;
+}
+
+void GfxDeviceGLES::FlushSkinningRequestsUsing(const void* resource)
+{
+    if (resource == nullptr)
+        return;
+    for (const auto& [name, request] : State().queue)
+        if (request.source.buffer == resource || request.influences == resource || request.output == resource || request.pose == resource)
+        {
+            SkinWithTransformFeedback(SkinJobDescription {});
+            return;
+        }
 }
 
 void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* pose, const SkinInfo& info)
@@ -381,19 +394,23 @@ void GfxDeviceGLES::SkinWithPoseBuffer(const SkinJobDescription& job)
 
 void GfxDeviceGLES::SkinWithTransformFeedback(const SkinJobDescription& job)
 {
-    TransformFeedbackSkinPoseBuffer* pose = static_cast<TransformFeedbackSkinPoseBuffer*>(job.pose);
-    if (!m_CallLayer || pose == nullptr || !pose->method || job.source.buffer == nullptr || job.influences == nullptr ||
-        job.output == nullptr || job.vertexCount <= 0)
+    if (!m_CallLayer)
         return;
-    const int bones = job.bonesPerVertex == 1 || job.bonesPerVertex == 2 ? job.bonesPerVertex : 4;
-    const int kind = pose->method->GetKind();
-    const uint64_t key = uint64_t(job.channels) + (uint64_t(bones) << 16) + (uint64_t(kind) << 19) +
-                         (uint64_t(pose->boneCount) << 25);
+    TransformFeedbackSkinPoseBuffer* pose = static_cast<TransformFeedbackSkinPoseBuffer*>(job.pose);
     SkinningState& state = State();
-    auto found = state.programs.find(key);
-    const SkinningProgram* program = found != state.programs.end()
-                                         ? &found->second
-                                         : BuildProgram(key, pose->boneCount, bones, kind, job.channels);
+    // A request with nothing to skin is dropped; when it flushes, the queued ones still run.
+    const bool valid = pose != nullptr && pose->method && job.source.buffer != nullptr && job.influences != nullptr &&
+                       job.output != nullptr && job.vertexCount > 0;
+    const int bones = job.bonesPerVertex == 1 || job.bonesPerVertex == 2 ? job.bonesPerVertex : 4;
+    const SkinningProgram* program = nullptr;
+    if (valid)
+    {
+        const int kind = pose->method->GetKind();
+        const uint64_t key = uint64_t(job.channels) + (uint64_t(bones) << 16) + (uint64_t(kind) << 19) +
+                             (uint64_t(pose->boneCount) << 25);
+        auto found = state.programs.find(key);
+        program = found != state.programs.end() ? &found->second : BuildProgram(key, pose->boneCount, bones, kind, job.channels);
+    }
     // A program that failed to build has nothing to draw with: the request is dropped.
     if (program != nullptr)
     {
@@ -408,7 +425,7 @@ void GfxDeviceGLES::SkinWithTransformFeedback(const SkinJobDescription& job)
         request.channels = job.channels;
         state.queue.emplace(uint32_t(program->program), request);
     }
-    if (!job.flush)
+    if (!job.flush || state.queue.empty())
         return;
     // Even with rasterisation off a draw needs a complete framebuffer: the pending target's.
     ApplyRenderTarget();

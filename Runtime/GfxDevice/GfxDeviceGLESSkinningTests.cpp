@@ -89,6 +89,17 @@ protected:
         }
     }
 
+    // A request of the case with its pose uploaded, and the vertices the CPU skins from it.
+    struct PreparedSkin
+    {
+        SkinJobDescription job;
+        std::vector<float> expected;
+        // The device (behind the client, its render thread) reads them until the output is read.
+        std::vector<float> source;
+        std::vector<Matrix4x4f> bones;
+        std::vector<uint8_t> influences;
+    };
+
     // Through the given device (a client in front of this one), or on this one.
     void Run(const SkinCase& c, GfxDevice* through = nullptr)
     {
@@ -96,15 +107,29 @@ protected:
         std::vector<GfxBuffer*> clientBuffers;
         std::vector<GfxBuffer*>& made = through != nullptr ? clientBuffers : m_Buffers;
         SCOPED_TRACE(c.name);
+        PreparedSkin prepared;
+        Prepare(c, device, through != nullptr, made, prepared);
+        if (HasFatalFailure())
+            return;
+        device.SkinWithPoseBuffer(prepared.job);
+        Check(prepared, device, through == nullptr);
+        for (GfxBuffer* buffer : clientBuffers)
+            device.DeleteBuffer(buffer);
+    }
+
+    void Prepare(const SkinCase& c, GfxDevice& device, bool behindClient, std::vector<GfxBuffer*>& made, PreparedSkin& prepared)
+    {
         ForceMethod(c.method);
         const bool normal = (c.channels & kSkinNormal) != 0, tangent = (c.channels & kSkinTangent) != 0;
         const int inFloats = 3 + (normal ? 3 : 0) + (tangent ? 4 : 0);
         std::mt19937 random(1234);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-        std::vector<float> source(size_t(kVertices * inFloats));
+        std::vector<float>& source = prepared.source;
+        source.resize(size_t(kVertices * inFloats));
         for (float& f : source)
             f = unit(random);
-        std::vector<Matrix4x4f> bones(kBones);
+        std::vector<Matrix4x4f>& bones = prepared.bones;
+        bones.resize(kBones);
         for (Matrix4x4f& m : bones)
         {
             m.SetIdentity();
@@ -115,8 +140,9 @@ protected:
         // Influences in the device's layout: weights then indices.
         const int b = c.bonesPerVertex;
         const int stride = b == 1 ? 4 : b * 8;
-        std::vector<uint8_t> influences(size_t(kVertices * stride));
-        std::vector<float> expected;
+        std::vector<uint8_t>& influences = prepared.influences;
+        influences.resize(size_t(kVertices * stride));
+        std::vector<float>& expected = prepared.expected;
         for (int v = 0; v < kVertices; ++v)
         {
             int indices[4] = {};
@@ -154,7 +180,7 @@ protected:
         info->destroy = [](SkinInfo* self) { delete self; };
         // The device takes the caller's reference and lets go of it once it has read the bones.
         device.UpdateSkinPoseBuffer(pose, *info);
-        if (through == nullptr)
+        if (!behindClient)
         {
             EXPECT_EQ(24, pose->GetBoneCount());
             ASSERT_TRUE(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->method);
@@ -166,7 +192,7 @@ protected:
             EXPECT_EQ(kBones, pose->GetBoneCount());
         }
 
-        SkinJobDescription job;
+        SkinJobDescription& job = prepared.job;
         job.source = VertexStreamSource {Buffer(device, source.data(), uint32_t(source.size() * 4), made), uint32_t(inFloats * 4)};
         job.influences = Buffer(device, influences.data(), uint32_t(influences.size()), made);
         job.output = Buffer(device, nullptr, uint32_t(kVertices * outFloats * 4), made);
@@ -174,19 +200,20 @@ protected:
         job.vertexCount = kVertices;
         job.bonesPerVertex = b;
         job.channels = c.channels;
-        device.SkinWithPoseBuffer(job);
+    }
 
-        std::vector<float> skinned(size_t(kVertices * outFloats), -99.0f);
-        device.GetBufferData(job.output, skinned.data(), 0, int(skinned.size() * 4));
-        if (through == nullptr)
+    // The request's output against the CPU's vertices; lets go of its pose.
+    void Check(const PreparedSkin& prepared, GfxDevice& device, bool checkErrors)
+    {
+        std::vector<float> skinned(prepared.expected.size(), -99.0f);
+        device.GetBufferData(prepared.job.output, skinned.data(), 0, int(skinned.size() * 4));
+        if (checkErrors)
         {
             EXPECT_TRUE(m_Layer->CheckErrors("skinning", __FILE__, __LINE__));
         }
-        device.DeleteGPUSkinPoseBuffer(pose);
-        for (GfxBuffer* buffer : clientBuffers)
-            device.DeleteBuffer(buffer);
+        device.DeleteGPUSkinPoseBuffer(prepared.job.pose);
         for (size_t i = 0; i < skinned.size(); ++i)
-            ASSERT_NEAR(expected[i], skinned[i], 1e-4f) << "value " << i;
+            ASSERT_NEAR(prepared.expected[i], skinned[i], 1e-4f) << "value " << i;
     }
 };
 
@@ -221,6 +248,48 @@ TEST_F(GfxDeviceGLESSkinningTests, ProgramsAreCachedByLayoutAndBoneCount)
     EXPECT_EQ(before + 1, m_Layer->CallCount(kGL_glTransformFeedbackVaryings));
     Run({"other layout", 0, 2, kSkinPosition | kSkinNormal});
     EXPECT_EQ(before + 2, m_Layer->CallCount(kGL_glTransformFeedbackVaryings));
+}
+
+// Requests that do not flush wait in the queue; the next flushing one runs them all, in one pass
+// with rasterisation off, also when it has nothing to skin itself.
+TEST_F(GfxDeviceGLESSkinningTests, QueuedRequestsRunTogetherAtTheFlushingOne)
+{
+    PreparedSkin first, second;
+    Prepare({"first", 0, 4, kSkinPosition | kSkinNormal}, *m_Device, false, m_Buffers, first);
+    Prepare({"second", 0, 2, kSkinPosition}, *m_Device, false, m_Buffers, second);
+    ASSERT_FALSE(HasFatalFailure());
+    const uint64_t draws = m_Layer->CallCount(kGL_glBeginTransformFeedback);
+    const uint64_t enables = m_Layer->CallCount(kGL_glEnable);
+    first.job.flush = false;
+    second.job.flush = false;
+    m_Device->SkinWithPoseBuffer(first.job);
+    m_Device->SkinWithPoseBuffer(second.job);
+    EXPECT_EQ(draws, m_Layer->CallCount(kGL_glBeginTransformFeedback));
+    // A flush alone, as the batch's last request that could not be made.
+    m_Device->SkinWithPoseBuffer(SkinJobDescription {});
+    EXPECT_EQ(draws + 2, m_Layer->CallCount(kGL_glBeginTransformFeedback));
+    EXPECT_EQ(enables + 1, m_Layer->CallCount(kGL_glEnable)) << "rasterisation is switched off once for the batch";
+    Check(first, *m_Device, true);
+    Check(second, *m_Device, true);
+    // With nothing queued a flush draws nothing.
+    m_Device->SkinWithPoseBuffer(SkinJobDescription {});
+    EXPECT_EQ(draws + 2, m_Layer->CallCount(kGL_glBeginTransformFeedback));
+}
+
+// A queued request runs before a buffer it reads goes: the mesh's buffers may be made again
+// between two renderers of one batch.
+TEST_F(GfxDeviceGLESSkinningTests, AQueuedRequestRunsBeforeABufferItReadsIsDeleted)
+{
+    PreparedSkin prepared;
+    Prepare({"queued", 0, 4, kSkinPosition | kSkinNormal}, *m_Device, false, m_Buffers, prepared);
+    ASSERT_FALSE(HasFatalFailure());
+    prepared.job.flush = false;
+    m_Device->SkinWithPoseBuffer(prepared.job);
+    const uint64_t draws = m_Layer->CallCount(kGL_glBeginTransformFeedback);
+    m_Buffers.erase(std::find(m_Buffers.begin(), m_Buffers.end(), prepared.job.influences));
+    m_Device->DeleteBuffer(prepared.job.influences);
+    EXPECT_EQ(draws + 1, m_Layer->CallCount(kGL_glBeginTransformFeedback));
+    Check(prepared, *m_Device, true);
 }
 
 // Behind the device client the pose buffers are the client's wrappers: with the render thread

@@ -48,6 +48,12 @@ bool IsES2OnlyProcess()
     return override != nullptr && std::string(override) == "2.0";
 }
 
+bool IsES30OnlyProcess()
+{
+    const char* override = getenv("MESA_GLES_VERSION_OVERRIDE");
+    return override != nullptr && std::string(override) == "3.0";
+}
+
 // A real context of the highest API the process offers, with a call layer initialised on it.
 class GLESCallLayerTests : public ::testing::Test
 {
@@ -121,12 +127,31 @@ TEST_F(GLESCallLayerTests, DetectsTheCapabilitiesOfMesa)
         EXPECT_EQ(1, caps.isES2LevelCode);
         EXPECT_EQ(0, caps.gles.maxTransformFeedbackBuffers);
     }
+    else if (IsES30OnlyProcess())
+    {
+        // An ES 3.1 request on a driver with only 3.0 runs at 3.0, without compute.
+        EXPECT_EQ(3, caps.gles.majorVersion);
+        EXPECT_EQ(0, caps.gles.minorVersion);
+        EXPECT_EQ(kGLLevelES30, caps.gles.level);
+        EXPECT_EQ(0u, caps.shaderCaps & (kShaderCapsCompute | kShaderCapsRandomWrite));
+        EXPECT_EQ(0, caps.maxRandomWriteTargets);
+        EXPECT_NE(0u, caps.shaderCaps & kShaderCapsInstancing);
+        EXPECT_EQ(1, caps.gles.programKindCount);
+    }
     else
     {
         EXPECT_EQ(3, caps.gles.majorVersion);
         EXPECT_EQ(kGLLevelES31, caps.gles.level);
         EXPECT_EQ(3, caps.gles.versionFromString);
+        // Compute with storage buffers, image units and atomic counters; the skinning paths stay
+        // off whatever the driver offers.
         EXPECT_NE(0u, caps.shaderCaps & kShaderCapsCompute);
+        EXPECT_NE(0u, caps.shaderCaps & kShaderCapsRandomWrite);
+        EXPECT_GT(caps.gles.maxStorageBufferBindings, 0);
+        EXPECT_GT(caps.gles.maxAtomicCounterBufferBindings, 0);
+        EXPECT_GE(caps.maxRandomWriteTargets, 1);
+        EXPECT_FALSE(caps.hasGPUSkinning);
+        EXPECT_FALSE(caps.hasComputeSkinning);
         EXPECT_NE(0u, caps.shaderCaps & kShaderCapsInstancing);
         EXPECT_TRUE(caps.gles.hasUniformBuffers);
         EXPECT_GT(caps.gles.maxUniformBufferBindings, 0);

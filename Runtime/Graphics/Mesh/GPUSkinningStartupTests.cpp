@@ -3,7 +3,9 @@
 // mesh, bones and influences with transform feedback, and through the built-in compute shader
 // where the context runs compute programs, read back from the GPU; and the flag's renderer,
 // with the capabilities switched on, draws those vertices skinned by the device, and skins on
-// the CPU again without them. Runs in a process of its own (the engine starts once).
+// the CPU again without them or without the player settings' switch. Runs in a process of its
+// own (the engine starts once); with COBBLE_TEST_GLES_LEVEL=3 the device asks for OpenGL ES 3.1,
+// where the compute kernels must run, through the renderer too.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Content/Manifest/Garage.h"
@@ -15,22 +17,49 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
 {
+// The OpenGL ES 3 level this process asks for (0: the shell's).
+int RequestedES3Level()
+{
+    const char* level = std::getenv("COBBLE_TEST_GLES_LEVEL");
+    return level != nullptr ? std::atoi(level) : 0;
+}
+
 TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
 {
+    const int requested = RequestedES3Level();
+    SetRequestedES3LevelForTesting(requested);
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     plat::testing::LifecycleHarness harness(bundle.Options());
     ASSERT_TRUE(BootTestScene(harness));
     ASSERT_TRUE(harness.Frames(2));
+    if (requested == kGLLevelES31)
+    {
+        // Mesa's context runs OpenGL ES 3.1 and above: the device has compute at that level.
+        EXPECT_EQ(kGLLevelES31, GetGfxDevice().GetGLLevel());
+        EXPECT_NE(0u, GetGraphicsCaps().shaderCaps & kShaderCapsCompute);
+    }
+    else if (GetGfxDevice().GetGLLevel() != kGLLevelES20)
+    {
+        // The shell's API 3 is OpenGL ES 3.0: no compute.
+        EXPECT_EQ(kGLLevelES30, GetGfxDevice().GetGLLevel());
+        EXPECT_EQ(0u, GetGraphicsCaps().shaderCaps & kShaderCapsCompute);
+    }
+    PlayerSettings& player = GetPlayerSettings();
+    const bool playerSwitch = player.gpuSkinning;
 
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
     ASSERT_NE(nullptr, scene);
@@ -182,11 +211,16 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
             }
         };
         caps.hasGPUSkinning = true;
+        player.gpuSkinning = true;
         ASSERT_TRUE(renderer->SkinNow());
         EXPECT_TRUE(renderer->CanUseGPUSkinning());
         ASSERT_NE(nullptr, renderer->GetSkinnedBuffer());
         EXPECT_EQ(3u, renderer->GetSkinnedBuffer()->GetDesc().usage) << "transform feedback writes the drawn buffer";
         expectDrawnEqualsCpu("transform feedback");
+        if (requested == kGLLevelES31)
+        {
+            ASSERT_NE(0u, caps.shaderCaps & kShaderCapsCompute);
+        }
         if ((caps.shaderCaps & kShaderCapsCompute) != 0)
         {
             caps.hasComputeSkinning = true;
@@ -198,16 +232,25 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
             expectDrawnEqualsCpu("compute");
             caps.hasComputeSkinning = false;
         }
-        // Without the capability the CPU path again, with no error.
+        // With the capability but the player settings' switch off, and without the capability,
+        // the CPU path again, with no error.
+        auto expectCpuPath = [&](const char* path) {
+            EXPECT_FALSE(renderer->CanUseGPUSkinning()) << path;
+            ASSERT_TRUE(renderer->SkinNow()) << path;
+            ASSERT_NE(nullptr, renderer->GetSkinnedBuffer()) << path;
+            EXPECT_EQ(1u, renderer->GetSkinnedBuffer()->GetDesc().usage) << path;
+            expectDrawnEqualsCpu(path);
+        };
+        player.gpuSkinning = false;
+        expectCpuPath("CPU, switched off");
+        player.gpuSkinning = true;
         caps.hasGPUSkinning = false;
-        EXPECT_FALSE(renderer->CanUseGPUSkinning());
-        ASSERT_TRUE(renderer->SkinNow());
-        ASSERT_NE(nullptr, renderer->GetSkinnedBuffer());
-        EXPECT_EQ(1u, renderer->GetSkinnedBuffer()->GetDesc().usage);
-        expectDrawnEqualsCpu("CPU");
+        expectCpuPath("CPU");
+        player.gpuSkinning = playerSwitch;
     }));
     ASSERT_TRUE(harness.Frames(2));
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+    SetRequestedES3LevelForTesting(0);
 }
 }

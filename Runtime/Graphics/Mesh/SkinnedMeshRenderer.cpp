@@ -16,6 +16,7 @@
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
@@ -460,10 +461,19 @@ void SkinnedMeshRenderer::SetSkinningRequestOutput(AnimatorSkinningRequest& requ
     request.outputMatrices = out;
 }
 
+namespace
+{
+// The device offers GPU skinning and the project's settings switch it on.
+bool GPUSkinningOffered()
+{
+    const PlayerSettings* player = GetPlayerSettingsIfExists();
+    return IsGfxDevice() && player != nullptr && player->gpuSkinning && GetGraphicsCaps().hasGPUSkinning;
+}
+}
+
 bool SkinnedMeshRenderer::CanUseGPUSkinning() const
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    return IsGfxDevice() && caps.hasGPUSkinning && (caps.hasComputeSkinning || m_PoseBuffer != nullptr);
+    return GPUSkinningOffered() && (GetGraphicsCaps().hasComputeSkinning || m_PoseBuffer != nullptr);
 }
 
 SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
@@ -494,7 +504,7 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     const bool skinning = bindPoses > 0 && mesh->HasBoneWeights() && (!m_Bones.empty() || !animated.empty());
     const bool blendShapes = active > 0 && mesh->GetBlendShapeChannelCount() != 0;
     // Transform-feedback skinning needs the device's pose buffer; a device without the path gives none.
-    if ((flags & kAllowGPU) != 0 && m_PoseBuffer == nullptr && IsGfxDevice() && GetGraphicsCaps().hasGPUSkinning && !GetGraphicsCaps().hasComputeSkinning)
+    if ((flags & kAllowGPU) != 0 && m_PoseBuffer == nullptr && GPUSkinningOffered() && !GetGraphicsCaps().hasComputeSkinning)
         m_PoseBuffer = GetGfxDevice().CreateGPUSkinPoseBuffer();
     bool gpu = (flags & kAllowGPU) != 0 && skinning && !blendShapes && CanUseGPUSkinning();
 
@@ -590,17 +600,24 @@ void SkinnedMeshRenderer::ReleaseSkinnedBuffers()
     }
 }
 
-void SkinnedMeshRenderer::SkinOnDevice(SkinJobBlock& block)
+void SkinnedMeshRenderer::SkinOnDevice(SkinJobBlock& block, bool lastGPUBlock)
 {
     Mesh& mesh = *m_CachedMesh;
-    mesh.UploadIfDirty();
+    // An upload makes the influence buffers again: only a changed mesh is uploaded.
+    if (mesh.IsDirty())
+        mesh.UploadIfDirty();
     MeshDrawBinding binding;
     GfxBuffer* skin = mesh.GetSkinBuffer(block.bonesPerVertex);
-    if (!mesh.GetMeshBuffers(binding, mesh.GetAvailableChannels(), nullptr, false) || binding.streamCount == 0 || binding.streams[0].buffer == nullptr ||
-        skin == nullptr)
-        return;
     GfxDevice& device = GetGfxDevice();
     const bool compute = GetGraphicsCaps().hasComputeSkinning;
+    if (!mesh.GetMeshBuffers(binding, mesh.GetAvailableChannels(), nullptr, false) || binding.streamCount == 0 || binding.streams[0].buffer == nullptr ||
+        skin == nullptr)
+    {
+        // The requests queued before this one are run all the same.
+        if (lastGPUBlock && !compute)
+            device.SkinWithPoseBuffer(SkinJobDescription {});
+        return;
+    }
     GfxBuffer* source = binding.streams[0].buffer;
     if (compute && (!IsComputeReadable(source) || !IsComputeReadable(skin)))
     {
@@ -650,6 +667,7 @@ void SkinnedMeshRenderer::SkinOnDevice(SkinJobBlock& block)
     job.vertexCount = block.vertexCount;
     job.bonesPerVertex = block.bonesPerVertex;
     job.channels = channels;
+    job.flush = lastGPUBlock;
     device.SkinWithPoseBuffer(job);
 }
 
@@ -676,6 +694,10 @@ void SkinnedMeshRenderer::SkinMeshes(int mode, SkinnedMeshRenderer* const* rende
             cpu.push_back(blocks[size_t(r)]);
     }
     DeformSkinnedMeshes(cpu.data(), static_cast<int>(cpu.size()));
+    int lastGPU = -1;
+    for (int r = 0; r < count; ++r)
+        if (blocks[size_t(r)] != nullptr && blocks[size_t(r)]->gpu != 0)
+            lastGPU = r;
     for (int r = 0; r < count; ++r)
     {
         SkinnedMeshRenderer& renderer = *renderers[r];
@@ -683,7 +705,7 @@ void SkinnedMeshRenderer::SkinMeshes(int mode, SkinnedMeshRenderer* const* rende
         if (block == nullptr)
             continue;
         if (block->gpu != 0)
-            renderer.SkinOnDevice(*block);
+            renderer.SkinOnDevice(*block, r == lastGPU);
         else
             renderer.UploadSkinnedVertices(*block);
         block->Release();

@@ -126,7 +126,8 @@ public:
     // Non-zero while an outside consumer of the skinned vertices is attached.
     uint32_t GetDeformerHandle() const { return m_DeformerHandle; }
     void SetDeformerHandle(uint32_t handle) { m_DeformerHandle = handle; }
-    // Whether this renderer may skin on the device.
+    // Whether this renderer may skin on the device: the device offers it and the player
+    // settings switch it on.
     bool CanUseGPUSkinning() const;
 
     // Message handlers.
@@ -136,8 +137,9 @@ public:
 private:
     void UploadSkinnedVertices(const SkinJobBlock& block);
     // Skins a GPU block on the device into the current skinned buffer: with the compute kernel
-    // where the device has compute skinning, else with transform feedback.
-    void SkinOnDevice(SkinJobBlock& block);
+    // where the device has compute skinning, else with transform feedback, whose requests the
+    // device runs together at the batch's last GPU block.
+    void SkinOnDevice(SkinJobBlock& block, bool lastGPUBlock);
     void ReleaseSkinnedBuffers();
 
     int32_t m_Quality;

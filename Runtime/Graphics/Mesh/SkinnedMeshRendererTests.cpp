@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GPUSkinning.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Graphics/Mesh/BlendshapePropertyBinding.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
@@ -87,6 +88,22 @@ public:
 };
 }
 
+// Skins with transform feedback: records each request's mesh and whether it flushes the queue.
+class PoseBufferSkinningDevice : public RecordingMeshDevice
+{
+public:
+    struct Pose : GPUSkinPoseBuffer
+    {
+        int GetBoneCount() const override { return 0; }
+    };
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override { return new Pose; }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose) override { delete pose; }
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const SkinInfo& skin) override { skin.Release(); }
+    void SkinWithPoseBuffer(const SkinJobDescription& job) override { requests.emplace_back(job.vertexCount, job.flush); }
+    // {vertex count, flush} per request.
+    std::vector<std::pair<int, bool>> requests;
+};
+
 class SkinnedMeshRendererTests : public MeshTests
 {
 protected:
@@ -94,7 +111,38 @@ protected:
     {
         MeshTests::RegisterTestClasses();
         SkinnedMeshRenderer::RegisterClass();
+        PlayerSettings::RegisterClass();
     }
+    // The project's settings let renderers skin on the device where it offers that.
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        player = CreateObjectOfType<PlayerSettings>(kMemManager);
+        player->gpuSkinning = true;
+        SetGlobalManager(kPlayerSettingsSlot, player);
+    }
+    void TearDown() override
+    {
+        SetGlobalManager(kPlayerSettingsSlot, nullptr);
+        MeshTests::TearDown();
+    }
+    PlayerSettings* player = nullptr;
+
+    // The device's skinning capabilities for one test, as they were afterwards.
+    struct ScopedSkinningCaps
+    {
+        ScopedSkinningCaps(bool gpu, bool compute)
+        {
+            GetGraphicsCaps().hasGPUSkinning = gpu;
+            GetGraphicsCaps().hasComputeSkinning = compute;
+        }
+        ~ScopedSkinningCaps()
+        {
+            GetGraphicsCaps().hasGPUSkinning = savedGPU;
+            GetGraphicsCaps().hasComputeSkinning = savedCompute;
+        }
+        const bool savedGPU = GetGraphicsCaps().hasGPUSkinning, savedCompute = GetGraphicsCaps().hasComputeSkinning;
+    };
 
     // The two-bone mesh; with packed set, its first stream holds only position and normal.
     Mesh& TwoBoneMesh(bool packed)
@@ -249,6 +297,49 @@ TEST_F(SkinnedMeshRendererTests, TheGpuPathHandsTheDeviceWhatReproducesTheCpuRes
         EXPECT_NEAR(a, b, 1e-5f) << f;
     }
     DestroyGameObjectHierarchy(gpuRenderer.GetGameObject());
+    SetGfxDevice(&device);
+}
+
+// The device skins only where the project's settings switch GPU skinning on; otherwise the CPU
+// does, with no error.
+TEST_F(SkinnedMeshRendererTests, ThePlayerSettingsSwitchKeepsSkinningOnTheCpuWhenOff)
+{
+    GpuSkinningDevice gpuDevice;
+    SetGfxDevice(&gpuDevice);
+    const ScopedSkinningCaps caps(true, true);
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    player->gpuSkinning = false;
+    EXPECT_FALSE(renderer.CanUseGPUSkinning());
+    ASSERT_TRUE(renderer.SkinNow());
+    EXPECT_EQ(0, gpuDevice.gpuSkins);
+    ExpectSkinned(renderer, mesh, kSkinnedPositions, kSkinnedNormals);
+    player->gpuSkinning = true;
+    EXPECT_TRUE(renderer.CanUseGPUSkinning());
+    ASSERT_TRUE(renderer.SkinNow());
+    EXPECT_EQ(1, gpuDevice.gpuSkins);
+    DestroyGameObjectHierarchy(renderer.GetGameObject());
+    SetGfxDevice(&device);
+}
+
+// A frame's transform-feedback requests are run together: only the batch's last GPU block
+// flushes, also when a renderer after it skins on the CPU.
+TEST_F(SkinnedMeshRendererTests, TransformFeedbackRequestsFlushOnceAtTheBatchsLastGpuBlock)
+{
+    PoseBufferSkinningDevice tfDevice;
+    SetGfxDevice(&tfDevice);
+    const ScopedSkinningCaps caps(true, false);
+    SkinnedMeshRenderer* renderers[3] = {&SkinnedObject(TwoBoneMesh(true)), &SkinnedObject(TwoBoneMesh(true)), &SkinnedObject(TwoBoneMesh(true))};
+    SkinnedMeshRenderer::SkinMeshes(1, renderers, 3);
+    EXPECT_EQ((std::vector<std::pair<int, bool>> {{4, false}, {4, false}, {4, true}}), tfDevice.requests);
+
+    tfDevice.requests.clear();
+    // Without bones the last renderer's vertices are a copy the CPU makes.
+    renderers[2]->SetBones(nullptr, 0);
+    SkinnedMeshRenderer::SkinMeshes(1, renderers, 3);
+    EXPECT_EQ((std::vector<std::pair<int, bool>> {{4, false}, {4, true}}), tfDevice.requests);
+    for (SkinnedMeshRenderer* renderer : renderers)
+        DestroyGameObjectHierarchy(renderer->GetGameObject());
     SetGfxDevice(&device);
 }
 
