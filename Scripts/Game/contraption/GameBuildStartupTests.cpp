@@ -1325,6 +1325,12 @@ ZizavEngine::Vector3 TrayScreenOfWorld(ZizavEngine::Vector3 world)
     return TrayScreenOfCell(world.x - Level::kContraptionOrigin[0], world.y - Level::kContraptionOrigin[1]);
 }
 
+struct SelectedRecorder
+{
+    static void OnSelected(System::Object*, const Cobblecart::PartSelectedEvent& event) { s_Type = event.partType; }
+    static inline int s_Type = -1;
+};
+
 // The level allows each of its first part prefabs `count` times, and the tray is built again.
 void AllowFirstPrefabs(Cobblecart::LevelManager* level, int prefabs, int count)
 {
@@ -1350,7 +1356,11 @@ TEST_F(GameBuildStartup, ALongTrayScrollsByADragWithInertiaAndByItsArrowsAndItsF
     ASSERT_NE(nullptr, tray);
     Cobblecart::ScrollingItemTray* panel = tray->GetToolbox()->get_Panel();
     ASSERT_NE(nullptr, panel);
+    // The level's own entries fit: no arrows, no offset.
     ASSERT_FALSE(panel->scrollable);
+    EXPECT_FALSE(panel->leftArrow->get_activeSelf());
+    EXPECT_FALSE(panel->rightArrow->get_activeSelf());
+    EXPECT_FLOAT_EQ(0.0f, panel->scrollOffset);
     // Every part prefab of the level is allowed twice: the tray is wider than its view.
     ASSERT_TRUE(s_Harness->Step([&] { AllowFirstPrefabs(m_Level, m_Level->partPrefabs->Length(), 2); }));
     ASSERT_TRUE(s_Harness->Frames(2));
@@ -1454,8 +1464,16 @@ TEST_F(GameBuildStartup, ALongTrayScrollsByADragWithInertiaAndByItsArrowsAndItsF
     s_TrayPointer.position = TrayScreenOfWorld(slot);
     s_TrayPointer.pressed = true;
     s_TrayPointer.held = true;
+    SelectedRecorder::s_Type = -1;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::PartSelectedEvent>::AddListener(nullptr, &SelectedRecorder::OnSelected); }));
     ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::PartSelectedEvent>::RemoveListener(nullptr, &SelectedRecorder::OnSelected); }));
     EXPECT_FALSE(tray->IsDragging());
+    // The press selected the entry's item alone, and the selection was announced.
+    EXPECT_EQ(tray->GetEntryType(far), SelectedRecorder::s_Type);
+    EXPECT_EQ(far, tray->GetToolbox()->get_SelectedIndex());
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(i == far, Cobblecart::GetComponentOf<Cobblecart::TrayItem>(panel->GetItem(i))->get_Selected()) << i;
     s_TrayPointer.position = TrayScreenOfWorld(ZizavEngine::Vector3 {slot.x, slot.y + 1.0f, slot.z});
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(tray->IsDragging());
