@@ -88,8 +88,9 @@ struct Tray
 
 Point SlotOf(int partType, Tray tray = {})
 {
+    // The tray centres its slots; none of these levels' trays is wider than its view.
     const int index = static_cast<int>(std::find(tray.begin, tray.end, partType) - tray.begin);
-    return WindowOf(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(index), Level::kTrayOrigin[1]);
+    return WindowOf(Level::TraySlotX(index, static_cast<int>(tray.end - tray.begin)), Level::kTrayOrigin[1]);
 }
 
 struct Rgb

@@ -154,9 +154,10 @@ inline constexpr const char* kTrayLabel = "Label";
 // price per missing point in the keyed price table, the unlock dialog's text, the shop page a
 // short player is sent to, and the purchase's analytics parameters with their fixed values.
 inline constexpr const char* kToolboxLockedSlot = "LockedSlot";
-// The toolbox's scrolling button panel, a child of the tray's view, with its two limit objects.
+// The toolbox's scrolling tray, a child of the tray's view, with its page arrows.
 inline constexpr const char* kToolboxPanel = "ButtonPanel";
-inline constexpr const char* kToolboxPanelLimits[2] = {"PanelLimitA", "PanelLimitB"};
+inline constexpr const char* kTrayArrowNames[2] = {"TrayArrowLeft", "TrayArrowRight"};
+inline constexpr const char* kTrayBackground = "TrayBackground";
 // The catalogue's display order of the part types: the prefabs' names, one a line.
 inline constexpr const char* kDisplayOrderAsset = "PartDisplayOrder";
 // The catalogue's part-value table: a header line, then a line per part type of kPrefabTypes:
@@ -289,6 +290,19 @@ inline constexpr float kViewHalfHeight = 6.0f;
 // The tray's slots, left to right, and the run button, in world units in front of the level.
 inline constexpr float kTrayOrigin[] = {-1.0f, -2.5f, -2.0f};
 inline constexpr float kTraySpacing = 1.5f;
+// The scrolling tray: its pivot (the toolbox raises it by half a unit, and the slots' row stands
+// half a slot below it, on the row above), the cell before the toolbox's 1.5 item scale, the
+// width between its arrows' outer edges and an arrow's width; its slots are centred on it.
+inline constexpr float kTrayItemScale = 1.5f;
+inline constexpr float kTrayPosition[] = {3.0f, kTrayOrigin[1] + 0.65f - 0.5f, kTrayOrigin[2]};
+inline constexpr float kTrayCellSize = 1.4f;
+inline constexpr float kTrayVisibleWidth = 10.0f;
+inline constexpr float kTrayArrowWidth = 0.8f;
+// Where a tray of that many slots, unscrolled, shows its slot.
+inline constexpr float TraySlotX(int index, int count)
+{
+    return kTrayPosition[0] + kTrayCellSize * kTrayItemScale * (static_cast<float>(index) - static_cast<float>(count - 1) * 0.5f);
+}
 inline constexpr float kRunButton[] = {9.0f, -2.5f, -2.0f};
 // The run button's label, and the character size of the build screen's labels (the tray's
 // counts too).

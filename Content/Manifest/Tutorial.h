@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iterator>
+
 #include "Content/Manifest/Level.h"
 
 namespace Manifest
@@ -13,7 +15,8 @@ inline constexpr const char* kPartTarget = "TutorialPartTarget";
 inline constexpr const char* kRunTarget = "TutorialRunTarget";
 // In front of the level and its tray.
 inline constexpr float kTargetDepth = -6.0f;
-inline constexpr float kPartTargetAt[3] = {Level::kTrayOrigin[0] + Level::kTraySpacing, Level::kTrayOrigin[1], kTargetDepth};
+// The tray's second slot of the level's tray.
+inline constexpr float kPartTargetAt[3] = {Level::TraySlotX(1, static_cast<int>(std::size(Level::kTrayTypes))), Level::kTrayOrigin[1], kTargetDepth};
 inline constexpr float kRunTargetAt[3] = {Level::kRunButton[0], Level::kRunButton[1], kTargetDepth};
 // The level's gesture hints; the play hint points at the running machine's powered part, where
 // its target is put.

@@ -73,7 +73,7 @@
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayLabel.h"
-#include "Scripts/Game/ui/ButtonScrollPanel.h"
+#include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -227,7 +227,9 @@ DO2RUR_DEFINE(Cobblecart::InputBlocker, "Cobblecart.dll", "Cobblecart", "InputBl
 DO2RUR_DEFINE(Cobblecart::TouchInputController, "Cobblecart.dll", "Cobblecart", "TouchInputController")
 DO2RUR_DEFINE(Cobblecart::PartCounter, "Cobblecart.dll", "Cobblecart", "PartCounter")
 DO2RUR_DEFINE(Cobblecart::PartToolbox, "Cobblecart.dll", "Cobblecart", "PartToolbox")
-DO2RUR_DEFINE(Cobblecart::ButtonScrollPanel, "Cobblecart.dll", "Cobblecart", "ButtonScrollPanel")
+DO2RUR_DEFINE(Cobblecart::ScrollingItemTray, "Cobblecart.dll", "Cobblecart", "ScrollingItemTray")
+DO2RUR_DEFINE(Cobblecart::ScrollSample, "Cobblecart.dll", "Cobblecart", "ScrollSample")
+DO2RUR_DEFINE(Cobblecart::TrayItem, "Cobblecart.dll", "Cobblecart", "TrayItem")
 DO2RUR_DEFINE(Cobblecart::TrayLabel, "Cobblecart.dll", "Cobblecart", "TrayLabel")
 DO2RUR_DEFINE(Cobblecart::BalloonAnchor, "Cobblecart.dll", "Cobblecart", "BalloonAnchor")
 DO2RUR_DEFINE(Cobblecart::RopeComponent, "Cobblecart.dll", "Cobblecart", "RopeComponent")
@@ -281,7 +283,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();
     a.Reg<RandomSpriteTicker>().Reg<FlowStateAnnouncer>().Reg<OneShotTrigger>().Reg<ColourFlash>();
     a.Reg<NativeTextTarget>().Reg<NativeMessageBridge>().Reg<HookBehaviour>().Reg<ValueRecord>();
-    a.Reg<InputBlocker>().Reg<TouchInputController>().Reg<PartCounter>().Reg<PartToolbox>().Reg<ButtonScrollPanel>().Reg<TrayLabel>();
+    a.Reg<InputBlocker>().Reg<TouchInputController>().Reg<PartCounter>().Reg<PartToolbox>().Reg<ScrollSample>().Reg<TrayItem>().Reg<ScrollingItemTray>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<ContentEntry>().Reg<ContentBundle>().Reg<ContentProgress>().Reg<ContentBundleManager::ProgressCallback>().Reg<ContentBundleManager>().Reg<ContentTextureSetter>().Reg<AdRewardPanel>();

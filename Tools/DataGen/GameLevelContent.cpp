@@ -113,6 +113,7 @@
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/parts/WingPart.h"
+#include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Tools/DataGen/AreaEffectContent.h"
 #include "Tools/DataGen/CharacterContent.h"
@@ -265,14 +266,58 @@ void DrawGroundAndGoal(GameObject& groundView, GameObject& goalView, Material& s
     AddGoalMarker(goalView, spriteLook, content.objects, content.assets);
 }
 
-// The tray's panel along the bottom of the build screen, and the backing each slot shows behind
-// its part (a prefab waiting inactive, which the tray's view copies).
-void MakeTray(GameObject& widgets, Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+// The scrolling tray the build screen copies under its toolbox (a prefab waiting inactive where
+// its copy stands): the panel behind the slots as its backing, a page arrow at each end with the
+// child whose box measures it, and the slot backing as the slot it lays out.
+void MakeScrollingTray(Cobblecart::LevelManager& level, GameObject& slot, Material& spriteLook, GameLevelContent& content)
 {
     namespace A = Manifest::LevelArt;
-    const float* at = A::kTrayPanelCenter;
+    const float* at = Level::kTrayPosition;
+    // Where the toolbox's raise leaves the tray: the panel keeps its place under the slots.
+    const float raisedY = at[1] + 0.5f;
+    GameObject& tray = MakeLevelObject(Level::kToolboxPanel, Vector3f(at[0], at[1], at[2]));
+    content.roots.push_back(&tray);
+    AddObjects(content, tray);
+    auto& scrolling = AttachContentScript<Cobblecart::ScrollingItemTray>(tray, MakeContentScript(*Cobblecart::ScrollingItemTray::StaticClass(), content), content);
+    GameObject& background = MakeContentObject(Level::kTrayBackground, &tray, Vector3f(0, 0, 0), content);
+    const float* panel = A::kTrayPanelCenter;
     const float* size = A::kTrayPanelSize;
-    AddPictureChild(widgets, A::kTrayPanel, Vector3f(at[0], at[1], at[2]), Vector3f(size[0], size[1], 1.0f), LevelArt::TrayPanelPicture(size[0], size[1]), spriteLook, content);
+    AddPictureChild(background, A::kTrayPanel, Vector3f(panel[0] - at[0], panel[1] - raisedY, panel[2] - at[2]), Vector3f(size[0], size[1], 1.0f), LevelArt::TrayPanelPicture(size[0], size[1]),
+        spriteLook, content);
+    ZizavEngine::GameObject* arrows[2] = {};
+    for (int side = 0; side < 2; ++side)
+    {
+        const float x = (side == 0 ? -1.0f : 1.0f) * (Level::kTrayVisibleWidth - Level::kTrayArrowWidth) * 0.5f;
+        GameObject& arrow = MakeContentObject(Level::kTrayArrowNames[side], &tray, Vector3f(x, -0.65f, -0.1f), content);
+        GameObject& bounds = MakeContentObject(Cobblecart::ScrollingItemTray::kArrowBoundsName, &arrow, Vector3f(0, 0, 0), content);
+        bounds.GetTransform().SetLocalScale(Vector3f(Level::kTrayArrowWidth, Level::kTrayArrowWidth, 1.0f));
+        BoxCollider* box = static_cast<BoxCollider*>(AddComponent(bounds, TypeOf<BoxCollider>()));
+        box->SetIsTrigger(true);
+        content.objects.push_back(box);
+        AttachContentPicture(bounds, Level::kTrayArrowNames[side], LevelArt::ArrowPicture(side == 0 ? -1 : 1, 0), 64.0f, spriteLook, content);
+        arrows[side] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&arrow));
+    }
+    scrolling.leftArrow = arrows[0];
+    scrolling.rightArrow = arrows[1];
+    scrolling.background = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&background));
+    scrolling.slotPrototype = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&slot));
+    scrolling.columns = 10;
+    scrolling.cellSize = ZizavEngine::Vector2 {Level::kTrayCellSize, Level::kTrayCellSize};
+    scrolling.previewCount = 20;
+    scrolling.multiRowCount = 1;
+    // The level's camera is not the screen-wide view the fitting assumes: the arrows set the width.
+    scrolling.fitToScreen = false;
+    scrolling.leftMargin = 0.0f;
+    scrolling.rightMargin = 0.0f;
+    tray.SetActive(false);
+    level.trayPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&tray));
+}
+
+// The backing each slot shows behind its part (a prefab waiting inactive, which the tray's view
+// copies), the scrolling tray, and the toolbox's locked button and badge.
+void MakeTray(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+{
+    namespace A = Manifest::LevelArt;
     GameObject& back = MakeLevelObject(A::kTraySlotBack, Vector3f(0, -20, 0));
     back.GetTransform().SetLocalScale(Vector3f(A::kTraySlotSize, A::kTraySlotSize, 1.0f));
     content.roots.push_back(&back);
@@ -281,6 +326,7 @@ void MakeTray(GameObject& widgets, Cobblecart::LevelManager& level, Material& sp
     AttachContentPicture(back, A::kTraySlotBack, slot, float(slot.Width()), spriteLook, content);
     back.SetActive(false);
     level.traySlotBack = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&back));
+    MakeScrollingTray(level, back, spriteLook, content);
 
     // The toolbox's locked button, its count's place at the lower right, and the new badge.
     GameObject& locked = MakeLevelObject(Manifest::Level::kToolboxLockedSlot, Vector3f(0, -22, 0));
@@ -878,7 +924,7 @@ void MakeBuildWidgets(Cobblecart::LevelManager& level, Material& spriteLook, Gam
         AddObjects(content, widget);
         AttachContentPicture(widget, name, LevelArt::SideWidgetPicture(name == Level::kLeftWidget), 48.0f, spriteLook, content);
     }
-    MakeTray(widgets, level, spriteLook, content);
+    MakeTray(level, spriteLook, content);
 }
 
 // The level's tray, default machine, ground, goal, build area and view.

@@ -19,6 +19,12 @@ struct IntPairEvent
     std::int32_t second;
 };
 
+// A tray entry was selected: the part type of its part.
+struct PartSelectedEvent
+{
+    std::int32_t partType;
+};
+
 // A part placed on the grid: its type, its variant index and where it stands in the world.
 struct PartCellEvent
 {

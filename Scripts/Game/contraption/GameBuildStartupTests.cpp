@@ -40,7 +40,8 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayLabel.h"
 #include "Scripts/Game/ui/PartToolbox.h"
-#include "Scripts/Game/ui/ButtonScrollPanel.h"
+#include "Content/Manifest/LevelArt.h"
+#include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -589,9 +590,10 @@ TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
         EXPECT_EQ(expected[i].column, entry->column) << i;
         EXPECT_EQ(expected[i].row, entry->row) << i;
         EXPECT_EQ(expected[i].count - expected[i].used, view->GetLabel(i)->GetValue()) << i;
+        // The scrolling tray lays the slots out in one row, centred, whatever the columns.
         const ZizavEngine::Vector3 slot = tray->GetSlotPosition(i);
-        EXPECT_FLOAT_EQ(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(expected[i].column), slot.x) << i;
-        EXPECT_FLOAT_EQ(Level::kTrayOrigin[1] - Level::kTraySpacing * static_cast<float>(expected[i].row), slot.y) << i;
+        EXPECT_NEAR(Level::TraySlotX(i, tray->GetEntryCount()), slot.x, 1e-4f) << i;
+        EXPECT_NEAR(Level::kTrayOrigin[1], slot.y, 1e-4f) << i;
     }
     // The bonuses became entries of their own and were taken from the saved counters; only
     // they were added to the total.
@@ -1140,7 +1142,7 @@ private:
 };
 }
 
-TEST_F(GameBuildStartup, TheToolboxTakesItsPanelAndWithFlag10AsksItForState2OrElseDrawsItLargerAndStandsHalfAUnitHigher)
+TEST_F(GameBuildStartup, TheToolboxTakesItsTrayAndWithFlag10AsksItForTwoRowsOrElseDrawsItsItemsLargerAndStandsHalfAUnitHigher)
 {
     Cobblecart::GameConfigData* config = Cobblecart::GameConfig::TryGetSettings();
     ASSERT_NE(nullptr, config);
@@ -1154,53 +1156,53 @@ TEST_F(GameBuildStartup, TheToolboxTakesItsPanelAndWithFlag10AsksItForState2OrEl
         ASSERT_NE(nullptr, tray);
         Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
         ASSERT_NE(nullptr, toolbox);
-        Cobblecart::ButtonScrollPanel* panel = toolbox->get_Panel();
+        Cobblecart::ScrollingItemTray* panel = toolbox->get_Panel();
         ASSERT_NE(nullptr, panel);
         EXPECT_EQ(std::string(Level::kToolboxPanel), Text(panel->get_gameObject()->get_name()));
         EXPECT_EQ(toolbox->get_transform(), panel->get_transform()->get_parent());
-        EXPECT_EQ(static_cast<System::Object*>(toolbox), panel->get_Owner());
+        EXPECT_EQ(static_cast<ZizavEngine::Object*>(toolbox), panel->get_Listener());
         const ZizavEngine::Vector3 screen = tray->get_transform()->get_position();
         const ZizavEngine::Vector3 view = toolbox->get_transform()->get_position();
         EXPECT_FLOAT_EQ(screen.x, view.x);
         EXPECT_FLOAT_EQ(screen.y + (flag ? 0.0f : 0.5f), view.y);
         EXPECT_FLOAT_EQ(screen.z, view.z);
         const float scale = flag ? 1.0f : 1.5f;
-        EXPECT_FLOAT_EQ(scale, panel->get_ScaleFactor());
-        EXPECT_FLOAT_EQ(scale, panel->get_transform()->get_localScale().x);
-        EXPECT_FLOAT_EQ(scale, panel->get_transform()->get_localScale().y);
-        EXPECT_EQ(flag ? 2 : 0, toolbox->get_PanelState());
-        // The slots are the panel's buttons and stay where the tray takes their taps.
+        EXPECT_FLOAT_EQ(scale, panel->itemScale);
+        EXPECT_FLOAT_EQ(Level::kTrayCellSize * scale, panel->cellSize.x);
+        EXPECT_FLOAT_EQ(Level::kTrayCellSize * scale, panel->cellSize.y);
+        EXPECT_EQ(flag ? 2 : 1, panel->multiRowCount);
+        EXPECT_EQ(1, toolbox->get_PanelState());
+        // The slots are the tray's items and stand where the build screen takes their taps.
         ASSERT_GT(toolbox->GetSlotCount(), 0);
-        ASSERT_EQ(toolbox->GetSlotCount(), panel->GetButtonCount());
+        ASSERT_EQ(toolbox->GetSlotCount(), panel->GetItemCount());
         for (int i = 0; i < toolbox->GetSlotCount(); ++i)
         {
             ZizavEngine::GameObject* slot = toolbox->GetSlot(i);
             ASSERT_TRUE(Cobblecart::IsAlive(slot)) << i;
-            EXPECT_EQ(slot, panel->GetButton(i)) << i;
+            EXPECT_EQ(slot, panel->GetItem(i)) << i;
+            EXPECT_EQ(toolbox->GetEntry(i), Cobblecart::GetComponentOf<Cobblecart::TrayItem>(slot)->get_Entry()) << i;
             const ZizavEngine::Vector3 at = slot->get_transform()->get_position();
             const ZizavEngine::Vector3 taken = tray->GetSlotPosition(i);
             EXPECT_NEAR(taken.x, at.x, 1e-4f) << i;
             EXPECT_NEAR(taken.y, at.y, 1e-4f) << i;
         }
-        // A state asked of the panel is its state from the panel's next frame.
+        // The rows asked of the toolbox are the tray's rows when one row is not enough.
         ASSERT_TRUE(s_Harness->Step([&] { toolbox->set_PanelState(5); }));
-        EXPECT_EQ(flag ? 2 : 0, toolbox->get_PanelState());
-        ASSERT_TRUE(s_Harness->Frames(1));
-        EXPECT_EQ(5, toolbox->get_PanelState());
+        EXPECT_EQ(5, panel->multiRowCount);
     }
 }
 
-TEST_F(GameBuildStartup, EachFrameTheToolboxRaisesAnIndicatorBelowItsLimitObjectOfThePanelToItsHeight)
+TEST_F(GameBuildStartup, EachFrameTheToolboxRaisesAnIndicatorBelowAnArrowOfItsTrayToItsHeight)
 {
     ASSERT_NE(nullptr, Build({}));
     Cobblecart::PartToolbox* toolbox = m_Level->GetBuildScreen()->GetToolbox();
     ASSERT_NE(nullptr, toolbox);
-    Cobblecart::ButtonScrollPanel* panel = toolbox->get_Panel();
+    Cobblecart::ScrollingItemTray* panel = toolbox->get_Panel();
     ASSERT_NE(nullptr, panel);
-    ASSERT_TRUE(Cobblecart::IsAlive(panel->limitA));
-    ASSERT_TRUE(Cobblecart::IsAlive(panel->limitB));
-    EXPECT_EQ(std::string(Level::kToolboxPanelLimits[0]), Text(panel->limitA->get_gameObject()->get_name()));
-    EXPECT_EQ(std::string(Level::kToolboxPanelLimits[1]), Text(panel->limitB->get_gameObject()->get_name()));
+    ASSERT_TRUE(Cobblecart::IsAlive(panel->leftArrow));
+    ASSERT_TRUE(Cobblecart::IsAlive(panel->rightArrow));
+    EXPECT_EQ(std::string(Level::kTrayArrowNames[0]), Text(panel->leftArrow->get_name()));
+    EXPECT_EQ(std::string(Level::kTrayArrowNames[1]), Text(panel->rightArrow->get_name()));
     ZizavEngine::Transform* a = nullptr;
     ZizavEngine::Transform* b = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -1221,8 +1223,8 @@ TEST_F(GameBuildStartup, EachFrameTheToolboxRaisesAnIndicatorBelowItsLimitObject
     for (const auto& c : cases)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
-            panel->limitA->set_position(ZizavEngine::Vector3 {-6.0f, c.limitA, 0.0f});
-            panel->limitB->set_position(ZizavEngine::Vector3 {6.0f, c.limitB, 0.0f});
+            panel->leftArrow->get_transform()->set_position(ZizavEngine::Vector3 {-6.0f, c.limitA, 0.0f});
+            panel->rightArrow->get_transform()->set_position(ZizavEngine::Vector3 {6.0f, c.limitB, 0.0f});
             a->set_position(ZizavEngine::Vector3 {-3.0f, c.startA, -1.0f});
             b->set_position(ZizavEngine::Vector3 {3.0f, c.startB, -2.0f});
         }));
@@ -1244,33 +1246,37 @@ TEST_F(GameBuildStartup, EachFrameTheToolboxRaisesAnIndicatorBelowItsLimitObject
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 
-TEST_F(GameBuildStartup, TheToolboxPassesObjectsToItsPanelKeepsThemWhileABlueprintAssemblesAndClearsThePanelWithItsButtons)
+TEST_F(GameBuildStartup, TheToolboxAddsObjectsToItsTrayKeepsThemWhileABlueprintAssemblesAndClearsTheTrayWithItsSlots)
 {
     ASSERT_NE(nullptr, Build({}));
     Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
     Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
     ASSERT_NE(nullptr, toolbox);
-    Cobblecart::ButtonScrollPanel* panel = toolbox->get_Panel();
+    Cobblecart::ScrollingItemTray* panel = toolbox->get_Panel();
     ASSERT_NE(nullptr, panel);
-    const ZizavEngine::Vector3 placed {2.0f, 3.0f, -1.0f};
+    const int slots = toolbox->GetSlotCount();
+    ASSERT_GT(slots, 0);
     ZizavEngine::GameObject* shown = nullptr;
-    const auto expectAt = [&](const char* what) {
-        const ZizavEngine::Vector3 at = shown->get_transform()->get_position();
-        EXPECT_NEAR(placed.x, at.x, 1e-4f) << what;
-        EXPECT_NEAR(placed.y, at.y, 1e-4f) << what;
-        EXPECT_NEAR(placed.z, at.z, 1e-4f) << what;
-    };
-    // An object given to the panel moves with it, standing where it stood; given twice it is held once.
+    // An object given to the tray is its last item, in the slots' row, and the row closes up
+    // around the tray's centre.
     ASSERT_TRUE(s_Harness->Step([&] {
         shown = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shown"));
-        shown->get_transform()->set_position(placed);
-        toolbox->AddPanelObject(shown);
+        shown->get_transform()->set_position(ZizavEngine::Vector3 {2.0f, 3.0f, -1.0f});
         toolbox->AddPanelObject(shown);
     }));
-    ASSERT_EQ(1, panel->GetObjectCount());
-    EXPECT_EQ(shown, panel->GetObject(0));
-    EXPECT_EQ(panel->get_transform(), shown->get_transform()->get_parent());
-    expectAt("added");
+    ASSERT_EQ(slots + 1, panel->GetItemCount());
+    EXPECT_EQ(shown, panel->GetItem(slots));
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::TrayItem>(shown));
+    const auto expectRow = [&](int count, const char* what) {
+        for (int i = 0; i < count; ++i)
+        {
+            const ZizavEngine::Vector3 at = panel->GetItem(i)->get_transform()->get_position();
+            EXPECT_NEAR(Level::TraySlotX(i, count), at.x, 1e-4f) << what << i;
+            EXPECT_NEAR(Level::kTrayOrigin[1], at.y, 1e-4f) << what << i;
+        }
+    };
+    if (!panel->scrollable)
+        expectRow(slots + 1, "added");
 
     // While a blueprint assembles, removal is skipped.
     bool assembling = false;
@@ -1282,25 +1288,26 @@ TEST_F(GameBuildStartup, TheToolboxPassesObjectsToItsPanelKeepsThemWhileABluepri
     }));
     ASSERT_TRUE(assembling);
     ASSERT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
-    EXPECT_EQ(1, panel->GetObjectCount());
-    EXPECT_EQ(panel->get_transform(), shown->get_transform()->get_parent());
+    EXPECT_EQ(slots + 1, panel->GetItemCount());
 
-    // Otherwise the object leaves the panel and stays where it stands.
+    // Otherwise the item leaves the tray, is destroyed, and the others close the gap at once.
     ASSERT_TRUE(s_Harness->Step([&] { toolbox->RemovePanelObject(shown); }));
-    EXPECT_EQ(0, panel->GetObjectCount());
-    EXPECT_EQ(toolbox->get_transform(), shown->get_transform()->get_parent());
-    expectAt("removed");
+    EXPECT_EQ(slots, panel->GetItemCount());
+    expectRow(slots, "removed");
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(shown));
 
-    // A rebuilt tray's new slots replace the old ones as the panel's buttons.
+    // A rebuilt tray's new slots replace the old ones as the tray's items.
     ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_GT(toolbox->GetSlotCount(), 0);
-    ASSERT_EQ(toolbox->GetSlotCount(), panel->GetButtonCount());
+    ASSERT_EQ(toolbox->GetSlotCount(), panel->GetItemCount());
     for (int i = 0; i < toolbox->GetSlotCount(); ++i)
-        EXPECT_EQ(toolbox->GetSlot(i), panel->GetButton(i)) << i;
+        EXPECT_EQ(toolbox->GetSlot(i), panel->GetItem(i)) << i;
 
-    // Clearing the panel destroys what it holds: the object and every button.
+    // Clearing the tray destroys what it holds: the object and every slot.
     ASSERT_TRUE(s_Harness->Step([&] {
+        shown = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shown"));
         toolbox->AddPanelObject(shown);
         toolbox->ClearPanel();
     }));
@@ -1308,6 +1315,216 @@ TEST_F(GameBuildStartup, TheToolboxPassesObjectsToItsPanelKeepsThemWhileABluepri
     EXPECT_FALSE(Cobblecart::IsAlive(shown));
     for (int i = 0; i < toolbox->GetSlotCount(); ++i)
         EXPECT_FALSE(Cobblecart::IsAlive(toolbox->GetSlot(i))) << i;
-    EXPECT_EQ(0, panel->GetObjectCount());
-    EXPECT_EQ(0, panel->GetButtonCount());
+    EXPECT_EQ(0, panel->GetItemCount());
+}
+
+namespace
+{
+ZizavEngine::Vector3 TrayScreenOfWorld(ZizavEngine::Vector3 world)
+{
+    return TrayScreenOfCell(world.x - Level::kContraptionOrigin[0], world.y - Level::kContraptionOrigin[1]);
+}
+
+struct SelectedRecorder
+{
+    static void OnSelected(System::Object*, const Cobblecart::PartSelectedEvent& event) { s_Type = event.partType; }
+    static inline int s_Type = -1;
+};
+
+// The level allows each of its first part prefabs `count` times, and the tray is built again.
+void AllowFirstPrefabs(Cobblecart::LevelManager* level, int prefabs, int count)
+{
+    auto* types = plat::do2rur::NewArray<std::int32_t>(prefabs);
+    auto* counts = plat::do2rur::NewArray<std::int32_t>(prefabs);
+    for (int i = 0; i < prefabs; ++i)
+    {
+        Cobblecart::BasePart* part = Cobblecart::PartOf((*level->partPrefabs)[i]);
+        (*types)[i] = part != nullptr ? part->partType : -1;
+        (*counts)[i] = count;
+    }
+    level->trayPartTypes = types;
+    level->trayCounts = counts;
+    level->GetBuildScreen()->RebuildTray();
+}
+}
+
+TEST_F(GameBuildStartup, ALongTrayScrollsByADragWithInertiaAndByItsArrowsAndItsFarEntryIsDraggedOntoTheGrid)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::ScrollingItemTray* panel = tray->GetToolbox()->get_Panel();
+    ASSERT_NE(nullptr, panel);
+    // The level's own entries fit: no arrows, no offset.
+    ASSERT_FALSE(panel->scrollable);
+    EXPECT_FALSE(panel->leftArrow->get_activeSelf());
+    EXPECT_FALSE(panel->rightArrow->get_activeSelf());
+    EXPECT_FLOAT_EQ(0.0f, panel->scrollOffset);
+    // Every part prefab of the level is allowed twice: the tray is wider than its view.
+    ASSERT_TRUE(s_Harness->Step([&] { AllowFirstPrefabs(m_Level, m_Level->partPrefabs->Length(), 2); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const int count = tray->GetEntryCount();
+    const float cell = panel->cellSize.x;
+    ASSERT_GT(cell * static_cast<float>(count), Level::kTrayVisibleWidth);
+    ASSERT_TRUE(panel->scrollable);
+    ASSERT_TRUE(panel->leftArrow->get_activeSelf());
+    ASSERT_TRUE(panel->rightArrow->get_activeSelf());
+    const float centre = panel->get_transform()->get_position().x;
+    const float firstAtStart = centre - Level::kTrayVisibleWidth * 0.5f + Level::kTrayArrowWidth + cell * 0.5f;
+    const float lastAtEnd = centre + Level::kTrayVisibleWidth * 0.5f - Level::kTrayArrowWidth - cell * 0.5f;
+    const float startLimit = -0.5f * cell * static_cast<float>(count) - (Level::kTrayArrowWidth - Level::kTrayVisibleWidth * 0.5f);
+    const float endLimit = 0.5f * cell * static_cast<float>(count) - (Level::kTrayVisibleWidth * 0.5f - Level::kTrayArrowWidth);
+
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    const auto tap = [&](ZizavEngine::Vector3 world) {
+        s_TrayPointer.position = TrayScreenOfWorld(world);
+        s_TrayPointer.pressed = true;
+        s_TrayPointer.held = true;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.held = false;
+        s_TrayPointer.released = true;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    };
+    const auto arrowAt = [&](ZizavEngine::GameObject* arrow) { return arrow->get_transform()->get_position(); };
+
+    // The left arrow pages back to the start, each page an eased move of a quarter second.
+    for (int page = 0; page < 12 && !panel->atStart; ++page)
+    {
+        tap(arrowAt(panel->leftArrow));
+        ASSERT_TRUE(panel->animating || panel->atStart) << page;
+        ASSERT_TRUE(s_Harness->Frames(40));
+        EXPECT_FALSE(panel->animating) << page;
+    }
+    ASSERT_TRUE(panel->atStart);
+    EXPECT_NEAR(startLimit, panel->scrollOffset, 1e-3f);
+    EXPECT_FALSE(panel->leftArrowShown);
+    EXPECT_TRUE(panel->rightArrowShown);
+    EXPECT_NEAR(firstAtStart, tray->GetSlotPosition(0).x, 1e-3f);
+    EXPECT_GT(tray->GetSlotPosition(count - 1).x, lastAtEnd + 1.0f);
+
+    // A drag along the tray moves the items with the pointer and takes no part; let go, they coast
+    // on the way they went and come to rest inside the end.
+    const ZizavEngine::Vector3 from = tray->GetSlotPosition(1);
+    s_TrayPointer.position = TrayScreenOfWorld(from);
+    s_TrayPointer.pressed = true;
+    s_TrayPointer.held = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int step = 1; step <= 5; ++step)
+    {
+        s_TrayPointer.position = TrayScreenOfWorld(ZizavEngine::Vector3 {from.x - 0.5f * static_cast<float>(step), from.y, from.z});
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_FALSE(tray->IsDragging()) << step;
+    }
+    EXPECT_TRUE(panel->horizontalDrag);
+    EXPECT_NEAR(startLimit + 2.5f, panel->scrollOffset, 0.05f);
+    EXPECT_NEAR(from.x - 2.5f, tray->GetSlotPosition(1).x, 0.05f);
+    EXPECT_GT(panel->velocity, 0.0f);
+    EXPECT_FALSE(panel->atStart);
+    EXPECT_TRUE(panel->leftArrowShown);
+    s_TrayPointer.held = false;
+    s_TrayPointer.released = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const float atRelease = panel->scrollOffset;
+    for (int frame = 0; frame < 600 && std::fabs(panel->velocity) > 0.01f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_LE(std::fabs(panel->velocity), 0.01f);
+    EXPECT_GT(panel->scrollOffset, atRelease);
+    EXPECT_LE(panel->scrollOffset, endLimit + 1e-3f);
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(1, machine->GetPartCount());
+
+    // The right arrow pages on to the end, where the far entry stands inside the view.
+    for (int page = 0; page < 12 && !panel->atEnd; ++page)
+    {
+        tap(arrowAt(panel->rightArrow));
+        ASSERT_TRUE(s_Harness->Frames(40));
+    }
+    ASSERT_TRUE(panel->atEnd);
+    EXPECT_NEAR(endLimit, panel->scrollOffset, 1e-3f);
+    EXPECT_FALSE(panel->rightArrowShown);
+    EXPECT_TRUE(panel->leftArrowShown);
+    EXPECT_NEAR(lastAtEnd, tray->GetSlotPosition(count - 1).x, 1e-3f);
+
+    // A mainly upward drag from the far entry hands it to the build screen, which drops it on a cell.
+    int far = -1, cellX = 0;
+    for (int i = count - 1; i >= 0 && far == -1; --i)
+        for (int x : {2, 0, 3})
+            if (far == -1 && !tray->GetEntry(i)->locked && m_Level->IsCellBuildable(x, 1) &&
+                machine->CanPlaceAt(x, 1, Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(tray->GetEntryType(i))))
+            {
+                far = i;
+                cellX = x;
+            }
+    ASSERT_GE(far, count - 3);
+    const float offset = panel->scrollOffset;
+    const ZizavEngine::Vector3 slot = tray->GetSlotPosition(far);
+    const ZizavEngine::Vector3 target = TrayScreenOfCell(static_cast<float>(cellX), 1.0f);
+    s_TrayPointer.position = TrayScreenOfWorld(slot);
+    s_TrayPointer.pressed = true;
+    s_TrayPointer.held = true;
+    SelectedRecorder::s_Type = -1;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::PartSelectedEvent>::AddListener(nullptr, &SelectedRecorder::OnSelected); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::PartSelectedEvent>::RemoveListener(nullptr, &SelectedRecorder::OnSelected); }));
+    EXPECT_FALSE(tray->IsDragging());
+    // The press selected the entry's item alone, and the selection was announced.
+    EXPECT_EQ(tray->GetEntryType(far), SelectedRecorder::s_Type);
+    EXPECT_EQ(far, tray->GetToolbox()->get_SelectedIndex());
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(i == far, Cobblecart::GetComponentOf<Cobblecart::TrayItem>(panel->GetItem(i))->get_Selected()) << i;
+    s_TrayPointer.position = TrayScreenOfWorld(ZizavEngine::Vector3 {slot.x, slot.y + 1.0f, slot.z});
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(tray->IsDragging());
+    EXPECT_FALSE(panel->horizontalDrag);
+    s_TrayPointer.position = target;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_TrayPointer.held = false;
+    s_TrayPointer.released = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SetPointerProvider(nullptr);
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_FLOAT_EQ(offset, panel->scrollOffset);
+    Cobblecart::BasePart* landed = machine->FindPartAt(cellX, 1);
+    ASSERT_NE(nullptr, landed);
+    EXPECT_EQ(tray->GetEntryType(far), landed->partType);
+    EXPECT_EQ(1, tray->GetEntryUsed(far));
+}
+
+TEST_F(GameBuildStartup, WithFlag10ATrayTooLongForOneRowTakesTwoRowsOfHalfTheEntriesRoundedUp)
+{
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::TryGetSettings();
+    ASSERT_NE(nullptr, config);
+    Flag10Scope restore(config);
+    config->Flag10 = true;
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::ScrollingItemTray* panel = tray->GetToolbox()->get_Panel();
+    ASSERT_NE(nullptr, panel);
+    // The level's own tray fits in one row.
+    EXPECT_EQ(1, panel->rows);
+    const int prefabs = m_Level->partPrefabs->Length();
+    for (const int wanted : {prefabs, prefabs - 1})
+    {
+        SCOPED_TRACE(wanted);
+        ASSERT_TRUE(s_Harness->Step([&] { AllowFirstPrefabs(m_Level, wanted, 1); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const int count = tray->GetEntryCount();
+        ASSERT_GT(count, 8);
+        EXPECT_EQ(2, panel->rows);
+        EXPECT_EQ((count + 1) / 2, panel->columns);
+        const ZizavEngine::Vector3 at = panel->get_transform()->get_position();
+        const float cell = Level::kTrayCellSize;
+        EXPECT_FLOAT_EQ(0.5f * cell, panel->background->get_transform()->get_localPosition().y);
+        const float firstRow = at.y - 0.5f * Manifest::LevelArt::kTraySlotSize + cell;
+        for (int i = 0; i < count; ++i)
+        {
+            const ZizavEngine::Vector3 slot = tray->GetSlotPosition(i);
+            const int row = i / panel->columns, column = i % panel->columns;
+            EXPECT_NEAR(firstRow - cell * static_cast<float>(row), slot.y, 1e-4f) << i;
+            EXPECT_NEAR(at.x - panel->scrollOffset - cell * static_cast<float>(panel->columns - 1) * 0.5f + cell * static_cast<float>(column), slot.x, 1e-4f) << i;
+        }
+    }
 }

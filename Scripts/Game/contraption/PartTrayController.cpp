@@ -28,6 +28,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 
@@ -123,6 +124,7 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
     draggedIndex = -1;
     selectedIndex = -1;
     dragSlot = -1;
+    trayPressIndex = -1;
     if (columnsPerRow <= 0)
         columnsPerRow = kColumnsPerRow;
     // Finger-sized dragging on the device; a part dragged in the editor stays under the pointer.
@@ -611,9 +613,11 @@ void PartTrayController::SetTrayActive(bool enabled, bool showGrid)
 
 Vector3 PartTrayController::GetSlotPosition(std::int32_t index)
 {
-    const Vector3 origin = level->trayOrigin;
     PartCounter* entry = GetEntry(index);
-    // Later rows lie below the first, as the tray view draws them.
+    // The tray lays its slots out; the slot stands where the tray put it.
+    if (GameObject* slot = IsAlive(toolbox) ? toolbox->GetSlot(index) : nullptr; IsAlive(slot))
+        return slot->get_transform()->get_position();
+    const Vector3 origin = level->trayOrigin;
     return Vector3 {origin.x + level->traySpacing * static_cast<float>(entry->column), origin.y - level->traySpacing * static_cast<float>(entry->row), origin.z};
 }
 
@@ -756,6 +760,52 @@ BasePart* PartTrayController::PartAtCell(std::int32_t x, std::int32_t y)
     return part;
 }
 
+bool PartTrayController::PageTrayAt(Vector3 world)
+{
+    ScrollingItemTray* tray = IsAlive(toolbox) ? toolbox->get_Panel() : nullptr;
+    if (!IsAlive(tray) || !tray->scrollable)
+        return false;
+    const std::pair<GameObject*, bool> arrows[] = {{tray->leftArrow, tray->leftArrowShown}, {tray->rightArrow, tray->rightArrowShown}};
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        const auto& [arrow, shown] = arrows[side];
+        ZizavEngine::Transform* bounds = shown && IsAlive(arrow) && arrow->get_activeInHierarchy() ? arrow->get_transform()->Find(System::String::New(ScrollingItemTray::kArrowBoundsName)) : nullptr;
+        auto* collider = IsAlive(bounds) ? GetComponentOf<ZizavEngine::Collider>(bounds->get_gameObject()) : nullptr;
+        if (collider == nullptr)
+            continue;
+        const ZizavEngine::Bounds box = collider->get_bounds();
+        if (std::fabs(world.x - box.m_Center.x) <= box.m_Extents.x && std::fabs(world.y - box.m_Center.y) <= box.m_Extents.y)
+        {
+            if (side == 0)
+                tray->PageLeft();
+            else
+                tray->PageRight();
+            return true;
+        }
+    }
+    return false;
+}
+
+void PartTrayController::FollowTrayPress(const PointerRecord& pointer)
+{
+    ScrollingItemTray* tray = IsAlive(toolbox) ? toolbox->get_Panel() : nullptr;
+    if (trayPressIndex == -1 || !IsAlive(tray))
+    {
+        trayPressIndex = -1;
+        return;
+    }
+    if (tray->pointerHeld)
+        return;
+    const std::int32_t index = trayPressIndex;
+    trayPressIndex = -1;
+    // Handed over while the finger is still down (or lifts now): the drag takes the entry.
+    if (tray->dragStarted && !tray->horizontalDrag && (pointer.held || pointer.released))
+    {
+        TakeFromTray(index);
+        dragSlot = -1;
+    }
+}
+
 std::int32_t PartTrayController::SlotUnder(Vector3 world)
 {
     for (std::int32_t i = 0; i < entryCount; ++i)
@@ -810,6 +860,8 @@ void PartTrayController::HandlePointer()
     CheckIdleHint();
     const PointerRecord& pointer = TrayPointerInput();
     const Vector3 world = LevelBuildGrid(*level).ScreenToWorld(pointer);
+    if (trayPressIndex != -1)
+        FollowTrayPress(pointer);
     if (pointer.pressed && !pointer.overGui && draggedIndex == -1 && HandlePress(pointer, world))
         return;
     TurnTappedPart(pointer);
@@ -838,12 +890,24 @@ bool PartTrayController::HandlePress(const PointerRecord& pointer, const Vector3
         TypedEvent<ScreenCommand>::Send(ScreenCommand {command});
         return true;
     }
+    if (PageTrayAt(world))
+        return true;
     const std::int32_t slot = SlotUnder(world);
     if (slot != -1 && GetEntry(slot)->locked)
     {
         // A locked entry offers its unlock instead of its part.
         if (IsAlive(toolbox))
             toolbox->ShowUnlockDialog(slot);
+        return true;
+    }
+    if (ScrollingItemTray* tray = IsAlive(toolbox) ? toolbox->get_Panel() : nullptr; slot != -1 && IsAlive(tray) && tray->scrollable)
+    {
+        // On a tray that scrolls the press is the tray's until a mainly upward drag hands it over.
+        SelectEntry(slot);
+        tray->OnPointerDown(0);
+        trayPressIndex = slot;
+        // A drag along the tray scrolls it: it is no swipe of the screen.
+        swipeTracking = false;
         return true;
     }
     if (slot != -1)

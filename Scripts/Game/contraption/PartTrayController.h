@@ -164,6 +164,8 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, dragOriginX)
     DO2RUR_FIELD(Private, std::int32_t, dragOriginY)
     DO2RUR_FIELD(Private, std::int32_t, dragSlot)
+    // The entry pressed on a scrolling tray, taken when the tray hands the press over.
+    DO2RUR_FIELD(Private, std::int32_t, trayPressIndex)
     DO2RUR_FIELD(Private, std::int32_t, selectedIndex)
     DO2RUR_FIELD(Private, std::int32_t, pickedRotation)
     DO2RUR_FIELD(Private, bool, pickedFlipped)
@@ -222,6 +224,10 @@ private:
     void CellUnder(ZizavEngine::Vector3 screen, std::int32_t& x, std::int32_t& y);
     BasePart* PartAtCell(std::int32_t x, std::int32_t y);
     std::int32_t SlotUnder(ZizavEngine::Vector3 world);
+    // A press on a shown arrow of the tray pages it; answers whether it was one.
+    bool PageTrayAt(ZizavEngine::Vector3 world);
+    // Takes the pressed entry once the tray hands a mainly upward drag over.
+    void FollowTrayPress(const PointerRecord& pointer);
     // Makes the entries from the prefabs (on a rebuild counting the parts already placed) and
     // the bonus entries; returns how many entries were made.
     std::int32_t MakeEntries(bool rebuilding, plat::do2rur::Array<PartCounter*>*& made, plat::do2rur::Array<PartCounter*>*& bonus, std::int32_t& bonusMade);

@@ -234,21 +234,26 @@ TEST_F(GameLookStartup, APartIsAnOutlinedPictureDarkerAtItsEdge)
     EXPECT_FALSE(Near(FromBytes(Art::kGrassEdge), fill, 40.0f));
 }
 
-// The tray's first slot shows its part's picture as the machine's part of that type shows it:
-// the slots stand in front of the tray's panel, their backing behind them.
+// The tray's first slot shows its part's picture as the machine's part of that type shows it,
+// drawn larger by the tray's item scale: the slots stand in front of the tray's panel, their
+// backing behind them.
 TEST_F(GameLookStartup, TheTraySlotsShowTheirPartsInFrontOfThePanel)
 {
     Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
     ASSERT_NE(nullptr, level);
     ASSERT_EQ(Manifest::PartTypes::kFrameBox, Level::kTrayTypes[0]);
     const ZizavEngine::Vector3 placed = level->get_Contraption()->FindPartAt(0, 1)->Position();
-    const float* slot = Level::kTrayOrigin;
-    for (float dx : {-0.36f, 0.0f, 0.2f})
-        for (float dy : {-0.2f, 0.3f})
-            EXPECT_TRUE(Near(At(placed.x + dx, placed.y + dy), At(slot[0] + dx, slot[1] + dy, slot[2]), 10.0f)) << dx << ", " << dy;
+    const int count = static_cast<int>(std::size(Level::kTrayTypes));
+    const float slot[3] = {Level::TraySlotX(0, count), Level::kTrayOrigin[1], Level::kTrayOrigin[2]};
+    const float scale = Level::kTrayItemScale;
+    // Points of the box's face clear of its brace (the machine's box may stand turned).
+    for (float dx : {0.1f, 0.2f})
+        for (float dy : {-0.2f, -0.1f})
+            EXPECT_TRUE(Near(At(placed.x + dx, placed.y + dy), At(slot[0] + dx * scale, slot[1] + dy * scale, slot[2]), 10.0f)) << dx << ", " << dy;
     // Between two slots the backing's edge, apart from the panel's wood.
-    const Rgb between = At(slot[0] + Level::kTraySpacing * 0.5f, slot[1], slot[2]);
-    const Rgb backing = At(slot[0] + Art::kTraySlotSize * 0.5f - 0.12f, slot[1] + 0.5f, slot[2]);
+    const float spacing = Level::TraySlotX(1, count) - Level::TraySlotX(0, count);
+    const Rgb between = At(slot[0] + spacing * 0.5f, slot[1], slot[2]);
+    const Rgb backing = At(slot[0] + (Art::kTraySlotSize * 0.5f - 0.12f) * scale, slot[1] + 0.5f * scale, slot[2]);
     EXPECT_GT(std::fabs(between.Luma() - backing.Luma()), 30.0f);
 }
 

@@ -29,7 +29,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/ButtonScrollPanel.h"
+#include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/CaptureZone.h"
@@ -552,18 +552,19 @@ void LevelManager::BuildScreen()
     GameObject* screen = MakeObject(Manifest::Level::kBuildScreen, gridOrigin, 0);
     GameObject* view = MakeObject(Manifest::Level::kTrayView, gridOrigin, 0);
     view->get_transform()->SetParent(screen->get_transform(), true);
-    // The toolbox finds its panel at its start: a child with the panel's two limit objects.
-    GameObject* panelObject = MakeObject(Manifest::Level::kToolboxPanel, gridOrigin, 0);
-    panelObject->get_transform()->SetParent(view->get_transform(), true);
-    if (ButtonScrollPanel* panel = AddComponentTo<ButtonScrollPanel>(panelObject))
+    // The toolbox finds its tray at its start, a child of its own.
+    auto* panelObject = IsAlive(trayPrefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(trayPrefab)) : nullptr;
+    if (IsAlive(panelObject))
     {
-        GameObject* limitA = MakeObject(Manifest::Level::kToolboxPanelLimits[0], gridOrigin, 0);
-        GameObject* limitB = MakeObject(Manifest::Level::kToolboxPanelLimits[1], gridOrigin, 0);
-        limitA->get_transform()->SetParent(panelObject->get_transform(), true);
-        limitB->get_transform()->SetParent(panelObject->get_transform(), true);
-        panel->limitA = limitA->get_transform();
-        panel->limitB = limitB->get_transform();
+        panelObject->set_name(System::String::New(Manifest::Level::kToolboxPanel));
+        panelObject->SetActive(true);
     }
+    else
+    {
+        panelObject = MakeObject(Manifest::Level::kToolboxPanel, gridOrigin, 0);
+        AddComponentTo<ScrollingItemTray>(panelObject);
+    }
+    panelObject->get_transform()->SetParent(view->get_transform(), true);
     if (PartToolbox* tray = AddComponentTo<PartToolbox>(view))
     {
         tray->slotBack = traySlotBack;

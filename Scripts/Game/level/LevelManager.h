@@ -265,6 +265,8 @@ public:
     // The toolbox's button of a locked part and its badge of a part just made available.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, trayLockedSlot)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, trayNewMarker)
+    // The scrolling tray the toolbox lays its slots out on, with its arrows and backing.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, trayPrefab)
     // The level's own camera route, which the camera's path flies instead of its own: x, y and
     // orthographic size per waypoint; without one whole waypoint the level has none.
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, cameraRoute)

@@ -14,6 +14,8 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -62,9 +64,16 @@ inline ZizavEngine::Vector3 ScreenOfCell(int x, int y)
     return ScreenOf(Manifest::Level::kContraptionOrigin[0] + static_cast<float>(x), Manifest::Level::kContraptionOrigin[1] + static_cast<float>(y));
 }
 
+// Where the level's tray shows the entry's slot now (the tray lays its slots out and scrolls).
 inline ZizavEngine::Vector3 ScreenOfSlot(int index)
 {
-    return ScreenOf(Manifest::Level::kTrayOrigin[0] + Manifest::Level::kTraySpacing * static_cast<float>(index), Manifest::Level::kTrayOrigin[1]);
+    using Level = Cobblecart::LevelManager;
+    Level* level = Cobblecart::GenericSingleton<Level>::IsInstantiated() ? Cobblecart::GenericSingleton<Level>::GetInstance() : nullptr;
+    Cobblecart::PartTrayController* screen = Cobblecart::IsAlive(level) ? level->GetBuildScreen() : nullptr;
+    if (!Cobblecart::IsAlive(screen) || index < 0 || index >= screen->GetEntryCount())
+        return ScreenOf(Manifest::Level::kTrayOrigin[0] + Manifest::Level::kTraySpacing * static_cast<float>(index), Manifest::Level::kTrayOrigin[1]);
+    const ZizavEngine::Vector3 at = screen->GetSlotPosition(index);
+    return ScreenOf(at.x, at.y);
 }
 
 // The scripted screen point of a world point where the tagged GUI camera shows it (without one,

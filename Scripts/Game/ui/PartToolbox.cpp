@@ -27,7 +27,6 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/ui/ButtonScrollPanel.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/TrayLabel.h"
 
@@ -45,8 +44,8 @@ namespace
 {
 namespace Level = Manifest::Level;
 
-// With flag 10 the panel is asked for this state; without it the panel is drawn larger and the
-// toolbox stands higher.
+// With flag 10 the tray takes two rows when one is not enough; without it its items are drawn
+// larger and the toolbox stands higher.
 constexpr std::int32_t kPanelStateFlag10 = 2;
 constexpr float kPanelScale = 1.5f;
 constexpr float kRaise = 0.5f;
@@ -81,28 +80,25 @@ GameObject* ChildObject(GameObject* parent, const char* name)
 void PartToolbox::Start()
 {
     GameObject* holder = ChildObject(get_gameObject(), Level::kToolboxPanel);
-    panel = holder != nullptr ? GetComponentOf<ButtonScrollPanel>(holder) : nullptr;
+    panel = holder != nullptr ? GetComponentOf<ScrollingItemTray>(holder) : nullptr;
+    GameConfigData* config = GameConfig::TryGetSettings();
+    const bool flag10 = config != nullptr && config->Flag10;
     if (panel != nullptr)
     {
-        panel->SetOwner(this);
-        // The tray may have shown its entries before this start: their slots join the panel.
-        for (std::int32_t i = 0; i < slotCount; ++i)
-            panel->AddButton((*slots)[i]);
+        panel->SetListener(this, this);
+        if (flag10)
+            panel->SetMultiRowCount(kPanelStateFlag10);
+        else
+            panel->SetItemScale(kPanelScale);
+        // The tray may have shown its entries before this start: their slots join the tray.
+        for (std::int32_t i = 0; i < slotCount && i < entryCount; ++i)
+            AddToPanel((*slots)[i], (*entries)[i]);
     }
-    GameConfigData* config = GameConfig::TryGetSettings();
-    if (config != nullptr && config->Flag10)
+    if (!flag10)
     {
-        if (panel != nullptr)
-            panel->set_State(kPanelStateFlag10);
-    }
-    else
-    {
-        if (panel != nullptr)
-            panel->set_ScaleFactor(kPanelScale);
         ZizavEngine::Transform* own = get_transform();
         const Vector3 at = own->get_position();
         own->set_position(Vector3 {at.x, at.y + kRaise, at.z});
-        // The slots stand on the tray's layout, which its taps are measured against.
         PlaceSlots();
     }
     LoadDisplayOrder();
@@ -113,9 +109,44 @@ void PartToolbox::Start()
 
 void PartToolbox::PlaceSlots()
 {
+    if (IsAlive(panel))
+        return;
     for (std::int32_t i = 0; i < slotCount && i < entryCount; ++i)
         if (IsAlive((*slots)[i]))
             (*slots)[i]->get_transform()->set_position(SlotPosition((*entries)[i]->column, (*entries)[i]->row));
+}
+
+void PartToolbox::AddToPanel(GameObject* slot, PartCounter* entry)
+{
+    if (!IsAlive(panel) || !IsAlive(slot))
+        return;
+    TrayItem* item = GetComponentOf<TrayItem>(slot);
+    if (item == nullptr && (item = AddComponentTo<TrayItem>(slot)) == nullptr)
+        return;
+    item->entry = entry;
+    panel->AddItem(item);
+}
+
+void PartToolbox::OnItemSelected(TrayItem* item)
+{
+    selectedIndex = -1;
+    for (std::int32_t i = 0; IsAlive(item) && i < entryCount && selectedIndex == -1; ++i)
+        if ((*entries)[i] == item->get_Entry())
+            selectedIndex = i;
+}
+
+void PartToolbox::SelectEntry(std::int32_t index)
+{
+    if (index < 0 || index >= entryCount)
+    {
+        selectedIndex = -1;
+        if (IsAlive(panel))
+            panel->DeselectAll();
+        return;
+    }
+    selectedIndex = index;
+    if (IsAlive(panel))
+        panel->SelectItem((*entries)[index]);
 }
 
 void PartToolbox::Update()
@@ -127,13 +158,13 @@ void PartToolbox::ClampIndicators()
 {
     if (!IsAlive(panel))
         return;
-    const std::pair<ZizavEngine::Transform*, ZizavEngine::Transform*> pairs[] = {{indicatorA, panel->limitA}, {indicatorB, panel->limitB}};
+    const std::pair<ZizavEngine::Transform*, GameObject*> pairs[] = {{indicatorA, panel->leftArrow}, {indicatorB, panel->rightArrow}};
     for (const auto& [indicator, limit] : pairs)
     {
         if (!IsAlive(indicator) || !IsAlive(limit))
             continue;
         const Vector3 at = indicator->get_position();
-        const float floor = limit->get_position().y;
+        const float floor = limit->get_transform()->get_position().y;
         if (at.y < floor)
             indicator->set_position(Vector3 {at.x, floor, at.z});
     }
@@ -141,27 +172,27 @@ void PartToolbox::ClampIndicators()
 
 std::int32_t PartToolbox::get_PanelState()
 {
-    return IsAlive(panel) ? panel->get_State() : 0;
+    return IsAlive(panel) ? panel->GetRows() : 0;
 }
 
 void PartToolbox::set_PanelState(std::int32_t requested)
 {
     if (IsAlive(panel))
-        panel->set_State(requested);
+        panel->SetMultiRowCount(requested);
 }
 
 void PartToolbox::AddPanelObject(GameObject* shown)
 {
-    if (IsAlive(panel))
-        panel->AddObject(shown);
+    AddToPanel(shown, nullptr);
 }
 
 void PartToolbox::RemovePanelObject(GameObject* shown)
 {
     if (IsAlive(level) && level->get_GameState() == kStateBlueprintAssembly)
         return;
-    if (IsAlive(panel))
-        panel->RemoveObject(shown);
+    if (IsAlive(panel) && IsAlive(shown))
+        if (TrayItem* item = GetComponentOf<TrayItem>(shown))
+            panel->RemoveItem(item);
 }
 
 void PartToolbox::ClearPanel()
@@ -358,6 +389,9 @@ void PartToolbox::Rebuild(bool)
         listening = true;
         TypedEvent<IntPairEvent>::AddListener(this, &PartToolbox::OnPartCount);
     }
+    // The old slots are the tray's items: they leave it with the tray's clearing.
+    if (IsAlive(panel))
+        panel->Clear();
     for (std::int32_t i = 0; i < slotCount; ++i)
         if (IsAlive((*slots)[i]))
             ZizavEngine::Object::Destroy((*slots)[i]);
@@ -399,8 +433,7 @@ void PartToolbox::Rebuild(bool)
             }
         (*slots)[i] = slot;
         (*labels)[i] = label;
-        if (IsAlive(panel))
-            panel->AddButton(slot);
+        AddToPanel(slot, entry);
     }
 }
 
@@ -592,6 +625,9 @@ void PartToolbox::ShowEntry(std::int32_t partType)
 void PartToolbox::SetViewActive(bool enabled)
 {
     viewActive = enabled;
+    // The tray's arrows go with its items.
+    if (IsAlive(panel) && panel->get_gameObject()->get_activeSelf() != enabled)
+        panel->get_gameObject()->SetActive(enabled);
     for (std::int32_t i = 0; i < slotCount; ++i)
         if (IsAlive((*slots)[i]))
             (*slots)[i]->SetActive(enabled);

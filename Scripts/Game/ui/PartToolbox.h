@@ -5,6 +5,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Scripts/Game/ui/ScrollingItemTray.h"
 
 // The build screen's strip of part buttons: one slot per entry, at the entry's column and row,
 // showing a copy of the entry part's look with a label that follows its remaining count, over a
@@ -21,14 +22,13 @@ class TextAsset;
 namespace Cobblecart
 {
 class BasePart;
-class ButtonScrollPanel;
 class Dialog;
 class LevelManager;
 class PartCounter;
 class TrayLabel;
 struct IntPairEvent;
 
-class PartToolbox : public CachedBehaviour
+class PartToolbox : public CachedBehaviour, public ITrayListener
 {
     DO2RUR_CLASS(PartToolbox, CachedBehaviour)
 public:
@@ -40,16 +40,19 @@ public:
     void Update();
     DO2RUR_METHOD(Update)
 
-    // The panel's state as read, and the state asked of it.
+    // The tray's rows in use, and the rows asked of it when one row is not enough.
     std::int32_t get_PanelState();
     void set_PanelState(std::int32_t requested);
+    // The object becomes one of the tray's items.
     void AddPanelObject(ZizavEngine::GameObject* shown);
-    // Skipped while a blueprint is being assembled.
+    // The item leaves the tray and is destroyed; skipped while a blueprint is being assembled.
     void RemovePanelObject(ZizavEngine::GameObject* shown);
     void ClearPanel();
-    ButtonScrollPanel* get_Panel() { return panel; }
-    // Keeps each indicator at or above its limit object of the panel.
+    ScrollingItemTray* get_Panel() { return panel; }
+    // Keeps each indicator at or above its arrow of the tray.
     void ClampIndicators();
+    // The tray selected an item: its entry is the selected one.
+    void OnItemSelected(TrayItem* item) override;
 
     // Where slot (column 0, row 0) lies, and how far apart slots are, in world units.
     void SetLayout(ZizavEngine::Vector3 firstSlot, float slotSpacing);
@@ -62,7 +65,8 @@ public:
     void BuildPreviewEntries();
     // Brings the first entry of the part type into view.
     void ShowEntry(std::int32_t partType);
-    void SelectEntry(std::int32_t index) { selectedIndex = index; }
+    // Selects the entry's item on the tray (-1: none).
+    void SelectEntry(std::int32_t index);
     // A drag was broken off: the entry of the dragged part's type comes back into view.
     void OnDragInterrupted(std::int32_t partType) { ShowEntry(partType); }
     // The slots show only while the tray takes input.
@@ -108,7 +112,7 @@ public:
     DO2RUR_FIELD(Public, LevelManager*, level)
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, indicatorA)
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, indicatorB)
-    DO2RUR_FIELD(Private, ButtonScrollPanel*, panel)
+    DO2RUR_FIELD(Private, ScrollingItemTray*, panel)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, entries)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
     DO2RUR_FIELD(Private, std::int32_t, columnCount)
@@ -133,8 +137,10 @@ public:
 private:
     // Orders the entries, then places them that many a row.
     void SortEntries();
-    // Puts the slots back on the tray's layout, where its taps are taken.
+    // Without a tray the slots stand on the level's layout, where its taps are taken.
     void PlaceSlots();
+    // The slot becomes the entry's item on the tray.
+    void AddToPanel(ZizavEngine::GameObject* slot, PartCounter* entry);
     static void OnPartCount(System::Object* target, const IntPairEvent& event);
     static void OnPurchase(System::Object* target, Dialog* dialog);
     static void OnOpened(System::Object* target, Dialog* dialog);
