@@ -229,7 +229,23 @@ void LevelFlowManager::EnterEpisode(EpisodeSelectionScreen* screen)
 {
     if (screen == nullptr)
         return;
-    EnterEpisode(screen->episodeIndex);
+    EnterEpisode(screen->get_EpisodeIndex());
+    // The screen's own entry: its levels, requirements and cutscene buttons' scenes.
+    if (plat::do2rur::Array<LevelRecord*>* list = screen->get_Levels())
+    {
+        levels = plat::do2rur::NewArray<LevelRecord*>(list->Length());
+        for (std::int32_t i = 0; i < list->Length(); ++i)
+            (*levels)[i] = (*list)[i];
+    }
+    if (plat::do2rur::Array<std::int32_t>* required = screen->get_StarRequirements())
+    {
+        starRequirements = plat::do2rur::NewArray<std::int32_t>(required->Length());
+        for (std::int32_t i = 0; i < required->Length(); ++i)
+            (*starRequirements)[i] = (*required)[i];
+    }
+    introSceneName = screen->GetIntroScene();
+    midSceneName = screen->GetMidScene();
+    outroSceneName = screen->GetOutroScene();
     gateCount = (screen->hasFirstPageDecoration ? 1 : 0) + (screen->hasSecondPageDecoration ? 1 : 0);
 }
 

@@ -107,13 +107,6 @@ std::int32_t ParseLevelIndex(System::String* text)
     return error == std::errc() && end == digits.data() + digits.size() ? index : -1;
 }
 
-// The record's send a frame later, as the event hub defers it.
-plat::do2rur::Iterator SendCodeFlagLater(CodeFlagEvent record)
-{
-    co_yield nullptr;
-    TypedEvent<CodeFlagEvent>::Send(record);
-}
-
 // The unlock clip of the catalogue's shared sounds.
 void PlayUnlockSound()
 {
@@ -240,13 +233,20 @@ void EpisodeSelectionScreen::Start()
             LevelManager::ShowPendingNotice();
         else if (currentPage == 0)
         {
-            StartCoroutine(SendCodeFlagLater(CodeFlagEvent(31, false)));
+            TypedEvent<CodeFlagEvent>::SendDeferred(this, CodeFlagEvent(31, false));
             LevelManager::ShowPendingNotice();
         }
     }
     LevelCatalog* catalog = get_sceneRef4();
     EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
     levelCount = episode != nullptr ? episode->get_LevelCount() : 0;
+    levels = plat::do2rur::NewArray<LevelRecord*>(levelCount);
+    for (std::int32_t i = 0; i < levelCount; ++i)
+        (*levels)[i] = episode->GetLevel(i);
+    const std::int32_t groups = episode != nullptr && episode->starRequirements != nullptr ? episode->starRequirements->Length() : 0;
+    starRequirements = plat::do2rur::NewArray<std::int32_t>(groups);
+    for (std::int32_t g = 0; g < groups; ++g)
+        (*starRequirements)[g] = (*episode->starRequirements)[g];
     pageCount = PageCountOf(levelCount, levelsPerPage);
     buttonGrid = SelectChild(get_gameObject(), Menus::kButtonGrid);
     lastScreenWidth = ZizavEngine::Screen::get_width();
@@ -331,25 +331,20 @@ void EpisodeSelectionScreen::CreateButtons()
         // A group's first level that the stored lock rule holds stays locked past the level before.
         const bool gated = !bonus && i % 5 == 0 && lockedByRule;
         const bool shownLocked = (!previousDone || bonus || gated) && !open;
+        // Every button carries its label's text; a locked one hides it.
         SelectSetChildText(button, Menus::kButtonLabel, SelectText(GetLevelLabel(i)));
         if (shownLocked)
         {
             if (press != nullptr)
                 press->action = (bonus || lockedByRule) ? kLockedLevel : 0;
-            SelectSetChildActive(button, Menus::kButtonLabel, false);
-            for (const char* star : Menus::kStarChildNames)
-                SelectSetChildActive(button, star, false);
-            SelectSetChildActive(button, Menus::kLockChild, true);
-            SetLockText(button, i, bonus);
+            SetupLockedButton(button, i, bonus);
             // A locked group's first level offers the group's unlock beside it.
             if (!bonus && lockedByRule && i % 5 == 0 && LevelManager::CheckLevelUnlock(e, i))
                 CreateGateOffer(button, i / 5, i / levelsPerPage, e);
         }
         else
         {
-            if (press != nullptr)
-                press->action = bonus ? kAltLevel : kLevel;
-            SelectSetChildActive(button, Menus::kLockChild, false);
+            SetupOpenButton(button, press, i, bonus);
             highestOpen = i;
         }
         // A group just unlocked shows it once.
@@ -392,6 +387,25 @@ void EpisodeSelectionScreen::CreateButtons()
         PlaceTeaser();
     }
     ShowCutsceneButtons(highestOpen);
+}
+
+void EpisodeSelectionScreen::SetupLockedButton(ZizavEngine::GameObject* button, std::int32_t index, bool hint)
+{
+    SelectSetChildActive(button, Menus::kButtonLabel, false);
+    for (const char* star : Menus::kStarChildNames)
+        SelectSetChildActive(button, star, false);
+    SelectSetChildActive(button, Menus::kLockChild, true);
+    SetLockText(button, index, hint);
+}
+
+void EpisodeSelectionScreen::SetupOpenButton(ZizavEngine::GameObject* button, MenuButton* press, std::int32_t index, bool bonus)
+{
+    SelectSetChildActive(button, Menus::kLockChild, false);
+    if (press != nullptr)
+    {
+        press->action = bonus ? kAltLevel : kLevel;
+        press->argument = index;
+    }
 }
 
 ZizavEngine::GameObject* EpisodeSelectionScreen::PlaceDecoration(std::int32_t n)

@@ -128,6 +128,10 @@ public:
     // The scene's backdrop: it follows the grid at a quarter of its pace (more in narrow views).
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, background)
     DO2RUR_FIELD(Public, LevelSelectScreen*, levelSelect)
+    // The episode's levels and its groups' star requirements, taken from the catalogue at Start:
+    // the entry the level flow reads.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<LevelRecord*>*, levels)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, starRequirements)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PageDot*>*, pageDots)
     DO2RUR_FIELD(Private, std::int32_t, currentPage)
     DO2RUR_FIELD(Private, std::int32_t, pageCount)
@@ -195,6 +199,11 @@ public:
     plat::do2rur::Iterator LoadWhenBundleReady(std::int32_t index, System::String* bundleName);
     // An event under the name with the value under one fixed key, when analytics is on.
     static void LogEvent(System::String* name, System::String* value);
+    plat::do2rur::Array<LevelRecord*>* get_Levels() { return levels; }
+    void set_Levels(plat::do2rur::Array<LevelRecord*>* value) { levels = value; }
+    plat::do2rur::Array<std::int32_t>* get_StarRequirements() { return starRequirements; }
+    void set_StarRequirements(plat::do2rur::Array<std::int32_t>* value) { starRequirements = value; }
+    std::int32_t get_EpisodeIndex() { return episodeIndex; }
     // The cutscene scenes, from the buttons' calls; empty without a button.
     System::String* GetIntroScene();
     System::String* GetMidScene();
@@ -249,6 +258,11 @@ public:
 
 private:
     void CreateButtons();
+    // A locked button: label and stars hidden, the lock shown, and the hint of a locked bonus
+    // level (or none).
+    void SetupLockedButton(ZizavEngine::GameObject* button, std::int32_t index, bool hint);
+    // An open button: the lock hidden, and its press on the level (or bonus level).
+    void SetupOpenButton(ZizavEngine::GameObject* button, MenuButton* press, std::int32_t index, bool bonus);
     bool IsOnArrow(HierarchyNotifier* target);
     void ShowCutsceneButtons(std::int32_t highestOpen);
     // The decoration behind level button n, 4 units back; null without that button.
