@@ -5,6 +5,8 @@
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/ads/LevelInterstitial.h"
 #include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/CarrierCreature.h"
+#include "Content/Manifest/Flow.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Progress.h"
@@ -1570,5 +1572,32 @@ TEST_F(GameFlowCommandsStartup, TheLoadingScreenStandsBeforeTheTaggedCameraFollo
         }
         eye->set_rotation(turned);
         loading->get_transform()->set_position(saved);
+    }));
+}
+
+// The flow spawns the prefab the progress store names at (0, 0, 10); without a name, or with one
+// no prefab has, the default stands in, and the data set holds none: nothing is made.
+TEST_F(GameFlowCommandsStartup, TheSelectedPrefabIsSpawnedTenUnitsAheadAndNothingWithoutOne)
+{
+    namespace Flow = Manifest::Flow;
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetStoredInstance();
+    ASSERT_NE(nullptr, flow);
+    const std::string named = std::string(Manifest::CarrierCreature::kResource).substr(std::string(Flow::kSelectedPrefabPath).size());
+    ASSERT_EQ(std::string(Flow::kSelectedPrefabPath) + named, Manifest::CarrierCreature::kResource);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetString(Flow::kSelectedPrefabKey, named);
+        ZizavEngine::GameObject* made = flow->SpawnSelectedPrefab();
+        ASSERT_NE(nullptr, made);
+        const ZizavEngine::Vector3 at = made->get_transform()->get_position();
+        EXPECT_EQ(0.0f, at.x);
+        EXPECT_EQ(0.0f, at.y);
+        EXPECT_EQ(10.0f, at.z);
+        ZizavEngine::Object::Destroy(made);
+        for (const char* key : {"NoSuchPrefab", ""})
+        {
+            Cobblecart::GameProgress::SetString(Flow::kSelectedPrefabKey, key);
+            EXPECT_EQ(nullptr, flow->SpawnSelectedPrefab()) << key;
+        }
+        Cobblecart::GameProgress::DeleteKey(Flow::kSelectedPrefabKey);
     }));
 }

@@ -634,6 +634,22 @@ LevelRecord* LevelFlowManager::GetCurrentLevel()
     return levels != nullptr && currentLevelIndex >= 0 && currentLevelIndex < levels->Length() ? (*levels)[currentLevelIndex] : nullptr;
 }
 
+ZizavEngine::GameObject* LevelFlowManager::SpawnSelectedPrefab()
+{
+    namespace Flow = Manifest::Flow;
+    const std::string key = GameProgress::GetString(Flow::kSelectedPrefabKey, "");
+    const auto load = [](const std::string& path) {
+        return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(path.c_str()), TypeOfClass<ZizavEngine::GameObject>()));
+    };
+    ZizavEngine::GameObject* prefab = key.empty() ? nullptr : load(Flow::kSelectedPrefabPath + key);
+    if (!IsAlive(prefab))
+        prefab = load(Flow::kSelectedPrefabDefault);
+    if (!IsAlive(prefab))
+        return nullptr;
+    return plat::do2rur::As<ZizavEngine::GameObject>(
+        ZizavEngine::Object::Instantiate(prefab, ZizavEngine::Vector3 {0.0f, 0.0f, 10.0f}, ZizavEngine::Quaternion {0, 0, 0, 1}));
+}
+
 LevelLoader* LevelFlowManager::GetCurrentLevelPrefab()
 {
     LevelRecord* record = nullptr;

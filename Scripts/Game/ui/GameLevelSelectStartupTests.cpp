@@ -270,6 +270,19 @@ Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarn
     return nullptr;
 }
 
+// The screen the reload brought, once loading is over; null when none came within 600 frames.
+Cobblecart::EpisodeSelectionScreen* WaitForReloadedScreen(plat::testing::LifecycleHarness& harness, Cobblecart::EpisodeSelectionScreen* before)
+{
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        if (!harness.Frames(1))
+            return nullptr;
+        if (auto* found = FirstOf<Cobblecart::EpisodeSelectionScreen>(); found != nullptr && found != before && !Cobblecart::LoadingScreen::get_IsLoading())
+            return found;
+    }
+    return nullptr;
+}
+
 bool WaitForScene(plat::testing::LifecycleHarness& harness, const std::string& scene)
 {
     for (int frame = 0; frame < 600; ++frame)
@@ -1139,13 +1152,7 @@ TEST_F(GameLevelSelectStartup, AGroupOpenedForFreeKeepsTheCoinsAndTheReloadedScr
     ASSERT_TRUE(s_Harness->Step([&] { screen->UnlockGateFree(0, level / 5); }));
     EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, level));
-    Screen* reloaded = nullptr;
-    for (int frame = 0; frame < 600 && reloaded == nullptr; ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        if (auto* found = FirstOf<Screen>(); found != nullptr && found != screen && !Cobblecart::LoadingScreen::get_IsLoading())
-            reloaded = found;
-    }
+    Screen* reloaded = WaitForReloadedScreen(*s_Harness, screen);
     ASSERT_NE(nullptr, reloaded);
     Cobblecart::MenuButton* press = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
     ASSERT_NE(nullptr, press);
@@ -1598,13 +1605,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
     // A second confirm finds the level open and spends nothing.
     ASSERT_TRUE(s_Harness->Step([&] { link->UnlockOfferConfirm(); }));
     EXPECT_EQ(15, Cobblecart::GameProgress::GetCurrencyB());
-    Screen* reloaded = nullptr;
-    for (int frame = 0; frame < 600 && reloaded == nullptr; ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        if (auto* found = FirstOf<Screen>(); found != nullptr && found != screen && !Cobblecart::LoadingScreen::get_IsLoading())
-            reloaded = found;
-    }
+    Screen* reloaded = WaitForReloadedScreen(*s_Harness, screen);
     ASSERT_NE(nullptr, reloaded);
     ASSERT_TRUE(s_Harness->Frames(3));
     EXPECT_EQ(Screen::kLevel, Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(2))->action);
