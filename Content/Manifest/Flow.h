@@ -46,5 +46,10 @@ inline constexpr float kPromptSize = 2.2f;
 inline constexpr float kPromptDistance = 2.0f;
 // The leading part of a level record's asset path that the resource path lacks.
 inline constexpr const char* kAssetPathPrefix = "Assets/Resources/";
+// The prefab a level page scroller has the flow spawn: the progress text under the key names it
+// under the resource folder, else the default stands in (the data set holds none).
+inline constexpr const char* kSelectedPrefabKey = "cobblecart.selectedPrefab";
+inline constexpr const char* kSelectedPrefabPath = "Creatures/";
+inline constexpr const char* kSelectedPrefabDefault = "Creatures/SelectedDefault";
 }
 } // namespace Manifest

@@ -181,6 +181,17 @@ inline constexpr const char* kBonusFallbackLabel = "B";
 inline constexpr const char* kDefaultLevelBaseName = "Level";
 inline constexpr const char* kMarkerChildName = "Marker";
 inline constexpr const char* kRevealKeyPrefix = "cobblecart.reveal.";
+// A level button's model: the method its click calls on the level select with the level's name,
+// the dialog method an unlock offer's click calls, the remote key of the unlock price, the offer's
+// text, the shop page a player short of coins is sent to and the unlock event's fixed entries.
+inline constexpr const char* kLevelSelectMethod = "SelectLevel";
+inline constexpr const char* kUnlockDialogMethod = "Open";
+inline constexpr const char* kUnlockPriceKey = "level_unlock_price";
+inline constexpr const char* kPriceTextFormat = "Unlock for {0}";
+inline constexpr const char* kUnlockShopPanel = "coins";
+inline constexpr const char* kUnlockEventEntries[4][2] = {{"kind", "level_unlock"}, {"currency", "coins"}, {"source", "level_select"}, {"mode", "offer"}};
+inline constexpr const char* kUnlockPriceValue = "price";
+inline constexpr const char* kUnlockLevelValue = "level";
 inline constexpr const char* kLevelPressedEvent = "level_selected";
 // The level select's reward markers, the default one's first and then kinds 1 to 6, their beat
 // clip, and the level-item table the select finds in its scene: the levels of the first episode

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -534,6 +535,14 @@ void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
         AddArrayLines(lines, h.interestMask + ref.index, 1);
         AddArrayLines(lines, h.scaleType + ref.index, 1);
     }
+}
+
+void AnimationOutputBinding::CollectAnimatedMaterialRenderers(std::vector<int32_t>& renderers) const
+{
+    for (const FloatTarget& target : m_FloatTargets)
+        if (target.bound.bindType == kBindRendererMaterialProperties && target.instanceID != 0 &&
+            (renderers.empty() || renderers.back() != target.instanceID))
+            renderers.push_back(target.instanceID);
 }
 
 void AnimationOutputBinding::WriteProperties()

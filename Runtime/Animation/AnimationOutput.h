@@ -102,6 +102,9 @@ public:
     // `changeMarks`.
     void WriteDefaultValues(const Transform* keep = nullptr, uint64_t changeMarks = 0);
     const AnimationEvaluationResult& GetResult() const { return *m_Result; }
+    // Appends the instance ID of the renderer of every float curve written into a renderer's
+    // material properties, in curve order, unless it equals the last one appended.
+    void CollectAnimatedMaterialRenderers(std::vector<int32_t>& renderers) const;
     // Null unless the binding poses a humanoid avatar.
     const AvatarPoseBinding* GetAvatarPose() const { return m_AvatarPose.get(); }
     AvatarPoseBinding* GetAvatarPose() { return m_AvatarPose.get(); }

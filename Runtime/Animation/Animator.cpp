@@ -155,6 +155,8 @@ public:
         // Every clip evaluated through us, of any graph, tells us of its changes; a set of our
         // own also hears of the other graphs' controllers.
         m_Animator->LinkBoundClips(GetBoundClips());
+        if (const AnimationOutputBinding* binding = GetBinding())
+            m_Animator->CollectAnimatedMaterialRenderers(*binding);
         if (GetSharedSet(GetBoundClips()) == nullptr)
             for (const AnimationOutputSource& source : GetBoundSourceList())
                 source.playable->RegisterAssetUsers(m_Animator->m_ClipUsers);
@@ -278,8 +280,26 @@ void Animator::DeactivateComponent(int mode)
 {
     // Taken from the manager (the graph stops), then unbound; the graph itself stays.
     Super::DeactivateComponent(mode);
+    ReleaseAnimatedMaterialRenderers();
     ClearBindings();
     StopTrackingRenderers();
+}
+
+void Animator::CollectAnimatedMaterialRenderers(const AnimationOutputBinding& binding)
+{
+    std::vector<int32_t> found;
+    binding.CollectAnimatedMaterialRenderers(found);
+    for (const int32_t id : found)
+        if (std::find(m_AnimatedMaterialRenderers.begin(), m_AnimatedMaterialRenderers.end(), id) == m_AnimatedMaterialRenderers.end())
+            m_AnimatedMaterialRenderers.push_back(id);
+}
+
+void Animator::ReleaseAnimatedMaterialRenderers()
+{
+    for (const int32_t id : m_AnimatedMaterialRenderers)
+        if (Renderer* renderer = dynamic_cast<Renderer*>(Object::IDToPointer(id)))
+            renderer->ClearPropertyBlock();
+    m_AnimatedMaterialRenderers.clear();
 }
 
 void Animator::AddToManager()

@@ -17,6 +17,7 @@
 #include <vector>
 
 class AnimationClip;
+class AnimationOutputBinding;
 class AnimationPlayableOutput;
 struct AnimationOutputSource;
 class Avatar;
@@ -96,6 +97,9 @@ public:
     // removed); the controller's parameters and states carry on.
     void Rebind();
     bool IsBound() const;
+    // The renderers whose material properties the bindings animate (instance IDs): each keeps
+    // its animated property sheet until the animator is deactivated.
+    const std::vector<int32_t>& GetAnimatedMaterialRenderers() const { return m_AnimatedMaterialRenderers; }
     // Puts the bound targets back at the values found when binding (the root stays where root
     // motion moved it); nothing without bindings.
     void WriteDefaultValues();
@@ -242,6 +246,11 @@ private:
     void FireAnimationEvents();
     void LinkClips(RuntimeAnimatorController& controller);
     void LinkBoundClips(const std::vector<AnimationClip*>& clips);
+    // Adds the renderers the output's new binding animates; a renderer listed already stays
+    // listed once, so rebinding does not grow the list.
+    void CollectAnimatedMaterialRenderers(const AnimationOutputBinding& binding);
+    // Every listed renderer drops its animated property sheet; the list is emptied.
+    void ReleaseAnimatedMaterialRenderers();
     friend void OnAnimatorClipEventsChanged(Object*, int, struct MessageData&);
     friend void OnAnimatorMotionChanged(Object*, int, struct MessageData&);
     static void OnTrackedRendererEvent(void* userData, Object* renderer, int kind);
@@ -338,6 +347,7 @@ private:
     DependentList m_ClipUsers;
     // Some clip the controller plays carries events; the event pass is skipped otherwise.
     bool m_HasAnimationEvents;
+    std::vector<int32_t> m_AnimatedMaterialRenderers;
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;
     AnimatorControllerPlayable* m_ControllerPlayable;

@@ -1099,6 +1099,46 @@ TEST_F(AnimatorStartup, AnAnimatorWritesTheScriptFieldsItsClipAnimates)
     ASSERT_TRUE(harness.Frames(1));
 }
 
+// A state whose clip animates a shader property of the animator's own renderer: the value goes
+// into the renderer's property block, the animator lists the renderer once however often it
+// binds, and deactivating the animator drops that animated block.
+TEST_F(AnimatorStartup, AnimatedMaterialValuesLeaveWithTheAnimatorsDeactivation)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    ASSERT_NE(nullptr, SignalmansScene());
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName("GlossForAnimator");
+    FloatCurve curve;
+    curve.attribute = EngineString("material._Glossiness");
+    curve.classID.Set(TypeOf<SpriteRenderer>());
+    Keyframe keys[] = {Keyframe(0.0f, 0.5f), Keyframe(2.0f, 0.5f)};
+    curve.curve.Assign(keys, keys + 2);
+    clip->GetFloatCurves().push_back(curve);
+    clip->MarkRangeStale();
+    vuzuriz::animation::StoreCompiledClip(*clip);
+
+    GameObject& plate = CreateGameObjectWithComponents("GlossyPlate", "Transform", "SpriteRenderer", nullptr);
+    plate.GetTransform().SetPosition(Hidden());
+    auto* renderer = plate.QueryComponent<SpriteRenderer>();
+    ASSERT_NE(nullptr, renderer);
+    auto* animator = static_cast<Animator*>(AddComponent(plate, TypeOf<Animator>()));
+    ASSERT_NE(nullptr, animator);
+    animator->SetRuntimeAnimatorController(OneStateController("GlossController", "Gloss", "Shine", clip));
+    ASSERT_TRUE(harness.Frames(3));
+    ASSERT_NE(nullptr, renderer->GetPropertyBlock());
+    EXPECT_EQ(std::vector<int32_t> {renderer->GetInstanceID()}, animator->GetAnimatedMaterialRenderers());
+    animator->Rebind();
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(std::vector<int32_t> {renderer->GetInstanceID()}, animator->GetAnimatedMaterialRenderers());
+
+    plate.SetActive(false);
+    EXPECT_EQ(nullptr, renderer->GetPropertyBlock());
+    EXPECT_TRUE(animator->GetAnimatedMaterialRenderers().empty());
+    DestroyGameObjectHierarchy(plate);
+    ASSERT_TRUE(harness.Frames(1));
+}
+
 // The data set's controller and avatar, damaged in their stored form, are refused when read
 // with their fault; a figure on the refused controller says once that it is not valid, answers
 // so to its parameters and animates nothing, and one given the refused avatar animates its

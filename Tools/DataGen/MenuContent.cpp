@@ -1116,6 +1116,7 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         b.Label(Menus::kButtonLabel, "1", Vector3f(0, 0.15f, -0.1f), &button, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
         GameObject& padlock = b.Make(Menus::kLockChild, Vector3f(0, 0.1f, -0.1f), &button);
         b.Picture(padlock, MenuLook::kLock, 2);
+        b.Attach<Cobblecart::LockVisual>(padlock);
         // Below the padlock: a star and the group's stars over those the bonus level needs.
         GameObject& hintStar = b.Make(Menus::kLockHintStar, Vector3f(-0.55f, -0.6f, -0.15f), &button);
         b.Picture(hintStar, MenuLook::kGoldStar, 2);

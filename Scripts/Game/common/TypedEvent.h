@@ -5,9 +5,19 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+
+namespace ZizavEngine
+{
+class NuboBehaviour;
+}
 
 namespace Cobblecart
 {
+// Runs the routine as a coroutine of the behaviour (it ends with the behaviour); nothing without
+// a live behaviour.
+void RunOnBehaviour(ZizavEngine::NuboBehaviour* host, plat::do2rur::Iterator routine);
+
 // A list of handlers, each an object and a function taking it and the arguments, called in the
 // order they were added. Kept in static storage, a root of the collector, so the targets of its
 // static slots stay reachable; past those a handle keeps each target alive.
@@ -135,11 +145,19 @@ public:
     static void AddListener(System::Object* target, Handler handler) { s_Listeners.Add(target, handler); }
     static void RemoveListener(System::Object* target, Handler handler) { s_Listeners.Remove(target, handler); }
     static void Send(const T& event) { s_Listeners.Send(event); }
+    // The send a frame later, by a coroutine of the behaviour: a behaviour gone before then sends
+    // nothing.
+    static void SendDeferred(ZizavEngine::NuboBehaviour* host, const T& event) { RunOnBehaviour(host, SendLater(event)); }
     static std::int32_t ListenerCount() { return s_Listeners.Count(); }
     // Delivers the event to the first handler added with the target only; false when it has none.
     static bool SendToFirstOf(System::Object* target, const T& event) { return s_Listeners.SendToFirstOf(target, event); }
 
 private:
+    static plat::do2rur::Iterator SendLater(T event)
+    {
+        co_yield nullptr;
+        Send(event);
+    }
     static inline HandlerList<const T&> s_Listeners;
 };
 

@@ -5,6 +5,8 @@
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/ads/LevelInterstitial.h"
 #include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/CarrierCreature.h"
+#include "Content/Manifest/Flow.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Progress.h"
@@ -328,7 +330,7 @@ TEST_F(GameFlowCommandsStartup, AStarMilestoneCountsOnlyWhenThisShowingsStarsCro
         Cobblecart::LevelCompleteScreen* screen = Cobblecart::AddComponentTo<Cobblecart::LevelCompleteScreen>(holder);
         // Off until the group's flag is set.
         EXPECT_EQ(0, screen->CheckMilestoneReward(1));
-        Cobblecart::GameProgress::SetPrefixedBoolB("milestones.test", true);
+        Cobblecart::GameProgress::SetPrefixedBool2("milestones.test", true);
         // gained, then the reward: none without new stars; the new total's threshold counts, the
         // old total's does not; the higher threshold wins.
         for (const auto& [gained, reward] : std::vector<std::pair<int, int>> {{0, 0}, {1, 7}, {2, 7}, {3, 7}})
@@ -337,7 +339,7 @@ TEST_F(GameFlowCommandsStartup, AStarMilestoneCountsOnlyWhenThisShowingsStarsCro
         EXPECT_EQ(0, screen->CheckMilestoneReward(2));
         EXPECT_EQ(5, screen->CheckMilestoneReward(3));
         EXPECT_EQ(group, screen->get_MilestoneGroup());
-        Cobblecart::GameProgress::SetPrefixedBoolB("milestones.test", false);
+        Cobblecart::GameProgress::SetPrefixedBool2("milestones.test", false);
         Cobblecart::GameProgress::SetCounterL(counterL);
         catalog->milestoneGroups = saved;
         ZizavEngine::Object::Destroy(holder);
@@ -527,7 +529,7 @@ TEST_F(GameFlowCommandsStartup, AMilestoneComesBeforeAPartAndAPartBeforeANewPlac
         ASSERT_TRUE(s_Harness->Step([&] {
             // The milestone at the stars' total: the completion star reaches it.
             (*group->thresholds)[0] = Cobblecart::GameProgress::GetTotalStars() + Cobblecart::GameProgress::GetCounterL();
-            Cobblecart::GameProgress::SetPrefixedBoolB(groupKey, c.milestone);
+            Cobblecart::GameProgress::SetPrefixedBool2(groupKey, c.milestone);
             level->partRewards = plat::do2rur::NewArray<Cobblecart::PartReward*>(c.part ? 1 : 0);
             if (c.part)
             {
@@ -616,7 +618,7 @@ TEST_F(GameFlowCommandsStartup, AMilestoneComesBeforeAPartAndAPartBeforeANewPlac
     ASSERT_TRUE(s_Harness->Step([&] {
         catalog->milestoneGroups = savedGroups;
         flow->placeTable = savedPlaces;
-        Cobblecart::GameProgress::SetPrefixedBoolB(groupKey, false);
+        Cobblecart::GameProgress::SetPrefixedBool2(groupKey, false);
     }));
 }
 
@@ -1570,5 +1572,32 @@ TEST_F(GameFlowCommandsStartup, TheLoadingScreenStandsBeforeTheTaggedCameraFollo
         }
         eye->set_rotation(turned);
         loading->get_transform()->set_position(saved);
+    }));
+}
+
+// The flow spawns the prefab the progress store names at (0, 0, 10); without a name, or with one
+// no prefab has, the default stands in, and the data set holds none: nothing is made.
+TEST_F(GameFlowCommandsStartup, TheSelectedPrefabIsSpawnedTenUnitsAheadAndNothingWithoutOne)
+{
+    namespace Flow = Manifest::Flow;
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetStoredInstance();
+    ASSERT_NE(nullptr, flow);
+    const std::string named = std::string(Manifest::CarrierCreature::kResource).substr(std::string(Flow::kSelectedPrefabPath).size());
+    ASSERT_EQ(std::string(Flow::kSelectedPrefabPath) + named, Manifest::CarrierCreature::kResource);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetString(Flow::kSelectedPrefabKey, named);
+        ZizavEngine::GameObject* made = flow->SpawnSelectedPrefab();
+        ASSERT_NE(nullptr, made);
+        const ZizavEngine::Vector3 at = made->get_transform()->get_position();
+        EXPECT_EQ(0.0f, at.x);
+        EXPECT_EQ(0.0f, at.y);
+        EXPECT_EQ(10.0f, at.z);
+        ZizavEngine::Object::Destroy(made);
+        for (const char* key : {"NoSuchPrefab", ""})
+        {
+            Cobblecart::GameProgress::SetString(Flow::kSelectedPrefabKey, key);
+            EXPECT_EQ(nullptr, flow->SpawnSelectedPrefab()) << key;
+        }
+        Cobblecart::GameProgress::DeleteKey(Flow::kSelectedPrefabKey);
     }));
 }

@@ -260,6 +260,9 @@ public:
     // The level select's offers for a locked level group, and the second gate placed the same way.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, gateOfferPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, gateOfferPrefabB)
+    // A purchasable level button's overlay, which takes the button's clicks to the unlock dialog;
+    // without it level buttons offer no purchase.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, lockOverlayPrefab)
     // The pages of the selection's page selector, by key.
     DO2RUR_FIELD(Public, plat::do2rur::Array<PageEntry*>*, pageTable)
     // The scenes the menus lead to, by name.

@@ -229,7 +229,23 @@ void LevelFlowManager::EnterEpisode(EpisodeSelectionScreen* screen)
 {
     if (screen == nullptr)
         return;
-    EnterEpisode(screen->episodeIndex);
+    EnterEpisode(screen->get_EpisodeIndex());
+    // The screen's own entry: its levels, requirements and cutscene buttons' scenes.
+    if (plat::do2rur::Array<LevelRecord*>* list = screen->get_Levels())
+    {
+        levels = plat::do2rur::NewArray<LevelRecord*>(list->Length());
+        for (std::int32_t i = 0; i < list->Length(); ++i)
+            (*levels)[i] = (*list)[i];
+    }
+    if (plat::do2rur::Array<std::int32_t>* required = screen->get_StarRequirements())
+    {
+        starRequirements = plat::do2rur::NewArray<std::int32_t>(required->Length());
+        for (std::int32_t i = 0; i < required->Length(); ++i)
+            (*starRequirements)[i] = (*required)[i];
+    }
+    introSceneName = screen->GetIntroScene();
+    midSceneName = screen->GetMidScene();
+    outroSceneName = screen->GetOutroScene();
     gateCount = (screen->hasFirstPageDecoration ? 1 : 0) + (screen->hasSecondPageDecoration ? 1 : 0);
 }
 
@@ -616,6 +632,22 @@ LevelRecord* LevelFlowManager::GetCurrentLevel()
     if (mode == kSourceSequence && levelData != nullptr)
         return LevelCatalog::FindByName(levelData->sequenceLevels, sequenceLevelKey);
     return levels != nullptr && currentLevelIndex >= 0 && currentLevelIndex < levels->Length() ? (*levels)[currentLevelIndex] : nullptr;
+}
+
+ZizavEngine::GameObject* LevelFlowManager::SpawnSelectedPrefab()
+{
+    namespace Flow = Manifest::Flow;
+    const std::string key = GameProgress::GetString(Flow::kSelectedPrefabKey, "");
+    const auto load = [](const std::string& path) {
+        return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(path.c_str()), TypeOfClass<ZizavEngine::GameObject>()));
+    };
+    ZizavEngine::GameObject* prefab = key.empty() ? nullptr : load(Flow::kSelectedPrefabPath + key);
+    if (!IsAlive(prefab))
+        prefab = load(Flow::kSelectedPrefabDefault);
+    if (!IsAlive(prefab))
+        return nullptr;
+    return plat::do2rur::As<ZizavEngine::GameObject>(
+        ZizavEngine::Object::Instantiate(prefab, ZizavEngine::Vector3 {0.0f, 0.0f, 10.0f}, ZizavEngine::Quaternion {0, 0, 0, 1}));
 }
 
 LevelLoader* LevelFlowManager::GetCurrentLevelPrefab()

@@ -228,6 +228,9 @@ public:
     // The level loader of the current level's prefab, found by the record's asset path among the
     // resources; null when the record names none or its prefab has no loader.
     LevelLoader* GetCurrentLevelPrefab();
+    // The prefab the progress store names (or the default one) made at (0, 0, 10); null when
+    // neither loads.
+    ZizavEngine::GameObject* SpawnSelectedPrefab();
     // The current episode's own music; outside an episode there is none (null).
     bool get_HasEpisodeMusicA();
     bool get_HasEpisodeMusicB();

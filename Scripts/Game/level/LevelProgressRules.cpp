@@ -44,10 +44,11 @@ bool StoredUnlockSwitch()
     return ConfigSwitch(&GameConfigData::Flag11);
 }
 
-// A group's first level bought through the level select's gate offer.
+// A regular level bought on the level select: a group's first level through its gate offer, any
+// other through its button's unlock offer.
 bool IsBoughtGroupStart(std::int32_t e, std::int32_t i)
 {
-    if (LevelManager::IsBonusLevel(i) || i % 5 != 0)
+    if (LevelManager::IsBonusLevel(i))
         return false;
     System::String* name = LevelManager::GetLevelNameOf(e, i);
     return name != nullptr && name->get_Length() > 0 && GameProgress::GetSuffixFlagB(name->ToUtf8());

@@ -251,10 +251,11 @@ public:
     // A comma-joined list: elements must hold no comma; an empty text is an empty list.
     static std::vector<std::string> GetStringList();
     static void SetStringList(const std::vector<std::string>& items);
-    static bool GetPrefixedBoolB(const std::string& name);
-    static void SetPrefixedBoolB(const std::string& name, bool value);
+    // A level's unlock flag (under the second prefix), which its level button reads.
+    static bool GetPrefixedBool2(const std::string& name);
+    static void SetPrefixedBool2(const std::string& name, bool value);
     // Sets the prefixed int to 2 when it is still 0.
-    static void EnsurePrefixedInt(const std::string& name);
+    static void InitPrefixedInt2(const std::string& name);
     static bool GetSuffixFlagB(const std::string& name);
     static void SetSuffixFlagB(const std::string& name);
     static bool GetSuffixBool(const std::string& name);

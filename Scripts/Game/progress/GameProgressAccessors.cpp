@@ -157,7 +157,7 @@ void GameProgress::SetFlagB(bool value)
     if (value && !GetPrefixedBool(Keys::kFlagBUnlockName))
     {
         SetPrefixedBool(Keys::kFlagBUnlockName, true);
-        EnsurePrefixedInt(Keys::kFlagBLevelName);
+        InitPrefixedInt2(Keys::kFlagBLevelName);
     }
     SetBool(Keys::kFlagBKey, value);
 }
@@ -187,10 +187,10 @@ void GameProgress::SetStringList(const std::vector<std::string>& items)
     SetString(Keys::kStringListKey, joined);
 }
 
-bool GameProgress::GetPrefixedBoolB(const std::string& name) { return GetBool(Keys::kBoolBPrefix + name, false); }
-void GameProgress::SetPrefixedBoolB(const std::string& name, bool value) { SetBool(Keys::kBoolBPrefix + name, value); }
+bool GameProgress::GetPrefixedBool2(const std::string& name) { return GetBool(Keys::kBoolBPrefix + name, false); }
+void GameProgress::SetPrefixedBool2(const std::string& name, bool value) { SetBool(Keys::kBoolBPrefix + name, value); }
 
-void GameProgress::EnsurePrefixedInt(const std::string& name)
+void GameProgress::InitPrefixedInt2(const std::string& name)
 {
     if (GetPrefixedInt2(name) == 0)
         SetPrefixedInt(name, 2);

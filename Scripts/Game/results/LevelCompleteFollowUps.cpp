@@ -48,7 +48,7 @@ std::int32_t LevelCompleteScreen::CheckMilestoneReward(std::int32_t gained)
     for (std::int32_t g = 0; catalog != nullptr && catalog->milestoneGroups != nullptr && g < catalog->milestoneGroups->Length(); ++g)
     {
         MilestoneGroup* group = (*catalog->milestoneGroups)[g];
-        if (group == nullptr || group->thresholds == nullptr || !GameProgress::GetPrefixedBoolB(ScreenText(group->key)))
+        if (group == nullptr || group->thresholds == nullptr || !GameProgress::GetPrefixedBool2(ScreenText(group->key)))
             continue;
         for (std::int32_t i = 0; i < group->thresholds->Length(); ++i)
         {
@@ -206,11 +206,11 @@ void LevelCompleteScreen::SetUnlocks(LevelManager* level, const std::string& lev
         if (const std::string place = ScreenText(flow->GetPlaceValue()); !place.empty())
         {
             GameProgress::SetPrefixedBool(place, true);
-            GameProgress::EnsurePrefixedInt(FollowUp::kPlaceCounter);
+            GameProgress::InitPrefixedInt2(FollowUp::kPlaceCounter);
             hasPlacePanel = true;
         }
         if (flow->get_Mode() == kSourceSequence && flow->get_HasNextLevel())
-            GameProgress::SetPrefixedBoolB(ScreenText(flow->GetNextSequenceKey()), true);
+            GameProgress::SetPrefixedBool2(ScreenText(flow->GetNextSequenceKey()), true);
     }
     LogLevelComplete(levelName);
 }

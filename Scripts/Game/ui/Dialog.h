@@ -98,6 +98,7 @@ public:
     DO2RUR_METHOD(OnDisable)
 
     virtual void Open();
+    DO2RUR_METHOD(Open)
     virtual void Close();
     void RaiseConfirm();
     // A player who cannot pay: the shop opens at the page.

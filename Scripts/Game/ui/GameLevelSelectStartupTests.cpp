@@ -270,6 +270,19 @@ Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarn
     return nullptr;
 }
 
+// The screen the reload brought, once loading is over; null when none came within 600 frames.
+Cobblecart::EpisodeSelectionScreen* WaitForReloadedScreen(plat::testing::LifecycleHarness& harness, Cobblecart::EpisodeSelectionScreen* before)
+{
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        if (!harness.Frames(1))
+            return nullptr;
+        if (auto* found = FirstOf<Cobblecart::EpisodeSelectionScreen>(); found != nullptr && found != before && !Cobblecart::LoadingScreen::get_IsLoading())
+            return found;
+    }
+    return nullptr;
+}
+
 bool WaitForScene(plat::testing::LifecycleHarness& harness, const std::string& scene)
 {
     for (int frame = 0; frame < 600; ++frame)
@@ -1139,13 +1152,7 @@ TEST_F(GameLevelSelectStartup, AGroupOpenedForFreeKeepsTheCoinsAndTheReloadedScr
     ASSERT_TRUE(s_Harness->Step([&] { screen->UnlockGateFree(0, level / 5); }));
     EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, level));
-    Screen* reloaded = nullptr;
-    for (int frame = 0; frame < 600 && reloaded == nullptr; ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        if (auto* found = FirstOf<Screen>(); found != nullptr && found != screen && !Cobblecart::LoadingScreen::get_IsLoading())
-            reloaded = found;
-    }
+    Screen* reloaded = WaitForReloadedScreen(*s_Harness, screen);
     ASSERT_NE(nullptr, reloaded);
     Cobblecart::MenuButton* press = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
     ASSERT_NE(nullptr, press);
@@ -1511,4 +1518,106 @@ TEST_F(GameLevelSelectStartup, UndrawnFramesRunTheGameAndItsEndsOfFrameButRender
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_GT(counter->renders, renders);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(counter->get_gameObject()); }));
+}
+
+// Each level button's model takes the screen's open levels as unlocked, plays the lock's reveal
+// once on the first showing of an unlocked level, makes a plain locked button's touch play its
+// clip, and buys a locked level whose previous one is open: with too few coins nothing is spent;
+// with enough the price goes, the level opens and the reloaded screen reveals it.
+TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAndBuysALevelWithCoins)
+{
+    namespace Menus = Manifest::Menus;
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    namespace P = Manifest::Progress;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    const auto name = [](int level) { return Text(Cobblecart::LevelManager::GetLevelNameOf(0, level)); };
+    const auto reveal = [&](int level) { return std::string(Menus::kRevealKeyPrefix) + name(level); };
+    // Level 0 finished with a star: 1 opens, 2 waits for 1, 3 for 2.
+    struct Kept
+    {
+        std::string key;
+        std::int32_t value;
+    };
+    std::vector<Kept> kept;
+    for (int level = 0; level < 4; ++level)
+        for (const std::string& key : {name(level) + P::kCompletedSuffix, name(level) + P::kStarsSuffix})
+            kept.push_back({key, Cobblecart::GameProgress::GetInt(key, 0)});
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+        for (int level = 0; level < 4; ++level)
+        {
+            Cobblecart::GameProgress::SetInt(name(level) + P::kCompletedSuffix, level == 0 ? 1 : 0);
+            Cobblecart::GameProgress::SetStars(name(level), level == 0 ? 1 : 0);
+            Cobblecart::GameProgress::SetPrefixedBool2(name(level), false);
+            Cobblecart::GameProgress::SetPrefixedInt(reveal(level), 0);
+            Cobblecart::GameProgress::DeleteKey(name(level) + P::kSuffixFlagBSuffix);
+        }
+    }));
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    for (int level = 0; level < 4; ++level)
+        EXPECT_EQ(level < 2, Cobblecart::GameProgress::GetPrefixedBool2(name(level))) << level;
+    const auto lockOf = [&](Screen* on, int level) {
+        ZizavEngine::Transform* lock = on->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockChild));
+        return lock != nullptr ? Cobblecart::GetComponentOf<Cobblecart::LockVisual>(lock->get_gameObject()) : nullptr;
+    };
+    // The open levels' reveals ran once and are marked played; the locked ones wait.
+    for (int level = 0; level < 4; ++level)
+    {
+        ASSERT_NE(nullptr, lockOf(screen, level)) << level;
+        EXPECT_EQ(level < 2 ? 1 : 0, Cobblecart::GameProgress::GetPrefixedInt2(reveal(level))) << level;
+        EXPECT_EQ(level < 2 ? 1 : 0, lockOf(screen, level)->get_RevealsPlayed()) << level;
+        EXPECT_EQ(level < 2, Cobblecart::GetComponentOf<Cobblecart::LevelButton>(screen->GetLevelButton(level))->get_IsPlayable()) << level;
+    }
+    // Level 3's previous level is locked: a plain locked button, whose touch plays its clip.
+    auto* player = Cobblecart::GetComponentOf<Cobblecart::ClickAnimationPlayer>(screen->GetLevelButton(3));
+    ASSERT_NE(nullptr, player);
+    EXPECT_TRUE(player->playOnClick);
+    EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<Cobblecart::ClickAnimationPlayer>(screen->GetLevelButton(2)));
+
+    // Level 2's previous level is open: its offer, too short of coins, then paid.
+    auto* test = plat::do2rur::New<Cobblecart::PriceTest>();
+    test->price = 30;
+    auto* offer = plat::do2rur::New<Cobblecart::UnlockOffer>();
+    offer->levelName = Cobblecart::LevelManager::GetLevelNameOf(0, 2);
+    offer->price = 30;
+    offer->test = test;
+    auto* link = plat::do2rur::New<Cobblecart::UnlockDialogLink>();
+    link->offer = offer;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCurrencyB(29);
+        link->UnlockOfferConfirm();
+    }));
+    EXPECT_EQ(29, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(Cobblecart::GameProgress::GetPrefixedBool2(name(2)));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCurrencyB(45);
+        link->UnlockOfferConfirm();
+    }));
+    EXPECT_EQ(15, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedBool2(name(2)));
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
+    // A second confirm finds the level open and spends nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { link->UnlockOfferConfirm(); }));
+    EXPECT_EQ(15, Cobblecart::GameProgress::GetCurrencyB());
+    Screen* reloaded = WaitForReloadedScreen(*s_Harness, screen);
+    ASSERT_NE(nullptr, reloaded);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(Screen::kLevel, Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(2))->action);
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetPrefixedInt2(reveal(2)));
+    EXPECT_EQ(1, lockOf(reloaded, 2)->get_RevealsPlayed());
+    EXPECT_EQ(0, lockOf(reloaded, 0)->get_RevealsPlayed());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const Kept& k : kept)
+            Cobblecart::GameProgress::SetInt(k.key, k.value);
+        for (int level = 0; level < 4; ++level)
+            Cobblecart::GameProgress::DeleteKey(name(level) + P::kSuffixFlagBSuffix);
+        Cobblecart::GameProgress::SetCurrencyB(coins);
+    }));
 }

@@ -77,6 +77,8 @@ System::String* LevelPageScroller::PageKey()
 void LevelPageScroller::Start()
 {
     GuiManager::get_Instance();
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+        flow->SpawnSelectedPrefab();
     if (ZizavEngine::GameObject* tagged = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Menus::kGuiCameraTag)); IsAlive(tagged))
         menuCamera = GetComponentOf<ZizavEngine::Camera>(tagged);
     content = ScrollerChild(get_gameObject(), Menus::kPageContent);

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -34,6 +35,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/shop/PanelHost.h"
@@ -105,22 +107,21 @@ std::int32_t ParseLevelIndex(System::String* text)
     return error == std::errc() && end == digits.data() + digits.size() ? index : -1;
 }
 
-// The record's send a frame later, as the event hub defers it.
-plat::do2rur::Iterator SendCodeFlagLater(CodeFlagEvent record)
+// The unlock clip of the catalogue's shared sounds.
+void PlayUnlockSound()
 {
-    co_yield nullptr;
-    TypedEvent<CodeFlagEvent>::Send(record);
+    LevelFlowManager* flow = SelectFlow();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    ZizavEngine::AudioSource* sound = catalog != nullptr ? catalog->SharedSound(&SharedContent::unlockPanelSound) : nullptr;
+    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(sound);
 }
 
 // Plays the unlock sound one frame after the opening effect.
 plat::do2rur::Iterator OpeningSoundRoutine()
 {
     co_yield nullptr;
-    LevelFlowManager* flow = SelectFlow();
-    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    ZizavEngine::AudioSource* sound = catalog != nullptr ? catalog->SharedSound(&SharedContent::unlockPanelSound) : nullptr;
-    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
-        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(sound);
+    PlayUnlockSound();
 }
 }
 
@@ -232,13 +233,20 @@ void EpisodeSelectionScreen::Start()
             LevelManager::ShowPendingNotice();
         else if (currentPage == 0)
         {
-            StartCoroutine(SendCodeFlagLater(CodeFlagEvent(31, false)));
+            TypedEvent<CodeFlagEvent>::SendDeferred(this, CodeFlagEvent(31, false));
             LevelManager::ShowPendingNotice();
         }
     }
     LevelCatalog* catalog = get_sceneRef4();
     EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
     levelCount = episode != nullptr ? episode->get_LevelCount() : 0;
+    levels = plat::do2rur::NewArray<LevelRecord*>(levelCount);
+    for (std::int32_t i = 0; i < levelCount; ++i)
+        (*levels)[i] = episode->GetLevel(i);
+    const std::int32_t groups = episode != nullptr && episode->starRequirements != nullptr ? episode->starRequirements->Length() : 0;
+    starRequirements = plat::do2rur::NewArray<std::int32_t>(groups);
+    for (std::int32_t g = 0; g < groups; ++g)
+        (*starRequirements)[g] = (*episode->starRequirements)[g];
     pageCount = PageCountOf(levelCount, levelsPerPage);
     buttonGrid = SelectChild(get_gameObject(), Menus::kButtonGrid);
     lastScreenWidth = ZizavEngine::Screen::get_width();
@@ -323,25 +331,20 @@ void EpisodeSelectionScreen::CreateButtons()
         // A group's first level that the stored lock rule holds stays locked past the level before.
         const bool gated = !bonus && i % 5 == 0 && lockedByRule;
         const bool shownLocked = (!previousDone || bonus || gated) && !open;
+        // Every button carries its label's text; a locked one hides it.
         SelectSetChildText(button, Menus::kButtonLabel, SelectText(GetLevelLabel(i)));
         if (shownLocked)
         {
             if (press != nullptr)
                 press->action = (bonus || lockedByRule) ? kLockedLevel : 0;
-            SelectSetChildActive(button, Menus::kButtonLabel, false);
-            for (const char* star : Menus::kStarChildNames)
-                SelectSetChildActive(button, star, false);
-            SelectSetChildActive(button, Menus::kLockChild, true);
-            SetLockText(button, i, bonus);
+            SetupLockedButton(button, i, bonus);
             // A locked group's first level offers the group's unlock beside it.
             if (!bonus && lockedByRule && i % 5 == 0 && LevelManager::CheckLevelUnlock(e, i))
                 CreateGateOffer(button, i / 5, i / levelsPerPage, e);
         }
         else
         {
-            if (press != nullptr)
-                press->action = bonus ? kAltLevel : kLevel;
-            SelectSetChildActive(button, Menus::kLockChild, false);
+            SetupOpenButton(button, press, i, bonus);
             highestOpen = i;
         }
         // A group just unlocked shows it once.
@@ -357,13 +360,16 @@ void EpisodeSelectionScreen::CreateButtons()
         if (press != nullptr && i == 15 && open && IsAlive(midButton) && GetMidScene()->get_Length() > 0 && !IsCutsceneSeen(GetMidScene()))
             press->action = kMidButtonCall;
         PlaceRewardMarker(button, i);
+        // The button's model reads the level's unlock flag: the screen records its decision there
+        // (only a change is written), and the button refreshes itself as it starts.
         if (LevelButton* level = GetComponentOf<LevelButton>(button))
         {
             level->levelName = LevelManager::GetLevelNameOf(e, i);
             level->levelNumber = i;
             level->episodeIndex = e;
             level->levelSelect = levelSelect;
-            level->Refresh();
+            if (const std::string name = SelectText(level->levelName); !name.empty() && GameProgress::GetPrefixedBool2(name) != !shownLocked)
+                GameProgress::SetPrefixedBool2(name, !shownLocked);
         }
     }
     ZizavEngine::GameObject* decorated = nullptr;
@@ -381,6 +387,25 @@ void EpisodeSelectionScreen::CreateButtons()
         PlaceTeaser();
     }
     ShowCutsceneButtons(highestOpen);
+}
+
+void EpisodeSelectionScreen::SetupLockedButton(ZizavEngine::GameObject* button, std::int32_t index, bool hint)
+{
+    SelectSetChildActive(button, Menus::kButtonLabel, false);
+    for (const char* star : Menus::kStarChildNames)
+        SelectSetChildActive(button, star, false);
+    SelectSetChildActive(button, Menus::kLockChild, true);
+    SetLockText(button, index, hint);
+}
+
+void EpisodeSelectionScreen::SetupOpenButton(ZizavEngine::GameObject* button, MenuButton* press, std::int32_t index, bool bonus)
+{
+    SelectSetChildActive(button, Menus::kLockChild, false);
+    if (press != nullptr)
+    {
+        press->action = bonus ? kAltLevel : kLevel;
+        press->argument = index;
+    }
 }
 
 ZizavEngine::GameObject* EpisodeSelectionScreen::PlaceDecoration(std::int32_t n)
@@ -602,7 +627,11 @@ void EpisodeSelectionScreen::OnMenuButton(std::int32_t action, std::int32_t argu
     else if (action == kAltLevel)
         OnAltLevelPressed(index);
     else if (action == kLockedLevel)
+    {
         ++lockedPresses;
+        if (auto* player = GetComponentOf<ClickAnimationPlayer>(GetLevelButton(argument)))
+            player->OnClick();
+    }
     else if (action == kBack)
         OnKey(27);
     else if (action == kPreviousPage)
@@ -899,11 +928,66 @@ System::String* LevelButton::FormatBestTime(float seconds)
     return TimeFormatter::Format(std::clamp(seconds, 0.0f, 3599.99f));
 }
 
+void LevelButton::Start()
+{
+    Refresh();
+}
+
 void LevelButton::Refresh()
 {
     const std::string name = SelectText(levelName);
-    playable = LevelManager::IsLevelOpen(episodeIndex, levelNumber) || GameProgress::GetFixedFlag();
     ZizavEngine::GameObject* self = get_gameObject();
+    const bool unlocked = GameProgress::GetPrefixedBool2(name) || GameProgress::GetFixedFlag();
+    bool gated = LevelGate::IsGated(-1, levelNumber);
+    const bool completed = GameProgress::GetPrefixedInt(name);
+    LevelCatalog* catalog = IsAlive(levelSelect) ? levelSelect->catalogue : nullptr;
+    const std::int32_t k = catalog != nullptr ? catalog->IndexOfLevel(levelName) : -1;
+    bool previousDone = false;
+    bool previousUnlocked = false;
+    if (k >= 1)
+    {
+        LevelRecord* previous = (*catalog->get_Levels())[k - 1];
+        const std::string previousName = previous != nullptr ? SelectText(previous->name) : std::string();
+        const std::string previousBase = previous != nullptr ? SelectText(previous->get_BaseName()) : std::string();
+        previousDone = GameProgress::GetPrefixedBool2(previousName) && GameProgress::GetStars(previousBase) > 0;
+        previousUnlocked = GameProgress::GetPrefixedBool2(previousName) || GameProgress::GetFixedFlag();
+    }
+    const bool forced = GameConfig::get_Text2IsFixedValue();
+    CallbackHolder* holder = GetComponentOf<CallbackHolder>(self);
+    if (!unlocked)
+    {
+        if (forced || !previousUnlocked)
+        {
+            // A plain locked button: a touch plays the locked clip.
+            auto* animation = plat::do2rur::As<ZizavEngine::Animation>(self->AddComponent(TypeOfClass<ZizavEngine::Animation>()));
+            if (IsAlive(animation) && IsAlive(lockedClip))
+                animation->AddClip(lockedClip, lockedClip->get_name());
+            auto* player = plat::do2rur::As<ClickAnimationPlayer>(self->AddComponent(TypeOfClass<ClickAnimationPlayer>()));
+            if (IsAlive(player))
+            {
+                player->playOnClick = true;
+                player->clipName = IsAlive(lockedClip) ? lockedClip->get_name() : System::String::New("");
+            }
+        }
+        else
+        {
+            std::int32_t price = -1;
+            if (GenericSingleton<KeyedEntries>::IsInstantiated())
+                if (KeyedEntries* entries = GenericSingleton<KeyedEntries>::GetInstance(); IsAlive(entries))
+                    price = entries->GetNumber(System::String::New(Menus::kUnlockPriceKey));
+            auto* test = plat::do2rur::New<PriceTest>();
+            test->price = price;
+            SetUpUnlockOffer(holder, levelName, price, test);
+        }
+        // Stored now, shown unlocked from the next refresh on.
+        if (!gated && previousDone)
+            GameProgress::SetPrefixedBool2(name, true);
+    }
+    gated = gated && !(previousDone || previousUnlocked || completed);
+    const std::string revealKey = std::string(Menus::kRevealKeyPrefix) + name;
+    if (GameProgress::GetPrefixedInt2(revealKey) == 0 && !gated && unlocked)
+        StartCoroutine(RevealUnlock());
+    playable = unlocked && !gated;
     if (!playable && SelectChild(self, Menus::kLockChild) != nullptr)
     {
         for (const char* extra : Menus::kLockedExtraChildNames)
@@ -913,14 +997,24 @@ void LevelButton::Refresh()
         starsShown = 0;
         return;
     }
-    // Stars: the plain look, or the gold one for the challenges done (every shown star with the
-    // configuration's fixed text).
-    const bool forced = GameConfig::get_Text2IsFixedValue();
-    const std::string baseName = levelSelect != nullptr ? SelectText(levelSelect->GetLevelBaseName(levelName)) : name;
+    if (IsAlive(holder) && IsAlive(levelSelect))
+    {
+        System::String* method = System::String::New(Menus::kLevelSelectMethod);
+        if (MethodInvocation* invocation = holder->get_Invocation())
+            invocation->Ctor(levelSelect, method, levelName);
+        else
+            holder->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(levelSelect), method, static_cast<System::Object*>(levelName));
+    }
+    // Stars: the plain look, or the second one for the challenges done (every shown star with the
+    // configuration's fixed text). A done challenge counts as the episode screen counts it, so
+    // that the screen and its buttons show one star look.
+    const std::string baseName = IsAlive(levelSelect) ? SelectText(levelSelect->GetLevelBaseName(levelName)) : name;
     const std::int32_t n = GameProgress::GetStars(baseName);
+    LevelRecord* record = catalog != nullptr ? catalog->FindLevel(levelName) : nullptr;
+    const std::string recordBase = record != nullptr ? SelectText(record->get_BaseName()) : baseName;
     std::int32_t done = 0;
-    for (std::int32_t k = 0; k < 3; ++k)
-        done += GameProgress::IsIndexedStateSet(baseName, k) ? 1 : 0;
+    for (std::int32_t index = 0; index < 3; ++index)
+        done += GameProgress::IsIndexedStateSet(recordBase, index) ? 1 : 0;
     starsShown = 0;
     for (std::int32_t i = 0; i < 3; ++i)
     {
@@ -929,11 +1023,170 @@ void LevelButton::Refresh()
         SelectSetChildActive(self, Menus::kStarChildNames[i + 3], i < n && second);
         starsShown += i < n ? 1 : 0;
     }
-    if (!GameProgress::HasBestTime(baseName))
+    if (record == nullptr || !GameProgress::HasBestTime(recordBase))
         return;
-    SelectSetChildText(self, Menus::kBestTimeChild, SelectText(FormatBestTime(GameProgress::GetBestTime(baseName))));
+    SelectSetChildText(self, Menus::kBestTimeChild, SelectText(FormatBestTime(GameProgress::GetBestTime(recordBase))));
     SelectSetChildActive(self, Menus::kBestTimeChild, true);
     SelectSetChildActive(self, Menus::kBestTimeFrameChild, true);
+}
+
+void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name, std::int32_t price, PriceTest* test)
+{
+    auto* offer = plat::do2rur::New<UnlockOffer>();
+    offer->levelName = name;
+    offer->test = test;
+    offer->price = price;
+    offer->button = holder;
+    LevelFlowManager* flow = SelectFlow();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    if (catalog == nullptr || !IsAlive(catalog->unlockDialogPrefab) || !IsAlive(catalog->lockOverlayPrefab))
+        return;
+    if (ZizavEngine::GameObject* tag = SelectChild(get_gameObject(), Menus::kPriceTagChild))
+        if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(tag))
+            renderer->set_enabled(true);
+    auto* dialogObject = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->unlockDialogPrefab));
+    dialogObject->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, -15.0f});
+    auto* overlay = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->lockOverlayPrefab));
+    ZizavEngine::Transform* at = overlay->get_transform();
+    at->set_parent(get_transform());
+    at->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -1.0f});
+    at->set_localRotation(ZizavEngine::Quaternion {0, 0, 0, 1});
+    auto* ownBox = GetComponentOf<ZizavEngine::BoxCollider>(get_gameObject());
+    if (auto* box = GetComponentOf<ZizavEngine::BoxCollider>(overlay); IsAlive(box) && IsAlive(ownBox))
+        box->set_size(ownBox->get_size());
+    auto* link = plat::do2rur::New<UnlockDialogLink>();
+    link->offer = offer;
+    link->dialog = GetComponentOf<Dialog>(dialogObject);
+    unlockLink = link;
+    if (!IsAlive(link->dialog))
+        return;
+    // Either click opens the dialog: pointer events reach only an object's first notifier, so the
+    // overlay in front of the button takes them where the button has another.
+    System::String* method = System::String::New(Menus::kUnlockDialogMethod);
+    for (CallbackHolder* target : {holder, GetComponentOf<CallbackHolder>(overlay)})
+    {
+        if (!IsAlive(target))
+            continue;
+        if (MethodInvocation* invocation = target->get_Invocation())
+            invocation->Ctor(link->dialog, method);
+        else
+            target->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(link->dialog), method);
+    }
+    const std::string text = Menus::kPriceTextFormat;
+    const std::size_t slot = text.find("{0}");
+    link->dialog->SetText(System::String::New((text.substr(0, slot) + std::to_string(price) + (slot != std::string::npos ? text.substr(slot + 3) : std::string())).c_str()));
+    link->dialog->SetConfirmAction(link, &UnlockDialogLink::OnConfirm);
+    link->dialog->Close();
+}
+
+plat::do2rur::Iterator LevelButton::RevealUnlock()
+{
+    co_yield nullptr;
+    GameProgress::InitPrefixedInt2(std::string(Menus::kRevealKeyPrefix) + SelectText(levelName));
+    if (ZizavEngine::GameObject* lock = SelectChild(get_gameObject(), Menus::kLockChild))
+        if (LockVisual* visual = GetComponentOf<LockVisual>(lock))
+            visual->RunReveal();
+}
+
+void LevelButton::OnUnlockedSoundEvent(System::Object* target, const SceneReadyEvent&)
+{
+    TypedEvent<SceneReadyEvent>::RemoveListener(target, &LevelButton::OnUnlockedSoundEvent);
+    PlayUnlockSound();
+}
+
+bool PriceTest::CanAffordPrice()
+{
+    return GameProgress::GetCurrencyB() >= price;
+}
+
+void UnlockDialogLink::OnConfirm(System::Object* target, Dialog*)
+{
+    if (auto* link = plat::do2rur::As<UnlockDialogLink>(target))
+        link->UnlockOfferConfirm();
+}
+
+void UnlockDialogLink::UnlockOfferConfirm()
+{
+    if (offer == nullptr)
+        return;
+    const std::string name = SelectText(offer->levelName);
+    if (GameProgress::GetPrefixedBool2(name) || GameProgress::GetPrefixedInt(name))
+        return;
+    if (offer->test != nullptr && offer->test->CanAffordPrice())
+    {
+        // The coins are the one balance every price is paid from.
+        if (!GameProgress::AddClampedToCounter(offer->price))
+            return;
+        GameProgress::SetPrefixedBool2(name, true);
+        // The level rules keep a bought level open too.
+        GameProgress::SetSuffixFlagB(name);
+        GameProgress::SetPrefixedInt(std::string(Menus::kRevealKeyPrefix) + name, 0);
+        if (LevelFlowManager* flow = SelectFlow())
+            flow->ReloadActiveScene();
+        AnalyticsParameters* values = AnalyticsParameters::Make();
+        values->Set(Menus::kUnlockEventEntries[0][0], Menus::kUnlockEventEntries[0][1]);
+        values->Set(Menus::kUnlockEventEntries[1][0], Menus::kUnlockEventEntries[1][1]);
+        values->Set(Menus::kUnlockPriceValue, std::to_string(offer->price));
+        values->Set(Menus::kUnlockLevelValue, name);
+        values->Set(Menus::kUnlockEventEntries[2][0], Menus::kUnlockEventEntries[2][1]);
+        values->Set(Menus::kUnlockEventEntries[3][0], Menus::kUnlockEventEntries[3][1]);
+        AnalyticsReporter::LogFixedEvent(values);
+        TypedEvent<SceneReadyEvent>::AddListener(nullptr, &LevelButton::OnUnlockedSoundEvent);
+        return;
+    }
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
+    if (IsAlive(dialog))
+        dialog->Close();
+    if (IsAlive(host) && IsAlive(dialog))
+        host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&Dialog::Open>(dialog), System::String::New(Menus::kUnlockShopPanel));
+}
+
+bool LevelGate::IsGated(std::int32_t group, std::int32_t level)
+{
+    LevelFlowManager* flow = SelectFlow();
+    const std::int32_t e = group >= 0 ? group : (flow != nullptr ? flow->get_CurrentEpisodeIndex() : -1);
+    return LevelManager::IsValidLevel(e, level) && !LevelManager::IsLevelOpen(e, level);
+}
+
+void LockVisual::OnEnable()
+{
+    RunReveal();
+}
+
+void LockVisual::RunReveal()
+{
+    ZizavEngine::Transform* parent = get_transform()->get_parent();
+    LevelButton* button = IsAlive(parent) ? GetComponentOf<LevelButton>(parent->get_gameObject()) : nullptr;
+    if (!IsAlive(button))
+        return;
+    const std::string key = std::string(Menus::kRevealKeyPrefix) + SelectText(button->levelName);
+    // The mark tells of an unlocked level's lock: a level locked again shows its lock.
+    const std::int32_t mark = GameProgress::GetPrefixedBool2(SelectText(button->levelName)) ? GameProgress::GetPrefixedInt2(key) : 0;
+    if (mark == 2)
+    {
+        // The reveal plays once; a lock without its animation simply goes.
+        GameProgress::SetPrefixedInt(key, 1);
+        ++revealsPlayed;
+        auto* animation = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
+        if (IsAlive(animation) && animation->get_clip() != nullptr)
+        {
+            get_gameObject()->SetActive(true);
+            animation->Play();
+        }
+        else
+            get_gameObject()->SetActive(false);
+    }
+    else if (get_gameObject()->get_activeSelf() != (mark != 1))
+        get_gameObject()->SetActive(mark != 1);
+}
+
+void ClickAnimationPlayer::OnClick()
+{
+    auto* animation = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
+    if (!playOnClick || !IsAlive(animation) || clipName == nullptr || animation->GetClip(clipName) == nullptr)
+        return;
+    animation->Play(clipName);
+    ++plays;
 }
 
 void LevelSelectScreen::SetContinuations(System::Object* target, Continuation first, Continuation second)

@@ -12,12 +12,14 @@
 // screen's navigation; each level button shows its level's stars and best time.
 namespace ZizavEngine
 {
+class AnimationClip;
 class TextMesh;
 }
 
 namespace Cobblecart
 {
 class CallbackHolder;
+class Dialog;
 class LevelCatalog;
 class LevelRecord;
 class LevelSelectScreen;
@@ -126,6 +128,10 @@ public:
     // The scene's backdrop: it follows the grid at a quarter of its pace (more in narrow views).
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, background)
     DO2RUR_FIELD(Public, LevelSelectScreen*, levelSelect)
+    // The episode's levels and its groups' star requirements, taken from the catalogue at Start:
+    // the entry the level flow reads.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<LevelRecord*>*, levels)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, starRequirements)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PageDot*>*, pageDots)
     DO2RUR_FIELD(Private, std::int32_t, currentPage)
     DO2RUR_FIELD(Private, std::int32_t, pageCount)
@@ -193,6 +199,11 @@ public:
     plat::do2rur::Iterator LoadWhenBundleReady(std::int32_t index, System::String* bundleName);
     // An event under the name with the value under one fixed key, when analytics is on.
     static void LogEvent(System::String* name, System::String* value);
+    plat::do2rur::Array<LevelRecord*>* get_Levels() { return levels; }
+    void set_Levels(plat::do2rur::Array<LevelRecord*>* value) { levels = value; }
+    plat::do2rur::Array<std::int32_t>* get_StarRequirements() { return starRequirements; }
+    void set_StarRequirements(plat::do2rur::Array<std::int32_t>* value) { starRequirements = value; }
+    std::int32_t get_EpisodeIndex() { return episodeIndex; }
     // The cutscene scenes, from the buttons' calls; empty without a button.
     System::String* GetIntroScene();
     System::String* GetMidScene();
@@ -247,6 +258,11 @@ public:
 
 private:
     void CreateButtons();
+    // A locked button: label and stars hidden, the lock shown, and the hint of a locked bonus
+    // level (or none).
+    void SetupLockedButton(ZizavEngine::GameObject* button, std::int32_t index, bool hint);
+    // An open button: the lock hidden, and its press on the level (or bonus level).
+    void SetupOpenButton(ZizavEngine::GameObject* button, MenuButton* press, std::int32_t index, bool bonus);
     bool IsOnArrow(HierarchyNotifier* target);
     void ShowCutsceneButtons(std::int32_t highestOpen);
     // The decoration behind level button n, 4 units back; null without that button.
@@ -302,6 +318,9 @@ public:
     LevelRecord* FindLevel(System::String* name);
     System::String* GetLevelBaseName(System::String* name);
     static void StartLevel(System::String* name);
+    // A level button's click: the level of the name starts.
+    void SelectLevel(System::String* name) { StartLevel(name); }
+    DO2RUR_METHOD(SelectLevel)
     static void ShowHome();
     static void ResumeClock();
     void OnInputCode27(std::int32_t code);
@@ -315,8 +334,81 @@ private:
     static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
 };
 
-// One level's button: lock, stars and best time from the progress store; a click on an open
-// level starts it.
+// Whether the progression keeps a level closed: the episode's level rules leave it shut. Group -1
+// is the episode the level flow shows.
+class LevelGate
+{
+public:
+    static bool IsGated(std::int32_t group, std::int32_t level);
+};
+
+// On a level button's lock child: its reveal follows the level's saved reveal mark (2: the unlock
+// animation plays once and the mark becomes 1; 1: hidden; otherwise shown). It runs when the
+// child is enabled, and when the button asks.
+class LockVisual : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LockVisual, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Private, std::int32_t, revealsPlayed)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void RunReveal();
+    std::int32_t get_RevealsPlayed() { return revealsPlayed; }
+    DO2RUR_END
+};
+
+// On a plain locked level button: a touch plays the named clip of the button's animation.
+class ClickAnimationPlayer : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(ClickAnimationPlayer, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, bool, playOnClick)
+    DO2RUR_FIELD(Public, System::String*, clipName)
+    DO2RUR_FIELD(Private, std::int32_t, plays)
+    void OnClick();
+    std::int32_t get_Plays() { return plays; }
+    DO2RUR_END
+};
+
+// An unlock offer's price test: the coins cover the price.
+class PriceTest : public System::Object
+{
+    DO2RUR_CLASS(PriceTest, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, price)
+    bool CanAffordPrice();
+    DO2RUR_END
+};
+
+class UnlockOffer : public System::Object
+{
+    DO2RUR_CLASS(UnlockOffer, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, levelName)
+    DO2RUR_FIELD(Public, PriceTest*, test)
+    DO2RUR_FIELD(Public, std::int32_t, price)
+    DO2RUR_FIELD(Public, CallbackHolder*, button)
+    DO2RUR_END
+};
+
+// The offer's dialog and the offer: confirming buys the level.
+class UnlockDialogLink : public System::Object
+{
+    DO2RUR_CLASS(UnlockDialogLink, System::Object)
+public:
+    DO2RUR_FIELD(Public, Dialog*, dialog)
+    DO2RUR_FIELD(Public, UnlockOffer*, offer)
+    // Nothing for a level already open or completed; with the coins the price is spent, the level
+    // stored unlocked with its reveal to come and the scene reloaded; without them the shop
+    // opens (and the dialog again once it closes), or only the dialog closes without a shop.
+    void UnlockOfferConfirm();
+    static void OnConfirm(System::Object* target, Dialog* dialog);
+    DO2RUR_END
+};
+
+// One level's button: whether its level is playable, locked or purchasable, its stars and best
+// time, a click that starts it, and the lock's reveal the first time it shows unlocked. Its
+// state lives in the progress store; Start refreshes it.
 class LevelButton : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(LevelButton, ZizavEngine::NuboBehaviour)
@@ -325,12 +417,20 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, levelNumber)
     DO2RUR_FIELD(Public, LevelSelectScreen*, levelSelect)
     DO2RUR_FIELD(Public, std::int32_t, episodeIndex)
+    DO2RUR_FIELD(Public, ZizavEngine::AnimationClip*, lockedClip)
     DO2RUR_FIELD(Private, bool, playable)
     DO2RUR_FIELD(Private, std::int32_t, starsShown)
+    DO2RUR_FIELD(Private, UnlockDialogLink*, unlockLink)
 
+    void Start();
+    DO2RUR_METHOD(Start)
     void Refresh();
+    void SetUpUnlockOffer(CallbackHolder* holder, System::String* name, std::int32_t price, PriceTest* test);
+    plat::do2rur::Iterator RevealUnlock();
+    static void OnUnlockedSoundEvent(System::Object* target, const SceneReadyEvent& event);
     bool get_IsPlayable() { return playable; }
     std::int32_t get_StarsShown() { return starsShown; }
+    UnlockDialogLink* get_UnlockLink() { return unlockLink; }
     // m:ss.hh of a best time, clamped to 59:59.99.
     static System::String* FormatBestTime(float seconds);
     DO2RUR_END

@@ -36,6 +36,11 @@ DO2RUR_DEFINE(Cobblecart::CutsceneEntry, "Cobblecart.dll", "Cobblecart", "Cutsce
 DO2RUR_DEFINE(Cobblecart::EpisodeSelectionScreen, "Cobblecart.dll", "Cobblecart", "EpisodeSelectionScreen")
 DO2RUR_DEFINE(Cobblecart::LevelSelectScreen, "Cobblecart.dll", "Cobblecart", "LevelSelectScreen")
 DO2RUR_DEFINE(Cobblecart::LevelButton, "Cobblecart.dll", "Cobblecart", "LevelButton")
+DO2RUR_DEFINE(Cobblecart::LockVisual, "Cobblecart.dll", "Cobblecart", "LockVisual")
+DO2RUR_DEFINE(Cobblecart::ClickAnimationPlayer, "Cobblecart.dll", "Cobblecart", "ClickAnimationPlayer")
+DO2RUR_DEFINE(Cobblecart::PriceTest, "Cobblecart.dll", "Cobblecart", "PriceTest")
+DO2RUR_DEFINE(Cobblecart::UnlockOffer, "Cobblecart.dll", "Cobblecart", "UnlockOffer")
+DO2RUR_DEFINE(Cobblecart::UnlockDialogLink, "Cobblecart.dll", "Cobblecart", "UnlockDialogLink")
 DO2RUR_DEFINE(Cobblecart::TitleShine, "Cobblecart.dll", "Cobblecart", "TitleShine")
 DO2RUR_DEFINE(Cobblecart::OfferFrame, "Cobblecart.dll", "Cobblecart", "OfferFrame")
 DO2RUR_DEFINE(Cobblecart::GateOffer, "Cobblecart.dll", "Cobblecart", "GateOffer")
@@ -45,6 +50,6 @@ void RegisterMenuClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<CachedBehaviour>().Reg<PointerInput>().Reg<PointerTracker>().Reg<GuiManager>().Reg<HierarchyNotifier>().Reg<MenuScreen>().Reg<MenuButton>();
     a.Reg<SplashEntry>().Reg<BootSequence>().Reg<BootLoader>().Reg<MainMenu>().Reg<LevelPageScroller>().Reg<EpisodeButton>().Reg<EpisodeButtonExtra>();
-    a.Reg<CutsceneEntry>().Reg<EpisodeSelectionScreen>().Reg<LevelSelectScreen>().Reg<LevelButton>().Reg<TitleShine>();
+    a.Reg<CutsceneEntry>().Reg<EpisodeSelectionScreen>().Reg<LevelSelectScreen>().Reg<LevelButton>().Reg<LockVisual>().Reg<ClickAnimationPlayer>().Reg<PriceTest>().Reg<UnlockOffer>().Reg<UnlockDialogLink>().Reg<TitleShine>();
     a.Reg<OfferFrame>().Reg<GateOffer>();
 }
