@@ -91,8 +91,7 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
 
 TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadgesAndBuys)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     auto& billing = Cobblecart::SimulatedBilling::Default();
     const int purchasesBefore = billing.get_PurchaseCount();
@@ -102,9 +101,8 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
             Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, key, value);
         Cobblecart::GameProgress::SetCurrencyB(100);
     }));
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     ASSERT_TRUE(menu->shopPanel->get_activeSelf());
     EXPECT_FALSE(menu->mainPanel->get_activeSelf());
     // The default page is the coins page; its tab counts the coins.
@@ -248,12 +246,10 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
 
 TEST_F(GameShopStartup, ADeliveredPurchaseBurstsGoldFlakesOverItsOwnCardAloneEveryTime)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     ASSERT_EQ(0, panel->currentPage);
     const auto burstOn = [&](int code) { return Cobblecart::GetComponentOf<Cobblecart::InputParticleBurst>(ChildOf(Product(panel, 0, code), Shop::kPurchaseBurst)); };
     Cobblecart::InputParticleBurst* bought = burstOn(36);
@@ -297,13 +293,11 @@ std::int32_t ContentsUnderHost()
 
 TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnAndCloseOnEscape)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, "badge/Deal36", "1"); }));
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     // The content is made once, hidden, under the persistent purchase manager.
     Cobblecart::ShopContent* content = panel->get_Content();
     ASSERT_TRUE(IsAlive(content));
@@ -435,8 +429,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     // Leaving the menu takes the content with its panel: coming back makes one, not two.
     ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
     EXPECT_EQ(0, ContentsUnderHost());
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    menu = WaitForMenu(*s_Harness, kMenuWait);
+    menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     EXPECT_EQ(1, ContentsUnderHost());
@@ -446,8 +439,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
 
 TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBehindTheOverlay)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + std::to_string(Shop::kSpecialItemCode);
     auto& billing = Cobblecart::SimulatedBilling::Default();
@@ -457,9 +449,8 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
         Cobblecart::GameProgress::SetBool(ownedKey, false);
         Cobblecart::GameProgress::SetCurrencyB(50);
     }));
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
     ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
     ASSERT_TRUE(stage->get_activeInHierarchy());
@@ -537,12 +528,10 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
 
 TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnIt)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     // A coin item's card and a store product's card, their anchors moved off their middles,
     // laid out afresh.
     ZizavEngine::GameObject* coinCard = Product(panel, 1, 3);
@@ -710,8 +699,7 @@ std::string ReadDataFile(const std::filesystem::path& path)
 
 TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayAndOnceADayAndLogsEachOnce)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
     ASSERT_NE(nullptr, panel);
@@ -896,12 +884,10 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
     }
     ASSERT_TRUE(login("25"));
 
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     ZizavEngine::GameObject* dialogObject = ChildOf(panel->get_gameObject(), Shop::kRewardedAdObject);
     ASSERT_TRUE(IsAlive(dialogObject));
     EXPECT_FALSE(dialogObject->get_activeSelf());
@@ -1028,8 +1014,7 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
 TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnlyWhenTheLanguageChangesSides)
 {
     namespace Bar = Manifest::RegionBar;
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_FALSE(Cobblecart::RegionButtonBar::IsHidden());
     Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
@@ -1129,8 +1114,7 @@ TEST_F(GameShopStartup, TheSettingsLinksWithoutABrowserShowTheNoticeWhichHoldsTh
     namespace Links = Manifest::MenuLinks;
     namespace Notices = Manifest::Notices;
     ASSERT_FALSE(plat::HasURLOpener());
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kSettingsButton)));
     ASSERT_TRUE(menu->settingsPanel->get_activeSelf());

@@ -69,9 +69,7 @@ float LevelPageScroller::PageX(std::int32_t page)
 
 System::String* LevelPageScroller::PageKey()
 {
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    const std::string scene = flow != nullptr ? ScrollerText(flow->GetCurrentSceneName()) : std::string();
-    return System::String::New((scene + Menus::kPageKeySuffix).c_str());
+    return System::String::New((CurrentSceneNameText() + Menus::kPageKeySuffix).c_str());
 }
 
 void LevelPageScroller::Start()

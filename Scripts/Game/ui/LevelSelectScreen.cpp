@@ -178,8 +178,7 @@ bool EpisodeSelectionScreen::IsInDragBand(float y)
 
 System::String* EpisodeSelectionScreen::PageKey()
 {
-    LevelFlowManager* flow = SelectFlow();
-    return System::String::New(((flow != nullptr ? SelectText(flow->GetCurrentSceneName()) : std::string()) + Menus::kPageKeySuffix).c_str());
+    return System::String::New((CurrentSceneNameText() + Menus::kPageKeySuffix).c_str());
 }
 
 ZizavEngine::Vector3 EpisodeSelectionScreen::WorldOf(float x, float y)
