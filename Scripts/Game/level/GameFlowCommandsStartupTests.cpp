@@ -818,7 +818,7 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     // The menu command leaves the level for the episode selection through the loading screen,
     // the GUI deaf while the scene loads; the screen may sleep again outside a level.
     EXPECT_TRUE(plat::ui::Application::Shared().idleTimerDisabled);
-    Cobblecart::GuiManager* gui = Cobblecart::GuiManager::get_Instance();
+    Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
     ASSERT_NE(nullptr, gui);
     EXPECT_TRUE(gui->get_InputEnabled());
     const int loadsBefore = s_Heard.loading;
@@ -831,7 +831,7 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
                                            Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) != Manifest::Menus::kEpisodeSelectScene);
          ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    gui = Cobblecart::GuiManager::get_Instance();
+    gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
     ASSERT_NE(nullptr, gui);
     EXPECT_TRUE(gui->get_InputEnabled());
     EXPECT_FALSE(plat::ui::Application::Shared().idleTimerDisabled);

@@ -568,7 +568,7 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     // A clock an earlier test synchronised outlives loads: start a new one, its unanswered
     // request gone with the old.
     ASSERT_TRUE(s_Harness->Step([] {
-        if (Cobblecart::ServerClock* old = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); Cobblecart::IsAlive(old))
+        if (Cobblecart::ServerClock* old = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetStoredInstance(); Cobblecart::IsAlive(old))
             ZizavEngine::Object::Destroy(old->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -585,7 +585,7 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("spring_sale"));
     EXPECT_EQ(-1, Cobblecart::ShopPanel::EventSecondsLeft("20270115", "20270115"));
     Cobblecart::ServerClock* clock = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }));
     ASSERT_NE(nullptr, clock);
     for (int frame = 0; frame < 400 && s_ShopTime.requests.empty(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.25));
@@ -706,7 +706,7 @@ TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayA
     ASSERT_TRUE(IsAlive(panel->reminderPrefabA));
     ASSERT_TRUE(IsAlive(panel->reminderPrefabB));
     Cobblecart::ServerClock* clock = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }));
     ASSERT_NE(nullptr, clock);
     if (!clock->IsSynced())
     {
@@ -1017,7 +1017,7 @@ TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnl
     Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_FALSE(Cobblecart::RegionButtonBar::IsHidden());
-    Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+    Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
     ASSERT_NE(nullptr, localization);
     const std::string language = Text(localization->get_CurrentLanguage());
     ASSERT_NE(Bar::kLanguageCode, language);

@@ -74,7 +74,7 @@ System::String* LevelPageScroller::PageKey()
 
 void LevelPageScroller::Start()
 {
-    GuiManager::get_Instance();
+    GenericSingleton<GuiManager>::GetInstance();
     if (ZizavEngine::GameObject* tagged = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Menus::kGuiCameraTag)); IsAlive(tagged))
         menuCamera = GetComponentOf<ZizavEngine::Camera>(tagged);
     content = ScrollerChild(get_gameObject(), Menus::kPageContent);
@@ -319,7 +319,7 @@ void LevelPageScroller::Update()
         moved->set_localPosition(at);
         lastPosition = position;
         if (std::fabs(position.x - pressPosition.x) * unitsPerPixel > 1.0f)
-            GuiManager::get_Instance()->CancelPointers();
+            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
     }
     if (pointer->up && dragging)
     {

@@ -216,7 +216,7 @@ std::int32_t EpisodeSelectionScreen::GetPageFromPosition()
 
 void EpisodeSelectionScreen::Start()
 {
-    GuiManager::get_Instance();
+    GenericSingleton<GuiManager>::GetInstance();
     if (GameTime::get_IsPaused())
         GameTime::SetPaused(false);
     if (levelsPerPage <= 0)
@@ -794,7 +794,7 @@ void EpisodeSelectionScreen::Update()
                 nextButton->SetActive(false);
         }
         if (std::fabs(position.x - dragStart.x) * unitsPerPixel > 1.0f)
-            GuiManager::get_Instance()->CancelPointers();
+            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
     }
     if (pointer->up && dragging)
     {
