@@ -439,27 +439,36 @@ void SetBuiltinFontResource(const char* path, int64_t localID)
     s_BuiltinFontID = localID;
 }
 
-bool CacheFontForText(FontPrivate& font, const uint16_t* text, int count, int size, float scale, int style, const dynamic_array<TextFormatChange>* changes)
+namespace
 {
-    if (!font.IsDynamic())
-        return true;
-    if (static_cast<Texture*>(GetFontTexture(font)) == nullptr && !ResetCachedTexture(font))
-        return false;
-    // Distinct characters only, far fewer than the text's length in a long text.
-    std::vector<CharacterInfo> needed;
-    needed.reserve(size_t(std::clamp(count, 0, 128)));
-    FormatStack stack(ColorRGBA32(255, 255, 255, 255), size, style);
+// The distinct characters a text asks for, in order, with the sum of their sizes' squares (the
+// room they take) and the largest size.
+struct NeededCharacters
+{
+    std::vector<CharacterInfo> keys;
     double sumOfSquares = 0;
     int largest = 0;
-    size_t nextChange = 0;
-    const auto addNeeded = [&](const CharacterInfo& key) {
-        auto at = std::lower_bound(needed.begin(), needed.end(), key, &CharacterLess);
-        if (at != needed.end() && !CharacterLess(key, *at))
+
+    void Add(const CharacterInfo& key)
+    {
+        auto at = std::lower_bound(keys.begin(), keys.end(), key, &CharacterLess);
+        if (at != keys.end() && !CharacterLess(key, *at))
             return;
-        needed.insert(at, key);
+        keys.insert(at, key);
         sumOfSquares += double(key.size) * double(key.size);
         largest = std::max(largest, key.size);
-    };
+    }
+};
+
+// Distinct characters only, far fewer than the text's length in a long text; each in the size and
+// style its format changes give it.
+NeededCharacters CharactersOfText(FontPrivate& font, const uint16_t* text, int count, int size, float scale, int style,
+    const dynamic_array<TextFormatChange>* changes)
+{
+    NeededCharacters needed;
+    needed.keys.reserve(size_t(std::clamp(count, 0, 128)));
+    FormatStack stack(ColorRGBA32(255, 255, 255, 255), size, style);
+    size_t nextChange = 0;
     // The characters below 256 already asked for, per recent size and style.
     struct SeenCharacters
     {
@@ -503,48 +512,65 @@ bool CacheFontForText(FontPrivate& font, const uint16_t* text, int count, int si
                 continue;
             slot->bits[key.index >> 6] |= bit;
         }
-        addNeeded(key);
+        needed.Add(key);
     }
+    return needed;
+}
 
+// Renders the needed characters the cache lacks into the texture; false when it filled up first.
+bool AddMissingCharacters(FontPrivate& font, const NeededCharacters& needed, bool& added)
+{
+    for (const CharacterInfo& key : needed.keys)
+    {
+        const int c = uint16_t(key.index + uint32_t(font.m_AsciiStartOffset));
+        if (c < 32)
+            continue;
+        if (HasCharacterInCache(font, c, key.size, key.style, key.scale, nullptr))
+            continue;
+        if (!AddCharacterToTexture(font, c, key.size, key.scale, key.style))
+            return false;
+        added = true;
+    }
+    return true;
+}
+
+// A full texture grows: after the first rebuild by a glyph; at the first, the characters used this
+// frame join the needed ones, and it grows until it holds their room at the cache's density.
+void GrowForNeeded(FontPrivate& font, NeededCharacters& needed, float scale, bool rebuilt)
+{
+    const int glyphSize = int(std::floor(scale * float(needed.largest) + 0.5f));
+    if (rebuilt)
+    {
+        GrowTexture(font, glyphSize);
+        return;
+    }
+    double used = 0;
+    const int frame = FontFrameCount();
+    for (const CharacterInfo& record : font.m_CharacterLookup)
+    {
+        used += double(record.size) * double(record.size);
+        if (record.lastUsedFrame == frame)
+            needed.Add(record);
+    }
+    const double density = font.m_CharacterLookup.empty() || used < 1 ? 2.0 : used / (double(font.m_TexWidth) * double(font.m_TexHeight));
+    const double texels = std::floor(needed.sumOfSquares / density * 1.1 + 0.5);
+    while (double(font.m_TexWidth) * double(font.m_TexHeight) < texels && font.m_TexWidth <= 4096 && font.m_TexHeight <= 4096)
+        GrowTexture(font, glyphSize);
+}
+}
+
+bool CacheFontForText(FontPrivate& font, const uint16_t* text, int count, int size, float scale, int style, const dynamic_array<TextFormatChange>* changes)
+{
+    if (!font.IsDynamic())
+        return true;
+    if (static_cast<Texture*>(GetFontTexture(font)) == nullptr && !ResetCachedTexture(font))
+        return false;
+    NeededCharacters needed = CharactersOfText(font, text, count, size, scale, style, changes);
     bool rebuilt = false;
     bool added = false;
-    for (;;)
+    while (!AddMissingCharacters(font, needed, added))
     {
-        bool full = false;
-        for (const CharacterInfo& key : needed)
-        {
-            const int c = uint16_t(key.index + uint32_t(font.m_AsciiStartOffset));
-            if (c < 32)
-                continue;
-            if (HasCharacterInCache(font, c, key.size, key.style, key.scale, nullptr))
-                continue;
-            if (!AddCharacterToTexture(font, c, key.size, key.scale, key.style))
-            {
-                full = true;
-                break;
-            }
-            added = true;
-        }
-        if (!full)
-            break;
-        const int glyphSize = int(std::floor(scale * float(largest) + 0.5f));
-        if (rebuilt)
-            GrowTexture(font, glyphSize);
-        else
-        {
-            double used = 0;
-            const int frame = FontFrameCount();
-            for (const CharacterInfo& record : font.m_CharacterLookup)
-            {
-                used += double(record.size) * double(record.size);
-                if (record.lastUsedFrame == frame)
-                    addNeeded(record);
-            }
-            const double density = font.m_CharacterLookup.empty() || used < 1 ? 2.0 : used / (double(font.m_TexWidth) * double(font.m_TexHeight));
-            const double texels = std::floor(sumOfSquares / density * 1.1 + 0.5);
-            while (double(font.m_TexWidth) * double(font.m_TexHeight) < texels && font.m_TexWidth <= 4096 && font.m_TexHeight <= 4096)
-                GrowTexture(font, glyphSize);
-        }
+        GrowForNeeded(font, needed, scale, rebuilt);
         if (!ResetCachedTexture(font))
             return false;
         rebuilt = true;

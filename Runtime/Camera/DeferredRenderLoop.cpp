@@ -1011,24 +1011,13 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     return draws;
 }
 
-int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
-    DeferredDepthTextures* depthTextures)
+namespace
 {
-    s_Stats = DeferredShadingStats();
-    s_GBufferCount = 0;
-    s_Reflections = nullptr;
-    Camera& camera = *context.camera;
-    CameraStackState* stack = GetRenderManager().GetCurrentStackState();
-    RenderTexture* target = camera.GetCurrentTarget();
-    Material* lightMaterial = PrePassLightMaterial();
-    if (lightMaterial == nullptr || stack == nullptr || target == nullptr || !target->Create())
-    {
-        fallback.insert(fallback.end(), context.opaqueList.begin(), context.opaqueList.end());
-        s_Stats.fallbackObjects = int(fallback.size());
-        return 0;
-    }
+// The opaque objects whose shader has both pre-pass passes, and the layers they are on; the others
+// go to the fallback.
+uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<RenderObjectEntry>& objects, dynamic_array<RenderObjectEntry>& fallback)
+{
     const RenderNodeQueue& nodes = *context.renderNodes;
-    dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     uint32_t drawnLayers = 0;
     for (const RenderObjectEntry& entry : context.opaqueList)
     {
@@ -1042,35 +1031,15 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
         objects.push_back(entry);
         drawnLayers |= 1u << (node.layer & 31);
     }
-    s_Stats.fallbackObjects = int(fallback.size());
-    s_Stats.gbufferObjects = int(objects.size());
-    LayerChannelMap layers;
-    BuildLayerChannelMap(layers, drawnLayers & ExcludedLightLayers(visible.activeLights));
-    const bool hdr = stack->IsHDR();
-    const int width = target->GetDataWidth(), height = target->GetDataHeight();
-    RenderSurfaceBase* depth = target->GetDepthSurface();
-    device.SetUserBackfaceMode(false);
+    return drawnLayers;
+}
 
-    // Normals, marking the stencil where objects are drawn.
-    RenderTexture* normals = stack->GetTemporaryBuiltin(7, width, height, 0, 0, 0, 1, 0, 1);
-    RenderTexture* lightBuffer = stack->GetTemporaryBuiltin(8, width, height, 0, hdr ? GetGraphicsCaps().renderTextures.defaultHDRFormat : 0, 0, 1, 0, 1);
-    if (normals == nullptr || lightBuffer == nullptr)
-    {
-        fallback.insert(fallback.end(), objects.begin(), objects.end());
-        s_Stats.fallbackObjects = int(fallback.size());
-        s_Stats.gbufferObjects = 0;
-        return 0;
-    }
-    normals->SetName("Deferred NormalsSpec");
-    normals->SetFilterMode(0);
-    normals->Create();
-    lightBuffer->SetName("Light Buffer");
-    lightBuffer->SetFilterMode(0);
-    lightBuffer->Create();
-    s_GBuffer[0] = normals;
-    s_GBuffer[1] = lightBuffer;
-    s_GBufferCount = 2;
-    s_Stats.gbufferTargets = 1;
+// The objects' normals, marking the stencil where objects are drawn.
+int DrawPrePassNormals(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects, const LayerChannelMap& layers,
+    RenderTexture* normals, RenderSurfaceBase* depth)
+{
+    Camera& camera = *context.camera;
+    const RenderNodeQueue& nodes = *context.renderNodes;
     RenderSurfaceBase* normalsSurface = normals->GetColorSurface();
     RenderTexture::SetRenderTargets(1, &normalsSurface, depth, normals, 0, -1, 0, 0);
     device.Clear(camera.GetClearFlags() == Camera::kClearNothing ? kClearColor : kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
@@ -1092,13 +1061,19 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     }
     device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
     ExecuteCameraEvent(camera, 5);
+    return draws;
+}
 
-    // The depth the lights read, and their values.
+// What the lights read: the depth resolved into its own texture, the normals, the clip-to-world
+// matrix and the screen size.
+void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, CameraStackState& stack, RenderTexture* normals, RenderSurfaceBase* depth,
+    int width, int height, DeferredDepthTextures* depthTextures)
+{
     Matrix4x4f viewProjection = device.GetDeviceProjectionMatrix();
     viewProjection *= context.worldToCamera;
     Matrix4x4f clipToWorld;
     Matrix4x4f::InvertFull(viewProjection, clipToWorld);
-    if (RenderTexture* depthTexture = stack->GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1))
+    if (RenderTexture* depthTexture = stack.GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1))
     {
         depthTexture->SetName("Deferred Depth");
         depthTexture->SetFilterMode(0);
@@ -1118,6 +1093,82 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     globals.SetMatrix(ShaderLab::GetPropertyID("_DeferredClipToWorld"), clipToWorld.GetPtr());
     const float screen[4] = {float(width), float(height), 1.0f / float(width), 1.0f / float(height)};
     globals.SetVector(ShaderLab::GetPropertyID("_DeferredScreenSize"), screen);
+}
+
+// The objects' colour from the light buffer, through their final pass, into the camera's target.
+int DrawPrePassFinal(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects)
+{
+    const RenderNodeQueue& nodes = *context.renderNodes;
+    int draws = 0;
+    ObjectLightmaps lightmaps;
+    ObjectProxyVolumes proxyVolumes(device, context.shared);
+    for (const RenderObjectEntry& entry : objects)
+    {
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        Material* material = node.materials[entry.materialSlot].material;
+        if (material != nullptr)
+        {
+            lightmaps.Set(device, node);
+            proxyVolumes.Set(node);
+        }
+        const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader) : -1;
+        if (channels < 0)
+            continue;
+        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+        draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+    }
+    return draws;
+}
+}
+
+int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
+    DeferredDepthTextures* depthTextures)
+{
+    s_Stats = DeferredShadingStats();
+    s_GBufferCount = 0;
+    s_Reflections = nullptr;
+    Camera& camera = *context.camera;
+    CameraStackState* stack = GetRenderManager().GetCurrentStackState();
+    RenderTexture* target = camera.GetCurrentTarget();
+    Material* lightMaterial = PrePassLightMaterial();
+    if (lightMaterial == nullptr || stack == nullptr || target == nullptr || !target->Create())
+    {
+        fallback.insert(fallback.end(), context.opaqueList.begin(), context.opaqueList.end());
+        s_Stats.fallbackObjects = int(fallback.size());
+        return 0;
+    }
+    dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
+    const uint32_t drawnLayers = TakePrePassObjects(context, objects, fallback);
+    s_Stats.fallbackObjects = int(fallback.size());
+    s_Stats.gbufferObjects = int(objects.size());
+    LayerChannelMap layers;
+    BuildLayerChannelMap(layers, drawnLayers & ExcludedLightLayers(visible.activeLights));
+    const bool hdr = stack->IsHDR();
+    const int width = target->GetDataWidth(), height = target->GetDataHeight();
+    RenderSurfaceBase* depth = target->GetDepthSurface();
+    device.SetUserBackfaceMode(false);
+
+    RenderTexture* normals = stack->GetTemporaryBuiltin(7, width, height, 0, 0, 0, 1, 0, 1);
+    RenderTexture* lightBuffer = stack->GetTemporaryBuiltin(8, width, height, 0, hdr ? GetGraphicsCaps().renderTextures.defaultHDRFormat : 0, 0, 1, 0, 1);
+    if (normals == nullptr || lightBuffer == nullptr)
+    {
+        fallback.insert(fallback.end(), objects.begin(), objects.end());
+        s_Stats.fallbackObjects = int(fallback.size());
+        s_Stats.gbufferObjects = 0;
+        return 0;
+    }
+    normals->SetName("Deferred NormalsSpec");
+    normals->SetFilterMode(0);
+    normals->Create();
+    lightBuffer->SetName("Light Buffer");
+    lightBuffer->SetFilterMode(0);
+    lightBuffer->Create();
+    s_GBuffer[0] = normals;
+    s_GBuffer[1] = lightBuffer;
+    s_GBufferCount = 2;
+    s_Stats.gbufferTargets = 1;
+    int draws = DrawPrePassNormals(device, context, objects, layers, normals, depth);
+    PublishPrePassInputs(device, context, *stack, normals, depth, width, height, depthTextures);
 
     // The light buffer: no light, encoded for low dynamic range, then each light added.
     RenderSurfaceBase* lightSurface = lightBuffer->GetColorSurface();
@@ -1133,30 +1184,11 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
             depthTextures->depthNormals = depthNormals;
     }
 
-    // The objects' colour from the light buffer, into the camera's target.
     RenderTexture::SetActive(target);
     SetGlobalTexture("_LightBuffer", lightBuffer);
     device.SetViewMatrix(context.worldToCamera);
     ExecuteCameraEvent(camera, 8);
-    {
-        ObjectLightmaps lightmaps;
-        ObjectProxyVolumes proxyVolumes(device, context.shared);
-        for (const RenderObjectEntry& entry : objects)
-        {
-            const RenderNode& node = nodes.nodes[size_t(entry.node)];
-            Material* material = node.materials[entry.materialSlot].material;
-            if (material != nullptr)
-            {
-                lightmaps.Set(device, node);
-                proxyVolumes.Set(node);
-            }
-            const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader) : -1;
-            if (channels < 0)
-                continue;
-            device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-            draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
-        }
-    }
+    draws += DrawPrePassFinal(device, context, objects);
     ExecuteCameraEvent(camera, 9);
     device.SetUserBackfaceMode(false);
     return draws;

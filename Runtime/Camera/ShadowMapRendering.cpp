@@ -716,27 +716,18 @@ int ShadowMapFilterMode(int format, int shadowType, bool bilinearHardShadows, bo
     return 1;
 }
 
-RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, ShadowMapDrawCounts& counts)
+namespace
 {
-    counts = ShadowMapDrawCounts();
-    // The job reads objects by their ids, which the map's texture adds to: it ends first.
-    CompleteShadowMapJob(header);
-    const int type = header.lightType;
-    const bool directional = type == kLightDirectional, point = type == kLightPoint;
-    if (header.casters.empty() || header.light == nullptr)
-        return nullptr;
-    if (directional &&
-        (header.cascadesProcessed == 0 || std::none_of(header.splits, header.splits + 4, [](const DirectionalShadowSplit& split) { return split.valid; })))
-        return nullptr;
-    SharedLightData& light = *header.light;
-    const int width = header.width, height = point ? header.width : header.height;
-    // No device here has the VR module's special rendering mode.
-    const int depthPrecision = ShadowMapDepthPrecision(header.depthPrecision, device.GetRenderer(), false);
+// The map's target: a depth cube for a point light where the device draws one, else the distances
+// encoded in colour; plain depth, compared by the receivers, for the others. Null when none could
+// be made or made active.
+RenderTexture* TakeShadowTarget(const ShadowMapJobHeader& header, int width, int height, int depthPrecision, int& format)
+{
+    const bool point = header.lightType == kLightPoint;
     RenderTexture* texture = nullptr;
-    int format = 1;
+    format = 1;
     if (point)
     {
-        // A depth cube where the device draws one, else the distances encoded in colour.
         RenderTextureDesc desc;
         desc.width = desc.height = width;
         desc.dimension = kTexDimCube;
@@ -746,10 +737,7 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
         texture = GetRenderBufferManager().GetTempBuffer(desc);
     }
     else
-    {
-        // Plain depth, compared by the receivers.
         texture = GetRenderBufferManager().GetTempBufferLegacy2D(width, height, depthPrecision, format, 0, 1, 1, 0);
-    }
     if (texture == nullptr)
         return nullptr;
     ++s_ShadowTargetsTaken;
@@ -768,6 +756,115 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
         GetRenderBufferManager().ReleaseTempBuffer(texture);
         return nullptr;
     }
+    return texture;
+}
+
+// Each valid cascade into its tile of the map, with its camera and bias.
+void DrawDirectionalCascades(GfxDevice& device, const ShadowMapJobHeader& header, SharedLightData& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches,
+    int width, int height, ShadowMapDrawCounts& counts)
+{
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const bool softFiltering = header.shadowType == 2 && header.cascadesAllowed && header.hasShadows && header.hasSoftShadows && SoftShadowsAllowed();
+    int cascadeCasters[4] = {};
+    for (const ShadowCasterRecord& caster : header.casters)
+        for (int k = 0; k < header.cascades.cascadeCount && k < 4; ++k)
+            if ((caster.cascadeMask & (1u << k)) != 0)
+                ++cascadeCasters[k];
+    ShadowPassScope pass(device, kKeywordShadowsDepth);
+    pass.BeginTarget(width, height);
+    ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, kShadowMapPassDirectionalAll);
+    const int columns = header.tileColumns;
+    for (int k = 0; k < header.cascades.cascadeCount && k < 4; ++k)
+    {
+        const DirectionalShadowSplit& split = header.splits[k];
+        if (!split.valid)
+            continue;
+        const RectInt tile {(k % columns) * header.tileWidth, (k / columns) * header.tileHeight, header.tileWidth, header.tileHeight};
+        device.SetViewport(tile);
+        // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
+        // find no caster.
+        const bool single = header.cascades.cascadeCount == 1;
+        if (single)
+            device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
+        device.SetProjectionMatrix(ApplyReversedDepth(header.reversedDepth, split.projection));
+        device.SetViewMatrix(split.view);
+        PutVector(values, "zizav_LightShadowBias",
+            DirectionalShadowBias(header.bias, split.projection.Get(2, 2), header.normalBias, split.texelSizeX, split.texelSizeY, softFiltering));
+        values.dirty = 1;
+        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMapPass, DirectionalCascadePass(k));
+        if (cascadeCasters[k] != 0)
+            counts.casterDraws += DrawShadowScratches(device, header, scratches, k, counts.deviceDraws);
+        ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, DirectionalCascadePass(k));
+        if (single)
+            device.DisableScissor();
+    }
+    ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassDirectionalAll);
+}
+
+// The six faces of the cube, each with its view; the faces' views mirror the winding.
+void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, SharedLightData& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches,
+    RenderTexture* texture, int width, ShadowMapDrawCounts& counts)
+{
+    ShadowPassScope pass(device, kKeywordShadowsCube);
+    const bool savedBackface = device.GetUserBackfaceMode();
+    device.SetUserBackfaceMode(!savedBackface);
+    for (int face = 0; face < 6; ++face)
+    {
+        if (!RenderTexture::SetActive(texture, 0, face))
+            continue;
+        pass.BeginTarget(width, width);
+        if (face == 0)
+            ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, kShadowMapPassPointAll);
+        device.SetProjectionMatrix(header.cube.projection);
+        device.SetViewMatrix(header.cube.views[face]);
+        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMapPass, 1u << face);
+        // Each face's chunks draw the casters inside its four side planes.
+        counts.casterDraws += DrawShadowScratches(device, header, scratches, face, counts.deviceDraws);
+        ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, 1u << face);
+    }
+    ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassPointAll);
+    device.SetUserBackfaceMode(savedBackface);
+}
+
+// A spot light's one view.
+void DrawSpotView(GfxDevice& device, const ShadowMapJobHeader& header, SharedLightData& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches, int width,
+    int height, ShadowMapDrawCounts& counts)
+{
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    ShadowPassScope pass(device, kKeywordShadowsDepth);
+    pass.BeginTarget(width, height);
+    ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, kShadowMapPassSpot);
+    device.SetProjectionMatrix(ApplyReversedDepth(header.reversedDepth, header.spot.projection));
+    device.SetViewMatrix(header.spot.view);
+    PutVector(values, "zizav_LightShadowBias", LocalShadowBias(header.bias, GetGraphicsCaps().usesGLStyleClipSpace, header.reversedDepth));
+    values.dirty = 1;
+    ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMapPass, kShadowMapPassSpot);
+    counts.casterDraws = DrawShadowScratches(device, header, scratches, 0, counts.deviceDraws);
+    ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, kShadowMapPassSpot);
+    ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassSpot);
+}
+}
+
+RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, ShadowMapDrawCounts& counts)
+{
+    counts = ShadowMapDrawCounts();
+    // The job reads objects by their ids, which the map's texture adds to: it ends first.
+    CompleteShadowMapJob(header);
+    const int type = header.lightType;
+    const bool directional = type == kLightDirectional, point = type == kLightPoint;
+    if (header.casters.empty() || header.light == nullptr)
+        return nullptr;
+    if (directional &&
+        (header.cascadesProcessed == 0 || std::none_of(header.splits, header.splits + 4, [](const DirectionalShadowSplit& split) { return split.valid; })))
+        return nullptr;
+    SharedLightData& light = *header.light;
+    const int width = header.width, height = point ? header.width : header.height;
+    // No device here has the VR module's special rendering mode.
+    const int depthPrecision = ShadowMapDepthPrecision(header.depthPrecision, device.GetRenderer(), false);
+    int format = 1;
+    RenderTexture* texture = TakeShadowTarget(header, width, height, depthPrecision, format);
+    if (texture == nullptr)
+        return nullptr;
 
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "_WorldSpaceLightPos0",
@@ -776,86 +873,17 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
     {
         PutVector(values, "_LightPositionRange", Vector4f(light.position.x, light.position.y, light.position.z, 1.0f / std::max(light.range, 0.0001f)));
         PutVector(values, "_LightProjectionParams", header.cube.projectionParams);
-        PutVector(values, "zizav_LightShadowBias", LocalShadowBias(header.bias, caps.usesGLStyleClipSpace, false));
+        PutVector(values, "zizav_LightShadowBias", LocalShadowBias(header.bias, GetGraphicsCaps().usesGLStyleClipSpace, false));
     }
     values.dirty = 1;
     dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
     MakeShadowScratchesFor(device, header, scratches);
     if (directional)
-    {
-        const bool softFiltering = header.shadowType == 2 && header.cascadesAllowed && header.hasShadows && header.hasSoftShadows && SoftShadowsAllowed();
-        int cascadeCasters[4] = {};
-        for (const ShadowCasterRecord& caster : header.casters)
-            for (int k = 0; k < header.cascades.cascadeCount && k < 4; ++k)
-                if ((caster.cascadeMask & (1u << k)) != 0)
-                    ++cascadeCasters[k];
-        ShadowPassScope pass(device, kKeywordShadowsDepth);
-        pass.BeginTarget(width, height);
-        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, kShadowMapPassDirectionalAll);
-        const int columns = header.tileColumns;
-        for (int k = 0; k < header.cascades.cascadeCount && k < 4; ++k)
-        {
-            const DirectionalShadowSplit& split = header.splits[k];
-            if (!split.valid)
-                continue;
-            const RectInt tile {(k % columns) * header.tileWidth, (k / columns) * header.tileHeight, header.tileWidth, header.tileHeight};
-            device.SetViewport(tile);
-            // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
-            // find no caster.
-            const bool single = header.cascades.cascadeCount == 1;
-            if (single)
-                device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
-            device.SetProjectionMatrix(ApplyReversedDepth(header.reversedDepth, split.projection));
-            device.SetViewMatrix(split.view);
-            PutVector(values, "zizav_LightShadowBias",
-                DirectionalShadowBias(header.bias, split.projection.Get(2, 2), header.normalBias, split.texelSizeX, split.texelSizeY, softFiltering));
-            values.dirty = 1;
-            ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMapPass, DirectionalCascadePass(k));
-            if (cascadeCasters[k] != 0)
-                counts.casterDraws += DrawShadowScratches(device, header, scratches, k, counts.deviceDraws);
-            ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, DirectionalCascadePass(k));
-            if (single)
-                device.DisableScissor();
-        }
-        ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassDirectionalAll);
-    }
+        DrawDirectionalCascades(device, header, light, scratches, width, height, counts);
     else if (point)
-    {
-        ShadowPassScope pass(device, kKeywordShadowsCube);
-        // The faces' views mirror the winding.
-        const bool savedBackface = device.GetUserBackfaceMode();
-        device.SetUserBackfaceMode(!savedBackface);
-        for (int face = 0; face < 6; ++face)
-        {
-            if (!RenderTexture::SetActive(texture, 0, face))
-                continue;
-            pass.BeginTarget(width, width);
-            if (face == 0)
-                ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, kShadowMapPassPointAll);
-            device.SetProjectionMatrix(header.cube.projection);
-            device.SetViewMatrix(header.cube.views[face]);
-            ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMapPass, 1u << face);
-            // Each face's chunks draw the casters inside its four side planes.
-            counts.casterDraws += DrawShadowScratches(device, header, scratches, face, counts.deviceDraws);
-            ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, 1u << face);
-        }
-        ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassPointAll);
-        device.SetUserBackfaceMode(savedBackface);
-    }
+        DrawPointFaces(device, header, light, scratches, texture, width, counts);
     else
-    {
-        ShadowPassScope pass(device, kKeywordShadowsDepth);
-        pass.BeginTarget(width, height);
-        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, kShadowMapPassSpot);
-        device.SetProjectionMatrix(ApplyReversedDepth(header.reversedDepth, header.spot.projection));
-        device.SetViewMatrix(header.spot.view);
-        PutVector(values, "zizav_LightShadowBias", LocalShadowBias(header.bias, caps.usesGLStyleClipSpace, header.reversedDepth));
-        values.dirty = 1;
-        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMapPass, kShadowMapPassSpot);
-        counts.casterDraws = DrawShadowScratches(device, header, scratches, 0, counts.deviceDraws);
-        ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, kShadowMapPassSpot);
-        ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassSpot);
-    }
+        DrawSpotView(device, header, light, scratches, width, height, counts);
     ReleaseShadowScratches(scratches);
     ++s_RenderedShadowMaps;
     s_LastStats.mapDepthFormat = texture->GetRenderTextureDesc().depthFormat;

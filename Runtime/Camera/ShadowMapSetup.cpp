@@ -234,6 +234,119 @@ float StableFitDistanceFactor(const Matrix4x4f& projection, float farClip, bool 
     return (g + std::sqrt(g * g + k2 * (1.0f - 2.0f * g))) / k2;
 }
 
+namespace
+{
+// The light's frame for the fit: its rotation, with its origin behind the casters.
+struct LightFrame
+{
+    Vector3f origin, right, up, direction;
+
+    Vector3f ToLight(const Vector3f& p) const
+    {
+        const Vector3f d = p - origin;
+        return Vector3f(Dot(d, right), Dot(d, up), Dot(d, direction));
+    }
+    Vector3f ToWorld(const Vector3f& p) const { return origin + right * p.x + up * p.y + direction * p.z; }
+};
+
+// The stable fit's box of a slice (from and to, fractions of the clip range): the sphere around
+// the slice's eight corners, which turns with the camera without changing size.
+LightSpaceBox StableSliceBox(const ShadowCullData& data, const Matrix4x4f& clipToCamera, const LightFrame& frame, float from, float to,
+    DirectionalShadowSplit& split)
+{
+    Vector3f corners[8];
+    Vector3f nearCentre(0, 0, 0), farCentre(0, 0, 0);
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const float x = corner & 1 ? 1.0f : -1.0f, y = corner & 2 ? 1.0f : -1.0f;
+        const Vector3f nearCorner = Unproject(clipToCamera, Vector3f(x, y, -1.0f));
+        const Vector3f farCorner = Unproject(clipToCamera, Vector3f(x, y, 1.0f));
+        corners[corner] = nearCorner + (farCorner - nearCorner) * from;
+        corners[corner + 4] = nearCorner + (farCorner - nearCorner) * to;
+        nearCentre += corners[corner] * 0.25f;
+        farCentre += corners[corner + 4] * 0.25f;
+    }
+    Vector3f centre;
+    float radius = 0.0f;
+    BoundingSphereOfSlice(corners, nearCentre, farCentre, centre, radius);
+    split.farDistance = std::min(std::fabs(centre.z) + radius, data.shadowDistance);
+    const Vector3f world = data.cameraToWorld.MultiplyPoint3(centre);
+    split.sphere = Vector4f(world.x, world.y, world.z, radius * radius);
+    const Vector3f at = frame.ToLight(world);
+    LightSpaceBox box;
+    box.min = at - Vector3f(radius, radius, radius);
+    box.max = at + Vector3f(radius, radius, radius);
+    return box;
+}
+
+// The close fit's box of a slice: the frustum's near and far corners interpolated, clipped to what
+// the casters cover seen from the light, reaching back to them in depth; false when the casters
+// cover none of it.
+bool CloseSliceBox(const ShadowCullData& data, const LightSpaceBox& casters, const LightFrame& frame, float from, float to, LightSpaceBox& box)
+{
+    LightSpaceBox slice;
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const float x = corner & 1 ? 1.0f : -1.0f, y = corner & 2 ? 1.0f : -1.0f;
+        const Vector3f nearCorner = Unproject(data.clipToWorld, Vector3f(x, y, -1.0f));
+        const Vector3f farCorner = Unproject(data.clipToWorld, Vector3f(x, y, 1.0f));
+        slice.Add(frame.ToLight(nearCorner + (farCorner - nearCorner) * from));
+        slice.Add(frame.ToLight(nearCorner + (farCorner - nearCorner) * to));
+    }
+    box.min = Vector3f(std::max(slice.min.x, casters.min.x), std::max(slice.min.y, casters.min.y), std::min(slice.min.z, casters.min.z));
+    box.max = Vector3f(std::min(slice.max.x, casters.max.x), std::min(slice.max.y, casters.max.y), std::max(slice.max.z, casters.max.z));
+    return !(box.min.x > box.max.x || box.min.y > box.max.y);
+}
+
+// The split's orthographic camera over its box, its centre snapped to the texel grid so that the
+// map does not shimmer as the camera moves; cascades get a border of ten texels.
+void FitSplitCamera(const DirectionalShadowFitInput& light, const LightFrame& frame, const LightSpaceBox& box, float tileWidth, float tileHeight,
+    bool cascaded, DirectionalShadowSplit& split)
+{
+    float width = box.max.x - box.min.x, height = box.max.y - box.min.y;
+    if (cascaded)
+    {
+        width += width / tileWidth * 10.0f;
+        height += height / tileHeight * 10.0f;
+    }
+    split.texelSizeX = width / tileWidth;
+    split.texelSizeY = height / tileHeight;
+    Vector3f centre = frame.ToWorld((box.min + box.max) * 0.5f);
+    if (split.texelSizeX > 0.0f)
+        centre = centre - light.right * std::fmod(Dot(centre, light.right), split.texelSizeX);
+    if (split.texelSizeY > 0.0f)
+        centre = centre - light.up * std::fmod(Dot(centre, light.up), split.texelSizeY);
+    const float h = std::max((box.max.z - box.min.z) * 0.5f, 1e-4f);
+    const Vector3f eye = centre - light.direction * (1.2f * h);
+    const float nearPlane = 0.1f * h - 10.0f * std::max(0.0f, light.nearPlaneOffset);
+    const float farPlane = 2.3f * h;
+    split.projection.SetOrtho(-width * 0.5f, width * 0.5f, -height * 0.5f, height * 0.5f, nearPlane, farPlane);
+    // The light looks along its direction: the view's -z.
+    split.view.SetIdentity();
+    split.view.SetRow(0, Vector4f(light.right.x, light.right.y, light.right.z, -Dot(light.right, eye)));
+    split.view.SetRow(1, Vector4f(light.up.x, light.up.y, light.up.z, -Dot(light.up, eye)));
+    split.view.SetRow(2, Vector4f(-light.direction.x, -light.direction.y, -light.direction.z, Dot(light.direction, eye)));
+    split.worldToLightClip = ApplyReversedDepth(light.reversedDepth, split.projection) * split.view;
+    if (!light.stableFit)
+    {
+        const float radius = Magnitude(Vector3f(width, height, 0.0f)) * 0.5f;
+        split.sphere = Vector4f(centre.x, centre.y, centre.z, radius * radius);
+    }
+}
+
+// Cascade k's tile of the shared map, in the atlas's columns and rows.
+Matrix4x4f CascadeTile(int k, int columns, int rows)
+{
+    Matrix4x4f tile(Matrix4x4f::identity);
+    const int column = k % columns, row = k / columns;
+    tile.Get(0, 0) = 1.0f / float(columns);
+    tile.Get(1, 1) = 1.0f / float(rows);
+    tile.Get(0, 3) = float(column) / float(columns);
+    tile.Get(1, 3) = float(row) / float(rows);
+    return tile;
+}
+}
+
 int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShadowFitInput& light, const ShadowCascadeSplits& splits,
     DirectionalShadowSplit out[4])
 {
@@ -252,15 +365,10 @@ int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShad
     const float tileWidth = float(light.mapWidth / columns), tileHeight = float(light.mapHeight / rows);
     const Vector3f casterCentre = (light.casterMin + light.casterMax) * 0.5f;
     const float casterRadius = Magnitude(light.casterMax - light.casterMin) * 0.5f;
-    // The light frame: the light's rotation with its origin behind the casters.
-    const Vector3f origin = casterCentre - light.direction * (1.2f * casterRadius);
-    auto toLight = [&](const Vector3f& p) {
-        const Vector3f d = p - origin;
-        return Vector3f(Dot(d, light.right), Dot(d, light.up), Dot(d, light.direction));
-    };
+    const LightFrame frame {casterCentre - light.direction * (1.2f * casterRadius), light.right, light.up, light.direction};
     LightSpaceBox casters;
     for (int corner = 0; corner < 8; ++corner)
-        casters.Add(toLight(Vector3f(corner & 1 ? light.casterMax.x : light.casterMin.x, corner & 2 ? light.casterMax.y : light.casterMin.y,
+        casters.Add(frame.ToLight(Vector3f(corner & 1 ? light.casterMax.x : light.casterMin.x, corner & 2 ? light.casterMax.y : light.casterMin.y,
             corner & 4 ? light.casterMax.z : light.casterMin.z)));
 
     const float range = data.farClip - data.nearClip;
@@ -282,86 +390,11 @@ int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShad
         split.farDistance = data.nearClip + range * to;
         LightSpaceBox box;
         if (light.stableFit)
-        {
-            // The slice's eight corners in camera space, and the sphere around them.
-            Vector3f corners[8];
-            Vector3f nearCentre(0, 0, 0), farCentre(0, 0, 0);
-            for (int corner = 0; corner < 4; ++corner)
-            {
-                const float x = corner & 1 ? 1.0f : -1.0f, y = corner & 2 ? 1.0f : -1.0f;
-                const Vector3f nearCorner = Unproject(clipToCamera, Vector3f(x, y, -1.0f));
-                const Vector3f farCorner = Unproject(clipToCamera, Vector3f(x, y, 1.0f));
-                corners[corner] = nearCorner + (farCorner - nearCorner) * from;
-                corners[corner + 4] = nearCorner + (farCorner - nearCorner) * to;
-                nearCentre += corners[corner] * 0.25f;
-                farCentre += corners[corner + 4] * 0.25f;
-            }
-            Vector3f centre;
-            float radius = 0.0f;
-            BoundingSphereOfSlice(corners, nearCentre, farCentre, centre, radius);
-            split.farDistance = std::min(std::fabs(centre.z) + radius, data.shadowDistance);
-            const Vector3f world = data.cameraToWorld.MultiplyPoint3(centre);
-            split.sphere = Vector4f(world.x, world.y, world.z, radius * radius);
-            const Vector3f at = toLight(world);
-            box.min = at - Vector3f(radius, radius, radius);
-            box.max = at + Vector3f(radius, radius, radius);
-        }
-        else
-        {
-            // The slice's corners: the frustum's near and far corners, interpolated.
-            LightSpaceBox slice;
-            for (int corner = 0; corner < 4; ++corner)
-            {
-                const float x = corner & 1 ? 1.0f : -1.0f, y = corner & 2 ? 1.0f : -1.0f;
-                const Vector3f nearCorner = Unproject(data.clipToWorld, Vector3f(x, y, -1.0f));
-                const Vector3f farCorner = Unproject(data.clipToWorld, Vector3f(x, y, 1.0f));
-                slice.Add(toLight(nearCorner + (farCorner - nearCorner) * from));
-                slice.Add(toLight(nearCorner + (farCorner - nearCorner) * to));
-            }
-            // Clipped to what the casters cover seen from the light; in depth it reaches back to them.
-            box.min = Vector3f(std::max(slice.min.x, casters.min.x), std::max(slice.min.y, casters.min.y), std::min(slice.min.z, casters.min.z));
-            box.max = Vector3f(std::min(slice.max.x, casters.max.x), std::min(slice.max.y, casters.max.y), std::max(slice.max.z, casters.max.z));
-            if (box.min.x > box.max.x || box.min.y > box.max.y)
-                continue;
-        }
-        float width = box.max.x - box.min.x, height = box.max.y - box.min.y;
-        if (splits.cascadeCount > 1)
-        {
-            width += width / tileWidth * 10.0f;
-            height += height / tileHeight * 10.0f;
-        }
-        split.texelSizeX = width / tileWidth;
-        split.texelSizeY = height / tileHeight;
-        const Vector3f centreLight = (box.min + box.max) * 0.5f;
-        Vector3f centre = origin + light.right * centreLight.x + light.up * centreLight.y + light.direction * centreLight.z;
-        // Snapped to the texel grid so that the map does not shimmer as the camera moves.
-        if (split.texelSizeX > 0.0f)
-            centre = centre - light.right * std::fmod(Dot(centre, light.right), split.texelSizeX);
-        if (split.texelSizeY > 0.0f)
-            centre = centre - light.up * std::fmod(Dot(centre, light.up), split.texelSizeY);
-        const float h = std::max((box.max.z - box.min.z) * 0.5f, 1e-4f);
-        const Vector3f eye = centre - light.direction * (1.2f * h);
-        const float nearPlane = 0.1f * h - 10.0f * std::max(0.0f, light.nearPlaneOffset);
-        const float farPlane = 2.3f * h;
-        split.projection.SetOrtho(-width * 0.5f, width * 0.5f, -height * 0.5f, height * 0.5f, nearPlane, farPlane);
-        // The light looks along its direction: the view's -z.
-        split.view.SetIdentity();
-        split.view.SetRow(0, Vector4f(light.right.x, light.right.y, light.right.z, -Dot(light.right, eye)));
-        split.view.SetRow(1, Vector4f(light.up.x, light.up.y, light.up.z, -Dot(light.up, eye)));
-        split.view.SetRow(2, Vector4f(-light.direction.x, -light.direction.y, -light.direction.z, Dot(light.direction, eye)));
-        split.worldToLightClip = ApplyReversedDepth(light.reversedDepth, split.projection) * split.view;
-        if (!light.stableFit)
-        {
-            const float radius = Magnitude(Vector3f(width, height, 0.0f)) * 0.5f;
-            split.sphere = Vector4f(centre.x, centre.y, centre.z, radius * radius);
-        }
-        Matrix4x4f tile(Matrix4x4f::identity);
-        const int column = k % columns, row = k / columns;
-        tile.Get(0, 0) = 1.0f / float(columns);
-        tile.Get(1, 1) = 1.0f / float(rows);
-        tile.Get(0, 3) = float(column) / float(columns);
-        tile.Get(1, 3) = float(row) / float(rows);
-        split.worldToShadow = tile * ShadowTextureBiasMatrix() * split.worldToLightClip;
+            box = StableSliceBox(data, clipToCamera, frame, from, to, split);
+        else if (!CloseSliceBox(data, casters, frame, from, to, box))
+            continue;
+        FitSplitCamera(light, frame, box, tileWidth, tileHeight, splits.cascadeCount > 1, split);
+        split.worldToShadow = CascadeTile(k, columns, rows) * ShadowTextureBiasMatrix() * split.worldToLightClip;
         split.valid = true;
         ++fitted;
     }

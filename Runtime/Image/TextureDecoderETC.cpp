@@ -82,113 +82,85 @@ void SetPixel(BlockPixels& out, int x, int y, int r, int g, int b, int a)
     p[3] = Clamp255(a);
 }
 
-// ETC2 RGB colour of a block; punchThrough decodes the one-bit-alpha variant, in which bit 33
-// marks the block opaque instead of selecting the differential mode.
-void DecodeColourBlock(uint64_t block, bool punchThrough, BlockPixels& out)
+// The T and H modes paint each pixel one of four colours by its index; without opaque (the
+// punch-through variant) index 2 is transparent.
+void PaintBlock(uint64_t block, const int (&paint)[4][3], bool opaque, BlockPixels& out)
 {
-    const bool diffBit = (block >> 33) & 1;
-    const bool differential = punchThrough || diffBit;
-    const bool opaque = !punchThrough || diffBit;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+        {
+            const int idx = PixelIndex2(block, x, y);
+            if (!opaque && idx == 2)
+                SetPixel(out, x, y, 0, 0, 0, 0);
+            else
+                SetPixel(out, x, y, paint[idx][0], paint[idx][1], paint[idx][2], 255);
+        }
+}
+
+// T mode: the first colour alone, the second with its distance added, as is, and subtracted.
+void DecodeTMode(uint64_t block, bool opaque, BlockPixels& out)
+{
+    const int c1[3] = {Extend4(int(Bits(block, 60, 59) << 2 | Bits(block, 57, 56))), Extend4(int(Bits(block, 55, 52))), Extend4(int(Bits(block, 51, 48)))};
+    const int c2[3] = {Extend4(int(Bits(block, 47, 44))), Extend4(int(Bits(block, 43, 40))), Extend4(int(Bits(block, 39, 36)))};
+    const int d = kETC2Distances[Bits(block, 35, 34) << 1 | Bits(block, 32, 32)];
+    int paint[4][3];
+    for (int c = 0; c < 3; ++c)
+    {
+        paint[0][c] = c1[c];
+        paint[1][c] = std::clamp(c2[c] + d, 0, 255);
+        paint[2][c] = c2[c];
+        paint[3][c] = std::clamp(c2[c] - d, 0, 255);
+    }
+    PaintBlock(block, paint, opaque, out);
+}
+
+// H mode: both colours with the distance added and subtracted; the distance's lowest bit is the
+// order of the two colours.
+void DecodeHMode(uint64_t block, bool opaque, BlockPixels& out)
+{
+    const int r1 = int(Bits(block, 62, 59));
+    const int g1 = int(Bits(block, 58, 56) << 1 | Bits(block, 52, 52));
+    const int b1 = int(Bits(block, 51, 51) << 3 | Bits(block, 49, 47));
+    const int rr2 = int(Bits(block, 46, 43)), gg2 = int(Bits(block, 42, 39)), bb2 = int(Bits(block, 38, 35));
+    const int order = ((r1 << 8) | (g1 << 4) | b1) >= ((rr2 << 8) | (gg2 << 4) | bb2) ? 1 : 0;
+    const int d = kETC2Distances[Bits(block, 34, 34) << 2 | Bits(block, 32, 32) << 1 | uint32_t(order)];
+    const int c1[3] = {Extend4(r1), Extend4(g1), Extend4(b1)};
+    const int c2[3] = {Extend4(rr2), Extend4(gg2), Extend4(bb2)};
+    int paint[4][3];
+    for (int c = 0; c < 3; ++c)
+    {
+        paint[0][c] = c1[c] + d;
+        paint[1][c] = c1[c] - d;
+        paint[2][c] = c2[c] + d;
+        paint[3][c] = c2[c] - d;
+    }
+    PaintBlock(block, paint, opaque, out);
+}
+
+// Planar mode, always opaque: the colour at the origin, and at the block's far horizontal and
+// vertical ends, interpolated over the block.
+void DecodePlanarMode(uint64_t block, BlockPixels& out)
+{
+    const int ro = Extend6(int(Bits(block, 62, 57)));
+    const int go = Extend7(int(Bits(block, 56, 56) << 6 | Bits(block, 54, 49)));
+    const int bo = Extend6(int(Bits(block, 48, 48) << 5 | Bits(block, 44, 43) << 3 | Bits(block, 41, 39)));
+    const int rh = Extend6(int(Bits(block, 38, 34) << 1 | Bits(block, 32, 32)));
+    const int gh = Extend7(int(Bits(block, 31, 25)));
+    const int bh = Extend6(int(Bits(block, 24, 19)));
+    const int rv = Extend6(int(Bits(block, 18, 13)));
+    const int gv = Extend7(int(Bits(block, 12, 6)));
+    const int bv = Extend6(int(Bits(block, 5, 0)));
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            SetPixel(out, x, y, (x * (rh - ro) + y * (rv - ro) + 4 * ro + 2) >> 2, (x * (gh - go) + y * (gv - go) + 4 * go + 2) >> 2,
+                (x * (bh - bo) + y * (bv - bo) + 4 * bo + 2) >> 2, 255);
+}
+
+// The ETC1 halves (side by side, or above each other when flipped): each half's base colour
+// with the modifier its table and the pixel's index pick.
+void DecodeHalves(uint64_t block, const int (&base)[2][3], bool opaque, BlockPixels& out)
+{
     const bool flip = (block >> 32) & 1;
-    int base[2][3];
-    if (!differential)
-    {
-        for (int c = 0; c < 3; ++c)
-        {
-            base[0][c] = Extend4(int(Bits(block, 63 - 8 * c, 60 - 8 * c)));
-            base[1][c] = Extend4(int(Bits(block, 59 - 8 * c, 56 - 8 * c)));
-        }
-    }
-    else
-    {
-        int raw[3], delta[3];
-        for (int c = 0; c < 3; ++c)
-        {
-            raw[c] = int(Bits(block, 63 - 8 * c, 59 - 8 * c));
-            delta[c] = SignExtend3(Bits(block, 58 - 8 * c, 56 - 8 * c));
-        }
-        const int r2 = raw[0] + delta[0], g2 = raw[1] + delta[1], b2 = raw[2] + delta[2];
-        if (r2 < 0 || r2 > 31)
-        {
-            // T mode.
-            const int c1[3] = {Extend4(int(Bits(block, 60, 59) << 2 | Bits(block, 57, 56))), Extend4(int(Bits(block, 55, 52))),
-                Extend4(int(Bits(block, 51, 48)))};
-            const int c2[3] = {Extend4(int(Bits(block, 47, 44))), Extend4(int(Bits(block, 43, 40))), Extend4(int(Bits(block, 39, 36)))};
-            const int d = kETC2Distances[Bits(block, 35, 34) << 1 | Bits(block, 32, 32)];
-            int paint[4][3];
-            for (int c = 0; c < 3; ++c)
-            {
-                paint[0][c] = c1[c];
-                paint[1][c] = std::clamp(c2[c] + d, 0, 255);
-                paint[2][c] = c2[c];
-                paint[3][c] = std::clamp(c2[c] - d, 0, 255);
-            }
-            for (int x = 0; x < 4; ++x)
-                for (int y = 0; y < 4; ++y)
-                {
-                    const int idx = PixelIndex2(block, x, y);
-                    if (!opaque && idx == 2)
-                        SetPixel(out, x, y, 0, 0, 0, 0);
-                    else
-                        SetPixel(out, x, y, paint[idx][0], paint[idx][1], paint[idx][2], 255);
-                }
-            return;
-        }
-        if (g2 < 0 || g2 > 31)
-        {
-            // H mode.
-            const int r1 = int(Bits(block, 62, 59));
-            const int g1 = int(Bits(block, 58, 56) << 1 | Bits(block, 52, 52));
-            const int b1 = int(Bits(block, 51, 51) << 3 | Bits(block, 49, 47));
-            const int rr2 = int(Bits(block, 46, 43)), gg2 = int(Bits(block, 42, 39)), bb2 = int(Bits(block, 38, 35));
-            const int order = ((r1 << 8) | (g1 << 4) | b1) >= ((rr2 << 8) | (gg2 << 4) | bb2) ? 1 : 0;
-            const int d = kETC2Distances[Bits(block, 34, 34) << 2 | Bits(block, 32, 32) << 1 | uint32_t(order)];
-            const int c1[3] = {Extend4(r1), Extend4(g1), Extend4(b1)};
-            const int c2[3] = {Extend4(rr2), Extend4(gg2), Extend4(bb2)};
-            int paint[4][3];
-            for (int c = 0; c < 3; ++c)
-            {
-                paint[0][c] = c1[c] + d;
-                paint[1][c] = c1[c] - d;
-                paint[2][c] = c2[c] + d;
-                paint[3][c] = c2[c] - d;
-            }
-            for (int x = 0; x < 4; ++x)
-                for (int y = 0; y < 4; ++y)
-                {
-                    const int idx = PixelIndex2(block, x, y);
-                    if (!opaque && idx == 2)
-                        SetPixel(out, x, y, 0, 0, 0, 0);
-                    else
-                        SetPixel(out, x, y, paint[idx][0], paint[idx][1], paint[idx][2], 255);
-                }
-            return;
-        }
-        if (b2 < 0 || b2 > 31)
-        {
-            // Planar mode: always opaque.
-            const int ro = Extend6(int(Bits(block, 62, 57)));
-            const int go = Extend7(int(Bits(block, 56, 56) << 6 | Bits(block, 54, 49)));
-            const int bo = Extend6(int(Bits(block, 48, 48) << 5 | Bits(block, 44, 43) << 3 | Bits(block, 41, 39)));
-            const int rh = Extend6(int(Bits(block, 38, 34) << 1 | Bits(block, 32, 32)));
-            const int gh = Extend7(int(Bits(block, 31, 25)));
-            const int bh = Extend6(int(Bits(block, 24, 19)));
-            const int rv = Extend6(int(Bits(block, 18, 13)));
-            const int gv = Extend7(int(Bits(block, 12, 6)));
-            const int bv = Extend6(int(Bits(block, 5, 0)));
-            for (int x = 0; x < 4; ++x)
-                for (int y = 0; y < 4; ++y)
-                    SetPixel(out, x, y, (x * (rh - ro) + y * (rv - ro) + 4 * ro + 2) >> 2,
-                        (x * (gh - go) + y * (gv - go) + 4 * go + 2) >> 2, (x * (bh - bo) + y * (bv - bo) + 4 * bo + 2) >> 2, 255);
-            return;
-        }
-        base[0][0] = Extend5(raw[0]);
-        base[0][1] = Extend5(raw[1]);
-        base[0][2] = Extend5(raw[2]);
-        base[1][0] = Extend5(r2);
-        base[1][1] = Extend5(g2);
-        base[1][2] = Extend5(b2);
-    }
     const int tables[2] = {int(Bits(block, 39, 37)), int(Bits(block, 36, 34))};
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 4; ++y)
@@ -207,6 +179,46 @@ void DecodeColourBlock(uint64_t block, bool punchThrough, BlockPixels& out)
                 modifier = 0;
             SetPixel(out, x, y, base[sub][0] + modifier, base[sub][1] + modifier, base[sub][2] + modifier, 255);
         }
+}
+
+// ETC2 RGB colour of a block; punchThrough decodes the one-bit-alpha variant, in which bit 33
+// marks the block opaque instead of selecting the differential mode. In the differential form a
+// second base colour out of range selects the T (red), H (green) or planar (blue) mode.
+void DecodeColourBlock(uint64_t block, bool punchThrough, BlockPixels& out)
+{
+    const bool diffBit = (block >> 33) & 1;
+    const bool differential = punchThrough || diffBit;
+    const bool opaque = !punchThrough || diffBit;
+    int base[2][3];
+    if (!differential)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            base[0][c] = Extend4(int(Bits(block, 63 - 8 * c, 60 - 8 * c)));
+            base[1][c] = Extend4(int(Bits(block, 59 - 8 * c, 56 - 8 * c)));
+        }
+        DecodeHalves(block, base, opaque, out);
+        return;
+    }
+    int raw[3], second[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        raw[c] = int(Bits(block, 63 - 8 * c, 59 - 8 * c));
+        second[c] = raw[c] + SignExtend3(Bits(block, 58 - 8 * c, 56 - 8 * c));
+    }
+    const auto outOfRange = [](int v) { return v < 0 || v > 31; };
+    if (outOfRange(second[0]))
+        return DecodeTMode(block, opaque, out);
+    if (outOfRange(second[1]))
+        return DecodeHMode(block, opaque, out);
+    if (outOfRange(second[2]))
+        return DecodePlanarMode(block, out);
+    for (int c = 0; c < 3; ++c)
+    {
+        base[0][c] = Extend5(raw[c]);
+        base[1][c] = Extend5(second[c]);
+    }
+    DecodeHalves(block, base, opaque, out);
 }
 
 // One EAC channel of a block into byte `channel` of every pixel.

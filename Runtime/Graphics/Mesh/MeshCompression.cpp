@@ -192,6 +192,153 @@ void CompressMesh(CompressedMesh& out, Mesh& mesh, const MeshCompressionSettings
     }
 }
 
+namespace
+{
+// The vertex channels a compressed mesh holds, their formats, the dimension of each UV set (0:
+// none), and whether its colours need floats (their range leaves 0 to 1).
+struct CompressedLayout
+{
+    uint32_t channels = 0;
+    ChannelFormat formats[kShaderChannelCount];
+    int uvDimensions[4] = {};
+    bool floatColors = false;
+};
+
+CompressedLayout LayoutOf(const CompressedMesh& c, uint32_t n)
+{
+    CompressedLayout layout;
+    memcpy(layout.formats, kDefaultChannelFormats, sizeof(layout.formats));
+    if (c.m_Vertices.m_NumItems > 0)
+        layout.channels |= kShaderChannelsVertexBit;
+    if (c.m_Normals.m_NumItems != 0)
+        layout.channels |= kShaderChannelsNormalBit;
+    if (c.m_UVInfo != 0)
+    {
+        for (int set = 0; set < 4; ++set)
+        {
+            const uint32_t field = (c.m_UVInfo >> (4 * set)) & 0xF;
+            if ((field & 4) != 0)
+                layout.uvDimensions[set] = static_cast<int>(field & 3) + 1;
+        }
+    }
+    else if (c.m_UV.m_NumItems != 0)
+    {
+        // The older form without set info: two sets when there are four values a vertex.
+        layout.uvDimensions[0] = 2;
+        if (c.m_UV.m_NumItems == 4 * n)
+            layout.uvDimensions[1] = 2;
+    }
+    for (int set = 0; set < 4; ++set)
+        if (layout.uvDimensions[set] != 0)
+        {
+            layout.channels |= 1u << (kShaderChannelTexCoord0 + set);
+            layout.formats[kShaderChannelTexCoord0 + set] = ChannelFormat(kVertexFormatFloat, static_cast<uint8_t>(layout.uvDimensions[set]));
+        }
+    if (c.m_Tangents.m_NumItems != 0)
+        layout.channels |= kShaderChannelsTangentBit;
+    layout.floatColors = c.m_FloatColors.m_Start < 0.0f || c.m_FloatColors.m_Start + c.m_FloatColors.m_Range > 1.0f;
+    if (c.m_FloatColors.m_NumItems != 0)
+    {
+        layout.channels |= kShaderChannelsColorBit;
+        layout.formats[kShaderChannelColor] = layout.floatColors ? ChannelFormat(kVertexFormatFloat, 4) : ChannelFormat(kVertexFormatColorUNorm8, 4);
+    }
+    return layout;
+}
+
+// The UV sets follow each other in one packed vector, each n vertices of its dimension.
+void UnpackUVs(const PackedFloatVector& uv, const VertexData& vertices, const int (&uvDimensions)[4], uint32_t n)
+{
+    int start = 0;
+    for (int set = 0; set < 4; ++set)
+    {
+        if (uvDimensions[set] == 0)
+            continue;
+        const StrideIterator it = vertices.GetChannelStrideIterator(kShaderChannelTexCoord0 + set);
+        uv.UnpackFloats(reinterpret_cast<float*>(it.pointer), uvDimensions[set], static_cast<int>(it.stride), start, static_cast<int>(n));
+        start += uvDimensions[set] * static_cast<int>(n);
+    }
+}
+
+// Normals and tangents: x and y packed, z from the unit length with its sign's flag; a
+// tangent's second flag is its w.
+void UnpackDirections(const VertexData& vertices, uint32_t n, int channel, const PackedFloatVector& xy, const PackedIntVector& signs, bool tangent)
+{
+    dynamic_array<float> pairs(static_cast<size_t>(n) * 2, kMemTempAlloc);
+    dynamic_array<uint32_t> flags(signs.m_NumItems, kMemTempAlloc);
+    xy.UnpackFloats(pairs.data(), 2, 8, 0, -1);
+    signs.UnpackInts(flags.data());
+    const StrideIterator it = vertices.GetChannelStrideIterator(channel);
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        const uint32_t first = tangent ? flags[v * 2] : flags[v];
+        const Vector3f d = UnpackUnitVector(pairs[v * 2], pairs[v * 2 + 1], first != 0);
+        float* at = reinterpret_cast<float*>(it.pointer + static_cast<size_t>(v) * it.stride);
+        at[0] = d.x;
+        at[1] = d.y;
+        at[2] = d.z;
+        if (tangent)
+            at[3] = flags[v * 2 + 1] == 0 ? -1.0f : 1.0f;
+    }
+}
+
+void UnpackColors(const PackedFloatVector& packed, const VertexData& vertices, uint32_t n, bool floatColors)
+{
+    dynamic_array<float> colors(static_cast<size_t>(n) * 4, kMemTempAlloc);
+    packed.UnpackFloats(colors.data(), 4, 16, 0, -1);
+    const StrideIterator it = vertices.GetChannelStrideIterator(kShaderChannelColor);
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        uint8_t* at = it.pointer + static_cast<size_t>(v) * it.stride;
+        if (floatColors)
+            memcpy(at, colors.data() + static_cast<size_t>(v) * 4, 16);
+        else
+            for (int k = 0; k < 4; ++k)
+            {
+                // A stored NaN range unpacks to NaN, which no integer holds: it reads as 0.
+                const float value = colors[static_cast<size_t>(v) * 4 + k];
+                at[k] = static_cast<uint8_t>((std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f)) * 255.0f + 0.5f);
+            }
+    }
+}
+
+// The skin: each vertex's weights in 31ths until they sum to 31, at most three stored, the
+// fourth the rest; a bone index for each.
+void UnpackBoneWeights(const CompressedMesh& c, BoneWeights4* boneWeights, uint32_t n)
+{
+    dynamic_array<uint32_t> weights(c.m_Weights.m_NumItems, kMemTempAlloc), bones(c.m_BoneIndices.m_NumItems, kMemTempAlloc);
+    c.m_Weights.UnpackInts(weights.data());
+    c.m_BoneIndices.UnpackInts(bones.data());
+    uint32_t v = 0, slot = 0, sum = 0, bone = 0;
+    // Streams that do not fit the vertices or each other end the walk; the rest stays zero.
+    for (uint32_t i = 0; i < weights.size() && v < n && bone < bones.size(); ++i)
+    {
+        BoneWeights4& w = boneWeights[v];
+        w.weight[slot] = static_cast<float>(weights[i] / 31.0);
+        w.boneIndex[slot] = static_cast<int32_t>(bones[bone++]);
+        sum += weights[i];
+        if (sum >= 31)
+        {
+            for (uint32_t s = slot + 1; s < 4; ++s)
+            {
+                w.weight[s] = 0.0f;
+                w.boneIndex[s] = 0;
+            }
+            ++v;
+            slot = sum = 0;
+        }
+        else if (slot + 1 == 3)
+        {
+            w.weight[3] = static_cast<float>((31 - sum) / 31.0);
+            w.boneIndex[3] = bone < bones.size() ? static_cast<int32_t>(bones[bone++]) : 0;
+            ++v;
+            slot = sum = 0;
+        }
+        else
+            ++slot;
+    }
+}
+}
+
 bool DecompressMesh(const CompressedMesh& c, Mesh& mesh)
 {
     uint32_t n = 0;
@@ -205,141 +352,30 @@ bool DecompressMesh(const CompressedMesh& c, Mesh& mesh)
     data.indexBuffer.resize(static_cast<size_t>(c.m_Triangles.m_NumItems) * 2);
     c.m_Triangles.UnpackInts(reinterpret_cast<uint16_t*>(data.indexBuffer.data()));
 
-    ChannelFormat formats[kShaderChannelCount];
-    memcpy(formats, kDefaultChannelFormats, sizeof(formats));
-    uint32_t channels = 0;
-    if (c.m_Vertices.m_NumItems > 0)
-        channels |= kShaderChannelsVertexBit;
-    if (c.m_Normals.m_NumItems != 0)
-        channels |= kShaderChannelsNormalBit;
-    int uvDimensions[4] = {};
-    if (c.m_UVInfo != 0)
-    {
-        for (int set = 0; set < 4; ++set)
-        {
-            const uint32_t field = (c.m_UVInfo >> (4 * set)) & 0xF;
-            if ((field & 4) != 0)
-                uvDimensions[set] = static_cast<int>(field & 3) + 1;
-        }
-    }
-    else if (c.m_UV.m_NumItems != 0)
-    {
-        uvDimensions[0] = 2;
-        if (c.m_UV.m_NumItems == 4 * n)
-            uvDimensions[1] = 2;
-    }
-    for (int set = 0; set < 4; ++set)
-        if (uvDimensions[set] != 0)
-        {
-            channels |= 1u << (kShaderChannelTexCoord0 + set);
-            formats[kShaderChannelTexCoord0 + set] = ChannelFormat(kVertexFormatFloat, static_cast<uint8_t>(uvDimensions[set]));
-        }
-    if (c.m_Tangents.m_NumItems != 0)
-        channels |= kShaderChannelsTangentBit;
-    const bool floatColors = c.m_FloatColors.m_Start < 0.0f || c.m_FloatColors.m_Start + c.m_FloatColors.m_Range > 1.0f;
-    if (c.m_FloatColors.m_NumItems != 0)
-    {
-        channels |= kShaderChannelsColorBit;
-        formats[kShaderChannelColor] = floatColors ? ChannelFormat(kVertexFormatFloat, 4) : ChannelFormat(kVertexFormatColorUNorm8, 4);
-    }
+    CompressedLayout layout = LayoutOf(c, n);
     if (c.m_Weights.m_NumItems != 0)
         data.boneWeights.resize(n);
-    uint32_t layout[kMaxVertexStreams];
-    mesh.GetStreamLayout(layout);
-    mesh.ResizeVertices(n, channels, channels, formats, layout);
+    uint32_t streams[kMaxVertexStreams];
+    mesh.GetStreamLayout(streams);
+    mesh.ResizeVertices(n, layout.channels, layout.channels, layout.formats, streams);
     if (n == 0)
         return true;
     const VertexData& vertices = mesh.GetVertexData();
 
-    if ((channels & kShaderChannelsVertexBit) != 0)
+    if ((layout.channels & kShaderChannelsVertexBit) != 0)
     {
         const StrideIterator it = vertices.GetChannelStrideIterator(kShaderChannelVertex);
         c.m_Vertices.UnpackFloats(reinterpret_cast<float*>(it.pointer), 3, static_cast<int>(it.stride), 0, -1);
     }
-    int start = 0;
-    for (int set = 0; set < 4; ++set)
-    {
-        if (uvDimensions[set] == 0)
-            continue;
-        const StrideIterator it = vertices.GetChannelStrideIterator(kShaderChannelTexCoord0 + set);
-        c.m_UV.UnpackFloats(reinterpret_cast<float*>(it.pointer), uvDimensions[set], static_cast<int>(it.stride), start, static_cast<int>(n));
-        start += uvDimensions[set] * static_cast<int>(n);
-    }
-    auto unpackDirections = [&](int channel, const PackedFloatVector& xy, const PackedIntVector& signs, bool tangent) {
-        dynamic_array<float> pairs(static_cast<size_t>(n) * 2, kMemTempAlloc);
-        dynamic_array<uint32_t> flags(signs.m_NumItems, kMemTempAlloc);
-        xy.UnpackFloats(pairs.data(), 2, 8, 0, -1);
-        signs.UnpackInts(flags.data());
-        const StrideIterator it = vertices.GetChannelStrideIterator(channel);
-        for (uint32_t v = 0; v < n; ++v)
-        {
-            const uint32_t first = tangent ? flags[v * 2] : flags[v];
-            const Vector3f d = UnpackUnitVector(pairs[v * 2], pairs[v * 2 + 1], first != 0);
-            float* at = reinterpret_cast<float*>(it.pointer + static_cast<size_t>(v) * it.stride);
-            at[0] = d.x;
-            at[1] = d.y;
-            at[2] = d.z;
-            if (tangent)
-                at[3] = flags[v * 2 + 1] == 0 ? -1.0f : 1.0f;
-        }
-    };
-    if ((channels & kShaderChannelsNormalBit) != 0)
-        unpackDirections(kShaderChannelNormal, c.m_Normals, c.m_NormalSigns, false);
-    if ((channels & kShaderChannelsTangentBit) != 0)
-        unpackDirections(kShaderChannelTangent, c.m_Tangents, c.m_TangentSigns, true);
-    if ((channels & kShaderChannelsColorBit) != 0)
-    {
-        dynamic_array<float> colors(static_cast<size_t>(n) * 4, kMemTempAlloc);
-        c.m_FloatColors.UnpackFloats(colors.data(), 4, 16, 0, -1);
-        const StrideIterator it = vertices.GetChannelStrideIterator(kShaderChannelColor);
-        for (uint32_t v = 0; v < n; ++v)
-        {
-            uint8_t* at = it.pointer + static_cast<size_t>(v) * it.stride;
-            if (floatColors)
-                memcpy(at, colors.data() + static_cast<size_t>(v) * 4, 16);
-            else
-                for (int k = 0; k < 4; ++k)
-                {
-                    // A stored NaN range unpacks to NaN, which no integer holds: it reads as 0.
-                    const float value = colors[static_cast<size_t>(v) * 4 + k];
-                    at[k] = static_cast<uint8_t>((std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f)) * 255.0f + 0.5f);
-                }
-        }
-    }
+    UnpackUVs(c.m_UV, vertices, layout.uvDimensions, n);
+    if ((layout.channels & kShaderChannelsNormalBit) != 0)
+        UnpackDirections(vertices, n, kShaderChannelNormal, c.m_Normals, c.m_NormalSigns, false);
+    if ((layout.channels & kShaderChannelsTangentBit) != 0)
+        UnpackDirections(vertices, n, kShaderChannelTangent, c.m_Tangents, c.m_TangentSigns, true);
+    if ((layout.channels & kShaderChannelsColorBit) != 0)
+        UnpackColors(c.m_FloatColors, vertices, n, layout.floatColors);
     if (!data.boneWeights.empty())
-    {
-        dynamic_array<uint32_t> weights(c.m_Weights.m_NumItems, kMemTempAlloc), bones(c.m_BoneIndices.m_NumItems, kMemTempAlloc);
-        c.m_Weights.UnpackInts(weights.data());
-        c.m_BoneIndices.UnpackInts(bones.data());
-        uint32_t v = 0, slot = 0, sum = 0, bone = 0;
-        // Streams that do not fit the vertices or each other end the walk; the rest stays zero.
-        for (uint32_t i = 0; i < weights.size() && v < n && bone < bones.size(); ++i)
-        {
-            BoneWeights4& w = data.boneWeights[v];
-            w.weight[slot] = static_cast<float>(weights[i] / 31.0);
-            w.boneIndex[slot] = static_cast<int32_t>(bones[bone++]);
-            sum += weights[i];
-            if (sum >= 31)
-            {
-                for (uint32_t s = slot + 1; s < 4; ++s)
-                {
-                    w.weight[s] = 0.0f;
-                    w.boneIndex[s] = 0;
-                }
-                ++v;
-                slot = sum = 0;
-            }
-            else if (slot + 1 == 3)
-            {
-                w.weight[3] = static_cast<float>((31 - sum) / 31.0);
-                w.boneIndex[3] = bone < bones.size() ? static_cast<int32_t>(bones[bone++]) : 0;
-                ++v;
-                slot = sum = 0;
-            }
-            else
-                ++slot;
-        }
-    }
+        UnpackBoneWeights(c, data.boneWeights.data(), n);
     return true;
 }
 

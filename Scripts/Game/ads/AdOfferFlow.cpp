@@ -1,4 +1,5 @@
 #include "Scripts/Game/ads/AdOfferFlow.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Time.h"
@@ -44,7 +45,7 @@ bool AdOfferFlow::IsPlacement(const std::string* name)
 
 void AdOfferFlow::SetInputGate(bool enabled)
 {
-    if (GuiManager* gate = GuiManager::get_Instance(); IsAlive(gate))
+    if (GuiManager* gate = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gate))
         gate->set_enabled(enabled);
 }
 

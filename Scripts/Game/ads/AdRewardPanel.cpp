@@ -35,7 +35,7 @@ namespace AdRewardNames = Manifest::AdReward;
 void AdRewardPanel::Awake()
 {
     granted = -1;
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     System::String* language = IsAlive(localization) ? localization->get_CurrentLanguage() : nullptr;
     if (language != nullptr && language->ToUtf8() == AdRewardNames::kSmallTitleLanguage)
         if (ZizavEngine::Transform* title = TransformSearch::FindDeepChild(get_transform(), System::String::New(AdRewardNames::kTitle)); IsAlive(title))

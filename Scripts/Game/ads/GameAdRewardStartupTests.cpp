@@ -284,7 +284,7 @@ TEST_F(GameAdRewardStartup, TheTitleIsSmallerInItsOneLanguage)
         ZizavEngine::GameObject* holder = nullptr;
         System::String* before = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+            Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
             ASSERT_NE(nullptr, localization);
             before = localization->get_CurrentLanguage();
             localization->SetLanguage(System::String::New(language));
@@ -299,7 +299,7 @@ TEST_F(GameAdRewardStartup, TheTitleIsSmallerInItsOneLanguage)
         }));
         EXPECT_FLOAT_EQ(std::string(language) == Manifest::AdReward::kSmallTitleLanguage ? Manifest::AdReward::kSmallTitleSize : 1.0f, title->get_characterSize());
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::Localization::get_Instance()->SetLanguage(before);
+            Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance()->SetLanguage(before);
             ZizavEngine::Object::Destroy(holder);
         }));
         ASSERT_TRUE(s_Harness->Frames(1));

@@ -51,6 +51,11 @@ void LevelInterstitial::Release(LevelManager& level)
     TypedEvent<AdStateChangedEvent>::RemoveListener(&level, &LevelInterstitial::OnAdStateChanged);
 }
 
+bool LevelInterstitial::IsWaiting(const LevelManager& level)
+{
+    return level.adPausePending;
+}
+
 void LevelInterstitial::OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event)
 {
     auto* level = static_cast<LevelManager*>(target);

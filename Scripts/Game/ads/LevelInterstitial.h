@@ -24,6 +24,8 @@ public:
     static void ShowFor(LevelManager& level);
     // The level goes: it no longer waits for the ad's close.
     static void Release(LevelManager& level);
+    // Whether the level waits, paused, for the ad's close.
+    static bool IsWaiting(const LevelManager& level);
 
 private:
     static void OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event);

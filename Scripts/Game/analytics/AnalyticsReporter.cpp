@@ -396,8 +396,7 @@ void AnalyticsReporter::LogSceneEvent(const char* name, const std::string& value
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    values->Set(AnalyticsReporterNames::kLevelKey, flow != nullptr ? AnalyticsText(flow->GetCurrentSceneName()) : std::string());
+    values->Set(AnalyticsReporterNames::kLevelKey, CurrentSceneNameText());
     values->Set(AnalyticsReporterNames::kSceneValueKey, value);
     reporter->LogEvent(name, values);
 }

@@ -41,4 +41,9 @@ void LevelMusic::Stop(LevelManager& level)
     if (IsAlive(level.musicSource) && sounds != nullptr)
         sounds->StopLoopingSound(GetComponentOf<ZizavEngine::AudioSource>(level.musicSource));
 }
+
+ZizavEngine::GameObject* LevelMusic::Source(const LevelManager& level)
+{
+    return level.musicSource;
+}
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+namespace ZizavEngine
+{
+class GameObject;
+}
+
 namespace Cobblecart
 {
 class LevelManager;
@@ -11,5 +16,7 @@ class LevelMusic
 public:
     static void Start(LevelManager& level);
     static void Stop(LevelManager& level);
+    // The playing music's object; null before the start and without a marker.
+    static ZizavEngine::GameObject* Source(const LevelManager& level);
 };
 }

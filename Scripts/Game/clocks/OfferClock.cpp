@@ -1,4 +1,5 @@
 #include "Scripts/Game/clocks/OfferClock.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/StandardMode.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -24,7 +25,7 @@ std::int32_t OfferClock::GetRemainingSeconds()
     const std::int32_t start = GameProgress::GetInt(StandardKeys::kOfferStartKey, 0);
     if (start == 0)
         return 0;
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     // Without the server's time nothing can be counted: the offer neither runs out nor counts
     // down (its start came from the server's time, so the device's own clock cannot stand in).
     if (!IsAlive(clock) || !clock->IsSynced())

@@ -158,14 +158,10 @@ void ServerClock::Reset()
     serverSeconds = -1;
 }
 
-ServerClock* ServerClock::get_Instance()
+void ServerClock::CreateOnFirstUse()
 {
-    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
-    if (IsAlive(clock))
-        return clock;
     auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ServerClock"));
     AddComponentTo<ServerClock>(holder);
-    return GenericSingleton<ServerClock>::GetStoredInstance();
 }
 
 std::int32_t ServerClock::GetElapsed()
@@ -429,7 +425,7 @@ namespace
 {
 std::string DurationWord(int index)
 {
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     System::String* key = System::String::New(Screens::kDurationWordKeys[index - 1]);
     TextEntry* entry = localization != nullptr ? localization->GetEntry(key) : nullptr;
     return entry != nullptr && entry->text != nullptr ? entry->text->ToUtf8() : key->ToUtf8();

@@ -113,8 +113,9 @@ public:
     // Starts over: no timers, no calls, unsynced; another profile's progress brings its own.
     void Reset();
 
-    // The clock, made on a persistent object of its own when none is loaded.
-    static ServerClock* get_Instance();
+    // GenericSingleton's creation routine: the clock, made on a persistent object of its own
+    // when none is loaded.
+    static void CreateOnFirstUse();
 
     static double GetClockSeconds() { return s_ClockSeconds; }
     // Whole seconds since the clock was made or reset.

@@ -203,13 +203,6 @@ void Collectible::OnDestroy()
     TypedEvent<GameStateChangedEvent>::RemoveListener(this, &Collectible::OnGameStateChanged);
 }
 
-std::string Collectible::SceneName()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    System::String* name = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
-    return name != nullptr ? name->ToUtf8() : std::string();
-}
-
 std::int32_t Collectible::GetState(const std::string& scene, const std::string& id)
 {
     return GameProgress::GetInt(CollectibleKey(Screens::kCollectibleStateFormat, scene, id), 0);
@@ -265,7 +258,7 @@ void Collectible::OnTriggerEnter(ZizavEngine::Collider* other)
 
 void Collectible::Collect()
 {
-    const std::string scene = SceneName();
+    const std::string scene = CurrentSceneNameText();
     const std::string id = GetId();
     const std::int32_t state = GetState(scene, id);
     if (state <= 1)
@@ -306,7 +299,7 @@ void Collectible::OnGameStateChanged(System::Object* target, const GameStateChan
     auto* collectible = static_cast<Collectible*>(target);
     if (event.newState != kStateLevelEnd || !IsAlive(collectible) || !collectible->get_Inactive())
         return;
-    const std::string scene = SceneName();
+    const std::string scene = CurrentSceneNameText();
     const std::string id = collectible->GetId();
     if (GetState(scene, id) == 1)
         SetState(scene, id, 2);
@@ -369,9 +362,7 @@ void CollectedCounter::Refresh()
     // The level's total: its collectibles.
     const std::int32_t total = LevelTotal();
     totalText = System::String::New(total > 0 ? std::to_string(total).c_str() : Screens::kCounterDefaultTotal);
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    System::String* scene = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
-    const std::int32_t taken = Collectible::GetSceneCollectedCount(scene != nullptr ? scene->ToUtf8() : std::string());
+    const std::int32_t taken = Collectible::GetSceneCollectedCount(CurrentSceneNameText());
     System::String* text = System::String::New(Format(taken, totalText != nullptr ? totalText->ToUtf8() : std::string(Screens::kCounterDefaultTotal)).c_str());
     if (IsAlive(mainText))
         mainText->set_text(text);

@@ -128,7 +128,6 @@ public:
 
 private:
     static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
-    static std::string SceneName();
 
     static constexpr std::int32_t kCapacity = 64;
     // Static data is a root of the collector.

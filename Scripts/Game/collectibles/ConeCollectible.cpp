@@ -23,9 +23,7 @@ namespace Cobblecart
 {
 std::string ConeCollectible::ProgressKey()
 {
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    System::String* scene = flow != nullptr ? flow->GetCurrentSceneName() : nullptr;
-    return std::string(kKeyPrefix) + (scene != nullptr ? scene->ToUtf8() : std::string()) + kKeySuffix;
+    return std::string(kKeyPrefix) + CurrentSceneNameText() + kKeySuffix;
 }
 
 void ConeCollectible::Start()

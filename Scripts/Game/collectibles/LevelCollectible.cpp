@@ -21,9 +21,7 @@ namespace Cobblecart
 {
 std::string LevelCollectible::ProgressKey()
 {
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    System::String* scene = flow != nullptr ? flow->GetCurrentSceneName() : nullptr;
-    return std::string(kKeyPrefix) + (scene != nullptr ? scene->ToUtf8() : std::string());
+    return std::string(kKeyPrefix) + CurrentSceneNameText();
 }
 
 void LevelCollectible::Start()

@@ -100,13 +100,6 @@ std::string PartCollectible::get_UnlockKey()
     return Parts::kUnlockKeyPrefix + std::to_string(partType);
 }
 
-std::string PartCollectible::SceneName()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    System::String* name = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
-    return name != nullptr ? name->ToUtf8() : std::string();
-}
-
 void PartCollectible::OnEnable()
 {
     TypedEvent<GameStateChangedEvent>::AddListener(this, &PartCollectible::OnStateEvent);
@@ -127,7 +120,7 @@ void PartCollectible::Start()
 {
     PrepareDisplay();
     // The cached state of the tracked collectibles comes from the saved progress.
-    collectedCache = GameProgress::IsMarkedCollected(SceneName(), GetDefaultId());
+    collectedCache = GameProgress::IsMarkedCollected(CurrentSceneNameText(), GetDefaultId());
 }
 
 void PartCollectible::PrepareDisplay()
@@ -171,7 +164,7 @@ void PartCollectible::PrepareDisplay()
         }
     }
     // An earlier release's mark counts as the taking it recorded.
-    const std::string scene = SceneName();
+    const std::string scene = CurrentSceneNameText();
     const std::string id = GetDefaultId();
     if (GameProgress::HasKey(GameProgress::CollectedKey(Parts::kCollectedKeyOld, scene, id)) && !GameProgress::HasKey(GameProgress::CollectedKey(Parts::kCollectedKeyNew, scene, id)))
     {
@@ -206,7 +199,7 @@ void PartCollectible::SpawnEffect()
 
 void PartCollectible::OnCollected()
 {
-    const std::string scene = SceneName();
+    const std::string scene = CurrentSceneNameText();
     const std::string id = GetDefaultId();
     const std::int32_t state = GameProgress::GetCollectibleState(scene, id);
     const ZizavEngine::Vector3 here = get_transform()->get_position();

@@ -85,7 +85,6 @@ public:
 
 private:
     static void OnStateEvent(System::Object* target, const GameStateChangedEvent& event);
-    static std::string SceneName();
     // Static data is a root of the collector.
     static inline CollectedHandlers* s_AnyCollected = nullptr;
 };

@@ -119,6 +119,36 @@ protected:
 };
 }
 
+namespace
+{
+// A manager the generic accessor makes on first use, as the GUI manager, the localization and the
+// clock are made; it stores itself as it wakes.
+class FirstUseProbe : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(FirstUseProbe, ZizavEngine::NuboBehaviour)
+public:
+    void Awake() { Cobblecart::GenericSingleton<FirstUseProbe>::SetPersistentInstance(this); }
+    DO2RUR_METHOD(Awake)
+    static void CreateOnFirstUse()
+    {
+        ++s_Made;
+        Cobblecart::AddComponentTo<FirstUseProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("made on first use")));
+    }
+    static inline int s_Made = 0;
+    DO2RUR_END
+};
+
+// A manager without a creation routine: the accessor only finds it.
+class LookedUpProbe : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LookedUpProbe, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_END
+};
+}
+DO2RUR_DEFINE(FirstUseProbe, "CobblecartTests.dll", "", "FirstUseProbe")
+DO2RUR_DEFINE(LookedUpProbe, "CobblecartTests.dll", "", "LookedUpProbe")
+
 template<>
 void Cobblecart::AutoCreateSingleton<AutoMadeProbe>::DefineClass(::plat::do2rur::ClassBuilder& builder)
 {
@@ -131,7 +161,7 @@ namespace
 {
 DO2RUR_ASSEMBLY(RegisterHelperTestScripts, "CobblecartTests.dll")
 {
-    a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>();
+    a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>().Reg<FirstUseProbe>().Reg<LookedUpProbe>();
 }
 
 class GameHelpersStartup : public MachineStartup
@@ -667,6 +697,62 @@ TEST_F(GameHelpersStartup, AnAutoMadeManagerOutlivesALevelLoad)
         EXPECT_EQ(made, ProbeSingleton::get_Instance());
         EXPECT_EQ(1, made->setUps);
         RemoveProbes();
+    }));
+}
+
+namespace
+{
+template<class T>
+int Loaded()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    return found != nullptr ? found->Length() : 0;
+}
+
+template<class T>
+void RemoveAll()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        ZizavEngine::Object::DestroyImmediate(plat::do2rur::As<T>((*found)[i])->get_gameObject());
+}
+}
+
+TEST_F(GameHelpersStartup, TheGenericAccessorMakesOnlyAManagerWithACreationRoutineAndOnlyWhenNoneIsStoredOrLoaded)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        using Made = Cobblecart::GenericSingleton<FirstUseProbe>;
+        using Found = Cobblecart::GenericSingleton<LookedUpProbe>;
+        RemoveAll<FirstUseProbe>();
+        FirstUseProbe::s_Made = 0;
+        // The tear-down queries neither search nor make one.
+        EXPECT_FALSE(Made::IsInstantiated());
+        EXPECT_EQ(nullptr, Made::GetStoredInstance());
+        EXPECT_EQ(0, Loaded<FirstUseProbe>());
+        // The accessor makes it once; later asks get the same one.
+        FirstUseProbe* made = Made::GetInstance();
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ("made on first use", made->get_gameObject()->get_name()->ToUtf8());
+        EXPECT_EQ(made, Made::GetInstance());
+        EXPECT_EQ(made, Made::GetStoredInstance());
+        EXPECT_EQ(1, FirstUseProbe::s_Made);
+        EXPECT_EQ(1, Loaded<FirstUseProbe>());
+        // Once it is gone, a loaded one is found before any is made.
+        ZizavEngine::Object::DestroyImmediate(made->get_gameObject());
+        EXPECT_EQ(nullptr, Made::GetStoredInstance());
+        auto* placed = Cobblecart::AddComponentTo<FirstUseProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("placed")));
+        EXPECT_EQ(placed, Made::GetInstance());
+        EXPECT_EQ(1, FirstUseProbe::s_Made);
+        EXPECT_EQ(1, Loaded<FirstUseProbe>());
+        RemoveAll<FirstUseProbe>();
+
+        // Without a creation routine nothing is made: the answer is null.
+        RemoveAll<LookedUpProbe>();
+        EXPECT_EQ(nullptr, Found::GetInstance());
+        EXPECT_EQ(0, Loaded<LookedUpProbe>());
+        auto* looked = Cobblecart::AddComponentTo<LookedUpProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("looked up")));
+        EXPECT_EQ(looked, Found::GetInstance());
+        RemoveAll<LookedUpProbe>();
     }));
 }
 

@@ -191,7 +191,7 @@ TEST_F(GameInputStartup, FourFingersFillFourSlotsAndOnlyTheFirstReachesTheButton
     EXPECT_EQ(secondFinger, slot1->fingerId);
 
     // With a dialog open gameplay reads an empty pointer while the fingers stay down.
-    GuiManager* manager = GuiManager::get_Instance();
+    GuiManager* manager = Cobblecart::GenericSingleton<GuiManager>::GetInstance();
     auto* dialog = plat::do2rur::New<System::Object>();
     manager->RegisterDialog(dialog);
     EXPECT_FALSE(GuiManager::GetPointerInput()->held);

@@ -673,7 +673,7 @@ plat::do2rur::Iterator GameServices::ShowErasure()
     s_ErasureDialog = nullptr;
     if (s_Session == nullptr)
         co_return;
-    System::String* language = Localization::get_Instance()->get_CurrentLanguage();
+    System::String* language = GenericSingleton<Localization>::GetInstance()->get_CurrentLanguage();
     s_ErasureDialog = new MlnBinding::ErasureDialogProxy(*s_Session, language != nullptr ? language->ToUtf8() : std::string());
     erasureBusy = true;
     // Nothing scheduled (or no answer) ends the wait at once.

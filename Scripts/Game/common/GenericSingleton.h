@@ -4,7 +4,9 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 // The one accessor through which the game reaches its managers: the stored instance of the
-// type, else the first loaded object of it. It never creates one.
+// type, else the first loaded object of it, else what the type's creation routine makes. Only
+// the few managers made on first use have one (a static `CreateOnFirstUse`); for the others the
+// answer can be null.
 namespace Cobblecart
 {
 template<class T>
@@ -19,10 +21,14 @@ public:
             plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<T>());
             if (found != nullptr && found->Length() > 0)
                 s_Instance = plat::do2rur::As<T>((*found)[0]);
+            if constexpr (requires { T::CreateOnFirstUse(); })
+                if (s_Instance == nullptr)
+                    T::CreateOnFirstUse();
         }
-        return s_Instance;
+        return GetStoredInstance();
     }
-    // Never searches: callers for which the manager is optional must not find one by looking.
+    // Never searches nor creates: callers for which the manager is optional, and tear-down
+    // handlers, must not find or make one by asking.
     static bool IsInstantiated() { return GetStoredInstance() != nullptr; }
     // The stored instance while it is alive, without searching.
     static T* GetStoredInstance() { return IsAlive(s_Instance) ? s_Instance : nullptr; }

@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -800,7 +801,7 @@ TEST_F(GameContentBundlesStartup, TheLoadingScreenWaitsForTheLevelsContentBundle
             EXPECT_TRUE(Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance()->LoadScene(Name(c.scene), c.state, false, true));
             // Asked, input off, and nothing else before the routine's next frame.
             EXPECT_TRUE(Cobblecart::LoadingScreen::get_IsLoading());
-            EXPECT_FALSE(Cobblecart::GuiManager::get_Instance()->get_InputEnabled());
+            EXPECT_FALSE(Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance()->get_InputEnabled());
             EXPECT_EQ(Cobblecart::kFlowNone, flow->get_PendingState());
         }));
         ASSERT_NE(nullptr, loader);

@@ -94,7 +94,7 @@ void SavedValueLabelB::WaitForCooldownEnd()
     if (cooldown != nullptr)
         cooldown->remove_RewardEarned(Handler::Bind<&SavedValueLabelB::OnCooldownStarted>(this));
     listening = false;
-    ServerClock* timers = ServerClock::get_Instance();
+    ServerClock* timers = GenericSingleton<ServerClock>::GetInstance();
     if (timers == nullptr)
         return;
     // One call at a time: a second reward before the end moves it.

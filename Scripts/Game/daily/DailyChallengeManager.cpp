@@ -65,7 +65,7 @@ void DailyChallengeManager::OnDestroy()
     TypedEvent<ProfileLoadedEvent>::RemoveListener(this, &DailyChallengeManager::OnReinitialize);
     TypedEvent<TimersLoadedEvent>::RemoveListener(this, &DailyChallengeManager::OnTimersLoaded);
     GameDataTable::remove_OnLoaded(this, &DailyChallengeManager::OnTablesLoaded);
-    if (ServerClock* clock = ServerClock::get_Instance(); IsAlive(clock))
+    if (ServerClock* clock = GenericSingleton<ServerClock>::GetInstance(); IsAlive(clock))
         clock->RemoveTimerListener(System::String::New(kRefreshTimerName), this, &DailyChallengeManager::OnRefreshTimer);
 }
 
@@ -83,7 +83,7 @@ void DailyChallengeManager::Update()
 bool DailyChallengeManager::IsReadyToInitialize()
 {
     // The clock is ready once it is synced and has loaded its saved timers.
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     if (!IsAlive(clock) || !clock->IsSynced() || !clock->IsLoaded())
         return false;
     return s_Layout != nullptr && s_Layout->get_IsLoaded();
@@ -94,7 +94,7 @@ void DailyChallengeManager::Initialize()
     if (initialized)
         return;
     ReadConfigs();
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     System::String* timerName = System::String::New(kRefreshTimerName);
     if (clock->HasTimer(timerName))
     {
@@ -147,10 +147,10 @@ void DailyChallengeManager::ScheduleNotifications(bool enabled)
 {
     if (!enabled)
         return;
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     const std::int64_t first = clock->GetGameTime() + GetTimeUntilRefresh() + kNotificationDelaySeconds;
     const auto localized = [](const char* key) {
-        if (Localization* localization = Localization::get_Instance())
+        if (Localization* localization = GenericSingleton<Localization>::GetInstance())
             if (TextEntry* entry = localization->GetEntry(System::String::New(key)); entry != nullptr && entry->text != nullptr)
                 return entry->text;
         return System::String::New(key);
@@ -202,7 +202,7 @@ std::int64_t DailyChallengeManager::GetTimeUntilRefresh()
 {
     if (!initialized)
         return 0;
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     return ZizavEngine::Mathf::RoundToInt(clock->GetTimerSecondsLeft(System::String::New(kRefreshTimerName)));
 }
 
@@ -394,7 +394,7 @@ void DailyChallengeManager::Generate()
 
 void DailyChallengeManager::StartRefreshTimer()
 {
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     const std::int64_t end = StartOfDay(clock->GetGameTime()) + 86400;
     System::String* timerName = System::String::New(kRefreshTimerName);
     if (clock->HasTimer(timerName))

@@ -74,7 +74,7 @@ std::string DailyChallengePopup::GetTimeLeftText()
 {
     DailyChallengeManager* manager = PopupManager();
     const std::int64_t left = manager != nullptr ? manager->GetTimeUntilRefresh() : 0;
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     TextEntry* entry = IsAlive(localization) ? localization->GetEntry(System::String::New(TimeFormatKey)) : nullptr;
     std::string text = entry != nullptr && entry->text != nullptr ? entry->text->ToUtf8() : std::string("{0}");
     if (const std::size_t at = text.find("{0}"); at != std::string::npos)
@@ -96,7 +96,7 @@ void DailyChallengePopup::Awake()
 
 void DailyChallengePopup::OnEnable()
 {
-    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->RegisterDialog(this);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &DailyChallengePopup::OnBlockerEvent);
@@ -107,7 +107,7 @@ void DailyChallengePopup::OnEnable()
 
 void DailyChallengePopup::OnDisable()
 {
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance(); IsAlive(gui))
         gui->UnregisterDialog(this);
     InputBlocker::Unregister(this);
     TypedEvent<DailyPopupEvent>::Send(DailyPopupEvent {kHiddenEvent});

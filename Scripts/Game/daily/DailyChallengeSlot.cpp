@@ -34,7 +34,7 @@ void SlotText(ZizavEngine::TextMesh* label, const std::string& text)
 
 std::string SlotLocalized(const char* key)
 {
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     TextEntry* entry = IsAlive(localization) ? localization->GetEntry(System::String::New(key)) : nullptr;
     return entry != nullptr && entry->text != nullptr ? entry->text->ToUtf8() : std::string(key);
 }

@@ -1228,7 +1228,7 @@ TEST_F(GameCloudStartup, TheCreditsPrivacyPageOpensTheCloudsPageForTheSignedInPl
     std::string language;
     ASSERT_TRUE(harness->Step([&] {
         Cobblecart::CreditsActions::OpenPrivacyPage();
-        language = Cobblecart::Localization::get_Instance()->get_CurrentLanguage()->ToUtf8();
+        language = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance()->get_CurrentLanguage()->ToUtf8();
     }));
     plat::SetURLOpener(openerBefore);
     const std::string token = GameServices::get_Identity()->getAccessTokenString();

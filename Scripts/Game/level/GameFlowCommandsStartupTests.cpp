@@ -820,7 +820,7 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     // The menu command leaves the level for the episode selection through the loading screen,
     // the GUI deaf while the scene loads; the screen may sleep again outside a level.
     EXPECT_TRUE(plat::ui::Application::Shared().idleTimerDisabled);
-    Cobblecart::GuiManager* gui = Cobblecart::GuiManager::get_Instance();
+    Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
     ASSERT_NE(nullptr, gui);
     EXPECT_TRUE(gui->get_InputEnabled());
     const int loadsBefore = s_Heard.loading;
@@ -833,7 +833,7 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
                                            Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) != Manifest::Menus::kEpisodeSelectScene);
          ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    gui = Cobblecart::GuiManager::get_Instance();
+    gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
     ASSERT_NE(nullptr, gui);
     EXPECT_TRUE(gui->get_InputEnabled());
     EXPECT_FALSE(plat::ui::Application::Shared().idleTimerDisabled);
@@ -850,7 +850,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     ASSERT_NE(nullptr, config);
     const bool interstitialsBefore = config->Flag2;
     Cobblecart::LocalAdsService ads;
-    const std::string placement = Cobblecart::LevelManager::InterstitialPlacementName();
+    const std::string placement = Cobblecart::LevelInterstitial::PlacementName();
     ASSERT_TRUE(s_Harness->Step([&] {
         config->Flag2 = true;
         Cobblecart::AdPlacements::set_Service(&ads);
@@ -876,7 +876,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     Cobblecart::LevelManager* level = startLevel(0);
     ASSERT_NE(nullptr, level);
     EXPECT_TRUE(ads.shown.empty());
-    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::LevelInterstitial::IsWaiting(*level));
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_GE(Cobblecart::LevelInterstitial::NextAllowedTime(), 0.0);
     ASSERT_TRUE(s_Harness->Frames(5));
@@ -885,7 +885,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     level = startLevel(1);
     ASSERT_NE(nullptr, level);
     ASSERT_EQ(std::vector<std::string> {placement}, ads.shown);
-    EXPECT_TRUE(level->get_AdPausePending());
+    EXPECT_TRUE(Cobblecart::LevelInterstitial::IsWaiting(*level));
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
     ASSERT_TRUE(s_Harness->Frames(30));
     EXPECT_EQ(Cobblecart::kStateIntro, level->get_GameState());
@@ -893,7 +893,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(Cobblecart::AdPlacements::kP2, 0); }));
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
     ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 0); }));
-    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::LevelInterstitial::IsWaiting(*level));
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     // Shown, it scheduled the next one after its cool-down: the level after it shows none.
     EXPECT_GT(Cobblecart::LevelInterstitial::NextAllowedTime(), ZizavEngine::Time::get_realtimeSinceStartup() + 200.0);
@@ -901,7 +901,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     level = startLevel(2);
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(1u, ads.shown.size());
-    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::LevelInterstitial::IsWaiting(*level));
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
 
     // Coming back from the background while an advertisement shows does not pause the level;

@@ -663,7 +663,7 @@ std::int32_t DataTableInt(const char* entry, std::int32_t fallback)
 
 std::int64_t ServerNow()
 {
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     return IsAlive(clock) ? clock->GetServerTime() : 0;
 }
 }

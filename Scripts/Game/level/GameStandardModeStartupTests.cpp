@@ -4,6 +4,7 @@
 // offer while its count is below the limit, an offer past its time ends, and the level's random
 // collectibles go to shuffled places. Runs in a process of its own.
 #include "Scripts/Game/testing/MachineTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -66,7 +67,7 @@ protected:
     static ::testing::AssertionResult SyncClock(std::int64_t now)
     {
         Cobblecart::ServerClock* clock = nullptr;
-        if (!s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }) || clock == nullptr)
+        if (!s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }) || clock == nullptr)
             return ::testing::AssertionFailure() << "no server clock";
         for (int frame = 0; frame < 5000 && clock->GetElapsed() < 1; ++frame)
         {

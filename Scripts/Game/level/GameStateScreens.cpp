@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,13 +215,13 @@ float PanelShortcuts::GetPanelDepth(ZizavEngine::Component* component)
 
 void PanelShortcuts::PushPanel(ZizavEngine::Transform* panel)
 {
-    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->PushPanel(panel);
 }
 
 void PanelShortcuts::PopPanel(ZizavEngine::Transform* panel)
 {
-    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->PopPanel(panel);
 }
 

@@ -179,98 +179,134 @@ bool LevelManager::StartLayoutAssembly(System::String* layout)
     return true;
 }
 
-void LevelManager::UpdateLayoutAssembly()
+// The layout assembly's steps over the level's assembly fields: the rig slides in, each unit's
+// part flies from its tray slot to its cell and lands there, the rig slides out.
+class LevelLayoutAssembly
 {
-    const float dt = ZizavEngine::Time::get_deltaTime();
-    assemblyTime += dt;
-    const float flight = useCustomTimings ? customFlightTime : kFlightTime;
-    const float rig = useCustomTimings ? customRigTime : kRigTime;
-    const auto moveRig = [&](bool in) {
-        const Vector3 target = LevelBuildGrid(*this).CellToWorld(static_cast<float>(gridWidth) + 0.5f, -0.5f);
+public:
+    explicit LevelLayoutAssembly(LevelManager& level)
+        : m_Level(level) {}
+
+    void Update()
+    {
+        const float dt = ZizavEngine::Time::get_deltaTime();
+        m_Level.assemblyTime += dt;
+        const float flight = m_Level.useCustomTimings ? m_Level.customFlightTime : LevelManager::kFlightTime;
+        const float rig = m_Level.useCustomTimings ? m_Level.customRigTime : LevelManager::kRigTime;
+        switch (m_Level.assemblyPhase)
+        {
+        case 0:
+            if (m_Level.assemblyTime <= rig)
+                MoveRig(true, dt, rig);
+            else if (m_Level.assemblyTime > (m_Level.useCustomTimings ? m_Level.customRigTime : LevelManager::kRigInEnd))
+            {
+                m_Level.assemblyPhase = 1;
+                m_Level.assemblyTime = 0.0f;
+            }
+            break;
+        case 1:
+            if (m_Level.currentPartCounter == nullptr)
+            {
+                if (m_Level.assemblyTime > flight)
+                    TakeNextUnit();
+            }
+            else if (m_Level.assemblyTime < flight)
+                FlyToCell(Unit());
+            else
+                LandOnCell(Unit());
+            break;
+        default:
+            if (m_Level.assemblyTime <= rig)
+                MoveRig(false, dt, rig);
+            else
+                Finish();
+            break;
+        }
+    }
+
+private:
+    const std::int32_t* Unit() const { return &(*m_Level.assemblyLayout)[m_Level.assemblyIndex * kUnitFields]; }
+
+    // The rig between the screen's right edge and the grid's right end, with a puff of dust
+    // under it every eighth of a second.
+    void MoveRig(bool in, float dt, float rig)
+    {
+        const Vector3 target = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(m_Level.gridWidth) + 0.5f, -0.5f);
         const Vector3 outside {RightEdge() + 2.5f, target.y, target.z};
-        const float k = EaseInOutQuad(assemblyTime, 0.0f, 1.0f, rig);
+        const float k = EaseInOutQuad(m_Level.assemblyTime, 0.0f, 1.0f, rig);
         GameObject* rigObject = GameObject::Find(System::String::New(Manifest::Level::kAssemblyRig));
         if (IsAlive(rigObject))
             rigObject->get_transform()->set_position(in ? Slerp(outside, target, k) : Slerp(target, outside, k));
-        effectTime += dt;
-        if (effectTime > 0.125f)
+        m_Level.effectTime += dt;
+        if (m_Level.effectTime > 0.125f)
         {
-            effectTime = 0.0f;
+            m_Level.effectTime = 0.0f;
             if (IsAlive(rigObject))
             {
                 const Vector3 at = rigObject->get_transform()->get_position();
-                LevelFeedback::PlayEffect(*this, dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, false);
+                LevelFeedback::PlayEffect(m_Level, m_Level.dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, false);
             }
         }
-    };
-    switch (assemblyPhase)
+    }
+
+    // The next unit takes its part from the tray, and the part's look starts its flight; past
+    // the last unit the rig leaves.
+    void TakeNextUnit()
     {
-    case 0:
-        if (assemblyTime <= rig)
-            moveRig(true);
-        else if (assemblyTime > (useCustomTimings ? customRigTime : kRigInEnd))
+        m_Level.assemblyTime = 0.0f;
+        if (m_Level.assemblyIndex >= m_Level.assemblyUnitCount)
         {
-            assemblyPhase = 1;
-            assemblyTime = 0.0f;
+            m_Level.assemblyPhase = 2;
+            return;
         }
-        break;
-    case 1:
+        PartTrayController* tray = m_Level.buildScreen;
+        const std::int32_t* next = Unit();
+        const std::int32_t type = next[2];
+        const std::int32_t entry = IsAlive(tray) ? tray->FindEntry(type) : -1;
+        if (entry < 0 || LevelBuildGrid(m_Level).IsHeldByLevelPart(next[0], next[1], type))
+        {
+            // A part the level does not offer cannot be assembled; a cell the level's own
+            // part holds keeps it, and the tray gives nothing for it.
+            ++m_Level.assemblyIndex;
+            return;
+        }
+        m_Level.currentPartCounter = tray->GetEntry(entry);
+        ++m_Level.currentPartCounter->used;
+        tray->RefreshCount(type);
+        BasePart* prefab = LevelPartPrefabs(m_Level).PrefabFor(type);
+        GameObject* flying = IsAlive(prefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject(), Vector3 {1000.0f, 0.0f, 0.0f}, kIdentity)) : nullptr;
+        m_Level.flyingObject = flying;
+        if (!IsAlive(flying))
+            return;
+        // Only its look flies: the part joins the machine when it lands.
+        if (BasePart* look = PartOf(flying))
+            look->set_enabled(false);
+        flying->SetActive(true);
+        const LevelBuildGrid grid(m_Level);
+        const float cell = ZizavEngine::Magnitude(Vector3 {grid.CellToWorld(1.0f, 0.0f).x - grid.CellToWorld(0.0f, 0.0f).x, 0.0f, 0.0f});
+        flying->get_transform()->set_localScale(Vector3 {cell, cell, cell});
+    }
+
+    // Along a curve from the unit's tray slot to its cell, in front of the camera.
+    void FlyToCell(const std::int32_t* unit)
     {
-        if (currentPartCounter == nullptr)
-        {
-            if (assemblyTime <= flight)
-                break;
-            assemblyTime = 0.0f;
-            if (assemblyIndex >= assemblyUnitCount)
-            {
-                assemblyPhase = 2;
-                break;
-            }
-            const std::int32_t type = (*assemblyLayout)[assemblyIndex * kUnitFields + 2];
-            const std::int32_t entry = IsAlive(buildScreen) ? buildScreen->FindEntry(type) : -1;
-            const std::int32_t* next = &(*assemblyLayout)[assemblyIndex * kUnitFields];
-            if (entry < 0 || LevelBuildGrid(*this).IsHeldByLevelPart(next[0], next[1], type))
-            {
-                // A part the level does not offer cannot be assembled; a cell the level's own
-                // part holds keeps it, and the tray gives nothing for it.
-                ++assemblyIndex;
-                break;
-            }
-            currentPartCounter = buildScreen->GetEntry(entry);
-            ++currentPartCounter->used;
-            buildScreen->RefreshCount(type);
-            BasePart* prefab = LevelPartPrefabs(*this).PrefabFor(type);
-            flyingObject = IsAlive(prefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject(),
-                                                 Vector3 {1000.0f, 0.0f, 0.0f}, kIdentity))
-                                           : nullptr;
-            if (IsAlive(flyingObject))
-            {
-                // Only its look flies: the part joins the machine when it lands.
-                if (BasePart* look = PartOf(flyingObject))
-                    look->set_enabled(false);
-                flyingObject->SetActive(true);
-                const float cell = ZizavEngine::Magnitude(Vector3 {LevelBuildGrid(*this).CellToWorld(1.0f, 0.0f).x - LevelBuildGrid(*this).CellToWorld(0.0f, 0.0f).x, 0.0f, 0.0f});
-                flyingObject->get_transform()->set_localScale(Vector3 {cell, cell, cell});
-            }
-            break;
-        }
-        const std::int32_t* unit = &(*assemblyLayout)[assemblyIndex * kUnitFields];
-        if (assemblyTime < flight)
-        {
-            const std::int32_t entry = buildScreen->FindEntry(unit[2]);
-            const Vector3 start = buildScreen->GetSlotPosition(entry);
-            const Vector3 end = LevelBuildGrid(*this).CellToWorld(static_cast<float>(unit[0]), static_cast<float>(unit[1]));
-            const float z0 = CameraPoint(1.0f).z;
-            const Vector3 points[3] = {Vector3 {start.x, start.y, z0}, Vector3 {0.6f * end.x + 0.4f * start.x, 0.8f * end.y + 0.2f * start.y, z0}, Vector3 {end.x, end.y, z0}};
-            // The easing runs over the built-in flight time, also with custom timings.
-            const float k = ZizavEngine::Mathf::Clamp01(EaseInOutQuad(std::fmin(assemblyTime, kFlightTime), 0.0f, 1.0f, kFlightTime));
-            if (IsAlive(flyingObject))
-                flyingObject->get_transform()->set_position(Curve(points, 3, k));
-            break;
-        }
-        if (IsAlive(flyingObject))
-            ZizavEngine::Object::Destroy(flyingObject);
-        flyingObject = nullptr;
+        PartTrayController* tray = m_Level.buildScreen;
+        const Vector3 start = tray->GetSlotPosition(tray->FindEntry(unit[2]));
+        const Vector3 end = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(unit[0]), static_cast<float>(unit[1]));
+        const float z0 = CameraPoint(1.0f).z;
+        const Vector3 points[3] = {Vector3 {start.x, start.y, z0}, Vector3 {0.6f * end.x + 0.4f * start.x, 0.8f * end.y + 0.2f * start.y, z0}, Vector3 {end.x, end.y, z0}};
+        // The easing runs over the built-in flight time, also with custom timings.
+        const float k = ZizavEngine::Mathf::Clamp01(EaseInOutQuad(std::fmin(m_Level.assemblyTime, LevelManager::kFlightTime), 0.0f, 1.0f, LevelManager::kFlightTime));
+        if (IsAlive(m_Level.flyingObject))
+            m_Level.flyingObject->get_transform()->set_position(Curve(points, 3, k));
+    }
+
+    // The flying look goes and the unit's part joins the machine on its cell, with dust.
+    void LandOnCell(const std::int32_t* unit)
+    {
+        if (IsAlive(m_Level.flyingObject))
+            ZizavEngine::Object::Destroy(m_Level.flyingObject);
+        m_Level.flyingObject = nullptr;
         ContraptionDatasetUnit placed;
         placed.x = unit[0];
         placed.y = unit[1];
@@ -278,30 +314,33 @@ void LevelManager::UpdateLayoutAssembly()
         placed.customPartIndex = unit[3];
         placed.rot = unit[4];
         placed.flipped = unit[5] != 0;
-        if (PlaceDatasetPart(&placed, currentPartCounter->part) != nullptr)
+        if (LevelManager::PlaceDatasetPart(&placed, m_Level.currentPartCounter->part) != nullptr)
         {
-            const Vector3 at = LevelBuildGrid(*this).CellToWorld(static_cast<float>(placed.x), static_cast<float>(placed.y));
-            LevelFeedback::PlayEffect(*this, placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, false);
+            const Vector3 at = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(placed.x), static_cast<float>(placed.y));
+            LevelFeedback::PlayEffect(m_Level, m_Level.placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, false);
         }
-        currentPartCounter = nullptr;
-        assemblyTime = 0.0f;
-        ++assemblyIndex;
-        break;
+        m_Level.currentPartCounter = nullptr;
+        m_Level.assemblyTime = 0.0f;
+        ++m_Level.assemblyIndex;
     }
-    default:
-        if (assemblyTime <= rig)
-            moveRig(false);
-        else
+
+    // The rig is out: building resumes with the tray made anew.
+    void Finish()
+    {
+        m_Level.SetGameState(kStateBuilding);
+        if (IsAlive(m_Level.buildScreen))
         {
-            SetGameState(kStateBuilding);
-            if (IsAlive(buildScreen))
-            {
-                buildScreen->RebuildTray();
-                buildScreen->set_Paused(false);
-            }
+            m_Level.buildScreen->RebuildTray();
+            m_Level.buildScreen->set_Paused(false);
         }
-        break;
     }
+
+    LevelManager& m_Level;
+};
+
+void LevelManager::UpdateLayoutAssembly()
+{
+    LevelLayoutAssembly(*this).Update();
 }
 
 void LevelManager::SetDeliveries(plat::do2rur::Array<std::int32_t>* typesAndCounts)

@@ -892,4 +892,10 @@ void LevelFlowManager::LoadSounds(SoundLibrary* library)
     if (IsAlive(library))
         library->LoadAll();
 }
+
+std::string CurrentSceneNameText()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    return flow != nullptr ? Text(flow->GetCurrentSceneName()) : std::string();
+}
 }

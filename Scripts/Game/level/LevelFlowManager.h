@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -270,4 +271,8 @@ private:
     void ShowPrompt();
     static inline bool s_Subscribed = false;
 };
+
+// The flow's current scene name as text, the key the game's per-scene progress is kept under;
+// empty without a flow.
+std::string CurrentSceneNameText();
 }

@@ -49,13 +49,6 @@ GameObject* FindHiddenItemPrefab(const std::string& key)
 }
 }
 
-std::string LevelHiddenItems::ProgressScene()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    System::String* scene = flow != nullptr ? flow->GetCurrentSceneName() : nullptr;
-    return scene != nullptr ? scene->ToUtf8() : std::string();
-}
-
 std::int32_t LevelHiddenItems::GetHiddenItemCount() const
 {
     if (m_Level.hiddenItemCount >= 0)
@@ -66,7 +59,7 @@ std::int32_t LevelHiddenItems::GetHiddenItemCount() const
 
 std::string LevelHiddenItems::HiddenItemKey()
 {
-    return ProgressScene() + ItemNames::kHiddenItemSuffix;
+    return CurrentSceneNameText() + ItemNames::kHiddenItemSuffix;
 }
 
 bool LevelHiddenItems::RestoreHiddenItems(GameObject* root) const
@@ -154,7 +147,7 @@ void LevelHiddenItems::AddFoundItem(const std::string& key, const char* source) 
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
     {
         AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set(Manifest::Analytics::kLevelKey, ProgressScene());
+        values->Set(Manifest::Analytics::kLevelKey, CurrentSceneNameText());
         values->Set(ItemNames::kItemKey, key);
         values->Set(ItemNames::kItemSourceKey, std::string(source));
         values->Set(ItemNames::kItemCountKey, std::string("1"));

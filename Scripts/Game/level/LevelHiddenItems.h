@@ -32,8 +32,6 @@ public:
     void AddFoundItem(const std::string& key, const char* source) const;
     // The progress key the scene's hidden-item layout is kept under.
     static std::string HiddenItemKey();
-    // The scene the level's progress is kept under; empty without a level flow.
-    static std::string ProgressScene();
     static inline bool s_AchievementReported = false;
 
 private:

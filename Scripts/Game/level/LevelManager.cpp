@@ -163,11 +163,6 @@ void LevelManager::ScheduleNextInterstitial()
     LevelInterstitial::ScheduleNext();
 }
 
-const char* LevelManager::InterstitialPlacementName()
-{
-    return LevelInterstitial::PlacementName();
-}
-
 GameMode* LevelManager::CreateGameMode()
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();

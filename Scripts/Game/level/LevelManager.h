@@ -479,10 +479,8 @@ public:
 
     // An interstitial between two levels (LevelInterstitial), shown as a level starts: the level
     // waits paused until it closes.
-    bool get_AdPausePending() { return adPausePending; }
     ViewModeController* get_LevelExtension() { return levelExtension; }
     static void ScheduleNextInterstitial();
-    static const char* InterstitialPlacementName();
 
     // The level object of the loaded level, or null.
     static LevelManager* Current();
@@ -716,7 +714,6 @@ public:
     void ForwardToGameMode3();
     // The level music (LevelMusic): the looping sound the level start found for its scene, and
     // its stop.
-    ZizavEngine::GameObject* get_MusicSource() { return musicSource; }
     void StopMusic();
     // The goal object's transform by its tag; null when the scene has none.
     static ZizavEngine::Transform* FindGoalTransform();
@@ -739,10 +736,12 @@ public:
     DO2RUR_END
 
 private:
-    // The parts that keep the level's interstitial, its music and its hidden items.
+    // The parts that keep the level's interstitial, its music, its hidden items and the steps of
+    // its layout assembly.
     friend class LevelInterstitial;
     friend class LevelMusic;
     friend class LevelHiddenItems;
+    friend class LevelLayoutAssembly;
     // The ad reward screen of the level UI, whose state the reward panel flag keeps.
     static constexpr std::int32_t kRewardPanelScreen = 6;
     void ShowLevelUi();

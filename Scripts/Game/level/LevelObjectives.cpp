@@ -130,7 +130,7 @@ bool LevelManager::HasAchievedTimedObjective()
 {
     if (objectives == nullptr)
         return false;
-    const std::string scene = LevelHiddenItems::ProgressScene();
+    const std::string scene = CurrentSceneNameText();
     for (std::int32_t i = 0; i < objectives->Count(); ++i)
     {
         Challenge* objective = (*objectives)[i];

@@ -34,12 +34,6 @@ std::string CurrentLevelText()
     return flow != nullptr ? ReportText(flow->GetCurrentLevelName()) : std::string();
 }
 
-std::string SceneText()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    return flow != nullptr ? ReportText(flow->GetCurrentSceneName()) : std::string();
-}
-
 // Numbers travel in their invariant decimal form.
 std::string Decimal(float value)
 {
@@ -124,7 +118,7 @@ System::String* LevelManager::GetObjectiveStatus()
 {
     if (get_IsCustomLevel() || GetObjectiveCount() < 2)
         return System::String::New(LevelReportsNames::kObjectiveTexts[0]);
-    const std::string scene = SceneText();
+    const std::string scene = CurrentSceneNameText();
     std::string status = LevelReportsNames::kObjectiveTexts[GameProgress::GetPrefixedInt(scene) ? 1 : 0];
     for (std::int32_t k = 0; k < 2; ++k)
         if (Challenge* objective = (*objectives)[k]; IsAlive(objective) && GameProgress::IsIndexedStateSet(scene, objective->get_Identifier()))
@@ -150,7 +144,7 @@ void LevelManager::ReportRunStart()
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = LevelMap();
-    const std::string firstRunKey = LevelReportsNames::kFirstRunPrefix + SceneText();
+    const std::string firstRunKey = LevelReportsNames::kFirstRunPrefix + CurrentSceneNameText();
     if (GameProgress::GetInt(firstRunKey, 0) == 0)
     {
         GameProgress::SetInt(firstRunKey, 1, kStorageLocal);

@@ -28,7 +28,7 @@ namespace
 // The GUI hears no touch while a scene loads.
 void SetGuiInput(bool enabled)
 {
-    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->set_InputEnabled(enabled);
 }
 }

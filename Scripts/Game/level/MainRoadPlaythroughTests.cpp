@@ -356,7 +356,7 @@ TEST_F(MainRoad, TheGuiManagerRoutesThePointerToTheButtonUnderItAndFallsSilentUn
     ASSERT_TRUE(Tap(empty));
     EXPECT_FALSE(Cobblecart::GuiManager::GetPointerInput()->doubleTap);
     // While a dialog is open the pointer reads empty even with the finger down.
-    Cobblecart::GuiManager* gui = Cobblecart::GuiManager::get_Instance();
+    Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
     ASSERT_NE(nullptr, gui);
     auto* dialog = plat::do2rur::New<System::Object>();
     gui->RegisterDialog(dialog);

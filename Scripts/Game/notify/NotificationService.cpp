@@ -36,7 +36,7 @@ bool IsEmpty(String* text)
 
 String* ReminderText(const char* prefix, std::int32_t kind)
 {
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     TextEntry* entry = IsAlive(localization) ? localization->GetEntry(String::New((prefix + NotificationService::KindName(kind)).c_str())) : nullptr;
     return entry != nullptr ? entry->text : nullptr;
 }

@@ -942,7 +942,7 @@ void GrowthMeter::RefreshBubble()
         MeterReward* entry = PendingEntries::get_First();
         if (entry != nullptr && IsAlive(entry->label))
         {
-            if (Localization* localization = Localization::get_Instance(); localization != nullptr && entry->textKey != nullptr)
+            if (Localization* localization = GenericSingleton<Localization>::GetInstance(); localization != nullptr && entry->textKey != nullptr)
                 entry->label->set_text(localization->GetEntry(entry->textKey)->text);
             if (IsAlive(bubble))
                 bubble->Show(entry->label->get_gameObject());

@@ -1,4 +1,5 @@
 #include "Scripts/Game/promo/PromoHost.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Promo.h"
@@ -162,14 +163,14 @@ void StateToggleHost::OnPanelModeChanged(std::int32_t mode)
     ZizavEngine::Debug::Log(System::String::New((std::string(Manifest::Promo::kHostModeLog) + PromoModeName(mode)).c_str()));
     if (mode == PromoPanel::kOpen && !dialogRegistered)
     {
-        plat::do2rur::Ref<GuiManager> gui(GuiManager::get_Instance());
+        plat::do2rur::Ref<GuiManager> gui(GenericSingleton<GuiManager>::GetInstance());
         gui->RegisterDialog(this);
         gui->set_InputEnabled(false);
         dialogRegistered = true;
     }
     else if (mode == PromoPanel::kClosed && dialogRegistered)
     {
-        plat::do2rur::Ref<GuiManager> gui(GuiManager::get_Instance());
+        plat::do2rur::Ref<GuiManager> gui(GenericSingleton<GuiManager>::GetInstance());
         gui->UnregisterDialog(this);
         gui->set_InputEnabled(true);
         dialogRegistered = false;

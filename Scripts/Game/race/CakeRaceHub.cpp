@@ -38,7 +38,7 @@ using namespace RaceHelpers;
 
 std::int64_t ClockSeconds()
 {
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     return IsAlive(clock) ? clock->GetGameTime() : static_cast<std::int64_t>(std::time(nullptr));
 }
 

@@ -1,4 +1,5 @@
 #include "Scripts/Game/race/CountMessageDialog.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ namespace Cobblecart
 void CountMessageDialog::ShowCount(std::int32_t count)
 {
     std::string message;
-    if (Localization* localization = Localization::get_Instance(); IsAlive(localization) && messageKey != nullptr)
+    if (Localization* localization = GenericSingleton<Localization>::GetInstance(); IsAlive(localization) && messageKey != nullptr)
         if (TextEntry* entry = localization->GetEntry(messageKey); entry != nullptr && entry->text != nullptr)
             message = entry->text->ToUtf8();
     const std::string placeholder = Manifest::CakeRace::kCountPlaceholder;

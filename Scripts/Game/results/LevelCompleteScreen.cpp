@@ -1153,8 +1153,7 @@ void LevelCompleteScreen::LowerThirdEntry(plat::do2rur::Array<ZizavEngine::GameO
 void LevelCompleteScreen::ShowAgain()
 {
     SetupNextButtons();
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    const std::string scene = flow != nullptr ? ScreenText(flow->GetCurrentSceneName()) : std::string();
+    const std::string scene = CurrentSceneNameText();
     const std::int32_t shown = GameProgress::GetInt(scene + Manifest::Progress::kStarsSuffix, 0);
     // The challenge stars: only those whose challenge is done keep their picture.
     for (std::int32_t i = 1; starObjects != nullptr && i < starObjects->Length(); ++i)

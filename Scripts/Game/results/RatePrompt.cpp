@@ -23,7 +23,7 @@ namespace Rate = Manifest::RatePrompt;
 
 System::String* LocalizedEntry(const char* key)
 {
-    TextEntry* entry = Localization::get_Instance()->GetEntry(System::String::New(key));
+    TextEntry* entry = GenericSingleton<Localization>::GetInstance()->GetEntry(System::String::New(key));
     return entry != nullptr && entry->text != nullptr ? entry->text : System::String::New(key);
 }
 

@@ -94,7 +94,7 @@ UnlockHintPopup* UnlockHintPopup::Show()
 
 void UnlockHintPopup::OnEnable()
 {
-    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->RegisterDialog(this);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &UnlockHintPopup::OnKey);
@@ -115,7 +115,7 @@ void UnlockHintPopup::OnEnable()
 void UnlockHintPopup::OnDisable()
 {
     // Found if it is still there; never made for this.
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance(); IsAlive(gui))
         gui->UnregisterDialog(this);
     InputBlocker::Unregister(this);
     InputBlocker::remove_OnBlockChanged(this, &UnlockHintPopup::OnKey);

@@ -43,7 +43,7 @@ ZizavEngine::GameObject* GiftChild(ZizavEngine::Transform* parent, const char* n
 
 std::string CurrentLanguageCode()
 {
-    Localization* localization = GenericSingleton<Localization>::GetInstance();
+    Localization* localization = GenericSingleton<Localization>::GetStoredInstance();
     return IsAlive(localization) ? localization->get_CurrentLanguage()->ToUtf8() : std::string();
 }
 
@@ -506,7 +506,7 @@ void DailyGiftDialog::Claim()
 
 void DailyGiftDialog::OnEnable()
 {
-    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->RegisterDialog(this);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &DailyGiftDialog::OnKeyPressed);
@@ -520,7 +520,7 @@ void DailyGiftDialog::OnDisable()
 {
     DailyGiftCalendar::SetBlockState(0);
     StopAllCoroutines();
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance(); IsAlive(gui))
         gui->UnregisterDialog(this);
     InputBlocker::Unregister(this);
     InputBlocker::remove_OnBlockChanged(this, &DailyGiftDialog::OnKeyPressed);

@@ -813,7 +813,7 @@ TEST_F(GameRewardsStartup, ATimedOfferStopsTheGameCountsDownItsOfferAndOnceItRan
     namespace Keys = Manifest::StandardMode;
     constexpr std::int32_t kNow = 1'700'000'000;
     Cobblecart::ServerClock* clock = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }));
     ASSERT_NE(nullptr, clock);
     for (int frame = 0; frame < 40 && clock->GetElapsed() < 1; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.25));
@@ -1098,7 +1098,7 @@ TEST_F(GameRewardsStartup, ASlotIndicatorShowsTheReadyBoxIconsOrWaitsForTheSoone
     using Cobblecart::GameProgress;
     using Cobblecart::RewardBoxSlotBar;
     Cobblecart::ServerClock* clock = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }));
     ASSERT_NE(nullptr, clock);
     if (!clock->IsLoaded())
     {

@@ -1,4 +1,5 @@
 #include "Scripts/Game/rewards/OfferHelpers.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -17,7 +18,7 @@ void CounterFlights::Fly(std::int32_t counter, ZizavEngine::GameObject*, std::in
 
 std::string OfferText(const char* key)
 {
-    TextEntry* entry = Localization::get_Instance()->GetEntry(System::String::New(key));
+    TextEntry* entry = GenericSingleton<Localization>::GetInstance()->GetEntry(System::String::New(key));
     return entry != nullptr && entry->text != nullptr ? entry->text->ToUtf8() : std::string(key);
 }
 
@@ -38,6 +39,6 @@ void TextPrompt::ShowPrompt()
     ++showCount;
     get_gameObject()->SetActive(true);
     if (auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(get_gameObject()); mesh != nullptr && textKey != nullptr)
-        mesh->set_text(Localization::get_Instance()->GetEntry(textKey)->text);
+        mesh->set_text(GenericSingleton<Localization>::GetInstance()->GetEntry(textKey)->text);
 }
 }

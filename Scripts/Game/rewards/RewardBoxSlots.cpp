@@ -71,12 +71,12 @@ void SlotSetText(ZizavEngine::TextMesh* mesh, const std::string& text)
 
 ServerClock* SlotClock()
 {
-    return ServerClock::get_Instance();
+    return GenericSingleton<ServerClock>::GetInstance();
 }
 
 std::string SlotLocalized(const char* key)
 {
-    if (Localization* localization = Localization::get_Instance())
+    if (Localization* localization = GenericSingleton<Localization>::GetInstance())
         if (TextEntry* entry = localization->GetEntry(System::String::New(key)); entry != nullptr && entry->text != nullptr)
             return entry->text->ToUtf8();
     return key;
@@ -300,7 +300,7 @@ void RewardBoxSlot::OnDestroy()
 {
     if (waitingForTimers)
         TypedEvent<TimersLoadedEvent>::RemoveListener(this, &RewardBoxSlot::OnTimersLoadedThunk);
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     if (clock != nullptr && saveKey != nullptr && clock->HasTimer(saveKey))
         clock->RemoveTimerListener(saveKey, this, &RewardBoxSlot::OnTimerThunk);
 }
@@ -571,7 +571,7 @@ std::int32_t RewardBoxSlotBar::StartUnlockTimer(std::int32_t index, std::int32_t
         return -1;
     const std::string key = SlotKey(index);
     GameProgress::SetString(key, std::string(RewardSlotStateName(kSlotUnlocking)) + "," + RewardBoxTypeName(type));
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     System::String* name = System::String::New(key.c_str());
     if (clock != nullptr && clock->HasTimer(name))
         return 1;

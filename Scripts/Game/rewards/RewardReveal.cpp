@@ -96,7 +96,7 @@ ZizavEngine::ParticleSystem* RewardReveal::CreateEffect(ZizavEngine::GameObject*
 
 void RewardReveal::OnEnable()
 {
-    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->RegisterDialog(this);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &RewardReveal::OnKeyPressed);
@@ -105,7 +105,7 @@ void RewardReveal::OnEnable()
 void RewardReveal::OnDisable()
 {
     // Found if they are still there; never made for this.
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance(); IsAlive(gui))
         gui->UnregisterDialog(this);
     InputBlocker::Unregister(this);
     InputBlocker::remove_OnBlockChanged(this, &RewardReveal::OnKeyPressed);

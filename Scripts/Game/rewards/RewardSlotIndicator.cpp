@@ -1,4 +1,5 @@
 #include "Scripts/Game/rewards/RewardSlotIndicator.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cfloat>
 #include <vector>
@@ -46,7 +47,7 @@ void RewardSlotIndicator::Awake()
 
 void RewardSlotIndicator::OnEnable()
 {
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     if (clock != nullptr && clock->IsLoaded())
     {
         Refresh();
@@ -98,7 +99,7 @@ void RewardSlotIndicator::Refresh()
 bool RewardSlotIndicator::FindReadySlot(std::int32_t& index)
 {
     index = -1;
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     for (std::int32_t i = 0; i < slotCount; ++i)
     {
         const std::string key = RewardBoxSlotBar::SlotKey(i);
@@ -120,7 +121,7 @@ bool RewardSlotIndicator::FindReadySlot(std::int32_t& index)
 bool RewardSlotIndicator::FindSoonestSlot(std::int32_t& index)
 {
     index = -1;
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     if (clock == nullptr)
         return false;
     float best = FLT_MAX;
@@ -163,7 +164,7 @@ void RewardSlotIndicator::ShowReward(std::int32_t kind)
 
 void RewardSlotIndicator::WaitForSlot(std::int32_t slot)
 {
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     System::String* name = SlotName(slot);
     if (clock == nullptr || !clock->HasTimer(name))
         return;

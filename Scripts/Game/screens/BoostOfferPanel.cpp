@@ -263,7 +263,7 @@ void BoostOfferPanel::ShowNoVideo()
 void BoostOfferPanel::EndBusy()
 {
     GameTime::SetPaused(false);
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance())
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance())
         gui->set_enabled(true);
     busy = false;
     if (IsAlive(busyIndicator))

@@ -192,7 +192,7 @@ void CreatureFeedingGame::Initialize()
         mouth = GetComponentOf<FeedingMouth>(holder->get_gameObject());
     if (IsAlive(mouth))
         mouth->Register(this);
-    if (GenericSingleton<GuiManager>::GetInstance() != nullptr)
+    if (GenericSingleton<GuiManager>::GetStoredInstance() != nullptr)
         guiCamera = GuiManager::FindTaggedComponent();
     ZizavEngine::GameObject* eye = ZizavEngine::GameObject::FindGameObjectWithTag(FeedText(FeedTexts::kCameraTag));
     sceneCamera = IsAlive(eye) ? GetComponentOf<ZizavEngine::Camera>(eye) : nullptr;

@@ -301,7 +301,7 @@ void CreditsActions::OpenPrivacyPage()
     if (client.get_IsPlayerKnown())
         parameters[Manifest::Credits::kPlayerIdKey] = client.get_PlayerId();
     System::String* language = nullptr;
-    if (Localization* localization = Localization::get_Instance())
+    if (Localization* localization = GenericSingleton<Localization>::GetInstance())
         language = localization->get_CurrentLanguage();
     page->Open(language, parameters);
 }

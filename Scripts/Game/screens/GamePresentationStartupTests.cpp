@@ -461,7 +461,7 @@ TEST_F(GamePresentationStartup, TheCreditsShowTheVersionOnPulsingPlatesAndOpenTh
     std::string language;
     ASSERT_TRUE(s_Harness->Step([&] {
         Menu()->OnMenuButton(privacy->action, privacy->argument);
-        language = Text(Cobblecart::Localization::get_Instance()->get_CurrentLanguage());
+        language = Text(Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance()->get_CurrentLanguage());
     }));
     Cobblecart::BackendClient::get_Instance().ClearPlayer();
     Cobblecart::GameServices::set_PrivacyPage(nullptr);
@@ -1439,7 +1439,7 @@ TEST_F(GamePresentationStartup, TheTextsFollowTheDeviceLanguageBackFromTheBackgr
     std::string device;
     s_LanguageEvents = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        localization = Cobblecart::Localization::get_Instance();
+        localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
         device = Text(localization->DetectLanguage());
         Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::AddListener(nullptr, &HeardLanguage);
     }));
@@ -1497,7 +1497,7 @@ TEST_F(GamePresentationStartup, BackFromTheBackgroundInANewDeviceLanguageTheLabe
     ASSERT_TRUE(deviceIn("en-GB"));
     s_LanguageEvents = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        localization = Cobblecart::Localization::get_Instance();
+        localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
         Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::AddListener(nullptr, &HeardLanguage);
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPauseText"));
         Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);

@@ -246,7 +246,7 @@ protected:
     Cobblecart::ServerClock* SyncedClock(std::int64_t serverSeconds)
     {
         Cobblecart::ServerClock* clock = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+        EXPECT_TRUE(s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }));
         if (clock == nullptr)
             return nullptr;
         for (int second = 0; second < 10 && s_NetworkTime.requests.empty(); ++second)
@@ -357,7 +357,7 @@ TEST_F(GameScreensStartup, TheServerClockSyncsKeepsItsOffsetAndFiresATimerOnlyWh
     s_DeviceSeconds = kServerStart + kZoneSeconds;
     // A clock an earlier test made outlives loads and has counted its seconds: start a new one.
     ASSERT_TRUE(s_Harness->Step([] {
-        if (Cobblecart::ServerClock* old = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); Cobblecart::IsAlive(old))
+        if (Cobblecart::ServerClock* old = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetStoredInstance(); Cobblecart::IsAlive(old))
             ZizavEngine::Object::Destroy(old->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -365,7 +365,7 @@ TEST_F(GameScreensStartup, TheServerClockSyncsKeepsItsOffsetAndFiresATimerOnlyWh
     s_NetworkTime.Forget();
     const int askedBefore = s_NetworkTime.asked;
     Cobblecart::ServerClock* clock = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }));
     ASSERT_NE(nullptr, clock);
     EXPECT_EQ(0, clock->GetGameTimestamp());
     // The first request comes once five whole seconds of the clock's own time have passed.
@@ -1054,12 +1054,12 @@ TEST_F(GameScreensStartup, AnAdOfferRunsFromItsCheckToTheEndOfTheAdPausingTheGam
         ads.ReportReward(AdPlacements::kP2, 1, "");
         EXPECT_EQ(Flow::kPlaying, flow->get_State());
         EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
-        EXPECT_FALSE(Cobblecart::GuiManager::get_Instance()->get_enabled());
+        EXPECT_FALSE(Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance()->get_enabled());
         ads.ReportReward(AdPlacements::kP2, 0, "");
         EXPECT_EQ(Flow::kEndedResult0, flow->get_State());
         EXPECT_EQ(1, s_OfferCalls[kOfferResult0]);
         EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
-        EXPECT_TRUE(Cobblecart::GuiManager::get_Instance()->get_enabled());
+        EXPECT_TRUE(Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance()->get_enabled());
         // Offline when shown: not shown, and failed.
         s_OfferOnline = false;
         flow->Present();

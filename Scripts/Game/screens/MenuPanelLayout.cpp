@@ -1,4 +1,5 @@
 #include "Scripts/Game/screens/MenuPanelLayout.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/MenuPanelLayout.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -41,7 +42,7 @@ void MenuPanelLayout::ApplyLayout()
             Child(name)->get_gameObject()->SetActive(false);
         return;
     }
-    Localization* language = Localization::get_Instance();
+    Localization* language = GenericSingleton<Localization>::GetInstance();
     System::String* code = IsAlive(language) ? language->get_CurrentLanguage() : nullptr;
     const bool shifted = (code != nullptr && code->ToUtf8() == LayoutNames::kShiftLanguageCode) || GameConfig::get_Flag8();
     // Set from the home positions, so that a second layout does not move them further.

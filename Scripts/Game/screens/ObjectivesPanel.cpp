@@ -107,9 +107,7 @@ void ObjectivesPanel::ShowObjectives()
     mainSlot = SlotOf(panel, ObjectivesPanelNames::kMainSlotName);
     goalSlotA = SlotOf(panel, ObjectivesPanelNames::kGoalSlotAName);
     goalSlotB = SlotOf(panel, ObjectivesPanelNames::kGoalSlotBName);
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    System::String* sceneName = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
-    const std::string scene = sceneName != nullptr ? sceneName->ToUtf8() : std::string();
+    const std::string scene = CurrentSceneNameText();
     const std::int32_t count = goals != nullptr ? goals->Count() : 0;
     // Objectives are kept by identifier, the main one under 0.
     const auto done = [&](std::int32_t k) { return k < count && IsAlive((*goals)[k]) && GameProgress::IsIndexedStateSet(scene, (*goals)[k]->get_Identifier()); };

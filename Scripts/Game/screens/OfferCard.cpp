@@ -121,9 +121,7 @@ void OfferCard::Take()
     if (!IsAlive(dialog))
         return;
     dialog->Open();
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    System::String* scene = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
-    SaveSettings::SetIntAndSave(PriceKey(scene != nullptr ? scene->ToUtf8() : std::string()), price);
+    SaveSettings::SetIntAndSave(PriceKey(CurrentSceneNameText()), price);
     if (auto* button = GetComponentOf<CallbackHolder>(ChildNamed(dialog, kConfirmChild)); IsAlive(button))
         button->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(this), System::String::New(kConfirmMethod));
 }

@@ -56,7 +56,7 @@ void SimplePanel::Hide()
 
 void SimplePanel::OnEnable()
 {
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance())
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance())
         gui->RegisterDialog(this);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &SimplePanel::OnInputEvent);
@@ -64,7 +64,7 @@ void SimplePanel::OnEnable()
 
 void SimplePanel::OnDisable()
 {
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance())
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance())
         gui->UnregisterDialog(this);
     InputBlocker::Unregister(this);
     InputBlocker::remove_OnBlockChanged(this, &SimplePanel::OnInputEvent);

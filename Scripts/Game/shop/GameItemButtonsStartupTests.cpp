@@ -487,7 +487,7 @@ TEST_F(GameItemButtonsStartup, ARunningOfferShowsItsLiveCountdownOverTheShelfUnt
     constexpr std::int64_t kNow = 1800000000; // 2027-01-15 08:00 UTC
     Cobblecart::ServerClock* clock = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        clock = Cobblecart::ServerClock::get_Instance();
+        clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance();
         ASSERT_NE(nullptr, clock);
     }));
     // The clock counts whole seconds from its start (a store loaded again starts it anew): the

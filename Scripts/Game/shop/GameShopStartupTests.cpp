@@ -91,8 +91,7 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
 
 TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadgesAndBuys)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     auto& billing = Cobblecart::SimulatedBilling::Default();
     const int purchasesBefore = billing.get_PurchaseCount();
@@ -102,9 +101,8 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
             Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, key, value);
         Cobblecart::GameProgress::SetCurrencyB(100);
     }));
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     ASSERT_TRUE(menu->shopPanel->get_activeSelf());
     EXPECT_FALSE(menu->mainPanel->get_activeSelf());
     // The default page is the coins page; its tab counts the coins.
@@ -248,12 +246,10 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
 
 TEST_F(GameShopStartup, ADeliveredPurchaseBurstsGoldFlakesOverItsOwnCardAloneEveryTime)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     ASSERT_EQ(0, panel->currentPage);
     const auto burstOn = [&](int code) { return Cobblecart::GetComponentOf<Cobblecart::InputParticleBurst>(ChildOf(Product(panel, 0, code), Shop::kPurchaseBurst)); };
     Cobblecart::InputParticleBurst* bought = burstOn(36);
@@ -297,13 +293,11 @@ std::int32_t ContentsUnderHost()
 
 TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnAndCloseOnEscape)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, "badge/Deal36", "1"); }));
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     // The content is made once, hidden, under the persistent purchase manager.
     Cobblecart::ShopContent* content = panel->get_Content();
     ASSERT_TRUE(IsAlive(content));
@@ -435,8 +429,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     // Leaving the menu takes the content with its panel: coming back makes one, not two.
     ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
     EXPECT_EQ(0, ContentsUnderHost());
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    menu = WaitForMenu(*s_Harness, kMenuWait);
+    menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     EXPECT_EQ(1, ContentsUnderHost());
@@ -446,8 +439,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
 
 TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBehindTheOverlay)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + std::to_string(Shop::kSpecialItemCode);
     auto& billing = Cobblecart::SimulatedBilling::Default();
@@ -457,9 +449,8 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
         Cobblecart::GameProgress::SetBool(ownedKey, false);
         Cobblecart::GameProgress::SetCurrencyB(50);
     }));
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
     ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
     ASSERT_TRUE(stage->get_activeInHierarchy());
@@ -537,12 +528,10 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
 
 TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnIt)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     // A coin item's card and a store product's card, their anchors moved off their middles,
     // laid out afresh.
     ZizavEngine::GameObject* coinCard = Product(panel, 1, 3);
@@ -579,7 +568,7 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     // A clock an earlier test synchronised outlives loads: start a new one, its unanswered
     // request gone with the old.
     ASSERT_TRUE(s_Harness->Step([] {
-        if (Cobblecart::ServerClock* old = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); Cobblecart::IsAlive(old))
+        if (Cobblecart::ServerClock* old = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetStoredInstance(); Cobblecart::IsAlive(old))
             ZizavEngine::Object::Destroy(old->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -596,7 +585,7 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("spring_sale"));
     EXPECT_EQ(-1, Cobblecart::ShopPanel::EventSecondsLeft("20270115", "20270115"));
     Cobblecart::ServerClock* clock = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }));
     ASSERT_NE(nullptr, clock);
     for (int frame = 0; frame < 400 && s_ShopTime.requests.empty(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.25));
@@ -710,15 +699,14 @@ std::string ReadDataFile(const std::filesystem::path& path)
 
 TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayAndOnceADayAndLogsEachOnce)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
     ASSERT_NE(nullptr, panel);
     ASSERT_TRUE(IsAlive(panel->reminderPrefabA));
     ASSERT_TRUE(IsAlive(panel->reminderPrefabB));
     Cobblecart::ServerClock* clock = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }));
     ASSERT_NE(nullptr, clock);
     if (!clock->IsSynced())
     {
@@ -896,12 +884,10 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
     }
     ASSERT_TRUE(login("25"));
 
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
-    ASSERT_NE(nullptr, panel);
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(OpenShop(menu, panel));
     ZizavEngine::GameObject* dialogObject = ChildOf(panel->get_gameObject(), Shop::kRewardedAdObject);
     ASSERT_TRUE(IsAlive(dialogObject));
     EXPECT_FALSE(dialogObject->get_activeSelf());
@@ -1028,11 +1014,10 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
 TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnlyWhenTheLanguageChangesSides)
 {
     namespace Bar = Manifest::RegionBar;
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_FALSE(Cobblecart::RegionButtonBar::IsHidden());
-    Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+    Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
     ASSERT_NE(nullptr, localization);
     const std::string language = Text(localization->get_CurrentLanguage());
     ASSERT_NE(Bar::kLanguageCode, language);
@@ -1129,8 +1114,7 @@ TEST_F(GameShopStartup, TheSettingsLinksWithoutABrowserShowTheNoticeWhichHoldsTh
     namespace Links = Manifest::MenuLinks;
     namespace Notices = Manifest::Notices;
     ASSERT_FALSE(plat::HasURLOpener());
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    Cobblecart::MainMenu* menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kSettingsButton)));
     ASSERT_TRUE(menu->settingsPanel->get_activeSelf());

@@ -114,7 +114,7 @@ void ProductButton::BlockInput()
 {
     if (IsAlive(inputBlocker))
         inputBlocker->SetActive(true);
-    if (GuiManager* gui = GuiManager::get_Instance())
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance())
         gui->set_InputEnabled(false);
 }
 
@@ -122,7 +122,7 @@ void ProductButton::OnPurchaseFinished(std::int32_t)
 {
     if (IsAlive(inputBlocker))
         inputBlocker->SetActive(false);
-    if (GuiManager* gui = GuiManager::get_Instance())
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance())
         gui->set_InputEnabled(true);
 }
 }

@@ -1,4 +1,5 @@
 #include "Scripts/Game/shop/ShopContent.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
@@ -86,7 +87,7 @@ void ShopContent::OnDestroy()
 
 void ShopContent::Show(ZizavEngine::Events::ZizavAction<>* onClose)
 {
-    GuiManager::get_Instance()->RegisterDialog(this);
+    GenericSingleton<GuiManager>::GetInstance()->RegisterDialog(this);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &ShopContent::OnKeyEvent);
     closeCallback = onClose;
@@ -98,7 +99,7 @@ void ShopContent::Show(ZizavEngine::Events::ZizavAction<>* onClose)
 
 void ShopContent::Close()
 {
-    if (GuiManager* gui = GuiManager::get_Instance())
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance())
         gui->UnregisterDialog(this);
     InputBlocker::Unregister(this);
     InputBlocker::remove_OnBlockChanged(this, &ShopContent::OnKeyEvent);

@@ -79,7 +79,7 @@ std::int64_t ShopPanel::ParseEventDate(const std::string& text)
 
 std::int64_t ShopPanel::NowSeconds()
 {
-    ServerClock* clock = ServerClock::get_Instance();
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     return clock != nullptr && clock->IsSynced() ? clock->GetServerTime() : 0;
 }
 
@@ -149,7 +149,7 @@ void ShopPanel::ScheduleEventNotification(const std::string& name, std::int64_t 
     }
     else
         return;
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     const auto textOf = [localization](const char* key) {
         TextEntry* entry = localization != nullptr ? localization->GetEntry(System::String::New(key)) : nullptr;
         return entry != nullptr ? EventText(entry->text) : std::string(key);
@@ -214,7 +214,7 @@ void ShopPanel::OnShopEvent(std::int32_t code)
                     if (auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject()))
                     {
                         const char* key = running[1] ? Shop::kReminderTextKeys[1] : Shop::kReminderTextKeys[0];
-                        Localization* localization = Localization::get_Instance();
+                        Localization* localization = GenericSingleton<Localization>::GetInstance();
                         TextEntry* entry = localization != nullptr ? localization->GetEntry(System::String::New(key)) : nullptr;
                         mesh->set_text(entry != nullptr ? entry->text : System::String::New(key));
                     }

@@ -503,7 +503,7 @@ TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndB
 
         // A press blocks the input and starts the purchase; the end of any purchase lifts the
         // block, here another product's, refused while this one runs.
-        Cobblecart::GuiManager* gui = Cobblecart::GuiManager::get_Instance();
+        Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
         ASSERT_NE(nullptr, gui);
         button->OnPress();
         EXPECT_TRUE(button->inputBlocker->get_activeSelf());

@@ -1128,7 +1128,7 @@ TEST_F(GameTerrainStartup, ADragToggleSwitchAnswersThePointerThroughTheGui)
         ASSERT_NE(nullptr, camera);
         const Vector3 eye = camera->get_transform()->get_position();
         // Nearer the camera than the level and within its hit depth.
-        centre = Vector3 {eye.x + 2.0f, eye.y + 3.0f, std::min(eye.z + 5.0f, Cobblecart::GuiManager::get_Instance()->get_HitDepthLimit())};
+        centre = Vector3 {eye.x + 2.0f, eye.y + 3.0f, std::min(eye.z + 5.0f, Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance()->get_HitDepthLimit())};
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PointerToggle"));
         object->set_layer(camera->get_gameObject()->get_layer());
         object->get_transform()->set_position(centre);

@@ -215,7 +215,7 @@ protected:
     // countdown read a second less. The answer waits for the clock's second to turn.
     static ::testing::AssertionResult AnswerSyncAtSecondStart(std::int64_t serverSeconds)
     {
-        Cobblecart::ServerClock* clock = Cobblecart::ServerClock::get_Instance();
+        Cobblecart::ServerClock* clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance();
         const std::int32_t second = clock->GetElapsed();
         for (int frame = 0; frame < 61 && clock->GetElapsed() == second; ++frame)
             if (!s_Harness->Frames(1))

@@ -240,7 +240,7 @@ protected:
     static Cobblecart::ServerClock* SyncedClock(std::int64_t serverSeconds)
     {
         Cobblecart::ServerClock* clock = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+        EXPECT_TRUE(s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }));
         for (int second = 0; second < 10 && s_RewardTime.requests.empty(); ++second)
             EXPECT_TRUE(s_Harness->Frames(4, 0.25));
         EXPECT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_RewardTime.Answer(serverSeconds)); }));

@@ -186,6 +186,21 @@ protected:
 
     static constexpr MenuWait kMenuWait {.maxFrames = 1200, .framesAfter = 1};
     static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object) { return TapShownObject(*s_Harness, object); }
+    // The main menu loaded as the only scene, where the shop's tests start; null when it does
+    // not come up.
+    static Cobblecart::MainMenu* LoadMainMenu()
+    {
+        return LoadSceneAlone(*s_Harness, Menus::kMainMenuScene) ? WaitForMenu(*s_Harness, kMenuWait) : nullptr;
+    }
+    // Taps the menu's Shop button; the panel is the shop's, or null.
+    static ::testing::AssertionResult OpenShop(Cobblecart::MainMenu* menu, Cobblecart::ShopPanel*& panel)
+    {
+        panel = nullptr;
+        if (::testing::AssertionResult tapped = TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)); !tapped)
+            return tapped;
+        panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+        return panel != nullptr ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the shop button opened no shop panel";
+    }
 
     inline static std::filesystem::path* s_Bundle = nullptr;
     inline static plat::testing::LifecycleHarness* s_Harness = nullptr;

@@ -55,7 +55,7 @@ std::string BootLoader::StartScreenPath()
     const char* name = Boot::kStartScreenNames[3];
     if (GameConfig::get_Flag8())
     {
-        Localization* localization = GenericSingleton<Localization>::GetInstance();
+        Localization* localization = GenericSingleton<Localization>::GetStoredInstance();
         const bool inLanguage = localization != nullptr && LoaderText(localization->get_CurrentLanguage()) == Boot::kStartScreenLanguage;
         const std::string text = LoaderText(GameConfig::get_Text2());
         if (text == Boot::kStartScreenTexts[0] || text == Boot::kStartScreenTexts[1])

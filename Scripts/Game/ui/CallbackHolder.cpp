@@ -33,7 +33,7 @@ void CallbackHolder::Start()
     if (RepeatWhileHeld || ActivateOnPress)
         ActivateOnRelease = false;
     if (!IsAlive(ClickSound) && !NoDefaultSound)
-        if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+        if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
             ClickSound = gui->get_ClickSound();
 }
 

@@ -38,7 +38,7 @@ void CountInfoDialog::SetTitle()
 {
     if (!GenericSingleton<SpriteFrameTable>::IsInstantiated() || !IsAlive(titleImage) || (mode != 0 && mode != 1))
         return;
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     System::String* key = TextForLanguage(mode == 0 ? titleKeysA : titleKeysB, IsAlive(localization) ? localization->get_CurrentLanguage() : nullptr);
     titleImage->ShowFrame(GenericSingleton<SpriteFrameTable>::GetInstance()->GetFrame(key != nullptr ? key : System::String::New("")), false);
 }

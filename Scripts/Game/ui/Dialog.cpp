@@ -115,7 +115,7 @@ void Dialog::Awake()
 void Dialog::OnEnable()
 {
     isOpen = true;
-    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->RegisterDialog(this);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &Dialog::OnKey);
@@ -127,7 +127,7 @@ void Dialog::OnDisable()
 {
     isOpen = false;
     // Found if it is still there; never made for this.
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance(); IsAlive(gui))
         gui->UnregisterDialog(this);
     InputBlocker::Unregister(this);
     InputBlocker::remove_OnBlockChanged(this, &Dialog::OnKey);

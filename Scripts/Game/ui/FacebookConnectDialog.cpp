@@ -56,7 +56,7 @@ void FacebookConnectDialog::Connect()
     loginRunning = 1;
     // Switched off before the login starts: an SDK that answers at once (the local one does)
     // then finds them off and turns them back on, instead of leaving the menus dead.
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance(); IsAlive(gui))
         gui->set_enabled(false);
     if (TextureSetManager* sets = TextureSetManager::get_Instance(); IsAlive(sets))
         sets->ReleaseTextures();
@@ -104,7 +104,7 @@ void FacebookConnectDialog::RestoreGuiManager()
 {
     if (!GenericSingleton<GuiManager>::IsInstantiated())
         return;
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance(); IsAlive(gui))
         gui->set_enabled(true);
 }
 

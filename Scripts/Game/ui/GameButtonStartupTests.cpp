@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
@@ -187,7 +188,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     ASSERT_TRUE(s_Harness->Frames(2));
     // Both took the game's click from the GUI manager, from the data set.
     ASSERT_TRUE(IsAlive(inner->ClickSound));
-    EXPECT_EQ(Cobblecart::GuiManager::get_Instance()->get_ClickSound(), inner->ClickSound);
+    EXPECT_EQ(Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance()->get_ClickSound(), inner->ClickSound);
     EXPECT_EQ(std::string("ButtonClick"), ButtonText(inner->ClickSound->get_name()));
     const int clicksBefore = Clicks();
 
@@ -540,7 +541,7 @@ TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundA
         child->get_transform()->set_parent(button->get_transform());
         marker = Cobblecart::AddComponentTo<Cobblecart::UnlockRevealMarker>(child);
         marker->Key = System::String::New(key);
-        marker->RevealSound = Cobblecart::GuiManager::get_Instance()->get_ClickSound();
+        marker->RevealSound = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance()->get_ClickSound();
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(marker->Started);

@@ -267,7 +267,7 @@ protected:
     }
     static bool GuiEnabled()
     {
-        Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
+        Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetStoredInstance();
         return IsAlive(gui) && gui->get_enabled();
     }
 
@@ -280,7 +280,7 @@ plat::testing::LifecycleHarness* GameMenuGatesStartup::s_Harness = nullptr;
 TEST_F(GameMenuGatesStartup, TheConnectDialogLogsInWithTheMenusOffAndShowsTheOutcome)
 {
     ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance());
+    ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetStoredInstance());
     WaitingSocialSdk sdk;
     Cobblecart::SocialSdk::set_Current(&sdk);
     Cobblecart::FacebookLogin* login = nullptr;

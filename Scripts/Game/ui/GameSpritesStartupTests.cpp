@@ -402,7 +402,7 @@ TEST_F(GameSpritesStartup, ALocalizedLabelKeepsItsMaterialsColourAcrossTheFontSw
         mesh = MakeText("Tinted label", Manifest::Screens::kPauseTextKey);
         ASSERT_NE(nullptr, mesh);
         // The language's font is the label's own, so the switch changes only the material.
-        Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+        Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
         ASSERT_NE(nullptr, localization);
         savedFont = localization->currentFont;
         ZizavEngine::Font* font = mesh->get_font();
@@ -437,7 +437,7 @@ TEST_F(GameSpritesStartup, ALocalizedLabelKeepsItsMaterialsColourAcrossTheFontSw
         EXPECT_FLOAT_EQ(fontColor.b, untouched.b);
         EXPECT_FLOAT_EQ(fontColor.a, untouched.a);
         ZizavEngine::Object::Destroy(mesh->get_gameObject());
-        Cobblecart::Localization::get_Instance()->currentFont = savedFont;
+        Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance()->currentFont = savedFont;
     }));
 }
 
@@ -648,7 +648,7 @@ TEST_F(GameSpritesStartup, ALocalizedSpriteShowsItsLanguagesEntryAndFallsBackToI
     };
     const auto same = [](ZizavEngine::Vector2 a, ZizavEngine::Vector2 b) { return a.x == b.x && a.y == b.y; };
     ASSERT_TRUE(s_Harness->Step([&] {
-        localization = Cobblecart::Localization::get_Instance();
+        localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
         languageBefore = localization->get_CurrentLanguage();
         localization->SetLanguage(System::String::New(Manifest::Screens::kDefaultCode));
         sprite = MakeSprite("TestLocalizedSprite");

@@ -87,7 +87,7 @@ TEST_F(GameTextRoutingStartup, ATextMeshBreaksByCharactersInChineseAndJapaneseAn
         {"zh", u"\u4e00\n\u4e8c", 0, false, u"\u4e00\n\u4e8c"},
     };
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+        Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
         ASSERT_NE(nullptr, localization);
         System::String* before = localization->get_CurrentLanguage();
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("WrappedText"));
@@ -123,7 +123,7 @@ TEST_F(GameTextRoutingStartup, AWrappedLabelBreaksAtTheWidthOfItsLanguagesScript
         {"zh", u"\u4e00\u4e8c\u4e09\u56db", u"\u4e00\u4e8c\u4e09\n\u56db"},
     };
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+        Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
         ASSERT_NE(nullptr, localization);
         System::String* before = localization->get_CurrentLanguage();
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("WrappedLabel"));

@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Camera.h"
@@ -25,13 +26,13 @@ void PointerTracker::Reset()
 
 void GuiManager::Awake()
 {
-    if (IsAlive(s_Instance) && s_Instance != this)
+    if (GuiManager* kept = GenericSingleton<GuiManager>::GetStoredInstance(); kept != nullptr && kept != this)
     {
         ZizavEngine::Object::Destroy(get_gameObject());
         return;
     }
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
-    s_Instance = this;
+    GenericSingleton<GuiManager>::SetPersistentInstance(this);
     layerMask = 1 << get_gameObject()->get_layer();
     inputEnabled = true;
     processedFrame = -1;
@@ -62,27 +63,16 @@ void GuiManager::EnsureSlots()
         panelStack = plat::do2rur::NewArray<ZizavEngine::Transform*>(4);
 }
 
-GuiManager* GuiManager::get_Instance()
+void GuiManager::CreateOnFirstUse()
 {
-    if (!IsAlive(s_Instance))
-    {
-        s_Instance = nullptr;
-        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<GuiManager>());
-        if (found != nullptr && found->Length() > 0)
-            s_Instance = plat::do2rur::As<GuiManager>((*found)[0]);
-    }
-    if (!IsAlive(s_Instance))
-    {
-        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("GuiManager"));
-        // Adding wakes it: it stores itself and survives scene loads.
-        AddComponentTo<GuiManager>(holder);
-    }
-    return s_Instance;
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("GuiManager"));
+    // Adding wakes it: it stores itself and survives scene loads.
+    AddComponentTo<GuiManager>(holder);
 }
 
 PointerInput* GuiManager::GetPointerInputAt(std::int32_t slot)
 {
-    GuiManager* manager = get_Instance();
+    GuiManager* manager = GenericSingleton<GuiManager>::GetInstance();
     if (manager == nullptr || slot < 0 || slot >= kSlotCount)
         return plat::do2rur::New<PointerInput>();
     manager->ProcessFrame();
@@ -93,7 +83,7 @@ PointerInput* GuiManager::GetPointerInputAt(std::int32_t slot)
 
 std::int32_t GuiManager::get_ActivePointerCount()
 {
-    GuiManager* manager = get_Instance();
+    GuiManager* manager = GenericSingleton<GuiManager>::GetInstance();
     return manager != nullptr ? manager->activePointerCount : 0;
 }
 

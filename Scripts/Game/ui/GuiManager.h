@@ -93,8 +93,9 @@ public:
     void Update();
     DO2RUR_METHOD(Update)
 
-    // The manager, made on first use on a persistent object of its own.
-    static GuiManager* get_Instance();
+    // GenericSingleton's creation routine: the manager, made on first use on a persistent object
+    // of its own.
+    static void CreateOnFirstUse();
     static PointerInput* GetPointerInput() { return GetPointerInputAt(0); }
     static PointerInput* GetPointerInputAt(std::int32_t slot);
     static std::int32_t get_PointerInputCount() { return kSlotCount; }
@@ -137,7 +138,6 @@ private:
     void PlaceGuiCamera();
     static void Send(HierarchyNotifier* target, std::int32_t kind, ZizavEngine::Vector3 position);
 
-    static inline GuiManager* s_Instance = nullptr;
     static inline std::int32_t s_OpenDialogCount = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/ItemShelf.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Shelf.h"
 #include "Scripts/Engine/Application.h"
@@ -329,7 +330,7 @@ void ItemShelf::Update()
 {
     // This frame's pointer, whichever update runs first; a press on the shelf or its buttons is
     // the shelf's press too.
-    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->ProcessFrame();
     if (PressedOnShelf())
         OnInput(0);

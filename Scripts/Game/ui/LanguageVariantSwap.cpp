@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/LanguageVariantSwap.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/UtilityTypes.h"
@@ -16,7 +17,7 @@ namespace Cobblecart
 void LanguageVariantSwap::OnEnable()
 {
     TypedEvent<LanguageChangedEvent>::AddListener(this, &LanguageVariantSwap::OnLanguageEvent);
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     OnLanguageChanged(IsAlive(localization) ? localization->get_CurrentLanguage() : nullptr);
 }
 

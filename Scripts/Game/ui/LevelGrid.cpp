@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/LevelGrid.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -330,7 +331,7 @@ void LevelGrid::UpdateGrid()
         at->set_localPosition(local);
         // A drag is not a tap: the buttons under it let go.
         if (std::fabs(b - WorldX(pressPos.x)) > 1.0f)
-            GuiManager::get_Instance()->CancelPointers();
+            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
     }
     if (pointer->up && dragging)
     {

@@ -69,14 +69,12 @@ float LevelPageScroller::PageX(std::int32_t page)
 
 System::String* LevelPageScroller::PageKey()
 {
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    const std::string scene = flow != nullptr ? ScrollerText(flow->GetCurrentSceneName()) : std::string();
-    return System::String::New((scene + Menus::kPageKeySuffix).c_str());
+    return System::String::New((CurrentSceneNameText() + Menus::kPageKeySuffix).c_str());
 }
 
 void LevelPageScroller::Start()
 {
-    GuiManager::get_Instance();
+    GenericSingleton<GuiManager>::GetInstance();
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         flow->SpawnSelectedPrefab();
     if (ZizavEngine::GameObject* tagged = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Menus::kGuiCameraTag)); IsAlive(tagged))
@@ -323,7 +321,7 @@ void LevelPageScroller::Update()
         moved->set_localPosition(at);
         lastPosition = position;
         if (std::fabs(position.x - pressPosition.x) * unitsPerPixel > 1.0f)
-            GuiManager::get_Instance()->CancelPointers();
+            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
     }
     if (pointer->up && dragging)
     {

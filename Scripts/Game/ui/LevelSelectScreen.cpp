@@ -179,8 +179,7 @@ bool EpisodeSelectionScreen::IsInDragBand(float y)
 
 System::String* EpisodeSelectionScreen::PageKey()
 {
-    LevelFlowManager* flow = SelectFlow();
-    return System::String::New(((flow != nullptr ? SelectText(flow->GetCurrentSceneName()) : std::string()) + Menus::kPageKeySuffix).c_str());
+    return System::String::New((CurrentSceneNameText() + Menus::kPageKeySuffix).c_str());
 }
 
 ZizavEngine::Vector3 EpisodeSelectionScreen::WorldOf(float x, float y)
@@ -218,7 +217,7 @@ std::int32_t EpisodeSelectionScreen::GetPageFromPosition()
 
 void EpisodeSelectionScreen::Start()
 {
-    GuiManager::get_Instance();
+    GenericSingleton<GuiManager>::GetInstance();
     if (GameTime::get_IsPaused())
         GameTime::SetPaused(false);
     if (levelsPerPage <= 0)
@@ -824,7 +823,7 @@ void EpisodeSelectionScreen::Update()
                 nextButton->SetActive(false);
         }
         if (std::fabs(position.x - dragStart.x) * unitsPerPixel > 1.0f)
-            GuiManager::get_Instance()->CancelPointers();
+            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
     }
     if (pointer->up && dragging)
     {

@@ -125,9 +125,8 @@ void Localization::Ctor()
 
 void Localization::Awake()
 {
-    if (IsAlive(s_Instance) && s_Instance != this)
+    if (Localization* kept = GenericSingleton<Localization>::GetStoredInstance(); kept != nullptr && kept != this)
         return;
-    s_Instance = this;
     GenericSingleton<Localization>::SetPersistentInstance(this);
     ZizavEngine::Object::DontDestroyOnLoad(this);
     currentLanguage = DetectLanguage();
@@ -265,15 +264,11 @@ bool Localization::LoadFont(System::String* fontName)
     return IsAlive(currentFont);
 }
 
-Localization* Localization::get_Instance()
+void Localization::CreateOnFirstUse()
 {
-    Localization* instance = GenericSingleton<Localization>::GetInstance();
-    if (IsAlive(instance))
-        return instance;
     auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Localization"));
     // Adding wakes it: it stores itself and survives scene loads.
     AddComponentTo<Localization>(holder);
-    return GenericSingleton<Localization>::GetStoredInstance();
 }
 
 System::String* Localization::get_CurrentLanguage()
@@ -298,7 +293,7 @@ TextEntry* Localization::GetEntry(System::String* key, System::String* language)
 
 ZizavEngine::Font* Localization::GetFont(System::String* language)
 {
-    Localization* instance = get_Instance();
+    Localization* instance = GenericSingleton<Localization>::GetInstance();
     if (!IsAlive(instance))
         return nullptr;
     if (language != nullptr && language->ToUtf8() == Screens::kDefaultCode)
@@ -316,7 +311,7 @@ const char* Localization::CodeForSystemLanguage(std::int32_t systemLanguage)
 
 bool Localization::IsAsianLanguage()
 {
-    Localization* instance = GenericSingleton<Localization>::GetInstance();
+    Localization* instance = GenericSingleton<Localization>::GetStoredInstance();
     if (!IsAlive(instance))
         return false;
     const std::string code = instance->get_CurrentLanguage()->ToUtf8();

@@ -100,8 +100,8 @@ public:
     // The element's text with the factors its attributes give, 1 for absent or bad ones.
     static TextEntry* ParseEntry(const pugi::xml_node& element);
 
-    // The stored or first loaded instance, else one made on a persistent object of its own.
-    static Localization* get_Instance();
+    // GenericSingleton's creation routine: one made on a persistent object of its own.
+    static void CreateOnFirstUse();
 
     System::String* get_CurrentLanguage();
     ZizavEngine::Font* get_CurrentFont() { return currentFont; }
@@ -135,8 +135,5 @@ public:
     static std::u16string BreakByWords(const std::u16string& text, std::int32_t width, bool splitOnHyphens);
     static std::u16string Break(const std::u16string& text, std::int32_t width, bool splitOnHyphens, bool asian);
     DO2RUR_END
-
-private:
-    static inline Localization* s_Instance = nullptr;
 };
 }

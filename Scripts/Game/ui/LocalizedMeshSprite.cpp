@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/LocalizedMeshSprite.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Screens.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -39,7 +40,7 @@ void LocalizedMeshSprite::CaptureDefault()
 void LocalizedMeshSprite::Subscribe()
 {
     TypedEvent<LanguageChangedEvent>::AddListener(this, &HandleLanguageChanged);
-    OnLanguageChanged(Localization::get_Instance()->get_CurrentLanguage());
+    OnLanguageChanged(GenericSingleton<Localization>::GetInstance()->get_CurrentLanguage());
 }
 
 void LocalizedMeshSprite::Unsubscribe()

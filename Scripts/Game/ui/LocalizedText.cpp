@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/Material.h"
@@ -80,7 +81,7 @@ void LocalizedText::Apply(System::String* variant)
 {
     if (!IsAlive(textMesh))
         return;
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     if (localization == nullptr)
         return;
     entry = localization->GetEntry(key, variant);
@@ -130,7 +131,7 @@ void LocalizedFormatText::Refresh()
         localizer = AddComponentTo<LocalizedText>(get_gameObject());
     if (IsAlive(localizer))
         localizer->set_enabled(false);
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     TextEntry* translated = localization != nullptr ? localization->GetEntry(key) : nullptr;
     std::string text = NonNull(format)->ToUtf8();
     const std::string values[2] = {NonNull((*arguments)[0])->ToUtf8(), translated != nullptr ? NonNull(translated->text)->ToUtf8() : std::string()};

@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/LocalizedTextMesh.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -28,7 +29,7 @@ void LocalizedTextMesh::Ctor(ZizavEngine::TextMesh* mesh)
 
 void LocalizedTextMesh::ApplyLanguage()
 {
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     if (localization == nullptr || !IsAlive(textMesh))
         return;
     TextEntry* entry = key != nullptr ? localization->GetEntry(key) : nullptr;

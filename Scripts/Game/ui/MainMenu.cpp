@@ -55,7 +55,7 @@ void MainMenu::OnDestroy()
 void MainMenu::Start()
 {
     // The GUI manager routes the pointer to the menu's buttons.
-    GuiManager::get_Instance();
+    GenericSingleton<GuiManager>::GetInstance();
     RefreshSoundToggle(false);
     // The launch count: this start is one more.
     launchCount = GameProgress::GetInt(Menus::kLaunchCountKey, -1) + 1;

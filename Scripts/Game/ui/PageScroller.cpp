@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/PageScroller.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cmath>
 
@@ -139,7 +140,7 @@ void PageScroller::UpdateScroll()
         content->set_localPosition(local);
         // A drag is not a tap: the buttons under it let go.
         if (std::fabs(b - WorldX(pressPointer)) > kDragThreshold)
-            GuiManager::get_Instance()->CancelPointers();
+            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
     }
     if (pointer->up)
     {

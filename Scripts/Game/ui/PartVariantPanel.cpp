@@ -500,7 +500,7 @@ void PartVariantPanel::OnDestroy()
     Clear();
     ReleaseMaterialCopies();
     if (opened || closing)
-        GuiManager::get_Instance()->UnregisterDialog(this);
+        GenericSingleton<GuiManager>::GetInstance()->UnregisterDialog(this);
     opened = false;
     closing = false;
     if (s_Instance == this)
@@ -627,7 +627,7 @@ void PartVariantPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose)
     if (closing)
         closing = false;
     else
-        GuiManager::get_Instance()->RegisterDialog(this);
+        GenericSingleton<GuiManager>::GetInstance()->RegisterDialog(this);
     // The build view dims behind the board.
     ModalBackdrop::SetShown(true, this, sortingLayerName, IsAlive(board) ? board->get_transform() : get_transform(), Vector3 {0.0f, 0.0f, 0.1f});
     InputBlocker::Register(this);
@@ -1135,7 +1135,7 @@ void PartVariantPanel::Update()
     if (closing)
     {
         closing = false;
-        GuiManager::get_Instance()->UnregisterDialog(this);
+        GenericSingleton<GuiManager>::GetInstance()->UnregisterDialog(this);
     }
     LevelManager* level = LevelManager::Current();
     const std::int32_t state = IsAlive(level) ? level->get_GameState() : kStateNone;

@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/PosedPartGroup.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -88,7 +89,7 @@ void RegionButtonBar::Start()
         get_gameObject()->SetActive(false);
         return;
     }
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     regionalSet = AddButtons(localization != nullptr ? localization->get_CurrentLanguage() : nullptr);
     if (!listening)
     {
@@ -175,7 +176,7 @@ void RegionButtonBar::OnLanguageChanged(System::String* languageCode)
         if (System::String* name = child->get_name(); name != nullptr && name->ToUtf8().rfind(Bar::kButtonPrefix, 0) == 0)
             ZizavEngine::Object::DestroyImmediate(child->get_gameObject());
     }
-    Localization* localization = Localization::get_Instance();
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
     regionalSet = AddButtons(localization != nullptr ? localization->get_CurrentLanguage() : nullptr);
     ApplyPose();
     // The menu stands still and upright again.

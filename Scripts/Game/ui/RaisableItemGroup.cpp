@@ -52,9 +52,7 @@ bool RaisableItemGroup::GroupsOff()
 
 std::string RaisableItemGroup::GetProgressKey()
 {
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    System::String* name = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
-    const std::string scene = name != nullptr ? name->ToUtf8() : std::string();
+    const std::string scene = CurrentSceneNameText();
     LevelManager* holder = Holder();
     const bool standard = holder != nullptr && plat::do2rur::As<StandardGameMode>(holder->get_GameMode()) != nullptr;
     return (standard ? Groups::kStandardKeyPrefix : Groups::kOtherKeyPrefix) + scene;

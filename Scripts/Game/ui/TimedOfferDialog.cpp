@@ -46,7 +46,7 @@ void TimedOfferDialog::OnEnable()
     expired = false;
     SetCountdownVisible(false);
     ZizavEngine::Time::set_timeScale(0.0f);
-    if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->RegisterDialog(this);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &TimedOfferDialog::OnKey);
@@ -56,7 +56,7 @@ void TimedOfferDialog::OnDisable()
 {
     ZizavEngine::Time::set_timeScale(1.0f);
     // Found if it is still there; never made for this.
-    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance(); IsAlive(gui))
         gui->UnregisterDialog(this);
     InputBlocker::Unregister(this);
     InputBlocker::remove_OnBlockChanged(this, &TimedOfferDialog::OnKey);

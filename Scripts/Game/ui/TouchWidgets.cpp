@@ -173,7 +173,7 @@ void TouchButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3)
     case kPointerClick:
         // The enclosing notifiers hear the release from the GUI manager itself.
         held = false;
-        if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui) && IsAlive(gui->get_ClickSound()) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui) && IsAlive(gui->get_ClickSound()) && GenericSingleton<GameSoundManager>::IsInstantiated())
             if (auto* sound = GetComponentOf<ZizavEngine::AudioSource>(gui->get_ClickSound()))
                 GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(sound);
         break;
@@ -193,7 +193,7 @@ void TouchButton::Update()
     if (dragging)
     {
         // This frame's pointer, whichever of the two updates runs first.
-        if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+        if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
             gui->ProcessFrame();
         PointerInput* pointer = GuiManager::GetPointerInput();
         ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent();

@@ -18,6 +18,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -415,7 +416,7 @@ TEST_F(GameWidgetsStartup, ATextMeshBoundToAKeyWritesItsTranslationWithItsArgume
     Cobblecart::LocalizedTextMesh* bound = nullptr;
     const ZizavEngine::Color red {1.0f, 0.0f, 0.0f, 1.0f};
     ASSERT_TRUE(s_Harness->Step([&] {
-        localization = Cobblecart::Localization::get_Instance();
+        localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
         languageBefore = localization->get_CurrentLanguage();
         localization->SetLanguage(System::String::New("en"));
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBoundLabel"));

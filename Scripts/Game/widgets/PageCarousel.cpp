@@ -460,7 +460,7 @@ void PageCarousel::Update()
         if (!dragging && std::hypot(now.x - start.x, now.y - start.y) > 0.1f)
             dragging = true;
         if (dragging)
-            if (GuiManager* gui = GuiManager::get_Instance(); IsAlive(gui))
+            if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
                 gui->CancelPointers();
     }
     if (pointer->up)
