@@ -12,7 +12,11 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
@@ -22,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -591,4 +597,170 @@ TEST_F(ForwardRenderLoopTests, TheFirstShadowReceiversMainLightLeadsAndOtherLigh
         EXPECT_EQ(Vector3f(5, 1, -2), loop.additional[1].receiverBounds.m_Max);
         EXPECT_EQ(kLightSpot, loop.additional[1].lightType);
     }
+}
+
+namespace
+{
+class ForwardShadowBindingTests : public ForwardRenderLoopTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        ForwardRenderLoopTests::RegisterTestClasses();
+        Texture::RegisterClass();
+        RenderTexture::RegisterClass();
+        QualitySettings::RegisterClass();
+        BuildSettings::RegisterClass();
+    }
+
+    Vector4f Builtin(const char* name)
+    {
+        int index = -1;
+        EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+        const BuiltinShaderParamValues::Vector& v = loopDevice.GetBuiltinParamValues().vectors[index];
+        return Vector4f(v.x, v.y, v.z, v.w);
+    }
+
+    void PutBuiltin(const char* name, const Vector4f& v)
+    {
+        int index = -1;
+        ASSERT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+        loopDevice.GetBuiltinParamValues().vectors[index] = {v.x, v.y, v.z, v.w};
+    }
+};
+
+void ExpectVector(const Vector4f& expected, const Vector4f& actual, const std::string& what)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        if (std::isinf(expected[k]))
+            EXPECT_EQ(expected[k], actual[k]) << what << ", " << k;
+        else
+            EXPECT_NEAR(expected[k], actual[k], 1e-5f) << what << ", " << k;
+    }
+}
+}
+
+// A draw job binding a light's map: every light's receivers take its strength and the loop's
+// shadow fade (far plane over shadow distance, fading over the last fifth before the fade
+// distance; none without a fade distance), the soft taps half a texel around the point of a
+// 1024 x 512 map, and a point light its position over its range and its cube's depth conversion
+// with f = 1.01 x range and the near plane clamped to at least min(range x 0.01, 0.1).
+TEST_F(ForwardShadowBindingTests, EveryLightsShadowDataTakesItsStrengthAndTheLoopsShadowFade)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        int type;
+        float strength, range, nearPlane;
+        ShadowFade fade;
+        Vector4f shadowData;
+        // A point light's f and clamped near plane.
+        float f, n;
+    };
+    const Case cases[] = {
+        {"directional", kLightDirectional, 0.75f, 10.0f, 0.2f, {100.0f, 50.0f, 50.0f}, Vector4f(0.25f, 2.0f, 0.1f, -4.0f), 0, 0},
+        {"spot in a fade sphere", kLightSpot, 0.5f, 10.0f, 0.2f, {100.0f, 40.0f, 30.0f}, Vector4f(0.5f, 2.5f, 0.125f, -2.75f), 0, 0},
+        {"spot without a fade", kLightSpot, 1.0f, 10.0f, 0.2f, {100.0f, 50.0f, 0.0f}, Vector4f(0.0f, inf, 0.0f, 1.0f), 0, 0},
+        {"point, range 5", kLightPoint, 0.25f, 5.0f, 0.02f, {100.0f, 50.0f, 50.0f}, Vector4f(0.75f, 2.0f, 0.1f, -4.0f), 5.05f, 0.05f},
+        {"point, range 20", kLightPoint, 1.0f, 20.0f, 0.02f, {100.0f, 50.0f, 50.0f}, Vector4f(0.0f, 2.0f, 0.1f, -4.0f), 20.2f, 0.1f},
+    };
+    const float c = 0.00048828125f, e = 0.0009765625f;
+    const Vector4f taps[4] = {Vector4f(-c, -e, 0, 0), Vector4f(c, -e, 0, 0), Vector4f(-c, e, 0, 0), Vector4f(c, e, 0, 0)};
+    const char* const tapNames[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
+    for (const Case& k : cases)
+    {
+        SharedLightData light;
+        light.type = k.type;
+        light.shadowType = 1;
+        light.shadowStrength = k.strength;
+        light.range = k.range;
+        light.shadowNearPlane = k.nearPlane;
+        light.shadowBias = 0.05f;
+        light.position = Vector3f(1, 2, 3);
+        RenderTexture* map = CreateObjectOfType<RenderTexture>();
+        map->Reset();
+        map->SetWidth(1024);
+        map->SetHeight(512);
+        ForwardShadowLoop loop;
+        loop.running = true;
+        loop.shadowFade = k.fade;
+        ForwardShadowLight& entry = k.type == kLightDirectional ? loop.mainLight : loop.additional.emplace_back();
+        entry.light = &light;
+        entry.lightType = k.type;
+        entry.shadowMap = map;
+        ShaderKeywordSet keywords;
+        ForwardShadowJobScope scope {&keywords, &loop, false};
+        BindForwardShadow(scope, &light, &entry, k.type == kLightDirectional);
+        EXPECT_TRUE(scope.holdsShadowKeywords) << k.name;
+        ExpectVector(k.shadowData, Builtin("_LightShadowData"), std::string(k.name) + ", _LightShadowData");
+        ExpectVector(k.shadowData, Builtin("zizav_LightmapFade"), std::string(k.name) + ", zizav_LightmapFade");
+        for (int i = 0; i < 4; ++i)
+            ExpectVector(taps[i], Builtin(tapNames[i]), std::string(k.name) + ", " + tapNames[i]);
+        if (k.type == kLightPoint)
+        {
+            ExpectVector(Vector4f(1, 2, 3, 1.0f / k.range), Builtin("_LightPositionRange"), std::string(k.name) + ", _LightPositionRange");
+            ExpectVector(Vector4f(k.f / (k.n - k.f), k.f * k.n / (k.n - k.f), 0.05f, 0.97f), Builtin("_LightProjectionParams"),
+                std::string(k.name) + ", _LightProjectionParams");
+        }
+        // The entry holds no reference here.
+        entry.light = nullptr;
+        entry.shadowMap = nullptr;
+    }
+}
+
+// A loop publishes the camera's shadow fade each time it renders its shadows, also when it has
+// no shadowed light, and keeps the fade for its lights' shadow data; without a shadowed light it
+// draws no map, stays out of use and does not set the camera up again.
+TEST_F(ForwardShadowBindingTests, ALoopPublishesTheShadowFadeEvenWithoutAShadowLight)
+{
+    QualitySettings* quality = CreateObjectOfType<QualitySettings>();
+    quality->Reset();
+    quality->SetShadowDistance(40.0f);
+    SetGlobalManager(kQualitySettingsSlot, quality);
+    ASSERT_EQ(1, quality->GetCurrent().shadowProjection);
+    BuildSettings* build = CreateObjectOfType<BuildSettings>();
+    SetGlobalManager(kBuildSettingsSlot, build);
+    Camera& camera = MakeCamera();
+    camera.SetFar(100.0f);
+    CullResults visible;
+    ShadowMapCache cache;
+    {
+        ForwardShadowRenderScope render(camera, visible, cache, false);
+        ForwardShadowLoop loop;
+        BeginForwardShadowReceivers(loop, camera, true);
+        ASSERT_EQ(&camera, loop.camera);
+        EXPECT_EQ(nullptr, PrepareForwardShadowMaps(loop, camera));
+        PutBuiltin("zizav_ShadowFadeCenterAndType", Vector4f(9, 9, 9, 9));
+        const int maps = GetRenderedShadowMapCount();
+        const RectInt viewport(3, 4, 5, 6);
+        loopDevice.SetViewport(viewport);
+        RenderForwardShadows(loopDevice, loop);
+        // The fade sphere (projection 1) lies ahead of the camera on its view axis, inside the
+        // shadow distance.
+        const Vector4f centre = Builtin("zizav_ShadowFadeCenterAndType");
+        EXPECT_NEAR(0.0f, centre.x, 1e-4f);
+        EXPECT_NEAR(0.0f, centre.y, 1e-4f);
+        EXPECT_GT(centre.z, -5.0f);
+        EXPECT_LT(centre.z, 35.0f);
+        EXPECT_EQ(1.0f, centre.w);
+        EXPECT_EQ(40.0f, loop.shadowFade.shadowDistance);
+        EXPECT_GT(loop.shadowFade.fadeDistance, 0.0f);
+        EXPECT_LT(loop.shadowFade.fadeDistance, 40.0f);
+        EXPECT_NEAR(centre.z + 5.0f + loop.shadowFade.fadeDistance, 40.0f, 1e-3f);
+        EXPECT_EQ(100.0f, loop.shadowFade.farClip);
+        EXPECT_EQ(0u, loop.flags);
+        EXPECT_EQ(maps, GetRenderedShadowMapCount());
+        EXPECT_EQ(nullptr, GetCurrentForwardShadowMap());
+        const RectInt after = loopDevice.GetViewport();
+        EXPECT_EQ(viewport.x, after.x);
+        EXPECT_EQ(viewport.y, after.y);
+        EXPECT_EQ(viewport.width, after.width);
+        EXPECT_EQ(viewport.height, after.height);
+    }
+    SetGlobalManager(kBuildSettingsSlot, nullptr);
+    DestroySingleObject(build);
+    SetGlobalManager(kQualitySettingsSlot, nullptr);
+    DestroySingleObject(quality);
 }

@@ -201,6 +201,20 @@ void PutVector(BuiltinShaderParamValues& values, const char* name, const Vector4
         values.vectors[index] = {v.x, v.y, v.z, v.w};
 }
 
+// The camera's fade centre and type for the receivers' shaders, and the fade its lights' shadow
+// data take.
+ShadowFade PublishShadowFade(GfxDevice& device, const ShadowCullData& data, float farClip)
+{
+    Vector4f centre;
+    ShadowFade fade;
+    fade.farClip = farClip;
+    GetShadowFadeCenterAndType(data, centre, fade.shadowDistance, fade.fadeDistance);
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    PutVector(values, "zizav_ShadowFadeCenterAndType", centre);
+    values.dirty = 1;
+    return fade;
+}
+
 void PutSoftShadowOffsets(BuiltinShaderParamValues& values, int width, int height)
 {
     Vector4f offsets[4];
@@ -594,6 +608,20 @@ ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullResults&
     return PrepareShadowMap(visible, record, casters, input);
 }
 
+// The camera's shadow range and fade (the quality level's projection decides the fade sphere);
+// false when the camera has no culling parameters.
+bool CameraShadowCullData(const Camera& camera, const QualitySetting* quality, ShadowCullData& data, uint32_t* cullingMask = nullptr)
+{
+    CameraCullingParameters cameraParameters;
+    if (!camera.CalculateCullingParameters(false, cameraParameters))
+        return false;
+    const float shadowDistance = CameraShadowDistance(camera.GetFar());
+    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality != nullptr && quality->shadowProjection == 1, data);
+    if (cullingMask != nullptr)
+        *cullingMask = cameraParameters.cullingMask;
+    return true;
+}
+
 // A visible directional light's shadow-casting state for the camera: its shared data and the
 // quality level, null when it draws no shadow map.
 SharedLightData* ShadowedDirectionalLight(const Camera& camera, const CullResults& visible, int index, const QualitySetting*& quality, ShadowCullData& data)
@@ -609,12 +637,7 @@ SharedLightData* ShadowedDirectionalLight(const Camera& camera, const CullResult
     if (qualitySettings == nullptr || !camera.ShadowsEnabled())
         return nullptr;
     quality = &qualitySettings->GetCurrent();
-    CameraCullingParameters cameraParameters;
-    if (!camera.CalculateCullingParameters(false, cameraParameters))
-        return nullptr;
-    const float shadowDistance = CameraShadowDistance(camera.GetFar());
-    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality->shadowProjection == 1, data);
-    return light;
+    return CameraShadowCullData(camera, quality, data) ? light : nullptr;
 }
 
 // The camera's main light (the first visible light) when it draws a shadow map.
@@ -669,13 +692,9 @@ void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullD
     RenderTexture* texture = out.texture;
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), texture->GetTextureID(), kTexDim2D);
     SetCascadedShadowShaderParams(device, out);
-    Vector4f centre;
-    float distance = 0.0f, fadeEnd = 0.0f;
-    GetShadowFadeCenterAndType(data, centre, distance, fadeEnd);
+    out.fade = PublishShadowFade(device, data, camera.GetFar());
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    PutVector(values, "zizav_ShadowFadeCenterAndType", centre);
-    out.shadowData = ComputeShadowFadeParams(camera.GetFar(), light.shadowStrength, distance, fadeEnd);
-    PutVector(values, "_LightShadowData", out.shadowData);
+    PutVector(values, "_LightShadowData", LightShadowData(out.fade, light.shadowStrength));
     PutSoftShadowOffsets(values, width, height);
     values.dirty = 1;
 }
@@ -1083,12 +1102,8 @@ bool MakeShadowEntryInput(const Camera& camera, LocalShadowInput& input)
     if (qualitySettings == nullptr || !camera.ShadowsEnabled())
         return false;
     input.quality = &qualitySettings->GetCurrent();
-    CameraCullingParameters cameraParameters;
-    if (!camera.CalculateCullingParameters(false, cameraParameters))
+    if (!CameraShadowCullData(camera, input.quality, input.data, &input.cullingMask))
         return false;
-    const float shadowDistance = CameraShadowDistance(camera.GetFar());
-    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, input.quality->shadowProjection == 1, input.data);
-    input.cullingMask = cameraParameters.cullingMask;
     input.limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
     input.reversed = GetGraphicsCaps().usesReversedDepth;
     return true;
@@ -1350,6 +1365,11 @@ ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const 
     if (main && cached == nullptr)
         StoreMainShadowMap(cache, m_Map);
     const bool spots = RenderLocalShadowMaps(device, camera, visible, m_Map, &cache) > 0;
+    // Every light's receivers take the camera's fade, with or without a main light's map.
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    ShadowCullData data;
+    if (CameraShadowCullData(camera, qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr, data))
+        m_Map.fade = PublishShadowFade(device, data, camera.GetFar());
     s_CurrentShadowMap = main || spots ? &m_Map : nullptr;
 }
 
@@ -1461,15 +1481,13 @@ void BeginForwardShadowReceivers(ForwardShadowLoop& loop, Camera& camera, bool o
     loop.visible = &render->visible;
     loop.cache = &render->cache;
     loop.stereo = render->stereo;
+    // The shadow range is kept with shadows off too: the loop publishes its fade every time.
     const QualitySettings* qualitySettings = FindQualitySettings();
+    if (!CameraShadowCullData(camera, qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr, loop.receiverCull))
+        return;
     if (qualitySettings == nullptr || !camera.ShadowsEnabled())
         return;
     const QualitySetting& quality = qualitySettings->GetCurrent();
-    CameraCullingParameters cameraParameters;
-    if (!camera.CalculateCullingParameters(false, cameraParameters))
-        return;
-    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), CameraShadowDistance(camera.GetFar()), quality.shadowProjection == 1,
-        loop.receiverCull);
     loop.receiverWorldToCamera = camera.GetWorldToCameraMatrix();
     loop.qualityShadowDistance = quality.shadowDistance;
     loop.shadowsOn = true;
@@ -1634,7 +1652,6 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
         }
         entry.shadowMap = loop.map.texture;
         entry.shadowMatrix = loop.map.cascades[0].worldToShadow;
-        entry.shadowData = loop.map.shadowData;
         entry.screenSpaceMask = loop.map.screenSpace;
         return true;
     }
@@ -1652,8 +1669,6 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
     const LocalShadowMap& map = loop.map.spots[before];
     entry.shadowMap = map.texture;
     entry.shadowMatrix = map.worldToShadow;
-    // A local light's shadow does not fade: its casters were taken within the shadow range.
-    entry.shadowData = Vector4f(1.0f - entry.light->shadowStrength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
     return true;
 }
 
@@ -1672,6 +1687,9 @@ void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
             loop.flags |= kForwardSoftShadowsAllowed;
     }
     const bool soft = (loop.flags & kForwardSoftShadowsAllowed) != 0;
+    // The camera's fade, every time the loop runs: the receivers' shaders and every light's shadow
+    // data take it.
+    loop.shadowFade = PublishShadowFade(device, loop.receiverCull, camera.GetFar());
     // Every job ends before any map's texture is made: the jobs read objects by their ids.
     if (loop.mainLight.job != nullptr)
         CompleteShadowMapJob(*loop.mainLight.job);
@@ -1709,6 +1727,7 @@ void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
             if (entry.cachedMap || entry.job != nullptr)
                 any = RenderForwardShadowMap(device, loop, entry, soft) || any;
         RecordLocalShadowStats(loop.map);
+        loop.map.fade = loop.shadowFade;
         s_CurrentShadowMap = any ? &loop.map : nullptr;
         // A map drawn or a mask collected took the target: the camera's again, with the matrices
         // the loop draws with (the transparent loop's may be the unjittered ones).
@@ -1764,7 +1783,12 @@ Vector4f PointLightProjectionParams(float range, float shadowNearPlane, float bi
     return Vector4f(f / (n - f), f * n / (n - f), bias, 0.97f);
 }
 
-bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const Vector4f& shadowData)
+Vector4f LightShadowData(const ShadowFade& fade, float strength)
+{
+    return ComputeShadowFadeParams(fade.farClip, strength, fade.shadowDistance, fade.fadeDistance);
+}
+
+bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const ShadowFade& fade)
 {
     if (shadowMap == nullptr)
         return false;
@@ -1785,6 +1809,7 @@ bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture*
         PutVector(values, "_LightPositionRange", Vector4f(light.position.x, light.position.y, light.position.z, 1.0f / std::max(light.range, 0.0001f)));
         PutVector(values, "_LightProjectionParams", PointLightProjectionParams(light.range, light.shadowNearPlane, light.shadowBias));
     }
+    const Vector4f shadowData = LightShadowData(fade, light.shadowStrength);
     PutVector(values, "zizav_LightmapFade", shadowData);
     PutVector(values, "_LightShadowData", shadowData);
     PutSoftShadowOffsets(values, shadowMap->GetDataWidth(), shadowMap->GetDataHeight());
@@ -1817,7 +1842,7 @@ void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* ligh
     ClearLightShadowKeywords(keywords);
     scope.holdsShadowKeywords = false;
     if (light == nullptr || entry == nullptr || entry->light != light ||
-        !SetShadowParams(*light, entry->lightType, entry->shadowMap, entry->shadowMatrix, entry->shadowData))
+        !SetShadowParams(*light, entry->lightType, entry->shadowMap, entry->shadowMatrix, loop->shadowFade))
         return;
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
@@ -1841,7 +1866,7 @@ bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
     const bool soft = SoftShadowsAllowed();
     if (map->light == light && map->texture != nullptr)
     {
-        if (!SetShadowParams(*light, kLightDirectional, map->texture, map->cascades[0].worldToShadow, map->shadowData))
+        if (!SetShadowParams(*light, kLightDirectional, map->texture, map->cascades[0].worldToShadow, map->fade))
             return false;
         SetLightShadowKeywords(keywords, kLightDirectional, light->shadowType, projection, map->screenSpace, soft);
         if (singleCascade || map->splits.cascadeCount <= 1)
@@ -1853,9 +1878,7 @@ bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
         const LocalShadowMap& spot = map->spots[i];
         if (spot.light != light)
             continue;
-        // A local light's shadow does not fade: its casters were taken within the shadow range.
-        if (!SetShadowParams(*light, spot.type, spot.texture, spot.worldToShadow,
-                Vector4f(1.0f - light->shadowStrength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f)))
+        if (!SetShadowParams(*light, spot.type, spot.texture, spot.worldToShadow, map->fade))
             return false;
         SetLightShadowKeywords(keywords, spot.type, light->shadowType, projection, false, soft);
         return true;

@@ -55,6 +55,19 @@ void FilterSpotLightCasters(const SceneNodeListView lists[kSceneNodeListCount], 
 // The casters of a point light kept in place: those whose box meets its bounding sphere.
 void FilterPointLightCasters(const SceneNodeListView lists[kSceneNodeListCount], const Vector3f& position, float range, ShadowCasterLists& casters);
 
+// How a camera's shadows fade, as every shadowed light's receivers take it: the camera's far plane,
+// its shadow distance and its fade distance (the fade sphere's radius, else the shadow distance).
+struct ShadowFade
+{
+    float farClip = 0.0f;
+    float shadowDistance = 0.0f;
+    float fadeDistance = 0.0f;
+};
+
+// A light's shadow data for its receivers: (1 - strength, far / distance, fade scale, fade bias),
+// no fade without a fade distance.
+Vector4f LightShadowData(const ShadowFade& fade, float strength);
+
 // A spot or point light's shadow map, as its forward-add passes sample it: a spot light's seen
 // through its cone, a point light's a cube of the distances around it.
 struct LocalShadowMap
@@ -100,8 +113,8 @@ struct ForwardShadowMap
     // in keptMap for the cache).
     bool screenSpace = false;
     RenderTexture* keptMap = nullptr;
-    // The main light's strength and fade, as its receivers get them.
-    Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
+    // The camera's shadow fade, which every light's receivers of these maps take.
+    ShadowFade fade;
     // The texture is not this map's to release: it belongs to the camera's shadow-map cache (or,
     // for a mask collected in stereo, to a forward loop's entry).
     bool cached = false;
@@ -142,11 +155,9 @@ struct ForwardShadowLight
     // prepared; a light without receivers gets no job.
     MinMaxAABB receiverBounds = EmptyShadowReceiverBounds();
     // What the loop's draws bind for the light once its map is drawn (or taken from the cache):
-    // the map (or the screen-space mask collected from it), its first world-to-shadow matrix and
-    // the light's strength and fade as its receivers get them.
+    // the map (or the screen-space mask collected from it) and its first world-to-shadow matrix.
     RenderTexture* shadowMap = nullptr;
     Matrix4x4f shadowMatrix {Matrix4x4f::identity};
-    Vector4f shadowData {0.0f, 0.0f, 0.0f, 1.0f};
     bool screenSpaceMask = false;
     // A mask collected in stereo is the entry's own temporary texture (the cache keeps the map for
     // the other eye), back to the pool when the loop is released.
@@ -187,6 +198,8 @@ struct ForwardShadowLoop
     ShadowCullData receiverCull;
     Matrix4x4f receiverWorldToCamera {Matrix4x4f::identity};
     float qualityShadowDistance = 0.0f;
+    // Kept each time the loop renders its shadows; every light's shadow data takes it.
+    ShadowFade shadowFade;
     ForwardShadowLight mainLight;
     // In the order their receivers were first seen; lights without a caster too, up to the first
     // kMaxLocalShadowMaps that get a job or a cached map.
@@ -248,8 +261,8 @@ void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool 
 // The entry's light stored and its map looked up in the camera's cache; where the cache has none,
 // the light's casters culled and its shadow job started. A cached map is the entry's map at once.
 void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int visibleIndex);
-// First thing when the loop runs: the shadow keywords cleared, the soft and in-use flags, then
-// the maps of the prepared entries drawn (or taken from the cache, which keeps what was drawn)
+// First thing when the loop runs: the shadow keywords cleared, the soft and in-use flags, the
+// camera's shadow fade published and kept in the loop, then the maps of the prepared entries drawn (or taken from the cache, which keeps what was drawn)
 // and published to the loop's draws; the camera set up again once a map was drawn.
 void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop);
 // One entry's map: drawn from its job (or taken from the cache, which keeps what is drawn here),
@@ -412,9 +425,10 @@ const ForwardShadowMap* GetCurrentForwardShadowMap();
 Vector4f PointLightProjectionParams(float range, float shadowNearPlane, float bias);
 
 // Binds a light's shadow map for its receivers: the map, its world-to-shadow matrix, the light's
-// shadow data (1 - strength and the fade), the soft taps half a texel around the point, and for
-// a point light its position over its range and the cube's depth conversion. False without a map.
-bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const Vector4f& shadowData);
+// shadow data from its strength and the camera's fade, the soft taps half a texel around the
+// point, and for a point light its position over its range and the cube's depth conversion.
+// False without a map.
+bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const ShadowFade& fade);
 
 // What one draw job of a forward loop binds its lights' shadows into: the pass's keywords, the
 // loop, and whether shadow keywords are set.
