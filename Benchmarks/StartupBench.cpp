@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -101,6 +102,58 @@ struct MemoryPoint
     size_t table = 0;
 };
 std::vector<MemoryPoint> s_MemoryPoints;
+
+// The GL driver's own share, measured before the player starts: what the resident size grows by
+// when a bare context (no engine) is made current and draws one triangle with one program, which
+// loads the driver, its compiler and their first allocations. It stays mapped after.
+struct BareContext
+{
+    bool measured = false;
+    size_t before = 0;
+    size_t resident = 0;
+    size_t driverFiles = 0;
+};
+BareContext s_BareContext;
+
+void MeasureBareContext()
+{
+    const size_t before = ResidentBytes();
+    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
+    if (!context || !plat::SetCurrentGLESContext(context))
+        return;
+    const char* vertex = "#version 300 es\nvoid main() { gl_Position = vec4(float(gl_VertexID % 2), float(gl_VertexID / 2), 0.0, 1.0); }\n";
+    const char* fragment = "#version 300 es\nprecision mediump float;\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
+    GLuint framebuffer = 0, colour = 0;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    const GLuint program = glCreateProgram();
+    for (const auto& [stage, text] : {std::pair {GLenum(GL_VERTEX_SHADER), vertex}, std::pair {GLenum(GL_FRAGMENT_SHADER), fragment}})
+    {
+        const GLuint shader = glCreateShader(stage);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    glUseProgram(program);
+    glViewport(0, 0, 64, 64);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glFinish();
+    s_BareContext.before = before;
+    s_BareContext.resident = ResidentBytes() - std::min(before, ResidentBytes());
+    s_BareContext.driverFiles = DriverMappedBytes();
+    s_BareContext.measured = true;
+    glDeleteProgram(program);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &colour);
+    plat::SetCurrentGLESContext(nullptr);
+}
 // The most of each file read so far, at most its size.
 std::map<std::string, uint64_t> s_DataLoaded;
 
@@ -540,21 +593,29 @@ public:
             return;
         std::printf("\nMemory (the player's memory switch on): resident size, the engine's live allocations (all labels but the temporary ones), the data loaded "
                     "(distinct bytes of the files read), the GL driver's mapped files\n");
+        if (s_BareContext.measured)
+            std::printf("before the player: resident %.1f MB (the program's code and libraries); a bare GL context drawing one triangle added %.1f MB "
+                        "(the GL driver's own share: its libraries, its compiler, its first allocations; %.1f MB of the driver's files mapped then)\n",
+                double(s_BareContext.before) / 1e6, double(s_BareContext.resident) / 1e6, double(s_BareContext.driverFiles) / 1e6);
+        const size_t base = s_BareContext.before + s_BareContext.resident;
         double worst = 0;
         const MemoryPoint* worstPoint = nullptr;
         for (const MemoryPoint& point : s_MemoryPoints)
         {
             const double ratio = point.data > 0 ? double(point.engine) / double(point.data) : 0;
-            std::printf("%-28s resident %7.1f MB, engine %7.1f MB, data %6.1f MB (%.2fx), driver files %6.1f MB, label table %5.1f MB, the rest %7.1f MB\n",
+            std::printf("%-28s resident %7.1f MB, engine %7.1f MB, data %6.1f MB (%.2fx), driver files %6.1f MB, label table %5.1f MB, beyond the program and "
+                        "the bare context's share %7.1f MB, the rest %7.1f MB\n",
                 point.where.c_str(), double(point.resident) / 1e6, double(point.engine) / 1e6, double(point.data) / 1e6, ratio, double(point.driver) / 1e6,
-                double(point.table) / 1e6, (double(point.resident) - double(point.engine) - double(point.driver) - double(point.table)) / 1e6);
+                double(point.table) / 1e6, (double(point.resident) - double(base)) / 1e6,
+                (double(point.resident) - double(base) - double(point.engine) - double(point.table)) / 1e6);
             if (ratio > worst)
                 worst = ratio, worstPoint = &point;
         }
         if (worstPoint != nullptr)
-            std::printf("worst engine allocations / data loaded: %.2fx (%s; goal: at most 1.5x). The rest of the resident size is the program's code, the "
-                        "allocations outside the engine's allocator (the script runtime's heap, the C++ runtime's, the driver's anonymous memory: its "
-                        "textures, buffers and compiled shaders) and freed pages the heaps keep.\n",
+            std::printf("worst engine allocations / data loaded: %.2fx (%s; goal: at most 1.5x). The rest of the resident size, beyond the program before the "
+                        "player, the bare context's share, the engine's allocations and the label table, is the allocations outside the engine's allocator "
+                        "(the script runtime's heap, the C++ runtime's, the driver's memory for the engine's textures, buffers and compiled shaders) and "
+                        "freed pages the heaps keep.\n",
                 worst, worstPoint->where.c_str());
     }
 };
@@ -571,6 +632,9 @@ int main(int argc, char** argv)
             s_Memory = true;
         else
             arguments.push_back(argv[i]);
+    // First, while no other context has loaded the driver.
+    if (s_Memory)
+        MeasureBareContext();
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     StartupReporter reporter;

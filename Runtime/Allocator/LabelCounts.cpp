@@ -76,6 +76,21 @@ void Enable()
     g_Enabled.store(true, std::memory_order_relaxed);
 }
 
+void Disable()
+{
+    Locked lock;
+    g_Enabled.store(false, std::memory_order_relaxed);
+    if (s_Table != nullptr)
+        madvise(s_Table, kCapacity * sizeof(Entry), MADV_DONTNEED);
+    s_Live = 0;
+    s_Overflowed.store(false, std::memory_order_relaxed);
+    for (int label = 0; label < kMemLabelCount; ++label)
+    {
+        s_Bytes[label].store(0, std::memory_order_relaxed);
+        s_Blocks[label].store(0, std::memory_order_relaxed);
+    }
+}
+
 void Added(const void* block, size_t size, MemLabelId label)
 {
     if (block == nullptr || label < 0 || label >= kMemLabelCount)

@@ -14,6 +14,9 @@ namespace labelcounts
 {
 // Blocks made before it are not counted, nor their frees.
 void Enable();
+// Stops counting and forgets every counted block (for tests, which switch the counts on around
+// themselves: with them on, the inline pool paths are not taken).
+void Disable();
 inline std::atomic<bool> g_Enabled {false};
 inline bool Enabled()
 {

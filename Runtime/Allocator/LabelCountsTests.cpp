@@ -15,9 +15,16 @@ const void* Fake(uintptr_t i)
     return reinterpret_cast<const void*>(uintptr_t(0x7f0000000000) + i * 16);
 }
 
+// The counts on for one test: on, they take every block through the manager.
+struct CountsOn
+{
+    CountsOn() { labelcounts::Enable(); }
+    ~CountsOn() { labelcounts::Disable(); }
+};
+
 TEST(LabelCounts, EveryBlockLeftIsFoundOnceAfterOthersAreRemoved)
 {
-    labelcounts::Enable();
+    const CountsOn on;
     const int64_t before = labelcounts::Bytes(kMemTexture);
     constexpr uintptr_t kCount = 20000;
     for (uintptr_t i = 0; i < kCount; ++i)
@@ -39,9 +46,32 @@ TEST(LabelCounts, EveryBlockLeftIsFoundOnceAfterOthersAreRemoved)
     EXPECT_EQ(before, labelcounts::Bytes(kMemTexture));
 }
 
+// Small blocks are served and released inline from the calling thread's pool lists: with the
+// switch on they are counted all the same, or the figures drift with every block freed inline.
+TEST(LabelCounts, SmallBlocksAreCountedWhileLiveAndNotOnceFreed)
+{
+    const CountsOn on;
+    const int64_t before = labelcounts::Bytes(kMemSerialization);
+    const int64_t blocks = labelcounts::Blocks(kMemSerialization);
+    constexpr int kCount = 300;
+    std::vector<void*> made;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < kCount; ++i)
+            made.push_back(MemAlloc(48, 16, kMemSerialization, 0, __FILE__, __LINE__));
+        EXPECT_EQ(before + 48 * kCount, labelcounts::Bytes(kMemSerialization)) << round;
+        EXPECT_EQ(blocks + kCount, labelcounts::Blocks(kMemSerialization)) << round;
+        for (void* block : made)
+            MemFree(block, kMemSerialization);
+        made.clear();
+        EXPECT_EQ(before, labelcounts::Bytes(kMemSerialization)) << round;
+        EXPECT_EQ(blocks, labelcounts::Blocks(kMemSerialization)) << round;
+    }
+}
+
 TEST(LabelCounts, TheManagerCountsABlockUnderItsOwnLabelWhateverLabelFreesIt)
 {
-    labelcounts::Enable();
+    const CountsOn on;
     const int64_t before = labelcounts::Bytes(kMemSerialization);
     const int64_t blocks = labelcounts::Blocks(kMemSerialization);
     void* block = GetMemoryManager().Allocate(1000, 16, kMemSerialization, 0, __FILE__, __LINE__);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/PooledHeapAllocator.h"
@@ -104,7 +105,8 @@ inline void* MemAlloc(size_t size, size_t alignment, MemLabelId label, int optio
                     return block;
             }
         }
-        else if (uint32_t(label) < uint32_t(kMemLabelCount) && size <= PooledHeapAllocator::kMaxSmallSize)
+        // With the memory switch on, every block goes through the manager, which counts it.
+        else if (uint32_t(label) < uint32_t(kMemLabelCount) && size <= PooledHeapAllocator::kMaxSmallSize && !labelcounts::Enabled())
         {
             // Set only while the manager is ready.
             if (const int slot = PooledHeapAllocator::GetLabelHeapSlot(label))
@@ -127,9 +129,13 @@ inline void MemFree(void* ptr, MemLabelId label)
     }
     // The job labels free without asking who owns the block; every other label ends at the
     // block's owner.
-    else if (label != kMemTempJobAlloc && label != kMemTempBackgroundJobAlloc && PooledHeapAllocator::TryFreePooled(ptr))
+    else if (label != kMemTempJobAlloc && label != kMemTempBackgroundJobAlloc)
     {
-        return;
+        // A counted block leaves the count before the pool can hand its address out again.
+        if (labelcounts::Enabled()) [[unlikely]]
+            labelcounts::Removed(ptr);
+        if (PooledHeapAllocator::TryFreePooled(ptr))
+            return;
     }
     GetMemoryManager().Deallocate(ptr, label);
 }

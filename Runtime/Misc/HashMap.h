@@ -376,3 +376,6 @@ private:
     uint32_t m_FreeBuckets;
     MemLabelId m_Label;
 };
+
+// A set of instance IDs (the value is unused).
+using InstanceIDSet = HashMap<int32_t, bool, IntegerHash, IntegerEqual>;

@@ -13,7 +13,6 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 
-#include <set>
 #include <utility>
 
 MessageIdentifier kOnLevelWasLoaded("OnLevelWasLoaded", MessageIdentifier::kSendToScripts, &PlainTypes::Int);
@@ -261,12 +260,12 @@ void LoadSceneOperation::UnloadPreviousScenes()
     // What the "DontDestroyOnLoad" objects reach survives the unload, and so does this scene:
     // its objects are live already, though not yet in a scene.
     RuntimeSceneManager& scenes = GetSceneManager();
-    std::set<int32_t> kept;
+    InstanceIDSet& kept = scenes.StartUnloadProtection();
     scenes.CollectDontDestroyOnLoadReferences(kept);
     dynamic_array<int32_t> ownObjects(kMemTempAlloc);
     m_AwakeQueue.AppendInstanceIDs(ownObjects);
-    kept.insert(ownObjects.begin(), ownObjects.end());
-    scenes.SetUnloadProtection(std::move(kept));
+    for (int32_t id : ownObjects)
+        kept.Insert(id, true);
     if (s_UnloadPreviousSceneObjects != nullptr)
         s_UnloadPreviousSceneObjects();
     else

@@ -279,7 +279,7 @@ void RuntimeSceneManager::DontDestroyOnLoad(Object* object)
     transform->LinkIntoScene(m_DontDestroyOnLoadScene);
 }
 
-void RuntimeSceneManager::CollectDontDestroyOnLoadReferences(std::set<int32_t>& ids)
+void RuntimeSceneManager::CollectDontDestroyOnLoadReferences(InstanceIDSet& ids)
 {
     List<Transform>& roots = m_DontDestroyOnLoadScene->GetRoots();
     for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Runtime/Misc/HashMap.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
-#include <set>
 #include <utility>
 
 class LoadSceneOperation;
@@ -80,13 +80,18 @@ public:
     RuntimeScene& GetDontDestroyOnLoadScene() { return *m_DontDestroyOnLoadScene; }
     // Every instance ID reachable from the "DontDestroyOnLoad" scene's roots: their
     // hierarchies and components and what these reference strongly.
-    void CollectDontDestroyOnLoadReferences(std::set<int32_t>& ids);
+    void CollectDontDestroyOnLoadReferences(InstanceIDSet& ids);
     // The objects a replacing load keeps through the engine's unload of the previous scenes'
     // objects, for the unload's duration. A set of the manager, not a hide flag: scripts that
     // look objects up by type while the unload runs still find them.
-    void SetUnloadProtection(std::set<int32_t> instanceIDs) { m_UnloadProtected = std::move(instanceIDs); }
-    void ClearUnloadProtection() { m_UnloadProtected.clear(); }
-    bool IsProtectedFromUnload(int32_t instanceID) const { return m_UnloadProtected.count(instanceID) != 0; }
+    // Filled in place, emptied first: the set is large and built once per load.
+    InstanceIDSet& StartUnloadProtection()
+    {
+        m_UnloadProtected.Clear();
+        return m_UnloadProtected;
+    }
+    void ClearUnloadProtection() { m_UnloadProtected.Clear(); }
+    bool IsProtectedFromUnload(int32_t instanceID) const { return m_UnloadProtected.Contains(instanceID); }
 
     void PushIntegratingScene(RuntimeScene* scene) { m_IntegratingScenes.push_back(scene); }
     void PopIntegratingScene() { m_IntegratingScenes.pop_back(); }
@@ -117,7 +122,7 @@ private:
     dynamic_array<RuntimeScene*> m_IntegratingScenes;
     // Never in the loaded list, never unloaded.
     RuntimeScene* m_DontDestroyOnLoadScene;
-    std::set<int32_t> m_UnloadProtected;
+    InstanceIDSet m_UnloadProtected;
     EngineString m_DataFolder;
 };
 

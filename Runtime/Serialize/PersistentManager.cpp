@@ -788,9 +788,9 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
     return inserted;
 }
 
+// Timed by its callers: the batch loops time a whole batch, not each object.
 void PersistentManager::ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read)
 {
-    workclock::Scope timed(workclock::kObjectLoad);
     const int previous = m_LoadingFileIndex;
     m_LoadingFileIndex = key.serializedFileIndex;
     // References met while reading resolve to pending objects, read afterwards in file order.
@@ -833,7 +833,10 @@ Object* PersistentManager::LoadObjectFromFile(int32_t instanceID, const Serializ
     }
     Object* object = entry->object;
     PendingRead read;
-    ReadPendingObject(*file, key, persistent, *object, read);
+    {
+        workclock::Scope timed(workclock::kObjectLoad);
+        ReadPendingObject(*file, key, persistent, *object, read);
+    }
     Mutex::AutoLock integration(m_IntegrationMutex);
     CompletePendingRead(instanceID, entry, changes, read);
     return object;
@@ -1116,6 +1119,7 @@ bool PersistentManager::LoadObjectsByInstanceID(const int32_t* instanceIDs, int 
     for (size_t first = 0; first < list.size(); first += kLoadBatch)
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
+        workclock::Scope timed(workclock::kObjectLoad);
         for (size_t i = first; i < std::min(list.size(), first + kLoadBatch); ++i)
         {
             progress.Step();
@@ -1205,6 +1209,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         const size_t last = std::min(static_cast<size_t>(count), first + kLoadBatch);
         file->ReadAhead(pathIDs + first, last - first);
         Mutex::AutoLock integration(m_IntegrationMutex);
+        workclock::Scope timed(workclock::kObjectLoad);
         for (size_t i = first; i < last; ++i)
         {
             if (!inRun && i + kPrefetchAhead < static_cast<size_t>(count))

@@ -31,14 +31,14 @@ int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, uint32_t meta
     if ((metaFlags & kStrongReferenceMetaFlag) == 0)
         return instanceID;
     Object* object = FindObjectOrLoad(instanceID);
-    if (object == nullptr || !m_IDs.insert(instanceID).second)
+    if (object == nullptr || !m_IDs.Insert(instanceID, true).second)
         return instanceID;
     RemapPPtrTransfer transfer(0, false, this);
     object->TransferRemapPPtr(transfer);
     return instanceID;
 }
 
-void CollectReferencedObjects(Object& object, std::set<int32_t>& ids)
+void CollectReferencedObjects(Object& object, InstanceIDSet& ids)
 {
     IDCollectorFunctor collector(ids);
     collector.GenerateInstanceID(object.GetInstanceID(), kStrongReferenceMetaFlag);

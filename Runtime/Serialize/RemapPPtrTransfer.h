@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Runtime/Misc/HashMap.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferBase.h"
-
-#include <set>
 
 class Object;
 
@@ -73,13 +72,13 @@ void RemapPPtrTransfer::Transfer(T& data, const char*, uint32_t metaFlags)
 class IDCollectorFunctor : public GenerateIDFunctor
 {
 public:
-    explicit IDCollectorFunctor(std::set<int32_t>& ids)
+    explicit IDCollectorFunctor(InstanceIDSet& ids)
         : m_IDs(ids) {}
     int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) override;
 
 private:
-    std::set<int32_t>& m_IDs;
+    InstanceIDSet& m_IDs;
 };
 
 // The object and everything it reaches through strong references.
-void CollectReferencedObjects(Object& object, std::set<int32_t>& ids);
+void CollectReferencedObjects(Object& object, InstanceIDSet& ids);

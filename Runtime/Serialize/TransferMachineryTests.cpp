@@ -3,8 +3,6 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
-#include <set>
-
 namespace
 {
 template<class T>
@@ -373,10 +371,12 @@ TEST_F(TransferMachineryTests, ReferenceCollectorFollowsStrongReferencesOnceEach
     Sample* c = CreateObjectOfType<Sample>();
     a->m_Other = PPtr<Object>(b);
     b->m_Other = PPtr<Object>(a);
-    std::set<int32_t> ids;
+    InstanceIDSet ids;
     CollectReferencedObjects(*a, ids);
-    EXPECT_EQ((std::set<int32_t> {a->GetInstanceID(), b->GetInstanceID()}), ids);
-    EXPECT_EQ(0u, ids.count(c->GetInstanceID()));
+    EXPECT_EQ(2u, ids.Size());
+    EXPECT_TRUE(ids.Contains(a->GetInstanceID()));
+    EXPECT_TRUE(ids.Contains(b->GetInstanceID()));
+    EXPECT_FALSE(ids.Contains(c->GetInstanceID()));
 }
 
 TEST_F(TransferMachineryTests, TypelessDataIsCountBytesAndAlignment)
