@@ -54,6 +54,8 @@ public:
 
 enum : uint32_t
 {
+    // The sign of a random spin direction.
+    kSaltSpin = 0xFF2BB1A4u,
     kSaltRotation = 0x6AED452Eu,
     kSaltRotationBySpeed = 0xDEC4AEA1u,
 };
