@@ -3,7 +3,6 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
 
 #include <functional>
 #include <string>
@@ -113,16 +112,6 @@ void ColorBySpeedModule::Apply(const ParticleData& p, uint32_t* colors) const
         const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
         return std::clamp(speed * scale + offset, 0.0f, 1.0f);
     });
-}
-
-void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleData& p, uint32_t* colors)
-{
-    for (size_t i = 0; i < p.Count(); ++i)
-        colors[i] = p.color[i];
-    if (modules.color.enabled)
-        modules.color.Apply(p, colors);
-    if (modules.colorBySpeed.enabled)
-        modules.colorBySpeed.Apply(p, colors);
 }
 
 void ColorModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const

@@ -3,7 +3,6 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Serialize/ValueTypeTransfers.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferBase.h"
 
 #include <algorithm>

@@ -640,3 +640,14 @@ void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const 
         }
     }
 }
+
+// Beside the block: the colour modules' own source needs only the modules it applies.
+void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleData& p, uint32_t* colors)
+{
+    for (size_t i = 0; i < p.Count(); ++i)
+        colors[i] = p.color[i];
+    if (modules.color.enabled)
+        modules.color.Apply(p, colors);
+    if (modules.colorBySpeed.enabled)
+        modules.colorBySpeed.Apply(p, colors);
+}

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/CustomDataModule.h"
 #include "Modules/ParticleSystem/ExternalForcesModule.h"
+#include "Modules/ParticleSystem/ForceModule.h"
 #include "Modules/ParticleSystem/LightsModule.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/NoiseModule.h"
@@ -143,35 +144,6 @@ private:
     }
 };
 
-// Accelerates particles by a force over their life.
-class ForceModule : public ParticleSystemModule
-{
-public:
-    explicit ForceModule(MemLabelId label);
-    void Reset();
-    void ResetSeed(uint32_t seed) { random.SeedLanes4(seed); }
-    static const char* GetTypeString() { return "ForceModule"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-
-    // The 3x3 matrix (columns) that carries the force into the simulation frame.
-    static void GetForceFrame(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& scale,
-        Vector3f columns[3]);
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, float step);
-    // The box of the force's displacement over a life of at most longestLifetime; with
-    // inWorldSpace, of its corners turned by matrix.
-    void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float longestLifetime) const;
-    // The velocity and position the force produced over each particle's age so far.
-    void ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles) const;
-
-    MinMaxCurve x;
-    MinMaxCurve y;
-    MinMaxCurve z;
-    bool inWorldSpace;
-    bool randomizePerFrame;
-    XorShift128x4 random;
-};
-
 // The modules of one system in their fixed order.
 struct ParticleSystemModuleBlock
 {
@@ -228,7 +200,6 @@ struct ParticleSystemModuleBlock
 // The per-particle random salts.
 enum : uint32_t
 {
-    kSaltSpin = 0xFF2BB1A4u,
     kSaltStartSpeed = 0x96AA4DE3u,
     kSaltGravity = 0xE2B7C3C3u,
     kSaltInheritVelocity = 0x0033E627u,
@@ -385,16 +356,4 @@ void InheritVelocityModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Mode, "m_Mode");
     transfer.Transfer(m_Curve, "m_Curve");
     Clamp();
-}
-
-template<class TransferFunction>
-void ForceModule::Transfer(TransferFunction& transfer)
-{
-    TransferEnabled(transfer);
-    transfer.Transfer(x, "x");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(z, "z");
-    transfer.Transfer(inWorldSpace, "inWorldSpace");
-    transfer.Transfer(randomizePerFrame, "randomizePerFrame");
-    transfer.Align();
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>

@@ -30,6 +30,7 @@
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/ParticleSystem/ExternalForcesModule.h"
+#include "Modules/ParticleSystem/WindSnapshot.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Vector3f.h"

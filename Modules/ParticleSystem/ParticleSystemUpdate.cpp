@@ -14,6 +14,7 @@
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
+#include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"

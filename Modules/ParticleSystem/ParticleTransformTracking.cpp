@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Modules/ParticleSystem/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/Transform.h"

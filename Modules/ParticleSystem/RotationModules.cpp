@@ -4,7 +4,6 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
 
 #include <string>
 

@@ -2,7 +2,6 @@
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
-#include "Runtime/Serialize/ValueTypeTransfers.h"
 #include "Runtime/Math/Vector2f.h"
 
 #include <algorithm>
@@ -54,6 +53,8 @@ public:
 
 enum : uint32_t
 {
+    // The sign of a random spin direction.
+    kSaltSpin = 0xFF2BB1A4u,
     kSaltRotation = 0x6AED452Eu,
     kSaltRotationBySpeed = 0xDEC4AEA1u,
 };

@@ -2,7 +2,6 @@
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
-#include "Runtime/Serialize/ValueTypeTransfers.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Matrix4x4f.h"

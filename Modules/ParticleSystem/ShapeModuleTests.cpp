@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>

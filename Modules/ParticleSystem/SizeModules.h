@@ -2,7 +2,6 @@
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
-#include "Runtime/Serialize/ValueTypeTransfers.h"
 #include "Runtime/Math/Vector2f.h"
 
 #include <algorithm>

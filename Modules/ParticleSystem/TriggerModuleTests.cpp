@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/TriggerModule.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 #include "Modules/ParticleSystem/VelocityModule.h"
 
 #include "Modules/ParticleSystem/CurveIntegration.h"
+#include "Modules/ParticleSystem/ForceModule.h"
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/PhysX/PxCooking.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

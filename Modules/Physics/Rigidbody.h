@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 namespace physx

@@ -7,7 +7,6 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cmath>
 #include <vector>

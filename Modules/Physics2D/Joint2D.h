@@ -3,11 +3,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <limits>
 
+class b2Body;
 class b2Joint;
 struct b2JointDef;
 class Rigidbody2D;

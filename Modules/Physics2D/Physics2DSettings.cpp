@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>

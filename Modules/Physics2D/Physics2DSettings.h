@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 // Only the reference type of the serialized forms: this program has no 2D material asset, so

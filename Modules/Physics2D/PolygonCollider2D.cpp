@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <clipper.hpp>
 

@@ -5,7 +5,6 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
-#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <vector>

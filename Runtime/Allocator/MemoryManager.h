@@ -141,8 +141,6 @@ inline void MemFree(void* ptr, MemLabelId label)
 }
 
 void* MemRealloc(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
-// As MemFree, in a frame that ends the process if anything escapes it.
-void MemFreeNoThrow(void* ptr, MemLabelId label) noexcept;
 
 // The whole huge pages (2 MiB, aligned) inside [ptr, ptr + size): their start and length, 0 when
 // there is none.
@@ -157,25 +155,9 @@ HugePageSpan WholeHugePagesOf(const void* ptr, size_t size);
 // fit in 32 bits.
 void* OverflowSafeCalloc(size_t count, size_t size);
 
-// Labelled operator new: no options; null on failure (the new-expression then yields null).
-// The matching delete runs only when a constructor throws.
-void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept;
-void operator delete(void* ptr, MemLabelId label, size_t alignment, const char* file, int line) noexcept;
-
 #define ZIZAV_MALLOC(label, size) MemAlloc((size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
 #define ZIZAV_MALLOC_ALIGNED(label, size, align) MemAlloc((size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
 #define ZIZAV_MALLOC_NULL(label, size) MemAlloc((size), 16, (label), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
 #define ZIZAV_REALLOC(label, ptr, size) MemRealloc((ptr), (size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
 #define ZIZAV_REALLOC_ALIGNED(label, ptr, size, align) MemRealloc((ptr), (size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
 #define ZIZAV_FREE(label, ptr) MemFree((ptr), (label))
-#define ZIZAV_NEW(type, label) new ((label), alignof(type), __FILE__, __LINE__) type
-#define ZIZAV_DELETE(ptr, label) DeleteWithLabel((ptr), (label))
-
-template<class T>
-void DeleteWithLabel(T* ptr, MemLabelId label)
-{
-    if (!ptr)
-        return;
-    ptr->~T();
-    MemFreeNoThrow(const_cast<void*>(static_cast<const void*>(ptr)), label);
-}

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationMixer.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"

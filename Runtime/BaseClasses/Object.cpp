@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Object.h"
 
 #include "Runtime/Allocator/MemoryPool.h"
+#include "Runtime/BaseClasses/InstanceIDTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"

@@ -2,7 +2,6 @@
 
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Misc/HashMap.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -191,10 +190,6 @@ private:
     // walk that list); kNoLiveSlot while it is not in the table.
     uint32_t m_LiveSlot;
 };
-
-using InstanceIDTable = HashMap<int32_t, Object*, IntegerHash, IntegerEqual>;
-// Null before the object system starts and after it shuts down.
-InstanceIDTable* GetInstanceIDTable();
 
 void LockObjectCreation();
 void UnlockObjectCreation();

@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/InstanceIDTable.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 

@@ -1,6 +1,7 @@
 // Converting points between the world, the camera's screen pixels and its viewport.
 #include "Runtime/Camera/CameraPointConversions.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Logging/LogAssert.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Utilities/dynamic_array.h"

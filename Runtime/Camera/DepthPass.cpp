@@ -16,6 +16,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/PassSelection.h"
+#include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -13,8 +14,6 @@ class Camera;
 class GfxDevice;
 class RenderTexture;
 class Shader;
-struct RenderLoopContext;
-struct RenderObjectEntry;
 struct SharedRenderData;
 
 // The bits of a camera's depth-texture mode.

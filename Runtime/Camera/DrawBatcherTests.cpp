@@ -186,7 +186,7 @@ TEST_F(DrawBatcherTests, APassThatCannotDrawDrawsNothingAndDropsThePerDrawValues
     // Pass 3 does not exist.
     batcher.ApplyPass(material, 0, 3, 0, false, nullptr);
     const float value[4] = {1, 2, 3, 4};
-    batcher.GetPerDrawSheet().SetFloats(GetPropertyID("_Tint"), value, 4);
+    batcher.GetPerDrawSheet().SetFloats(ShaderLab::GetPropertyID("_Tint"), value, 4);
     batcher.Add({0, 0});
     batcher.Flush();
     EXPECT_TRUE(g_Calls.empty());

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"

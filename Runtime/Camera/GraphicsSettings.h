@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -193,7 +193,7 @@ void SerializeTraits<ShaderDefineBits>::Transfer(ShaderDefineBits& data, Transfe
     else if constexpr (kind == TransferKind::kCheckedRead)
     {
         int32_t count = 0;
-        if (transfer.BeginArrayTransfer("Array", "Array", count) == CheckedReadTransfer::kFieldAbsent)
+        if (transfer.BeginArrayTransfer("Array", "Array", count) == TransferFunction::kFieldAbsent)
             return;
         if (count == 1)
             transfer.Transfer(data.word, "data");

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
 #include <cstddef>
@@ -67,7 +67,7 @@ T* DelayedCallNodeAllocator<T>::allocate(size_t count)
     static_assert(sizeof(T) <= kDelayedCallNodeSize, "the delayed-call node size must cover the map's nodes");
     if (count == 1)
         return static_cast<T*>(AllocateDelayedCallNode());
-    return static_cast<T*>(MemAlloc(count * sizeof(T), alignof(T), kMemPoolAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+    return static_cast<T*>(LabelledAlloc(count * sizeof(T), alignof(T), kMemPoolAlloc, __FILE__, __LINE__));
 }
 
 template<class T>
@@ -76,7 +76,7 @@ void DelayedCallNodeAllocator<T>::deallocate(T* pointer, size_t count)
     if (count == 1)
         FreeDelayedCallNode(pointer);
     else
-        MemFree(pointer, kMemPoolAlloc);
+        LabelledFree(pointer, kMemPoolAlloc);
 }
 
 // Runs functions later: after a delay in game time, not before a given frame, in chosen

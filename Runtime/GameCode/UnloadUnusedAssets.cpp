@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/GameCode/BatchDelete.h"

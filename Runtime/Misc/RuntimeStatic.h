@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 
 #include <cstring>
@@ -50,7 +50,7 @@ public:
         if (m_Object == nullptr)
             return;
         m_Object->~T();
-        MemFree(m_Object, m_Label);
+        LabelledFree(m_Object, m_Label);
         m_Object = nullptr;
     }
 
@@ -67,7 +67,7 @@ private:
 
     void Create()
     {
-        void* memory = MemAlloc(sizeof(T), m_Alignment, m_Label, kAllocateOptionNone, __FILE__, __LINE__);
+        void* memory = LabelledAlloc(sizeof(T), m_Alignment, m_Label, __FILE__, __LINE__);
         m_Object = new (memory) T();
     }
 

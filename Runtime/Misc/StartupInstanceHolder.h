@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Allocator/MemoryManager.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,7 +32,7 @@ public:
             const MemLabelId label = m_Label;
             void* memory = dynamic_cast<void*>(this);
             this->~SharedObject();
-            MemFree(memory, label);
+            LabelledFree(memory, label);
         }
     }
 
@@ -56,7 +56,7 @@ public:
 template<class T, class... Arguments>
 T* NewSharedObject(MemLabelId label, Arguments&&... arguments)
 {
-    void* memory = MemAlloc(sizeof(T), 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    void* memory = LabelledAlloc(sizeof(T), 16, label, __FILE__, __LINE__);
     return new (memory) T(label, std::forward<Arguments>(arguments)...);
 }
 

@@ -1,3 +1,4 @@
+#include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Nubo/NativeMessageDelivery.h"
 
+#include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

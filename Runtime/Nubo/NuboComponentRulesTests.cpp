@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/NuboTesting.h"

@@ -3,6 +3,7 @@
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/LockFreeQueue.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 

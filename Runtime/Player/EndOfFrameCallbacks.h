@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 
 class LockFreeQueue;
 

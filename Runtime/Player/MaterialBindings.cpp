@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

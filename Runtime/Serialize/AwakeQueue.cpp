@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/InstanceIDTable.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 
 #include <algorithm>

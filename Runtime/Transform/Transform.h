@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -12,6 +11,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class Matrix3x3f;
 class RuntimeScene;
 
 // Places a game object in space and links it into a tree. The tree is held twice: as object

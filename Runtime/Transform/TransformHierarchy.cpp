@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/TransformScaleType.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"

@@ -2,7 +2,6 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Math/Quaternionf.h"
-#include "Runtime/Math/TransformScaleType.h"
 #include "Runtime/Math/Vector3f.h"
 
 #include <cstdint>

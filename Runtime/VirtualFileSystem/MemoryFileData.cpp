@@ -1,3 +1,4 @@
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/MemoryFileData.h"
 
 #include <algorithm>

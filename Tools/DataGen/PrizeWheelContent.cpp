@@ -15,6 +15,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/Shaders.h"

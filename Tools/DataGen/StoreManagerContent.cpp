@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/store/ShopPanel.h"

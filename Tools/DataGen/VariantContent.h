@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ScriptRuntime/Script.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 namespace ZizavEngine

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "Modules/ZizavWebRequest/Public/WebRequestScriptClasses.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestManager.h"
 #include "Platform/Net/URL.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"

@@ -1,6 +1,7 @@
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestManager.h"
 
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequest.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <new>

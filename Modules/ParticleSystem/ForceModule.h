@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/ParticleModuleBase.h"
+#include "Modules/ParticleSystem/ParticleRandom.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class Matrix4x4f;
+class ParticleData;
+struct ParticleSystemPlayback;
+struct ParticleSystemSettings;
+
+// Accelerates particles by a force over their life.
+class ForceModule : public ParticleSystemModule
+{
+public:
+    explicit ForceModule(MemLabelId label);
+    void Reset();
+    void ResetSeed(uint32_t seed) { random.SeedLanes4(seed); }
+    static const char* GetTypeString() { return "ForceModule"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // The 3x3 matrix (columns) that carries the force into the simulation frame.
+    static void GetForceFrame(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& scale,
+        Vector3f columns[3]);
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, float step);
+    // The box of the force's displacement over a life of at most longestLifetime; with
+    // inWorldSpace, of its corners turned by matrix.
+    void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float longestLifetime) const;
+    // The velocity and position the force produced over each particle's age so far.
+    void ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles) const;
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    bool inWorldSpace;
+    bool randomizePerFrame;
+    XorShift128x4 random;
+};
+
+template<class TransferFunction>
+void ForceModule::Transfer(TransferFunction& transfer)
+{
+    TransferEnabled(transfer);
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+    transfer.Transfer(z, "z");
+    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    transfer.Transfer(randomizePerFrame, "randomizePerFrame");
+    transfer.Align();
+}
