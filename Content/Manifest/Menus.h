@@ -192,6 +192,23 @@ inline constexpr const char* kUnlockShopPanel = "coins";
 inline constexpr const char* kUnlockEventEntries[4][2] = {{"kind", "level_unlock"}, {"currency", "coins"}, {"source", "level_select"}, {"mode", "offer"}};
 inline constexpr const char* kUnlockPriceValue = "price";
 inline constexpr const char* kUnlockLevelValue = "level";
+// The purchase offer's overlay in front of its level button (a veil with a coin, the level
+// plate's size), the price the catalogue gives it, and the unlock dialog's buy and close buttons
+// with the dialog methods they call.
+inline constexpr const char* kLockOverlay = "LockOverlay";
+inline constexpr const char* kLockOverlayCoin = "Coin";
+inline constexpr float kLockOverlaySize[2] = {1.9f, 1.9f};
+inline constexpr int kUnlockPrice = 30;
+inline constexpr const char* kUnlockPriceText = "Level unlock";
+inline constexpr const char* kUnlockBuyButton = "BuyButton";
+inline constexpr const char* kUnlockBuyText = "Buy";
+inline constexpr const char* kUnlockCloseButton = "CloseButton";
+inline constexpr const char* kUnlockCloseText = "Close";
+inline constexpr const char* kUnlockConfirmMethod = "RaiseConfirm";
+inline constexpr const char* kUnlockCloseMethod = "Close";
+// The unlock dialog's depth: before the level buttons and their overlays, and before the menus'
+// camera (at z -10), which sees nothing behind itself.
+inline constexpr float kUnlockDialogZ = -5.0f;
 inline constexpr const char* kLevelPressedEvent = "level_selected";
 // The level select's reward markers, the default one's first and then kinds 1 to 6, their beat
 // clip, and the level-item table the select finds in its scene: the levels of the first episode

@@ -506,21 +506,58 @@ Canvas GateShadePicture(float width, float height)
     return c;
 }
 
-// A button of the gate offer's dialog: a drawn plate with its mark, a collider and the press.
-GameObject& GateDialogButton(DailyMenuAuthoring& a, const char* name, const char* text, const Vector3f& position, GameObject& parent, std::int32_t action,
+// A dialog's button: a drawn plate with its mark and label, and a collider the press needs.
+GameObject& DialogButtonPlate(DailyMenuAuthoring& a, const char* name, const char* picture, const char* text, const Vector3f& position, GameObject& parent,
     const SpriteArt::Colour& colour, const Shape& mark)
 {
     namespace M = Manifest::Menus;
     const float w = M::kGateOfferButtonSize[0], h = M::kGateOfferButtonSize[1];
     GameObject& button = a.make(name, position, &parent);
-    EntryDialogPicture(a, button, (std::string("MenuGate") + name).c_str(), ButtonPlatePicture(w, h, colour, mark, 0.3f), 42);
+    EntryDialogPicture(a, button, picture, ButtonPlatePicture(w, h, colour, mark, 0.3f), 42);
     BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     box.SetSize(Vector3f(w, h, 0.2f));
     a.add(&box);
-    Cobblecart::MenuButton& press = AttachMenuScript<Cobblecart::MenuButton>(a, button);
-    press.action = action;
     a.label("Label", text, Vector3f(w * 0.12f, 0, -0.05f), &button, 0.12f, false);
     return button;
+}
+
+// A button of the gate offer's dialog, pressed through the level select's actions.
+GameObject& GateDialogButton(DailyMenuAuthoring& a, const char* name, const char* text, const Vector3f& position, GameObject& parent, std::int32_t action,
+    const SpriteArt::Colour& colour, const Shape& mark)
+{
+    GameObject& button = DialogButtonPlate(a, name, (std::string("MenuGate") + name).c_str(), text, position, parent, colour, mark);
+    Cobblecart::MenuButton& press = AttachMenuScript<Cobblecart::MenuButton>(a, button);
+    press.action = action;
+    return button;
+}
+
+// The tick and the cross of the dialogs' pay and close buttons.
+Shape DialogTick(float w, float h)
+{
+    return Union(Capsule(w * 0.12f, h * 0.5f, w * 0.2f, h * 0.3f, h * 0.06f), Capsule(w * 0.2f, h * 0.3f, w * 0.32f, h * 0.72f, h * 0.06f));
+}
+
+Shape DialogCross(float w, float h)
+{
+    return Union(Capsule(w * 0.12f, h * 0.3f, w * 0.3f, h * 0.7f, h * 0.06f), Capsule(w * 0.12f, h * 0.7f, w * 0.3f, h * 0.3f, h * 0.06f));
+}
+
+// The purchase offer in front of a level button whose previous level is open: a veil over the
+// plate with a coin in its corner; its press (wired by the button) opens the unlock dialog.
+void AddLockOverlay(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCatalog& catalog)
+{
+    namespace M = Manifest::Menus;
+    const float w = M::kLockOverlaySize[0], h = M::kLockOverlaySize[1];
+    GameObject& root = a.make(M::kLockOverlay, Vector3f(0, -40, 0), &flow);
+    EntryDialogPicture(a, root, "MenuLockOverlay", GateShadePicture(w, h), 3);
+    GameObject& coin = a.make(M::kLockOverlayCoin, Vector3f(w * 0.3f, -h * 0.3f, -0.05f), &root);
+    EntryDialogPicture(a, coin, "MenuLockOverlayCoin", GateCoinPicture(0.6f), 4);
+    BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(root, TypeOf<BoxCollider>()));
+    box.SetSize(Vector3f(w, h, 0.2f));
+    a.add(&box);
+    AttachMenuScript<Cobblecart::CallbackHolder>(a, root).Ctor();
+    root.SetActive(false);
+    catalog.lockOverlayPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&root));
 }
 }
 
@@ -560,14 +597,13 @@ void AddGateOffer(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCata
     EntryDialogPicture(a, dialogCoin, "MenuGateDialogCoin", GateCoinPicture(0.5f), 41);
     a.label(M::kGateOfferPrice, "0", Vector3f(0.2f, -0.45f, -0.07f), &dialog, 0.16f, true);
     const float bw = M::kGateOfferButtonSize[0], bh = M::kGateOfferButtonSize[1];
-    const Shape tick = Capsule(bw * 0.12f, bh * 0.5f, bw * 0.2f, bh * 0.3f, bh * 0.06f);
     GameObject& pay = GateDialogButton(a, M::kGateOfferPayButton, M::kGateOfferPayText, Vector3f(-0.9f, -1.2f, -0.08f), dialog, Screen::kPayGateOffer, Rgb(72, 170, 72),
-        Union(tick, Capsule(bw * 0.2f, bh * 0.3f, bw * 0.32f, bh * 0.72f, bh * 0.06f)));
+        DialogTick(bw, bh));
     GameObject& shade = a.make(M::kGateOfferPayShade, Vector3f(0, 0, -0.1f), &pay);
     EntryDialogPicture(a, shade, "MenuGatePayShade", GateShadePicture(bw, bh), 44);
     shade.SetActive(false);
     GameObject& close = GateDialogButton(a, M::kGateOfferCloseButton, M::kGateOfferCloseText, Vector3f(0.9f, -1.2f, -0.08f), dialog, Screen::kCloseGateOffer,
-        Rgb(200, 70, 60), Union(Capsule(bw * 0.12f, bh * 0.3f, bw * 0.3f, bh * 0.7f, bh * 0.06f), Capsule(bw * 0.12f, bh * 0.7f, bw * 0.3f, bh * 0.3f, bh * 0.06f)));
+        Rgb(200, 70, 60), DialogCross(bw, bh));
     offer.dialog = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&dialog));
     offer.payButton = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pay));
     offer.closeButton = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&close));
@@ -586,6 +622,16 @@ void AddEntryDialogs(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelC
     EntryDialogPicture(a, lock, "MenuUnlockLock", ResultLockPicture(1.0f), 41);
     GameObject& text = a.make(U::kText, Vector3f(0, -0.9f, -0.06f), &unlock);
     a.label(U::kLabel, "", Vector3f(0, 0, 0), &text, 0.16f, true);
+    // Buy and close: their presses are wired by whoever opens the dialog.
+    namespace M = Manifest::Menus;
+    const float bw = M::kGateOfferButtonSize[0], bh = M::kGateOfferButtonSize[1];
+    for (const bool buy : {true, false})
+    {
+        GameObject& button = DialogButtonPlate(a, buy ? M::kUnlockBuyButton : M::kUnlockCloseButton, buy ? "MenuUnlockBuy" : "MenuUnlockClose",
+            buy ? M::kUnlockBuyText : M::kUnlockCloseText, Vector3f(buy ? -1.0f : 1.0f, -1.3f, -0.08f), unlock, buy ? Rgb(72, 170, 72) : Rgb(200, 70, 60),
+            buy ? DialogTick(bw, bh) : DialogCross(bw, bh));
+        AttachMenuScript<Cobblecart::CallbackHolder>(a, button).Ctor();
+    }
     auto& dialog = AttachMenuScript<Cobblecart::Dialog>(a, unlock);
     dialog.contentA = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&text));
     unlock.SetActive(false);
@@ -606,4 +652,5 @@ void AddEntryDialogs(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelC
     count.SetActive(false);
     catalog.countDialogPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&count));
     AddGateOffer(a, flow, catalog);
+    AddLockOverlay(a, flow, catalog);
 }

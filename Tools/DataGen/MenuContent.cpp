@@ -1135,6 +1135,10 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         frame.SetActive(false);
         GameObject& time = b.Label(Menus::kBestTimeChild, "00:00.00", Vector3f(0, -1.25f, -0.1f), &button, Menus::kLabelCharacterSize * 0.6f, kMenuLight);
         time.SetActive(false);
+        // The price tag over the plate's top, drawn only while the button offers its level for coins.
+        GameObject& tag = b.Make(Menus::kPriceTagChild, Vector3f(0, 0.85f, -0.12f), &button);
+        tag.GetTransform().SetLocalScale(Vector3f(0.6f, 0.6f, 1.0f));
+        b.Picture(tag, MenuLook::kBadge, 2).SetEnabled(false);
         button.SetActive(false);
         (bonus ? screen.altButtonPrefab : screen.openButtonPrefab) = MenuWrap(button);
     }

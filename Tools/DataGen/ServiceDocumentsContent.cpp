@@ -1,6 +1,7 @@
 #include "Tools/DataGen/ServiceDocumentsContent.h"
 
 #include "Content/Manifest/KeyedEntries.h"
+#include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Sections.h"
 #include "Content/Manifest/ServiceDocuments.h"
 #include "Content/Manifest/Shop.h"
@@ -48,12 +49,15 @@ nlohmann::ordered_json Document(const char* collection, const std::string& key, 
     return nlohmann::ordered_json {{"collection", collection}, {"key", key}, {"value", std::move(value)}};
 }
 
-// The catalogue section's text: the free-coins offer's reward.
+// The catalogue section's text: the free-coins offer's reward and the price of a level bought on
+// its button.
 std::string CatalogueText()
 {
     nlohmann::ordered_json entry = {{Entries::kNameKey, Docs::kRewardedSection}, {Entries::kTextKey, "Free coins"}, {Entries::kKindKey, "Offer"},
         {Entries::kNumberKey, "0"}, {Entries::kTableKey, {{Docs::kRewardedAmountKey, std::to_string(Docs::kRewardedAmount)}}}};
-    return nlohmann::ordered_json {{Entries::kListKey, nlohmann::ordered_json::array({entry})}}.dump();
+    nlohmann::ordered_json unlock = {{Entries::kNameKey, Manifest::Menus::kUnlockPriceKey}, {Entries::kTextKey, Manifest::Menus::kUnlockPriceText},
+        {Entries::kKindKey, "Offer"}, {Entries::kNumberKey, std::to_string(Manifest::Menus::kUnlockPrice)}};
+    return nlohmann::ordered_json {{Entries::kListKey, nlohmann::ordered_json::array({entry, unlock})}}.dump();
 }
 
 std::string Tracking(const char* event)

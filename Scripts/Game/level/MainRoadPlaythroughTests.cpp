@@ -46,6 +46,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
@@ -426,11 +427,20 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     EXPECT_FALSE(second->get_IsPlayable());
     EXPECT_TRUE(ChildOf(levels->GetLevelButton(1), Menus::kLockChild)->get_activeSelf());
     EXPECT_FALSE(ChildOf(levels->GetLevelButton(0), Menus::kLockChild)->get_activeSelf());
-    // A tap on the locked second level loads nothing.
+    // A tap on the locked second level loads nothing: it opens the level's offer for coins,
+    // which Escape closes first.
     const int loads = Flow()->get_LoadCount();
     ASSERT_TRUE(TapObject(levels->GetLevelButton(1)));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(loads, Flow()->get_LoadCount());
+    EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
+    ASSERT_NE(nullptr, second->get_UnlockLink());
+    Cobblecart::Dialog* offer = second->get_UnlockLink()->dialog;
+    ASSERT_NE(nullptr, offer);
+    EXPECT_TRUE(offer->get_IsOpen());
+    ASSERT_TRUE(Key(27));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(offer->get_IsOpen());
     EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
 
     // Escape goes back to the episode selection, and the episode's button comes back here.

@@ -100,7 +100,9 @@ public:
     virtual void Open();
     DO2RUR_METHOD(Open)
     virtual void Close();
+    DO2RUR_METHOD(Close)
     void RaiseConfirm();
+    DO2RUR_METHOD(RaiseConfirm)
     // A player who cannot pay: the shop opens at the page.
     void NotEnough(System::String* shopPage);
     void add_OnClose(System::Object* target, DialogHandler handler) { Event(onClose)->Add(target, handler); }

@@ -28,6 +28,7 @@
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
@@ -378,6 +379,15 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
     EXPECT_EQ(locked + 1, screen->get_LockedPresses());
     EXPECT_EQ(loads, loading->get_LoadCount());
     EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
+    // Its previous level is open: the tap also opened its purchase offer, which its close button shuts.
+    Cobblecart::UnlockDialogLink* offer = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(screen->GetLevelButton(4))->get_UnlockLink();
+    ASSERT_NE(nullptr, offer);
+    ASSERT_TRUE(offer->dialog->get_IsOpen());
+    ZizavEngine::Transform* close = offer->dialog->get_transform()->Find(System::String::New(Menus::kUnlockCloseButton));
+    ASSERT_NE(nullptr, close);
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, close->get_gameObject(), 2));
+    EXPECT_FALSE(offer->dialog->get_IsOpen());
+    EXPECT_EQ(loads, loading->get_LoadCount());
 
     ASSERT_TRUE(s_Harness->Step([&] { screen->NextPage(); }));
     ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
@@ -1520,6 +1530,56 @@ TEST_F(GameLevelSelectStartup, UndrawnFramesRunTheGameAndItsEndsOfFrameButRender
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(counter->get_gameObject()); }));
 }
 
+namespace
+{
+// Level 0 finished with a star and levels 1 to 3 not played: 1 opens, 2 waits for 1, 3 for 2;
+// their unlock flags, reveal marks and bought flags cleared and the page reset. End puts back
+// what the levels and the coins held.
+struct FirstLevelsDone
+{
+    struct Kept
+    {
+        std::string key;
+        std::int32_t value;
+    };
+    std::vector<Kept> kept;
+    std::int32_t coins = 0;
+
+    static std::string Name(int level) { return Text(Cobblecart::LevelManager::GetLevelNameOf(0, level)); }
+
+    bool Begin(plat::testing::LifecycleHarness& harness)
+    {
+        namespace P = Manifest::Progress;
+        for (int level = 0; level < 4; ++level)
+            for (const std::string& key : {Name(level) + P::kCompletedSuffix, Name(level) + P::kStarsSuffix})
+                kept.push_back({key, Cobblecart::GameProgress::GetInt(key, 0)});
+        coins = Cobblecart::GameProgress::GetCurrencyB();
+        return harness.Step([&] {
+            Cobblecart::SaveSettings::DeleteKey(Manifest::Menus::kLevelSelectScene + std::string(Manifest::Menus::kPageKeySuffix));
+            for (int level = 0; level < 4; ++level)
+            {
+                Cobblecart::GameProgress::SetInt(Name(level) + P::kCompletedSuffix, level == 0 ? 1 : 0);
+                Cobblecart::GameProgress::SetStars(Name(level), level == 0 ? 1 : 0);
+                Cobblecart::GameProgress::SetPrefixedBool2(Name(level), false);
+                Cobblecart::GameProgress::SetPrefixedInt(Manifest::Menus::kRevealKeyPrefix + Name(level), 0);
+                Cobblecart::GameProgress::DeleteKey(Name(level) + P::kSuffixFlagBSuffix);
+            }
+        });
+    }
+
+    bool End(plat::testing::LifecycleHarness& harness)
+    {
+        return harness.Step([&] {
+            for (const Kept& k : kept)
+                Cobblecart::GameProgress::SetInt(k.key, k.value);
+            for (int level = 0; level < 4; ++level)
+                Cobblecart::GameProgress::DeleteKey(Name(level) + Manifest::Progress::kSuffixFlagBSuffix);
+            Cobblecart::GameProgress::SetCurrencyB(coins);
+        });
+    }
+};
+}
+
 // Each level button's model takes the screen's open levels as unlocked, plays the lock's reveal
 // once on the first showing of an unlocked level, makes a plain locked button's touch play its
 // clip, and buys a locked level whose previous one is open: with too few coins nothing is spent;
@@ -1528,33 +1588,12 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
 {
     namespace Menus = Manifest::Menus;
     using Screen = Cobblecart::EpisodeSelectionScreen;
-    namespace P = Manifest::Progress;
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
-    const auto name = [](int level) { return Text(Cobblecart::LevelManager::GetLevelNameOf(0, level)); };
+    const auto name = [](int level) { return FirstLevelsDone::Name(level); };
     const auto reveal = [&](int level) { return std::string(Menus::kRevealKeyPrefix) + name(level); };
-    // Level 0 finished with a star: 1 opens, 2 waits for 1, 3 for 2.
-    struct Kept
-    {
-        std::string key;
-        std::int32_t value;
-    };
-    std::vector<Kept> kept;
-    for (int level = 0; level < 4; ++level)
-        for (const std::string& key : {name(level) + P::kCompletedSuffix, name(level) + P::kStarsSuffix})
-            kept.push_back({key, Cobblecart::GameProgress::GetInt(key, 0)});
-    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
-        for (int level = 0; level < 4; ++level)
-        {
-            Cobblecart::GameProgress::SetInt(name(level) + P::kCompletedSuffix, level == 0 ? 1 : 0);
-            Cobblecart::GameProgress::SetStars(name(level), level == 0 ? 1 : 0);
-            Cobblecart::GameProgress::SetPrefixedBool2(name(level), false);
-            Cobblecart::GameProgress::SetPrefixedInt(reveal(level), 0);
-            Cobblecart::GameProgress::DeleteKey(name(level) + P::kSuffixFlagBSuffix);
-        }
-    }));
+    FirstLevelsDone start;
+    ASSERT_TRUE(start.Begin(*s_Harness));
     ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
     Screen* screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
@@ -1612,12 +1651,79 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
     EXPECT_EQ(1, Cobblecart::GameProgress::GetPrefixedInt2(reveal(2)));
     EXPECT_EQ(1, lockOf(reloaded, 2)->get_RevealsPlayed());
     EXPECT_EQ(0, lockOf(reloaded, 0)->get_RevealsPlayed());
+    ASSERT_TRUE(start.End(*s_Harness));
+}
 
-    ASSERT_TRUE(s_Harness->Step([&] {
-        for (const Kept& k : kept)
-            Cobblecart::GameProgress::SetInt(k.key, k.value);
-        for (int level = 0; level < 4; ++level)
-            Cobblecart::GameProgress::DeleteKey(name(level) + P::kSuffixFlagBSuffix);
-        Cobblecart::GameProgress::SetCurrencyB(coins);
-    }));
+// The shipped level select offers the locked level after an open one for coins: its price tag
+// shows, the overlay in front of its button opens the unlock dialog at the catalogue's price, and
+// the dialog's buy button, short of coins, spends nothing, keeps the level locked and closes the
+// dialog (the data set's panel host holds no shop panel to send the player to); with enough coins
+// it spends the price and the reloaded screen shows the level open and the offer on the next one.
+TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOneAndItsBuyButtonOpensItForCoins)
+{
+    namespace Menus = Manifest::Menus;
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    const std::string name = FirstLevelsDone::Name(2);
+    FirstLevelsDone start;
+    ASSERT_TRUE(start.Begin(*s_Harness));
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    const auto childOf = [](Screen* on, int level, const char* child) -> ZizavEngine::GameObject* {
+        ZizavEngine::Transform* found = on->GetLevelButton(level)->get_transform()->Find(System::String::New(child));
+        return found != nullptr ? found->get_gameObject() : nullptr;
+    };
+    // Level 1 is open, level 3 follows a locked level: only level 2 carries the offer.
+    for (int level = 0; level < 4; ++level)
+    {
+        EXPECT_EQ(level == 2, childOf(screen, level, Menus::kLockOverlay) != nullptr) << level;
+        auto* tag = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(childOf(screen, level, Menus::kPriceTagChild));
+        ASSERT_NE(nullptr, tag) << level;
+        EXPECT_EQ(level == 2, tag->get_enabled()) << level;
+    }
+    ZizavEngine::GameObject* overlay = childOf(screen, 2, Menus::kLockOverlay);
+    ASSERT_NE(nullptr, overlay);
+    EXPECT_TRUE(overlay->get_activeInHierarchy());
+    auto* button = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(screen->GetLevelButton(2));
+    ASSERT_NE(nullptr, button);
+    ASSERT_NE(nullptr, button->get_UnlockLink());
+    Cobblecart::Dialog* dialog = button->get_UnlockLink()->dialog;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_FALSE(dialog->get_IsOpen());
+    const int price = Manifest::Menus::kUnlockPrice;
+    EXPECT_EQ(price, button->get_UnlockLink()->offer->price);
+    EXPECT_EQ("Unlock for " + std::to_string(price), Text(dialog->get_Text()));
+    ZizavEngine::Transform* buyAt = dialog->get_transform()->Find(System::String::New(Menus::kUnlockBuyButton));
+    ASSERT_NE(nullptr, buyAt);
+    ZizavEngine::GameObject* buy = buyAt->get_gameObject();
+
+    // Short by one coin: nothing is spent and the coin shop opens over the closed dialog.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price - 1); }));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, overlay, 10));
+    ASSERT_TRUE(dialog->get_IsOpen());
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, buy, 10));
+    EXPECT_EQ(price - 1, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(Cobblecart::GameProgress::GetPrefixedBool2(name));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
+    EXPECT_FALSE(dialog->get_IsOpen());
+
+    // With enough coins the offer again, and the buy button spends the price and opens the level.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price + 7); }));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, overlay, 10));
+    ASSERT_TRUE(dialog->get_IsOpen());
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, buy, 0));
+    EXPECT_EQ(7, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedBool2(name));
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
+    Screen* reloaded = WaitForReloadedScreen(*s_Harness, screen);
+    ASSERT_NE(nullptr, reloaded);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(Screen::kLevel, Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(2))->action);
+    // The offer moved on to the next level.
+    EXPECT_EQ(nullptr, childOf(reloaded, 2, Menus::kLockOverlay));
+    EXPECT_NE(nullptr, childOf(reloaded, 3, Menus::kLockOverlay));
+    ASSERT_TRUE(start.End(*s_Harness));
 }

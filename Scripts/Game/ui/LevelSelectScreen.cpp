@@ -970,10 +970,13 @@ void LevelButton::Refresh()
         }
         else
         {
+            // Until the catalogue has come (or without it, offline) the data set's price holds.
             std::int32_t price = -1;
             if (GenericSingleton<KeyedEntries>::IsInstantiated())
                 if (KeyedEntries* entries = GenericSingleton<KeyedEntries>::GetInstance(); IsAlive(entries))
                     price = entries->GetNumber(System::String::New(Menus::kUnlockPriceKey));
+            if (price < 0)
+                price = Menus::kUnlockPrice;
             auto* test = plat::do2rur::New<PriceTest>();
             test->price = price;
             SetUpUnlockOffer(holder, levelName, price, test);
@@ -1038,18 +1041,22 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
     offer->button = holder;
     LevelFlowManager* flow = SelectFlow();
     LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    if (catalog == nullptr || !IsAlive(catalog->unlockDialogPrefab) || !IsAlive(catalog->lockOverlayPrefab))
+    // A negative price would show an offer nobody can take.
+    if (catalog == nullptr || !IsAlive(catalog->unlockDialogPrefab) || !IsAlive(catalog->lockOverlayPrefab) || price < 0)
         return;
     if (ZizavEngine::GameObject* tag = SelectChild(get_gameObject(), Menus::kPriceTagChild))
         if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(tag))
             renderer->set_enabled(true);
     auto* dialogObject = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->unlockDialogPrefab));
-    dialogObject->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, -15.0f});
+    dialogObject->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, Menus::kUnlockDialogZ});
     auto* overlay = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->lockOverlayPrefab));
     ZizavEngine::Transform* at = overlay->get_transform();
     at->set_parent(get_transform());
     at->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -1.0f});
     at->set_localRotation(ZizavEngine::Quaternion {0, 0, 0, 1});
+    // The data set keeps its prefabs inactive in the scene; the copy goes by the prefab's name.
+    overlay->set_name(System::String::New(Menus::kLockOverlay));
+    overlay->SetActive(true);
     auto* ownBox = GetComponentOf<ZizavEngine::BoxCollider>(get_gameObject());
     if (auto* box = GetComponentOf<ZizavEngine::BoxCollider>(overlay); IsAlive(box) && IsAlive(ownBox))
         box->set_size(ownBox->get_size());
@@ -1061,16 +1068,20 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
         return;
     // Either click opens the dialog: pointer events reach only an object's first notifier, so the
     // overlay in front of the button takes them where the button has another.
-    System::String* method = System::String::New(Menus::kUnlockDialogMethod);
-    for (CallbackHolder* target : {holder, GetComponentOf<CallbackHolder>(overlay)})
-    {
+    const auto point = [&](CallbackHolder* target, const char* methodName) {
         if (!IsAlive(target))
-            continue;
+            return;
+        System::String* method = System::String::New(methodName);
         if (MethodInvocation* invocation = target->get_Invocation())
             invocation->Ctor(link->dialog, method);
         else
             target->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(link->dialog), method);
-    }
+    };
+    point(holder, Menus::kUnlockDialogMethod);
+    point(GetComponentOf<CallbackHolder>(overlay), Menus::kUnlockDialogMethod);
+    // The dialog's own buttons: buy confirms the offer, close only closes.
+    point(GetComponentOf<CallbackHolder>(SelectChild(dialogObject, Menus::kUnlockBuyButton)), Menus::kUnlockConfirmMethod);
+    point(GetComponentOf<CallbackHolder>(SelectChild(dialogObject, Menus::kUnlockCloseButton)), Menus::kUnlockCloseMethod);
     const std::string text = Menus::kPriceTextFormat;
     const std::size_t slot = text.find("{0}");
     link->dialog->SetText(System::String::New((text.substr(0, slot) + std::to_string(price) + (slot != std::string::npos ? text.substr(slot + 3) : std::string())).c_str()));
