@@ -28,11 +28,6 @@ namespace
 {
 using namespace Cobblecart;
 
-void ScriptedReachability(System::Object* target, InternetCheck::Answer answer)
-{
-    answer(target, true);
-}
-
 class GameBackendLoginStartup : public BackendPlayerTesting::BackendPlayerTest
 {
 protected:

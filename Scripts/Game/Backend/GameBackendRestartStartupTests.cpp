@@ -49,8 +49,6 @@ constexpr const char* kHomeVariable = "COBBLE_BACKEND_HOME";
 // The player the first start signed in as, kept in its progress for the second.
 constexpr const char* kPlayerKey = "cobblecart.test.backendPlayer";
 
-void ScriptedReachability(System::Object* target, InternetCheck::Answer answer) { answer(target, true); }
-
 std::vector<int> s_HubCodes;
 void HeardHub(System::Object*, const NotificationCodeEvent& event) { s_HubCodes.push_back(event.code); }
 
