@@ -3,9 +3,11 @@
 #include "Platform/Core/Exception.h"
 #include "Platform/Core/OperationQueue.h"
 #include "Platform/Core/SystemLog.h"
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/Net/BoundStreams.h"
 
 #include <cstdio>
+#include <mutex>
 #include <strings.h>
 #include <thread>
 
@@ -57,13 +59,13 @@ ZizavWWWConnectionDelegate::ZizavWWWConnectionDelegate()
 
 void RegisterWebConnectionClasses()
 {
-    static const bool registered = [] {
+    // First called on a job thread: the script runtime's walk of the statics never reads it.
+    static std::once_flag registered PLAT_UNSCANNED_STATIC;
+    std::call_once(registered, [] {
         plat::RegisterClass("ZizavWWWConnectionDelegate", &Make<ZizavWWWConnectionDelegate>);
         plat::RegisterClass("ZizavWWWConnectionSelfSignedCertDelegate", &Make<ZizavWWWConnectionSelfSignedCertDelegate>);
         plat::RegisterClass("ZizavWWWRequestDefaultProvider", &Make<ZizavWWWRequestDefaultProvider>);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 plat::OperationQueue& CreateWebOperationQueue()
