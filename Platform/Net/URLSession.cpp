@@ -1,6 +1,7 @@
 #include "Platform/Net/URLSession.h"
 
 #include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/Net/Redirects.h"
 #include "Platform/Net/URL.h"
 
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -20,8 +22,9 @@ namespace
 {
 void InitCurlForSessions()
 {
-    static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialized;
+    // First called on any thread: the script runtime's walk of the statics never reads it.
+    static std::once_flag initialized PLAT_UNSCANNED_STATIC;
+    std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string TrimSpace(const std::string& text)
