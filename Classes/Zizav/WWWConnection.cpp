@@ -3,9 +3,11 @@
 #include "Platform/Core/Exception.h"
 #include "Platform/Core/OperationQueue.h"
 #include "Platform/Core/SystemLog.h"
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/Net/BoundStreams.h"
 
 #include <cstdio>
+#include <mutex>
 #include <strings.h>
 #include <thread>
 
@@ -57,25 +59,26 @@ ZizavWWWConnectionDelegate::ZizavWWWConnectionDelegate()
 
 void RegisterWebConnectionClasses()
 {
-    static const bool registered = [] {
+    // First called on a job thread: the script runtime's walk of the statics never reads it.
+    static std::once_flag registered PLAT_UNSCANNED_STATIC;
+    std::call_once(registered, [] {
         plat::RegisterClass("ZizavWWWConnectionDelegate", &Make<ZizavWWWConnectionDelegate>);
         plat::RegisterClass("ZizavWWWConnectionSelfSignedCertDelegate", &Make<ZizavWWWConnectionSelfSignedCertDelegate>);
         plat::RegisterClass("ZizavWWWRequestDefaultProvider", &Make<ZizavWWWRequestDefaultProvider>);
-        return true;
-    }();
-    (void)registered;
+    });
 }
 
 plat::OperationQueue& CreateWebOperationQueue()
 {
     // Never destroyed: a request still running when the process ends must not hold up its exit
     // for long. Its tear-down drops the waiting ones and gives the running ones a bounded wait.
-    static plat::OperationQueue* queue = [] {
-        auto* made = new plat::OperationQueue(
-            "com.cobblecart.WebOperationQueue", int(std::max(1u, std::thread::hardware_concurrency()) * 5));
-        made->StopAtTearDown(std::chrono::milliseconds(2000));
-        return made;
-    }();
+    // Made on a job thread: the script runtime's walk of the statics never reads these.
+    static plat::OperationQueue* queue PLAT_UNSCANNED_STATIC = nullptr;
+    static std::once_flag made PLAT_UNSCANNED_STATIC;
+    std::call_once(made, [] {
+        queue = new plat::OperationQueue("com.cobblecart.WebOperationQueue", int(std::max(1u, std::thread::hardware_concurrency()) * 5));
+        queue->StopAtTearDown(std::chrono::milliseconds(2000));
+    });
     return *queue;
 }
 

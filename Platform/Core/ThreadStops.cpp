@@ -13,10 +13,11 @@ struct ThreadStopEntry
     void* data;
 };
 constexpr int kMaxThreadStops = 32;
-// Plain statics: the list is used at start-up and at the very end, around every allocator.
-constinit std::mutex g_ThreadStopLock;
+// Plain statics: the list is used at start-up and at the very end, around every allocator. Any
+// thread may register, so the script runtime's walk of the statics reads none of them.
+constinit std::mutex g_ThreadStopLock PLAT_UNSCANNED_STATIC;
 constinit ThreadStopEntry g_ThreadStops[kMaxThreadStops] PLAT_UNSCANNED_STATIC = {};
-constinit int g_ThreadStopCount = 0;
+constinit int g_ThreadStopCount PLAT_UNSCANNED_STATIC = 0;
 }
 
 void RegisterAllocatorThreadStop(AllocatorThreadStop stop, void* data)

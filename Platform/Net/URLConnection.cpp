@@ -1,6 +1,7 @@
 #include "Platform/Net/URLConnection.h"
 
 #include "Platform/Core/OperationQueue.h"
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/Net/BoundStreams.h"
 #include "Platform/Net/Redirects.h"
 #include "Platform/Net/URL.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 
 namespace plat
@@ -40,8 +42,9 @@ OperationQueue& DefaultQueue()
 
 void InitCurlOnce()
 {
-    static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialized;
+    // First called on any thread: the script runtime's walk of the statics never reads it.
+    static std::once_flag initialized PLAT_UNSCANNED_STATIC;
+    std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string Trim(const std::string& text)

@@ -1,5 +1,7 @@
 #include "Platform/Net/URLSession.h"
 
+#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/Net/Redirects.h"
 #include "Platform/Net/URL.h"
 
@@ -7,8 +9,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -18,8 +22,9 @@ namespace
 {
 void InitCurlForSessions()
 {
-    static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialized;
+    // First called on any thread: the script runtime's walk of the statics never reads it.
+    static std::once_flag initialized PLAT_UNSCANNED_STATIC;
+    std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string TrimSpace(const std::string& text)
@@ -67,6 +72,8 @@ double Seconds(curl_off_t microseconds)
 }
 
 constexpr long kMaxSessionRedirects = 16;
+// How long the process's tear-down waits for a session's thread.
+constexpr std::chrono::milliseconds kSessionTearDownWait(2000);
 
 }
 
@@ -334,7 +341,87 @@ struct URLSession::State
     std::vector<std::shared_ptr<URLSessionDataTask>> pending;
     bool invalidated = false;
     CURLM* multi = nullptr;
+    bool ended = false; // the thread has left its loop and cleaned up
+    std::condition_variable endedChanged;
+    // Guards `thread`: the owner and the process's tear-down may both end it.
+    std::mutex threadMutex;
     std::thread thread;
+
+    void Wake()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (multi)
+            curl_multi_wakeup(multi);
+    }
+
+    // Invalidates the session and ends its thread: waits for it (at most `bound` when given) and
+    // joins it once it has ended; answers whether it has. On the session's own thread (a delegate
+    // call) nothing is waited for; `detachOnOwnThread` lets the thread end by itself.
+    bool End(std::optional<std::chrono::milliseconds> bound, bool detachOnOwnThread = false)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            invalidated = true;
+        }
+        Wake();
+        std::lock_guard<std::mutex> threadLock(threadMutex);
+        if (!thread.joinable())
+            return true;
+        if (thread.get_id() == std::this_thread::get_id())
+        {
+            if (detachOnOwnThread)
+                thread.detach();
+            return false;
+        }
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!bound)
+                endedChanged.wait(lock, [this] { return ended; });
+            else if (!endedChanged.wait_for(lock, *bound, [this] { return ended; }))
+                return false;
+        }
+        thread.join();
+        return true;
+    }
+
+    // The sessions whose threads may still run: the process's tear-down ends them before the
+    // allocators go (their delegate calls allocate and free); one that runs past the bound is left.
+    struct Live
+    {
+        std::mutex mutex;
+        std::vector<std::weak_ptr<State>> states;
+    };
+    static Live& LiveSessions()
+    {
+        // Never destroyed: used at the very end of the process.
+        static Live* live = [] {
+            auto* made = new Live();
+            RegisterAllocatorThreadStop(&State::EndAtTearDown, made);
+            return made;
+        }();
+        return *live;
+    }
+    static void Track(const std::shared_ptr<State>& state)
+    {
+        Live& live = LiveSessions();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        std::erase_if(live.states, [](const std::weak_ptr<State>& held) { return held.expired(); });
+        live.states.push_back(state);
+    }
+    static void EndAtTearDown(void* data)
+    {
+        auto* live = static_cast<Live*>(data);
+        std::vector<std::weak_ptr<State>> states;
+        {
+            std::lock_guard<std::mutex> lock(live->mutex);
+            states.swap(live->states);
+        }
+        for (const std::weak_ptr<State>& held : states)
+        {
+            if (std::shared_ptr<State> state = held.lock())
+                state->End(kSessionTearDownWait);
+        }
+    }
 
     void Start(SessionTransfer& t)
     {
@@ -553,6 +640,8 @@ struct URLSession::State
         std::lock_guard<std::mutex> lock(s->mutex);
         curl_multi_cleanup(s->multi);
         s->multi = nullptr;
+        s->ended = true;
+        s->endedChanged.notify_all();
     }
 };
 
@@ -561,7 +650,11 @@ std::shared_ptr<URLSession> URLSession::Create(URLSessionConfiguration configura
 {
     std::shared_ptr<URLSession> session(new URLSession(std::move(configuration), std::move(delegate)));
     session->m_Shared->self = session;
-    session->m_Shared->thread = std::thread(&State::Run, session->m_Shared);
+    {
+        std::lock_guard<std::mutex> lock(session->m_Shared->threadMutex);
+        session->m_Shared->thread = std::thread(&State::Run, session->m_Shared);
+    }
+    State::Track(session->m_Shared);
     return session;
 }
 
@@ -578,15 +671,7 @@ URLSession::URLSession(URLSessionConfiguration configuration, std::shared_ptr<UR
 
 URLSession::~URLSession()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Shared->mutex);
-        m_Shared->invalidated = true;
-    }
-    Wake();
-    if (m_Shared->thread.get_id() == std::this_thread::get_id())
-        m_Shared->thread.detach();
-    else if (m_Shared->thread.joinable())
-        m_Shared->thread.join();
+    m_Shared->End(std::nullopt, true);
 }
 
 std::shared_ptr<URLSessionDataTask> URLSession::DataTask(URLRequest request)
@@ -606,9 +691,7 @@ void URLSession::Enqueue(std::shared_ptr<URLSessionDataTask> task)
 
 void URLSession::Wake()
 {
-    std::lock_guard<std::mutex> lock(m_Shared->mutex);
-    if (m_Shared->multi)
-        curl_multi_wakeup(m_Shared->multi);
+    m_Shared->Wake();
 }
 
 void URLSession::InvalidateAndCancel()
@@ -617,11 +700,8 @@ void URLSession::InvalidateAndCancel()
         std::lock_guard<std::mutex> lock(m_Shared->mutex);
         if (m_Shared->invalidated)
             return;
-        m_Shared->invalidated = true;
     }
-    Wake();
-    if (m_Shared->thread.get_id() != std::this_thread::get_id() && m_Shared->thread.joinable())
-        m_Shared->thread.join();
+    m_Shared->End(std::nullopt);
 }
 
 bool URLSession::IsInvalidated() const

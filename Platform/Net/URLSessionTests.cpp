@@ -1,5 +1,6 @@
 #include "Platform/Net/URLSession.h"
 
+#include "Platform/Core/ThreadStops.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Platform/Testing/TestCertificate.h"
 
@@ -95,6 +96,16 @@ URLRequest Request(const std::string& url, const std::string& method = "GET")
     request.url = url;
     request.method = method;
     return request;
+}
+
+// "/hold" answers once the gate opens.
+void HoldAt(LocalHttpServer& server, plat::testing::Gate& gate)
+{
+    server.Handle("GET", "/hold",
+        [&gate](const auto&) {
+            gate.Pass();
+            return LocalHttpServer::Response {200, {}, ""};
+        });
 }
 
 class URLSessionTests : public ::testing::Test
@@ -331,11 +342,7 @@ TEST_F(URLSessionTests, InvalidateAndCancelEndsRunningTasksThenTellsTheDelegate)
 {
     LocalHttpServer server;
     plat::testing::Gate gate;
-    server.Handle("GET", "/hold",
-        [&](const auto&) {
-            gate.Pass();
-            return LocalHttpServer::Response {200, {}, ""};
-        });
+    HoldAt(server, gate);
     auto session = MakeSession();
     auto task = session->DataTask(Request(server.URL("/hold")));
     task->Resume();
@@ -346,6 +353,31 @@ TEST_F(URLSessionTests, InvalidateAndCancelEndsRunningTasksThenTellsTheDelegate)
     EXPECT_EQ(kURLErrorCancelled, recorder->Get(task->TaskIdentifier()).error->code);
     EXPECT_TRUE(recorder->Invalid());
     EXPECT_TRUE(session->IsInvalidated());
+}
+
+TEST(URLSessionDeathTest, TheTearDownEndsATransferInFlightAndTheSessionsThreadBeforeTheAllocatorsGo)
+{
+    // A fresh process: the tear-down's stops end every thread registered in it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LocalHttpServer server;
+            plat::testing::Gate gate;
+            HoldAt(server, gate);
+            auto recorder = std::make_shared<SessionRecorder>();
+            // Never let go, as a service that lives to the process's end.
+            auto* session = new std::shared_ptr<URLSession>(URLSession::Create(URLSessionConfiguration::Ephemeral(), recorder));
+            auto task = (*session)->DataTask(Request(server.URL("/hold")));
+            task->Resume();
+            gate.AwaitWaiters(1);
+            RunAllocatorThreadStops();
+            // The thread made its last delegate calls before the stop returned.
+            const std::optional<URLError> error = recorder->Get(task->TaskIdentifier()).error;
+            const bool ended = error && error->code == kURLErrorCancelled && recorder->Invalid();
+            gate.Open();
+            std::_Exit(ended ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(URLSessionTests, SharedCookieStoreSendsCookiesBackAndListsThemForTheURL)

@@ -4,6 +4,7 @@
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/Exception.h"
 #include "Platform/Core/Process.h"
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/SystemLog.h"
 #include "Platform/Core/UserDefaults.h"
@@ -62,7 +63,8 @@ void ThrowOnCheck(const char* file, int line, const char* text)
     throw ProcessEnd {ProcessEnd::kCheck, line, std::string(file != nullptr ? file : "") + ":" + std::to_string(line) + ": " + (text != nullptr ? text : "")};
 }
 
-std::vector<std::string> s_Lines;
+// Filled by any thread that logs: the script runtime's walk of the statics never reads it.
+std::vector<std::string> s_Lines PLAT_UNSCANNED_STATIC;
 
 void ResetPlatform()
 {

@@ -1,5 +1,7 @@
 #include "Platform/WebView/WebPage.h"
 
+#include "Platform/Core/ThreadStops.h"
+
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
 #include <wpe/webkit.h>
@@ -7,6 +9,8 @@
 #include <wayland-server.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -23,7 +27,8 @@ class Engine
 public:
     static Engine& Get()
     {
-        // Started once and never stopped: the engine's own processes go with this one.
+        // Started once and stopped only by the process's tear-down: the engine's own processes
+        // go with this one.
         static Engine* engine = new Engine();
         return *engine;
     }
@@ -34,6 +39,9 @@ public:
 
     void Post(std::function<void()> fn)
     {
+        // After the tear-down's stop nothing runs there any more.
+        if (m_stopped.load(std::memory_order_acquire))
+            return;
         auto* heap = new std::function<void()>(std::move(fn));
         g_main_context_invoke_full(
             m_context, G_PRIORITY_DEFAULT,
@@ -50,8 +58,30 @@ private:
         m_context = g_main_context_new();
         std::unique_lock<std::mutex> lock(m_mutex);
         m_thread = std::thread([this] { Run(); });
-        m_thread.detach();
         m_ready.wait(lock, [this] { return m_started; });
+        lock.unlock();
+        // The engine's callbacks allocate and free engine memory: the thread ends before the
+        // allocators go.
+        RegisterAllocatorThreadStop(&Engine::StopAtTearDown, this);
+    }
+
+    // Ends the thread's loop and joins the thread; one still busy past the bound is left.
+    static void StopAtTearDown(void* data)
+    {
+        auto* engine = static_cast<Engine*>(data);
+        engine->m_stopped.store(true, std::memory_order_release);
+        g_main_context_invoke_full(
+            engine->m_context, G_PRIORITY_DEFAULT,
+            [](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            engine->m_loop, nullptr);
+        std::unique_lock<std::mutex> lock(engine->m_mutex);
+        if (!engine->m_ready.wait_for(lock, kTearDownWait, [engine] { return engine->m_ended; }))
+            return;
+        lock.unlock();
+        engine->m_thread.join();
     }
 
     void Run()
@@ -74,18 +104,27 @@ private:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_ok = ok;
             m_why = why;
+            m_loop = loop;
             m_started = true;
         }
         m_ready.notify_all();
         g_main_loop_run(loop);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+        m_ready.notify_all();
     }
+
+    static constexpr std::chrono::milliseconds kTearDownWait {2000};
 
     GMainContext* m_context = nullptr;
     WebKitWebContext* m_webContext = nullptr;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_ready;
+    GMainLoop* m_loop = nullptr;
     bool m_started = false;
+    bool m_ended = false;
+    std::atomic<bool> m_stopped {false};
     bool m_ok = false;
     std::string m_why;
 };
@@ -163,7 +202,15 @@ struct WebPage::State : std::enable_shared_from_this<WebPage::State>
         // The engine drops the backend with the view, maybe well after the view is let go; frames
         // may be exported until then, so the exportable's owner keeps the state alive that long.
         auto* owner = new ExportableOwner {nullptr, shared_from_this()};
-        owner->exportable = wpe_view_backend_exportable_fdo_create(&client, owner, width, height);
+        uint32_t madeWidth;
+        uint32_t madeHeight;
+        {
+            // The owner may resize the page before it is made here.
+            std::lock_guard<std::mutex> lock(mutex);
+            madeWidth = width;
+            madeHeight = height;
+        }
+        owner->exportable = wpe_view_backend_exportable_fdo_create(&client, owner, madeWidth, madeHeight);
         exportable = owner->exportable;
         backend = wpe_view_backend_exportable_fdo_get_view_backend(exportable);
         WebKitWebViewBackend* viewBackend = webkit_web_view_backend_new(

@@ -1,7 +1,10 @@
 #include "Platform/WebView/WebPage.h"
 
+#include "Platform/Core/ThreadStops.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -105,6 +108,20 @@ TEST_F(WebPageTests, APageIsRenderedIntoFramesOfItsSizeAndFollowsAResize)
     }));
 }
 
+TEST_F(WebPageTests, AResizeRightAfterThePageIsMadeSizesItsFrames)
+{
+    // The engine thread makes the page while the owner resizes it.
+    Recorder recorder;
+    WebPage page(160, 100, &recorder);
+    page.Resize(90, 70);
+    page.LoadHTML("<html><body style='margin:0;background:#00ff00'></body></html>", "");
+    ASSERT_TRUE(PumpUntil([&] {
+        const WebFrame frame = page.LatestFrame();
+        return recorder.finished == 1 && frame.width == 90 && frame.height == 70 && Centre(page) == 0xff00ff00u;
+    })) << std::hex
+        << Centre(page);
+}
+
 TEST_F(WebPageTests, AnInjectedScriptsCallsReachTheOwnerAsRefusableNavigationsAndLinksAreTellApart)
 {
     Recorder recorder;
@@ -167,6 +184,29 @@ TEST_F(WebPageTests, AScriptErrorIsReportedAndAPageGoneBeforeItsReportsTellsNobo
     while (std::chrono::steady_clock::now() < limit)
         WebPage::Pump();
     EXPECT_EQ(1, recorder.finished);
+}
+
+TEST_F(WebPageTests, TheTearDownEndsTheEnginesThreadAndNothingOfItsRunsAfter)
+{
+    // A fresh process: the tear-down's stops end every thread registered in it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Recorder recorder;
+            WebPage page(120, 80, &recorder);
+            page.LoadHTML("<html><body style='background:#ff0000'></body></html>", "");
+            if (!PumpUntil([&] { return recorder.finished == 1 && recorder.frames >= 1; }))
+                std::_Exit(2);
+            RunAllocatorThreadStops();
+            static std::atomic<int> reports {0};
+            WebPage::SetDispatcher([](std::function<void()>) { ++reports; });
+            // A new size and a new page would bring frames and a finished load.
+            page.Resize(60, 40);
+            page.LoadHTML("<html><body style='background:#0000ff'></body></html>", "");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            std::_Exit(reports.load() == 0 && page.LatestFrame().width == 120 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 }
 }

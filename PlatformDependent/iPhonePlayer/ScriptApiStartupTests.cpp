@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 namespace
@@ -59,17 +60,21 @@ int ComponentsOfClass(GameObject& gameObject, const char* className)
     return count;
 }
 
-// What went through the engine's console printing, which prints it all the same.
-std::string& EngineConsole()
+// What went through the engine's console printing, which prints it all the same. The engine's
+// worker threads print too.
+std::mutex g_EngineConsoleMutex;
+std::string g_EngineConsoleText;
+std::string EngineConsole()
 {
-    static std::string text;
-    return text;
+    std::lock_guard<std::mutex> lock(g_EngineConsoleMutex);
+    return g_EngineConsoleText;
 }
 int NoteEngineConsole(int, const char* format, va_list args)
 {
     char line[1024];
     std::vsnprintf(line, sizeof(line), format, args);
-    EngineConsole() += line;
+    std::lock_guard<std::mutex> lock(g_EngineConsoleMutex);
+    g_EngineConsoleText += line;
     return 1;
 }
 
@@ -96,7 +101,10 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
             std::filesystem::copy_file(carry, prefs, std::filesystem::copy_options::overwrite_existing);
         }
 
-        EngineConsole().clear();
+        {
+            std::lock_guard<std::mutex> lock(g_EngineConsoleMutex);
+            g_EngineConsoleText.clear();
+        }
         SetConsoleHook(&NoteEngineConsole);
         ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));

@@ -484,8 +484,6 @@ void NuboBehaviour::AcquireScriptCache(ScriptingClassPtr klass, NuboScript* scri
         m_ScriptCache = GetOrCreateScriptCache(script->GetScriptClass(), this, script->GetExecutionOrder());
     else
         m_ScriptCache = GetOrCreateScriptCache(klass, this, 0);
-    m_ScriptCache->AddReference();
-    RegisterScriptCache(m_ScriptCache);
 }
 
 void NuboBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, NuboScript* script)

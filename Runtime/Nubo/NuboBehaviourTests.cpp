@@ -9,6 +9,8 @@
 #include "Platform/ScriptRuntime/Api.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 MessageIdentifier kOnTestPing("OnTestPing", MessageIdentifier::kSendToScripts, &PlainTypes::Float);
 MessageIdentifier kOnTestEnabledPing("OnTestEnabledPing", MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled);
@@ -306,6 +308,33 @@ TEST_F(NuboBehaviourTests, TwoScriptsOfOneClassShareTheCacheUntilBothAreGone)
     EXPECT_EQ(GetScriptCacheRegistrySize(), before + 1);
     DestroySingleObject(&first);
     EXPECT_EQ(GetScriptCacheRegistrySize(), before + 1);
+    DestroySingleObject(&second);
+    EXPECT_EQ(GetScriptCacheRegistrySize(), before);
+}
+
+TEST_F(NuboBehaviourTests, ScriptsOfTwoClassesRebuiltOnTwoThreadsAtOnceKeepOneRegisteredCacheEach)
+{
+    // The main thread and the loading thread both make and drop caches.
+    const int before = GetScriptCacheRegistrySize();
+    NuboScript& first = MakeScript("Recorder");
+    NuboScript& second = MakeScript("Derived");
+    auto rebuild = [](NuboScript& script) {
+        for (int i = 0; i < 2000; ++i)
+            script.Rebuild();
+    };
+    // Attached to the runtime, as the loading thread is.
+    std::thread other([&] {
+        do2rur_thread_attach(do2rur_domain_get());
+        rebuild(second);
+        do2rur_thread_detach(do2rur_thread_current());
+    });
+    rebuild(first);
+    other.join();
+    ASSERT_NE(first.GetScriptCache(), nullptr);
+    ASSERT_NE(second.GetScriptCache(), nullptr);
+    EXPECT_NE(first.GetScriptCache(), second.GetScriptCache());
+    EXPECT_EQ(GetScriptCacheRegistrySize(), before + 2);
+    DestroySingleObject(&first);
     DestroySingleObject(&second);
     EXPECT_EQ(GetScriptCacheRegistrySize(), before);
 }

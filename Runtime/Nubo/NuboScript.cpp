@@ -110,8 +110,6 @@ void NuboScript::Rebuild()
     ScriptingClassPtr klass = FindClass(m_AssemblyName.c_str(), m_Namespace.c_str(), m_ClassName.c_str());
     ReleaseCache();
     m_ScriptCache = GetOrCreateScriptCache(klass, this, m_ExecutionOrder);
-    m_ScriptCache->AddReference();
-    RegisterScriptCache(m_ScriptCache);
 }
 
 void NuboScript::ReleaseCache()

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,11 +66,18 @@ MethodSlot s_MethodSlots[kFixedMethodCount] = {
     {nullptr, nullptr},
 };
 
-// The registry of the scripting manager: key (NOT of the class handle) to cache.
+// The registry of the scripting manager: key (NOT of the class handle) to cache. The main
+// thread and the loading thread (scripts of a scene loaded in the background) both use it.
 std::map<uintptr_t, NuboScriptCache*>& Registry()
 {
     static std::map<uintptr_t, NuboScriptCache*> registry;
     return registry;
+}
+
+std::mutex& RegistryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 int32_t ContextID(Object* context)
@@ -305,13 +313,20 @@ void NuboScriptCache::Release()
     const int32_t left = references.fetch_sub(1, std::memory_order_seq_cst) - 1;
     if (left == 1)
     {
-        auto& registry = Registry();
-        auto found = registry.find(registryKey);
-        if (found != registry.end() && found->second == this)
+        bool wasRegistered = false;
         {
-            registry.erase(found);
-            Release();
+            std::lock_guard<std::mutex> lock(RegistryMutex());
+            auto& registry = Registry();
+            auto found = registry.find(registryKey);
+            // Unless another thread has just taken it from the registry.
+            if (found != registry.end() && found->second == this && references.load(std::memory_order_seq_cst) == 1)
+            {
+                registry.erase(found);
+                wasRegistered = true;
+            }
         }
+        if (wasRegistered)
+            Release();
         return;
     }
     if (left == 0)
@@ -386,25 +401,41 @@ NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int
 
 NuboScriptCache* GetOrCreateScriptCache(ScriptingClassPtr klass, Object* context, int32_t executionOrder)
 {
-    auto& registry = Registry();
-    auto found = registry.find(~reinterpret_cast<uintptr_t>(klass));
-    if (found != registry.end())
+    const uintptr_t key = ~reinterpret_cast<uintptr_t>(klass);
     {
-        if (executionOrder != 0)
-            found->second->executionOrder = executionOrder;
-        return found->second;
+        std::lock_guard<std::mutex> lock(RegistryMutex());
+        auto found = Registry().find(key);
+        if (found != Registry().end())
+        {
+            if (executionOrder != 0)
+                found->second->executionOrder = executionOrder;
+            // Taken under the lock: a last release elsewhere cannot free it in between.
+            found->second->AddReference();
+            return found->second;
+        }
     }
-    return CreateScriptCache(klass, context, executionOrder);
-}
-
-void RegisterScriptCache(NuboScriptCache* cache)
-{
-    // A new record's first reference is the registry's.
-    Registry().emplace(cache->registryKey, cache);
+    // Made outside the lock: resolving its methods calls back into the engine.
+    NuboScriptCache* made = CreateScriptCache(klass, context, executionOrder);
+    made->AddReference();
+    NuboScriptCache* registered;
+    {
+        // A new record's first reference is the registry's.
+        std::lock_guard<std::mutex> lock(RegistryMutex());
+        auto [entry, inserted] = Registry().emplace(key, made);
+        if (inserted)
+            return made;
+        // Another thread registered the class meanwhile: its record is the one.
+        registered = entry->second;
+        registered->AddReference();
+    }
+    made->Release();
+    made->Release();
+    return registered;
 }
 
 int GetScriptCacheRegistrySize()
 {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
     return static_cast<int>(Registry().size());
 }
 

@@ -87,12 +87,11 @@ struct NuboScriptCache
 };
 
 // The registered cache of the class (its order set when the given one is not 0), else a new
-// one, which the caller enters with RegisterScriptCache. A new cache of a usable class is
-// announced to the global script-cache-created callbacks once its methods are resolved.
+// one, registered (its first reference is the registry's); either comes with a reference for the
+// caller, who releases it. Safe from the main and the loading thread. A new cache of a usable
+// class is announced to the global script-cache-created callbacks once its methods are resolved.
 NuboScriptCache* GetOrCreateScriptCache(ScriptingClassPtr klass, Object* context, int32_t executionOrder);
 NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int32_t executionOrder);
-// Enters a new cache, whose first reference becomes the registry's; a registered one stays.
-void RegisterScriptCache(NuboScriptCache* cache);
 int GetScriptCacheRegistrySize();
 
 // The load error text of a script kind, with the script's full name ("Unknown" when empty).

@@ -1,5 +1,6 @@
 #include "mln/core/AsyncServiceBase.h"
 
+#include "Platform/Core/ThreadStops.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/Link.h"
 #include "Tessel/lang/Thread.h"
@@ -8,13 +9,24 @@
 #include "mln/core/WebRequest.h"
 #include "mln/session/Session.h"
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <random>
+#include <vector>
 
 namespace mln::core
 {
 namespace
 {
+// How long the process's tear-down waits for a service's delivery thread.
+constexpr std::chrono::milliseconds kTearDownWait(2000);
+
+struct LiveServices
+{
+    std::mutex mutex;
+    std::vector<AsyncServiceBase*> services;
+};
 // Spreads the retries of callers that answer a rate-limit error with a new request.
 float nextJitterSeconds()
 {
@@ -23,6 +35,20 @@ float nextJitterSeconds()
     std::lock_guard<std::mutex> lock(mutex);
     const auto x = generator();
     return float(x - 1) / float(1u << 30);
+}
+}
+
+namespace
+{
+LiveServices& liveServices(void (*stop)(void*))
+{
+    // Never destroyed: used at the very end of the process.
+    static LiveServices* live = [stop] {
+        auto* made = new LiveServices();
+        RegisterAllocatorThreadStop(stop, made);
+        return made;
+    }();
+    return *live;
 }
 }
 
@@ -35,15 +61,45 @@ AsyncServiceBase::AsyncServiceBase(const std::string& name)
             if (!name.empty())
                 lang::Thread::setName(name.c_str());
             m_queue.run();
+            std::lock_guard<std::mutex> lock(m_runMutex);
+            m_runReturned = true;
+            m_runEnded.notify_all();
         },
         true));
     m_link = lang::event::getGlobalEventProcessor().doListen(m_event, [](const std::function<void()>& fn) { fn(); });
+    LiveServices& live = liveServices(&AsyncServiceBase::stopAtTearDown);
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.services.push_back(this);
 }
 
 AsyncServiceBase::~AsyncServiceBase()
 {
+    {
+        LiveServices& live = liveServices(&AsyncServiceBase::stopAtTearDown);
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.services.erase(std::remove(live.services.begin(), live.services.end(), this), live.services.end());
+    }
     m_link = nullptr;
     stopHttp();
+}
+
+void AsyncServiceBase::stopAtTearDown(void* data)
+{
+    auto& live = *static_cast<LiveServices*>(data);
+    // Held throughout: a service is not destroyed meanwhile.
+    std::lock_guard<std::mutex> lock(live.mutex);
+    // Every ring first, so the threads end side by side.
+    for (AsyncServiceBase* service : live.services)
+        service->m_queue.stop();
+    for (AsyncServiceBase* service : live.services)
+    {
+        std::unique_lock<std::mutex> ran(service->m_runMutex);
+        if (!service->m_runEnded.wait_for(ran, kTearDownWait, [service] { return service->m_runReturned; }))
+            continue;
+        ran.unlock();
+        // Joins the thread, whose delivery has returned.
+        service->m_thread = nullptr;
+    }
 }
 
 void AsyncServiceBase::postEvent(const std::function<void()>& fn) const

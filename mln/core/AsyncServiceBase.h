@@ -5,8 +5,10 @@
 #include "Tessel/net/HttpTaskQueue.h"
 #include "mln/core/AsyncHttpClient.h"
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace lang
@@ -73,11 +75,18 @@ private:
     void sessionRequest(Client client, std::weak_ptr<IdentitySessionBase> session, WebRequest request,
         HttpResponseCallback onResponse, HttpErrorCallback onError);
 
+    // The process's tear-down stops the delivery threads of the services still alive before the
+    // allocators go: their rings stop, each thread gets a bounded wait and is joined once done.
+    static void stopAtTearDown(void* services);
+
     lang::event::Event<void(const std::function<void()>&)> m_event;
     lang::Ptr<lang::event::Link> m_link;
     net::HttpTaskQueue m_queue;
     lang::Ptr<lang::Thread> m_thread;
     std::string m_name;
+    std::mutex m_runMutex;
+    std::condition_variable m_runEnded;
+    bool m_runReturned = false;
 };
 
 } // namespace core

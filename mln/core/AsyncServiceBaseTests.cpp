@@ -1,5 +1,6 @@
 #include "mln/core/AsyncServiceBase.h"
 
+#include "Platform/Core/ThreadStops.h"
 #include "Platform/Testing/CloudBackendFake.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "mln/core/Application.h"
@@ -12,6 +13,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <dirent.h>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -242,6 +245,43 @@ TEST_F(AsyncServiceBaseTests, PostsRunInOrderDelaysCountPassesAndNothingRunsAfte
     EXPECT_EQ(3u, ran.size());
     service->stopHttp();
     service->stopHttp();
+}
+
+// Threads of this process with the name.
+int ThreadsNamed(const std::string& name)
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task"))
+    {
+        while (dirent* entry = readdir(tasks))
+        {
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string text;
+            if (std::getline(comm, text) && text == name)
+                ++count;
+        }
+        closedir(tasks);
+    }
+    return count;
+}
+
+TEST(AsyncServiceBaseDeathTest, TheTearDownEndsTheDeliveryThreadOfAServiceStillAlive)
+{
+    // A fresh process: the tear-down's stops end every thread registered in it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Never destroyed, as a service that lives to the process's end.
+            auto* service = new TestService();
+            (void)service;
+            const auto named = std::chrono::steady_clock::now() + 10s;
+            while (ThreadsNamed("TestService") == 0 && std::chrono::steady_clock::now() < named)
+                std::this_thread::sleep_for(1ms);
+            const int before = ThreadsNamed("TestService");
+            RunAllocatorThreadStops();
+            std::_Exit(before == 1 && ThreadsNamed("TestService") == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 }
 }

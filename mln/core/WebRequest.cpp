@@ -1,5 +1,6 @@
 #include "mln/core/WebRequest.h"
 
+#include "Platform/Core/UnscannedStatic.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/Logging.h"
 #include "mln/core/Utils.h"
@@ -14,7 +15,8 @@ namespace mln
 namespace
 {
 
-std::atomic<int> s_nextRequestId {0};
+// Counted on the services' delivery threads too: never read by the script runtime's walk.
+std::atomic<int> s_nextRequestId PLAT_UNSCANNED_STATIC {0};
 
 std::string encodePairs(const std::vector<std::pair<std::string, std::string>>& pairs)
 {

@@ -1,9 +1,15 @@
 #include "Scripts/Game/Backend/Client/BackendLogCapture.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/UnscannedStatic.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibThreading.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -26,9 +32,61 @@ std::int64_t SystemUtcTicks()
     return System::DateTime::get_Now().ToUniversalTime().get_Ticks();
 }
 
+// The sender threads: the process's tear-down wakes them from their pause, gives them a bounded
+// wait to end and joins them before the allocators go (they free engine memory as they end).
+struct Senders
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopping = false;
+    int running = 0;
+    // Each with the flag it sets as it ends; an ended one is joined when the next one starts.
+    std::vector<std::pair<std::thread, std::shared_ptr<bool>>> threads;
+};
+
+void StopSendersAtTearDown(void* data);
+
+Senders& TheSenders()
+{
+    // Never destroyed: used at the very end of the process. First asked for on any logging
+    // thread, so the script runtime's walk of the statics never reads these.
+    static Senders* senders PLAT_UNSCANNED_STATIC = nullptr;
+    static std::once_flag made PLAT_UNSCANNED_STATIC;
+    std::call_once(made, [] {
+        senders = new Senders();
+        RegisterAllocatorThreadStop(&StopSendersAtTearDown, senders);
+    });
+    return *senders;
+}
+
+void StopSendersAtTearDown(void* data)
+{
+    auto& senders = *static_cast<Senders*>(data);
+    std::vector<std::pair<std::thread, std::shared_ptr<bool>>> threads;
+    {
+        std::unique_lock<std::mutex> lock(senders.mutex);
+        senders.stopping = true;
+        senders.changed.notify_all();
+        if (!senders.changed.wait_for(lock, std::chrono::milliseconds(2000), [&] { return senders.running == 0; }))
+            return;
+        threads.swap(senders.threads);
+    }
+    for (auto& [thread, ended] : threads)
+        thread.join();
+}
+
+bool SendersStopping()
+{
+    Senders& senders = TheSenders();
+    std::lock_guard<std::mutex> lock(senders.mutex);
+    return senders.stopping;
+}
+
 void SystemPause(std::int32_t milliseconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    Senders& senders = TheSenders();
+    std::unique_lock<std::mutex> lock(senders.mutex);
+    senders.changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return senders.stopping; });
 }
 
 System::DateTime UtcNow()
@@ -72,7 +130,7 @@ std::string Utf8(System::String* text)
 }
 
 // The sender thread: attached to the runtime, its capture reached through a handle until then.
-void RunSender(std::uint32_t handle)
+void RunSender(std::uint32_t handle, std::shared_ptr<bool> ended)
 {
     do2rur_thread_attach(do2rur_domain_get());
     auto* capture = plat::do2rur::As<BackendLogCapture>(do2rur_gchandle_get_target(handle));
@@ -80,6 +138,11 @@ void RunSender(std::uint32_t handle)
     if (capture != nullptr)
         capture->SendLoop();
     do2rur_thread_detach(do2rur_thread_current());
+    Senders& senders = TheSenders();
+    std::lock_guard<std::mutex> lock(senders.mutex);
+    --senders.running;
+    *ended = true;
+    senders.changed.notify_all();
 }
 }
 
@@ -154,9 +217,25 @@ void BackendLogCapture::EnsureSender()
     plat::do2rur::Lock lock(stateLock);
     if (senderThread != nullptr)
         return;
+    Senders& senders = TheSenders();
+    std::lock_guard<std::mutex> sendersLock(senders.mutex);
+    if (senders.stopping)
+        return;
     senderThread = plat::do2rur::New<System::Object>();
     const std::uint32_t handle = do2rur_gchandle_new(this, 0);
-    std::thread(&RunSender, handle).detach();
+    for (auto sender = senders.threads.begin(); sender != senders.threads.end();)
+    {
+        if (*sender->second)
+        {
+            sender->first.join();
+            sender = senders.threads.erase(sender);
+        }
+        else
+            ++sender;
+    }
+    ++senders.running;
+    auto ended = std::make_shared<bool>(false);
+    senders.threads.emplace_back(std::thread(&RunSender, handle, ended), ended);
 }
 
 bool BackendLogCapture::get_IsSending()
@@ -192,7 +271,7 @@ void BackendLogCapture::SendLoop()
                 const System::DateTime now = UtcNow();
                 if (lastBatchCount > 0 && active)
                     keepAliveUntil = KeptAliveFrom(now);
-                keepRunning = now.get_Ticks() <= keepAliveUntil.get_Ticks();
+                keepRunning = now.get_Ticks() <= keepAliveUntil.get_Ticks() && !SendersStopping();
                 if (!keepRunning)
                     senderThread = nullptr;
             }
