@@ -13,6 +13,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Api.h"
 
 #include <gtest/gtest.h>
 

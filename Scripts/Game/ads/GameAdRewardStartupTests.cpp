@@ -15,7 +15,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"

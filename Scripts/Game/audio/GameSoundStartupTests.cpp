@@ -24,7 +24,7 @@
 #include "Platform/UI/MusicPlayer.h"
 #include "Scripts/Game/testing/AudioTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/audio/MusicPlayer.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -44,7 +44,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <httplib.h>
 

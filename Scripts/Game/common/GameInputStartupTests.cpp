@@ -28,7 +28,7 @@
 #include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>
 

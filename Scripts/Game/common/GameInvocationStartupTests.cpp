@@ -13,6 +13,7 @@
 #include "Scripts/Game/creatures/AnimatedCharacters.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

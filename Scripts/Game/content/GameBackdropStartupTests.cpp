@@ -23,6 +23,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MaterialFlash.h"
 #include "Content/Manifest/Flash.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>

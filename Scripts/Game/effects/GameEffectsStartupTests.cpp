@@ -41,7 +41,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 
 #include <gtest/gtest.h>

@@ -21,6 +21,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ObjectTextApplier.h"
 #include "Scripts/Game/level/ObjectTextReader.h"
+#include "Platform/ScriptRuntime/Api.h"
 
 #include <gtest/gtest.h>
 

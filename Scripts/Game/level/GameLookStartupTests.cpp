@@ -17,7 +17,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"

@@ -16,7 +16,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -14,6 +14,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Content/Manifest/StandardMode.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <fstream>
 #include <iterator>

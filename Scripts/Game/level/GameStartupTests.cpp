@@ -21,7 +21,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

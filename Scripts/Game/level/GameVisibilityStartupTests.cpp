@@ -17,6 +17,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>
 

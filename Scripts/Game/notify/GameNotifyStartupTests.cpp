@@ -21,6 +21,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 
 #include <gtest/gtest.h>
 

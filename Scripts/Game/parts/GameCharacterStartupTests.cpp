@@ -14,7 +14,7 @@
 #include "Scripts/Game/parts/FaceSpriteSelector.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Content/Manifest/Character.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"

@@ -18,7 +18,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"

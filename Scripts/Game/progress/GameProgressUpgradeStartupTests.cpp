@@ -9,7 +9,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/content/GameConfig.h"

@@ -21,7 +21,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/ui/TitleShine.h"
 

@@ -14,7 +14,7 @@
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -12,6 +12,7 @@
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Content/Manifest/PlankBridge.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Runtime/Threads/Thread.h"
 
 using namespace MachineTesting;
 

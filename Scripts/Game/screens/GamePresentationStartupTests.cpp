@@ -69,7 +69,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/NamedPanel.h"
 #include "Scripts/Game/ui/TitleShine.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shapes/BezierShape.h"

@@ -16,7 +16,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/GcStressTesting.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -41,7 +41,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -29,7 +29,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/NetworkTimeTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"

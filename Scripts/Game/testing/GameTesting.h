@@ -1,14 +1,12 @@
 #pragma once
 
-// For the game's start-up tests.
+// For the game's start-up tests that hold scenes still for pictures or set the rewarded boost, and
+// the script look-ups beside them.
 
-#include "Platform/ScriptRuntime/Script.h"
 #include "Runtime/Animation/Animation.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Random.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/Boost.h"
 #include "Content/Manifest/Character.h"
@@ -24,53 +22,9 @@
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
-
-// A script text as UTF-8; empty for none.
-inline std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-inline std::string ActiveScene()
-{
-    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
-}
-
-// Every loaded object of the script type, in the engine's order.
-template<class T>
-std::vector<T*> AllOf()
-{
-    std::vector<T*> all;
-    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
-    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
-        all.push_back(plat::do2rur::As<T>((*found)[i]));
-    return all;
-}
-
-// The first loaded object of the script type; null when there is none.
-template<class T>
-T* FirstOf()
-{
-    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<T>());
-    return found != nullptr && found->Length() > 0 ? plat::do2rur::As<T>((*found)[0]) : nullptr;
-}
-
-// The script component of the type on the game object; null when it has none.
-template<class T>
-T* ScriptOn(GameObject* gameObject)
-{
-    if (gameObject == nullptr)
-        return nullptr;
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&gameObject->GetComponentAtIndex(i)))
-            if (T* instance = plat::do2rur::As<T>(behaviour->GetInstance()))
-                return instance;
-    return nullptr;
-}
 
 // Holds the loaded scenes still, so that two frames compare pixel for pixel: every legacy
 // animation stops (the goal's marker bobs in every level), drifting scenery, sprite tickers and

@@ -6,28 +6,14 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
-#include "Modules/Audio/Public/AudioManager.h"
-#include "Modules/Audio/Public/AudioSource.h"
-#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/SceneManager/LoadSceneOperation.h"
-#include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/DrawingTesting.h"
-#include "Scripts/Game/testing/GameBootTesting.h"
-#include "Scripts/Game/testing/GameTesting.h"
-#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/SpringLinkPart.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +22,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class SpringLinkPart;
+}
 
 namespace MachineTesting
 {
@@ -47,67 +38,19 @@ struct Cell
     int x, y, partType;
 };
 
-inline GameObject* FindRoot(const char* name)
-{
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    return scene != nullptr ? scene->FindRoot(name) : nullptr;
-}
+GameObject* FindRoot(const char* name);
 
-inline Cobblecart::LevelManager* LevelScript()
-{
-    GameObject* object = FindRoot(Level::kLevelObject);
-    if (object == nullptr)
-        return nullptr;
-    for (int i = 0; i < object->GetComponentCount(); ++i)
-        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&object->GetComponentAtIndex(i)))
-            if (auto* level = plat::do2rur::As<Cobblecart::LevelManager>(behaviour->GetInstance()))
-                return level;
-    return nullptr;
-}
+Cobblecart::LevelManager* LevelScript();
 
 // The children of the part's object named like one of the two connector objects.
-inline int ConnectorObjectsOn(Cobblecart::BasePart* part, const char* name)
-{
-    auto* object = static_cast<GameObject*>(part->get_gameObject()->GetCachedPtr());
-    int count = 0;
-    Transform& own = object->GetTransform();
-    for (int i = 0; i < own.GetChildCount(); ++i)
-        if (std::string(own.GetChild(i).GetGameObject().GetName()) == name && own.GetChild(i).GetGameObject().IsSelfActive())
-            ++count;
-    return count;
-}
-
-inline int ConnectorObjectsOn(Cobblecart::BasePart* part)
-{
-    return ConnectorObjectsOn(part, Level::kConnectorA) + ConnectorObjectsOn(part, Level::kConnectorB);
-}
+int ConnectorObjectsOn(Cobblecart::BasePart* part, const char* name);
+int ConnectorObjectsOn(Cobblecart::BasePart* part);
 
 // The audio sources that are playing under the name.
-inline int PlayingSourcesNamed(const std::string& name)
-{
-    dynamic_array<Object*> sources(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
-    int count = 0;
-    for (Object* object : sources)
-    {
-        auto* source = static_cast<AudioSource*>(object);
-        if (source->GetGameObject().GetName() == name && source->IsPlaying())
-            ++count;
-    }
-    return count;
-}
+int PlayingSourcesNamed(const std::string& name);
 
 // The active game objects of the name.
-inline int ActiveObjectsNamed(const char* name)
-{
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
-    int count = 0;
-    for (Object* object : objects)
-        if (auto* gameObject = static_cast<GameObject*>(object); std::string(gameObject->GetName()) == name && gameObject->IsActiveInHierarchy())
-            ++count;
-    return count;
-}
+int ActiveObjectsNamed(const char* name);
 
 // The level's effect pool plays an effect's particle holder, named after the effect.
 inline int ActivePooledEffects(const char* effect)
@@ -133,87 +76,19 @@ class MachineStartup : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { BootSuite(nullptr); }
-    static void BootSuite(void (*registerMore)())
-    {
-        // The audio kit mixes only when a test asks (MixAudio): on its real-time output thread a
-        // short clip could end between two frames of a busy machine, and what the suites count
-        // as playing would depend on the machine's load.
-        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
-        s_Bundle = CopyDataSetBundle("/tmp/cobble-parts-XXXXXX");
-        // The suite outlives each test: their failures must reach the output at once.
-        s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness, registerMore));
-    }
-    static void TearDownTestSuite()
-    {
-        EndPlayer(s_Harness);
-        RemoveBundle(s_Bundle);
-        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
-    }
+    static void BootSuite(void (*registerMore)());
+    static void TearDownTestSuite();
     // Mixes the sample frames (at the kit's rate) in a frame of the player.
-    static bool MixAudio(unsigned frames)
-    {
-        std::vector<float> out(static_cast<size_t>(frames) * 2);
-        bool mixed = false;
-        return s_Harness->Step([&] { mixed = GetAudioManager().GetFMODSystem()->mixManual(out.data(), frames) == plat::audiokit::kOk; }) && mixed;
-    }
+    static bool MixAudio(unsigned frames);
 
     // A fresh load of the level; its stored machine is cleared and this one built instead.
-    Cobblecart::ContraptionController* Build(const std::vector<Cell>& cells)
-    {
-        m_Undrawn.reset();
-        LoadSceneOperation* load = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        if (load == nullptr)
-            return nullptr;
-        // The preload thread reads the level while frames run; until it is in, the level found
-        // would be the previous test's.
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        EXPECT_TRUE(load->IsDone());
-        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        EXPECT_TRUE(s_Harness->Frames(1));
-        m_Level = LevelScript();
-        // The level builds its machine when it starts; on a loaded machine that may take a few
-        // frames more. On a busy machine the earlier load's level may still be about.
-        for (int frame = 0; frame < 300 && (m_Level == nullptr || m_Level == s_LastLevel || m_Level->get_Contraption() == nullptr); ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            m_Level = LevelScript();
-        }
-        if (m_Level == nullptr || m_Level == s_LastLevel || m_Level->get_Contraption() == nullptr)
-            return nullptr;
-        // A player's tap skips the level's intro.
-        EXPECT_TRUE(PointerTesting::SkipIntro(*s_Harness, m_Level));
-        s_LastLevel = m_Level;
-        Cobblecart::ContraptionController* machine = m_Level->get_Contraption();
-        EXPECT_TRUE(s_Harness->Step([&] {
-            machine->DestroyAllParts();
-            for (const Cell& cell : cells)
-                machine->PlacePart(cell.x, cell.y, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(cell.partType), false);
-        }));
-        EXPECT_TRUE(s_Harness->Frames(1));
-        EXPECT_EQ(static_cast<int>(cells.size()), machine->GetPartCount());
-        return machine;
-    }
+    Cobblecart::ContraptionController* Build(const std::vector<Cell>& cells);
     // The run state's entry starts the machine; unlike the run button it asks no layout check,
     // so machines without a core part run too. The suites look at the running machine, never at
     // its picture: its frames are not drawn until the next build.
-    bool Run()
-    {
-        m_Undrawn.emplace();
-        return s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateRunning); });
-    }
+    bool Run();
     // The key goes down for a frame, then up.
-    ::testing::AssertionResult PressKey(int code)
-    {
-        const bool pressed = s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
-                             s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
-        return pressed ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the frames of key " << code << " did not run";
-    }
+    ::testing::AssertionResult PressKey(int code);
 
     // A frame box with a spring link on it, built and set running.
     struct LinkOnBox
@@ -222,19 +97,7 @@ protected:
         Cobblecart::SpringLinkPart* link = nullptr;
         Cobblecart::BasePart* box = nullptr;
     };
-    ::testing::AssertionResult RunLinkOnBox(LinkOnBox& out)
-    {
-        out.machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kSpringLink}});
-        if (out.machine == nullptr)
-            return ::testing::AssertionFailure() << "the machine was not built";
-        out.link = plat::do2rur::As<Cobblecart::SpringLinkPart>(out.machine->FindPartAt(0, 1));
-        out.box = out.machine->FindPartAt(0, 0);
-        if (out.link == nullptr)
-            return ::testing::AssertionFailure() << "no spring link above the box";
-        if (!Run())
-            return ::testing::AssertionFailure() << "the run did not start";
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult RunLinkOnBox(LinkOnBox& out);
 
     static inline std::filesystem::path* s_Bundle = nullptr;
     static inline plat::testing::LifecycleHarness* s_Harness = nullptr;

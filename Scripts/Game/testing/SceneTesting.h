@@ -3,19 +3,16 @@
 // The booted suites' steps between scenes: a scene loaded by itself, and the wait for the main
 // menu.
 
-#include "Content/Manifest/Menus.h"
-#include "Platform/Testing/LocalHttpServer.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Game/testing/GameTesting.h"
-#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
-#include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/ui/BootSequence.h"
-#include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
+
+namespace Cobblecart
+{
+class LevelFlowManager;
+class MainMenu;
+}
 
 // How long to wait, how many frames the menu gets once it is up (its first updates), and what
 // else the suite waits for (none when null).
@@ -28,24 +25,19 @@ struct MenuWait
 
 // The main menu is up: its scene is active, the flow has no screen change pending, and the GUI
 // camera and the menu are there.
-inline Cobblecart::MainMenu* MenuUp()
-{
-    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
-    if (ActiveScene() != Manifest::Menus::kMainMenuScene || flow == nullptr || flow->get_PendingState() != Cobblecart::kFlowNone ||
-        Cobblecart::GuiManager::FindTaggedComponent() == nullptr)
-        return nullptr;
-    return FirstOf<Cobblecart::MainMenu>();
-}
+Cobblecart::MainMenu* MenuUp();
 
 // The boot's waits for the game data and the backend end at the latest after 5 s of game time.
 // With no backend request out and no local server to answer the game data, only that time ends
 // them: it passes in frames of a tenth of a second rather than 300 drawn frames.
-inline double BootWaitFrameSeconds()
-{
-    const bool onlyTime = Cobblecart::BootSequence::get_Stage() == Cobblecart::BootSequence::kStageWaits &&
-                          Cobblecart::BackendHttpTransport::get_OutstandingCount() == 0 && plat::testing::LocalHttpServer::Running() == 0;
-    return onlyTime ? 0.1 : 1.0 / 60.0;
-}
+double BootWaitFrameSeconds();
+
+// The main menu's scene is the active one.
+bool MenuSceneActive();
+
+// The game's flow (null before there is one), and its step to the main menu.
+Cobblecart::LevelFlowManager* GameFlow();
+void ShowMenuScreen(Cobblecart::LevelFlowManager& flow);
 
 // Frames until the main menu is up, then its frames after; the menu, or null when it does not come
 // (or the frames stop). The short sleeps let the loading thread run.
@@ -68,10 +60,10 @@ Cobblecart::MainMenu* WaitForMenu(Harness& harness, MenuWait wait = {})
 template<class Harness>
 Cobblecart::MainMenu* BackToMenu(Harness& harness, MenuWait wait = {})
 {
-    if (MenuUp() == nullptr && ActiveScene() != Manifest::Menus::kMainMenuScene)
+    if (MenuUp() == nullptr && !MenuSceneActive())
     {
-        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
-        if (flow == nullptr || !harness.Step([&] { flow->ShowScreen1(); }))
+        Cobblecart::LevelFlowManager* flow = GameFlow();
+        if (flow == nullptr || !harness.Step([&] { ShowMenuScreen(*flow); }))
             return nullptr;
     }
     return WaitForMenu(harness, wait);

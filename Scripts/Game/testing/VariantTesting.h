@@ -6,6 +6,7 @@
 // touches and frames the suites drive it with.
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Engine/Screen.h"
@@ -41,7 +42,7 @@
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -44,7 +44,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
 #include "Scripts/Game/ui/VariantPanelHost.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -29,6 +29,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Platform/AudioKit/AudioKit.h"
 
 #include <gtest/gtest.h>
 

@@ -33,6 +33,7 @@
 #include "Content/Manifest/SpriteSheet.h"
 #include "Content/Manifest/SpriteTokens.h"
 #include "Content/Manifest/Screens.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>
 

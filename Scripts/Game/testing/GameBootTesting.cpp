@@ -1,0 +1,71 @@
+#include "Scripts/Game/testing/GameBootTesting.h"
+
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+std::filesystem::path* CopyDataSetBundle(const char* folderTemplate)
+{
+    std::string folder = folderTemplate;
+    auto* bundle = new std::filesystem::path(mkdtemp(folder.data()));
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, *bundle / "Data", std::filesystem::copy_options::recursive);
+    return bundle;
+}
+
+plat::testing::HarnessOptions GameHarnessOptions(const std::filesystem::path& bundle, const char* homeVariable)
+{
+    plat::testing::HarnessOptions options("ZizavAppController");
+    options.bundlePath = bundle.string();
+    options.captureStdout = false;
+    if (const char* home = homeVariable != nullptr ? std::getenv(homeVariable) : nullptr)
+        options.homeFolder = home;
+    return options;
+}
+
+plat::testing::LifecycleHarness* NewGameHarness(const std::filesystem::path& bundle, const char* homeVariable)
+{
+    return new plat::testing::LifecycleHarness(GameHarnessOptions(bundle, homeVariable));
+}
+
+bool LaunchPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)())
+{
+    RegisterShellClasses();
+    ComputeSystemVersionFlags();
+    return harness.Step([registerMore] {
+        const char* argv[] = {"cobblecart"};
+        EngineInitRuntime(1, argv);
+        RegisterScriptModules();
+        if (registerMore != nullptr)
+            registerMore();
+    }) && harness.Launch() &&
+           harness.BecomeActive() && harness.Frames(1);
+}
+
+bool BootPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)())
+{
+    return LaunchPlayer(harness, registerMore) && WaitForMenu(harness) != nullptr;
+}
+
+void EndPlayer(plat::testing::LifecycleHarness*& harness)
+{
+    harness->Terminate();
+    EXPECT_FALSE(harness->AbortReason().has_value());
+    delete harness;
+    harness = nullptr;
+    DisplayManager::Destroy();
+}
+
+void RemoveBundle(std::filesystem::path*& bundle)
+{
+    std::filesystem::remove_all(*bundle);
+    delete bundle;
+    bundle = nullptr;
+}

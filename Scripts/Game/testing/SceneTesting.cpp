@@ -1,0 +1,40 @@
+#include "Scripts/Game/testing/SceneTesting.h"
+
+#include "Content/Manifest/Menus.h"
+#include "Platform/Testing/LocalHttpServer.h"
+#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+Cobblecart::MainMenu* MenuUp()
+{
+    Cobblecart::LevelFlowManager* flow = GameFlow();
+    if (!MenuSceneActive() || flow == nullptr || flow->get_PendingState() != Cobblecart::kFlowNone || Cobblecart::GuiManager::FindTaggedComponent() == nullptr)
+        return nullptr;
+    return FirstOf<Cobblecart::MainMenu>();
+}
+
+double BootWaitFrameSeconds()
+{
+    const bool onlyTime = Cobblecart::BootSequence::get_Stage() == Cobblecart::BootSequence::kStageWaits &&
+                          Cobblecart::BackendHttpTransport::get_OutstandingCount() == 0 && plat::testing::LocalHttpServer::Running() == 0;
+    return onlyTime ? 0.1 : 1.0 / 60.0;
+}
+
+bool MenuSceneActive()
+{
+    return ActiveScene() == Manifest::Menus::kMainMenuScene;
+}
+
+Cobblecart::LevelFlowManager* GameFlow()
+{
+    return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+}
+
+void ShowMenuScreen(Cobblecart::LevelFlowManager& flow)
+{
+    flow.ShowScreen1();
+}
