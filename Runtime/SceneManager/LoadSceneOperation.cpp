@@ -252,6 +252,9 @@ void LoadSceneOperation::IntegrateMainThread()
         s_LoadFailed(m_Scene->GetPath().c_str(), m_LevelError.c_str());
     // Scripts hear of the scene from here.
     scenes.InvokeSceneLoaded(*m_Scene, m_LoadMode);
+    // The script handle keeps the operation until it is collected, often for many loads more:
+    // the queue of a whole scene's objects must not stay with it.
+    m_AwakeQueue.Free();
     m_Progress = 1.0f;
 }
 

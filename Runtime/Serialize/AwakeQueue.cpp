@@ -95,6 +95,14 @@ AwakeQueue::AwakeQueue(MemLabelId label)
         m_RuleTypes[i] = FindRuntimeTypeByName(kRules[i].className);
 }
 
+void AwakeQueue::Free()
+{
+    for (dynamic_array<Item>& group : m_Groups)
+        group.clear_dealloc();
+    m_GroupOfType.clear_dealloc();
+    m_Registered = false;
+}
+
 void AwakeQueue::Reserve(size_t perGroup)
 {
     for (dynamic_array<Item>& group : m_Groups)

@@ -31,6 +31,8 @@ public:
     // The same, taking the array: items that all fall into one group still empty become it.
     void AddItems(dynamic_array<Item>&& items);
     bool IsEmpty() const;
+    // Drops every item and frees the storage, for a queue whose objects are all awake.
+    void Free();
     // Enters every queued object into the instance-ID table under the object-creation lock.
     // Until an object leaves the table or another is queued, the queue's objects are known to
     // be the live ones under their IDs, and waking them needs no lookups.

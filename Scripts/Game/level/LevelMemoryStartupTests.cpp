@@ -2,6 +2,7 @@
 // after each load's unused-asset sweep, every class holds as many objects as after the one
 // before, so a player who plays on does not carry each level's assets into the next.
 #include "Content/Manifest/Objectives.h"
+#include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -83,6 +84,32 @@ TEST_F(LevelMemoryStartup, RepeatedLoadsOfALevelLeaveAsManyObjectsOfEachClassAsT
         EXPECT_EQ(settled[name], count) << name;
     for (const auto& [name, count] : settled)
         EXPECT_EQ(count, last[name]) << name;
+}
+
+// A scene load's script handle holds its operation until the handle is collected, often for
+// many loads more: what the operation read with the scene must not stay with it.
+TEST_F(LevelMemoryStartup, RepeatedLoadsOfALevelLeaveTheDynamicArrayBytesFlat)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    labelcounts::Enable();
+    constexpr int kSettlingLoads = 2;
+    constexpr int kLoads = 6;
+    int64_t settled = 0;
+    int64_t last = 0;
+    for (int load = 0; load < kLoads; ++load)
+    {
+        SCOPED_TRACE(load);
+        ASSERT_NE(nullptr, LoadLevel(0));
+        CountAfterSweep();
+        last = labelcounts::Bytes(kMemDynamicArray);
+        std::printf("load %d: DynamicArray %lld bytes in %lld blocks\n", load + 1, static_cast<long long>(last),
+            static_cast<long long>(labelcounts::Blocks(kMemDynamicArray)));
+        if (load + 1 == kSettlingLoads)
+            settled = last;
+    }
+    labelcounts::Disable();
+    // Each load's scene queue is some 100 KB; what varies from load to load is far less.
+    EXPECT_LT(last - settled, 32 * 1024);
 }
 
 // Each level has its own goal look, and the goal icons ask the persistent shared resources for
