@@ -3,6 +3,7 @@
 #include "Platform/Core/Exception.h"
 #include "Platform/Core/OperationQueue.h"
 #include "Platform/Core/SystemLog.h"
+#include "Platform/Core/ThreadStops.h"
 #include "Platform/Core/UnscannedStatic.h"
 #include "Platform/Net/BoundStreams.h"
 
@@ -77,7 +78,7 @@ plat::OperationQueue& CreateWebOperationQueue()
     static std::once_flag made PLAT_UNSCANNED_STATIC;
     std::call_once(made, [] {
         queue = new plat::OperationQueue("com.cobblecart.WebOperationQueue", int(std::max(1u, std::thread::hardware_concurrency()) * 5));
-        queue->StopAtTearDown(std::chrono::milliseconds(2000));
+        queue->StopAtTearDown(kThreadStopWait);
     });
     return *queue;
 }

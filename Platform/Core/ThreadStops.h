@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // A thread that frees engine memory and is not an engine thread (those leave at their end)
 // registers how it is stopped: the main thread's tear-down of the memory manager stops every
 // one still registered, newest first, before the allocators go (a free running into an
@@ -7,5 +9,8 @@
 using AllocatorThreadStop = void (*)(void* data);
 void RegisterAllocatorThreadStop(AllocatorThreadStop stop, void* data);
 void UnregisterAllocatorThreadStop(AllocatorThreadStop stop, void* data);
+// How long a stop waits for its thread to end before leaving it (a transfer or page still
+// running past it is left to finish).
+inline constexpr std::chrono::milliseconds kThreadStopWait {2000};
 // Called by the tear-down; each stop runs outside the list's lock (it may unregister others).
 void RunAllocatorThreadStops();

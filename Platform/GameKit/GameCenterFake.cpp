@@ -2,6 +2,7 @@
 
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/ThreadStops.h"
 #include "Platform/Core/UnscannedStatic.h"
 #include "Platform/GameKit/GameKitClasses.h"
 #include "Platform/GameKit/LocalPlayer.h"
@@ -72,7 +73,7 @@ DispatchQueue& ServiceQueue()
 {
     static SerialDispatchQueue* s_Queue = [] {
         auto* made = new SerialDispatchQueue("gamekit.service");
-        made->StopAtTearDown(std::chrono::milliseconds(2000));
+        made->StopAtTearDown(kThreadStopWait);
         return made;
     }();
     return *s_Queue;

@@ -1,6 +1,7 @@
 #include "Platform/Net/URLConnection.h"
 
 #include "Platform/Core/OperationQueue.h"
+#include "Platform/Core/ThreadStops.h"
 #include "Platform/Core/UnscannedStatic.h"
 #include "Platform/Net/BoundStreams.h"
 #include "Platform/Net/Redirects.h"
@@ -24,7 +25,6 @@ namespace
 {
 constexpr int kMaxRedirects = 16;
 // How long the process's tear-down waits for a running transfer.
-constexpr std::chrono::milliseconds kTearDownWait(2000);
 // Body bytes of a 401 kept until the delegate decides; a larger body is cut there.
 constexpr size_t kMaxHeldBody = 1 << 20;
 
@@ -34,7 +34,7 @@ OperationQueue& DefaultQueue()
     // for long. Its tear-down drops the waiting ones and gives the running ones a bounded wait.
     static OperationQueue* queue = [] {
         auto* made = new OperationQueue("cobblecart.urlconnection", 8);
-        made->StopAtTearDown(kTearDownWait);
+        made->StopAtTearDown(kThreadStopWait);
         return made;
     }();
     return *queue;

@@ -73,7 +73,6 @@ double Seconds(curl_off_t microseconds)
 
 constexpr long kMaxSessionRedirects = 16;
 // How long the process's tear-down waits for a session's thread.
-constexpr std::chrono::milliseconds kSessionTearDownWait(2000);
 
 }
 
@@ -419,7 +418,7 @@ struct URLSession::State
         for (const std::weak_ptr<State>& held : states)
         {
             if (std::shared_ptr<State> state = held.lock())
-                state->End(kSessionTearDownWait);
+                state->End(kThreadStopWait);
         }
     }
 

@@ -78,7 +78,7 @@ private:
             },
             engine->m_loop, nullptr);
         std::unique_lock<std::mutex> lock(engine->m_mutex);
-        if (!engine->m_ready.wait_for(lock, kTearDownWait, [engine] { return engine->m_ended; }))
+        if (!engine->m_ready.wait_for(lock, kThreadStopWait, [engine] { return engine->m_ended; }))
             return;
         lock.unlock();
         engine->m_thread.join();
@@ -113,8 +113,6 @@ private:
         m_ended = true;
         m_ready.notify_all();
     }
-
-    static constexpr std::chrono::milliseconds kTearDownWait {2000};
 
     GMainContext* m_context = nullptr;
     WebKitWebContext* m_webContext = nullptr;

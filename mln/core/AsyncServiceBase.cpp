@@ -20,7 +20,6 @@ namespace mln::core
 namespace
 {
 // How long the process's tear-down waits for a service's delivery thread.
-constexpr std::chrono::milliseconds kTearDownWait(2000);
 
 struct LiveServices
 {
@@ -94,7 +93,7 @@ void AsyncServiceBase::stopAtTearDown(void* data)
     for (AsyncServiceBase* service : live.services)
     {
         std::unique_lock<std::mutex> ran(service->m_runMutex);
-        if (!service->m_runEnded.wait_for(ran, kTearDownWait, [service] { return service->m_runReturned; }))
+        if (!service->m_runEnded.wait_for(ran, kThreadStopWait, [service] { return service->m_runReturned; }))
             continue;
         ran.unlock();
         // Joins the thread, whose delivery has returned.

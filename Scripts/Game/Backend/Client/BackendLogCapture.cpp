@@ -67,7 +67,7 @@ void StopSendersAtTearDown(void* data)
         std::unique_lock<std::mutex> lock(senders.mutex);
         senders.stopping = true;
         senders.changed.notify_all();
-        if (!senders.changed.wait_for(lock, std::chrono::milliseconds(2000), [&] { return senders.running == 0; }))
+        if (!senders.changed.wait_for(lock, kThreadStopWait, [&] { return senders.running == 0; }))
             return;
         threads.swap(senders.threads);
     }
