@@ -65,13 +65,7 @@ TEST_F(GameBackendLoginStartup, TheBootMakesTheLoginManagerWhichSignsTheDeviceIn
         link = [answer, player] { answer(player); };
     });
     server = std::make_unique<plat::testing::BackendProcess>();
-    mln::IdentitySessionParameters parameters;
-    parameters.ServerUrl = server->Url();
-    parameters.ClientId = backend::Settings().clientId;
-    parameters.ClientSecret = backend::Settings().clientSecret;
-    parameters.ClientVersion = "1.0.0";
-    parameters.BuildId = "test";
-    parameters.DistributionChannel = "AppStore";
+    mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
     GameServices::SetSessionParameters(&parameters);
     bundle = CopyDataSetBundle("/tmp/cobble-backend-login-XXXXXX");
     harness = NewGameHarness(*bundle);

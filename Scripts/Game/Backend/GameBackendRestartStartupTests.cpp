@@ -115,12 +115,7 @@ protected:
         });
         server = std::make_unique<plat::testing::BackendProcess>(home + "/backend");
         static mln::IdentitySessionParameters parameters;
-        parameters.ServerUrl = server->Url();
-        parameters.ClientId = backend::Settings().clientId;
-        parameters.ClientSecret = backend::Settings().clientSecret;
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
+        parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
         GameServices::SetSessionParameters(&parameters);
         // Inside the home, so that the killed phase leaves nothing behind it.
         bundle = CopyDataSetBundle((home + "/bundle-XXXXXX").c_str());

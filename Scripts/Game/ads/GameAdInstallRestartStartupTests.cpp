@@ -53,12 +53,7 @@ protected:
     {
         const std::size_t before = CallsTo("ad");
         static mln::IdentitySessionParameters parameters;
-        parameters.ServerUrl = server->Url();
-        parameters.ClientId = backend::Settings().clientId;
-        parameters.ClientSecret = backend::Settings().clientSecret;
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
+        parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
         GameServices::SetSessionParameters(&parameters);
         GameServices::SetBackendAddress(server->Url());
         bundle = CopyDataSetBundle((home + "/bundle-XXXXXX").c_str());

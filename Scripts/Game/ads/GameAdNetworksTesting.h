@@ -113,13 +113,7 @@ protected:
     }
     void Boot()
     {
-        mln::IdentitySessionParameters parameters;
-        parameters.ServerUrl = server->Url();
-        parameters.ClientId = backend::Settings().clientId;
-        parameters.ClientSecret = backend::Settings().clientSecret;
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
+        mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
         GameServices::SetSessionParameters(&parameters);
         GameServices::SetBackendAddress(server->Url());
         bundle = CopyDataSetBundle("/tmp/cobble-adnet-XXXXXX");

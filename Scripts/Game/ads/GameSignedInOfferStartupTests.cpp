@@ -12,6 +12,7 @@
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Tools/Backend/Settings.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -58,13 +59,7 @@ protected:
     }
     void Boot()
     {
-        mln::IdentitySessionParameters parameters;
-        parameters.ServerUrl = server->Url();
-        parameters.ClientId = backend::Settings().clientId;
-        parameters.ClientSecret = backend::Settings().clientSecret;
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
+        mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
         GameServices::SetSessionParameters(&parameters);
         GameServices::SetBackendAddress(server->Url());
         bundle = CopyDataSetBundle("/tmp/cobble-offer-XXXXXX");

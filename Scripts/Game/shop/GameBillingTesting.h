@@ -10,6 +10,7 @@
 #include "Scripts/Game/shop/StoreProducts.h"
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/BillingProxy.h"
+#include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
@@ -104,13 +105,7 @@ protected:
 
     void Boot()
     {
-        mln::IdentitySessionParameters parameters;
-        parameters.ServerUrl = server->Url();
-        parameters.ClientId = backend::Settings().clientId;
-        parameters.ClientSecret = backend::Settings().clientSecret;
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
+        mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
         GameServices::SetSessionParameters(&parameters);
         bundle = CopyDataSetBundle("/tmp/cobble-billing-XXXXXX");
         harness = NewGameHarness(*bundle, kHomeVariable);

@@ -5,6 +5,8 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
+#include "Tools/Backend/Settings.h"
+#include "mln/session/IdentitySessionParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace BackendPlayerTesting
@@ -19,6 +22,19 @@ namespace BackendPlayerTesting
 using Cobblecart::BackendLinkWrapper;
 using Cobblecart::GameServices;
 using Cobblecart::InternetCheck;
+
+// The session a booted test signs in with at the local backend program.
+inline mln::IdentitySessionParameters TestSessionParameters(const std::string& serverUrl)
+{
+    mln::IdentitySessionParameters parameters;
+    parameters.ServerUrl = serverUrl;
+    parameters.ClientId = backend::Settings().clientId;
+    parameters.ClientSecret = backend::Settings().clientSecret;
+    parameters.ClientVersion = "1.0.0";
+    parameters.BuildId = "test";
+    parameters.DistributionChannel = "AppStore";
+    return parameters;
+}
 
 // A booted player against the local backend program: what a test started is ended after it, and
 // the platform's hooks the test set are put back.

@@ -1700,7 +1700,7 @@ TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOne
     ASSERT_NE(nullptr, buyAt);
     ZizavEngine::GameObject* buy = buyAt->get_gameObject();
 
-    // Short by one coin: nothing is spent and the coin shop opens over the closed dialog.
+    // Short by one coin: nothing is spent and the dialog closes (no shop panel is reachable from the level select).
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price - 1); }));
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, overlay, 10));
     ASSERT_TRUE(dialog->get_IsOpen());
