@@ -1,3 +1,6 @@
 cobble_benchmark(StartupBench DEPS Classes PlatformDependentiPhonePlayerEntry PlatformTesting PlatformGLES ScriptsGame RuntimeMisc)
 add_dependencies(StartupBench default-data)
 cobble_build_path(StartupBench COBBLE_DEFAULT_DATA Data)
+# A filter matching no benchmark: the player never starts and the program still exits cleanly.
+add_test(NAME StartupBench_NoBenchmark COMMAND StartupBench --benchmark_filter=NONE)
+set_tests_properties(StartupBench_NoBenchmark PROPERTIES ENVIRONMENT "COBBLE_BENCHMARK_SMOKE=1;LIBGL_ALWAYS_SOFTWARE=1" LABELS benchmark)

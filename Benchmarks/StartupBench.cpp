@@ -536,6 +536,9 @@ class StartupReporter : public BestTimeReporter
 public:
     void Print() const
     {
+        // A filter matching no benchmark never starts the player.
+        if (s_Player == nullptr)
+            return;
         const Player& player = *s_Player;
         if (player.failed != nullptr || !player.startup.done)
             return;
