@@ -1363,6 +1363,8 @@ void AddTextAndMenus(DataSetWriting& d)
         if (catalog != nullptr && flow != nullptr)
         {
             AddCatalogSoundsToScene(d.gameLevel, scene.objects, menus.assets, *flow, *catalog);
+            // Every load, the first one from the menus too, goes through the loading screen.
+            AddLoadingScreenToScene(d.gameLevel, scene.objects, menus.assets, menus.roots, spriteMaterial);
             const std::vector<AuthoredShader>& shaders = d.shaders;
             AddPartPrefabsToScene(
                 d.gameLevel, scene.objects, menus.assets, *flow, spriteMaterial,

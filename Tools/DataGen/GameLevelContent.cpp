@@ -1157,6 +1157,15 @@ PartScripts MakePartPrefabSet(Material& spriteLook, PhysicMaterial& tyre, const 
     }
     return scripts;
 }
+
+// What the level content gained since the marks goes to the other scene's objects and assets.
+void MoveContentToScene(GameLevelContent& level, size_t objects, size_t assets, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets)
+{
+    sceneObjects.insert(sceneObjects.end(), level.objects.begin() + static_cast<std::ptrdiff_t>(objects), level.objects.end());
+    level.objects.resize(objects);
+    sceneAssets.insert(sceneAssets.end(), level.assets.begin() + static_cast<std::ptrdiff_t>(assets), level.assets.end());
+    level.assets.resize(assets);
+}
 }
 
 void AddPartPrefabsToScene(GameLevelContent& level, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, GameObject& parent, Material& spriteLook,
@@ -1175,13 +1184,21 @@ void AddPartPrefabsToScene(GameLevelContent& level, std::vector<Object*>& sceneO
     MakeFrameBoxVariants(catalog.partCategories, scripts, spriteLook, *tyre, level);
     VariantContent::AddPanelVariants(catalog.partCategories, scripts, spriteLook, *tyre, level);
     AddCatalogPop(catalog, spriteLook, level);
-    sceneObjects.insert(sceneObjects.end(), level.objects.begin() + static_cast<std::ptrdiff_t>(objects), level.objects.end());
-    level.objects.resize(objects);
-    sceneAssets.insert(sceneAssets.end(), level.assets.begin() + static_cast<std::ptrdiff_t>(assets), level.assets.end());
-    level.assets.resize(assets);
+    MoveContentToScene(level, objects, assets, sceneObjects, sceneAssets);
     // Under the parent they go with it, destroyed once after writing.
     for (size_t i = roots; i < level.roots.size(); ++i)
         level.roots[i]->GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+    level.roots.resize(roots);
+}
+
+void AddLoadingScreenToScene(GameLevelContent& level, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, std::vector<GameObject*>& sceneRoots,
+    Material& spriteLook)
+{
+    const size_t objects = level.objects.size(), roots = level.roots.size(), assets = level.assets.size();
+    MakeLoadingScreen(spriteLook, level);
+    MoveContentToScene(level, objects, assets, sceneObjects, sceneAssets);
+    // A root of its own: the screen keeps itself across loads.
+    sceneRoots.insert(sceneRoots.end(), level.roots.begin() + static_cast<std::ptrdiff_t>(roots), level.roots.end());
     level.roots.resize(roots);
 }
 

@@ -77,6 +77,11 @@ TextAsset& MakePartValueText();
 // scene's, their sounds' bytes to the level's sound resource, the prefabs under the parent.
 void AddPartPrefabsToScene(GameLevelContent& level, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, GameObject& parent, Material& spriteLook,
     const LevelMaterialMaker& makeMaterial, Cobblecart::LevelCatalog& catalog);
+// The loading screen once more, for the first scene: it is there from the start and outlives the
+// loads, so the level scene's copy gives way to it. Its objects go to the scene's, its root to
+// the scene roots.
+void AddLoadingScreenToScene(GameLevelContent& level, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, std::vector<GameObject*>& sceneRoots,
+    Material& spriteLook);
 
 // Authoring helpers of the content files that build the level scene's objects with scripts: an
 // object with its transform (a root of the content when it has no parent), the script asset of a

@@ -44,6 +44,7 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -58,6 +59,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,39 @@ protected:
         if (Cobblecart::BootSequence::get_Stage() == Cobblecart::BootSequence::kStageFinished)
             return BackToMenu(*s_Harness);
         return BootToMainMenu();
+    }
+
+    // What the player saw of one scene load that the tap started: the loading screen's requests,
+    // its backdrop and the GUI's input right after the tap, the backdrop and the input once the
+    // load was over.
+    struct LoadSeen
+    {
+        int requests = 0;
+        bool shown = false;
+        bool inputBlocked = false;
+        bool ended = false;
+        bool hiddenAfter = false;
+        bool inputAfter = false;
+    };
+    static LoadSeen WatchLoad(const std::function<bool()>& tap)
+    {
+        LoadSeen seen;
+        Cobblecart::LoadingScreen* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+        const int before = loading != nullptr ? loading->get_LoadCount() : 0;
+        EXPECT_TRUE(tap());
+        if (loading == nullptr)
+            return seen;
+        seen.requests = loading->get_LoadCount() - before;
+        seen.shown = loading->get_IsShowing();
+        Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
+        seen.inputBlocked = Cobblecart::LoadingScreen::get_IsLoading() && gui != nullptr && !gui->get_InputEnabled();
+        for (int frame = 0; frame < 600 && Cobblecart::LoadingScreen::get_IsLoading(); ++frame)
+            if (!s_Harness->Frames(1))
+                return seen;
+        seen.ended = !Cobblecart::LoadingScreen::get_IsLoading();
+        seen.hiddenAfter = !loading->get_IsShowing();
+        seen.inputAfter = gui != nullptr && gui->get_InputEnabled();
+        return seen;
     }
 
     static std::filesystem::path* s_Bundle;
@@ -452,8 +487,15 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     levels = WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
     ASSERT_NE(nullptr, levels);
 
-    // Level 1: built by touches from its stored solution.
-    ASSERT_TRUE(TapObject(levels->GetLevelButton(0)));
+    // Level 1: loaded through the loading screen that the first scene brought, then built by
+    // touches from its stored solution.
+    const LoadSeen fromMenu = WatchLoad([&] { return bool(TapObject(levels->GetLevelButton(0))); });
+    EXPECT_EQ(1, fromMenu.requests);
+    EXPECT_TRUE(fromMenu.shown);
+    EXPECT_TRUE(fromMenu.inputBlocked);
+    EXPECT_TRUE(fromMenu.ended);
+    EXPECT_TRUE(fromMenu.hiddenAfter);
+    EXPECT_TRUE(fromMenu.inputAfter);
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(0, level->get_LevelIndex());
@@ -510,7 +552,14 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
     // Next: the second level plays.
     const ZizavEngine::Vector3 next = screen->nextButton->get_transform()->get_position();
-    ASSERT_TRUE(Tap(ScreenOf(next.x, next.y)));
+    const LoadSeen fromLevel = WatchLoad([&] { return Tap(ScreenOf(next.x, next.y)); });
+    // The same loading routine as the first level's.
+    EXPECT_EQ(1, fromLevel.requests);
+    EXPECT_TRUE(fromLevel.shown);
+    EXPECT_TRUE(fromLevel.inputBlocked);
+    EXPECT_TRUE(fromLevel.ended);
+    EXPECT_TRUE(fromLevel.hiddenAfter);
+    EXPECT_TRUE(fromLevel.inputAfter);
     Cobblecart::LevelManager* following = WaitForBuilding(level);
     ASSERT_NE(nullptr, following);
     EXPECT_EQ(1, following->get_LevelIndex());
