@@ -198,6 +198,9 @@ TEST_F(WebPageTests, TheTearDownEndsTheEnginesThreadAndNothingOfItsRunsAfter)
             if (!PumpUntil([&] { return recorder.finished == 1 && recorder.frames >= 1; }))
                 std::_Exit(2);
             RunAllocatorThreadStops();
+            // Reports the engine queued before it stopped (a later frame of the first page) are
+            // delivered here: the counting dispatcher below hears only what comes after the stop.
+            WebPage::Pump();
             static std::atomic<int> reports {0};
             WebPage::SetDispatcher([](std::function<void()>) { ++reports; });
             // A new size and a new page would bring frames and a finished load.
