@@ -33,7 +33,7 @@
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/TextRendering/Font.h"
@@ -398,8 +398,8 @@ FrameRecipe CaptureRecipe(const Camera& camera, const Material* litMaterial = nu
             Texture* picture = material != nullptr ? dynamic_cast<Texture*>(Object::IDToPointer(material->GetTexture(ShaderLab::GetPropertyID("_MainTex")))) : nullptr;
             draw.texture = AddTexture(recipe, seen, picture);
             draw.blend = true;
-            const ParticleData& particles = system->GetParticles();
-            const ParticleData::FloatArray* sizes = particles.UsesCurrentSize() ? particles.currentSize : particles.startSize;
+            const ParticleArrays& particles = system->GetParticles();
+            const ParticleArrays::FloatArray* sizes = particles.usesCurrentSize ? particles.currentSize : particles.startSize;
             const bool world = system->GetSettings().moveWithTransform == kSimulationSpaceWorld;
             const Matrix4x4f toWorld = renderer->GetGameObject().GetTransform().GetLocalToWorldMatrix();
             for (size_t i = 0; i < particles.Count(); ++i)

@@ -12,7 +12,7 @@
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -194,7 +194,7 @@ void ParticleFrame_Engine(benchmark::State& state)
         updated += static_cast<size_t>(system->GetParticleCount());
         system->Simulate(kFrame, false, false, false);
         // The colour pass the renderer runs over the particles.
-        const ParticleData& particles = system->GetParticles();
+        const ParticleArrays& particles = system->GetParticles();
         tinted.resize(RoundUp4(particles.Count()));
         ComputeParticleColors(system->GetModules(), particles, tinted.data());
         benchmark::ClobberMemory();
@@ -210,7 +210,7 @@ BENCHMARK(ParticleFrame_Engine)->Unit(benchmark::kMillisecond);
 // size, spin and colour.
 struct BillboardScene
 {
-    ParticleData particles;
+    ParticleArrays particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
     UVModule uv {kMemTempAlloc};

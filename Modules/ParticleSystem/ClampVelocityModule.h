@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-class ParticleData;
+class ParticleArrays;
 struct ParticleSystemSettings;
 struct ParticleSystemPlayback;
 
@@ -22,7 +22,7 @@ public:
     void Clamp();
 
     // One step of dt over [first, end).
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, float dt) const;
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& particles, size_t first, size_t end, float dt) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

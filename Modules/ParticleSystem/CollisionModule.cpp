@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/CollisionModule.h"
 
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -34,13 +34,13 @@ ParticleCollisionPlane NormalizedPlane(const Vector3f& normal, float distance, i
     return ParticleCollisionPlane {normal / length, distance / length, id};
 }
 
-Vector3f ParticleVector(const ParticleData::FloatArray (&channel)[3], size_t i)
+Vector3f ParticleVector(const ParticleArrays::FloatArray (&channel)[3], size_t i)
 {
     return Vector3f(channel[0][i], channel[1][i], channel[2][i]);
 }
 
 // Velocity and animated velocity, times the speed modifier when the particles carry one.
-Vector3f CollisionVelocity(const ParticleData& p, size_t i)
+Vector3f CollisionVelocity(const ParticleArrays& p, size_t i)
 {
     Vector3f v = ParticleVector(p.velocity, i) + ParticleVector(p.animatedVelocity, i);
     if (p.UsesSpeedModifier())
@@ -48,11 +48,11 @@ Vector3f CollisionVelocity(const ParticleData& p, size_t i)
     return v;
 }
 
-float CollisionRadius(const ParticleData& p, size_t i, float halfScale)
+float CollisionRadius(const ParticleArrays& p, size_t i, float halfScale)
 {
-    const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
+    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     float size = sizes[0][i];
-    if (p.UsesSize3D())
+    if (p.uses3DSize)
         size = std::max({size, sizes[1][i], sizes[2][i]});
     return size * halfScale;
 }
@@ -191,7 +191,7 @@ void CollisionModule::PlanesToLocal(const ParticleSystemSettings& settings, cons
 
 void CollisionModule::Collide(const ParticleCollisionStep& step, size_t first, float dt)
 {
-    ParticleData& p = *step.particles;
+    ParticleArrays& p = *step.particles;
     p.SetUsesCollisionEvents(collisionMessages);
     if (first >= p.Count())
         return;
@@ -211,7 +211,7 @@ void CollisionModule::Collide(const ParticleCollisionStep& step, size_t first, f
 
 void CollisionModule::DetectPlanes(const ParticleCollisionStep& step, size_t first, std::vector<ParticleCollisionRecord>& records) const
 {
-    const ParticleData& p = *step.particles;
+    const ParticleArrays& p = *step.particles;
     const float halfScale = radiusScale * 0.5f;
     for (size_t i = first; i < p.Count(); ++i)
     {
@@ -289,7 +289,7 @@ void CollisionModule::DetectWorld(const ParticleCollisionStep& step, size_t firs
 
 void CollisionModule::QueryWorld(const ParticleCollisionStep& step, size_t windowStart, size_t windowEnd, float dt, std::vector<ParticleCollisionRecord>& records) const
 {
-    const ParticleData& p = *step.particles;
+    const ParticleArrays& p = *step.particles;
     const bool world = step.settings->moveWithTransform == kSimulationSpaceWorld;
     const Matrix4x4f& toWorld = step.playback->simulationMatrix;
     const float halfScale = radiusScale * 0.5f;
@@ -383,7 +383,7 @@ void CollisionModule::KeepWorldHits(const ParticleCollisionStep& step, size_t fi
 
 void CollisionModule::LookUpCachedHits(const ParticleCollisionStep& step, size_t from, size_t to, float dt, std::vector<ParticleCollisionRecord>& records) const
 {
-    const ParticleData& p = *step.particles;
+    const ParticleArrays& p = *step.particles;
     const bool world = step.settings->moveWithTransform == kSimulationSpaceWorld;
     const Matrix4x4f& toWorld = step.playback->simulationMatrix;
     const Matrix4x4f& toLocal = step.playback->inverseSimulationMatrix;
@@ -423,7 +423,7 @@ void CollisionModule::LookUpCachedHits(const ParticleCollisionStep& step, size_t
 
 void CollisionModule::Respond(const ParticleCollisionStep& step, const std::vector<ParticleCollisionRecord>& records, float dt)
 {
-    ParticleData& p = *step.particles;
+    ParticleArrays& p = *step.particles;
     const size_t countBefore = p.Count();
     const bool world = step.settings->moveWithTransform == kSimulationSpaceWorld;
     const Matrix4x4f& toWorld = step.playback->simulationMatrix;

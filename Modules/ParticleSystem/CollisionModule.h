@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-class ParticleData;
+class ParticleArrays;
 class Transform;
 struct ParticleSystemSettings;
 struct ParticleSystemPlayback;
@@ -52,7 +52,7 @@ struct ParticleCollisionStep
 {
     const ParticleSystemSettings* settings;
     ParticleSystemPlayback* playback;
-    ParticleData* particles;
+    ParticleArrays* particles;
     // Fires the collision sub-emitters for a particle; may be null.
     void (*spawn)(void* context, size_t particle, float normalizedAge);
     void* spawnContext;

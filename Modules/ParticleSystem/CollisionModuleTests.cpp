@@ -1,7 +1,7 @@
 // The collision module's plane detection and response against hand-computed values, its world
 // query windows under the collision budget with a recording query, and the voxel cache.
 #include "Modules/ParticleSystem/CollisionModule.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 
@@ -15,7 +15,7 @@ class CollisionModuleTests : public GameObjectTest
 {
 protected:
     // One particle of size 0.2 at an age of 20% above a floor plane at y = 0.
-    void OneParticle(ParticleData& p, const Vector3f& position, const Vector3f& velocity, float age = 20.0f)
+    void OneParticle(ParticleArrays& p, const Vector3f& position, const Vector3f& velocity, float age = 20.0f)
     {
         p.Resize(1);
         for (int a = 0; a < 3; ++a)
@@ -30,7 +30,7 @@ protected:
         p.randomSeed[0] = 5;
     }
 
-    ParticleCollisionStep Step(ParticleData& p)
+    ParticleCollisionStep Step(ParticleArrays& p)
     {
         return ParticleCollisionStep {&settings, &playback, &p, nullptr, nullptr, &forces, &forcesDirty};
     }
@@ -91,7 +91,7 @@ TEST_F(CollisionModuleTests, PlaneContactsMoveReflectDampAndAgeParticles)
         module.maxKillSpeed = c.maxKill;
         module.PrepareFrame();
         ASSERT_EQ(1u, module.GetPlanes().size());
-        ParticleData p;
+        ParticleArrays p;
         OneParticle(p, c.position, c.velocity, c.age);
         module.Collide(Step(p), 0, 0.02f);
         for (int a = 0; a < 3; ++a)
@@ -162,7 +162,7 @@ TEST_F(CollisionModuleTests, WorldQueriesFollowTheBudgetWindowAndTheCacheServesT
             r.push_back(i);
         return r;
     };
-    ParticleData p;
+    ParticleArrays p;
     p.Resize(20);
     for (size_t i = 0; i < 20; ++i)
     {

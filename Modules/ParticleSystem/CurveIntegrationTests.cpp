@@ -1,5 +1,5 @@
 #include "Modules/ParticleSystem/CurveIntegration.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +127,7 @@ TEST(CurveIntegrationTests, TheForceBoundsAndTheClosedFormOfAParticlesAge)
             curved.y.AcquireMaxCurve().curve.Assign(flat, flat + 2);
             curved.y.UpdateSplitCubic();
         }
-        ParticleData particles;
+        ParticleArrays particles;
         particles.Resize(1);
         particles.aliveTimePercent[0] = 50.0f;
         particles.invStartLifetime[0] = 0.5f;

@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/CustomDataModule.h"
 
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Vector4f.h"
@@ -58,7 +58,7 @@ void SampleCustomGradient(Vector4f out[4], const Gradient* gradient, const float
         Gradient::EvaluateFixed4(out, *gradient, times);
 }
 
-void FillCustomColors(const MinMaxGradient& g, ParticleData& p, int stream, uint32_t salt)
+void FillCustomColors(const MinMaxGradient& g, ParticleArrays& p, int stream, uint32_t salt)
 {
     const size_t count = p.Count();
     for (size_t group = 0; group < count; group += 4)
@@ -121,7 +121,7 @@ void FillCustomColors(const MinMaxGradient& g, ParticleData& p, int stream, uint
 }
 }
 
-void CustomDataModule::Update(ParticleData& p, size_t first, size_t end) const
+void CustomDataModule::Update(ParticleArrays& p, size_t first, size_t end) const
 {
     for (int s = 0; s < 2; ++s)
     {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-class ParticleData;
+class ParticleArrays;
 
 // Fills the two custom data streams a material reads through the renderer's vertex streams:
 // up to four numbers from curves or a colour from a gradient, by each particle's age.
@@ -29,7 +29,7 @@ public:
     void Clamp();
 
     // Vector streams for [first, end), colour streams for every particle.
-    void Update(ParticleData& particles, size_t first, size_t end) const;
+    void Update(ParticleArrays& particles, size_t first, size_t end) const;
 
     int32_t mode[2];
     int32_t vectorComponentCount[2];

@@ -1,7 +1,7 @@
 // The custom data streams and the external forces against hand-computed values.
 #include "Modules/ParticleSystem/CustomDataModule.h"
 #include "Modules/ParticleSystem/ExternalForcesModule.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Math/Gradient.h"
@@ -16,7 +16,7 @@ namespace
 constexpr uint32_t kCustomSeeds[] = {17u, 17u, 900u, 0xABCDEF01u, 3u};
 constexpr size_t kCustomCount = sizeof(kCustomSeeds) / sizeof(kCustomSeeds[0]);
 
-void FillCustomParticles(ParticleData& p)
+void FillCustomParticles(ParticleArrays& p)
 {
     p.Resize(kCustomCount);
     for (size_t i = 0; i < kCustomCount; ++i)
@@ -43,7 +43,7 @@ TEST(CustomDataModule, VectorStreamsFillTheirComponentsFromCurvesByAgeAndSeed)
     module.mode[1] = CustomDataModule::kModeVector;
     module.vectors[1][0].ResetToMode(kMMCTwoConstants, 10.0f);
     module.vectors[1][0].minScalar = 0.0f;
-    ParticleData p;
+    ParticleArrays p;
     p.SetUsesCustomData(0);
     p.SetUsesCustomData(1);
     FillCustomParticles(p);
@@ -78,7 +78,7 @@ TEST(CustomDataModule, ColourStreamsTakeTheGradientsColourForEveryParticle)
     module.color[1].ResetToMode(2);
     module.color[1].minColor = ColorRGBAf(0, 0, 0, 1);
     module.color[1].maxColor = ColorRGBAf(1, 1, 1, 1);
-    ParticleData p;
+    ParticleArrays p;
     p.SetUsesCustomData(1);
     FillCustomParticles(p);
     // The range does not limit a colour stream.
@@ -147,7 +147,7 @@ TEST(ExternalForcesModule, WindPushesByItsKindStrengthAndTheMultiplier)
         ParticleSystemPlayback playback;
         playback.boundsMin = c.position - Vector3f(1, 1, 1);
         playback.boundsMax = c.position + Vector3f(1, 1, 1);
-        ParticleData p;
+        ParticleArrays p;
         p.Resize(1);
         for (int a = 0; a < 3; ++a)
         {
@@ -177,7 +177,7 @@ TEST(ExternalForcesModule, ThePulseSwingsAroundTheMainStrengthAndLocalSystemsSee
     const float h = std::sin(0.7853982f);
     playback.simulationMatrix.SetTR(Vector3f(0, 0, 0), Quaternionf(0, h, 0, std::cos(0.7853982f)));
     playback.inverseSimulationMatrix.SetTR(Vector3f(0, 0, 0), Quaternionf(0, -h, 0, std::cos(0.7853982f)));
-    ParticleData p;
+    ParticleArrays p;
     p.Resize(1);
     module.Apply(wind, settings, playback, p, 0, 1, nullptr, 1.0f);
     EXPECT_NEAR(0.0f, p.velocity[0][0], 1e-5f);

@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/ExternalForcesModule.h"
 
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -63,7 +63,7 @@ void ExternalForcesModule::ReleaseWind(WindSnapshot& wind)
     wind.entries.clear_dealloc();
 }
 
-void ExternalForcesModule::Apply(const WindSnapshot& wind, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p,
+void ExternalForcesModule::Apply(const WindSnapshot& wind, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p,
     size_t first, size_t end, const float* steps, float step) const
 {
     const Vector3f centre = (playback.boundsMin + playback.boundsMax) * 0.5f;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class ParticleData;
+class ParticleArrays;
 struct ParticleSystemSettings;
 struct ParticleSystemPlayback;
 
@@ -26,7 +26,7 @@ public:
     static void ReleaseWind(WindSnapshot& wind);
     // The pulsing strength at time t.
     static float PulsedStrength(float main, float magnitude, float frequency, float t);
-    void Apply(const WindSnapshot& wind, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first,
+    void Apply(const WindSnapshot& wind, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& particles, size_t first,
         size_t end, const float* steps, float step) const;
 
     float multiplier;

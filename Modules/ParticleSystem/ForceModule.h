@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class Matrix4x4f;
-class ParticleData;
+class ParticleArrays;
 struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
 
@@ -27,12 +27,12 @@ public:
     // The 3x3 matrix (columns) that carries the force into the simulation frame.
     static void GetForceFrame(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& scale,
         Vector3f columns[3]);
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, float step);
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& particles, size_t first, size_t end, float step);
     // The box of the force's displacement over a life of at most longestLifetime; with
     // inWorldSpace, of its corners turned by matrix.
     void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float longestLifetime) const;
     // The velocity and position the force produced over each particle's age so far.
-    void ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles) const;
+    void ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& particles) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

@@ -3,7 +3,7 @@
 
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Runtime/Camera/Light.h"
@@ -82,7 +82,7 @@ void LightsModule::UpdateTemplate()
     }
 }
 
-void LightsModule::SelectParticles(ParticleData& p, size_t first, size_t newCount)
+void LightsModule::SelectParticles(ParticleArrays& p, size_t first, size_t newCount)
 {
     if (!p.UsesLightFlags())
         return;
@@ -106,7 +106,7 @@ void LightsModule::SelectParticles(ParticleData& p, size_t first, size_t newCoun
 }
 
 void LightsModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, const ParticleSystemModuleBlock& modules,
-    bool meshParticles, const ParticleData& p)
+    bool meshParticles, const ParticleArrays& p)
 {
     // Instances only this module holds go back to the pool, most recent first.
     for (size_t i = m_Active.size(); i-- > 0;)
@@ -121,7 +121,7 @@ void LightsModule::Update(const ParticleSystemSettings& settings, const Particle
     const Matrix4x4f& toWorld = settings.moveWithTransform == kSimulationSpaceWorld ? Matrix4x4f::identity : playback.simulationMatrix;
     const Vector3f& s = playback.simulationScale;
     const float k = std::max(0.00001f, std::cbrt(std::fabs(s.x * s.y * s.z)));
-    const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
+    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     std::vector<uint32_t> colors;
     if (color || intensity)
     {
@@ -178,7 +178,7 @@ void LightsModule::Update(const ParticleSystemSettings& settings, const Particle
                                 : from.color;
         instance->intensity = from.intensity * intensityScale * (intensity ? float(c >> 24) / 255.0f : 1.0f);
         float size = sizes[0][i];
-        if (p.UsesSize3D())
+        if (p.uses3DSize)
             size = meshParticles ? std::cbrt(sizes[0][i] * sizes[1][i] * sizes[2][i]) : std::sqrt(sizes[0][i] * sizes[1][i]);
         const float lightRange = from.GetRange() * rangeScale * (range ? size : 1.0f);
         instance->range = lightRange;

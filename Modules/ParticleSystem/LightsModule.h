@@ -10,7 +10,7 @@
 #include <vector>
 
 class Light;
-class ParticleData;
+class ParticleArrays;
 struct ParticleSystemModuleBlock;
 struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
@@ -57,10 +57,10 @@ public:
     // instances when the template changed.
     void UpdateTemplate();
     // Which of the particles [first, count) carry a light.
-    void SelectParticles(ParticleData& particles, size_t first, size_t newCount);
+    void SelectParticles(ParticleArrays& particles, size_t first, size_t newCount);
     // Recycles instances the renderer let go of and moves one onto each chosen particle.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, const ParticleSystemModuleBlock& modules, bool meshParticles,
-        const ParticleData& particles);
+        const ParticleArrays& particles);
     // At most maxLights instances of the gathered type for a camera.
     // Appends the module's visible lights of the kind for one camera, counting them.
     void AddLights(const LightCullingContext& context, int kind, ActiveLightList& out, int& count) const;

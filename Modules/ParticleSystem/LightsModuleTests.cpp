@@ -1,7 +1,7 @@
 // The lights module: which particles carry lights, how the pooled copies of the template follow
 // them, and what the renderer's light gathering is handed.
 #include "Modules/ParticleSystem/LightsModule.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
@@ -10,7 +10,7 @@
 
 namespace
 {
-void FillLitParticles(ParticleData& p, size_t n)
+void FillLitParticles(ParticleArrays& p, size_t n)
 {
     p.SetUsesLightFlags();
     p.Resize(n);
@@ -26,7 +26,7 @@ void FillLitParticles(ParticleData& p, size_t n)
     }
 }
 
-size_t CountFlags(const ParticleData& p)
+size_t CountFlags(const ParticleArrays& p)
 {
     size_t n = 0;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -37,7 +37,7 @@ size_t CountFlags(const ParticleData& p)
 TEST(LightsModule, ARatioOfNewParticlesIsChosenRandomlyOrEvenly)
 {
     LightsModule module(kMemParticles);
-    ParticleData p;
+    ParticleArrays p;
     FillLitParticles(p, 8);
     module.ratio = 1.0f;
     module.SelectParticles(p, 0, 8);
@@ -68,7 +68,7 @@ TEST(LightsModule, InstancesFollowTheirParticlesAndAtMostTheMaximumReachTheRende
     module.enabled = true;
     module.ratio = 1.0f;
     module.SetTemplateLight(&point);
-    ParticleData p;
+    ParticleArrays p;
     FillLitParticles(p, 30);
     module.SelectParticles(p, 0, 30);
     module.UpdateTemplate();

@@ -1,6 +1,6 @@
 // The velocity, rotation, size and texture-sheet modules on hand-made particle buffers against
 // hand-computed values.
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
@@ -19,7 +19,7 @@ constexpr uint32_t kModuleSeeds[] = {1u, 77u, 0xDEADBEEFu, 123456u, 9u, 40000000
 constexpr size_t kModuleCount = sizeof(kModuleSeeds) / sizeof(kModuleSeeds[0]);
 
 // Particles of the seeds above, all of one age and velocity.
-void FillModuleParticles(ParticleData& p, float agePercent, const Vector3f& velocity = Vector3f(0, 0, 0))
+void FillModuleParticles(ParticleArrays& p, float agePercent, const Vector3f& velocity = Vector3f(0, 0, 0))
 {
     p.Resize(kModuleCount);
     for (size_t i = 0; i < kModuleCount; ++i)
@@ -32,7 +32,7 @@ void FillModuleParticles(ParticleData& p, float agePercent, const Vector3f& velo
             p.velocity[a][i] = velocity[a];
             p.animatedVelocity[a][i] = 0.0f;
         }
-        for (int a = 0; a < (p.UsesSize3D() ? 3 : 1); ++a)
+        for (int a = 0; a < (p.uses3DSize ? 3 : 1); ++a)
             p.startSize[a][i] = 2.0f + static_cast<float>(a);
     }
 }
@@ -82,7 +82,7 @@ TEST(VelocityModule, AddsItsVelocityInTheFrameOfItsSpace)
         playback.simulationMatrix.SetTRS(Vector3f(5, 0, 0), Quaternionf(0, 0, std::sin(turn / 2), std::cos(turn / 2)), Vector3f(1, 1, 1));
         InvertFull(playback.simulationMatrix, playback.inverseSimulationMatrix);
         playback.simulationScale = c.scale;
-        ParticleData p;
+        ParticleArrays p;
         FillModuleParticles(p, 50.0f);
         module.Update(settings, playback, p, 0, kModuleCount);
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -136,7 +136,7 @@ TEST(VelocityModule, ParticlesCreatedWithAnAgeGetTheDisplacementAndVelocityOfThe
         ParticleSystemSettings settings;
         settings.moveWithTransform = kSimulationSpaceLocal;
         ParticleSystemPlayback playback;
-        ParticleData p;
+        ParticleArrays p;
         FillModuleParticles(p, 50.0f);
         for (int a = 0; a < 3; ++a)
             for (size_t i = 0; i < kModuleCount; ++i)
@@ -171,7 +171,7 @@ TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCu
     ASSERT_TRUE(module.NeedsSpeedModifier());
     ParticleSystemSettings settings;
     ParticleSystemPlayback playback;
-    ParticleData p;
+    ParticleArrays p;
     p.SetUsesSpeedModifier();
     FillModuleParticles(p, 30.0f);
     s_VelocityLog.clear();
@@ -241,8 +241,8 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
             curve->ResetToMode(static_cast<uint16_t>(c.mode), c.value);
             curve->minScalar = c.minimum;
         }
-        ParticleData p;
-        p.SetUsesRotation3D(true);
+        ParticleArrays p;
+        p.SetUses3DRotation(true);
         p.SetUsesAngularVelocity();
         // Age 25 %, speed 4: both curves at a quarter and a half of their ramp.
         FillModuleParticles(p, 25.0f, Vector3f(0, 4, 0));
@@ -278,8 +278,8 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
             curve->minScalar = c.minimum;
             curve->UpdateSplitCubic();
         }
-        ParticleData p;
-        p.SetUsesRotation3D(true);
+        ParticleArrays p;
+        p.SetUses3DRotation(true);
         p.SetUsesAngularVelocity();
         FillModuleParticles(p, 50.0f);
         age.IntegrateFromBirth(p, c.threshold);
@@ -296,7 +296,7 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
     }
     // Without the rotational-speed channel nothing is written.
     RotationModule module(kMemParticles);
-    ParticleData plain;
+    ParticleArrays plain;
     FillModuleParticles(plain, 10.0f);
     module.Update(plain, 0.0f, 0, kModuleCount);
     EXPECT_FALSE(plain.UsesAngularVelocity());
@@ -323,7 +323,7 @@ TEST(RotationModules, SpeedMapsThroughTheRange)
         RotationBySpeedModule module(kMemParticles);
         module.range = c.range;
         module.curve.ResetToMode(kMMCCurve, 1.0f);
-        ParticleData p;
+        ParticleArrays p;
         p.SetUsesAngularVelocity();
         FillModuleParticles(p, 0.0f, Vector3f(0, 0, c.speed));
         module.Update(p, -1.0f, 0, kModuleCount);
@@ -361,8 +361,8 @@ TEST(SizeModules, SizesFollowTheirCurvesOnTheAxesInUse)
         }
         if (c.separateAxes)
             module.z.ResetToMode(kMMCScalar, 0.5f);
-        ParticleData p;
-        p.SetUsesSize3D(c.size3D);
+        ParticleArrays p;
+        p.SetUses3DSize(c.size3D);
         p.SetUsesCurrentSize();
         FillModuleParticles(p, 25.0f);
         module.Update(p, 0, kModuleCount);
@@ -399,7 +399,7 @@ TEST(SizeModules, SizeBySpeedScalesTheStartOrTheCurrentSize)
     {
         SizeBySpeedModule module(kMemParticles);
         module.range = Vector2f(2, 6);
-        ParticleData p;
+        ParticleArrays p;
         p.SetUsesCurrentSize();
         FillModuleParticles(p, 0.0f, Vector3f(c.speed, 0, 0));
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -448,7 +448,7 @@ TEST(UVModule, FramesByAgeCyclesAndRows)
         module.tilesY = c.tilesY;
         module.rowIndex = c.rowIndex;
         module.randomRow = c.randomRow;
-        ParticleData p;
+        ParticleArrays p;
         FillModuleParticles(p, c.agePercent);
         float frames[8];
         module.ComputeFrames(p, frames);
@@ -460,7 +460,7 @@ TEST(UVModule, FramesByAgeCyclesAndRows)
     module.animationType = 1;
     module.tilesX = 2;
     module.tilesY = 4;
-    ParticleData p;
+    ParticleArrays p;
     FillModuleParticles(p, 40.0f);
     float frames[8];
     module.ComputeFrames(p, frames);
@@ -527,7 +527,7 @@ TEST(ColorModules, TwoGradientsBlendPerParticleByItsRandomValue)
     color.gradient.ResetToMode(3);
     TwoKeys(color.gradient.AcquireMaxGradient(), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1), 1.0f);
     TwoKeys(color.gradient.AcquireMinGradient(), ColorRGBAf(0, 0, 0, 1), ColorRGBAf(0, 0, 0, 1), 1.0f);
-    ParticleData p;
+    ParticleArrays p;
     FillModuleParticles(p, 50.0f, Vector3f(0, 0, 0));
     std::vector<uint32_t> colors(8, 0xFFFFFFFFu);
     color.Apply(p, colors.data());
@@ -567,7 +567,7 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
         MinMaxGradient& gradient = c.bySpeed ? bySpeed.gradient : color.gradient;
         TwoKeys(gradient.AcquireMaxGradient(), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1), 0.0f);
         bySpeed.range = c.range;
-        ParticleData p;
+        ParticleArrays p;
         FillModuleParticles(p, c.agePercent, Vector3f(0, c.speed, 0));
         std::vector<uint32_t> colors(8, 0xFF808080u);
         if (c.bySpeed)
@@ -587,7 +587,7 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
     // start colours.
     ParticleSystemModuleBlock modules(kMemParticles);
     modules.color.enabled = true;
-    ParticleData p;
+    ParticleArrays p;
     FillModuleParticles(p, 30.0f);
     for (size_t i = 0; i < kModuleCount; ++i)
         p.color[i] = 0x80402010u + static_cast<uint32_t>(i);
@@ -646,7 +646,7 @@ TEST(ClampVelocityModule, LimitsAndDragFollowTheirFormulas)
         module.multiplyDragByParticleVelocity = c.byVelocity;
         ParticleSystemSettings settings;
         ParticleSystemPlayback playback;
-        ParticleData p;
+        ParticleArrays p;
         FillModuleParticles(p, 10.0f, c.velocity);
         for (size_t i = 0; i < kModuleCount; ++i)
         {

@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/NoiseModule.h"
 
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleNoise.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
@@ -71,7 +71,7 @@ void NoiseModule::Clamp()
         c->UpdateSplitCubic();
 }
 
-void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleData& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
+void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleArrays& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
 {
     if (passKind == 1)
         scrollOffset += scrollSpeed.Evaluate(systemTime / settings.lengthInSec, 1.0f) * steps[0];
@@ -83,11 +83,11 @@ void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleData& p
     ScheduleNoiseJobs(*this, particles, settings, first, end, steps, quality + 1);
 }
 
-void NoiseModule::ApplySize(ParticleData& p, bool sizeWritten, size_t first, size_t end) const
+void NoiseModule::ApplySize(ParticleArrays& p, bool sizeWritten, size_t first, size_t end) const
 {
-    if (sizeAmount.scalar == 0.0f || !p.UsesNoiseSumB() || !p.UsesCurrentSize())
+    if (sizeAmount.scalar == 0.0f || !p.UsesNoiseSumB() || !p.usesCurrentSize)
         return;
-    const int axes = p.UsesSize3D() ? 3 : 1;
+    const int axes = p.uses3DSize ? 3 : 1;
     for (int c = 0; c < axes; ++c)
     {
         const float* source = (sizeWritten ? p.currentSize[c] : p.startSize[c]).data();

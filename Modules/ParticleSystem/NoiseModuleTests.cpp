@@ -2,7 +2,7 @@
 // noise, the kernel's field at fixed positions against the curl built from that evaluation, and
 // the module's scrolling, remapping, rotation and size rules.
 #include "Modules/ParticleSystem/NoiseModule.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleNoise.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
@@ -136,7 +136,7 @@ constexpr uint32_t kNoiseSeeds[] = {3u, 1234u, 0xCAFEBABEu, 77u, 5u};
 constexpr size_t kNoiseCount = sizeof(kNoiseSeeds) / sizeof(kNoiseSeeds[0]);
 const float kNoisePositions[kNoiseCount][3] = {{0, 0, 0}, {1.25f, -2.5f, 0.75f}, {10.0f, 3.0f, -7.5f}, {-0.3f, 0.2f, 0.9f}, {4.4f, 4.4f, 4.4f}};
 
-void FillNoiseParticles(ParticleData& p)
+void FillNoiseParticles(ParticleArrays& p)
 {
     p.Resize(kNoiseCount);
     for (size_t i = 0; i < kNoiseCount; ++i)
@@ -186,7 +186,7 @@ TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
             module.frequency = 0.8f;
             module.strengthX.ResetToMode(kMMCScalar, 1.5f);
             module.scrollSpeed.ResetToMode(kMMCScalar, 2.0f);
-            ParticleData p;
+            ParticleArrays p;
             FillNoiseParticles(p);
             const float steps[4] = {0.25f, 0.25f, 0.25f, 0.25f};
             module.Update(settings, p, 0, kNoiseCount, 1.0f, steps, 1);
@@ -219,7 +219,7 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
     module.rotationAmount.ResetToMode(kMMCTwoConstants, 0.0f);
     module.rotationAmount.minScalar = 10.0f;
     module.sizeAmount.ResetToMode(kMMCScalar, -4.0f);
-    ParticleData p;
+    ParticleArrays p;
     p.SetUsesNoiseSumA();
     p.SetUsesNoiseSumB();
     p.SetUsesCurrentSize();
@@ -265,8 +265,8 @@ TEST(NoiseModule, ARangeSplitIntoJobsGivesEveryParticleItsFieldOnce)
     settings.randomSeed = 21;
     NoiseModule module(kMemParticles);
     module.enabled = true;
-    ParticleData split, single;
-    for (ParticleData* p : {&split, &single})
+    ParticleArrays split, single;
+    for (ParticleArrays* p : {&split, &single})
     {
         p->Resize(1003);
         for (size_t i = 0; i < 1003; ++i)

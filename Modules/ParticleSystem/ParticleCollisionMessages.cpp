@@ -2,7 +2,7 @@
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
@@ -23,7 +23,7 @@ ParticleCollisionMessages::~ParticleCollisionMessages() = default;
 
 void ParticleCollisionMessages::DeliverTriggerMessage()
 {
-    ParticleData& p = *m_Owner.m_Particles;
+    ParticleArrays& p = *m_Owner.m_Particles;
     GameObject* self = m_Owner.GetGameObjectPtr();
     if (m_Owner.m_Modules->trigger.enabled && self != nullptr && self->IsActiveInHierarchy() && Active().deltaTime != 0.0f)
     {
@@ -57,7 +57,7 @@ void ParticleCollisionMessages::ApplyColliderForces()
 
 void ParticleCollisionMessages::DeliverCollisionMessages()
 {
-    ParticleData& p = *m_Owner.m_Particles;
+    ParticleArrays& p = *m_Owner.m_Particles;
     if (p.collisionEvents.empty())
         return;
     GameObject* self = m_Owner.GetGameObjectPtr();

@@ -7,7 +7,7 @@
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"

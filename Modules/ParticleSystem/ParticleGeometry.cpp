@@ -2,7 +2,7 @@
 
 #include "Modules/ParticleSystem/ColorModules.h"
 
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
@@ -82,7 +82,7 @@ void FreeParticleScratch(ParticleScratchArrays& scratch)
     scratch = ParticleScratchArrays();
 }
 
-void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, const ParticleData& p, int sortMode, ParticleSortEntry* entries)
+void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, const ParticleArrays& p, int sortMode, ParticleSortEntry* entries)
 {
     const size_t count = p.Count();
     if (count == 0 || sortMode < 1 || sortMode > 3)
@@ -222,7 +222,7 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
     c.sheetInfo = (c.sheetInfo & 0xFF000000u) | tilesX | (tilesY << 12);
 }
 
-void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleData& p, ParticleRenderConstants& c,
+void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleArrays& p, ParticleRenderConstants& c,
     const ParticleRendererSettings& settings, const ParticleSystemModuleBlock* modules)
 {
     c.cameraVelocity = c.cameraMatrix.MultiplyVector3(c.cameraVelocity);
@@ -368,22 +368,22 @@ struct QuadEmitter
             for (float& t : tangent)
                 t *= tr;
             uint8_t* block = blocks + size_t(particle) * blockStride;
-            auto patch = [&](int stream, const float* values, int n) {
-                if (slots[stream] != nullptr)
-                    std::memcpy(slots[stream] + size_t(particle) * blockStride, values, size_t(n) * 4);
+            auto patch = [&](ParticleVertexStream stream, const float* values, int n) {
+                if (slots[StreamByte(stream)] != nullptr)
+                    std::memcpy(slots[StreamByte(stream)] + size_t(particle) * blockStride, values, size_t(n) * 4);
             };
             const float c3[3] = {centre.x[k], centre.y[k], centre.z[k]};
-            patch(kStreamCenter, c3, 3);
-            if (slots[kStreamVelocity] != nullptr || slots[kStreamSpeed] != nullptr)
+            patch(ParticleVertexStream::Center, c3, 3);
+            if (slots[StreamByte(ParticleVertexStream::Velocity)] != nullptr || slots[StreamByte(ParticleVertexStream::Speed)] != nullptr)
             {
                 const Matrix4x4f& m = *velocityMatrix;
                 const float v[3] = {velocity.x[k], velocity.y[k], velocity.z[k]};
                 float w[3];
                 for (int a = 0; a < 3; ++a)
                     w[a] = m.Get(a, 0) * v[0] + m.Get(a, 1) * v[1] + m.Get(a, 2) * v[2];
-                patch(kStreamVelocity, w, 3);
+                patch(ParticleVertexStream::Velocity, w, 3);
                 const float speed = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-                patch(kStreamSpeed, &speed, 1);
+                patch(ParticleVertexStream::Speed, &speed, 1);
             }
             const uint32_t color = colors[particle];
             for (int c = 0; c < 4; ++c)
@@ -391,12 +391,12 @@ struct QuadEmitter
                 const float position[3] = {corners[c].x[k], corners[c].y[k], corners[c].z[k]};
                 std::memcpy(cursor, position, 12);
                 cursor += 12;
-                if (slots[kStreamNormal] != nullptr)
+                if (slots[StreamByte(ParticleVertexStream::Normal)] != nullptr)
                 {
                     std::memcpy(cursor, normals[k][c], 12);
                     cursor += 12;
                 }
-                if (slots[kStreamColor] != nullptr)
+                if (slots[StreamByte(ParticleVertexStream::Color)] != nullptr)
                 {
                     std::memcpy(cursor, &color, 4);
                     cursor += 4;
@@ -404,14 +404,14 @@ struct QuadEmitter
                 if (blockStride != 0)
                 {
                     const int t = cornerIndex[c][k];
-                    patch(kStreamUV0, uv0[t][k], 2);
-                    patch(kStreamUV1, uv1[t][k], 2);
+                    patch(ParticleVertexStream::UV0, uv0[t][k], 2);
+                    patch(ParticleVertexStream::UV1, uv1[t][k], 2);
                     const float index = float(c);
-                    patch(kStreamVertexIndex, &index, 1);
+                    patch(ParticleVertexStream::VertexIndex, &index, 1);
                     std::memcpy(cursor, block, size_t(words) * 4);
                     cursor += size_t(words) * 4;
                 }
-                if (slots[kStreamTangent] != nullptr)
+                if (slots[StreamByte(ParticleVertexStream::Tangent)] != nullptr)
                 {
                     const float t4[4] = {tangent[0], tangent[1], tangent[2], -1.0f};
                     std::memcpy(cursor, t4, 16);
@@ -727,7 +727,7 @@ void StoreLane(Lanes3& lanes, int k, const Vector3f& v)
 
 template<QuadKind Kind, bool ApplyPivot, bool Rotation3D>
 void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleData& p, const ParticleScratchArrays& scratch)
+    const ParticleArrays& p, const ParticleScratchArrays& scratch)
 {
     const size_t count = p.Count();
     if (count == 0)
@@ -749,8 +749,8 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     const bool flips = (c.sheetInfo & (1u << 31)) != 0;
     const bool spriteMode = animated && uv.mode == 1 && !uv.spriteFrames.empty();
     const uint32_t uvMask = (c.sheetInfo >> 24) & 63u;
-    const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
-    const bool size3D = p.UsesSize3D();
+    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    const bool size3D = p.uses3DSize;
     // Only the stretched and velocity-aligned quads and the custom streams read the velocity.
     const bool needsVelocity = custom || Kind == QuadKind::kStretched || Kind == QuadKind::kVelocity;
     GroupUVs uvs;
@@ -814,7 +814,7 @@ bool HasParticleBillboardWriter(const ParticleRendererSettings& s)
 
 namespace
 {
-using ParticleWriterFunction = void (*)(uint8_t*, const ParticleRenderConstants&, const ParticleRendererSettings&, const UVModule&, const ParticleData&,
+using ParticleWriterFunction = void (*)(uint8_t*, const ParticleRenderConstants&, const ParticleRendererSettings&, const UVModule&, const ParticleArrays&,
     const ParticleScratchArrays&);
 
 template<QuadKind Kind>
@@ -832,13 +832,13 @@ ParticleWriterFunction ChoosePlanarWriter(bool pivot)
 }
 }
 
-bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleData& p,
+bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleArrays& p,
     const ParticleScratchArrays& scratch)
 {
     if (!HasParticleBillboardWriter(s))
         return false;
-    const bool pivot = SqrMagnitude(s.m_Pivot) > 1e-5f || p.UsesSize3D() || (uv.enabled && uv.mode == 1);
-    const bool rotation3D = p.UsesRotation3D();
+    const bool pivot = SqrMagnitude(s.m_Pivot) > 1e-5f || p.uses3DSize || (uv.enabled && uv.mode == 1);
+    const bool rotation3D = p.uses3DRotation;
     ParticleWriterFunction writer = nullptr;
     switch (s.m_RenderMode)
     {

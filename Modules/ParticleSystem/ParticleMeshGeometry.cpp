@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/ParticleMeshGeometry.h"
 
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
@@ -134,9 +134,9 @@ void WriteMeshVerticesOf(const MeshFrame& f, const MeshCopy& p, uint32_t vertexC
     const MeshSource& source = p.source;
     uint8_t* const* slots = f.slots;
     const size_t recordOffset = p.particle * f.recordStride;
-    const auto putSlot = [&](int stream, const float* values, int count) {
-        if (slots[stream] != nullptr)
-            std::memcpy(slots[stream] + recordOffset, values, size_t(count) * 4);
+    const auto putSlot = [&](ParticleVertexStream stream, const float* values, int count) {
+        if (slots[StreamByte(stream)] != nullptr)
+            std::memcpy(slots[StreamByte(stream)] + recordOffset, values, size_t(count) * 4);
     };
     const float frameBlend = Animated && (f.uvMask & 2u) != 0 ? p.frames - std::trunc(p.frames) : 0.0f;
     const float frameIndex = Animated && (f.uvMask & 2u) != 0 ? p.frames : 0.0f;
@@ -165,7 +165,7 @@ void WriteMeshVerticesOf(const MeshFrame& f, const MeshCopy& p, uint32_t vertexC
                 if ((f.uvMask & (1u << k)) != 0)
                     MapToSheetFrame(f.c, f.uv, p.frame, k, uvk[0], uvk[1]);
             if (f.custom)
-                putSlot(kStreamUV0 + k, uvk, 2);
+                putSlot(ParticleVertexStream(StreamByte(ParticleVertexStream::UV0) + k), uvk, 2);
             else
             {
                 std::memcpy(out, uvk, 8);
@@ -181,7 +181,7 @@ void WriteMeshVerticesOf(const MeshFrame& f, const MeshCopy& p, uint32_t vertexC
         if (f.custom)
         {
             const float index = float(v);
-            putSlot(kStreamVertexIndex, &index, 1);
+            putSlot(ParticleVertexStream::VertexIndex, &index, 1);
             std::memcpy(out, p.record, f.s.texcoordStride);
             out += f.s.texcoordStride;
         }
@@ -267,27 +267,27 @@ bool MeshParticleLayoutSupported(const ParticleRendererSettings& settings)
     if (settings.m_UseCustomVertexStreams != 0)
         return settings.vertexStride != 0;
     uint32_t stride = 0;
-    for (int k = 0; k < kParticleMaxVertexStreams && settings.activeStreams[k] != kParticleStreamListEnd; ++k)
+    for (int k = 0; k < kParticleMaxVertexStreams && settings.activeStreams[k] != StreamByte(ParticleVertexStream::StreamListEnd); ++k)
     {
-        switch (settings.activeStreams[k])
+        switch (ParticleVertexStream(settings.activeStreams[k]))
         {
-        case kStreamPosition:
-        case kStreamNormal:
+        case ParticleVertexStream::Position:
+        case ParticleVertexStream::Normal:
             stride += 12;
             break;
-        case kStreamColor:
+        case ParticleVertexStream::Color:
             stride += 4;
             break;
-        case kStreamUV0:
-        case kStreamUV2:
-        case kStreamUV3:
+        case ParticleVertexStream::UV0:
+        case ParticleVertexStream::UV2:
+        case ParticleVertexStream::UV3:
             stride += 8;
             break;
-        case kStreamUV1:
+        case ParticleVertexStream::UV1:
             // The second set is followed by the sheet blend and frame.
             stride += 16;
             break;
-        case kStreamTangent:
+        case ParticleVertexStream::Tangent:
             stride += 16;
             break;
         default:
@@ -309,7 +309,7 @@ int ChooseParticleMesh(uint32_t randomSeed, int meshCount)
     return meshCount - 1;
 }
 
-bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const ParticleData& particles, ParticleMeshDrawInfo& out, int32_t context)
+bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const ParticleArrays& particles, ParticleMeshDrawInfo& out, int32_t context)
 {
     out = ParticleMeshDrawInfo();
     for (int slot = 0; slot < 4 && out.meshCount < 4; ++slot)
@@ -455,7 +455,7 @@ uint16_t* CopyIndicesWithBase(uint16_t* dest, const uint16_t* source, uint32_t c
 }
 
 void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
+    const ParticleArrays& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
 {
     // The per-particle staging records of the texture-coordinate area and the slot table that
     // says which channels the layout has.
@@ -464,8 +464,8 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
     CustomStreamStaging staging;
     uint8_t* const records = staging.Reserve(RoundUp4(p.Count()) * recordStride);
     uint8_t* slots[45] = {};
-    WriteCustomStreams(s.activeStreams, records, recordStride, p.UsesRotation3D(), c, p, scratch, slots);
-    const bool hasNormal = slots[kStreamNormal] != nullptr, hasTangent = slots[kStreamTangent] != nullptr, hasColor = slots[kStreamColor] != nullptr;
+    WriteCustomStreams(s.activeStreams, records, recordStride, p.uses3DRotation, c, p, scratch, slots);
+    const bool hasNormal = slots[StreamByte(ParticleVertexStream::Normal)] != nullptr, hasTangent = slots[StreamByte(ParticleVertexStream::Tangent)] != nullptr, hasColor = slots[StreamByte(ParticleVertexStream::Color)] != nullptr;
     const bool animated = (c.sheetInfo & (1u << 30)) != 0 && scratch.animationFrames != nullptr;
     const uint32_t uvMask = animated ? (c.sheetInfo >> 24) & 63u : 0u;
     const int uvStreams = std::min<int>(s.uvStreamCount, 4);
@@ -473,9 +473,9 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
     for (int m = 0; m < draw.meshCount; ++m)
         sources[m].Load(*draw.meshes[m].sharedMesh.Get());
     const size_t n = p.Count();
-    const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
-    const bool size3D = p.UsesSize3D();
-    const bool rotation3D = p.UsesRotation3D();
+    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    const bool size3D = p.uses3DSize;
+    const bool rotation3D = p.uses3DRotation;
     // Aligned to their direction, the particles' 3D rotations turn the other way.
     const float turn = modules != nullptr && modules->shape.enabled && modules->shape.alignToDirection ? -1.0f : 1.0f;
     uint16_t* indices16 = static_cast<uint16_t*>(indexDest);
@@ -533,18 +533,18 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
         const uint32_t particleColor = scratch.colors != nullptr ? scratch.colors[i] : p.color[i];
         const MeshSource& source = sources[chosen];
         const uint8_t* record = custom ? records + i * recordStride : nullptr;
-        const auto putSlot = [&](int stream, const float* values, int count) {
-            if (custom && slots[stream] != nullptr)
-                std::memcpy(slots[stream] + i * recordStride, values, size_t(count) * 4);
+        const auto putSlot = [&](ParticleVertexStream stream, const float* values, int count) {
+            if (custom && slots[StreamByte(stream)] != nullptr)
+                std::memcpy(slots[StreamByte(stream)] + i * recordStride, values, size_t(count) * 4);
         };
         if (custom)
         {
             const float modifier = p.UsesSpeedModifier() ? p.speedModifier[i] : 1.0f;
             const Vector3f moving = normalMatrix.MultiplyVector3(velocity * modifier);
             const float speed = Magnitude(moving);
-            putSlot(kStreamVelocity, &moving.x, 3);
-            putSlot(kStreamSpeed, &speed, 1);
-            putSlot(kStreamCenter, &centre.x, 3);
+            putSlot(ParticleVertexStream::Velocity, &moving.x, 3);
+            putSlot(ParticleVertexStream::Speed, &speed, 1);
+            putSlot(ParticleVertexStream::Center, &centre.x, 3);
         }
         const float frames = animated ? scratch.animationFrames[i] * c.frameCount : 0.0f;
         const MeshCopy copy {m, normalMatrix, offset, source, particleColor, frames, uint32_t(std::max(frames, 0.0f)), i, record};

@@ -1,4 +1,4 @@
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
         return mesh;
     }
 
-    static void Particles(ParticleData& p, size_t n)
+    static void Particles(ParticleArrays& p, size_t n)
     {
         p.Resize(n);
         for (size_t i = 0; i < n; ++i)
@@ -75,6 +76,61 @@ protected:
         return f;
     }
 };
+
+// The build hands the geometry writers' layout to the device as one shared format: channels in
+// channel order at running offsets, the tangent after the texcoord area.
+TEST_F(MeshParticleTests, TheLayoutBuildGetsTheSharedFormatOfItsChannels)
+{
+    struct Channel
+    {
+        int channel, offset, format, dimension;
+    };
+    struct FormatCase
+    {
+        const char* name;
+        ParticleRendererSettings settings;
+        int meshUVSets;
+        std::vector<Channel> channels;
+    };
+    ParticleRendererSettings billboard;
+    ParticleRendererSettings mesh;
+    mesh.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+    mesh.m_CachedMeshes[0] = &Triangle();
+    ParticleRendererSettings custom;
+    custom.m_UseCustomVertexStreams = 1;
+    const ParticleVertexStream list[] = {ParticleVertexStream::Position, ParticleVertexStream::Color, ParticleVertexStream::UV0,
+        ParticleVertexStream::NormalizedAge, ParticleVertexStream::StableRandomXYZW, ParticleVertexStream::Tangent, ParticleVertexStream::StreamListEnd};
+    std::memcpy(custom.m_VertexStreams, list, sizeof(list));
+    const FormatCase cases[] = {
+        {"default billboard", billboard, 0,
+            {{kShaderChannelVertex, 0, 0, 3}, {kShaderChannelNormal, 12, 0, 3}, {kShaderChannelColor, 24, 2, 4}, {kShaderChannelTexCoord0, 28, 0, 2}}},
+        {"default mesh, normals, two uv sets, tangents", mesh, 2,
+            {{kShaderChannelVertex, 0, 0, 3}, {kShaderChannelNormal, 12, 0, 3}, {kShaderChannelColor, 24, 2, 4}, {kShaderChannelTexCoord0, 28, 0, 2},
+                {kShaderChannelTexCoord1, 36, 0, 4}, {kShaderChannelTangent, 52, 0, 4}}},
+        {"custom list with a packed record", custom, 0, {{kShaderChannelVertex, 0, 0, 3}, {kShaderChannelColor, 12, 2, 4}, {kShaderChannelTexCoord0, 16, 0, 4}, {kShaderChannelTexCoord1, 32, 0, 3}, {kShaderChannelTangent, 44, 0, 4}}},
+    };
+    for (const FormatCase& c : cases)
+    {
+        ParticleRendererSettings s = c.settings;
+        BuildParticleVertexFormat(s, c.meshUVSets, true, true);
+        ASSERT_NE(nullptr, s.vertexFormat) << c.name;
+        const ChannelLayout& layout = s.vertexFormat->GetLayout();
+        uint32_t present = 0;
+        for (const Channel& expected : c.channels)
+        {
+            const ChannelInfo& info = layout.channels[expected.channel];
+            EXPECT_EQ(expected.offset, info.offset) << c.name << " channel " << expected.channel;
+            EXPECT_EQ(expected.format, info.format) << c.name << " channel " << expected.channel;
+            EXPECT_EQ(expected.dimension, info.dimension) << c.name << " channel " << expected.channel;
+            present |= 1u << expected.channel;
+        }
+        EXPECT_EQ(present, s.vertexFormat->GetAvailableChannels()) << c.name;
+        // One format per distinct layout.
+        ParticleRendererSettings again = c.settings;
+        BuildParticleVertexFormat(again, c.meshUVSets, true, true);
+        EXPECT_EQ(s.vertexFormat, again.vertexFormat) << c.name;
+    }
+}
 
 TEST_F(MeshParticleTests, EachParticleTakesACopyPlacedSizedTurnedAndShiftedByItsPivot)
 {
@@ -102,7 +158,7 @@ TEST_F(MeshParticleTests, EachParticleTakesACopyPlacedSizedTurnedAndShiftedByIts
         ASSERT_TRUE(MeshParticleLayoutSupported(settings));
         const size_t stride = settings.vertexStride;
         ASSERT_EQ(28u, stride);
-        ParticleData p;
+        ParticleArrays p;
         Particles(p, 1);
         p.position[0][0] = 1;
         p.position[1][0] = 2;
@@ -169,7 +225,7 @@ TEST_F(MeshParticleTests, EachAlignmentOrientsTheCopy)
         settings.m_CachedMeshes[0] = &mesh;
         BuildParticleVertexFormat(settings, 0, false, false);
         ASSERT_TRUE(MeshParticleLayoutSupported(settings)) << c.name;
-        ParticleData p;
+        ParticleArrays p;
         Particles(p, 1);
         for (int a = 0; a < 3; ++a)
         {
@@ -207,13 +263,13 @@ TEST_F(MeshParticleTests, MissingTextureSetsRepeatTheSetBelow)
     settings.m_RenderAlignment = 1;
     settings.m_CachedMeshes[0] = &mesh;
     settings.m_UseCustomVertexStreams = 1;
-    const uint8_t streams[] = {kStreamPosition, kStreamUV0, kStreamUV1, kStreamUV2, kStreamListEnd};
+    const ParticleVertexStream streams[] = {ParticleVertexStream::Position, ParticleVertexStream::UV0, ParticleVertexStream::UV1, ParticleVertexStream::UV2, ParticleVertexStream::StreamListEnd};
     std::memcpy(settings.m_VertexStreams, streams, sizeof(streams));
     BuildParticleVertexFormat(settings);
     ASSERT_TRUE(MeshParticleLayoutSupported(settings));
     const size_t stride = settings.vertexStride;
     ASSERT_EQ(12u + 3 * 8, stride);
-    ParticleData p;
+    ParticleArrays p;
     Particles(p, 1);
     ParticleMeshDrawInfo draw;
     ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
@@ -240,7 +296,7 @@ TEST_F(MeshParticleTests, TheDrawHoldsTheMeshDataItWasPreparedWith)
     settings.m_RenderAlignment = 1;
     settings.m_CachedMeshes[0] = &mesh;
     BuildParticleVertexFormat(settings, 0, true, false);
-    ParticleData p;
+    ParticleArrays p;
     Particles(p, 1);
     MeshSharedData* shared = mesh.AcquireSharedMeshData();
     const int32_t before = shared->refCount.load();
@@ -270,7 +326,7 @@ TEST_F(MeshParticleTests, CopiesFollowEachOtherWithTheirVertexBase)
     settings.m_RenderAlignment = 1;
     settings.m_CachedMeshes[0] = &mesh;
     BuildParticleVertexFormat(settings, 0, true, false);
-    ParticleData p;
+    ParticleArrays p;
     Particles(p, 2);
     p.position[0][1] = 10.0f;
     ParticleMeshDrawInfo draw;
@@ -295,14 +351,14 @@ TEST_F(MeshParticleTests, CustomStreamsAndSheetFramesReachEveryVertexOfACopy)
     settings.m_RenderAlignment = 1;
     settings.m_CachedMeshes[0] = &mesh;
     settings.m_UseCustomVertexStreams = 1;
-    const uint8_t streams[] = {kStreamPosition, kStreamColor, kStreamUV0, kStreamCenter, kStreamVertexIndex, kStreamCustomData1X + 1, kStreamListEnd};
+    const ParticleVertexStream streams[] = {ParticleVertexStream::Position, ParticleVertexStream::Color, ParticleVertexStream::UV0, ParticleVertexStream::Center, ParticleVertexStream::VertexIndex, ParticleVertexStream::CustomData1XY, ParticleVertexStream::StreamListEnd};
     std::memcpy(settings.m_VertexStreams, streams, sizeof(streams));
     BuildParticleVertexFormat(settings);
     ASSERT_TRUE(MeshParticleLayoutSupported(settings));
     // 12 + 4, then the record: uv (2), centre (3), vertex index (1), custom data xy (2).
     const size_t stride = settings.vertexStride;
     ASSERT_EQ(48u, stride);
-    ParticleData p;
+    ParticleArrays p;
     p.SetUsesCustomData(0);
     Particles(p, 2);
     for (size_t i = 0; i < 2; ++i)
@@ -359,7 +415,7 @@ TEST_F(MeshParticleTests, TheVertexLimitDropsTheParticlesPastItWithAWarning)
         ParticleRendererSettings settings;
         settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
         settings.m_CachedMeshes[0] = &mesh;
-        ParticleData p;
+        ParticleArrays p;
         Particles(p, c.particles);
         ScopedLogCapture log;
         ParticleMeshDrawInfo draw;
@@ -471,7 +527,7 @@ TEST_F(MeshParticleTests, TheIndexSizeFollowsTheMeshesAndThePlatform)
         ParticleRendererSettings settings;
         settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
         settings.m_CachedMeshes[0] = &mesh;
-        ParticleData p;
+        ParticleArrays p;
         Particles(p, c.particles);
         ScopedLogCapture log;
         ParticleMeshDrawInfo draw;
@@ -493,7 +549,7 @@ TEST_F(MeshParticleTests, ThirtyTwoBitIndicesReachCopiesPastSixteenBits)
     settings.m_RenderAlignment = 1;
     settings.m_CachedMeshes[0] = &mesh;
     BuildParticleVertexFormat(settings, 0, false, false);
-    ParticleData p;
+    ParticleArrays p;
     Particles(p, 2);
     ParticleMeshDrawInfo draw;
     ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
@@ -518,8 +574,8 @@ TEST_F(MeshParticleTests, AlignedToTheirDirectionThreeDRotationsTurnBack)
         settings.m_RenderAlignment = 1;
         settings.m_CachedMeshes[0] = &mesh;
         BuildParticleVertexFormat(settings, 0, true, false);
-        ParticleData p;
-        p.SetUsesRotation3D(true);
+        ParticleArrays p;
+        p.SetUses3DRotation(true);
         Particles(p, 1);
         p.rotation[2][0] = 1.5707964f;
         ParticleSystemModuleBlock modules(kMemParticles);
@@ -561,20 +617,20 @@ TEST_F(MeshParticleTests, EveryChoiceOfNormalTangentAndColourChannelsIsWrittenIn
             settings.m_RenderAlignment = 1;
             settings.m_CachedMeshes[0] = mesh;
             settings.m_UseCustomVertexStreams = 1;
-            std::vector<uint8_t> streams {kStreamPosition};
+            std::vector<ParticleVertexStream> streams {ParticleVertexStream::Position};
             if (normal)
-                streams.push_back(kStreamNormal);
+                streams.push_back(ParticleVertexStream::Normal);
             if (color)
-                streams.push_back(kStreamColor);
+                streams.push_back(ParticleVertexStream::Color);
             if (tangent)
-                streams.push_back(kStreamTangent);
-            streams.push_back(kStreamListEnd);
+                streams.push_back(ParticleVertexStream::Tangent);
+            streams.push_back(ParticleVertexStream::StreamListEnd);
             std::memcpy(settings.m_VertexStreams, streams.data(), streams.size());
             BuildParticleVertexFormat(settings);
             ASSERT_TRUE(MeshParticleLayoutSupported(settings));
             const size_t stride = settings.vertexStride;
             ASSERT_EQ(12u + (normal ? 12u : 0u) + (color ? 4u : 0u) + (tangent ? 16u : 0u), stride);
-            ParticleData p;
+            ParticleArrays p;
             Particles(p, 1);
             p.position[0][0] = 2.0f;
             ParticleMeshDrawInfo draw;
@@ -626,14 +682,14 @@ TEST_F(MeshParticleTests, ManyParticlesStageTheirRecordsOffTheStackAlike)
     settings.m_RenderAlignment = 1;
     settings.m_CachedMeshes[0] = &mesh;
     settings.m_UseCustomVertexStreams = 1;
-    const uint8_t streams[] = {kStreamPosition, kStreamCenter, kStreamVertexIndex, kStreamListEnd};
+    const ParticleVertexStream streams[] = {ParticleVertexStream::Position, ParticleVertexStream::Center, ParticleVertexStream::VertexIndex, ParticleVertexStream::StreamListEnd};
     std::memcpy(settings.m_VertexStreams, streams, sizeof(streams));
     BuildParticleVertexFormat(settings);
     ASSERT_EQ(16u, settings.texcoordStride);
     // 200 records of 16 bytes: past the stack's room.
     constexpr size_t kCount = 200;
     ASSERT_GT(kCount * settings.texcoordStride, CustomStreamStaging::kStackBytes);
-    ParticleData p;
+    ParticleArrays p;
     Particles(p, kCount);
     for (size_t i = 0; i < kCount; ++i)
         p.position[1][i] = float(i);

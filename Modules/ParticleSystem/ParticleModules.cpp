@@ -2,7 +2,7 @@
 
 #include "Modules/ParticleSystem/CurveIntegration.h"
 
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 
@@ -76,7 +76,7 @@ Vector3f InitialModule::GetGravity() const
     return Vector3f(0, -9.81f, 0);
 }
 
-void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
+void InitialModule::Start(ParticleArrays& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
 {
     const Matrix4x4f& m = emission.frame;
     const Vector3f origin = m.GetPosition();
@@ -84,8 +84,8 @@ void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission
     const float forwardLength2 = Dot(forward, forward);
     forward = forwardLength2 > 1e-30f ? forward / std::sqrt(forwardLength2) : Vector3f(0, 0, 0);
     const float t = emission.normalizedTime;
-    const bool has3DSize = p.UsesSize3D();
-    const bool has3DRotation = p.UsesRotation3D();
+    const bool has3DSize = p.uses3DSize;
+    const bool has3DRotation = p.uses3DRotation;
     for (size_t block = first; block < count; block += 4)
     {
         uint32_t seeds[4];
@@ -136,7 +136,7 @@ void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission
                     p.startSize[2][block + lane] = std::max(0.0f, sizeX[lane]) * inherited.sizeScale.z;
                 }
         }
-        if (p.UsesCurrentSize())
+        if (p.usesCurrentSize)
             for (int a = 0; a < (has3DSize ? 3 : 1); ++a)
                 for (int lane = 0; lane < 4; ++lane)
                     p.currentSize[a][block + lane] = p.startSize[a][block + lane];
@@ -186,7 +186,7 @@ void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission
     }
 }
 
-void InitialModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end, const float* steps,
+void InitialModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, size_t end, const float* steps,
     float step, bool clearAngularVelocity) const
 {
     const float t = playback.time / settings.lengthInSec;
@@ -236,7 +236,7 @@ void InitialModule::Update(const ParticleSystemSettings& settings, const Particl
             animated[i] = 0.0f;
     }
     if (p.UsesAngularVelocity() && clearAngularVelocity)
-        for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+        for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
             for (size_t i = first; i < end; ++i)
                 p.angularVelocity[a][i] = 0.0f;
 }
@@ -407,7 +407,7 @@ void InheritVelocityModule::Reset()
     m_Curve.ResetToMode(kMMCScalar, 0.0f);
 }
 
-void InheritVelocityModule::ApplyAtBirth(ParticleData& p, size_t first, size_t end, const Vector3f& emitterVelocity) const
+void InheritVelocityModule::ApplyAtBirth(ParticleArrays& p, size_t first, size_t end, const Vector3f& emitterVelocity) const
 {
     if (!enabled || m_Mode != 0)
         return;
@@ -428,7 +428,7 @@ void InheritVelocityModule::ApplyAtBirth(ParticleData& p, size_t first, size_t e
                 p.emitterVelocityAtBirth[a][i] = emitterVelocity[a];
 }
 
-void InheritVelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end) const
+void InheritVelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, size_t end) const
 {
     if (settings.moveWithTransform != kSimulationSpaceWorld)
         return;
@@ -498,7 +498,7 @@ void ForceFrameOf(const ForceModule& force, const ParticleSystemSettings& settin
 }
 }
 
-void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end, float step)
+void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, size_t end, float step)
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
@@ -598,7 +598,7 @@ void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matr
     boundsMax = hi;
 }
 
-void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p) const
+void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p) const
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
@@ -642,7 +642,7 @@ void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const 
 }
 
 // Beside the block: the colour modules' own source needs only the modules it applies.
-void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleData& p, uint32_t* colors)
+void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleArrays& p, uint32_t* colors)
 {
     for (size_t i = 0; i < p.Count(); ++i)
         colors[i] = p.color[i];

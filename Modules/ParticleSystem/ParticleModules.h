@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleData;
+class ParticleArrays;
 
 // Per-emission inputs of the start kernel.
 struct ParticleEmissionFrame
@@ -48,10 +48,10 @@ public:
     // The acceleration a gravity modifier of 1 stands for.
     Vector3f GetGravity() const;
     // Writes the start values of particles [first, count).
-    void Start(ParticleData& particles, const ParticleEmissionFrame& emission, size_t first, size_t count);
+    void Start(ParticleArrays& particles, const ParticleEmissionFrame& emission, size_t first, size_t count);
     // Gravity on [first, end) with one step per particle (a lane), then clears the per-step
     // accumulators.
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, const float* steps,
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& particles, size_t first, size_t end, const float* steps,
         float step, bool clearAngularVelocity) const;
     void SetInheritedStartValues(const InheritedStartValues& values) { inherited = values; }
 
@@ -130,8 +130,8 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void ApplyAtBirth(ParticleData& particles, size_t first, size_t end, const Vector3f& emitterVelocity) const;
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end) const;
+    void ApplyAtBirth(ParticleArrays& particles, size_t first, size_t end, const Vector3f& emitterVelocity) const;
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& particles, size_t first, size_t end) const;
 
     int32_t m_Mode;
     MinMaxCurve m_Curve;

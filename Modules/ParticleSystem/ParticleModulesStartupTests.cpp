@@ -8,7 +8,7 @@
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics2D/Collider2D.h"
@@ -78,7 +78,7 @@ public:
     void OnParticleTrigger()
     {
         auto* object = static_cast<GameObject*>(get_gameObject()->GetCachedPtr());
-        ParticleData& p = object->QueryComponent<ParticleSystem>()->GetParticles();
+        ParticleArrays& p = object->QueryComponent<ParticleSystem>()->GetParticles();
         HeardTriggers().push_back({p.triggerParticles[TriggerModule::kInside].size(), p.triggerParticles[TriggerModule::kEnter].size(),
             p.triggerParticles[TriggerModule::kExit].size()});
     }
@@ -192,7 +192,7 @@ void ProbeFloorCollision(plat::testing::LifecycleHarness& harness)
     EXPECT_GE(toFloor, 1);
     // Bounced: above the floor's top by their radius, moving up at the speed they came with.
     ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleData& p = dropper->GetParticles();
+    ParticleArrays& p = dropper->GetParticles();
     ASSERT_EQ(4u, p.Count());
     for (size_t i = 0; i < p.Count(); ++i)
     {
@@ -237,7 +237,7 @@ void ProbePlaneCollisionSubEmitter(plat::testing::LifecycleHarness& harness, Gam
         ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(0, doomed->GetParticleCount());
     ASSERT_EQ(6, sparks->GetParticleCount());
-    ParticleData& sparked = sparks->GetParticles();
+    ParticleArrays& sparked = sparks->GetParticles();
     for (size_t i = 0; i < sparked.Count(); ++i)
     {
         EXPECT_NEAR(0.1f, sparked.position[1][i], 0.2f) << i;
@@ -277,14 +277,14 @@ void ProbeKillSpeedAndSlide(plat::testing::LifecycleHarness& harness, GameObject
     }));
     ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_TRUE(harness.Step([&] {
-        ParticleData& s = slide->GetParticles();
+        ParticleArrays& s = slide->GetParticles();
         ASSERT_EQ(1u, s.Count());
         s.velocity[0][0] = 3.0f;
         s.velocity[1][0] = -4.0f;
     }));
     for (int i = 0; i < 12; ++i)
         ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleData& s = slide->GetParticles();
+    ParticleArrays& s = slide->GetParticles();
     ASSERT_EQ(1u, s.Count());
     EXPECT_NEAR(3.0f, s.velocity[0][0], 1e-4f);
     EXPECT_NEAR(0.0f, s.velocity[1][0], 1e-4f);
@@ -313,7 +313,7 @@ void ProbeWind(plat::testing::LifecycleHarness& harness, GameObject* plane, Part
     }));
     for (int i = 0; i < 32; ++i)
         ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleData& b = blown->GetParticles();
+    ParticleArrays& b = blown->GetParticles();
     ASSERT_EQ(2u, b.Count());
     for (size_t i = 0; i < b.Count(); ++i)
     {
@@ -420,7 +420,7 @@ void Probe2DCollision(plat::testing::LifecycleHarness& harness)
         EXPECT_EQ(toFloor, toDropper);
         EXPECT_GE(toFloor, 1);
         ASSERT_TRUE(harness.Frames(1, kFrame));
-        ParticleData& bounced = dropper2D->GetParticles();
+        ParticleArrays& bounced = dropper2D->GetParticles();
         ASSERT_EQ(4u, bounced.Count());
         for (size_t i = 0; i < bounced.Count(); ++i)
         {

@@ -2,7 +2,7 @@
 
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/NoiseModule.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -165,7 +165,7 @@ void NoiseJob(void* data)
 {
     const NoiseJobData& job = *static_cast<const NoiseJobData*>(data);
     const NoiseModule& m = *job.module;
-    ParticleData& p = *job.particles;
+    ParticleArrays& p = *job.particles;
     const float f = std::max(m.frequency, 0.000001f);
     const float inverse = 1.0f / f;
     const float ox = job.offsets[0] * 100.0f, oy = job.offsets[1] * 100.0f, oz = job.offsets[2] * 100.0f;
@@ -175,7 +175,7 @@ void NoiseJob(void* data)
     const MinMaxCurve* strength[3] = {&m.strengthX, m.separateAxes ? &m.strengthY : &m.strengthX, m.separateAxes ? &m.strengthZ : &m.strengthX};
     const MinMaxCurve* remap[3] = {&m.remapX, m.separateAxes ? &m.remapY : &m.remapX, m.separateAxes ? &m.remapZ : &m.remapX};
     const bool rotates = m.rotationAmount.scalar != 0.0f;
-    const bool rotation3D = p.UsesRotation3D();
+    const bool rotation3D = p.uses3DRotation;
     const auto sample = [&](float out[2], const float coords[3]) {
         if (octaves)
             NoiseOctaveDerivatives(d, out, coords, f, m.octaves, m.octaveScale, m.octaveMultiplier);
@@ -254,7 +254,7 @@ void NoiseLatticeOffsets(uint32_t seed, float offsets[3])
         offsets[a] = random.NextFloat();
 }
 
-void ScheduleNoiseJobs(const NoiseModule& module, ParticleData& particles, const ParticleSystemSettings& settings, size_t first, size_t end, const float steps[4],
+void ScheduleNoiseJobs(const NoiseModule& module, ParticleArrays& particles, const ParticleSystemSettings& settings, size_t first, size_t end, const float steps[4],
     int dimensions)
 {
     if (end <= first)

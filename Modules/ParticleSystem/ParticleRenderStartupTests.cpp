@@ -12,7 +12,7 @@
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
@@ -110,7 +110,7 @@ public:
 
     static void Place(ParticleSystem& system, int i, const Vector3f& at, const float (&colour)[4], float age = 0.0f)
     {
-        ParticleData& p = system.GetParticles();
+        ParticleArrays& p = system.GetParticles();
         for (int a = 0; a < 3; ++a)
             p.position[a][size_t(i)] = at[a];
         uint32_t packed = 0;
@@ -332,9 +332,9 @@ void ProbeSheetCells(const LevelProbe& probe)
     // Custom vertex streams in their own layouts draw the same cell.
     uv.startFrame.ResetToMode(kMMCScalar, 0.0f);
     uv.flipU = uv.flipV = 0.0f;
-    const std::vector<std::vector<uint8_t>> lists = {{kStreamPosition, kStreamColor, kStreamUV0},
-        {kStreamPosition, kStreamUV0, kStreamColor, kStreamNormalizedAge}, {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0, kStreamCenter}};
-    for (const std::vector<uint8_t>& list : lists)
+    const std::vector<std::vector<ParticleVertexStream>> lists = {{ParticleVertexStream::Position, ParticleVertexStream::Color, ParticleVertexStream::UV0},
+        {ParticleVertexStream::Position, ParticleVertexStream::UV0, ParticleVertexStream::Color, ParticleVertexStream::NormalizedAge}, {ParticleVertexStream::Position, ParticleVertexStream::Normal, ParticleVertexStream::Color, ParticleVertexStream::UV0, ParticleVertexStream::Center}};
+    for (const std::vector<ParticleVertexStream>& list : lists)
     {
         Scene::RendererOf(system).SetVertexStreams(list.data(), int(list.size()), true);
         ASSERT_TRUE(scene.Frame());
@@ -404,7 +404,7 @@ void ProbePerParticleTrail(const LevelProbe& probe)
     Scene::RendererOf(system).SetMaterial(plain->GetInstanceID(), 1);
     system.Emit(1);
     Scene::Place(system, 0, start, red);
-    ParticleData& p = system.GetParticles();
+    ParticleArrays& p = system.GetParticles();
     for (int a = 0; a < 3; ++a)
         p.velocity[a][0] = right[a] * 2.0f;
     // A second of motion in fixed steps, without frames: the level's camera stays put.
@@ -436,7 +436,7 @@ void ProbeStretched(const LevelProbe& probe)
     ParticleSystem& system = PlainRedParticle(probe, at, 0.4f);
     ParticleSystemRenderer& renderer = Scene::RendererOf(system);
     const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
-    ParticleData& p = system.GetParticles();
+    ParticleArrays& p = system.GetParticles();
     for (int a = 0; a < 3; ++a)
         p.velocity[a][0] = up[a] * 2.0f;
     system.Pause(false);
@@ -501,7 +501,7 @@ void ProbeVelocityAligned(const LevelProbe& probe)
     const Vector3f right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
     renderer.SetRenderAlignment(4);
     const auto travel = [&](const Vector3f& direction) {
-        ParticleData& p = system.GetParticles();
+        ParticleArrays& p = system.GetParticles();
         for (int a = 0; a < 3; ++a)
             p.velocity[a][0] = direction[a] * 2.0f;
     };

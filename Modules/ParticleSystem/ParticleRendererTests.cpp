@@ -1,4 +1,4 @@
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -22,13 +23,13 @@
 
 namespace
 {
-ParticleRendererSettings Streams(std::initializer_list<uint8_t> list, bool custom = true)
+ParticleRendererSettings Streams(std::initializer_list<ParticleVertexStream> list, bool custom = true)
 {
     ParticleRendererSettings s;
     int n = 0;
-    for (uint8_t stream : list)
-        s.m_VertexStreams[n++] = stream;
-    s.m_VertexStreams[n] = kParticleStreamListEnd;
+    for (ParticleVertexStream stream : list)
+        s.m_VertexStreams[n++] = StreamByte(stream);
+    s.m_VertexStreams[n] = StreamByte(ParticleVertexStream::StreamListEnd);
     s.m_UseCustomVertexStreams = custom ? 1 : 0;
     return s;
 }
@@ -45,10 +46,10 @@ TEST(ParticleVertexStreams, LayoutsFollowTheStreamList)
 {
     const LayoutCase cases[] = {
         {"default billboard", Streams({}, false), 36, {2, 0, 0, 0}},
-        {"position colour uv0 age random4", Streams({kStreamPosition, kStreamColor, kStreamUV0, kStreamNormalizedAge, kStreamStableRandomXYZW}), 44, {4, 3, 0, 0}},
-        {"three uv sets", Streams({kStreamPosition, kStreamUV0, kStreamUV1, kStreamUV2}), 36, {4, 2, 0, 0}},
+        {"position colour uv0 age random4", Streams({ParticleVertexStream::Position, ParticleVertexStream::Color, ParticleVertexStream::UV0, ParticleVertexStream::NormalizedAge, ParticleVertexStream::StableRandomXYZW}), 44, {4, 3, 0, 0}},
+        {"three uv sets", Streams({ParticleVertexStream::Position, ParticleVertexStream::UV0, ParticleVertexStream::UV1, ParticleVertexStream::UV2}), 36, {4, 2, 0, 0}},
         {"empty custom list", Streams({}), 0, {0, 0, 0, 0}},
-        {"invalid stream skipped", Streams({kStreamPosition, 50, kStreamUV0}), 20, {2, 0, 0, 0}},
+        {"invalid stream skipped", Streams({ParticleVertexStream::Position, ParticleVertexStream(50), ParticleVertexStream::UV0}), 20, {2, 0, 0, 0}},
     };
     for (const LayoutCase& c : cases)
     {
@@ -84,7 +85,173 @@ TEST(ParticleVertexStreams, RandomHashIsOneXorshiftStep)
     }
 }
 
-ParticleData& Particles(ParticleData& p, std::initializer_list<float> depths)
+// Two particles whose optional arrays are all present, so that each kind reads its own array.
+struct WriterParticles
+{
+    ParticleArrays p;
+    float frames[4] = {0.3f, 0.6f, 0.6f, 0.6f};
+    explicit WriterParticles(bool full)
+    {
+        p.Resize(2);
+        if (full)
+        {
+            p.SetUses3DSize(true);
+            p.SetUsesCurrentSize();
+            p.SetUses3DRotation(true);
+            p.SetUsesAngularVelocity();
+            p.SetUsesCustomData(0);
+            p.SetUsesNoiseSumA();
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            const float f = float(i);
+            for (int a = 0; a < (full ? 3 : 1); ++a)
+            {
+                p.startSize[a][i] = 1.0f + f + 10.0f * float(a);
+                if (full)
+                    p.currentSize[a][i] = 5.0f + f + 10.0f * float(a);
+            }
+            for (int a = full ? 0 : 2; a < 3; ++a)
+                p.rotation[a][i] = 0.25f * float(a + 1) + f;
+            for (int a = 0; full && a < 3; ++a)
+            {
+                p.angularVelocity[a][i] = float(a + 1) + f;
+                p.noiseSumA[a][i] = -float(a + 1) - f;
+            }
+            for (int c = 0; full && c < 4; ++c)
+                p.customData[0][c][i] = 0.5f + float(c) + f;
+            p.aliveTimePercent[i] = 25.0f * (f + 1.0f);
+            p.invStartLifetime[i] = 0.5f / (f + 1.0f);
+            p.randomSeed[i] = 7u + uint32_t(i);
+        }
+    }
+};
+
+struct WrittenStream
+{
+    ParticleVertexStream stream;
+    std::vector<float> first, second;
+};
+
+// Writes the list for the particles and compares every particle's record with the table; the
+// writer-filled kinds get their slot, the others are filled stream by stream.
+void ExpectWrittenStreams(WriterParticles& w, bool rotation3D, const std::vector<WrittenStream>& table)
+{
+    std::vector<uint8_t> list;
+    uint32_t stride = 0;
+    for (const WrittenStream& entry : table)
+    {
+        list.push_back(StreamByte(entry.stream));
+        stride += uint32_t(4 * entry.first.size());
+    }
+    // An invalid value is reported and takes no room.
+    list.insert(list.begin() + 2, 50);
+    list.push_back(StreamByte(ParticleVertexStream::StreamListEnd));
+    std::vector<uint8_t> records(2 * stride, 0xEE);
+    ParticleRenderConstants constants;
+    constants.frameCount = 4.0f;
+    ParticleScratchArrays scratch;
+    scratch.animationFrames = w.frames;
+    uint8_t* slots[45];
+    ScopedLogCapture log;
+    WriteCustomStreams(list.data(), records.data(), stride, rotation3D, constants, w.p, scratch, slots);
+    EXPECT_EQ(std::vector<std::string> {"Unexpected Particle System vertex stream (50)"}, log.Messages());
+    uint32_t offset = 0;
+    for (const WrittenStream& entry : table)
+    {
+        const int kind = StreamByte(entry.stream);
+        if (entry.stream == ParticleVertexStream::Position)
+            EXPECT_EQ(records.data(), slots[kind]);
+        else if (entry.stream == ParticleVertexStream::UV0)
+            EXPECT_EQ(records.data() + offset, slots[kind]);
+        else
+        {
+            EXPECT_EQ(nullptr, slots[kind]) << kind;
+            for (int i = 0; i < 2; ++i)
+            {
+                const std::vector<float>& expected = i == 0 ? entry.first : entry.second;
+                for (size_t c = 0; c < expected.size(); ++c)
+                {
+                    float value;
+                    std::memcpy(&value, records.data() + i * stride + offset + 4 * c, 4);
+                    EXPECT_FLOAT_EQ(expected[c], value) << "kind " << kind << " particle " << i << " component " << c;
+                }
+            }
+        }
+        offset += uint32_t(4 * entry.first.size());
+    }
+}
+
+TEST(ParticleVertexStreams, TheWriterFillsEachKindFromItsParticleArray)
+{
+    WriterParticles w(true);
+    auto stable = [](uint32_t seed, int k) { return ParticleRandomHash(seed + 0x3FB09A55u + uint32_t(k)); };
+    auto varying = [](uint32_t seed, uint32_t age, int k) { return ParticleRandomHash(seed + age + 0x3FB09A55u + uint32_t(k)); };
+    using enum ParticleVertexStream;
+    ExpectWrittenStreams(w, true,
+        {
+            {Position, {}, {}},
+            {UV0, {0, 0}, {0, 0}},
+            {AnimBlend, {0.2f}, {0.4f}},
+            {AnimFrame, {1.2f}, {2.4f}},
+            {SizeX, {5}, {6}},
+            {SizeXYZ, {5, 15, 25}, {6, 16, 26}},
+            {Rotation, {0.75f}, {1.75f}},
+            {Rotation3D, {0.25f, 0.5f, 0.75f}, {1.25f, 1.5f, 1.75f}},
+            {RotationSpeed, {3}, {4}},
+            {RotationSpeed3D, {1, 2, 3}, {2, 3, 4}},
+            {NormalizedAge, {0.25f}, {0.5f}},
+            {InverseStartLifetime, {0.5f}, {0.25f}},
+            {StableRandomXY, {stable(7, 0), stable(7, 1)}, {stable(8, 0), stable(8, 1)}},
+            {VaryingRandomX, {varying(7, 2500000, 0)}, {varying(8, 5000000, 0)}},
+            {CustomData1XYZW, {0.5f, 1.5f, 2.5f, 3.5f}, {1.5f, 2.5f, 3.5f, 4.5f}},
+            {CustomData2XY, {0, 0}, {0, 0}},
+            {NoiseAXYZ, {-1, -2, -3}, {-2, -3, -4}},
+            {NoiseBX, {0}, {0}},
+        });
+}
+
+// Without the optional arrays: start sizes, x for every axis, z rotation alone, no spin.
+TEST(ParticleVertexStreams, TheWriterFallsBackWhereTheParticlesLackAnArray)
+{
+    using enum ParticleVertexStream;
+    WriterParticles plain(false);
+    ExpectWrittenStreams(plain, true,
+        {
+            {SizeXY, {1, 1}, {2, 2}},
+            {SizeXYZ, {1, 1, 1}, {2, 2, 2}},
+            {Rotation3D, {0, 0, 0.75f}, {0, 0, 1.75f}},
+            {RotationSpeed, {0}, {0}},
+            {RotationSpeed3D, {0, 0, 0}, {0, 0, 0}},
+            {CustomData1X, {0}, {0}},
+            {NoiseAXY, {0, 0}, {0, 0}},
+        });
+    // Three-dimensional rotation the writer does not draw keeps only z, of angle and of spin.
+    WriterParticles full(true);
+    ExpectWrittenStreams(full, false,
+        {
+            {Rotation3D, {0, 0, 0.75f}, {0, 0, 1.75f}},
+            {RotationSpeed3D, {0, 0, 3}, {0, 0, 4}},
+        });
+}
+
+// The varying random numbers move only when the age, in steps of 1/100000 percent, does.
+TEST(ParticleVertexStreams, VaryingRandomNumbersFollowTheTruncatedAge)
+{
+    WriterParticles w(false);
+    auto written = [&](float age) {
+        w.p.aliveTimePercent[0] = age;
+        const uint8_t list[] = {StreamByte(ParticleVertexStream::VaryingRandomX), StreamByte(ParticleVertexStream::StreamListEnd)};
+        float records[2] = {};
+        uint8_t* slots[45];
+        WriteCustomStreams(list, reinterpret_cast<uint8_t*>(records), 4, false, ParticleRenderConstants(), w.p, ParticleScratchArrays(), slots);
+        return records[0];
+    };
+    EXPECT_EQ(written(10.000001f), written(10.000002f));
+    EXPECT_NE(written(10.00001f), written(10.00002f));
+}
+
+ParticleArrays& Particles(ParticleArrays& p, std::initializer_list<float> depths)
 {
     p.Resize(depths.size());
     size_t i = 0;
@@ -103,7 +270,7 @@ ParticleData& Particles(ParticleData& p, std::initializer_list<float> depths)
 TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
 {
     // A camera at the origin looking down -z: view depth = z.
-    ParticleData p;
+    ParticleArrays p;
     Particles(p, {-2.0f, 3.0f, -10.0f});
     ParticleSortEntry entries[4];
     SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 1, entries);
@@ -117,7 +284,7 @@ TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
 
 TEST(ParticleSort, ByRemainingLifetime)
 {
-    ParticleData p;
+    ParticleArrays p;
     Particles(p, {0, 0, 0});
     // Remaining 0.5 s, 2 s and 1 s.
     const float lifetimes[3] = {1.0f, 4.0f, 2.0f};
@@ -224,7 +391,7 @@ TEST(ParticleMath, CosTurnsAndSafeInverse)
 // One particle at (1, 2, -5) of size 1 before a camera at the origin looking down -z.
 struct OneParticle
 {
-    ParticleData particles;
+    ParticleArrays particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
     UVModule uv {kMemTempAlloc};
@@ -293,7 +460,7 @@ TEST(ParticleBillboards, ACustomListWithoutRecordStreamsWritesItsChannels)
 {
     OneParticle one;
     one.settings.m_UseCustomVertexStreams = 1;
-    const uint8_t streams[] = {kStreamPosition, kStreamNormal, kStreamColor, kParticleStreamListEnd};
+    const ParticleVertexStream streams[] = {ParticleVertexStream::Position, ParticleVertexStream::Normal, ParticleVertexStream::Color, ParticleVertexStream::StreamListEnd};
     std::memcpy(one.settings.m_VertexStreams, streams, sizeof(streams));
     const std::vector<uint8_t> v = one.Write();
     ASSERT_EQ(28, one.settings.vertexStride);
@@ -359,7 +526,7 @@ TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
 TEST(ParticleBillboards, CustomStreamsInTheirLayout)
 {
     OneParticle one;
-    one.settings = Streams({kStreamPosition, kStreamColor, kStreamUV0, kStreamNormalizedAge, kStreamCenter});
+    one.settings = Streams({ParticleVertexStream::Position, ParticleVertexStream::Color, ParticleVertexStream::UV0, ParticleVertexStream::NormalizedAge, ParticleVertexStream::Center});
     one.settings.m_MaxParticleSize = 100.0f;
     const std::vector<uint8_t> v = one.Write();
     ASSERT_EQ(12 + 4 + 8 + 4 + 12, int(one.settings.vertexStride));
@@ -479,13 +646,13 @@ TEST(ParticleBillboards, HorizontalAndVerticalQuadsLieInTheirPlanes)
         OneParticle one;
         one.settings.m_RenderMode = uint16_t(c.mode);
         one.settings.m_Pivot = c.pivot;
-        one.particles.SetUsesSize3D(c.size3D);
+        one.particles.SetUses3DSize(c.size3D);
         if (c.size3D)
         {
             one.particles.startSize[1][0] = 0.5f;
             one.particles.startSize[2][0] = 1.0f;
         }
-        one.particles.SetUsesRotation3D(c.rotation3D);
+        one.particles.SetUses3DRotation(c.rotation3D);
         if (c.rotation3D)
         {
             one.particles.rotation[0][0] = 0.7f;
@@ -569,8 +736,8 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
     for (const Case& c : cases)
     {
         const size_t n = c.particles.size();
-        ParticleData particles;
-        particles.SetUsesRotation3D(c.rotation3D);
+        ParticleArrays particles;
+        particles.SetUses3DRotation(c.rotation3D);
         particles.Resize(n);
         for (size_t i = 0; i < n; ++i)
         {
@@ -706,7 +873,7 @@ TEST_F(ParticleRendererComponentTests, ANewRendererHasItsDefaultsAndTwoMaterials
     EXPECT_EQ(0, renderer.GetCastShadows());
     EXPECT_FALSE(renderer.GetReceiveShadows());
     EXPECT_EQ(0, s.m_RenderMode);
-    EXPECT_EQ(kParticleStreamListEnd, s.m_VertexStreams[4]);
+    EXPECT_EQ(StreamByte(ParticleVertexStream::StreamListEnd), s.m_VertexStreams[4]);
     renderer.SetMaterialCount(1);
     renderer.OnLoaded(0);
     EXPECT_EQ(2, renderer.GetMaterialCount());
@@ -738,7 +905,7 @@ TEST_F(ParticleRendererComponentTests, AWrittenRendererReadsBackAndRebuildsItsLa
     renderer.SetRenderMode(ParticleSystemRenderer::kRenderStretch);
     renderer.SetSortMode(ParticleSystemRenderer::kSortYoungestInFront);
     renderer.SetPivot(Vector3f(1, 2, 3));
-    const uint8_t streams[] = {kStreamPosition, kStreamColor, kStreamUV0, kStreamNormalizedAge};
+    const ParticleVertexStream streams[] = {ParticleVertexStream::Position, ParticleVertexStream::Color, ParticleVertexStream::UV0, ParticleVertexStream::NormalizedAge};
     renderer.SetVertexStreams(streams, 4, true);
     renderer.SetMaskInteraction(2);
     dynamic_array<uint8_t> bytes;
@@ -755,7 +922,7 @@ TEST_F(ParticleRendererComponentTests, AWrittenRendererReadsBackAndRebuildsItsLa
     EXPECT_EQ(Vector3f(1, 2, 3), s.m_Pivot);
     EXPECT_EQ(1, s.m_UseCustomVertexStreams);
     EXPECT_EQ(0, std::memcmp(streams, s.m_VertexStreams, 4));
-    EXPECT_EQ(kParticleStreamListEnd, s.m_VertexStreams[4]);
+    EXPECT_EQ(StreamByte(ParticleVertexStream::StreamListEnd), s.m_VertexStreams[4]);
     EXPECT_EQ(2, copy.GetMaskInteraction());
     EXPECT_EQ(0u, s.streamLayoutKey);
 }
@@ -795,7 +962,7 @@ TEST_F(ParticleRendererComponentTests, OlderFilesAreConverted)
         renderer.TransferSafeRead(read);
         const ParticleRendererSettings& s = renderer.GetRenderSettings();
         std::vector<uint8_t> list;
-        for (int i = 0; s.m_VertexStreams[i] != kParticleStreamListEnd; ++i)
+        for (int i = 0; s.m_VertexStreams[i] != StreamByte(ParticleVertexStream::StreamListEnd); ++i)
             list.push_back(s.m_VertexStreams[i]);
         EXPECT_EQ(c.streams, list) << c.stored.version << " " << c.stored.mask;
         EXPECT_EQ(c.custom, s.m_UseCustomVertexStreams != 0) << c.stored.version;
@@ -911,7 +1078,7 @@ TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
         system.GetModules().emission.enabled = false;
         system.GetModules().initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
         system.Emit(1);
-        ParticleData& p = system.GetParticles();
+        ParticleArrays& p = system.GetParticles();
         ASSERT_EQ(1u, p.Count());
         for (int a = 0; a < 3; ++a)
         {
@@ -919,7 +1086,7 @@ TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
             p.velocity[a][0] = a == 2 ? 4.0f : 0.0f;
         }
         p.startSize[0][0] = 1.0f;
-        if (p.UsesCurrentSize())
+        if (p.usesCurrentSize)
             p.currentSize[0][0] = 1.0f;
         system.Simulate(0.001f, false, false, false);
         EXPECT_NEAR(c.lowZ, system.GetPlayback().boundsMin.z, 1e-4f) << c.renderMode;

@@ -2,7 +2,7 @@
 // parents' particles, and the frame's walk over the links.
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
@@ -165,14 +165,14 @@ void ParticleSubEmitters::AppendScheduleEntries(ParticleSystem& system, int pare
 
 Vector3f ParticleSubEmitters::WorldPositionOf(size_t i) const
 {
-    const ParticleData& p = *m_Owner.m_Particles;
+    const ParticleArrays& p = *m_Owner.m_Particles;
     const Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
     return m_Owner.m_Settings->moveWithTransform == kSimulationSpaceWorld ? position : m_Owner.m_Playback->simulationMatrix.MultiplyPoint3(position);
 }
 
 Vector3f ParticleSubEmitters::WorldVelocityOf(size_t i) const
 {
-    const ParticleData& p = *m_Owner.m_Particles;
+    const ParticleArrays& p = *m_Owner.m_Particles;
     Vector3f velocity;
     for (int a = 0; a < 3; ++a)
         velocity[a] = p.velocity[a][i] + p.animatedVelocity[a][i];
@@ -187,7 +187,7 @@ void ParticleSubEmitters::QueueInto(ParticleSystem& sub, size_t particle, int32_
 void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
 {
     const ParticleSubEmitters& self = *static_cast<const ParticleSubEmitters*>(context);
-    const ParticleData& p = *self.m_Owner.m_Particles;
+    const ParticleArrays& p = *self.m_Owner.m_Particles;
     for (const Link& link : self.m_Links)
     {
         if (link.type != kSubEmitterCollision)
@@ -204,7 +204,7 @@ void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
 
 void ParticleSubEmitters::EmitBirths(size_t first, size_t end, float dt, bool fromBirth)
 {
-    const ParticleData& p = *m_Owner.m_Particles;
+    const ParticleArrays& p = *m_Owner.m_Particles;
     for (const Link& link : m_Links)
     {
         if (link.type != kSubEmitterBirth)
@@ -240,7 +240,7 @@ void ParticleSubEmitters::EmitBirths(size_t first, size_t end, float dt, bool fr
 
 void ParticleSubEmitters::EmitDeaths()
 {
-    const ParticleData& p = *m_Owner.m_Particles;
+    const ParticleArrays& p = *m_Owner.m_Particles;
     for (const Link& link : m_Links)
     {
         if (link.type != kSubEmitterDeath)
@@ -251,7 +251,7 @@ void ParticleSubEmitters::EmitDeaths()
             continue;
         for (size_t i = 0; i < p.Count(); ++i)
         {
-            if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleData::kHeldForTrail)
+            if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleArrays::kHeldForTrail)
                 continue;
             // Drawn from a generator of the particle and the parent's emission generator.
             const size_t n = FirstBurstCount(emission, p.randomSeed[i] + m_Owner.m_Playback->emission.random.x);
@@ -260,7 +260,7 @@ void ParticleSubEmitters::EmitDeaths()
     }
 }
 
-void ParticleSubEmitters::QueueSpawn(const ParticleData& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
+void ParticleSubEmitters::QueueSpawn(const ParticleArrays& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
 {
     if (n == 0 || m_Owner.m_Playback->playState != 1)
         return;
@@ -270,13 +270,13 @@ void ParticleSubEmitters::QueueSpawn(const ParticleData& parent, size_t i, const
         inherited.color = parent.color[i];
     if ((properties & kSubEmitterInheritSize) != 0)
     {
-        const ParticleData::FloatArray* size = parent.UsesCurrentSize() ? parent.currentSize : parent.startSize;
+        const ParticleArrays::FloatArray* size = parent.usesCurrentSize ? parent.currentSize : parent.startSize;
         for (int a = 0; a < 3; ++a)
-            inherited.sizeScale[a] = size[parent.UsesSize3D() ? a : 0][i];
+            inherited.sizeScale[a] = size[parent.uses3DSize ? a : 0][i];
     }
     if ((properties & kSubEmitterInheritRotation) != 0)
     {
-        for (int a = parent.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+        for (int a = parent.uses3DRotation ? 0 : 2; a < 3; ++a)
             inherited.rotationOffset[a] = parent.rotation[a][i];
         if (parent.UsesAxisOfRotation())
             for (int a = 0; a < 3; ++a)
@@ -295,7 +295,7 @@ void ParticleSubEmitters::EmitQueuedSpawns()
 {
     if (m_QueuedSpawns.empty())
         return;
-    ParticleData& p = *m_Owner.m_Particles;
+    ParticleArrays& p = *m_Owner.m_Particles;
     ParticleSystemPlayback& playback = *m_Owner.m_Playback;
     InitialModule& initial = m_Owner.m_Modules->initial;
     const bool world = m_Owner.m_Settings->moveWithTransform == kSimulationSpaceWorld;

@@ -1,5 +1,5 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
@@ -228,7 +228,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     m_Playback = new ParticleSystemPlayback(label);
     m_Settings = new ParticleSystemSettings(label);
     m_Modules = new ParticleSystemModuleBlock(label);
-    m_Particles = new ParticleData(label);
+    m_Particles = new ParticleArrays(label);
     m_SubEmitters = new ParticleSubEmitters(*this);
     m_CollisionMessages = new ParticleCollisionMessages(*this);
     m_TransformTracking = new ParticleTransformTracking(*this);
@@ -924,8 +924,8 @@ void ParticleSystem::UpdateChannels()
     const bool spins3D = (modules.rotation.enabled && modules.rotation.separateAxes) || (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes);
     const bool scales = modules.size.enabled || modules.sizeBySpeed.enabled;
     const bool scales3D = (modules.size.enabled && modules.size.separateAxes) || (modules.sizeBySpeed.enabled && modules.sizeBySpeed.separateAxes);
-    m_Particles->SetUsesRotation3D(initial.rotation3D || playback.forced3DRotation || spins3D);
-    m_Particles->SetUsesSize3D(initial.size3D || playback.forced3DSize || scales3D);
+    m_Particles->SetUses3DRotation(initial.rotation3D || playback.forced3DRotation || spins3D);
+    m_Particles->SetUses3DSize(initial.size3D || playback.forced3DSize || scales3D);
     if (spins)
         m_Particles->SetUsesAngularVelocity();
     if (scales)
@@ -934,7 +934,7 @@ void ParticleSystem::UpdateChannels()
         m_Particles->SetUsesSpeedModifier();
     m_Particles->SetUsesTrails(modules.trail.RecordsPerParticle());
     if (modules.shape.enabled && modules.shape.alignToDirection)
-        m_Particles->SetUsesRotation3D(true);
+        m_Particles->SetUses3DRotation(true);
     const InheritVelocityModule& inherit = m_Modules->inheritVelocity;
     if (inherit.enabled && inherit.m_Mode == 0 && (inherit.m_Curve.minMaxState == kMMCCurve || inherit.m_Curve.minMaxState == kMMCTwoCurves))
         m_Particles->SetUsesEmitterVelocityAtBirth();
@@ -975,7 +975,7 @@ void ParticleSystem::TakeRendererSettings()
 
 void ParticleSystem::RecomputeBounds()
 {
-    ParticleData& p = *m_Particles;
+    ParticleArrays& p = *m_Particles;
     ParticleSystemPlayback& playback = *m_Playback;
     if (p.Count() == 0)
     {
@@ -988,7 +988,7 @@ void ParticleSystem::RecomputeBounds()
     // Four lanes of minimum and maximum over groups of four; the spare slots repeat the last
     // particle.
     const size_t padded = RoundUp4(p.Count());
-    const float* size = (p.UsesCurrentSize() ? p.currentSize[0] : p.startSize[0]).data();
+    const float* size = (p.usesCurrentSize ? p.currentSize[0] : p.startSize[0]).data();
     Vector3f lo, hi;
     for (int a = 0; a < 3; ++a)
     {

@@ -10,7 +10,7 @@
 class Transform;
 class ActiveLightList;
 class Matrix4x4f;
-class ParticleData;
+class ParticleArrays;
 struct LightCullingContext;
 struct ParticleSystemModuleBlock;
 struct ParticleSystemPlayback;
@@ -98,7 +98,7 @@ public:
         CompleteJob();
         return *m_Modules;
     }
-    ParticleData& GetParticles()
+    ParticleArrays& GetParticles()
     {
         CompleteJob();
         return *m_Particles;
@@ -178,7 +178,7 @@ private:
     static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);
 
     WindSnapshot m_Wind;
-    ParticleData* m_Particles;
+    ParticleArrays* m_Particles;
     ParticleSystemSettings* m_Settings;
     ParticleSystemPlayback* m_Playback;
     ParticleSystemModuleBlock* m_Modules;

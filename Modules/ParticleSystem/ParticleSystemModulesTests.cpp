@@ -1,7 +1,7 @@
 // The shape, velocity, rotation, size and texture-sheet modules inside a playing system: the
 // core's emission and update call them in their order, and they load, save and animate.
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
@@ -53,7 +53,7 @@ TEST_F(ParticleModulePassTests, ANewSystemEmitsFromItsDefaultConeAndTheOtherModu
         EXPECT_FALSE(module->enabled);
     system.Play(false);
     system.Emit(40);
-    ParticleData& p = system.GetParticles();
+    ParticleArrays& p = system.GetParticles();
     ASSERT_EQ(40u, p.Count());
     const float speed = 5.0f;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -83,7 +83,7 @@ TEST_F(ParticleModulePassTests, ModulesShapeSizeSpinAndPushLivingParticles)
     modules.velocity.speedModifier.ResetToMode(kMMCScalar, 2.0f);
     system.Play(false);
     system.Emit(16);
-    ParticleData& p = system.GetParticles();
+    ParticleArrays& p = system.GetParticles();
     ASSERT_EQ(16u, p.Count());
     std::vector<Vector3f> born;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -125,7 +125,7 @@ TEST_F(ParticleModulePassTests, ParticlesRecordTrailsAndOutliveTheirLifeUntilThe
     system.Emit(3);
     for (int i = 0; i < 20; ++i)
         system.Simulate(0.02f, false, false, true);
-    ParticleData& p = system.GetParticles();
+    ParticleArrays& p = system.GetParticles();
     ASSERT_TRUE(p.UsesTrails());
     ASSERT_EQ(3u, p.Count());
     // 0.4 s at 10 units a second in steps of 0.2: a point every third step (more than 0.5
@@ -143,7 +143,7 @@ TEST_F(ParticleModulePassTests, ParticlesRecordTrailsAndOutliveTheirLifeUntilThe
     for (int i = 0; i < 10; ++i)
         system.Simulate(0.02f, false, false, true);
     ASSERT_EQ(3u, p.Count());
-    EXPECT_EQ(ParticleData::kHeldForTrail, p.aliveTimePercent[0]);
+    EXPECT_EQ(ParticleArrays::kHeldForTrail, p.aliveTimePercent[0]);
     const float rest = p.position[2][0];
     system.Simulate(0.02f, false, false, true);
     EXPECT_NEAR(rest, p.position[2][0], 1e-5f);
@@ -178,7 +178,7 @@ TEST_F(ParticleModulePassTests, TrailsTakeTheirPointsAfterCollisions)
     modules.collision.planes[0] = PPtr<Transform>(&wall.GetTransform());
     system.Play(false);
     system.Emit(1);
-    ParticleData& p = system.GetParticles();
+    ParticleArrays& p = system.GetParticles();
     bool bounced = false;
     for (int i = 0; i < 15; ++i)
     {

@@ -6,7 +6,7 @@
 #include "Modules/ParticleSystem/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleTrailGeometry.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
@@ -63,7 +63,7 @@ struct ParticleJobRecord
 {
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
-    const ParticleData* particles = nullptr;
+    const ParticleArrays* particles = nullptr;
     const UVModule* uv = nullptr;
     const ParticleSystemModuleBlock* modules = nullptr;
     // Render mode 4: the meshes and what the particles take of them.
@@ -92,11 +92,11 @@ void ParticleGeometryJob(void*, unsigned index)
             WriteParticleQuadIndices(static_cast<uint16_t*>(instruction.indices), instruction.indexCount);
         // Given no room in the buffer, a renderer's job still lets go of its particles.
         if (record.particles != nullptr)
-            const_cast<ParticleData*>(record.particles)->Release();
+            const_cast<ParticleArrays*>(record.particles)->Release();
         ReleaseMeshParticleDraw(record.mesh);
         return;
     }
-    const ParticleData& particles = *record.particles;
+    const ParticleArrays& particles = *record.particles;
     ParticleScratchArrays scratch;
     AllocateParticleScratch(scratch, uint32_t(particles.Count()), record.uv->AnimationInUse(), record.settings.m_SortMode != 0);
     ComputeParticleRenderConstants(*record.uv, scratch, particles, record.constants, record.settings, record.modules);
@@ -111,7 +111,7 @@ void ParticleGeometryJob(void*, unsigned index)
         WriteParticleBillboards(static_cast<uint8_t*>(instruction.vertices), record.constants, record.settings, *record.uv, particles, scratch);
     FreeParticleScratch(scratch);
     // The particle system holds its own reference: the job's is never the last.
-    const_cast<ParticleData&>(particles).Release();
+    const_cast<ParticleArrays&>(particles).Release();
 }
 
 bool s_GeometryOnMainThread = false;
@@ -132,7 +132,7 @@ void ParticleTrailJob(void*, unsigned index)
     if (instruction.vertices != nullptr)
         WriteParticleTrails(static_cast<uint8_t*>(instruction.vertices), instruction.vertexCount, record);
     // The particle system holds its own reference: the job's is never the last.
-    const_cast<ParticleData*>(record.particles)->Release();
+    const_cast<ParticleArrays*>(record.particles)->Release();
 }
 
 void SkipTrailJob(void*, unsigned) {}
@@ -165,7 +165,7 @@ void PrepareParticleTrails(ParticleSystemRenderer* const* renderers, int count, 
         if (system == nullptr || settings.m_RenderMode == ParticleSystemRenderer::kRenderNone)
             continue;
         const TrailModule& trail = system->GetModules().trail;
-        ParticleData& particles = system->GetParticles();
+        ParticleArrays& particles = system->GetParticles();
         const uint32_t budget = TrailVertexBudget(trail, particles);
         if (budget == 0)
             continue;
@@ -412,7 +412,7 @@ bool QueueMeshParticles(ParticleSystemRenderer& renderer, ParticleSystem* system
     if (record.mesh.vertexTotal == 0)
         return false;
     SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
-    ParticleData& particles = system->GetParticles();
+    ParticleArrays& particles = system->GetParticles();
     record.particles = &particles;
     record.uv = &system->GetModules().uv;
     record.modules = &system->GetModules();
@@ -444,7 +444,7 @@ bool QueueBillboardParticles(ParticleSystemRenderer& renderer, ParticleSystem* s
         return false;
     ParticleJobRecord record;
     SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
-    ParticleData& particles = system->GetParticles();
+    ParticleArrays& particles = system->GetParticles();
     particles.PadToFour();
     record.particles = &particles;
     record.uv = &system->GetModules().uv;
@@ -520,7 +520,7 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
                 const bool normals = mesh != nullptr && mesh->IsAvailable(kShaderChannelNormal);
                 const bool tangents = mesh != nullptr && mesh->IsAvailable(kShaderChannelTangent);
                 BuildParticleVertexFormat(settings, uvSets, normals, tangents, renderer.GetInstanceID());
-                prepared.vertexFormat = GetParticleVertexFormat(settings);
+                prepared.vertexFormat = settings.vertexFormat;
             }
         }
         if (system != nullptr)
@@ -708,11 +708,11 @@ void ParticleSystemRenderer::SetRenderMode(int mode)
     m_Settings.m_RenderMode = uint16_t(mode);
 }
 
-void ParticleSystemRenderer::SetVertexStreams(const uint8_t* streams, int count, bool useCustom)
+void ParticleSystemRenderer::SetVertexStreams(const ParticleVertexStream* streams, int count, bool useCustom)
 {
     count = std::clamp(count, 0, kParticleMaxVertexStreams);
     std::memcpy(m_Settings.m_VertexStreams, streams, size_t(count));
-    m_Settings.m_VertexStreams[count] = kParticleStreamListEnd;
+    m_Settings.m_VertexStreams[count] = StreamByte(ParticleVertexStream::StreamListEnd);
     m_Settings.m_UseCustomVertexStreams = useCustom ? 1 : 0;
     m_Settings.streamLayoutKey = 0;
 }
@@ -856,7 +856,7 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
     transfer.Align();
     dynamic_array<uint8_t> streams(kMemTempAlloc);
     int n = 0;
-    while (n < kParticleMaxVertexStreams && s.m_VertexStreams[n] != kParticleStreamListEnd)
+    while (n < kParticleMaxVertexStreams && s.m_VertexStreams[n] != StreamByte(ParticleVertexStream::StreamListEnd))
         ++n;
     if constexpr (!kReading)
         streams.assign(s.m_VertexStreams, s.m_VertexStreams + n);
@@ -881,7 +881,7 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
             // More than the inline storage holds is cut to it.
             const size_t count = std::min<size_t>(streams.size(), kParticleMaxVertexStreams);
             std::memcpy(s.m_VertexStreams, streams.data(), count);
-            s.m_VertexStreams[count] = kParticleStreamListEnd;
+            s.m_VertexStreams[count] = StreamByte(ParticleVertexStream::StreamListEnd);
         }
         if (streamsRead || s.m_RenderMode != oldMode)
             s.streamLayoutKey = 0;
@@ -915,7 +915,7 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
                     if (count < kParticleMaxVertexStreams)
                         s.m_VertexStreams[count++] = kBits[bit][k];
             }
-            s.m_VertexStreams[count] = kParticleStreamListEnd;
+            s.m_VertexStreams[count] = StreamByte(ParticleVertexStream::StreamListEnd);
             if (transfer.FileVersionAtMost(1) && mask != 27)
                 s.m_UseCustomVertexStreams = 1;
             s.streamLayoutKey = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/ParticleSystem/ParticleVertexStream.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -13,10 +14,6 @@ class Mesh;
 struct RenderNode;
 class MeshVertexFormat;
 class ParticleSystem;
-
-// Stream list storage: room for this many entries, then the terminator.
-inline constexpr int kParticleMaxVertexStreams = 45;
-inline constexpr uint8_t kParticleStreamListEnd = 45;
 
 // The renderer's settings as one block: geometry jobs take a copy of it.
 struct ParticleRendererSettings
@@ -38,7 +35,8 @@ struct ParticleRendererSettings
     uint8_t needsNoiseB = 0;
     uint32_t streamLayoutKey = 0;
     uint32_t trailLightingKey = 0;
-    uint8_t m_VertexStreams[kParticleMaxVertexStreams + 1] = {0, 1, 3, 4, kParticleStreamListEnd};
+    uint8_t m_VertexStreams[kParticleMaxVertexStreams + 1] = {StreamByte(ParticleVertexStream::Position), StreamByte(ParticleVertexStream::Normal),
+        StreamByte(ParticleVertexStream::Color), StreamByte(ParticleVertexStream::UV0), StreamByte(ParticleVertexStream::StreamListEnd)};
     uint8_t activeStreams[kParticleMaxVertexStreams + 1] = {};
     uint16_t vertexStride = 0;
     uint16_t texcoordStride = 0;
@@ -47,6 +45,8 @@ struct ParticleRendererSettings
     // texcoord 0 to 3, tangent.
     uint8_t channelFormat[8] = {};
     uint8_t channelDimension[8] = {};
+    // The shared vertex format of that channel layout.
+    MeshVertexFormat* vertexFormat = nullptr;
     float m_MeshBoundsRadius = 0.0f;
     Mesh* m_CachedMeshes[4] = {nullptr, nullptr, nullptr, nullptr};
 };
@@ -133,7 +133,7 @@ public:
     void SetMaxParticleSize(float size) { m_Settings.m_MaxParticleSize = size; }
     void SetPivot(const Vector3f& pivot) { m_Settings.m_Pivot = pivot; }
     // Up to 45 streams; the list is terminated here.
-    void SetVertexStreams(const uint8_t* streams, int count, bool useCustom);
+    void SetVertexStreams(const ParticleVertexStream* streams, int count, bool useCustom);
     int GetMaskInteraction() const { return m_MaskInteraction; }
     void SetMaskInteraction(int value) { m_MaskInteraction = value; }
     void SetMesh(int slot, int32_t instanceID);

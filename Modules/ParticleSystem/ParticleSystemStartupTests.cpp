@@ -9,7 +9,7 @@
 #include "Content/Manifest/ParticleShapes.h"
 #include "Content/Manifest/Particles.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -71,7 +71,7 @@ struct Snapshot
 Snapshot Take(ParticleSystem& system)
 {
     Snapshot snapshot;
-    ParticleData& p = system.GetParticles();
+    ParticleArrays& p = system.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
     {
         snapshot.seeds.push_back(p.randomSeed[i]);
@@ -105,9 +105,9 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
     const float fall = 9.81f * std::fabs(effect.gravity) * dt;
     const float flight = effect.speedMax * dt + fall * dt + 1e-4f;
     const Vector3f origin = system.GetGameObject().GetTransform().GetPosition();
-    ParticleData& p = system.GetParticles();
+    ParticleArrays& p = system.GetParticles();
     ASSERT_GT(p.Count(), 0u) << name;
-    ASSERT_TRUE(p.UsesCurrentSize()) << name;
+    ASSERT_TRUE(p.usesCurrentSize) << name;
     ASSERT_TRUE(p.UsesAngularVelocity()) << name;
     // The colours the renderer is handed: the start colour tinted towards its end over the life.
     std::vector<uint32_t> colors(RoundUp4(p.Count()));
@@ -215,7 +215,7 @@ void ProbeSameParticlesOnJobsAndMainThread(plat::testing::LifecycleHarness& harn
     EXPECT_TRUE(jobs == mainThread);
     ParticleSystem::SetUpdatesOnMainThread(false);
     // Gravity pulls every particle's velocity down by g per second of its age.
-    ParticleData& p = fountain->GetParticles();
+    ParticleArrays& p = fountain->GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_LT(p.velocity[1][i], 0.0f + 1e-3f) << i;
 }
@@ -354,7 +354,7 @@ void ProbeMainSettingsAndEmission(plat::testing::LifecycleHarness& harness)
     EXPECT_EQ((std::vector<int> {2, 3, 3, 3, 3, 3}), std::vector<int>(byRate.begin(), byRate.begin() + 6));
     EXPECT_TRUE(once->GetPlayback().stopEmitting);
     // A local-space system's particles keep their place in its space as it moves.
-    ParticleData& held = local->GetParticles();
+    ParticleArrays& held = local->GetParticles();
     ASSERT_GT(held.Count(), 0u);
     for (size_t i = 0; i < held.Count(); ++i)
     {
@@ -556,7 +556,7 @@ Snapshot PopSparks(plat::testing::LifecycleHarness& harness, bool mainThread, bo
     // frames and their renderer is in the scene.
     EXPECT_NE(-1, FindParticleSystemRenderer(*sparks)->GetSceneHandle());
     EXPECT_TRUE(sparks->GetPlayback().updatedAsSubEmitter);
-    ParticleData& sparked = sparks->GetParticles();
+    ParticleArrays& sparked = sparks->GetParticles();
     const float dt = static_cast<float>(kFrame);
     for (size_t i = 0; i < sparked.Count(); ++i)
     {

@@ -1,5 +1,5 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
@@ -306,7 +306,7 @@ TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
     initial.startColor.maxColor = ColorRGBAf(1, 0, 0, 1);
     system.Play(false);
     system.Emit(40);
-    const ParticleData& p = system.GetParticles();
+    const ParticleArrays& p = system.GetParticles();
     ASSERT_EQ(40u, p.Count());
     float lo = 10.0f, hi = 0.0f;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -414,7 +414,7 @@ TEST_F(ParticleSystemTests, EmitOfNothingChangesNothingAndTwoPlaysWithAFixedSeed
         system.Stop(false, kStopEmittingAndClear);
         system.Play(false);
         Run(system, 10, 0.02f);
-        const ParticleData& p = system.GetParticles();
+        const ParticleArrays& p = system.GetParticles();
         for (size_t i = 0; i < p.Count(); ++i)
         {
             seeds[play].push_back(p.randomSeed[i]);
@@ -481,7 +481,7 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
     modules.rotation.curve.ResetToMode(kMMCScalar, 1.5f);
     system.Play(false);
     ASSERT_TRUE(system.GetPlayback().proceduralOk);
-    const ParticleData& p = system.GetParticles();
+    const ParticleArrays& p = system.GetParticles();
     ASSERT_GT(p.Count(), 15u);
     EXPECT_FALSE(system.GetPlayback().pendingEmissions.empty());
     for (size_t i = 0; i < p.Count(); ++i)
@@ -506,7 +506,7 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
     stepped.GetModules().rotationBySpeed.curve.ResetToMode(kMMCScalar, 0.0f);
     stepped.Play(false);
     ASSERT_FALSE(stepped.GetPlayback().proceduralOk);
-    const ParticleData& q = stepped.GetParticles();
+    const ParticleArrays& q = stepped.GetParticles();
     ASSERT_EQ(p.Count(), q.Count());
     for (size_t i = 0; i < q.Count(); ++i)
         EXPECT_NEAR(p.aliveTimePercent[i], q.aliveTimePercent[i], 0.01f) << i;

@@ -1,6 +1,6 @@
 // A system's update: the step loop and its module passes, emission and the end of life.
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
@@ -160,7 +160,7 @@ void ParticleSystem::StepLoop(float s, int flags, float)
 
 void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
 {
-    ParticleData& p = *m_Particles;
+    ParticleArrays& p = *m_Particles;
     const ParticleSystemSettings& settings = *m_Settings;
     const ParticleSystemPlayback& playback = *m_Playback;
     ParticleSystemModuleBlock& modules = *m_Modules;
@@ -174,7 +174,7 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     // A particle held for its trail keeps its age.
     if (p.UsesTrails() && !modules.trail.dieWithParticles)
         for (size_t i = first; i < end; ++i)
-            age[i] = age[i] == ParticleData::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+            age[i] = age[i] == ParticleArrays::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
     else
         for (size_t i = first; i < end; ++i)
             age[i] = std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
@@ -198,7 +198,7 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     modules.trail.HoldDyingParticles(p);
     p.RemoveDead();
     if (p.UsesAngularVelocity())
-        for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+        for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
             for (size_t i = 0; i < p.Count(); ++i)
                 p.rotation[a][i] += p.angularVelocity[a][i] * dt;
     // Stage C.
@@ -222,7 +222,7 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
 
 void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
 {
-    ParticleData& p = *m_Particles;
+    ParticleArrays& p = *m_Particles;
     const ParticleSystemSettings& settings = *m_Settings;
     const ParticleSystemPlayback& playback = *m_Playback;
     ParticleSystemModuleBlock& modules = *m_Modules;
@@ -297,7 +297,7 @@ void ParticleSystem::RecordEmission(size_t n, float t, float d)
 
 void ParticleSystem::RebuildFromPendingEmissions()
 {
-    ParticleData& p = *m_Particles;
+    ParticleArrays& p = *m_Particles;
     ParticleSystemPlayback& playback = *m_Playback;
     const ParticleSystemSettings& settings = *m_Settings;
     ParticleSystemModuleBlock& modules = *m_Modules;
@@ -370,7 +370,7 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
 {
     if (n == 0)
         return 0;
-    ParticleData& p = *m_Particles;
+    ParticleArrays& p = *m_Particles;
     ParticleSystemPlayback& playback = *m_Playback;
     const ParticleSystemSettings& settings = *m_Settings;
     ParticleSystemModuleBlock& modules = *m_Modules;
@@ -430,7 +430,7 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
                 p.position[a][i] += (p.velocity[a][i] + p.animatedVelocity[a][i]) * modifier * life;
             }
             if (p.UsesAngularVelocity())
-                for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+                for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
                     p.rotation[a][i] += p.angularVelocity[a][i] * life;
         }
     }

@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/ParticleTrailGeometry.h"
 
 #include "Modules/ParticleSystem/ColorModules.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Modules/ParticleSystem/TrailModule.h"
 #include "Runtime/Graphics/LineGeometry.h"
@@ -41,17 +41,17 @@ struct TrailParameters
     uint32_t trailColor = kTrailWhite;
 };
 
-TrailParameters ComputeTrailParameters(const ParticleData& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
+TrailParameters ComputeTrailParameters(const ParticleArrays& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
 {
     const TrailModule& trail = *record.trail;
     TrailParameters out;
     float f = 1.0f;
     if (trail.sizeAffectsWidth)
     {
-        const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
+        const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
         const float x = sizes[0][i];
         f = x;
-        if (p.UsesSize3D())
+        if (p.uses3DSize)
             f = record.isMeshMode ? std::pow(std::fabs(x * sizes[1][i] * sizes[2][i]), 0.33333334f) : std::sqrt(std::fabs(x * sizes[1][i]));
     }
     out.widthFactor = widthScale * f;
@@ -180,7 +180,7 @@ uint32_t TrailVertexStride(const TrailModule& trail)
     return trail.generateLightingData ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
 }
 
-uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particles)
+uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleArrays& particles)
 {
     const size_t n = particles.Count();
     if (!trail.enabled || n == 0)
@@ -201,7 +201,7 @@ uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particl
 
 void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobRecord& record)
 {
-    const ParticleData& p = *record.particles;
+    const ParticleArrays& p = *record.particles;
     const TrailModule& trail = *record.trail;
     const size_t n = p.Count();
     const Vector3f& s = record.emitterScale;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class ParticleData;
+class ParticleArrays;
 class TrailModule;
 struct ParticleSystemModuleBlock;
 
@@ -13,7 +13,7 @@ struct ParticleSystemModuleBlock;
 // camera pass.
 struct TrailJobRecord
 {
-    const ParticleData* particles = nullptr;
+    const ParticleArrays* particles = nullptr;
     const TrailModule* trail = nullptr;
     // The colour modules that tint the particles' colours a trail inherits; none leaves them.
     const ParticleSystemModuleBlock* modules = nullptr;
@@ -31,7 +31,7 @@ struct TrailJobRecord
 
 // Vertices the trails of the particles take: 2 (K + 1) + 2 per particle with K >= 1 stored points,
 // or for ribbons 2 (n + lanes), twice that when ribbons split by sub-emitter parent.
-uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particles);
+uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleArrays& particles);
 // 24 bytes a vertex, 52 with lighting data.
 uint32_t TrailVertexStride(const TrailModule& trail);
 // Writes the trails as one camera-facing triangle strip of exactly `vertexCount` vertices.

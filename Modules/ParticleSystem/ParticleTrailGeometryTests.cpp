@@ -1,5 +1,5 @@
 #include "Modules/ParticleSystem/ColorModules.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleTrailGeometry.h"
 #include "Modules/ParticleSystem/TrailModule.h"
@@ -18,7 +18,7 @@ namespace
 // Particles along x at depth 5 in front of an identity camera, oldest first, all red.
 struct TrailScene
 {
-    ParticleData particles;
+    ParticleArrays particles;
     TrailModule trail {kMemTempAlloc};
     TrailJobRecord record;
 

@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -21,9 +21,21 @@ constexpr uint32_t kStreamRandomSalt = 0x3FB09A55;
 constexpr int8_t kStreamFloats[45] = {3, 3, 4, 1, 2, 2, 2, 2, 1, 1, 3, 1, 1, 2, 3, 1, 3, 1, 3, 3, 1, 1, 1, 1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 1,
     2, 3, 4, 1, 2, 3, 1, 2, 3};
 
-bool InTexcoordArea(int stream)
+bool InTexcoordArea(ParticleVertexStream stream)
 {
-    return stream >= kStreamUV0 && stream < kStreamListEnd;
+    return stream >= ParticleVertexStream::UV0 && stream < ParticleVertexStream::StreamListEnd;
+}
+
+int FloatsOf(ParticleVertexStream stream)
+{
+    return kStreamFloats[StreamByte(stream)];
+}
+
+// These close a texcoord channel wherever they begin.
+bool IsFourFloatKind(ParticleVertexStream stream)
+{
+    using enum ParticleVertexStream;
+    return stream == StableRandomXYZW || stream == VaryingRandomXYZW || stream == CustomData1XYZW || stream == CustomData2XYZW;
 }
 
 void ReportBadStream(int stream, int32_t instanceID)
@@ -32,11 +44,21 @@ void ReportBadStream(int stream, int32_t instanceID)
     std::snprintf(message, sizeof(message), "Unexpected Particle System vertex stream (%d)", stream);
     LogString(message, 0, __FILE__, __LINE__, kLogModeError, instanceID);
 }
-}
 
-int ParticleStreamFloats(int stream)
+// The format of the channels the build described, in channel order at running offsets.
+MeshVertexFormat* SharedVertexFormat(const ParticleRendererSettings& s)
 {
-    return stream >= 0 && stream < 45 ? kStreamFloats[stream] : 0;
+    ChannelLayout layout;
+    uint32_t offset = 0;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if (s.channelDimension[c] == 0)
+            continue;
+        layout.channels[c] = ChannelInfo {0, uint8_t(offset), s.channelFormat[c], s.channelDimension[c]};
+        offset += s.channelFormat[c] == kVertexFormatColorUNorm8 ? s.channelDimension[c] : 4u * s.channelDimension[c];
+    }
+    return GetMeshVertexFormatManager().GetMeshVertexFormat(layout);
+}
 }
 
 float ParticleRandomHash(uint32_t x)
@@ -49,6 +71,7 @@ float ParticleRandomHash(uint32_t x)
 
 void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool meshNormals, bool meshTangents, int32_t contextInstanceID)
 {
+    using enum ParticleVertexStream;
     if (s.streamLayoutKey != 0)
         return;
     s.vertexStride = 0;
@@ -61,7 +84,7 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
     int n = 0;
     if (custom)
     {
-        while (n < kParticleMaxVertexStreams && s.m_VertexStreams[n] != kParticleStreamListEnd)
+        while (n < kParticleMaxVertexStreams && s.m_VertexStreams[n] != StreamByte(StreamListEnd))
         {
             s.activeStreams[n] = s.m_VertexStreams[n];
             ++n;
@@ -69,24 +92,23 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
     }
     else if (s.m_RenderMode == ParticleSystemRenderer::kRenderMesh && s.m_CachedMeshes[0] != nullptr)
     {
-        s.activeStreams[n++] = kStreamPosition;
+        s.activeStreams[n++] = StreamByte(Position);
         if (meshNormals)
-            s.activeStreams[n++] = kStreamNormal;
-        s.activeStreams[n++] = kStreamColor;
+            s.activeStreams[n++] = StreamByte(Normal);
+        s.activeStreams[n++] = StreamByte(Color);
         for (int uv = 0; uv < meshUVSets && uv < 4; ++uv)
-            s.activeStreams[n++] = uint8_t(kStreamUV0 + uv);
+            s.activeStreams[n++] = uint8_t(StreamByte(UV0) + uv);
         if (meshTangents)
-            s.activeStreams[n++] = kStreamTangent;
+            s.activeStreams[n++] = StreamByte(Tangent);
         if (meshUVSets >= 2)
             s.vertexStride = 8;
     }
     else
     {
-        const uint8_t defaults[4] = {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0};
-        for (uint8_t stream : defaults)
-            s.activeStreams[n++] = stream;
+        for (ParticleVertexStream stream : {Position, Normal, Color, UV0})
+            s.activeStreams[n++] = StreamByte(stream);
     }
-    s.activeStreams[n] = kParticleStreamListEnd;
+    s.activeStreams[n] = StreamByte(StreamListEnd);
     s.needsNoiseA = s.needsNoiseB = 0;
 
     auto setChannel = [&](int channel, uint8_t format, uint8_t dimension) {
@@ -98,24 +120,24 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
         setChannel(kShaderChannelTexCoord0 + std::min(texcoord, 3), kVertexFormatFloat, dimension);
         ++texcoord;
     };
-    for (int i = 0; i < kParticleMaxVertexStreams && s.activeStreams[i] != kParticleStreamListEnd; ++i)
+    for (int i = 0; i < kParticleMaxVertexStreams && s.activeStreams[i] != StreamByte(StreamListEnd); ++i)
     {
-        const int stream = s.activeStreams[i];
+        const ParticleVertexStream stream = ParticleVertexStream(s.activeStreams[i]);
         switch (stream)
         {
-        case kStreamPosition:
+        case Position:
             s.vertexStride += 12;
             setChannel(kShaderChannelVertex, kVertexFormatFloat, 3);
             continue;
-        case kStreamNormal:
+        case Normal:
             s.vertexStride += 12;
             setChannel(kShaderChannelNormal, kVertexFormatFloat, 3);
             continue;
-        case kStreamTangent:
+        case Tangent:
             s.vertexStride += 16;
             setChannel(kShaderChannelTangent, kVertexFormatFloat, 4);
             continue;
-        case kStreamColor:
+        case Color:
             s.vertexStride += 4;
             setChannel(kShaderChannelColor, kVertexFormatColorUNorm8, 4);
             continue;
@@ -124,18 +146,18 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
         }
         if (!InTexcoordArea(stream))
         {
-            ReportBadStream(stream, contextInstanceID);
+            ReportBadStream(StreamByte(stream), contextInstanceID);
             continue;
         }
-        const int k = kStreamFloats[stream];
+        const int k = FloatsOf(stream);
         s.texcoordStride = uint16_t(s.texcoordStride + 4 * k);
-        if (stream >= kStreamUV0 && stream <= kStreamUV3)
+        if (stream >= UV0 && stream <= UV3)
             ++s.uvStreamCount;
-        if (stream >= kStreamNoiseAX && stream <= kStreamNoiseAXYZ)
+        if (stream >= NoiseAX && stream <= NoiseAXYZ)
             s.needsNoiseA = 1;
-        if (stream >= kStreamNoiseBX && stream <= kStreamNoiseBXYZ)
+        if (stream >= NoiseBX && stream <= NoiseBXYZ)
             s.needsNoiseB = 1;
-        if (stream == kStreamStableRandomXYZW || stream == kStreamVaryingRandomXYZW || stream == kStreamCustomData1XYZW || stream == kStreamCustomData2XYZW)
+        if (IsFourFloatKind(stream))
         {
             // The packed run is cut into fours regardless of where streams begin.
             closeTexcoord(4);
@@ -153,29 +175,17 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
     if (floats != 0)
         closeTexcoord(uint8_t(floats));
     s.vertexStride = uint16_t(s.vertexStride + s.texcoordStride);
+    s.vertexFormat = SharedVertexFormat(s);
     s.streamLayoutKey = XXH32(s.activeStreams, sizeof(s.activeStreams), kStreamLayoutSeed);
     // A key of 0 means "not built".
     if (s.streamLayoutKey == 0)
         s.streamLayoutKey = 1;
 }
 
-MeshVertexFormat* GetParticleVertexFormat(const ParticleRendererSettings& s)
-{
-    ChannelLayout layout;
-    uint32_t offset = 0;
-    for (int c = 0; c < kShaderChannelCount; ++c)
-    {
-        if (s.channelDimension[c] == 0)
-            continue;
-        layout.channels[c] = ChannelInfo {0, uint8_t(offset), s.channelFormat[c], s.channelDimension[c]};
-        offset += s.channelFormat[c] == kVertexFormatColorUNorm8 ? s.channelDimension[c] : 4u * s.channelDimension[c];
-    }
-    return GetMeshVertexFormatManager().GetMeshVertexFormat(layout);
-}
-
 void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t stride, bool rotation3D, const ParticleRenderConstants& constants,
-    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* slotTable[45])
+    const ParticleArrays& p, const ParticleScratchArrays& scratch, uint8_t* slotTable[45])
 {
+    using enum ParticleVertexStream;
     for (int i = 0; i < 45; ++i)
         slotTable[i] = nullptr;
     const size_t count = p.Count();
@@ -183,103 +193,103 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
     auto put = [&](size_t particle, int component, float value) {
         std::memcpy(dest + o + particle * stride + 4 * component, &value, 4);
     };
-    for (int e = 0; e < kParticleMaxVertexStreams && streamList[e] != kParticleStreamListEnd; ++e)
+    for (int e = 0; e < kParticleMaxVertexStreams && streamList[e] != StreamByte(StreamListEnd); ++e)
     {
-        const int stream = streamList[e];
-        if (stream > kParticleMaxVertexStreams)
+        if (streamList[e] > StreamByte(StreamListEnd))
         {
-            ReportBadStream(stream, 0);
+            ReportBadStream(streamList[e], 0);
             continue;
         }
-        const int k = kStreamFloats[stream];
+        const ParticleVertexStream stream = ParticleVertexStream(streamList[e]);
+        const int k = FloatsOf(stream);
         switch (stream)
         {
-        case kStreamPosition:
-        case kStreamNormal:
-        case kStreamTangent:
-        case kStreamColor:
-            slotTable[stream] = dest;
+        case Position:
+        case Normal:
+        case Tangent:
+        case Color:
+            slotTable[streamList[e]] = dest;
             continue;
-        case kStreamUV0:
-        case kStreamUV1:
-        case kStreamUV2:
-        case kStreamUV3:
-        case kStreamCenter:
-        case kStreamVertexIndex:
-        case kStreamVelocity:
-        case kStreamSpeed:
-            slotTable[stream] = dest + o;
+        case UV0:
+        case UV1:
+        case UV2:
+        case UV3:
+        case Center:
+        case VertexIndex:
+        case Velocity:
+        case Speed:
+            slotTable[streamList[e]] = dest + o;
             o += 4 * k;
             continue;
         default:
             break;
         }
-        const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
+        const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
         for (size_t i = 0; i < count; ++i)
         {
             switch (stream)
             {
-            case kStreamAnimBlend:
-            case kStreamAnimFrame:
+            case AnimBlend:
+            case AnimFrame:
             {
                 const float f = scratch.animationFrames != nullptr ? scratch.animationFrames[i] * constants.frameCount : 0.0f;
-                put(i, 0, stream == kStreamAnimFrame ? f : f - std::trunc(f));
+                put(i, 0, stream == AnimFrame ? f : f - std::trunc(f));
                 break;
             }
-            case kStreamSizeX:
-            case kStreamSizeXY:
-            case kStreamSizeXYZ:
+            case SizeX:
+            case SizeXY:
+            case SizeXYZ:
             {
                 const float x = sizes[0][i];
                 for (int c = 0; c < k; ++c)
-                    put(i, c, c == 0 || !p.UsesSize3D() ? x : sizes[c][i]);
+                    put(i, c, c == 0 || !p.uses3DSize ? x : sizes[c][i]);
                 break;
             }
-            case kStreamRotation:
+            case Rotation:
                 put(i, 0, p.rotation[2][i]);
                 break;
-            case kStreamRotation3D:
+            case Rotation3D:
                 for (int c = 0; c < 3; ++c)
-                    put(i, c, c == 2 || (rotation3D && p.UsesRotation3D()) ? p.rotation[c][i] : 0.0f);
+                    put(i, c, c == 2 || (rotation3D && p.uses3DRotation) ? p.rotation[c][i] : 0.0f);
                 break;
-            case kStreamRotationSpeed:
+            case RotationSpeed:
                 put(i, 0, p.UsesAngularVelocity() ? p.angularVelocity[2][i] : 0.0f);
                 break;
-            case kStreamRotationSpeed3D:
+            case RotationSpeed3D:
                 for (int c = 0; c < 3; ++c)
                 {
-                    const bool present = p.UsesAngularVelocity() && (c == 2 || (rotation3D && p.UsesRotation3D()));
+                    const bool present = p.UsesAngularVelocity() && (c == 2 || (rotation3D && p.uses3DRotation));
                     put(i, c, present ? p.angularVelocity[c][i] : 0.0f);
                 }
                 break;
-            case kStreamNormalizedAge:
+            case NormalizedAge:
                 put(i, 0, p.aliveTimePercent[i] * 0.01f);
                 break;
-            case kStreamInverseStartLifetime:
+            case InverseStartLifetime:
                 put(i, 0, p.invStartLifetime[i]);
                 break;
             default:
-                if (stream >= kStreamStableRandomX && stream <= kStreamStableRandomXYZW)
+                if (stream >= StableRandomX && stream <= StableRandomXYZW)
                 {
                     for (int c = 0; c < k; ++c)
                         put(i, c, ParticleRandomHash(p.randomSeed[i] + kStreamRandomSalt + uint32_t(c)));
                 }
-                else if (stream >= kStreamVaryingRandomX && stream <= kStreamVaryingRandomXYZW)
+                else if (stream >= VaryingRandomX && stream <= VaryingRandomXYZW)
                 {
                     const uint32_t age = uint32_t(int32_t(p.aliveTimePercent[i] * 100000.0f));
                     for (int c = 0; c < k; ++c)
                         put(i, c, ParticleRandomHash(p.randomSeed[i] + age + kStreamRandomSalt + uint32_t(c)));
                 }
-                else if (stream >= kStreamCustomData1X && stream <= kStreamCustomData2XYZW)
+                else if (stream >= CustomData1X && stream <= CustomData2XYZW)
                 {
                     // Streams the particles do not carry read as zeros.
-                    const int custom = stream >= kStreamCustomData2X ? 1 : 0;
+                    const int custom = stream >= CustomData2X ? 1 : 0;
                     for (int c = 0; c < k; ++c)
                         put(i, c, p.UsesCustomData(custom) ? p.customData[custom][c][i] : 0.0f);
                 }
                 else
                 {
-                    const bool sumA = stream <= kStreamNoiseAXYZ;
+                    const bool sumA = stream <= NoiseAXYZ;
                     const bool present = sumA ? p.UsesNoiseSumA() : p.UsesNoiseSumB();
                     for (int c = 0; c < k; ++c)
                         put(i, c, present ? (sumA ? p.noiseSumA : p.noiseSumB)[c][i] : 0.0f);

@@ -2,7 +2,7 @@
 
 #include "Modules/ParticleSystem/CurveIntegration.h"
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 
 #include <string>
@@ -23,7 +23,7 @@ float Sign(uint32_t seed, float threshold)
 
 // Adds sign * value(t) to one axis of angularVelocity; time(i) gives the curve time.
 template<class Time>
-void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleData& p, int axis, float threshold, size_t first, size_t end, Time&& time)
+void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleArrays& p, int axis, float threshold, size_t first, size_t end, Time&& time)
 {
     WithCurveForm(c, [&](auto form) {
         constexpr CurveForm kForm = decltype(form)::value;
@@ -38,11 +38,11 @@ void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleData& p, int axis, f
 }
 
 template<class Module, class Time>
-void ApplyRotation(const Module& m, uint32_t salt, ParticleData& p, float threshold, size_t first, size_t end, Time&& time)
+void ApplyRotation(const Module& m, uint32_t salt, ParticleArrays& p, float threshold, size_t first, size_t end, Time&& time)
 {
     if (!p.UsesAngularVelocity() || first >= end)
         return;
-    if (m.separateAxes && p.UsesRotation3D())
+    if (m.separateAxes && p.uses3DRotation)
     {
         ApplyAxis(m.x, salt, p, 0, threshold, first, end, time);
         ApplyAxis(m.y, salt, p, 1, threshold, first, end, time);
@@ -97,14 +97,14 @@ void RotationModule::Reset()
     ResetRotationCurves(x, y, curve);
 }
 
-void RotationModule::Update(ParticleData& p, float threshold, size_t first, size_t end) const
+void RotationModule::Update(ParticleArrays& p, float threshold, size_t first, size_t end) const
 {
     ApplyRotation(*this, kSaltRotation, p, threshold, first, end, [&](size_t i) { return p.aliveTimePercent[i] * 0.01f; });
 }
 
-void RotationModule::IntegrateFromBirth(ParticleData& p, float threshold) const
+void RotationModule::IntegrateFromBirth(ParticleArrays& p, float threshold) const
 {
-    const bool all = separateAxes && p.UsesRotation3D();
+    const bool all = separateAxes && p.uses3DRotation;
     const MinMaxCurve* const axes[3] = {&x, &y, &curve};
     for (int a = all ? 0 : 2; a < 3; ++a)
     {
@@ -139,7 +139,7 @@ void RotationBySpeedModule::Reset()
     ResetRotationCurves(x, y, curve);
 }
 
-void RotationBySpeedModule::Update(ParticleData& p, float threshold, size_t first, size_t end) const
+void RotationBySpeedModule::Update(ParticleArrays& p, float threshold, size_t first, size_t end) const
 {
     float scale, offset;
     InverseLerpScaleOffset(range.x, range.y, scale, offset);

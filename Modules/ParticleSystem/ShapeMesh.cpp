@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Runtime/Transform/Transform.h"
@@ -420,7 +420,7 @@ uint32_t PrimitiveByWeight(const ShapeMeshSurface& s, float u)
 }
 }
 
-void ShapeModule::EmitFromMesh(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::EmitFromMesh(const ShapeEmission& e, ParticleArrays& p)
 {
     const ShapeMeshSurface& s = *surface;
     const bool vertexColors = !s.colors.empty();

@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/ShapeModule.h"
 
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
@@ -285,7 +285,7 @@ void ShapeModule::MultiModeValues(const MultiModeParameter& parameter, bool isAr
 }
 
 template<class Generator>
-void ShapeModule::BlockLoop(const ShapeEmission& e, ParticleData& p, float randomDirection, Generator&& generate)
+void ShapeModule::BlockLoop(const ShapeEmission& e, ParticleArrays& p, float randomDirection, Generator&& generate)
 {
     for (size_t first = e.start; first < e.end; first += 4)
     {
@@ -297,7 +297,7 @@ void ShapeModule::BlockLoop(const ShapeEmission& e, ParticleData& p, float rando
 }
 
 // A sphere or a hemisphere: uniform in the volume between the radius and its thickness.
-void ShapeModule::EmitSphere(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::EmitSphere(const ShapeEmission& e, ParticleArrays& p)
 {
     const float R = radius.value;
     const float rd = randomDirectionAmount;
@@ -323,7 +323,7 @@ void ShapeModule::EmitSphere(const ShapeEmission& e, ParticleData& p)
 }
 
 // A box, its shell or its edges.
-void ShapeModule::EmitBox(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::EmitBox(const ShapeEmission& e, ParticleArrays& p)
 {
     const float rd = randomDirectionAmount;
     const int shapeType = type;
@@ -360,7 +360,7 @@ void ShapeModule::EmitBox(const ShapeEmission& e, ParticleData& p)
 }
 
 // A cone's base, or its volume up to its length.
-void ShapeModule::EmitCone(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::EmitCone(const ShapeEmission& e, ParticleArrays& p)
 {
     const float R = radius.value;
     const float rd = randomDirectionAmount;
@@ -427,7 +427,7 @@ void ShapeModule::EmitCone(const ShapeEmission& e, ParticleData& p)
 }
 
 // A circle's disc between the radius and its thickness, along its arc.
-void ShapeModule::EmitCircle(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::EmitCircle(const ShapeEmission& e, ParticleArrays& p)
 {
     const float R = radius.value;
     const float rd = randomDirectionAmount;
@@ -449,7 +449,7 @@ void ShapeModule::EmitCircle(const ShapeEmission& e, ParticleData& p)
 }
 
 // A single-sided edge along the radius.
-void ShapeModule::EmitEdge(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::EmitEdge(const ShapeEmission& e, ParticleArrays& p)
 {
     const float R = radius.value;
     const float rd = randomDirectionAmount;
@@ -467,7 +467,7 @@ void ShapeModule::EmitEdge(const ShapeEmission& e, ParticleData& p)
 }
 
 // A donut's tube around its ring, along its arc.
-void ShapeModule::EmitDonut(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::EmitDonut(const ShapeEmission& e, ParticleArrays& p)
 {
     const float R = radius.value;
     const float rd = randomDirectionAmount;
@@ -495,7 +495,7 @@ void ShapeModule::EmitDonut(const ShapeEmission& e, ParticleData& p)
     });
 }
 
-void ShapeModule::Emit(ParticleData& p, const Vector3f& emitterScale, size_t start, size_t end, const Matrix4x4f& emission, float t0, float t1, bool writeAxis,
+void ShapeModule::Emit(ParticleArrays& p, const Vector3f& emitterScale, size_t start, size_t end, const Matrix4x4f& emission, float t0, float t1, bool writeAxis,
     uint32_t burstCount)
 {
     if (start >= end)
@@ -533,7 +533,7 @@ void ShapeModule::Emit(ParticleData& p, const Vector3f& emitterScale, size_t sta
     }
 }
 
-void ShapeModule::FinishEmissionBlock(const ShapeEmission& e, ParticleData& p, size_t first, float pos[3][4], float dir[3][4], float randomDirection)
+void ShapeModule::FinishEmissionBlock(const ShapeEmission& e, ParticleArrays& p, size_t first, float pos[3][4], float dir[3][4], float randomDirection)
 {
     for (int lane = 0; lane < 4; ++lane)
         NormalizeOr(dir[0][lane], dir[1][lane], dir[2][lane], 0.0f, 0.0f, 1.0f);
@@ -563,7 +563,7 @@ void ShapeModule::FinishEmissionBlock(const ShapeEmission& e, ParticleData& p, s
     }
     const float* A = e.emission;
     const Matrix4x4f& B = e.shape;
-    const bool align = alignToDirection && p.UsesRotation3D();
+    const bool align = alignToDirection && p.uses3DRotation;
     const bool axis = e.writeAxis && p.UsesAxisOfRotation();
     for (int lane = 0; lane < 4; ++lane)
     {

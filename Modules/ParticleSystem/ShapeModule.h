@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleData;
+class ParticleArrays;
 class ParticleSystem;
 struct ShapeMeshSurface;
 struct ParticleSystemSettings;
@@ -113,14 +113,14 @@ public:
     // T(m_Position) R(m_Rotation) S(m_Scale * emitterScale).
     Matrix4x4f GetShapeMatrix(const Vector3f& emitterScale) const;
     // Places particles [start, end) and gives them their start directions.
-    void Emit(ParticleData& particles, const Vector3f& emitterScale, size_t start, size_t end, const Matrix4x4f& emission, float t0, float t1, bool writeAxis, uint32_t burstCount);
+    void Emit(ParticleArrays& particles, const Vector3f& emitterScale, size_t start, size_t end, const Matrix4x4f& emission, float t0, float t1, bool writeAxis, uint32_t burstCount);
     // The box, in the emitter frame, of the emission shape grown by the reach of the start
     // directions over the travel distances p0 and p1 (made positive with random directions).
     void ComputeEmissionBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& emitterScale, float travel[2]) const;
     // Moves the Loop and PingPong progress on by one update of dt.
     void AdvanceProgress(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, float dt);
     // The common last step of every shape for the block at first.
-    void FinishEmissionBlock(const ShapeEmission& e, ParticleData& particles, size_t first, float position[3][4], float direction[3][4], float randomDirection);
+    void FinishEmissionBlock(const ShapeEmission& e, ParticleArrays& particles, size_t first, float position[3][4], float direction[3][4], float randomDirection);
 
     // The multi-mode value of the four lanes of a block, with k the index of lane 0 within
     // the call.
@@ -139,14 +139,14 @@ public:
     void BuildSurface();
     void ForgetMesh();
     void ClampMaterialIndex();
-    void EmitFromMesh(const ShapeEmission& e, ParticleData& particles);
+    void EmitFromMesh(const ShapeEmission& e, ParticleArrays& particles);
     // Emission from each kind of shape (Emit chooses by the type).
-    void EmitSphere(const ShapeEmission& e, ParticleData& particles);
-    void EmitBox(const ShapeEmission& e, ParticleData& particles);
-    void EmitCone(const ShapeEmission& e, ParticleData& particles);
-    void EmitCircle(const ShapeEmission& e, ParticleData& particles);
-    void EmitEdge(const ShapeEmission& e, ParticleData& particles);
-    void EmitDonut(const ShapeEmission& e, ParticleData& particles);
+    void EmitSphere(const ShapeEmission& e, ParticleArrays& particles);
+    void EmitBox(const ShapeEmission& e, ParticleArrays& particles);
+    void EmitCone(const ShapeEmission& e, ParticleArrays& particles);
+    void EmitCircle(const ShapeEmission& e, ParticleArrays& particles);
+    void EmitEdge(const ShapeEmission& e, ParticleArrays& particles);
+    void EmitDonut(const ShapeEmission& e, ParticleArrays& particles);
     const ShapeMeshSurface* GetSurface() const { return surface; }
 
     int32_t type;
@@ -188,7 +188,7 @@ private:
     Quaternionf PlacementRotation() const;
     void StartDirectionBounds(Vector3f& lo, Vector3f& hi, float travel[2]) const;
     template<class Generator>
-    void BlockLoop(const ShapeEmission& e, ParticleData& particles, float randomDirection, Generator&& generate);
+    void BlockLoop(const ShapeEmission& e, ParticleArrays& particles, float randomDirection, Generator&& generate);
 };
 
 // Fast single-precision functions of the shape code.

@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/SizeModules.h"
 
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 
 #include <string>
@@ -16,7 +16,7 @@ void ResetSizeCurves(MinMaxCurve& curve, MinMaxCurve& y, MinMaxCurve& z)
 
 // size = source * max(0, value(t)) on one axis; time(i) gives the curve time.
 template<class Time>
-void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleData& p, const float* source, int axis, size_t first, size_t end, Time&& time)
+void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleArrays& p, const float* source, int axis, size_t first, size_t end, Time&& time)
 {
     WithCurveForm(c, [&](auto form) {
         constexpr CurveForm kForm = decltype(form)::value;
@@ -38,12 +38,12 @@ void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleData& p, const float
 }
 
 template<class Module, class Source, class Time>
-void WriteSizes(const Module& m, uint32_t salt, ParticleData& p, size_t first, size_t end, Source&& source, Time&& time)
+void WriteSizes(const Module& m, uint32_t salt, ParticleArrays& p, size_t first, size_t end, Source&& source, Time&& time)
 {
-    if (first >= end || !p.UsesCurrentSize())
+    if (first >= end || !p.usesCurrentSize)
         return;
     const MinMaxCurve* axes[3] = {&m.curve, m.separateAxes ? &m.y : &m.curve, m.separateAxes ? &m.z : &m.curve};
-    for (int a = 0; a < (p.UsesSize3D() ? 3 : 1); ++a)
+    for (int a = 0; a < (p.uses3DSize ? 3 : 1); ++a)
         WriteAxis(*axes[a], salt, p, source(a), a, first, end, time);
 }
 
@@ -94,7 +94,7 @@ void SizeModule::Reset()
     ResetSizeCurves(curve, y, z);
 }
 
-void SizeModule::Update(ParticleData& p, size_t first, size_t end) const
+void SizeModule::Update(ParticleArrays& p, size_t first, size_t end) const
 {
     WriteSizes(
         *this, kSaltSize, p, first, end, [&](int a) { return p.startSize[a].data(); }, [&](size_t i) { return p.aliveTimePercent[i] * 0.01f; });
@@ -116,7 +116,7 @@ void SizeBySpeedModule::Reset()
     ResetSizeCurves(curve, y, z);
 }
 
-void SizeBySpeedModule::Update(ParticleData& p, size_t first, size_t end, bool sizeWritten) const
+void SizeBySpeedModule::Update(ParticleArrays& p, size_t first, size_t end, bool sizeWritten) const
 {
     float scale, offset;
     InverseLerpScaleOffset(range.x, range.y, scale, offset);

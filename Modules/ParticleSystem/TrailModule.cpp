@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/TrailModule.h"
 
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
@@ -39,7 +39,7 @@ void TrailModule::Reset()
     clock = 0.0f;
 }
 
-void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, float dt)
+void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, float dt)
 {
     if (!p.UsesTrails())
         return;
@@ -52,8 +52,8 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings
     clock += dt;
     const bool toWorld = worldSpace && settings.moveWithTransform != kSimulationSpaceWorld;
     const float minimum2 = minVertexDistance * minVertexDistance;
-    const bool current = p.UsesCurrentSize();
-    const int sizeAxes = p.UsesSize3D() ? 3 : 1;
+    const bool current = p.usesCurrentSize;
+    const int sizeAxes = p.uses3DSize ? 3 : 1;
     for (size_t i = first; i < p.Count(); ++i)
     {
         if (trails.count[i] > 0)
@@ -93,7 +93,7 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings
     }
 }
 
-void TrailModule::HoldDyingParticles(ParticleData& p) const
+void TrailModule::HoldDyingParticles(ParticleArrays& p) const
 {
     if (!p.UsesTrails() || dieWithParticles)
         return;
@@ -107,7 +107,7 @@ void TrailModule::HoldDyingParticles(ParticleData& p) const
             p.aliveTimePercent[i] = 100.00001f;
             continue;
         }
-        p.aliveTimePercent[i] = ParticleData::kHeldForTrail;
+        p.aliveTimePercent[i] = ParticleArrays::kHeldForTrail;
         for (int a = 0; a < 3; ++a)
             p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
     }

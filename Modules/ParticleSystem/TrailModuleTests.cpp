@@ -1,4 +1,4 @@
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
@@ -9,7 +9,7 @@
 namespace
 {
 // Particles of two-second lives at rest at x = i; trails on.
-void TrailParticles(ParticleData& p, size_t n)
+void TrailParticles(ParticleArrays& p, size_t n)
 {
     p.SetUsesTrails(true);
     p.Resize(n);
@@ -24,7 +24,7 @@ void TrailParticles(ParticleData& p, size_t n)
     }
 }
 
-std::vector<float> TrailX(const ParticleData& p, size_t i)
+std::vector<float> TrailX(const ParticleArrays& p, size_t i)
 {
     std::vector<float> xs;
     const ParticleTrails& t = p.trails;
@@ -40,7 +40,7 @@ TEST(TrailModule, RecordsByRatioAndDistanceAndGrowsItsRingsInOrder)
     TrailModule trail(kMemParticles);
     trail.enabled = true;
     trail.minVertexDistance = 0.5f;
-    ParticleData p;
+    ParticleArrays p;
     TrailParticles(p, 6);
     // Particles that have not moved record once; moves under the distance add nothing.
     trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.1f);
@@ -67,7 +67,7 @@ TEST(TrailModule, RecordsByRatioAndDistanceAndGrowsItsRingsInOrder)
     TrailModule none(kMemParticles);
     none.enabled = true;
     none.ratio = 0.0f;
-    ParticleData q;
+    ParticleArrays q;
     TrailParticles(q, 6);
     none.UpdatePerParticleTrails(settings, playback, q, 0, 0.1f);
     for (size_t i = 0; i < q.Count(); ++i)
@@ -95,7 +95,7 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
         trail.enabled = true;
         trail.lifetime.ResetToMode(kMMCScalar, 0.5f);
         trail.sizeAffectsLifetime = c.sizeAffectsLifetime;
-        ParticleData p;
+        ParticleArrays p;
         TrailParticles(p, 1);
         p.startSize[0][0] = c.size;
         trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.25f);
@@ -113,7 +113,7 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
     TrailModule trail(kMemParticles);
     trail.enabled = true;
     trail.dieWithParticles = false;
-    ParticleData p;
+    ParticleArrays p;
     TrailParticles(p, 2);
     trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.1f);
     p.aliveTimePercent[0] = 100.00001f;
@@ -123,7 +123,7 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
     trail.HoldDyingParticles(p);
     p.RemoveDead();
     ASSERT_EQ(1u, p.Count());
-    EXPECT_EQ(ParticleData::kHeldForTrail, p.aliveTimePercent[0]);
+    EXPECT_EQ(ParticleArrays::kHeldForTrail, p.aliveTimePercent[0]);
     EXPECT_EQ(0.0f, p.velocity[1][0]);
     // Once its trail is gone it leaves.
     p.trails.count[0] = 0;
@@ -136,7 +136,7 @@ TEST(TrailModule, ReadSettingsAreClampedAndAChangedSpaceDropsTheTrails)
 {
     TrailModule trail(kMemParticles);
     trail.enabled = true;
-    ParticleData p;
+    ParticleArrays p;
     TrailParticles(p, 3);
     ParticleSystemSettings settings;
     ParticleSystemPlayback playback;

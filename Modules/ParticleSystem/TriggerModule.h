@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-class ParticleData;
+class ParticleArrays;
 struct ParticleSystemSettings;
 struct ParticleSystemPlayback;
 
@@ -42,7 +42,7 @@ public:
     // Whether the particles keep their inside state between steps.
     bool NeedsInsideState() const { return enter == kCallback || exit == kKill || exit == kCallback; }
     // One step's test of particles [first, count) moved over dt.
-    void ProcessTriggers(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, float dt) const;
+    void ProcessTriggers(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& particles, size_t first, float dt) const;
 
     PPtr<Zizav::Component> collisionShapes[kShapeCount];
     int32_t inside;
@@ -53,9 +53,9 @@ public:
 
 private:
     // With no collider to test: every particle inside leaves.
-    void ExitEveryParticle(ParticleData& particles) const;
+    void ExitEveryParticle(ParticleArrays& particles) const;
     // The callbacks, kills and kept inside states of this step's overlaps (index << 1 | inside).
-    void ApplyTriggerActions(ParticleData& particles, const std::vector<uint32_t>& results) const;
+    void ApplyTriggerActions(ParticleArrays& particles, const std::vector<uint32_t>& results) const;
 };
 
 template<class TransferFunction>

@@ -1,6 +1,6 @@
 // The trigger module without colliders and with all actions ignored, its clamps; the actions
 // against real colliders are shown by the booted particle modules test.
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/TriggerModule.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
@@ -47,7 +47,7 @@ protected:
         GameObjectTest::TearDown();
     }
     // Particles at the given heights, at rest.
-    void Place(ParticleData& p, const std::vector<float>& heights)
+    void Place(ParticleArrays& p, const std::vector<float>& heights)
     {
         p.Resize(heights.size());
         for (size_t i = 0; i < heights.size(); ++i)
@@ -72,7 +72,7 @@ TEST_F(TriggerModuleTests, WithoutCollidersOnlyTheExitOfThoseInsideActs)
     module.enabled = true;
     module.inside = TriggerModule::kIgnore;
     module.exit = TriggerModule::kKill;
-    ParticleData p;
+    ParticleArrays p;
     p.SetUsesTriggerInside(true);
     Place(p, {1.0f, -1.0f, 2.0f});
     p.triggerInside[1] = 1;
@@ -84,7 +84,7 @@ TEST_F(TriggerModuleTests, WithoutCollidersOnlyTheExitOfThoseInsideActs)
     // All actions ignored: not even the inside state is kept.
     TriggerModule idle(kMemParticles);
     idle.inside = TriggerModule::kIgnore;
-    ParticleData q;
+    ParticleArrays q;
     Place(q, {-1.0f});
     idle.ProcessTriggers(settings, playback, q, 0, 0.1f);
     EXPECT_FALSE(q.UsesTriggerInside());

@@ -1,10 +1,10 @@
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-void Fill(ParticleData& data, size_t count)
+void Fill(ParticleArrays& data, size_t count)
 {
     data.Resize(count);
     for (size_t i = 0; i < count; ++i)
@@ -16,9 +16,9 @@ void Fill(ParticleData& data, size_t count)
     }
 }
 
-TEST(ParticleDataTests, AddedParticlesGoToABlockOfFourAndMoveDownAfterwards)
+TEST(ParticleArraysTests, AddedParticlesGoToABlockOfFourAndMoveDownAfterwards)
 {
-    ParticleData data;
+    ParticleArrays data;
     Fill(data, 6);
     size_t n = 5;
     const size_t start = data.BeginAdd(n, 1000);
@@ -34,9 +34,9 @@ TEST(ParticleDataTests, AddedParticlesGoToABlockOfFourAndMoveDownAfterwards)
     EXPECT_EQ(5.0f, data.position[0][5]);
 }
 
-TEST(ParticleDataTests, AddingStopsAtTheLimit)
+TEST(ParticleArraysTests, AddingStopsAtTheLimit)
 {
-    ParticleData data;
+    ParticleArrays data;
     Fill(data, 995);
     size_t n = 10;
     const size_t start = data.BeginAdd(n, 1000);
@@ -45,11 +45,11 @@ TEST(ParticleDataTests, AddingStopsAtTheLimit)
     EXPECT_EQ(1000u, data.Count());
 }
 
-TEST(ParticleDataTests, ThreeDimensionalSizeStartsFromTheUniformSize)
+TEST(ParticleArraysTests, ThreeDimensionalSizeStartsFromTheUniformSize)
 {
-    ParticleData data;
+    ParticleArrays data;
     Fill(data, 7);
-    data.SetUsesSize3D(true);
+    data.SetUses3DSize(true);
     for (size_t i = 0; i < 7; ++i)
     {
         EXPECT_EQ(data.startSize[0][i], data.startSize[1][i]);
@@ -57,9 +57,9 @@ TEST(ParticleDataTests, ThreeDimensionalSizeStartsFromTheUniformSize)
     }
 }
 
-TEST(ParticleDataTests, AKilledParticleTakesTheLastOneAndDeadOnesLeaveInOnePass)
+TEST(ParticleArraysTests, AKilledParticleTakesTheLastOneAndDeadOnesLeaveInOnePass)
 {
-    ParticleData data;
+    ParticleArrays data;
     Fill(data, 3);
     data.KillParticle(0);
     ASSERT_EQ(2u, data.Count());
@@ -77,9 +77,9 @@ TEST(ParticleDataTests, AKilledParticleTakesTheLastOneAndDeadOnesLeaveInOnePass)
         EXPECT_LE(data.aliveTimePercent[i], 100.0f) << i;
 }
 
-TEST(ParticleDataTests, TheStorageOutlivesTheComponentWhileARendererHoldsIt)
+TEST(ParticleArraysTests, TheStorageOutlivesTheComponentWhileARendererHoldsIt)
 {
-    ParticleData data;
+    ParticleArrays data;
     EXPECT_EQ(1, data.References());
     data.AddReference();
     EXPECT_FALSE(data.Release());

@@ -1,8 +1,8 @@
-#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 
 #include <algorithm>
 
-ParticleData::ParticleData(MemLabelId label)
+ParticleArrays::ParticleArrays(MemLabelId label)
     : trails(label)
     , m_Label(label)
 {
@@ -31,7 +31,7 @@ ParticleData::ParticleData(MemLabelId label)
 }
 
 template<class F>
-void ParticleData::ForEachPresent(F&& f)
+void ParticleArrays::ForEachPresent(F&& f)
 {
     for (int a = 0; a < 3; ++a)
     {
@@ -45,15 +45,15 @@ void ParticleData::ForEachPresent(F&& f)
     if (m_UsesAxisOfRotation)
         for (int a = 0; a < 3; ++a)
             f(axisOfRotation[a], a == 1 ? 1.0f : 0.0f);
-    for (int a = m_UsesRotation3D ? 0 : 2; a < 3; ++a)
+    for (int a = uses3DRotation ? 0 : 2; a < 3; ++a)
         f(rotation[a], 0.0f);
     if (m_UsesAngularVelocity)
-        for (int a = m_UsesRotation3D ? 0 : 2; a < 3; ++a)
+        for (int a = uses3DRotation ? 0 : 2; a < 3; ++a)
             f(angularVelocity[a], 0.0f);
-    for (int a = 0; a < (m_UsesSize3D ? 3 : 1); ++a)
+    for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
         f(startSize[a], 0.0f);
-    if (m_UsesCurrentSize)
-        for (int a = 0; a < (m_UsesSize3D ? 3 : 1); ++a)
+    if (usesCurrentSize)
+        for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
             f(currentSize[a], 0.0f);
     f(aliveTimePercent, 0.0f);
     f(invStartLifetime, 0.0f);
@@ -71,7 +71,7 @@ void ParticleData::ForEachPresent(F&& f)
                 f(channel, 0.0f);
 }
 
-void ParticleData::GrowTo(size_t capacity)
+void ParticleArrays::GrowTo(size_t capacity)
 {
     ForEachPresent([&](FloatArray& channel, float) { channel.reserve(capacity); });
     color.reserve(capacity);
@@ -87,13 +87,13 @@ void ParticleData::GrowTo(size_t capacity)
         trails.Resize(capacity, -1);
 }
 
-void ParticleData::Reserve(size_t capacity)
+void ParticleArrays::Reserve(size_t capacity)
 {
     if (capacity > m_Capacity)
         GrowTo(capacity);
 }
 
-void ParticleData::Resize(size_t count)
+void ParticleArrays::Resize(size_t count)
 {
     if (count > m_Capacity)
         GrowTo(RoundUp32(count));
@@ -115,7 +115,7 @@ void ParticleData::Resize(size_t count)
 
 namespace
 {
-void CreateLike(ParticleData::FloatArray& channel, size_t count, size_t capacity, const float* source, float value)
+void CreateLike(ParticleArrays::FloatArray& channel, size_t count, size_t capacity, const float* source, float value)
 {
     channel.reserve(capacity);
     if (source != nullptr)
@@ -125,7 +125,7 @@ void CreateLike(ParticleData::FloatArray& channel, size_t count, size_t capacity
 }
 }
 
-void ParticleData::SetUsesAxisOfRotation()
+void ParticleArrays::SetUsesAxisOfRotation()
 {
     if (m_UsesAxisOfRotation)
         return;
@@ -134,11 +134,11 @@ void ParticleData::SetUsesAxisOfRotation()
         CreateLike(axisOfRotation[a], m_Count, m_Capacity, nullptr, a == 1 ? 1.0f : 0.0f);
 }
 
-void ParticleData::SetUsesRotation3D(bool on)
+void ParticleArrays::SetUses3DRotation(bool on)
 {
-    if (m_UsesRotation3D == on)
+    if (uses3DRotation == on)
         return;
-    m_UsesRotation3D = on;
+    uses3DRotation = on;
     for (int a = 0; a < 2; ++a)
     {
         if (on)
@@ -155,17 +155,17 @@ void ParticleData::SetUsesRotation3D(bool on)
     }
 }
 
-void ParticleData::SetUsesSize3D(bool on)
+void ParticleArrays::SetUses3DSize(bool on)
 {
-    if (m_UsesSize3D == on)
+    if (uses3DSize == on)
         return;
-    m_UsesSize3D = on;
+    uses3DSize = on;
     for (int a = 1; a < 3; ++a)
     {
         if (on)
         {
             CreateLike(startSize[a], m_Count, m_Capacity, startSize[0].data(), 0.0f);
-            if (m_UsesCurrentSize)
+            if (usesCurrentSize)
                 CreateLike(currentSize[a], m_Count, m_Capacity, currentSize[0].data(), 0.0f);
         }
         else
@@ -176,25 +176,25 @@ void ParticleData::SetUsesSize3D(bool on)
     }
 }
 
-void ParticleData::SetUsesAngularVelocity()
+void ParticleArrays::SetUsesAngularVelocity()
 {
     if (m_UsesAngularVelocity)
         return;
     m_UsesAngularVelocity = true;
-    for (int a = m_UsesRotation3D ? 0 : 2; a < 3; ++a)
+    for (int a = uses3DRotation ? 0 : 2; a < 3; ++a)
         CreateLike(angularVelocity[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesCurrentSize()
+void ParticleArrays::SetUsesCurrentSize()
 {
-    if (m_UsesCurrentSize)
+    if (usesCurrentSize)
         return;
-    m_UsesCurrentSize = true;
-    for (int a = 0; a < (m_UsesSize3D ? 3 : 1); ++a)
+    usesCurrentSize = true;
+    for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
         CreateLike(currentSize[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesSpeedModifier()
+void ParticleArrays::SetUsesSpeedModifier()
 {
     if (m_UsesSpeedModifier)
         return;
@@ -202,7 +202,7 @@ void ParticleData::SetUsesSpeedModifier()
     CreateLike(speedModifier, m_Count, m_Capacity, nullptr, 1.0f);
 }
 
-void ParticleData::SetUsesTrails(bool on)
+void ParticleArrays::SetUsesTrails(bool on)
 {
     if (m_UsesTrails == on)
         return;
@@ -213,7 +213,7 @@ void ParticleData::SetUsesTrails(bool on)
         trails.Release();
 }
 
-void ParticleData::SetUsesNoiseSumA()
+void ParticleArrays::SetUsesNoiseSumA()
 {
     if (m_UsesNoiseSumA)
         return;
@@ -222,7 +222,7 @@ void ParticleData::SetUsesNoiseSumA()
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesNoiseSumB()
+void ParticleArrays::SetUsesNoiseSumB()
 {
     if (m_UsesNoiseSumB)
         return;
@@ -231,7 +231,7 @@ void ParticleData::SetUsesNoiseSumB()
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesCustomData(int stream)
+void ParticleArrays::SetUsesCustomData(int stream)
 {
     if (m_UsesCustomData[stream])
         return;
@@ -240,7 +240,7 @@ void ParticleData::SetUsesCustomData(int stream)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesSubEmitterParent()
+void ParticleArrays::SetUsesSubEmitterParent()
 {
     if (m_UsesSubEmitterParent)
         return;
@@ -249,7 +249,7 @@ void ParticleData::SetUsesSubEmitterParent()
     subEmitterParent.resize_initialized(m_Count, 0u);
 }
 
-void ParticleData::SetUsesLightFlags()
+void ParticleArrays::SetUsesLightFlags()
 {
     if (m_UsesLightFlags)
         return;
@@ -258,7 +258,7 @@ void ParticleData::SetUsesLightFlags()
     lightFlags.resize_initialized(m_Count, 0u);
 }
 
-void ParticleData::SetUsesTriggerInside(bool on)
+void ParticleArrays::SetUsesTriggerInside(bool on)
 {
     if (m_UsesTriggerInside == on)
         return;
@@ -272,14 +272,14 @@ void ParticleData::SetUsesTriggerInside(bool on)
         triggerInside.clear_dealloc();
 }
 
-void ParticleData::SetUsesCollisionEvents(bool on)
+void ParticleArrays::SetUsesCollisionEvents(bool on)
 {
     m_UsesCollisionEvents = on;
     if (!on)
         collisionEvents.clear();
 }
 
-void ParticleData::SetUsesEmitterVelocityAtBirth()
+void ParticleArrays::SetUsesEmitterVelocityAtBirth()
 {
     if (m_UsesEmitterVelocityAtBirth)
         return;
@@ -288,7 +288,7 @@ void ParticleData::SetUsesEmitterVelocityAtBirth()
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-size_t ParticleData::BeginAdd(size_t& n, size_t limit)
+size_t ParticleArrays::BeginAdd(size_t& n, size_t limit)
 {
     if (m_Count <= limit)
         n = std::min(n, limit - m_Count);
@@ -300,7 +300,7 @@ size_t ParticleData::BeginAdd(size_t& n, size_t limit)
     return start;
 }
 
-void ParticleData::EndAdd(size_t blockStart, size_t oldCount, size_t added)
+void ParticleArrays::EndAdd(size_t blockStart, size_t oldCount, size_t added)
 {
     if (blockStart != oldCount)
         for (size_t i = 0; i < added; ++i)
@@ -309,7 +309,7 @@ void ParticleData::EndAdd(size_t blockStart, size_t oldCount, size_t added)
     Resize(m_Count);
 }
 
-void ParticleData::CopyParticle(size_t to, size_t from)
+void ParticleArrays::CopyParticle(size_t to, size_t from)
 {
     ForEachPresent([&](FloatArray& channel, float) { channel[to] = channel[from]; });
     color[to] = color[from];
@@ -324,7 +324,7 @@ void ParticleData::CopyParticle(size_t to, size_t from)
         trails.CopySlot(to, from);
 }
 
-void ParticleData::KillParticle(size_t index)
+void ParticleArrays::KillParticle(size_t index)
 {
     const size_t last = m_Count - 1;
     if (index != last)
@@ -332,7 +332,7 @@ void ParticleData::KillParticle(size_t index)
     Resize(last);
 }
 
-void ParticleData::RemoveDead()
+void ParticleArrays::RemoveDead()
 {
     // The channels shrink once at the end; meanwhile the last living particle moves into
     // each dead one.
@@ -357,7 +357,7 @@ void ParticleData::RemoveDead()
         Resize(count);
 }
 
-void ParticleData::PadToFour()
+void ParticleArrays::PadToFour()
 {
     if (m_Count == 0)
         return;

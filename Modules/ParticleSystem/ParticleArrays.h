@@ -22,15 +22,15 @@ struct ParticleCollisionEvent
 // The particles of one system as a structure of arrays. Every present channel has the particle
 // count as its size, with spare capacity so that a group of four starting below the count can
 // always be read and written; the optional channels exist only while a module asks for them.
-class ParticleData
+class ParticleArrays
 {
 public:
     using FloatArray = dynamic_array<float, 16>;
     using WordArray = dynamic_array<uint32_t, 16>;
 
-    explicit ParticleData(MemLabelId label = kMemParticles);
-    ParticleData(const ParticleData&) = delete;
-    ParticleData& operator=(const ParticleData&) = delete;
+    explicit ParticleArrays(MemLabelId label = kMemParticles);
+    ParticleArrays(const ParticleArrays&) = delete;
+    ParticleArrays& operator=(const ParticleArrays&) = delete;
 
     size_t Count() const { return m_Count; }
     size_t Capacity() const { return m_Capacity; }
@@ -47,8 +47,8 @@ public:
 
     // Switching a channel on creates it at the current size with its initial value.
     void SetUsesAxisOfRotation();
-    void SetUsesRotation3D(bool on);
-    void SetUsesSize3D(bool on);
+    void SetUses3DRotation(bool on);
+    void SetUses3DSize(bool on);
     void SetUsesAngularVelocity();
     void SetUsesCurrentSize();
     void SetUsesEmitterVelocityAtBirth();
@@ -68,10 +68,7 @@ public:
     // On collects the collision events of each update; off also empties them.
     void SetUsesCollisionEvents(bool on);
     bool UsesAxisOfRotation() const { return m_UsesAxisOfRotation; }
-    bool UsesRotation3D() const { return m_UsesRotation3D; }
-    bool UsesSize3D() const { return m_UsesSize3D; }
     bool UsesAngularVelocity() const { return m_UsesAngularVelocity; }
-    bool UsesCurrentSize() const { return m_UsesCurrentSize; }
     bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
     bool UsesSpeedModifier() const { return m_UsesSpeedModifier; }
     bool UsesTrails() const { return m_UsesTrails; }
@@ -110,6 +107,12 @@ public:
     bool Release() { return m_References.fetch_sub(1, std::memory_order_acq_rel) == 1; }
     int References() const { return m_References.load(); }
 
+    // Which optional arrays exist; read here, switched only through the setters above, which
+    // create the arrays.
+    bool uses3DRotation = false;
+    bool uses3DSize = false;
+    bool usesCurrentSize = false;
+
     FloatArray position[3];
     FloatArray velocity[3];
     FloatArray animatedVelocity[3];
@@ -144,10 +147,7 @@ private:
     size_t m_Count = 0;
     size_t m_Capacity = 0;
     bool m_UsesAxisOfRotation = false;
-    bool m_UsesRotation3D = false;
-    bool m_UsesSize3D = false;
     bool m_UsesAngularVelocity = false;
-    bool m_UsesCurrentSize = false;
     bool m_UsesEmitterVelocityAtBirth = false;
     bool m_UsesSpeedModifier = false;
     bool m_UsesTrails = false;
