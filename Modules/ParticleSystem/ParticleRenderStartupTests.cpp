@@ -10,6 +10,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/ParticleRendering.h"
 #include "Modules/ParticleSystem/ColorModules.h"
+#include "Modules/ParticleSystem/CustomDataModule.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
@@ -340,6 +341,24 @@ void ProbeSheetCells(const LevelProbe& probe)
         ASSERT_TRUE(scene.Frame());
         EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(0, 3), scene.PixelAt(at + Vector3f(-0.5f, 0.5f, 0)), 3)) << list.size();
         EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(1, 2), scene.PixelAt(at + Vector3f(0.5f, -0.5f, 0)), 3)) << list.size();
+    }
+    // A value the stream writer fills reaches the shader where the layout puts it: custom data
+    // as the first two floats of texcoord 0 picks one texel for the whole quad.
+    CustomDataModule& data = system.GetModules().customData;
+    data.enabled = true;
+    data.mode[0] = CustomDataModule::kModeVector;
+    data.vectorComponentCount[0] = 2;
+    data.vectors[0][0].ResetToMode(kMMCScalar, 2.5f / 4.0f);
+    data.vectors[0][1].ResetToMode(kMMCScalar, 1.5f / 4.0f);
+    const std::vector<std::vector<ParticleVertexStream>> customLists = {{ParticleVertexStream::Position, ParticleVertexStream::Color, ParticleVertexStream::CustomData1XY},
+        {ParticleVertexStream::Position, ParticleVertexStream::CustomData1XYZW, ParticleVertexStream::Color}};
+    for (const std::vector<ParticleVertexStream>& list : customLists)
+    {
+        Scene::RendererOf(system).SetVertexStreams(list.data(), int(list.size()), true);
+        ASSERT_TRUE(scene.Frame());
+        for (const Vector3f corner : {Vector3f(-0.3f, 0.3f, 0), Vector3f(0.3f, -0.3f, 0)})
+            EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(2, 1), scene.PixelAt(at + corner), 3))
+                << list.size() << " " << frameprobe::PixelHex(scene.PixelAt(at + corner));
     }
     scene.Clear();
 }
