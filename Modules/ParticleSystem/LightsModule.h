@@ -26,7 +26,7 @@ struct ParticleLightReference
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferPPtrInstanceID(instanceID, transfer);
+        TransferPPtr(instanceID, transfer);
     }
     int32_t instanceID = 0;
 };

@@ -26,15 +26,17 @@ const char* PPtrTypeString()
 // Moves one reference, held as an instance ID, through any transfer kind. Answers whether the
 // instance ID was (re)assigned by the transfer: by a read, or by a remap with write-back.
 template<class TransferFunction>
-bool TransferPPtrInstanceID(int32_t& instanceID, TransferFunction& transfer)
+bool TransferPPtr(int32_t& instanceID, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
+        // Both fields are marked as reference data hidden in the editor.
+        constexpr uint32_t kReferenceChildFlags = kReferenceFieldMetaFlag | kHideInEditorMetaFlag;
         int32_t fileID = 0;
         int64_t pathID = 0;
-        transfer.Transfer(fileID, "m_FileID");
-        transfer.Transfer(pathID, "m_PathID");
+        transfer.Transfer(fileID, "m_FileID", kReferenceChildFlags);
+        transfer.Transfer(pathID, "m_PathID", kReferenceChildFlags);
         return false;
     }
     else if constexpr (kind == TransferKind::kBinaryWrite)
@@ -109,7 +111,7 @@ public:
     static const char* GetTypeString() { return PPtrTypeString<T>(); }
 
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { TransferPPtrInstanceID(m_InstanceID, transfer); }
+    void Transfer(TransferFunction& transfer) { TransferPPtr(m_InstanceID, transfer); }
 
 private:
     int32_t m_InstanceID;
@@ -148,7 +150,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         int32_t instanceID = GetInstanceID();
-        if (TransferPPtrInstanceID(instanceID, transfer))
+        if (TransferPPtr(instanceID, transfer))
         {
             bool loadingThread = false;
             if constexpr (TransferFunction::kKind != TransferKind::kRemapPPtr)

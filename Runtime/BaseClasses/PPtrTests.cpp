@@ -1,7 +1,9 @@
 #include "Runtime/BaseClasses/ObjectTesting.h"
 
 #include <gtest/gtest.h>
+
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -94,6 +96,11 @@ TEST_F(PPtrTests, ReferenceTypeTreeHasFileAndPathIDs)
         EXPECT_STREQ(expected[i].type, tree.Type(i)) << i;
         EXPECT_STREQ(expected[i].name, tree.Name(i)) << i;
         EXPECT_EQ(expected[i].byteSize, tree.Node(i).m_ByteSize) << i;
+        // The reference's own fields are marked (besides what their holders pass down).
+        if (std::string(expected[i].name) == "m_FileID" || std::string(expected[i].name) == "m_PathID")
+        {
+            EXPECT_EQ(0x800001u, tree.Node(i).m_MetaFlag & 0x800001u) << i;
+        }
     }
     EXPECT_TRUE(tree.Node(5).m_IsArray);
     EXPECT_EQ(kGameObjectLinkMetaFlags, tree.Node(4).m_MetaFlag);

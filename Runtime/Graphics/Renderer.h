@@ -47,7 +47,7 @@ struct InstanceIDRef
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferPPtrInstanceID(instanceID, transfer);
+        TransferPPtr(instanceID, transfer);
     }
 };
 inline constexpr char kMaterialPPtrName[] = "PPtr<Material>";

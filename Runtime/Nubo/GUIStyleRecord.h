@@ -23,7 +23,7 @@ struct GUIStyleReference
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferPPtrInstanceID(instanceID, transfer);
+        TransferPPtr(instanceID, transfer);
     }
 };
 inline constexpr char kGUIStyleTextureType[] = "PPtr<Texture2D>";

@@ -256,7 +256,7 @@ bool TransferReferenceID(const char* name, ScriptingClassPtr klass, uint32_t met
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
         transfer.BeginTransfer(name, ReferenceTypeName(klass).c_str(), nullptr, metaFlags);
-        TransferPPtrInstanceID(instanceID, transfer);
+        TransferPPtr(instanceID, transfer);
         transfer.EndTransfer();
         return false;
     }
@@ -265,7 +265,7 @@ bool TransferReferenceID(const char* name, ScriptingClassPtr klass, uint32_t met
         TypeConversionFunction converter = nullptr;
         if (transfer.BeginTransfer(name, ReferenceTypeName(klass).c_str(), &converter, true) == kFieldAbsentResult)
             return false;
-        TransferPPtrInstanceID(instanceID, transfer);
+        TransferPPtr(instanceID, transfer);
         transfer.EndTransfer();
         return true;
     }
@@ -273,13 +273,13 @@ bool TransferReferenceID(const char* name, ScriptingClassPtr klass, uint32_t met
     {
         if (metaFlags != 0)
             transfer.PushMetaFlag(metaFlags);
-        const bool changed = TransferPPtrInstanceID(instanceID, transfer);
+        const bool changed = TransferPPtr(instanceID, transfer);
         if (metaFlags != 0)
             transfer.PopMetaFlag();
         return changed;
     }
     else
-        return TransferPPtrInstanceID(instanceID, transfer);
+        return TransferPPtr(instanceID, transfer);
 }
 
 template<class TransferFunction>
@@ -297,7 +297,7 @@ ScriptingObjectPtr NewConstructed(ScriptingClassPtr klass)
 {
     ScriptingObjectPtr object = scripting_object_new(klass);
     if (object != nullptr && !scripting_class_is_valuetype(klass))
-        scripting_object_invoke_default_constructor(object);
+        Scripting::RunDefaultConstructor(object);
     return object;
 }
 
@@ -581,6 +581,76 @@ int32_t CheckedCount(Cursor& cursor, uint64_t position, int32_t count)
     return 0;
 }
 
+// Element i of an object array, made with its default constructor and stored when null.
+ScriptingObjectPtr ConstructedElement(ScriptingArrayPtr array, size_t index, ScriptingClassPtr elementClass)
+{
+    ScriptingObjectPtr element = scripting_array_get_ref(array, index);
+    if (element == nullptr)
+    {
+        element = NewConstructed(elementClass);
+        scripting_array_set_ref(array, index, element);
+    }
+    return element;
+}
+
+// Native-to-script conversions of array fields: an unchanged count keeps the holder's array and
+// its element objects, so writing one field again allocates nothing; a changed count gives a new
+// array whose elements are all new objects.
+ScriptingArrayPtr NativeStringsToScriptingArray(const dynamic_array<EngineString>& strings, ScriptArrayHolder& holder, ScriptingClassPtr elementClass)
+{
+    ScriptingArrayPtr array = ArrayForCount(holder, elementClass, static_cast<int32_t>(strings.size()));
+    for (size_t i = 0; i < strings.size(); ++i)
+        scripting_array_set_ref(array, i, reinterpret_cast<ScriptingObjectPtr>(scripting_string_new(strings[i].c_str())));
+    return array;
+}
+
+// The native values are copied into what each element object owns.
+template<class N>
+ScriptingArrayPtr NativeOwnedToScriptingArray(const dynamic_array<N>& values, ScriptArrayHolder& holder, ScriptingClassPtr elementClass)
+{
+    ScriptingArrayPtr array = ArrayForCount(holder, elementClass, static_cast<int32_t>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        OwnedNative<N>::Store(ConstructedElement(array, i, elementClass), values[i]);
+    return array;
+}
+
+ScriptingArrayPtr NativeCurvesToScriptingArray(const dynamic_array<AnimationCurve>& curves, ScriptArrayHolder& holder, ScriptingClassPtr elementClass)
+{
+    return NativeOwnedToScriptingArray(curves, holder, elementClass);
+}
+
+ScriptingArrayPtr NativeRectOffsetsToScriptingArray(const dynamic_array<GUIRectOffset>& offsets, ScriptArrayHolder& holder, ScriptingClassPtr elementClass)
+{
+    return NativeOwnedToScriptingArray(offsets, holder, elementClass);
+}
+
+ScriptingArrayPtr NativeGUIStylesToScriptingArray(const dynamic_array<GUIStyleRecord>& styles, ScriptArrayHolder& holder, ScriptingClassPtr elementClass)
+{
+    ScriptingArrayPtr array = ArrayForCount(holder, elementClass, static_cast<int32_t>(styles.size()));
+    for (size_t i = 0; i < styles.size(); ++i)
+        if (GUIStyleRecord* native = NativeStyleOf(ConstructedElement(array, i, elementClass)))
+            *native = styles[i];
+    return array;
+}
+
+// Script-to-native: one native value per used element, the default for a null element.
+template<class N>
+void ScriptingArrayToNativeOwned(const ScriptArrayHolder& holder, dynamic_array<N>& values)
+{
+    values.clear();
+    for (int32_t i = 0; i < UsedLength(holder); ++i)
+    {
+        N value {};
+        OwnedNative<N>::Load(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)), value);
+        values.push_back(value);
+    }
+}
+
+void ScriptingArrayToNativeGradients(const ScriptArrayHolder& holder, dynamic_array<Gradient>& gradients)
+{
+    ScriptingArrayToNativeOwned(holder, gradients);
+}
+
 // A script array (or fixed buffer) is described by one element: "vector", inside it "Array"
 // with one "data", the array followed by alignment; arrays of 1- and 2-byte numbers are aligned
 // once more after the vector.
@@ -644,9 +714,7 @@ void TransferStringArray(const SerializationCommand& command, const ScriptInstan
         transfer.Transfer(values, command.fieldName, command.metaFlags);
         if (access.arrayField == nullptr || !ValueWasRead(transfer))
             return;
-        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(values.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-            scripting_array_set_ref(array, i, reinterpret_cast<ScriptingObjectPtr>(scripting_string_new(values[i].c_str())));
+        NativeStringsToScriptingArray(values, holder, command.valueClass);
         StoreScriptArrayHolder(access, holder);
     }
 }
@@ -705,7 +773,7 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
             for (PPtr<Object>& reference : references)
             {
                 int32_t instanceID = reference.GetInstanceID();
-                TransferPPtrInstanceID(instanceID, transfer);
+                TransferPPtr(instanceID, transfer);
                 reference.SetInstanceID(instanceID);
             }
             if (command.metaFlags != 0)
@@ -749,26 +817,21 @@ void TransferOwnedArray(const SerializationCommand& command, const ScriptInstanc
         ScriptArrayHolder holder = ReadScriptArrayHolder(access);
         dynamic_array<N> values(kMemTempAlloc);
         if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
-            for (int32_t i = 0; i < UsedLength(holder); ++i)
-            {
-                N value {};
-                OwnedNative<N>::Load(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)), value);
-                values.push_back(value);
-            }
+        {
+            if constexpr (std::is_same_v<N, Gradient>)
+                ScriptingArrayToNativeGradients(holder, values);
+            else
+                ScriptingArrayToNativeOwned(holder, values);
+        }
         transfer.Transfer(values, command.fieldName, command.metaFlags);
         if (access.arrayField == nullptr || !ValueWasRead(transfer))
             return;
-        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(values.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-        {
-            ScriptingObjectPtr element = scripting_array_get_ref(array, i);
-            if (element == nullptr)
-            {
-                element = NewConstructed(command.valueClass);
-                scripting_array_set_ref(array, i, element);
-            }
-            OwnedNative<N>::Store(element, values[i]);
-        }
+        if constexpr (std::is_same_v<N, AnimationCurve>)
+            NativeCurvesToScriptingArray(values, holder, command.valueClass);
+        else if constexpr (std::is_same_v<N, GUIRectOffset>)
+            NativeRectOffsetsToScriptingArray(values, holder, command.valueClass);
+        else
+            NativeOwnedToScriptingArray(values, holder, command.valueClass);
         StoreScriptArrayHolder(access, holder);
     }
 }
@@ -803,18 +866,7 @@ void TransferStyleArray(const SerializationCommand& command, const ScriptInstanc
     }
     else if (!ValueWasRead(transfer))
         return;
-    ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(records.size()));
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        ScriptingObjectPtr element = scripting_array_get_ref(array, i);
-        if (element == nullptr)
-        {
-            element = NewConstructed(command.valueClass);
-            scripting_array_set_ref(array, i, element);
-        }
-        if (GUIStyleRecord* native = NativeStyleOf(element))
-            *native = records[i];
-    }
+    ScriptingArrayPtr array = NativeGUIStylesToScriptingArray(records, holder, command.valueClass);
     StoreScriptArrayHolder(access, holder);
     if constexpr (kind != TransferKind::kRemapPPtr)
         for (size_t i = 0; i < records.size(); ++i)
@@ -828,13 +880,7 @@ ScriptInstanceRef ArrayElementInstance(ScriptingArrayPtr array, const Serializat
     ScriptingObjectPtr object = reinterpret_cast<ScriptingObjectPtr>(array);
     if (command.valueType)
         return ScriptInstanceRef {0, object, command.valueClass, kArrayDataOffset + index * scripting_class_array_element_size(command.valueClass)};
-    ScriptingObjectPtr element = scripting_array_get_ref(array, static_cast<uintptr_t>(index));
-    if (element == nullptr)
-    {
-        element = NewConstructed(command.valueClass);
-        scripting_array_set_ref(array, static_cast<uintptr_t>(index), element);
-    }
-    return ScriptInstanceRef {1, element, command.valueClass, -1};
+    return ScriptInstanceRef {1, ConstructedElement(array, static_cast<size_t>(index), command.valueClass), command.valueClass, -1};
 }
 
 template<class TransferFunction>

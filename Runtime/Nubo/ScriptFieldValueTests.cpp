@@ -74,6 +74,18 @@ TEST_F(ScriptFieldSerializationTests, CurveFieldsMoveAsEngineCurvesAndNullOnesAs
     ReadObjectFromBytes(copy, bytes, 0);
     EXPECT_EQ(InstanceOf<Curved>(copy)->curves, kept);
     EXPECT_EQ((*kept)[0], first);
+    // Into an array of another count: a new array whose elements are all new curves.
+    Array<ScriptCurve*>* shorter = plat::do2rur::NewArray<ScriptCurve*>(1);
+    (*shorter)[0] = first;
+    InstanceOf<Curved>(copy)->curves = shorter;
+    ReadObjectFromBytes(copy, bytes, 0);
+    Array<ScriptCurve*>* renewed = InstanceOf<Curved>(copy)->curves;
+    ASSERT_NE(renewed, shorter);
+    ASSERT_EQ(renewed->Length(), 2);
+    EXPECT_NE((*renewed)[0], first);
+    EXPECT_EQ((*renewed)[0]->Evaluate(0.5f), 5.0f);
+    first->Cleanup();
+    (*kept)[1]->Cleanup();
     FreeCurves(curved);
     FreeCurves(InstanceOf<Curved>(copy));
 }

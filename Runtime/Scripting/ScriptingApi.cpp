@@ -163,7 +163,7 @@ ScriptingObjectPtr scripting_object_new_wrapper_and_construct(ScriptingClassPtr 
 
 void scripting_object_init(ScriptingObjectPtr object) { do2rur_runtime_object_init(object); }
 
-bool scripting_object_invoke_default_constructor(ScriptingObjectPtr object)
+bool Scripting::RunDefaultConstructor(ScriptingObjectPtr object)
 {
     if (object == nullptr)
         return false;

@@ -65,7 +65,12 @@ ScriptingObjectPtr scripting_object_new_wrapper(ScriptingClassPtr klass, Object*
 ScriptingObjectPtr scripting_object_new_wrapper_and_construct(ScriptingClassPtr klass, Object* nativeObject,
     ScriptingExceptionPtr* exception);
 void scripting_object_init(ScriptingObjectPtr object);
-bool scripting_object_invoke_default_constructor(ScriptingObjectPtr object);
+namespace Scripting
+{
+// Runs a new object's parameterless constructor; an exception it throws is logged and not passed
+// on (true when one was). A null object does nothing.
+bool RunDefaultConstructor(ScriptingObjectPtr object);
+}
 ScriptingClassPtr scripting_object_get_class(ScriptingObjectPtr object);
 ScriptingMethodPtr scripting_object_get_virtual_method(ScriptingObjectPtr object, ScriptingMethodPtr method);
 ScriptingObjectPtr scripting_value_box(ScriptingClassPtr klass, void* value);

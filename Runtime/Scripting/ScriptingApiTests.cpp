@@ -60,7 +60,7 @@ TEST_F(ScriptingApiTests, NullSafeForms)
     EXPECT_EQ(scripting_class_from_system_type(nullptr), nullptr);
     EXPECT_EQ(scripting_array_length_safe(nullptr), 0u);
     EXPECT_EQ(scripting_class_get_object(nullptr), nullptr);
-    EXPECT_FALSE(scripting_object_invoke_default_constructor(nullptr));
+    EXPECT_FALSE(Scripting::RunDefaultConstructor(nullptr));
 }
 
 TEST_F(ScriptingApiTests, SubclassFollowsInterfacesAndHasParentDoesNot)
@@ -151,9 +151,9 @@ TEST_F(ScriptingApiTests, WrappersAreConnectedToTheirNativeObject)
 
 TEST_F(ScriptingApiTests, DefaultConstructorExceptionIsLoggedAndReportedTrue)
 {
-    EXPECT_FALSE(scripting_object_invoke_default_constructor(scripting_object_new(game::Counter::StaticClass())));
+    EXPECT_FALSE(Scripting::RunDefaultConstructor(scripting_object_new(game::Counter::StaticClass())));
     EXPECT_TRUE(Fake().records.empty());
-    EXPECT_TRUE(scripting_object_invoke_default_constructor(scripting_object_new(game::Failing::StaticClass())));
+    EXPECT_TRUE(Scripting::RunDefaultConstructor(scripting_object_new(game::Failing::StaticClass())));
     ASSERT_EQ(Fake().records.size(), 1u);
     EXPECT_EQ(Fake().records[0].message, "ArgumentException: no default");
     EXPECT_EQ(Fake().records[0].instanceID, 0);

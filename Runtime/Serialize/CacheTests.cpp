@@ -157,6 +157,26 @@ TEST(Cache, WriterGrowsByBlocksAndFinishesAtTheWrittenSize)
     EXPECT_EQ(0, appended[3]);
 }
 
+// Two bytes at a position, inside a block, straddling two and before the current one.
+TEST(Cache, PositionedHalfWordReadsAcrossBlocksGiveTheSameValue)
+{
+    const dynamic_array<uint8_t> bytes = Counting(1024);
+    for (uint64_t position : {uint64_t(0), uint64_t(100), uint64_t(254), uint64_t(255), uint64_t(511), uint64_t(701), uint64_t(1022)})
+    {
+        CountingReader reader(bytes);
+        SerializedReadCursor cursor;
+        cursor.Init(reader, 0, bytes.size());
+        cursor.Seek(700);
+        uint16_t half = 0;
+        cursor.ReadUInt16At(half, position);
+        uint16_t expected;
+        memcpy(&expected, bytes.data() + position, 2);
+        EXPECT_EQ(expected, half) << position;
+        EXPECT_EQ(position + 2, cursor.GetPosition()) << position;
+        EXPECT_FALSE(cursor.IsPastEnd());
+    }
+}
+
 // A word at a position, inside a block and straddling two: the same bytes as a plain read, the
 // cursor left after them.
 TEST(Cache, PositionedWordReadsAcrossBlocksGiveTheSameValue)

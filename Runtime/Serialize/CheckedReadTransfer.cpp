@@ -389,6 +389,12 @@ void CheckedReadTransfer::ReadBytes(void* destination, size_t size, uint64_t pos
         m_Cursor.ReadUInt32At(word, position);
         memcpy(destination, &word, sizeof(word));
     }
+    else if (size == sizeof(uint16_t))
+    {
+        uint16_t half = 0;
+        m_Cursor.ReadUInt16At(half, position);
+        memcpy(destination, &half, sizeof(half));
+    }
     else if (size == 1)
         m_Cursor.ReadByte(*static_cast<uint8_t*>(destination));
     else

@@ -64,6 +64,8 @@ public:
     // block they are copied, otherwise (before the block or fewer than 4 bytes left in it) the
     // refill path reads them across blocks.
     void ReadUInt32At(uint32_t& value, uint64_t position) { ReadValueAt(value, position); }
+    // Two bytes at an absolute position, as stored, the same way.
+    void ReadUInt16At(uint16_t& value, uint64_t position) { ReadValueAt(value, position); }
     // Slow path of every inline read that does not fit the locked block (at most one block).
     void RefillReadBlock(void* destination, size_t size);
     void Skip(uint64_t size) { Seek(GetPosition() + size); }

@@ -3,6 +3,8 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include <vector>
+
 namespace
 {
 template<class T>
@@ -252,6 +254,53 @@ TEST_F(TransferMachineryTests, FormerNamesAndConversions)
     EXPECT_FLOAT_EQ(3.0f, code.f);
     EXPECT_EQ(nullptr, FindTypeConversion("SInt64", "int"));
     EXPECT_NE(nullptr, FindTypeConversion("bool", "bool"));
+}
+
+// 16-bit arrays: stored in the other byte order each element is read by its position and
+// swapped; stored with another element type each goes through the conversion.
+TEST_F(TransferMachineryTests, SixteenBitArraysReadSwappedOrConvertedElementByElement)
+{
+    dynamic_array<int16_t> shape(kMemTempAlloc);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(shape, "Base");
+    const uint8_t bigEndian[] = {0, 0, 0, 3, 0x01, 0x02, 0xFF, 0xFE, 0x7F, 0xFF, 0, 0};
+    dynamic_array<int16_t> swapped(kMemTempAlloc);
+    CheckedReadTransfer checked(tree, bigEndian, sizeof(bigEndian), kSwapEndianess);
+    checked.Transfer(swapped, "Base");
+    EXPECT_EQ((std::vector<int16_t> {0x0102, -2, 0x7FFF}), std::vector<int16_t>(swapped.begin(), swapped.end()));
+
+    dynamic_array<int32_t> wide(kMemTempAlloc);
+    wide.push_back(5);
+    wide.push_back(-7);
+    wide.push_back(300);
+    TypeTree wideTree;
+    TypeTreeBuildTransfer wideBuild(wideTree, 0);
+    wideBuild.Transfer(wide, "Base");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(wide, "Base");
+    dynamic_array<int16_t> narrowed(kMemTempAlloc);
+    CheckedReadTransfer converted(wideTree, bytes.data(), bytes.size(), 0);
+    converted.Transfer(narrowed, "Base");
+    EXPECT_EQ((std::vector<int16_t> {5, -7, 300}), std::vector<int16_t>(narrowed.begin(), narrowed.end()));
+}
+
+// A stored vector lacking a component: the others are read, that one keeps its value.
+TEST_F(TransferMachineryTests, AVectorStoredWithoutYKeepsItsYAndReadsXAndZ)
+{
+    TypeTree stored;
+    stored.SetNodeNames(0, "Vector3f", "Base");
+    stored.AddNode(1, "float", "x");
+    stored.AddNode(1, "float", "z");
+    stored.Node(0).m_ByteSize = 8;
+    stored.Node(1).m_ByteSize = 4;
+    stored.Node(2).m_ByteSize = 4;
+    const float bytes[2] = {4.0f, 6.0f};
+    Vector3f value(1.0f, 2.0f, 3.0f);
+    CheckedReadTransfer checked(stored, reinterpret_cast<const uint8_t*>(bytes), sizeof(bytes), 0);
+    checked.Transfer(value, "Base");
+    EXPECT_EQ(Vector3f(4.0f, 2.0f, 6.0f), value);
 }
 
 TEST_F(TransferMachineryTests, ValueTypeNodes)

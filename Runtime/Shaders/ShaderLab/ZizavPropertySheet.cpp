@@ -43,7 +43,7 @@ struct StoredTextureReference
     int32_t instanceID = 0;
     static const char* GetTypeString() { return "PPtr<Texture>"; }
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { TransferPPtrInstanceID(instanceID, transfer); }
+    void Transfer(TransferFunction& transfer) { TransferPPtr(instanceID, transfer); }
 };
 
 struct StoredTexEnv
