@@ -227,7 +227,7 @@ struct BillboardScene
             particles.position[2][i] = random.NextFloat() * 10.0f;
             particles.rotation[2][i] = random.NextFloat() * 6.2831853f;
             particles.startSize[0][i] = 0.05f + 0.3f * random.NextFloat();
-            particles.aliveTimePercent[i] = random.NextFloat() * 99.0f;
+            particles.agePercent[i] = random.NextFloat() * 99.0f;
             particles.invStartLifetime[i] = 1.0f;
             particles.color[i] = random.Next() | 0xFFu;
             particles.randomSeed[i] = random.Next();

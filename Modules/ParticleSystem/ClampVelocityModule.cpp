@@ -76,7 +76,7 @@ void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const P
                 for (size_t i = first; i < end; ++i)
                 {
                     XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltClampVelocity);
-                    const float t = p.aliveTimePercent[i] * 0.01f;
+                    const float t = p.agePercent[i] * 0.01f;
                     Vector3f v = TotalVelocity(p, i);
                     if (turn)
                         v = into.MultiplyVector3(v);
@@ -96,7 +96,7 @@ void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const P
                 constexpr CurveForm kForm = decltype(form)::value;
                 for (size_t i = first; i < end; ++i)
                 {
-                    const float limit = CurveValue<kForm>(magnitude, p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltClampVelocity));
+                    const float limit = CurveValue<kForm>(magnitude, p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltClampVelocity));
                     const Vector3f v = TotalVelocity(p, i);
                     const float q = Dot(v, v);
                     const float s = q > 0.0f ? std::sqrt(q) : 0.0f;
@@ -113,12 +113,12 @@ void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const P
         constexpr CurveForm kForm = decltype(form)::value;
         for (size_t i = first; i < end; ++i)
         {
-            const float k = CurveValue<kForm>(drag, p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltDrag));
+            const float k = CurveValue<kForm>(drag, p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltDrag));
             const Vector3f v = TotalVelocity(p, i);
             const float s = std::sqrt(Dot(v, v));
             float size = 0.0f;
             for (int a = 0; a < sizeAxes; ++a)
-                size = std::max(size, (current ? p.currentSize[a] : p.startSize[a])[i]);
+                size = std::max(size, (current ? p.size[a] : p.startSize[a])[i]);
             const float r = size * 0.5f;
             const float area = 3.1415927f * r * r;
             const float c = k * (multiplyDragByParticleSize ? area : 1.0f) * (multiplyDragByParticleVelocity ? s * s : 1.0f);

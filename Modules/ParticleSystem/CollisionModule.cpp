@@ -50,7 +50,7 @@ Vector3f CollisionVelocity(const ParticleArrays& p, size_t i)
 
 float CollisionRadius(const ParticleArrays& p, size_t i, float halfScale)
 {
-    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
     float size = sizes[0][i];
     if (p.uses3DSize)
         size = std::max({size, sizes[1][i], sizes[2][i]});
@@ -464,7 +464,7 @@ void CollisionModule::Respond(const ParticleCollisionStep& step, const std::vect
                 continue;
             H = previous + motion * t;
         }
-        float& age = p.aliveTimePercent[i];
+        float& age = p.agePercent[i];
         const float before = age;
         age += b[k] * 100.0f;
         const float speed = Dot(V, V);

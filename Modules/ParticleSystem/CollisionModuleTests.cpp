@@ -25,7 +25,7 @@ protected:
             p.animatedVelocity[a][0] = 0.0f;
         }
         p.startSize[0][0] = 0.2f;
-        p.aliveTimePercent[0] = age;
+        p.agePercent[0] = age;
         p.invStartLifetime[0] = 1.0f;
         p.randomSeed[0] = 5;
     }
@@ -99,7 +99,7 @@ TEST_F(CollisionModuleTests, PlaneContactsMoveReflectDampAndAgeParticles)
             EXPECT_NEAR(c.wantPosition[a], p.position[a][0], 1e-6f) << c.name << " axis " << a;
             EXPECT_NEAR(c.wantVelocity[a], p.velocity[a][0], 1e-5f) << c.name << " axis " << a;
         }
-        EXPECT_FLOAT_EQ(c.wantAge, p.aliveTimePercent[0]) << c.name;
+        EXPECT_FLOAT_EQ(c.wantAge, p.agePercent[0]) << c.name;
         ASSERT_EQ(c.wantEvents, p.collisionEvents.size()) << c.name;
         if (c.wantEvents == 0)
             continue;

@@ -87,7 +87,7 @@ void ColorModule::Reset()
 
 void ColorModule::Apply(const ParticleArrays& p, uint32_t* colors) const
 {
-    ApplyGradient(gradient, kSaltColor, p, colors, [&](size_t i) { return p.aliveTimePercent[i] * 0.01f; });
+    ApplyGradient(gradient, kSaltColor, p, colors, [&](size_t i) { return p.agePercent[i] * 0.01f; });
 }
 
 ColorBySpeedModule::ColorBySpeedModule(MemLabelId label)

@@ -129,7 +129,7 @@ TEST(CurveIntegrationTests, TheForceBoundsAndTheClosedFormOfAParticlesAge)
         }
         ParticleArrays particles;
         particles.Resize(1);
-        particles.aliveTimePercent[0] = 50.0f;
+        particles.agePercent[0] = 50.0f;
         particles.invStartLifetime[0] = 0.5f;
         ParticleSystemSettings settings;
         ParticleSystemPlayback playback;

@@ -68,7 +68,7 @@ void FillCustomColors(const MinMaxGradient& g, ParticleArrays& p, int stream, ui
         float randoms[4] = {0, 0, 0, 0};
         for (size_t k = 0; k < lanes; ++k)
         {
-            times[k] = p.aliveTimePercent[group + k] * 0.01f;
+            times[k] = p.agePercent[group + k] * 0.01f;
             randoms[k] = ParticleRandom01(p.randomSeed[group + k], salt);
         }
         // out[channel][lane].
@@ -134,7 +134,7 @@ void CustomDataModule::Update(ParticleArrays& p, size_t first, size_t end) const
                 WithCurveForm(vectors[s][c], [&](auto form) {
                     constexpr CurveForm kForm = decltype(form)::value;
                     for (size_t i = first; i < end; ++i)
-                        p.customData[s][c][i] = CurveValue<kForm>(vectors[s][c], p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], salt));
+                        p.customData[s][c][i] = CurveValue<kForm>(vectors[s][c], p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], salt));
                 });
             }
         else if (mode[s] == kModeColor)

@@ -22,7 +22,7 @@ void FillCustomParticles(ParticleArrays& p)
     for (size_t i = 0; i < kCustomCount; ++i)
     {
         p.randomSeed[i] = kCustomSeeds[i];
-        p.aliveTimePercent[i] = 25.0f * static_cast<float>(i);
+        p.agePercent[i] = 25.0f * static_cast<float>(i);
         p.invStartLifetime[i] = 1.0f;
     }
 }
@@ -65,7 +65,7 @@ TEST(CustomDataModule, VectorStreamsFillTheirComponentsFromCurvesByAgeAndSeed)
     // Equal seeds, equal values; the value stays with the particle as it ages.
     EXPECT_EQ(p.customData[0][0][0], p.customData[0][0][1]);
     const float before = p.customData[0][0][3];
-    p.aliveTimePercent[3] = 90.0f;
+    p.agePercent[3] = 90.0f;
     module.Update(p, 0, kCustomCount);
     EXPECT_EQ(before, p.customData[0][0][3]);
 }

@@ -17,7 +17,7 @@ void FillLitParticles(ParticleArrays& p, size_t n)
     for (size_t i = 0; i < n; ++i)
     {
         p.randomSeed[i] = static_cast<uint32_t>(i * 7 + 1);
-        p.aliveTimePercent[i] = 50.0f;
+        p.agePercent[i] = 50.0f;
         p.invStartLifetime[i] = 0.5f;
         p.startSize[0][i] = 2.0f;
         p.color[i] = 0x80FF0000u; // blue, half alpha

@@ -25,7 +25,7 @@ void FillModuleParticles(ParticleArrays& p, float agePercent, const Vector3f& ve
     for (size_t i = 0; i < kModuleCount; ++i)
     {
         p.randomSeed[i] = kModuleSeeds[i];
-        p.aliveTimePercent[i] = agePercent;
+        p.agePercent[i] = agePercent;
         p.invStartLifetime[i] = 0.5f;
         for (int a = 0; a < 3; ++a)
         {
@@ -371,16 +371,16 @@ TEST(SizeModules, SizesFollowTheirCurvesOnTheAxesInUse)
             float factor = c.ageFactor;
             if (c.mode == kMMCTwoConstants)
                 factor = std::max(0.0f, c.minimum + ParticleRandom01(kModuleSeeds[i], 0x8D2C8431u) * (c.value - c.minimum));
-            EXPECT_NEAR(2.0f * factor, p.currentSize[0][i], 1e-5f) << c.name;
+            EXPECT_NEAR(2.0f * factor, p.size[0][i], 1e-5f) << c.name;
             if (c.size3D)
             {
-                EXPECT_NEAR(3.0f * factor, p.currentSize[1][i], 1e-5f) << c.name;
-                EXPECT_NEAR(4.0f * (c.separateAxes ? 0.5f : factor), p.currentSize[2][i], 1e-5f) << c.name;
+                EXPECT_NEAR(3.0f * factor, p.size[1][i], 1e-5f) << c.name;
+                EXPECT_NEAR(4.0f * (c.separateAxes ? 0.5f : factor), p.size[2][i], 1e-5f) << c.name;
             }
         }
         if (!c.size3D)
         {
-            EXPECT_EQ(0u, p.currentSize[1].size()) << c.name;
+            EXPECT_EQ(0u, p.size[1].size()) << c.name;
         }
     }
 }
@@ -403,9 +403,9 @@ TEST(SizeModules, SizeBySpeedScalesTheStartOrTheCurrentSize)
         p.SetUsesCurrentSize();
         FillModuleParticles(p, 0.0f, Vector3f(c.speed, 0, 0));
         for (size_t i = 0; i < kModuleCount; ++i)
-            p.currentSize[0][i] = 6.0f;
+            p.size[0][i] = 6.0f;
         module.Update(p, 0, kModuleCount, c.sizeWritten);
-        EXPECT_NEAR(c.expected, p.currentSize[0][0], 1e-5f) << c.speed << " " << c.sizeWritten;
+        EXPECT_NEAR(c.expected, p.size[0][0], 1e-5f) << c.speed << " " << c.sizeWritten;
     }
 }
 

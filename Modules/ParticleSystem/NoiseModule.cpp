@@ -90,11 +90,11 @@ void NoiseModule::ApplySize(ParticleArrays& p, bool sizeWritten, size_t first, s
     const int axes = p.uses3DSize ? 3 : 1;
     for (int c = 0; c < axes; ++c)
     {
-        const float* source = (sizeWritten ? p.currentSize[c] : p.startSize[c]).data();
+        const float* source = (sizeWritten ? p.size[c] : p.startSize[c]).data();
         for (size_t i = first; i < end; ++i)
         {
-            const float a = sizeAmount.Evaluate(p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltNoiseSize));
-            p.currentSize[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.noiseSumB[c][i]);
+            const float a = sizeAmount.Evaluate(p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltNoiseSize));
+            p.size[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.noiseSumB[c][i]);
         }
     }
 }

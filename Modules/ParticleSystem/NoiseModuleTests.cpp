@@ -142,7 +142,7 @@ void FillNoiseParticles(ParticleArrays& p)
     for (size_t i = 0; i < kNoiseCount; ++i)
     {
         p.randomSeed[i] = kNoiseSeeds[i];
-        p.aliveTimePercent[i] = 20.0f;
+        p.agePercent[i] = 20.0f;
         p.invStartLifetime[i] = 1.0f;
         for (int a = 0; a < 3; ++a)
         {
@@ -243,16 +243,16 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
         }
     // Size: max(0, 1 + 0.5 x -4 x 1.5) = 0, never negative.
     module.ApplySize(p, false, 0, kNoiseCount);
-    EXPECT_EQ(0.0f, p.currentSize[0][0]);
+    EXPECT_EQ(0.0f, p.size[0][0]);
     module.sizeAmount.ResetToMode(kMMCScalar, 0.2f);
     module.ApplySize(p, false, 0, kNoiseCount);
-    EXPECT_FLOAT_EQ(2.0f * (1.0f + 0.5f * 0.2f * component), p.currentSize[0][1]);
+    EXPECT_FLOAT_EQ(2.0f * (1.0f + 0.5f * 0.2f * component), p.size[0][1]);
     // A zero size amount scalar leaves the sizes untouched, even with a minimum.
     module.sizeAmount.ResetToMode(kMMCTwoConstants, 0.0f);
     module.sizeAmount.minScalar = 3.0f;
-    p.currentSize[0][1] = 7.0f;
+    p.size[0][1] = 7.0f;
     module.ApplySize(p, false, 0, kNoiseCount);
-    EXPECT_EQ(7.0f, p.currentSize[0][1]);
+    EXPECT_EQ(7.0f, p.size[0][1]);
     // With a rotation amount the noise turns the particle by amount x step x pi / 360 x N.
     module.rotationAmount.ResetToMode(kMMCScalar, 90.0f);
     module.Update(settings, p, 0, kNoiseCount, 0.0f, steps, 1);
@@ -272,7 +272,7 @@ TEST(NoiseModule, ARangeSplitIntoJobsGivesEveryParticleItsFieldOnce)
         for (size_t i = 0; i < 1003; ++i)
         {
             p->randomSeed[i] = static_cast<uint32_t>(i * 2654435761u);
-            p->aliveTimePercent[i] = 10.0f;
+            p->agePercent[i] = 10.0f;
             p->position[0][i] = 0.01f * static_cast<float>(i);
             p->position[1][i] = 0.5f;
         }

@@ -7,11 +7,11 @@ ParticleArrays::ParticleArrays(MemLabelId label)
     , m_Label(label)
 {
     for (int a = 0; a < 3; ++a)
-        for (FloatArray* channel : {&position[a], &velocity[a], &animatedVelocity[a], &emitterVelocityAtBirth[a], &axisOfRotation[a], &rotation[a], &angularVelocity[a], &startSize[a], &currentSize[a]})
+        for (FloatArray* channel : {&position[a], &velocity[a], &animatedVelocity[a], &emitterVelocityAtBirth[a], &axisOfRotation[a], &rotation[a], &angularVelocity[a], &startSize[a], &size[a]})
             *channel = FloatArray(label);
     color = WordArray(label);
     randomSeed = WordArray(label);
-    aliveTimePercent = FloatArray(label);
+    agePercent = FloatArray(label);
     invStartLifetime = FloatArray(label);
     speedModifier = FloatArray(label);
     for (int a = 0; a < 3; ++a)
@@ -54,8 +54,8 @@ void ParticleArrays::ForEachPresent(F&& f)
         f(startSize[a], 0.0f);
     if (usesCurrentSize)
         for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
-            f(currentSize[a], 0.0f);
-    f(aliveTimePercent, 0.0f);
+            f(size[a], 0.0f);
+    f(agePercent, 0.0f);
     f(invStartLifetime, 0.0f);
     if (m_UsesSpeedModifier)
         f(speedModifier, 1.0f);
@@ -166,12 +166,12 @@ void ParticleArrays::SetUses3DSize(bool on)
         {
             CreateLike(startSize[a], m_Count, m_Capacity, startSize[0].data(), 0.0f);
             if (usesCurrentSize)
-                CreateLike(currentSize[a], m_Count, m_Capacity, currentSize[0].data(), 0.0f);
+                CreateLike(size[a], m_Count, m_Capacity, size[0].data(), 0.0f);
         }
         else
         {
             startSize[a].clear_dealloc();
-            currentSize[a].clear_dealloc();
+            size[a].clear_dealloc();
         }
     }
 }
@@ -191,7 +191,7 @@ void ParticleArrays::SetUsesCurrentSize()
         return;
     usesCurrentSize = true;
     for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
-        CreateLike(currentSize[a], m_Count, m_Capacity, nullptr, 0.0f);
+        CreateLike(size[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
 void ParticleArrays::SetUsesSpeedModifier()
@@ -337,7 +337,7 @@ void ParticleArrays::RemoveDead()
     // The channels shrink once at the end; meanwhile the last living particle moves into
     // each dead one.
     size_t count = m_Count;
-    const float* age = aliveTimePercent.data();
+    const float* age = agePercent.data();
     for (size_t group = 0; group < count;)
     {
         bool killed = false;

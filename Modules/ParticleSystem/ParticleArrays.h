@@ -88,7 +88,7 @@ public:
     void CopyParticle(size_t to, size_t from);
     // The last particle takes the index.
     void KillParticle(size_t index);
-    // Kills every particle whose aliveTimePercent is above 100, in groups of four from the
+    // Kills every particle whose agePercent is above 100, in groups of four from the
     // highest lane down.
     void RemoveDead();
     // The age of a particle kept past its life for the trail it leaves: one step above the
@@ -99,7 +99,7 @@ public:
     void PadToFour();
 
     // Remaining lifetime and start lifetime.
-    float RemainingLifetime(size_t i) const { return (1.0f - aliveTimePercent[i] * 0.01f) / invStartLifetime[i]; }
+    float RemainingLifetime(size_t i) const { return (1.0f - agePercent[i] * 0.01f) / invStartLifetime[i]; }
     float StartLifetime(size_t i) const { return 1.0f / invStartLifetime[i]; }
 
     void AddReference() { m_References.fetch_add(1, std::memory_order_relaxed); }
@@ -121,10 +121,10 @@ public:
     FloatArray rotation[3]; // z always (index 2); x and y with 3D rotation
     FloatArray angularVelocity[3];
     FloatArray startSize[3]; // x always; y and z with 3D size
-    FloatArray currentSize[3];
+    FloatArray size[3];      // the current size, with usesCurrentSize
     WordArray color;
     WordArray randomSeed;
-    FloatArray aliveTimePercent;
+    FloatArray agePercent;
     FloatArray invStartLifetime;
     FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
     FloatArray noiseSumA[3];

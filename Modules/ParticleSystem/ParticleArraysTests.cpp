@@ -11,7 +11,7 @@ void Fill(ParticleArrays& data, size_t count)
     {
         data.position[0][i] = static_cast<float>(i);
         data.startSize[0][i] = 1.0f + static_cast<float>(i);
-        data.aliveTimePercent[i] = 10.0f;
+        data.agePercent[i] = 10.0f;
         data.invStartLifetime[i] = 1.0f;
     }
 }
@@ -70,11 +70,11 @@ TEST(ParticleArraysTests, AKilledParticleTakesTheLastOneAndDeadOnesLeaveInOnePas
 
     Fill(data, 9);
     for (size_t i : {0u, 3u, 4u, 8u})
-        data.aliveTimePercent[i] = 101.0f;
+        data.agePercent[i] = 101.0f;
     data.RemoveDead();
     ASSERT_EQ(5u, data.Count());
     for (size_t i = 0; i < data.Count(); ++i)
-        EXPECT_LE(data.aliveTimePercent[i], 100.0f) << i;
+        EXPECT_LE(data.agePercent[i], 100.0f) << i;
 }
 
 TEST(ParticleArraysTests, TheStorageOutlivesTheComponentWhileARendererHoldsIt)

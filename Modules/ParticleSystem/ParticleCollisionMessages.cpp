@@ -33,7 +33,7 @@ void ParticleCollisionMessages::DeliverTriggerMessage()
             return;
         // No particle is kept past its end by what a script did to it.
         for (size_t i = 0; i < p.Count(); ++i)
-            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i], 100.0000076f);
+            p.agePercent[i] = std::min(p.agePercent[i], 100.0000076f);
     }
     for (dynamic_array<int32_t>& list : p.triggerParticles)
         list.clear();

@@ -106,7 +106,7 @@ void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, con
                 key = -1e-6f;
         }
         else
-            key = (100.0f - p.aliveTimePercent[i]) / p.invStartLifetime[i];
+            key = (100.0f - p.agePercent[i]) / p.invStartLifetime[i];
         entries[i] = ParticleSortEntry {uint32_t(i), key};
     }
     if (sortMode == 3)
@@ -749,7 +749,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     const bool flips = (c.sheetInfo & (1u << 31)) != 0;
     const bool spriteMode = animated && uv.mode == 1 && !uv.spriteFrames.empty();
     const uint32_t uvMask = (c.sheetInfo >> 24) & 63u;
-    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
     const bool size3D = p.uses3DSize;
     // Only the stretched and velocity-aligned quads and the custom streams read the velocity.
     const bool needsVelocity = custom || Kind == QuadKind::kStretched || Kind == QuadKind::kVelocity;
@@ -784,7 +784,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
             const float sx = sizes[0][q];
             const float frame = animated ? scratch.animationFrames[q] : 0.0f;
             const QuadExtent extent = ParticleExtent<ApplyPivot>(
-                frameInfo, uv, spriteMode, position, sx, size3D ? sizes[1][q] : sx, p.aliveTimePercent[q], frame);
+                frameInfo, uv, spriteMode, position, sx, size3D ? sizes[1][q] : sx, p.agePercent[q], frame);
 
             QuadCorners quad;
             if constexpr (Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical)

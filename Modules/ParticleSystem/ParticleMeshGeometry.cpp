@@ -473,7 +473,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
     for (int m = 0; m < draw.meshCount; ++m)
         sources[m].Load(*draw.meshes[m].sharedMesh.Get());
     const size_t n = p.Count();
-    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
     const bool size3D = p.uses3DSize;
     const bool rotation3D = p.uses3DRotation;
     // Aligned to their direction, the particles' 3D rotations turn the other way.
@@ -496,7 +496,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
         Vector3f size(sizes[0][i], sizes[0][i], sizes[0][i]);
         if (size3D)
             size = Vector3f(sizes[0][i], sizes[1][i], sizes[2][i]);
-        if (p.aliveTimePercent[i] >= 100.0f)
+        if (p.agePercent[i] >= 100.0f)
             size = Vector3f(0, 0, 0);
         const Vector3f offset(s.m_Pivot.x * size.x, -s.m_Pivot.z * size.y, s.m_Pivot.y * size.z);
         const Vector3f velocity(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i],

@@ -232,7 +232,7 @@ TEST_F(MeshParticleTests, EachAlignmentOrientsTheCopy)
             p.position[a][0] = c.position[a];
             p.velocity[a][0] = c.velocity[a];
         }
-        p.aliveTimePercent[0] = c.age;
+        p.agePercent[0] = c.age;
         ParticleMeshDrawInfo draw;
         ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
         ParticleRenderConstants constants;

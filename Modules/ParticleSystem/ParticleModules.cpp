@@ -101,7 +101,7 @@ void InitialModule::Start(ParticleArrays& p, const ParticleEmissionFrame& emissi
                 p.velocity[a][i] = forward[a];
                 p.animatedVelocity[a][i] = 0.0f;
             }
-            p.aliveTimePercent[i] = 0.0f;
+            p.agePercent[i] = 0.0f;
             p.randomSeed[i] = seeds[lane];
             spin[lane] = ParticleRandom01(seeds[lane], kSaltSpin);
         }
@@ -139,7 +139,7 @@ void InitialModule::Start(ParticleArrays& p, const ParticleEmissionFrame& emissi
         if (p.usesCurrentSize)
             for (int a = 0; a < (has3DSize ? 3 : 1); ++a)
                 for (int lane = 0; lane < 4; ++lane)
-                    p.currentSize[a][block + lane] = p.startSize[a][block + lane];
+                    p.size[a][block + lane] = p.startSize[a][block + lane];
         float sign[4];
         for (int lane = 0; lane < 4; ++lane)
             sign[lane] = spin[lane] > randomizeRotationDirection ? 1.0f : -1.0f;
@@ -441,7 +441,7 @@ void InheritVelocityModule::Update(const ParticleSystemSettings& settings, const
     for (size_t i = first; i < end; ++i)
     {
         const float r = mode == kMMCScalar || mode == kMMCCurve ? 0.0f : ParticleRandom01(p.randomSeed[i], kSaltInheritVelocity);
-        const float k = m_Curve.Evaluate(p.aliveTimePercent[i] * 0.01f, r);
+        const float k = m_Curve.Evaluate(p.agePercent[i] * 0.01f, r);
         for (int a = 0; a < 3; ++a)
         {
             const float source = m_Mode == 1 ? playback.emitterVelocity[a] : p.emitterVelocityAtBirth[a][i];
@@ -528,7 +528,7 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
         for (int lane = 0; lane < 4 && block + lane < end; ++lane)
         {
             const size_t i = block + lane;
-            const float u = p.aliveTimePercent[i] * 0.01f;
+            const float u = p.agePercent[i] * 0.01f;
             float r[3];
             if (randomizePerFrame)
                 for (int a = 0; a < 3; ++a)
@@ -613,7 +613,7 @@ void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const 
                 integrals[a].Prepare(*axes[a]);
     for (size_t i = 0; i < p.Count(); ++i)
     {
-        const float u = p.aliveTimePercent[i] * 0.01f;
+        const float u = p.agePercent[i] * 0.01f;
         const float lifetime = 1.0f / p.invStartLifetime[i];
         XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltForce);
         float i1[3], i2[3];

@@ -317,7 +317,7 @@ void ProbeWind(plat::testing::LifecycleHarness& harness, GameObject* plane, Part
     ASSERT_EQ(2u, b.Count());
     for (size_t i = 0; i < b.Count(); ++i)
     {
-        const float age = b.aliveTimePercent[i] * 0.01f * 4.0f;
+        const float age = b.agePercent[i] * 0.01f * 4.0f;
         EXPECT_NEAR(age, b.velocity[0][i], 0.05f) << i;
         EXPECT_NEAR(0.0f, b.velocity[1][i], 1e-4f) << i;
     }

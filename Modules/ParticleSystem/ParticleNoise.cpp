@@ -186,7 +186,7 @@ void NoiseJob(void* data)
         for (size_t i = group; i < std::min<size_t>(group + 4, job.end); ++i)
         {
             const float step = job.steps[i - group];
-            const float t = p.aliveTimePercent[i] * 0.01f;
+            const float t = p.agePercent[i] * 0.01f;
             XorShift128 random = XorShift128::FromSeed(p.randomSeed[i] + kSaltNoiseStrength);
             float r[3];
             r[0] = random.NextFloat();

@@ -118,7 +118,7 @@ public:
         for (int c = 3; c >= 0; --c)
             packed = (packed << 8) | uint32_t(std::lround(colour[c] * 255.0f));
         p.color[size_t(i)] = packed;
-        p.aliveTimePercent[size_t(i)] = age;
+        p.agePercent[size_t(i)] = age;
     }
 
     bool Frame() { return m_Harness.Frames(1); }

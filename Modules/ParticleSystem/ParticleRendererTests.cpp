@@ -109,7 +109,7 @@ struct WriterParticles
             {
                 p.startSize[a][i] = 1.0f + f + 10.0f * float(a);
                 if (full)
-                    p.currentSize[a][i] = 5.0f + f + 10.0f * float(a);
+                    p.size[a][i] = 5.0f + f + 10.0f * float(a);
             }
             for (int a = full ? 0 : 2; a < 3; ++a)
                 p.rotation[a][i] = 0.25f * float(a + 1) + f;
@@ -120,7 +120,7 @@ struct WriterParticles
             }
             for (int c = 0; full && c < 4; ++c)
                 p.customData[0][c][i] = 0.5f + float(c) + f;
-            p.aliveTimePercent[i] = 25.0f * (f + 1.0f);
+            p.agePercent[i] = 25.0f * (f + 1.0f);
             p.invStartLifetime[i] = 0.5f / (f + 1.0f);
             p.randomSeed[i] = 7u + uint32_t(i);
         }
@@ -240,7 +240,7 @@ TEST(ParticleVertexStreams, VaryingRandomNumbersFollowTheTruncatedAge)
 {
     WriterParticles w(false);
     auto written = [&](float age) {
-        w.p.aliveTimePercent[0] = age;
+        w.p.agePercent[0] = age;
         const uint8_t list[] = {StreamByte(ParticleVertexStream::VaryingRandomX), StreamByte(ParticleVertexStream::StreamListEnd)};
         float records[2] = {};
         uint8_t* slots[45];
@@ -260,7 +260,7 @@ ParticleArrays& Particles(ParticleArrays& p, std::initializer_list<float> depths
         p.position[0][i] = 0.0f;
         p.position[1][i] = 0.0f;
         p.position[2][i] = z;
-        p.aliveTimePercent[i] = 0.0f;
+        p.agePercent[i] = 0.0f;
         p.invStartLifetime[i] = 1.0f;
         ++i;
     }
@@ -291,7 +291,7 @@ TEST(ParticleSort, ByRemainingLifetime)
     for (int i = 0; i < 3; ++i)
     {
         p.invStartLifetime[i] = 1.0f / lifetimes[i];
-        p.aliveTimePercent[i] = 50.0f;
+        p.agePercent[i] = 50.0f;
     }
     ParticleSortEntry entries[4];
     SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 2, entries);
@@ -404,7 +404,7 @@ struct OneParticle
         particles.position[2][0] = -5.0f;
         particles.startSize[0][0] = 1.0f;
         particles.color[0] = 0x80402010u;
-        particles.aliveTimePercent[0] = 10.0f;
+        particles.agePercent[0] = 10.0f;
         particles.invStartLifetime[0] = 0.5f;
         particles.randomSeed[0] = 99;
         particles.PadToFour();
@@ -517,7 +517,7 @@ TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
     std::vector<uint8_t> v = one.Write();
     EXPECT_FLOAT_EQ(0.75f, FloatAt(v, 0));
     OneParticle dead;
-    dead.particles.aliveTimePercent[0] = 100.0f;
+    dead.particles.agePercent[0] = 100.0f;
     v = dead.Write();
     EXPECT_FLOAT_EQ(1.0f, FloatAt(v, 0));
     EXPECT_FLOAT_EQ(2.0f, FloatAt(v, 4));
@@ -659,7 +659,7 @@ TEST(ParticleBillboards, HorizontalAndVerticalQuadsLieInTheirPlanes)
             one.particles.rotation[1][0] = 0.3f;
         }
         one.particles.rotation[2][0] = c.rotation;
-        one.particles.aliveTimePercent[0] = c.age;
+        one.particles.agePercent[0] = c.age;
         one.particles.PadToFour();
         one.constants.viewBasis = *c.view;
         InvertAffine(*c.view, one.constants.cameraMatrix);
@@ -749,7 +749,7 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
                     particles.rotation[a][i] = c.particles[i].angles[a];
             }
             particles.startSize[0][i] = 1.0f;
-            particles.aliveTimePercent[i] = 10.0f;
+            particles.agePercent[i] = 10.0f;
             particles.invStartLifetime[i] = 0.5f;
             particles.randomSeed[i] = uint32_t(i + 1);
         }
@@ -1087,7 +1087,7 @@ TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
         }
         p.startSize[0][0] = 1.0f;
         if (p.usesCurrentSize)
-            p.currentSize[0][0] = 1.0f;
+            p.size[0][0] = 1.0f;
         system.Simulate(0.001f, false, false, false);
         EXPECT_NEAR(c.lowZ, system.GetPlayback().boundsMin.z, 1e-4f) << c.renderMode;
         EXPECT_NEAR(0.004f + 0.5f, system.GetPlayback().boundsMax.z, 1e-4f) << c.renderMode;

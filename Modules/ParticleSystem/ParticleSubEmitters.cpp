@@ -218,11 +218,11 @@ void ParticleSubEmitters::EmitBirths(size_t first, size_t end, float dt, bool fr
         {
             const float inverse = p.invStartLifetime[i];
             const float delay = settings.startDelay.Evaluate(0.0f, ParticleRandom01(p.randomSeed[i], kSaltSubEmitterDelay));
-            const float u = p.aliveTimePercent[i] * 0.01f - delay * inverse;
+            const float u = p.agePercent[i] * 0.01f - delay * inverse;
             const float now = u / inverse;
             if (u < 0.0f || u >= 1.0f || now >= period)
                 continue;
-            const float before = fromBirth ? -delay : ((p.aliveTimePercent[i] - dt * 100.0f * inverse) * 0.01f - delay * inverse) / inverse;
+            const float before = fromBirth ? -delay : ((p.agePercent[i] - dt * 100.0f * inverse) * 0.01f - delay * inverse) / inverse;
             // The sub-emitter's rate and bursts over its own time since it started.
             size_t n = static_cast<size_t>(std::floor(now * rate) - std::floor(std::max(before, 0.0f) * rate));
             if (emission.enabled)
@@ -251,7 +251,7 @@ void ParticleSubEmitters::EmitDeaths()
             continue;
         for (size_t i = 0; i < p.Count(); ++i)
         {
-            if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleArrays::kHeldForTrail)
+            if (p.agePercent[i] <= 100.0f || p.agePercent[i] == ParticleArrays::kHeldForTrail)
                 continue;
             // Drawn from a generator of the particle and the parent's emission generator.
             const size_t n = FirstBurstCount(emission, p.randomSeed[i] + m_Owner.m_Playback->emission.random.x);
@@ -270,7 +270,7 @@ void ParticleSubEmitters::QueueSpawn(const ParticleArrays& parent, size_t i, con
         inherited.color = parent.color[i];
     if ((properties & kSubEmitterInheritSize) != 0)
     {
-        const ParticleArrays::FloatArray* size = parent.usesCurrentSize ? parent.currentSize : parent.startSize;
+        const ParticleArrays::FloatArray* size = parent.usesCurrentSize ? parent.size : parent.startSize;
         for (int a = 0; a < 3; ++a)
             inherited.sizeScale[a] = size[parent.uses3DSize ? a : 0][i];
     }

@@ -90,7 +90,7 @@ TEST_F(ParticleModulePassTests, ModulesShapeSizeSpinAndPushLivingParticles)
     {
         born.emplace_back(p.position[0][i], p.position[1][i], p.position[2][i]);
         EXPECT_LE(std::sqrt(Dot(born.back(), born.back())), 3.0f * 1.002f);
-        EXPECT_EQ(0.0f, p.currentSize[0][i]);
+        EXPECT_EQ(0.0f, p.size[0][i]);
     }
     const float dt = 0.1f;
     for (int step = 0; step < 5; ++step)
@@ -99,8 +99,8 @@ TEST_F(ParticleModulePassTests, ModulesShapeSizeSpinAndPushLivingParticles)
     for (size_t i = 0; i < p.Count(); ++i)
     {
         // Half a second of a two-second life: a quarter of the start size.
-        EXPECT_NEAR(0.25f, p.aliveTimePercent[i] * 0.01f, 1e-5f);
-        EXPECT_NEAR(0.5f * 0.25f, p.currentSize[0][i], 1e-5f);
+        EXPECT_NEAR(0.25f, p.agePercent[i] * 0.01f, 1e-5f);
+        EXPECT_NEAR(0.5f * 0.25f, p.size[0][i], 1e-5f);
         // 2 rad/s for the whole half second (start rotation 0).
         EXPECT_NEAR(1.0f, p.rotation[2][i], 1e-4f);
         // 1 unit/s upwards, doubled by the speed modifier.
@@ -143,7 +143,7 @@ TEST_F(ParticleModulePassTests, ParticlesRecordTrailsAndOutliveTheirLifeUntilThe
     for (int i = 0; i < 10; ++i)
         system.Simulate(0.02f, false, false, true);
     ASSERT_EQ(3u, p.Count());
-    EXPECT_EQ(ParticleArrays::kHeldForTrail, p.aliveTimePercent[0]);
+    EXPECT_EQ(ParticleArrays::kHeldForTrail, p.agePercent[0]);
     const float rest = p.position[2][0];
     system.Simulate(0.02f, false, false, true);
     EXPECT_NEAR(rest, p.position[2][0], 1e-5f);

@@ -80,7 +80,7 @@ Snapshot Take(ParticleSystem& system)
             snapshot.values.push_back(p.position[a][i]);
             snapshot.values.push_back(p.velocity[a][i]);
         }
-        snapshot.values.push_back(p.aliveTimePercent[i]);
+        snapshot.values.push_back(p.agePercent[i]);
     }
     return snapshot;
 }
@@ -114,7 +114,7 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
     ComputeParticleColors(system.GetModules(), p, colors.data());
     for (size_t i = 0; i < p.Count(); ++i)
     {
-        const float age = p.aliveTimePercent[i] * 0.01f;
+        const float age = p.agePercent[i] * 0.01f;
         for (int channel = 0; channel < 4; ++channel)
         {
             const float start = std::floor(std::clamp(effect.color[channel], 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -151,9 +151,9 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
             EXPECT_LE(std::fabs(offset.y), flight) << name << " " << i;
             break;
         }
-        const float age = p.aliveTimePercent[i] * 0.01f;
+        const float age = p.agePercent[i] * 0.01f;
         EXPECT_NEAR(effect.size, p.startSize[0][i], 1e-6f) << name;
-        EXPECT_NEAR(effect.size * (shape->sizeStart + (shape->sizeEnd - shape->sizeStart) * age), p.currentSize[0][i], 1e-4f) << name << " " << i;
+        EXPECT_NEAR(effect.size * (shape->sizeStart + (shape->sizeEnd - shape->sizeStart) * age), p.size[0][i], 1e-4f) << name << " " << i;
         EXPECT_LE(std::fabs(p.angularVelocity[2][i]), shape->spin + 1e-5f) << name;
     }
 }
@@ -564,7 +564,7 @@ Snapshot PopSparks(plat::testing::LifecycleHarness& harness, bool mainThread, bo
         const Vector3f from = at.x > 0.0f ? Vector3f(4, 5, 6) : Vector3f(-4, 0, 0);
         // At a spark's speed of 1 for its age, updated once a frame: never more than the
         // frames since its parent's particles died.
-        const float age = sparked.aliveTimePercent[i] * 0.01f * 100.0f;
+        const float age = sparked.agePercent[i] * 0.01f * 100.0f;
         EXPECT_NEAR(age, Magnitude(at - from), 1e-3f) << i;
         EXPECT_LE(age, 3.0f * dt + 1e-4f) << i;
     }

@@ -317,7 +317,7 @@ TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
         EXPECT_NEAR(3.0f, p.velocity[2][i], 1e-5f);
         EXPECT_EQ(0.5f, p.startSize[0][i]);
         EXPECT_EQ(0xFF0000FFu, p.color[i]);
-        EXPECT_EQ(0.0f, p.aliveTimePercent[i]);
+        EXPECT_EQ(0.0f, p.agePercent[i]);
     }
     EXPECT_GE(lo, 2.0f);
     EXPECT_LE(hi, 4.0f);
@@ -486,7 +486,7 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
     EXPECT_FALSE(system.GetPlayback().pendingEmissions.empty());
     for (size_t i = 0; i < p.Count(); ++i)
     {
-        const float age = p.aliveTimePercent[i] * 0.01f / p.invStartLifetime[i];
+        const float age = p.agePercent[i] * 0.01f / p.invStartLifetime[i];
         ASSERT_GT(age, 0.0f);
         ASSERT_LE(age, 1.0f);
         EXPECT_NEAR(2.0f * age + 0.5f * 4.0f * age * age, p.position[0][i], 1e-4f) << i;
@@ -509,7 +509,7 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
     const ParticleArrays& q = stepped.GetParticles();
     ASSERT_EQ(p.Count(), q.Count());
     for (size_t i = 0; i < q.Count(); ++i)
-        EXPECT_NEAR(p.aliveTimePercent[i], q.aliveTimePercent[i], 0.01f) << i;
+        EXPECT_NEAR(p.agePercent[i], q.agePercent[i], 0.01f) << i;
 }
 
 TEST_F(ParticleSystemTests, OnlySystemsWhosePathsIntegrateExactlyAreFastForwarded)

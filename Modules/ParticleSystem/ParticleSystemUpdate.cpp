@@ -169,7 +169,7 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     // Stage A.
     RunModulePass(first, end, nullptr, dt);
     // Stage B: ageing and integration.
-    float* age = p.aliveTimePercent.data();
+    float* age = p.agePercent.data();
     const float* inverseLifetime = p.invStartLifetime.data();
     // A particle held for its trail keeps its age.
     if (p.UsesTrails() && !modules.trail.dieWithParticles)
@@ -333,7 +333,7 @@ void ParticleSystem::RebuildFromPendingEmissions()
         {
             const float speed = modules.initial.startSpeed.Evaluate(emission.normalizedTime, ParticleRandom01(p.randomSeed[i], kSaltStartSpeed));
             const float age = record.age + std::clamp((record.accumulator + static_cast<float>(i - start)) * record.spacing, 0.0f, record.span);
-            p.aliveTimePercent[i] = age * 100.0f * p.invStartLifetime[i];
+            p.agePercent[i] = age * 100.0f * p.invStartLifetime[i];
             for (int a = 0; a < 3; ++a)
             {
                 p.velocity[a][i] *= speed;
@@ -343,7 +343,7 @@ void ParticleSystem::RebuildFromPendingEmissions()
         }
         size_t alive = n;
         for (size_t i = end; i-- > start;)
-            if (p.aliveTimePercent[i] > 100.0f)
+            if (p.agePercent[i] > 100.0f)
             {
                 const size_t last = start + alive - 1;
                 if (i != last)
@@ -421,7 +421,7 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
         for (size_t i = block; i < groupEnd; ++i)
         {
             const float life = lived[i - block];
-            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
+            p.agePercent[i] = std::min(p.agePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
             const float modifier = p.UsesSpeedModifier() ? p.speedModifier[i] : 1.0f;
             for (int a = 0; a < 3; ++a)
             {
@@ -437,7 +437,7 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
     // New particles already dead leave at once.
     size_t emitted = n;
     for (size_t i = end; i-- > start;)
-        if (p.aliveTimePercent[i] > 100.0f)
+        if (p.agePercent[i] > 100.0f)
         {
             const size_t last = start + emitted - 1;
             if (i != last)

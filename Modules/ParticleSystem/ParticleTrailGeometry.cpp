@@ -48,7 +48,7 @@ TrailParameters ComputeTrailParameters(const ParticleArrays& p, size_t i, const 
     float f = 1.0f;
     if (trail.sizeAffectsWidth)
     {
-        const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+        const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
         const float x = sizes[0][i];
         f = x;
         if (p.uses3DSize)
@@ -234,7 +234,7 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
                 points.push_back(Vector3f(point.x, point.y, point.z));
             }
             if (record.pointsNeedTransform)
-                points[0] = p.aliveTimePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
+                points[0] = p.agePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
             owners.assign(points.size(), i);
             const TrailParameters parameters = ComputeTrailParameters(p, i, record, widthScale, colors);
             writer.Strip(points, parameters.widthFactor, owners, widthScale);
@@ -247,7 +247,7 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
     const bool split = trail.splitSubEmitterRibbons && p.UsesSubEmitterParent();
     std::vector<RibbonEntry> entries(n);
     for (size_t i = 0; i < n; ++i)
-        entries[i] = RibbonEntry {uint32_t(i), p.aliveTimePercent[i] / p.invStartLifetime[i], split ? p.subEmitterParent[i] : 0u};
+        entries[i] = RibbonEntry {uint32_t(i), p.agePercent[i] / p.invStartLifetime[i], split ? p.subEmitterParent[i] : 0u};
     std::stable_sort(entries.begin(), entries.end(), [](const RibbonEntry& a, const RibbonEntry& b) {
         return a.group != b.group ? a.group > b.group : a.age > b.age;
     });

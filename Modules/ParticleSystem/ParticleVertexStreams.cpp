@@ -224,7 +224,7 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
         default:
             break;
         }
-        const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+        const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
         for (size_t i = 0; i < count; ++i)
         {
             switch (stream)
@@ -263,7 +263,7 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
                 }
                 break;
             case NormalizedAge:
-                put(i, 0, p.aliveTimePercent[i] * 0.01f);
+                put(i, 0, p.agePercent[i] * 0.01f);
                 break;
             case InverseStartLifetime:
                 put(i, 0, p.invStartLifetime[i]);
@@ -276,7 +276,7 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
                 }
                 else if (stream >= VaryingRandomX && stream <= VaryingRandomXYZW)
                 {
-                    const uint32_t age = uint32_t(int32_t(p.aliveTimePercent[i] * 100000.0f));
+                    const uint32_t age = uint32_t(int32_t(p.agePercent[i] * 100000.0f));
                     for (int c = 0; c < k; ++c)
                         put(i, c, ParticleRandomHash(p.randomSeed[i] + age + kStreamRandomSalt + uint32_t(c)));
                 }

@@ -99,7 +99,7 @@ void RotationModule::Reset()
 
 void RotationModule::Update(ParticleArrays& p, float threshold, size_t first, size_t end) const
 {
-    ApplyRotation(*this, kSaltRotation, p, threshold, first, end, [&](size_t i) { return p.aliveTimePercent[i] * 0.01f; });
+    ApplyRotation(*this, kSaltRotation, p, threshold, first, end, [&](size_t i) { return p.agePercent[i] * 0.01f; });
 }
 
 void RotationModule::IntegrateFromBirth(ParticleArrays& p, float threshold) const
@@ -117,7 +117,7 @@ void RotationModule::IntegrateFromBirth(ParticleArrays& p, float threshold) cons
         {
             const float r = ParticleRandom01(p.randomSeed[i], kSaltRotation);
             float turned, twice;
-            IntegrateAt(c, integrals, p.aliveTimePercent[i] * 0.01f, r, turned, twice);
+            IntegrateAt(c, integrals, p.agePercent[i] * 0.01f, r, turned, twice);
             rotation[i] += Sign(p.randomSeed[i], threshold) * turned / p.invStartLifetime[i];
         }
     }

@@ -20,7 +20,7 @@ void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleArrays& p, const flo
 {
     WithCurveForm(c, [&](auto form) {
         constexpr CurveForm kForm = decltype(form)::value;
-        float* out = p.currentSize[axis].data();
+        float* out = p.size[axis].data();
         if constexpr (kForm == CurveForm::kConstant)
         {
             const float k = std::max(0.0f, c.scalar);
@@ -97,7 +97,7 @@ void SizeModule::Reset()
 void SizeModule::Update(ParticleArrays& p, size_t first, size_t end) const
 {
     WriteSizes(
-        *this, kSaltSize, p, first, end, [&](int a) { return p.startSize[a].data(); }, [&](size_t i) { return p.aliveTimePercent[i] * 0.01f; });
+        *this, kSaltSize, p, first, end, [&](int a) { return p.startSize[a].data(); }, [&](size_t i) { return p.agePercent[i] * 0.01f; });
 }
 
 SizeBySpeedModule::SizeBySpeedModule(MemLabelId label)
@@ -121,7 +121,7 @@ void SizeBySpeedModule::Update(ParticleArrays& p, size_t first, size_t end, bool
     float scale, offset;
     InverseLerpScaleOffset(range.x, range.y, scale, offset);
     WriteSizes(
-        *this, kSaltSizeBySpeed, p, first, end, [&](int a) { return (sizeWritten ? p.currentSize[a] : p.startSize[a]).data(); },
+        *this, kSaltSizeBySpeed, p, first, end, [&](int a) { return (sizeWritten ? p.size[a] : p.startSize[a]).data(); },
         [&](size_t i) {
             const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
             return std::clamp(speed * scale + offset, 0.0f, 1.0f);

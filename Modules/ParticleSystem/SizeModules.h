@@ -18,7 +18,7 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    // Writes currentSize of [first, end).
+    // Writes the current size of [first, end).
     void Update(ParticleArrays& particles, size_t first, size_t end) const;
 
     MinMaxCurve curve;

@@ -271,7 +271,7 @@ TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePer
     // Aged once per step: none is older than the 0.4 s of the whole run, a 25th of its life.
     const ParticleArrays& p = shared.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
-        EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
+        EXPECT_LE(p.agePercent[i], 4.0f + 1e-3f) << i;
 }
 
 // The frame's update: every listed system is scheduled, each sub-emitter after its parents.
@@ -314,7 +314,7 @@ TEST_F(SubEmitterTests, TheFrameUpdatesASystemTwoParentsSpawnIntoOnceAfterTheDee
         EXPECT_EQ(10, shared.GetParticleCount());
         const ParticleArrays& p = shared.GetParticles();
         for (size_t i = 0; i < p.Count(); ++i)
-            EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
+            EXPECT_LE(p.agePercent[i], 4.0f + 1e-3f) << i;
     }
     ParticleSystem::SetUpdatesOnMainThread(false);
 }
@@ -346,7 +346,7 @@ TEST_F(SubEmitterTests, ASubEmitterOfTwoRootsIsReportedEveryFrameAndStillMovesOn
     // Aged once a frame: none is older than the ten frames.
     const ParticleArrays& p = shared.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
-        EXPECT_LE(p.aliveTimePercent[i], 2.0f + 1e-3f) << i;
+        EXPECT_LE(p.agePercent[i], 2.0f + 1e-3f) << i;
     int reported = 0;
     for (const CapturedLog& entry : log.Logs())
     {
@@ -380,7 +380,7 @@ TEST_F(SubEmitterTests, TwoSystemsThatSpawnIntoEachOtherAreStillUpdatedInTheFram
     EXPECT_NEAR(3 * 17, second.GetParticleCount(), 6);
     const ParticleArrays& p = first.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
-        EXPECT_LE(p.aliveTimePercent[i], 100.0f) << i;
+        EXPECT_LE(p.agePercent[i], 100.0f) << i;
 }
 
 TEST_F(SubEmitterTests, ASystemListedUnderTwoKindsSpawnsForBoth)

@@ -58,12 +58,12 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings
     {
         if (trails.count[i] > 0)
         {
-            float life = lifetime.Evaluate(p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltTrailLifetime));
+            float life = lifetime.Evaluate(p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltTrailLifetime));
             if (sizeAffectsLifetime)
             {
                 float size = 0.0f;
                 for (int a = 0; a < sizeAxes; ++a)
-                    size = std::max(size, (current ? p.currentSize[a] : p.startSize[a])[i]);
+                    size = std::max(size, (current ? p.size[a] : p.startSize[a])[i]);
                 life *= size;
             }
             life /= p.invStartLifetime[i];
@@ -73,7 +73,7 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings
                 --trails.count[i];
             }
         }
-        if (ratio == 0.0f || ParticleRandom01(p.randomSeed[i], kSaltTrailRatio) > ratio || p.aliveTimePercent[i] >= 100.0f)
+        if (ratio == 0.0f || ParticleRandom01(p.randomSeed[i], kSaltTrailRatio) > ratio || p.agePercent[i] >= 100.0f)
             continue;
         Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
         if (toWorld)
@@ -99,15 +99,15 @@ void TrailModule::HoldDyingParticles(ParticleArrays& p) const
         return;
     for (size_t i = 0; i < p.Count(); ++i)
     {
-        if (p.aliveTimePercent[i] <= 100.0f)
+        if (p.agePercent[i] <= 100.0f)
             continue;
         if (p.trails.count[i] == 0)
         {
             // The trail is gone: the particle leaves with the next removal.
-            p.aliveTimePercent[i] = 100.00001f;
+            p.agePercent[i] = 100.00001f;
             continue;
         }
-        p.aliveTimePercent[i] = ParticleArrays::kHeldForTrail;
+        p.agePercent[i] = ParticleArrays::kHeldForTrail;
         for (int a = 0; a < 3; ++a)
             p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
     }

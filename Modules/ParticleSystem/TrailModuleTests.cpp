@@ -16,7 +16,7 @@ void TrailParticles(ParticleArrays& p, size_t n)
     for (size_t i = 0; i < n; ++i)
     {
         p.randomSeed[i] = static_cast<uint32_t>(1000 + 7 * i);
-        p.aliveTimePercent[i] = 10.0f;
+        p.agePercent[i] = 10.0f;
         p.invStartLifetime[i] = 0.5f;
         p.startSize[0][i] = 1.0f;
         for (int a = 0; a < 3; ++a)
@@ -100,7 +100,7 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
         p.startSize[0][0] = c.size;
         trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.25f);
         // Stop recording: the particle is at the end of its life.
-        p.aliveTimePercent[0] = 100.0f;
+        p.agePercent[0] = 100.0f;
         float waited = 0.0f;
         while (p.trails.count[0] > 0 && waited < 10.0f)
         {
@@ -116,14 +116,14 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
     ParticleArrays p;
     TrailParticles(p, 2);
     trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.1f);
-    p.aliveTimePercent[0] = 100.00001f;
+    p.agePercent[0] = 100.00001f;
     p.velocity[1][0] = 3.0f;
     p.trails.count[1] = 0;
-    p.aliveTimePercent[1] = 100.00001f;
+    p.agePercent[1] = 100.00001f;
     trail.HoldDyingParticles(p);
     p.RemoveDead();
     ASSERT_EQ(1u, p.Count());
-    EXPECT_EQ(ParticleArrays::kHeldForTrail, p.aliveTimePercent[0]);
+    EXPECT_EQ(ParticleArrays::kHeldForTrail, p.agePercent[0]);
     EXPECT_EQ(0.0f, p.velocity[1][0]);
     // Once its trail is gone it leaves.
     p.trails.count[0] = 0;

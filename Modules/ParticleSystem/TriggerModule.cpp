@@ -120,7 +120,7 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemSettings& sett
                 block.current[a][lane] = current[a];
                 block.previous[a][lane] = previous[a];
             }
-            const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+            const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
             float size = sizes[0][i];
             if (p.uses3DSize)
                 size = std::max({size, sizes[1][i], sizes[2][i]});
@@ -171,7 +171,7 @@ void TriggerModule::ExitEveryParticle(ParticleArrays& p) const
         if (exit == kCallback)
             p.triggerParticles[kExit].push_back(static_cast<int32_t>(i));
         else if (exit == kKill)
-            p.aliveTimePercent[i] = 100.0f;
+            p.agePercent[i] = 100.0f;
     }
     std::fill(p.triggerInside.begin(), p.triggerInside.end(), 0u);
 }
@@ -185,7 +185,7 @@ void TriggerModule::ApplyTriggerActions(ParticleArrays& p, const std::vector<uin
     };
     const auto was = [&](size_t i) { return bits && p.triggerInside[i] != 0; };
     // Exactly 100: the next ageing step removes it.
-    const auto kill = [&](size_t i) { p.aliveTimePercent[i] = 100.0f; };
+    const auto kill = [&](size_t i) { p.agePercent[i] = 100.0f; };
     if (inside == kCallback)
         each([&](size_t i, bool in) {
             if (in)

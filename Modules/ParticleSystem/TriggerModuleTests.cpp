@@ -54,7 +54,7 @@ protected:
         {
             p.position[1][i] = heights[i];
             p.startSize[0][i] = 1.0f;
-            p.aliveTimePercent[i] = 10.0f;
+            p.agePercent[i] = 10.0f;
             p.invStartLifetime[i] = 1.0f;
         }
     }
@@ -77,9 +77,9 @@ TEST_F(TriggerModuleTests, WithoutCollidersOnlyTheExitOfThoseInsideActs)
     Place(p, {1.0f, -1.0f, 2.0f});
     p.triggerInside[1] = 1;
     module.ProcessTriggers(settings, playback, p, 0, 0.1f);
-    EXPECT_EQ(10.0f, p.aliveTimePercent[0]);
-    EXPECT_EQ(100.0f, p.aliveTimePercent[1]);
-    EXPECT_EQ(10.0f, p.aliveTimePercent[2]);
+    EXPECT_EQ(10.0f, p.agePercent[0]);
+    EXPECT_EQ(100.0f, p.agePercent[1]);
+    EXPECT_EQ(10.0f, p.agePercent[2]);
     EXPECT_EQ(0u, p.triggerInside[1]);
     // All actions ignored: not even the inside state is kept.
     TriggerModule idle(kMemParticles);

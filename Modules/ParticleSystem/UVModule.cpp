@@ -35,7 +35,7 @@ void WriteFrames(const UVModule& m, const ParticleArrays& p, float* frames)
         const uint32_t seed = p.randomSeed[i];
         const float rf = kFrameRandom ? ParticleRandom01(seed, kSaltFrameOverTime) : 0.0f;
         const float rs = kStartRandom ? ParticleRandom01(seed, kSaltStartFrame) : 0.0f;
-        const float f = CurveValue<kFrame>(m.frameOverTime, p.aliveTimePercent[i] * 0.01f, rf);
+        const float f = CurveValue<kFrame>(m.frameOverTime, p.agePercent[i] * 0.01f, rf);
         const float s = CurveValue<kStart>(m.startFrame, 0.0f, rs);
         const float v = s + m.cycles * f;
         const float frame = v - TruncFloor(v);

@@ -37,7 +37,7 @@ void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], Partic
     for (size_t i = first; i < end; ++i)
     {
         XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
-        const float t = p.aliveTimePercent[i] * 0.01f;
+        const float t = p.agePercent[i] * 0.01f;
         float v[3];
         for (int a = 0; a < 3; ++a)
             v[a] = CurveValue<kForm>(*axes[a], t, seeded.NextFloat());
@@ -88,7 +88,7 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
         for (size_t i = first; i < end; ++i)
         {
             const float r = ParticleRandom01(p.randomSeed[i], kSaltSpeedModifier);
-            p.speedModifier[i] = CurveValue<decltype(form)::value>(speedModifier, p.aliveTimePercent[i] * 0.01f, r);
+            p.speedModifier[i] = CurveValue<decltype(form)::value>(speedModifier, p.agePercent[i] * 0.01f, r);
         }
     });
 }
@@ -114,7 +114,7 @@ void VelocityModule::IntegrateFromBirth(const ParticleSystemSettings& settings, 
     for (size_t i = 0; i < p.Count(); ++i)
     {
         XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
-        const float t = p.aliveTimePercent[i] * 0.01f;
+        const float t = p.agePercent[i] * 0.01f;
         float v[3], d[3];
         for (int a = 0; a < 3; ++a)
         {
