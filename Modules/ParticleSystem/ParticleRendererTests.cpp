@@ -49,6 +49,11 @@ TEST(ParticleVertexStreams, LayoutsFollowTheStreamList)
         {"position colour uv0 age random4", Streams({ParticleVertexStream::Position, ParticleVertexStream::Color, ParticleVertexStream::UV0, ParticleVertexStream::NormalizedAge, ParticleVertexStream::StableRandomXYZW}), 44, {4, 3, 0, 0}},
         {"three uv sets", Streams({ParticleVertexStream::Position, ParticleVertexStream::UV0, ParticleVertexStream::UV1, ParticleVertexStream::UV2}), 36, {4, 2, 0, 0}},
         {"empty custom list", Streams({}), 0, {0, 0, 0, 0}},
+        // Past sixteen floats the stride keeps the extra ones and the last channel is reused.
+        {"twenty texcoord floats",
+            Streams({ParticleVertexStream::Position, ParticleVertexStream::StableRandomXYZW, ParticleVertexStream::VaryingRandomXYZW,
+                ParticleVertexStream::CustomData1XYZW, ParticleVertexStream::CustomData2XYZW, ParticleVertexStream::StableRandomXYZW}),
+            92, {4, 4, 4, 4}},
         {"invalid stream skipped", Streams({ParticleVertexStream::Position, ParticleVertexStream(50), ParticleVertexStream::UV0}), 20, {2, 0, 0, 0}},
     };
     for (const LayoutCase& c : cases)
