@@ -202,9 +202,10 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     m_Constant.rootTransformPathHash = m_Constant.hasRootTransform ? skeleton->nodeIds[uint32_t(avatar->m_RootMotionBoneIndex)] : 0;
 
     // Targets and defaults: the properties' values as the binding found them; paths that name
-    // no transform below the target stay unbound and are skipped by the writer, and so do
-    // transforms the human pose writes.
-    Transform& root = m_AvatarPose != nullptr ? m_AvatarPose->GetRoot() : target.GetTransform();
+    // no transform below the avatar root stay unbound and are skipped by the writer, and so do
+    // transforms the human pose writes. Any avatar's skeleton (a generic one's too) says where
+    // the paths start.
+    Transform& root = m_AvatarPose != nullptr ? m_AvatarPose->GetRoot() : FindAvatarRoot(target.GetTransform(), skeleton);
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     m_PositionTargets.resize(m_Defaults->m_PositionCount);
     m_QuaternionTargets.resize(m_Defaults->m_QuaternionCount);

@@ -211,6 +211,45 @@ TEST_F(AvatarTest, AHumanoidClipPosesTheRigsBonesThroughTheAvatarAndGenericCurve
     }
 }
 
+// The rig below a "Hero" the output targets: a generic avatar's skeleton finds the rig as the
+// root its clips' paths start from, as a humanoid's does; without an avatar paths start at Hero.
+TEST_F(AvatarTest, AGenericAvatarsClipPathsStartAtTheAvatarRootItsSkeletonFinds)
+{
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    ASSERT_FALSE(generic.IsHuman());
+    struct Case
+    {
+        const char* path;
+        bool withAvatar;
+        float propZ;
+    };
+    // The prop stands at z 0.2 until a curve reaches it.
+    const Case cases[] = {
+        {"Hips/Spine/Prop", true, 2.0f},
+        {"Hips/Spine/Prop", false, 0.2f},
+        {"Rig/Hips/Spine/Prop", false, 2.0f},
+        {"Rig/Hips/Spine/Prop", true, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip* clip = LoopedLineClip(c.path, Vector3f(0, 0.1f, 1), Vector3f(0, 0.1f, 3));
+        GameObject& hero = MakeObject("Hero");
+        GameObject& rig = MakeRig();
+        rig.GetTransform().SetParent(&hero.GetTransform());
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* node = graph.CreatePlayable<AnimationClipPlayable>(clip);
+        node->SetOutputCount(1);
+        node->SetTime(0.5);
+        auto* output = graph.CreateOutput<AvatarTestOutput>(c.withAvatar ? generic.GetAsset() : nullptr);
+        output->SetSourcePlayable(node);
+        output->SetTarget(&hero);
+        output->EvaluateAndWrite();
+        Transform& prop = *rig.GetTransform().FindRelativeForPath("Hips/Spine/Prop", std::strlen("Hips/Spine/Prop"));
+        EXPECT_NEAR(c.propZ, prop.GetLocalPosition().z, 1e-4f) << c.path << (c.withAvatar ? " avatar" : " none");
+        graph.Destroy();
+    }
+}
+
 TEST_F(AvatarTest, TheBodyHeightOfTheClipMovesTheHipsOneForOne)
 {
     Avatar& avatar = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
