@@ -993,6 +993,27 @@ TEST_F(AnimatorWriteTests, TargetMatchingCarriesTheRootOntoItsTargetOverItsWindo
     }
 }
 
+// Without root motion (no root curves, no avatar, root motion not applied) there is no motion to
+// correct: the match neither moves the root nor ends, however far the state plays; applying
+// root motion lets it run its window.
+TEST_F(AnimatorWriteTests, TargetMatchingWaitsWhileTheAnimatorFindsNoRootMotion)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    for (const bool apply : {false, true})
+    {
+        Animator& animator = Hero(travel, travel);
+        animator.SetApplyRootMotion(apply);
+        Transform& root = animator.GetGameObject().GetTransform();
+        Step(animator, 0.0f);
+        animator.MatchTarget(Vector3f(5, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 0, 1), 0.0f, 0.25f, 0.75f);
+        ASSERT_TRUE(animator.IsMatchingTarget());
+        for (int frame = 0; frame < 8; ++frame)
+            Step(animator, 0.125f);
+        EXPECT_EQ(!apply, animator.IsMatchingTarget()) << apply;
+        EXPECT_NEAR(apply ? 5.0f : 1.0f, root.GetPosition().x, 1e-4f) << apply;
+    }
+}
+
 // An extra output bound by another graph makes the animator build a set of its own over every
 // output's clips in place of the controller's shared one, and blend the two by weight; with the
 // output gone it binds against the shared set again.
