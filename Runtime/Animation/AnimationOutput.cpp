@@ -42,19 +42,6 @@ constexpr int kEventsPhaseStopped = 5;
 constexpr int kEvaluatePhaseFixed = 0;
 constexpr int kEventsPhaseFixed = 1;
 
-// Every transform below the root (the root first, then depth first) by the CRC-32 of its path;
-// the first of equal paths keeps it.
-void CollectTransformPaths(Transform& transform, const std::string& path, std::unordered_map<uint32_t, Transform*>& byPath)
-{
-    byPath.emplace(AnimationBindingHash(path.c_str()), &transform);
-    for (int i = 0; i < transform.GetChildCount(); ++i)
-    {
-        Transform& child = transform.GetChild(i);
-        const char* name = child.GetGameObject().GetName();
-        CollectTransformPaths(child, path.empty() ? std::string(name) : path + "/" + name, byPath);
-    }
-}
-
 float4 ToFloat4(const Vector3f& v, float w)
 {
     return float4(v.x, v.y, v.z, w);
@@ -212,8 +199,12 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     m_ScaleTargets.resize(m_Defaults->m_ScaleCount);
     m_FloatTargets.resize(m_Defaults->m_FloatCount);
     m_IntTargets.resize(m_Defaults->m_IntCount);
+    // The first of equal paths keeps it.
+    std::vector<TransformPathEntry> paths;
+    CollectTransformPaths(root, paths);
     std::unordered_map<uint32_t, Transform*> byPath;
-    CollectTransformPaths(root, std::string(), byPath);
+    for (const TransformPathEntry& entry : paths)
+        byPath.emplace(entry.pathHash, entry.transform);
     for (const AnimationSetValue& value : set.values)
     {
         const auto found = byPath.find(value.pathHash);

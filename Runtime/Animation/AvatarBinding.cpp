@@ -51,14 +51,15 @@ void ListDepthFirst(Transform& transform, std::vector<Transform*>& out)
         ListDepthFirst(transform.GetChild(i), out);
 }
 
-void CollectPaths(Transform& transform, uint32_t state, bool root, std::vector<std::pair<Transform*, uint32_t>>& out)
+// The path hash is computed as the walk goes: a child continues its parent's running value.
+void CollectPaths(Transform& transform, uint32_t state, bool root, std::vector<TransformPathEntry>& out, const Skeleton* skeleton)
 {
+    const uint32_t hash = CRC32End(state);
+    out.push_back(TransformPathEntry {hash, &transform, skeleton != nullptr ? vuzuriz::skeleton::SkeletonFindNode(*skeleton, hash) : -1});
     for (int i = 0; i < transform.GetChildCount(); ++i)
     {
         Transform& child = transform.GetChild(i);
-        const uint32_t childState = ContinuePath(state, root, child.GetGameObject().GetName());
-        out.emplace_back(&child, CRC32End(childState));
-        CollectPaths(child, childState, false, out);
+        CollectPaths(child, ContinuePath(state, root, child.GetGameObject().GetName()), false, out, skeleton);
     }
 }
 }
@@ -86,10 +87,9 @@ Transform& FindAvatarRoot(Transform& top, const Skeleton* skeleton)
     return *best;
 }
 
-void CollectTransformPathHashes(Transform& root, std::vector<std::pair<Transform*, uint32_t>>& out)
+void CollectTransformPaths(Transform& root, std::vector<TransformPathEntry>& out, const Skeleton* skeleton)
 {
-    out.emplace_back(&root, CRC32End(CRC32Begin()));
-    CollectPaths(root, CRC32Begin(), true, out);
+    CollectPaths(root, CRC32Begin(), true, out, skeleton);
 }
 
 AvatarPoseBinding::AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar)
@@ -129,20 +129,13 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
             for (int32_t n = skeleton.nodes[static_cast<size_t>(node)].parentIndex; n != -1; n = skeleton.nodes[static_cast<size_t>(n)].parentIndex)
                 driven[static_cast<size_t>(n)] = true;
     }
-    std::vector<std::pair<Transform*, uint32_t>> paths;
-    CollectTransformPathHashes(*binding->m_Root, paths);
+    std::vector<TransformPathEntry> paths;
+    CollectTransformPaths(*binding->m_Root, paths, &skeleton);
     binding->m_Targets.resize(skeleton.nodeCount);
-    for (uint32_t node = 0; node < skeleton.nodeCount; ++node)
-    {
-        if (!driven[node])
-            continue;
-        for (const auto& [transform, hash] : paths)
-            if (hash == skeleton.nodeIds[node])
-            {
-                binding->m_Targets[node] = Target {transform, transform->GetInstanceID()};
-                break;
-            }
-    }
+    // The first transform of a node's path takes it.
+    for (const TransformPathEntry& entry : paths)
+        if (entry.node >= 0 && driven[static_cast<size_t>(entry.node)] && binding->m_Targets[static_cast<size_t>(entry.node)].transform == nullptr)
+            binding->m_Targets[static_cast<size_t>(entry.node)] = Target {entry.transform, entry.transform->GetInstanceID()};
     return binding;
 }
 

@@ -19,8 +19,17 @@ struct TransformWriteScope;
 // The transform below `top` (itself included) whose hierarchy matches most of the skeleton's
 // node paths; `top` when the skeleton is empty or nothing matches better.
 Transform& FindAvatarRoot(Transform& top, const vuzuriz::skeleton::Skeleton* skeleton);
-// Per transform below the root (the root first, then depth first), the CRC-32 of its path.
-void CollectTransformPathHashes(Transform& root, std::vector<std::pair<Transform*, uint32_t>>& out);
+// One transform of a hierarchy below a root: the CRC-32 of its path from the root (levels joined
+// by "/", the root's path empty) and the skeleton node of that path (-1 for none).
+struct TransformPathEntry
+{
+    uint32_t pathHash = 0;
+    Transform* transform = nullptr;
+    int32_t node = -1;
+};
+// Every transform below `root` and the root itself (first, then depth first, children in
+// order), each with its skeleton node when a skeleton is given.
+void CollectTransformPaths(Transform& root, std::vector<TransformPathEntry>& out, const vuzuriz::skeleton::Skeleton* skeleton = nullptr);
 
 class AvatarPoseBinding
 {

@@ -12,6 +12,7 @@
 #include "Runtime/Animation/AvatarTesting.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
@@ -209,6 +210,40 @@ TEST_F(AvatarTest, AHumanoidClipPosesTheRigsBonesThroughTheAvatarAndGenericCurve
         EXPECT_NEAR(c.propZ, prop.GetLocalPosition().z, 1e-4f) << what;
         graph.Destroy();
     }
+}
+
+// The list of the rig's transforms: the root first with the empty path, then depth first in
+// child order, each with the CRC-32 of its path and the node of that path; a transform the
+// skeleton lacks has node -1.
+TEST_F(AvatarTest, TransformPathsListTheRigDepthFirstWithTheirPathHashesAndNodes)
+{
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    GameObject& rig = MakeRig();
+    Transform& spine = *rig.GetTransform().FindRelativeForPath("Hips/Spine", std::strlen("Hips/Spine"));
+    MakeObject("Extra", &spine);
+    std::vector<TransformPathEntry> paths;
+    CollectTransformPaths(rig.GetTransform(), paths, generic.GetAsset()->m_AvatarSkeleton);
+    ASSERT_EQ(RigBones().size() + 2, paths.size());
+    struct Case
+    {
+        size_t at;
+        const char* path;
+        int32_t node;
+    };
+    // Spine's children in order: Head, the left arm (three), the right arm (three), Prop, Extra.
+    const Case cases[] = {{0, "", 0}, {1, "Hips", 1}, {2, "Hips/Spine", 2}, {3, "Hips/Spine/Head", 3}, {10, "Hips/Spine/Prop", 16},
+        {11, "Hips/Spine/Extra", -1}, {12, "Hips/LeftUpperLeg", 10}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(AnimationBindingHash(c.path), paths[c.at].pathHash) << c.path;
+        EXPECT_EQ(c.node, paths[c.at].node) << c.path;
+        EXPECT_EQ(rig.GetTransform().FindRelativeForPath(c.path, std::strlen(c.path)), paths[c.at].transform) << c.path;
+    }
+    // Without a skeleton every node is -1.
+    paths.clear();
+    CollectTransformPaths(rig.GetTransform(), paths);
+    for (const TransformPathEntry& entry : paths)
+        EXPECT_EQ(-1, entry.node);
 }
 
 // The rig below a "Hero" the output targets: a generic avatar's skeleton finds the rig as the
