@@ -127,13 +127,38 @@ bool Near(const float4& a, const float4& b, int width)
 }
 }
 
-void AnimationOutputBinding::DropConstantTransforms()
+void AnimationOutputBinding::ReadDefaultValues()
+{
+    // Unbound values keep 0.
+    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
+        if (const Transform* transform = m_PositionTargets[i].transform)
+            m_Defaults->m_PositionValues[i] = ToFloat4(transform->GetLocalPosition(), 0);
+    for (uint32_t i = 0; i < m_QuaternionTargets.size(); ++i)
+        if (const Transform* transform = m_QuaternionTargets[i].transform)
+        {
+            const Quaternionf q = transform->GetLocalRotation();
+            m_Defaults->m_QuaternionValues[i] = float4(q.x, q.y, q.z, q.w);
+        }
+    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
+        if (const Transform* transform = m_ScaleTargets[i].transform)
+            m_Defaults->m_ScaleValues[i] = ToFloat4(transform->GetLocalScale(), 0);
+    for (uint32_t i = 0; i < m_FloatTargets.size(); ++i)
+        if (m_FloatTargets[i].bound.targetObject != nullptr)
+            m_Defaults->m_FloatValues[i] = GenericAnimationBindingCache::GetBoundCurveFloatValue(m_FloatTargets[i].bound);
+    // Integers read as floats, toward zero; object references as their instance IDs.
+    for (uint32_t i = 0; i < m_IntTargets.size(); ++i)
+        if (const FloatTarget& target = m_IntTargets[i]; target.bound.targetObject != nullptr)
+            m_Defaults->m_IntValues[i] = target.object ? GenericAnimationBindingCache::GetBoundCurveIntValue(target.bound)
+                                                       : int32_t(GenericAnimationBindingCache::GetBoundCurveFloatValue(target.bound));
+}
+
+uint32_t AnimationOutputBinding::FindConstantTransformCut() const
 {
     const AnimationSetBindings& set = *m_Set;
     const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
     const uint32_t total = positions + quaternions + uint32_t(m_ScaleTargets.size());
     if (set.transformConstancy.size() != total)
-        return;
+        return total;
     // From the last varying value on, the cut moves behind each constant value its transform is
     // not already at; a value without a transform has nothing to differ from.
     uint32_t cut = set.evaluatedTransformCount;
@@ -161,6 +186,14 @@ void AnimationOutputBinding::DropConstantTransforms()
         if (!same)
             cut = t + 1;
     }
+    return cut;
+}
+
+void AnimationOutputBinding::DropConstantTransforms()
+{
+    const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
+    const uint32_t total = positions + quaternions + uint32_t(m_ScaleTargets.size());
+    const uint32_t cut = FindConstantTransformCut();
     m_EvaluatedTransformCount = cut;
     for (uint32_t t = cut; t < total; ++t)
     {
@@ -215,21 +248,9 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
             continue;
         switch (value.type)
         {
-        case kPositionType:
-            m_PositionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
-            m_Defaults->m_PositionValues[value.index] = ToFloat4(transform->GetLocalPosition(), 0);
-            break;
-        case kQuaternionType:
-        {
-            m_QuaternionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
-            const Quaternionf q = transform->GetLocalRotation();
-            m_Defaults->m_QuaternionValues[value.index] = float4(q.x, q.y, q.z, q.w);
-            break;
-        }
-        case kScaleType:
-            m_ScaleTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
-            m_Defaults->m_ScaleValues[value.index] = ToFloat4(transform->GetLocalScale(), 0);
-            break;
+        case kPositionType: m_PositionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()}; break;
+        case kQuaternionType: m_QuaternionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()}; break;
+        case kScaleType: m_ScaleTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()}; break;
         case kFloatType:
         case kIntType:
         {
@@ -247,16 +268,12 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
             }
             floatTarget.instanceID = floatTarget.bound.targetObject->GetInstanceID();
             floatTarget.object = value.object;
-            if (value.type == kFloatType)
-                m_Defaults->m_FloatValues[value.index] = GenericAnimationBindingCache::GetBoundCurveFloatValue(floatTarget.bound);
-            else
-                m_Defaults->m_IntValues[value.index] = value.object ? GenericAnimationBindingCache::GetBoundCurveIntValue(floatTarget.bound)
-                                                                    : int32_t(GenericAnimationBindingCache::GetBoundCurveFloatValue(floatTarget.bound));
             break;
         }
         default: break;
         }
     }
+    ReadDefaultValues();
 
     m_EvaluatedTransformCount = uint32_t(m_PositionTargets.size() + m_QuaternionTargets.size() + m_ScaleTargets.size());
     if (dropConstants)
@@ -337,7 +354,7 @@ void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
         m_AvatarPose->Retarget(*m_Result->humanPose);
 }
 
-void AnimationOutputBinding::EvaluateBlend(const AnimationOutputSource* sources, size_t count)
+void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource* sources, size_t count)
 {
     if (count == 0)
         return;
@@ -930,7 +947,7 @@ bool AnimationPlayableOutput::PrepareEvaluation()
 void AnimationPlayableOutput::EvaluatePrepared()
 {
     if (m_Binding != nullptr && !m_Sources.empty())
-        m_Binding->EvaluateBlend(m_Sources.data(), m_Sources.size());
+        m_Binding->EvaluateAnimatorOutputs(m_Sources.data(), m_Sources.size());
 }
 
 void AnimationPlayableOutput::WritePrepared(const Transform* keepPlace, uint64_t changeMarks)

@@ -77,7 +77,7 @@ public:
     // Several subtrees blended by their weights into the binding's result (the first sets,
     // the next add; what the weights leave short is made up from the defaults); one source
     // of weight 1 evaluates straight into the result.
-    void EvaluateBlend(const AnimationOutputSource* sources, size_t count);
+    void EvaluateAnimatorOutputs(const AnimationOutputSource* sources, size_t count);
     // The evaluated values where the result's mask is set; the position and rotation of
     // `keepPlace` (a transform root motion moves instead) are left alone. Transforms that
     // change also get the systems' bits in `changeMarks`.
@@ -120,6 +120,11 @@ private:
 
     void Bind(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar, bool dropConstants);
     void EvaluateInto(AnimationPlayable& source, AnimationEvaluationResult& result);
+    // The bound targets' values as they are now become the defaults.
+    void ReadDefaultValues();
+    // From the last varying transform value on, the cut moves behind each constant value its
+    // transform is not already at: the transform values before the cut are evaluated.
+    uint32_t FindConstantTransformCut() const;
     void DropConstantTransforms();
 
     vuzuriz::memory::VuzurizAllocator m_Alloc;
