@@ -99,19 +99,21 @@ void CollectNodes(AnimationPlayable& node, std::vector<AnimationPlayable*>& node
 }
 }
 
-AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const AvatarConstant* avatar, bool dropConstants)
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const AvatarConstant* avatar, bool dropConstants,
+    bool transformHierarchy)
     : m_Alloc(kMemAnimation)
     , m_OwnedSet(BuildAnimationSetBindings(clips))
     , m_Set(m_OwnedSet.get())
 {
-    Bind(target, avatar, dropConstants);
+    Bind(target, avatar, dropConstants, transformHierarchy);
 }
 
-AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const AvatarConstant* avatar, bool dropConstants)
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const AvatarConstant* avatar, bool dropConstants,
+    bool transformHierarchy)
     : m_Alloc(kMemAnimation)
     , m_Set(&set)
 {
-    Bind(target, avatar, dropConstants);
+    Bind(target, avatar, dropConstants, transformHierarchy);
 }
 
 namespace
@@ -127,8 +129,10 @@ bool Near(const float4& a, const float4& b, int width)
 }
 }
 
-void AnimationOutputBinding::ReadDefaultValues()
+void AnimationOutputBinding::ReadDefaultValues(const vuzuriz::skeleton::SkeletonPose* defaultPose)
 {
+    if (defaultPose != nullptr && !m_NodeBindings.empty())
+        ValuesFromSkeletonPose(*defaultPose, m_NodeBindings.data(), *m_Defaults);
     // Unbound values keep 0.
     for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
         if (const Transform* transform = m_PositionTargets[i].transform)
@@ -206,7 +210,33 @@ void AnimationOutputBinding::DropConstantTransforms()
     }
 }
 
-void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar, bool dropConstants)
+void AnimationOutputBinding::AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton)
+{
+    m_NodeBindings.assign(skeleton.nodeCount, SkeletonNodeBinding {});
+    for (const AnimationSetValue& value : m_Set->values)
+    {
+        const int32_t node = value.type == kPositionType || value.type == kQuaternionType || value.type == kScaleType
+                                 ? vuzuriz::skeleton::SkeletonFindNode(skeleton, value.pathHash)
+                                 : -1;
+        if (node < 0)
+            continue;
+        SkeletonNodeBinding& binding = m_NodeBindings[static_cast<size_t>(node)];
+        (value.type == kPositionType ? binding.position : value.type == kQuaternionType ? binding.quaternion
+                                                                                        : binding.scale) = int32_t(value.index);
+    }
+}
+
+void AnimationOutputBinding::PoseAvatar(const AnimationEvaluationResult& result)
+{
+    if (m_AvatarPose == nullptr)
+        return;
+    if (!m_AvatarPose->IsHuman())
+        m_AvatarPose->PoseFromValues(m_NodeBindings.data(), *result.values);
+    else if (result.humanPose != nullptr)
+        m_AvatarPose->Retarget(*result.humanPose);
+}
+
+void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar, bool dropConstants, bool transformHierarchy)
 {
     const AnimationSetBindings& set = *m_Set;
     m_Defaults = CreateValueArray(set.valueConstant, m_Alloc);
@@ -215,8 +245,16 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
 
     // A humanoid avatar's bones take the human pose; its root is where the paths start.
     if (avatar != nullptr)
-        m_AvatarPose.reset(AvatarPoseBinding::Create(*avatar, target.GetTransform()));
-    m_Constant.humanoid = m_AvatarPose != nullptr;
+        m_AvatarPose.reset(AvatarPoseBinding::Create(*avatar, target.GetTransform(), transformHierarchy));
+    m_Constant.humanoid = m_AvatarPose != nullptr && m_AvatarPose->IsHuman();
+    // A generic skeleton standing in for the transforms takes every transform value its nodes
+    // name; no transform is written.
+    const bool skeletonPose = m_AvatarPose != nullptr && !m_AvatarPose->IsHuman();
+    if (skeletonPose)
+    {
+        AssignNodeCurveIndices(*avatar->m_AvatarSkeleton);
+        dropConstants = false;
+    }
     const vuzuriz::skeleton::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton : nullptr;
     m_Constant.hasRootTransform = skeleton != nullptr && avatar->m_RootMotionBoneIndex >= 0 && uint32_t(avatar->m_RootMotionBoneIndex) < skeleton->nodeCount;
     m_Constant.rootTransformPathHash = m_Constant.hasRootTransform ? skeleton->nodeIds[uint32_t(avatar->m_RootMotionBoneIndex)] : 0;
@@ -246,6 +284,8 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
         Transform* transform = found->second;
         if (value.type != kFloatType && m_AvatarPose != nullptr && m_AvatarPose->DrivesTransform(transform))
             continue;
+        if (skeletonPose && (value.type == kPositionType || value.type == kQuaternionType || value.type == kScaleType))
+            continue;
         switch (value.type)
         {
         case kPositionType: m_PositionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()}; break;
@@ -273,7 +313,7 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
         default: break;
         }
     }
-    ReadDefaultValues();
+    ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
 
     m_EvaluatedTransformCount = uint32_t(m_PositionTargets.size() + m_QuaternionTargets.size() + m_ScaleTargets.size());
     if (dropConstants)
@@ -350,8 +390,7 @@ void AnimationOutputBinding::EvaluateInto(AnimationPlayable& source, AnimationEv
 void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
 {
     EvaluateInto(source, *m_Result);
-    if (m_AvatarPose != nullptr && m_Result->humanPose != nullptr)
-        m_AvatarPose->Retarget(*m_Result->humanPose);
+    PoseAvatar(*m_Result);
 }
 
 void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource* sources, size_t count)
@@ -401,8 +440,7 @@ void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource
             vuzuriz::human::HumanPoseBlendEnd(*pose, &sum);
     DestroyEvaluationResult(scratch, temp);
     DestroyValueWeights(weights, temp);
-    if (m_AvatarPose != nullptr && result.humanPose != nullptr)
-        m_AvatarPose->Retarget(*result.humanPose);
+    PoseAvatar(result);
 }
 
 bool TransformWriteScope::Takes(const Transform& transform) const
@@ -910,8 +948,9 @@ void AnimationPlayableOutput::SyncBindings()
     const AnimationSetBindings* shared = m_Sources.size() == 1 ? GetSharedSet(unique) : nullptr;
     const AvatarConstant* avatar = GetAvatarConstant();
     const bool dropConstants = DropsConstantTransforms();
-    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants)
-                                  : std::make_unique<AnimationOutputBinding>(*target, unique, avatar, dropConstants);
+    const bool transformHierarchy = HasTransformHierarchy();
+    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants, transformHierarchy)
+                                  : std::make_unique<AnimationOutputBinding>(*target, unique, avatar, dropConstants, transformHierarchy);
     for (const AnimationOutputSource& source : m_Sources)
         m_BoundSources.push_back(source.playable->GetHandle());
     m_BoundClips = unique;

@@ -165,6 +165,7 @@ public:
 
     const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Animator != nullptr ? m_Animator->GetAvatarConstant() : nullptr; }
     bool DropsConstantTransforms() const override { return m_Animator != nullptr && m_Animator->m_AllowConstantClipSamplingOptimization; }
+    bool HasTransformHierarchy() const override { return m_Animator == nullptr || m_Animator->m_HasTransformHierarchy; }
 
     // The controller's shared set while the output plays the animator's own controller.
     const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override

@@ -98,9 +98,23 @@ AvatarPoseBinding::AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& a
 {
 }
 
-AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top)
+AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top, bool transformHierarchy)
 {
-    if (!avatar.IsHuman() || avatar.m_AvatarSkeleton == nullptr || avatar.m_AvatarSkeleton->nodeCount == 0 || avatar.m_HumanSkeletonIndexArray == nullptr)
+    if (avatar.m_AvatarSkeleton == nullptr || avatar.m_AvatarSkeleton->nodeCount == 0)
+        return nullptr;
+    if (!avatar.IsHuman())
+    {
+        if (transformHierarchy || avatar.m_DefaultPose == nullptr)
+            return nullptr;
+        AvatarPoseBinding* binding = new AvatarPoseBinding(avatar);
+        binding->m_Generic = true;
+        binding->m_Root = &FindAvatarRoot(top, avatar.m_AvatarSkeleton);
+        binding->m_Output = vuzuriz::animation::CreateAvatarOutput(avatar, false, binding->m_Allocator);
+        binding->m_LocalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*avatar.m_AvatarSkeleton, binding->m_Allocator);
+        binding->m_GlobalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*avatar.m_AvatarSkeleton, binding->m_Allocator);
+        return binding;
+    }
+    if (avatar.m_HumanSkeletonIndexArray == nullptr)
         return nullptr;
     AvatarPoseBinding* binding = new AvatarPoseBinding(avatar);
     const Skeleton& skeleton = *avatar.m_AvatarSkeleton;
@@ -170,10 +184,25 @@ void AvatarPoseBinding::Retarget(const vuzuriz::human::HumanPose& pose)
         return;
     vuzuriz::human::HumanPoseCopy(*m_Output->m_HumanPose, pose, false);
     vuzuriz::animation::RetargetHumanToSkeleton(m_Avatar, *m_Input, *m_Workspace, vuzuriz::math::xform(), *m_Output);
-    vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
-    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
+    ComputeAffinePoses();
     m_Retargeted = true;
     m_PoseReady = true;
+}
+
+void AvatarPoseBinding::PoseFromValues(const vuzuriz::animation::SkeletonNodeBinding* bindings, const vuzuriz::animation::ValueArray& values)
+{
+    if (!m_Generic || m_Output->m_SkeletonPose == nullptr)
+        return;
+    vuzuriz::animation::SkeletonPoseFromValues(*m_Avatar.m_AvatarSkeleton, *m_Avatar.m_DefaultPose, bindings, values, *m_Output->m_SkeletonPose, 0, nullptr);
+    ComputeAffinePoses();
+    m_Retargeted = true;
+    m_PoseReady = true;
+}
+
+void AvatarPoseBinding::ComputeAffinePoses()
+{
+    vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
+    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
 }
 
 vuzuriz::human::HumanPose* AvatarPoseBinding::GetIKPose()
@@ -201,8 +230,7 @@ bool AvatarPoseBinding::SolveIK()
     if (!vuzuriz::animation::PrepareGoalsForIK(m_Avatar, *m_Input, *m_Workspace, solved, *m_State, 0))
         return false;
     vuzuriz::animation::HumanSkeletonToAvatarSkeleton(m_Avatar, *m_Workspace, vuzuriz::math::xform(), *m_Output);
-    vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
-    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
+    ComputeAffinePoses();
     return true;
 }
 

@@ -34,8 +34,13 @@ void CollectTransformPaths(Transform& root, std::vector<TransformPathEntry>& out
 class AvatarPoseBinding
 {
 public:
-    // Null unless the avatar is humanoid and has a skeleton.
-    static AvatarPoseBinding* Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top);
+    // Null unless the avatar has a skeleton and is humanoid, or (a generic avatar) the
+    // transforms below `top` were optimized away: the skeleton then takes the transform curves
+    // in their place, and skinning reads its pose.
+    static AvatarPoseBinding* Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top, bool transformHierarchy = true);
+    bool IsHuman() const { return !m_Generic; }
+    // A generic avatar's pose: each node its bound values (the default pose where unbound).
+    void PoseFromValues(const vuzuriz::animation::SkeletonNodeBinding* bindings, const vuzuriz::animation::ValueArray& values);
     ~AvatarPoseBinding();
     AvatarPoseBinding(const AvatarPoseBinding&) = delete;
     AvatarPoseBinding& operator=(const AvatarPoseBinding&) = delete;
@@ -73,6 +78,8 @@ public:
 
 private:
     explicit AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar);
+    // The pose's local and global affine forms, for skinning, from the skeleton pose.
+    void ComputeAffinePoses();
     // Every reached bone but the root node, from its node's entry.
     bool WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks, const TransformWriteScope* scope);
 
@@ -95,4 +102,5 @@ private:
     vuzuriz::skeleton::SkeletonAffinePose* m_GlobalAffine = nullptr;
     bool m_Retargeted = false;
     bool m_PoseReady = false;
+    bool m_Generic = false;
 };

@@ -926,6 +926,61 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
     }
 }
 
+// A generic avatar below an optimized animator: its skeleton takes the clip's transform curves
+// by their paths' nodes and skins the bone-less renderer, and no transform is written; with its
+// transforms the animator writes them and leaves the renderer alone.
+TEST_F(AvatarSkinTest, AGenericAvatarsSkeletonTakesTheTransformCurvesOfAnOptimizedAnimator)
+{
+    Avatar* generic = CreateObjectOfType<Avatar>();
+    generic->SetName("Rig");
+    generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    ASSERT_FALSE(generic->IsHuman());
+    // The shin held 0.2 out in x from its rest place below the knee.
+    AnimationClip* moved = CreateObjectOfType<AnimationClip>();
+    Vector3Curve curve;
+    curve.path = EngineString(kShinPath);
+    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(0.2f, -0.45f, 0)), KeyframeTpl<Vector3f>(1.0f, Vector3f(0.2f, -0.45f, 0))};
+    curve.curve.Assign(keys, keys + 2);
+    moved->GetPositionCurves().push_back(curve);
+    moved->MarkRangeStale();
+    for (const bool optimized : {true, false})
+    {
+        GameObject& rig = MakeObject("Rig");
+        std::vector<Transform*> made;
+        for (const AvatarBoneDesc& bone : RigBones())
+        {
+            Transform* parent = bone.parent < 0 ? &rig.GetTransform() : made[static_cast<size_t>(bone.parent)];
+            GameObject& object = MakeObject(bone.name, parent);
+            object.GetTransform().SetLocalPosition(Vector3f(bone.position[0], bone.position[1], bone.position[2]));
+            made.push_back(&object.GetTransform());
+        }
+        auto& renderer = AddComponentOf<SkinnedMeshRenderer>(rig);
+        renderer.SetMesh(&ShinMesh(AvatarPathID(kShinPath)));
+        renderer.SetQuality(1);
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(moved, "Hold"));
+        animator.SetAvatar(generic);
+        animator.SetHasTransformHierarchy(!optimized);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            animator.UpdatePass(0.1f);
+            animator.EvaluatePass(0);
+            ASSERT_TRUE(renderer.SkinNow());
+        }
+        const char* what = optimized ? "optimized" : "with transforms";
+        const Transform& shin = *rig.GetTransform().FindRelativeForPath(kShinPath, std::strlen(kShinPath));
+        const Vector3f expectedShin = optimized ? Vector3f(0, -0.45f, 0) : Vector3f(0.2f, -0.45f, 0);
+        const Vector3f expectedVertex = optimized ? shinRest + Vector3f(0.2f, 0, 0) + offset : positions[0];
+        Vector3f p;
+        std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR(expectedShin[k], shin.GetLocalPosition()[k], 1e-4f) << what << " shin [" << k << "]";
+            EXPECT_NEAR(expectedVertex[k], p[k], 1e-4f) << what << " vertex [" << k << "]";
+        }
+    }
+}
+
 // A bone-less renderer below an optimized animator, with the rig moved and turned: the animator
 // answers the bones' world matrices, the manager keeps an animator-driven cache whose box follows
 // the animated bone as the full routine's does, and the cache goes when the animator stops being
