@@ -253,6 +253,7 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     if (skeletonPose)
     {
         AssignNodeCurveIndices(*avatar->m_AvatarSkeleton);
+        m_AvatarPose->SetScaleFlags(m_NodeBindings.data());
         dropConstants = false;
     }
     const vuzuriz::skeleton::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton : nullptr;

@@ -64,7 +64,41 @@ void CollectPaths(Transform& transform, uint32_t state, bool root, std::vector<T
 }
 }
 
-Transform& FindAvatarRoot(Transform& top, const Skeleton* skeleton)
+namespace
+{
+uint32_t NameHash(const Transform& transform)
+{
+    const char* name = transform.GetGameObject().GetName();
+    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+}
+
+int ScoreExposed(const Skeleton& skeleton, const Transform& transform)
+{
+    int score = 0;
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        for (uint32_t node = 0, id = NameHash(transform.GetChild(i)); node < skeleton.nodeCount; ++node)
+            score += skeleton.nodeIds[node] == id ? 1 : 0;
+    return score;
+}
+
+// The root's direct children whose name is the ID of a node other than the root's, unless the
+// binding writes them already.
+void CollectExposed(const Skeleton& skeleton, Transform& root, const AvatarPoseBinding& binding, std::vector<Transform*>& transforms, std::vector<int32_t>& nodes)
+{
+    for (int i = 0; i < root.GetChildCount(); ++i)
+    {
+        Transform& child = root.GetChild(i);
+        const int32_t node = vuzuriz::skeleton::SkeletonFindNode(skeleton, NameHash(child));
+        if (node > 0 && !binding.DrivesTransform(&child))
+        {
+            transforms.push_back(&child);
+            nodes.push_back(node);
+        }
+    }
+}
+}
+
+Transform& FindAvatarRoot(Transform& top, const Skeleton* skeleton, bool transformHierarchy)
 {
     if (skeleton == nullptr || skeleton->nodeCount == 0)
         return top;
@@ -74,7 +108,7 @@ Transform& FindAvatarRoot(Transform& top, const Skeleton* skeleton)
     int bestScore = -1;
     for (size_t i = 0; i < candidates.size(); ++i)
     {
-        const int score = ScoreSubtree(*skeleton, 0, *candidates[i], CRC32Begin(), true);
+        const int score = transformHierarchy ? ScoreSubtree(*skeleton, 0, *candidates[i], CRC32Begin(), true) : ScoreExposed(*skeleton, *candidates[i]);
         if (score > bestScore)
         {
             bestScore = score;
@@ -108,17 +142,18 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
             return nullptr;
         AvatarPoseBinding* binding = new AvatarPoseBinding(avatar);
         binding->m_Generic = true;
-        binding->m_Root = &FindAvatarRoot(top, avatar.m_AvatarSkeleton);
+        binding->m_Root = &FindAvatarRoot(top, avatar.m_AvatarSkeleton, false);
         binding->m_Output = vuzuriz::animation::CreateAvatarOutput(avatar, false, binding->m_Allocator);
         binding->m_LocalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*avatar.m_AvatarSkeleton, binding->m_Allocator);
         binding->m_GlobalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*avatar.m_AvatarSkeleton, binding->m_Allocator);
+        binding->AddExposed();
         return binding;
     }
     if (avatar.m_HumanSkeletonIndexArray == nullptr)
         return nullptr;
     AvatarPoseBinding* binding = new AvatarPoseBinding(avatar);
     const Skeleton& skeleton = *avatar.m_AvatarSkeleton;
-    binding->m_Root = &FindAvatarRoot(top, &skeleton);
+    binding->m_Root = &FindAvatarRoot(top, &skeleton, transformHierarchy);
     binding->m_Input = vuzuriz::animation::CreateAvatarEvaluationInput(binding->m_Allocator);
     binding->m_Workspace = vuzuriz::animation::CreateAvatarWorkspace(avatar, binding->m_Allocator);
     binding->m_Output = vuzuriz::animation::CreateAvatarOutput(avatar, true, binding->m_Allocator);
@@ -150,6 +185,10 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
     for (const TransformPathEntry& entry : paths)
         if (entry.node >= 0 && driven[static_cast<size_t>(entry.node)] && binding->m_Targets[static_cast<size_t>(entry.node)].transform == nullptr)
             binding->m_Targets[static_cast<size_t>(entry.node)] = Target {entry.transform, entry.transform->GetInstanceID()};
+    // What is left of an optimized hierarchy keeps its nodes' local poses; the exposed
+    // transforms take theirs from the root.
+    if (!transformHierarchy)
+        binding->AddExposed();
     return binding;
 }
 
@@ -197,6 +236,29 @@ void AvatarPoseBinding::PoseFromValues(const vuzuriz::animation::SkeletonNodeBin
     ComputeAffinePoses();
     m_Retargeted = true;
     m_PoseReady = true;
+}
+
+void AvatarPoseBinding::AddExposed()
+{
+    std::vector<Transform*> transforms;
+    std::vector<int32_t> nodes;
+    CollectExposed(*m_Avatar.m_AvatarSkeleton, *m_Root, *this, transforms, nodes);
+    for (size_t i = 0; i < transforms.size(); ++i)
+        m_Exposed.push_back(ExposedTarget {Target {transforms[i], transforms[i]->GetInstanceID()}, uint32_t(nodes[i]), false});
+}
+
+void AvatarPoseBinding::SetScaleFlags(const vuzuriz::animation::SkeletonNodeBinding* bindings)
+{
+    const Skeleton& skeleton = *m_Avatar.m_AvatarSkeleton;
+    // Parents come before their children in node order.
+    std::vector<bool> scaled(skeleton.nodeCount, false);
+    for (uint32_t node = 0; node < skeleton.nodeCount && m_Generic; ++node)
+    {
+        const int32_t parent = skeleton.nodes[node].parentIndex;
+        scaled[node] = bindings[node].scale >= 0 || (parent >= 0 && scaled[static_cast<size_t>(parent)]);
+    }
+    for (ExposedTarget& exposed : m_Exposed)
+        exposed.writeScale = scaled[exposed.node];
 }
 
 void AvatarPoseBinding::ComputeAffinePoses()
@@ -264,7 +326,43 @@ void AvatarPoseBinding::WriteDefaultPose()
 
 bool AvatarPoseBinding::Write(uint64_t changeMarks, const TransformWriteScope& scope)
 {
-    return m_Retargeted && WritePose(*m_Output->m_SkeletonPose, changeMarks, &scope);
+    if (!m_Retargeted)
+        return false;
+    const bool outside = WritePose(*m_Output->m_SkeletonPose, changeMarks, &scope);
+    return WriteExposed(changeMarks, scope) || outside;
+}
+
+bool AvatarPoseBinding::WriteExposed(uint64_t changeMarks, const TransformWriteScope& scope)
+{
+    const vuzuriz::skeleton::SkeletonPose& pose = *m_Output->m_SkeletonPose;
+    const Skeleton& skeleton = *m_Avatar.m_AvatarSkeleton;
+    bool outside = false;
+    for (ExposedTarget& exposed : m_Exposed)
+    {
+        Target& target = exposed.target;
+        if (target.transform == nullptr || exposed.node >= pose.count)
+            continue;
+        if (Object::IDToPointer(target.instanceID) != target.transform)
+        {
+            target = Target {};
+            continue;
+        }
+        if (!scope.Takes(*target.transform))
+        {
+            outside = true;
+            continue;
+        }
+        // The node's local pose carried up through its ancestors to the root.
+        vuzuriz::math::xform x = pose.values[exposed.node];
+        for (int32_t parent = skeleton.nodes[exposed.node].parentIndex; parent >= 0; parent = skeleton.nodes[static_cast<size_t>(parent)].parentIndex)
+            x = vuzuriz::math::xformMul(pose.values[static_cast<size_t>(parent)], x);
+        const vuzuriz::math::float4 q = vuzuriz::math::normalize4(x.q);
+        const Vector3f position(x.t.x, x.t.y, x.t.z);
+        const Quaternionf rotation(q.x, q.y, q.z, q.w);
+        const Vector3f scale(x.s.x, x.s.y, x.s.z);
+        WriteAnimatedTransform(*target.transform, &position, &rotation, exposed.writeScale ? &scale : nullptr, changeMarks);
+    }
+    return outside;
 }
 
 bool AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks, const TransformWriteScope* scope)

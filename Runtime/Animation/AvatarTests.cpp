@@ -981,6 +981,50 @@ TEST_F(AvatarSkinTest, AGenericAvatarsSkeletonTakesTheTransformCurvesOfAnOptimiz
     }
 }
 
+// What is left of a generic avatar's optimized hierarchy: a direct child of the root whose name
+// is a node's ID takes that node's pose from the root, its scale only when a scale curve reaches
+// the node; other children stay where they are.
+TEST_F(AvatarSkinTest, AnOptimizedAnimatorsExposedTransformsTakeTheirNodesPose)
+{
+    Avatar* generic = CreateObjectOfType<Avatar>();
+    generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    auto held = [](const char* path, const Vector3f& value) {
+        Vector3Curve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, value), KeyframeTpl<Vector3f>(1.0f, value)};
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    };
+    for (const bool scaled : {false, true})
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->GetPositionCurves().push_back(held("Hips", Vector3f(0, 2, 0)));
+        if (scaled)
+            clip->GetScaleCurves().push_back(held("Hips", Vector3f(2, 2, 2)));
+        clip->MarkRangeStale();
+        GameObject& rig = MakeObject("Rig");
+        Transform& hips = MakeObject("Hips", &rig.GetTransform()).GetTransform();
+        Transform& spine = MakeObject("Spine", &rig.GetTransform()).GetTransform();
+        hips.SetLocalPosition(Vector3f(9, 9, 9));
+        hips.SetLocalScale(Vector3f(3, 3, 3));
+        spine.SetLocalPosition(Vector3f(7, 7, 7));
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
+        animator.SetAvatar(generic);
+        animator.SetHasTransformHierarchy(false);
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        const char* what = scaled ? "scaled" : "unscaled";
+        const float scale = scaled ? 2.0f : 3.0f;
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR(k == 1 ? 2.0f : 0.0f, hips.GetLocalPosition()[k], 1e-4f) << what << " [" << k << "]";
+            EXPECT_NEAR(scale, hips.GetLocalScale()[k], 1e-4f) << what << " [" << k << "]";
+            EXPECT_NEAR(7.0f, spine.GetLocalPosition()[k], 1e-4f) << what << " [" << k << "]";
+        }
+    }
+}
+
 // A bone-less renderer below an optimized animator, with the rig moved and turned: the animator
 // answers the bones' world matrices, the manager keeps an animator-driven cache whose box follows
 // the animated bone as the full routine's does, and the cache goes when the animator stops being
