@@ -828,9 +828,9 @@ protected:
         return mesh;
     }
 
-    // A rig whose animator bends the left shin, with a bone-less renderer of one triangle
-    // weighted to the bone of boneHash on the rig's own object.
-    SkinnedRig MakeSkinnedRig(bool optimized, uint32_t boneHash)
+    // A rig whose animator bends the left shin (or plays `ownClip` through `ownAvatar`), with a
+    // bone-less renderer of one triangle weighted to the bone of boneHash on the rig's own object.
+    SkinnedRig MakeSkinnedRig(bool optimized, uint32_t boneHash, Avatar* ownAvatar = nullptr, AnimationClip* ownClip = nullptr)
     {
         if (avatar == nullptr)
         {
@@ -842,7 +842,7 @@ protected:
             clip->GetFloatCurves().push_back(AvatarTest::Muscle("RootT.y", 0.9f, 0.9f));
             clip->MarkRangeStale();
         }
-        AnimatorController* controller = OneStateController(clip, "Bend");
+        AnimatorController* controller = OneStateController(ownClip != nullptr ? ownClip : clip, "Bend");
 
         GameObject& rig = MakeObject("Rig");
         std::vector<Transform*> made;
@@ -859,7 +859,7 @@ protected:
 
         Animator& animator = AddComponentOf<Animator>(rig);
         animator.SetRuntimeAnimatorController(controller);
-        animator.SetAvatar(avatar);
+        animator.SetAvatar(ownAvatar != nullptr ? ownAvatar : avatar);
         animator.SetHasTransformHierarchy(!optimized);
         return {&rig, &renderer, &animator};
     }
@@ -945,22 +945,10 @@ TEST_F(AvatarSkinTest, AGenericAvatarsSkeletonTakesTheTransformCurvesOfAnOptimiz
     moved->MarkRangeStale();
     for (const bool optimized : {true, false})
     {
-        GameObject& rig = MakeObject("Rig");
-        std::vector<Transform*> made;
-        for (const AvatarBoneDesc& bone : RigBones())
-        {
-            Transform* parent = bone.parent < 0 ? &rig.GetTransform() : made[static_cast<size_t>(bone.parent)];
-            GameObject& object = MakeObject(bone.name, parent);
-            object.GetTransform().SetLocalPosition(Vector3f(bone.position[0], bone.position[1], bone.position[2]));
-            made.push_back(&object.GetTransform());
-        }
-        auto& renderer = AddComponentOf<SkinnedMeshRenderer>(rig);
-        renderer.SetMesh(&ShinMesh(AvatarPathID(kShinPath)));
-        renderer.SetQuality(1);
-        Animator& animator = AddComponentOf<Animator>(rig);
-        animator.SetRuntimeAnimatorController(OneStateController(moved, "Hold"));
-        animator.SetAvatar(generic);
-        animator.SetHasTransformHierarchy(!optimized);
+        const SkinnedRig made = MakeSkinnedRig(optimized, AvatarPathID(kShinPath), generic, moved);
+        GameObject& rig = *made.rig;
+        SkinnedMeshRenderer& renderer = *made.renderer;
+        Animator& animator = *made.animator;
         for (int frame = 0; frame < 2; ++frame)
         {
             animator.UpdatePass(0.1f);
