@@ -1572,6 +1572,46 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerAndClipsTellTheAnimatorOfTheir
     DestroyGameObjectHierarchy(animator.GetGameObject());
 }
 
+// A controller played by another graph's node on an animator is destroyed: the node lets go of
+// the controller's data before it goes (under the sanitizer nothing reads it after) and answers
+// as a node without a valid controller; the animator and both graphs go on.
+TEST_F(AnimatorWriteTests, AnotherGraphsNodeLetsGoOfItsDestroyedControllersData)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationClip& held = Clip({Travel("Arm", Vector3f(5, 0, 0), Vector3f(5, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    AnimatorController& second = MakeController(TwoLayerController());
+    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
+    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+    node->SetOutputCount(1);
+    node->SetController(&second);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+    output->SetTarget(&animator.GetGameObject());
+    output->SetSourcePlayable(node);
+    output->SetWeight(0.5f);
+    Step(animator, 0.1f);
+    graph->Evaluate(0.1f);
+    ASSERT_TRUE(node->IsValid());
+    const int32_t jump = Animator::StringToHash("Jump");
+    EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(jump));
+
+    DestroySingleObject(&second);
+    EXPECT_FALSE(node->IsValid());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Step(animator, 0.1f);
+        graph->Evaluate(0.1f);
+    }
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_EQ(Animator::kParameterDone | Animator::kControllerNotValid, animator.SetTrigger(jump));
+    EXPECT_EQ(0, node->GetLayerCount());
+    graph->Destroy();
+    DestroyGameObjectHierarchy(animator.GetGameObject());
+}
+
 // An output on a figure is bound to the figure's animator only while it has a source: before
 // one is set, and once it is taken away, the animator has no output of it.
 TEST_F(AnimatorWriteTests, AnOutputIsBoundToItsTargetsAnimatorOnlyWhileItHasASource)
