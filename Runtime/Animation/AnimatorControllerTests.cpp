@@ -657,6 +657,33 @@ protected:
         animator.EvaluatePass(0);
     }
     static Transform& Arm(Animator& animator) { return animator.GetGameObject().GetTransform().GetChild(0); }
+    // Hero, and another graph whose controller node (two layers, each over `held`) reaches
+    // Hero's animator through an output of weight 0.5.
+    struct OtherGraph
+    {
+        Animator* animator;
+        AnimatorController* controller;
+        PlayableGraph* graph;
+        AnimatorControllerPlayable* node;
+    };
+    OtherGraph HeroWithAnotherGraph(AnimationClip& held)
+    {
+        AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+        AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+        Animator& animator = Hero(slow, fast);
+        AnimatorController& second = MakeController(TwoLayerController());
+        second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
+        second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
+        PlayableGraph* graph = GetDirectorManager().CreateGraph();
+        auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+        node->SetOutputCount(1);
+        node->SetController(&second);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+        output->SetTarget(&animator.GetGameObject());
+        output->SetSourcePlayable(node);
+        output->SetWeight(0.5f);
+        return {&animator, &second, graph, node};
+    }
 };
 
 TEST_F(AnimatorWriteTests, TheStatesClipsAreWrittenToTheBoundTransformsAndMissingPathsAreSkipped)
@@ -1541,21 +1568,11 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithou
 // update builds again.
 TEST_F(AnimatorWriteTests, AnotherGraphsControllerAndClipsTellTheAnimatorOfTheirChanges)
 {
-    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
-    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
     AnimationClip& held = Clip({Travel("Arm", Vector3f(5, 0, 0), Vector3f(5, 0, 0))});
-    Animator& animator = Hero(slow, fast);
-    AnimatorController& second = MakeController(TwoLayerController());
-    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
-    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
-    PlayableGraph* graph = GetDirectorManager().CreateGraph();
-    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
-    node->SetOutputCount(1);
-    node->SetController(&second);
-    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
-    output->SetTarget(&animator.GetGameObject());
-    output->SetSourcePlayable(node);
-    output->SetWeight(0.5f);
+    const OtherGraph other = HeroWithAnotherGraph(held);
+    Animator& animator = *other.animator;
+    AnimatorController& second = *other.controller;
+    PlayableGraph* graph = other.graph;
     Step(animator, 0.1f);
     ASSERT_TRUE(animator.IsBound());
     ASSERT_EQ(2u, animator.GetBoundOutputs().size());
@@ -1577,21 +1594,12 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerAndClipsTellTheAnimatorOfTheir
 // as a node without a valid controller; the animator and both graphs go on.
 TEST_F(AnimatorWriteTests, AnotherGraphsNodeLetsGoOfItsDestroyedControllersData)
 {
-    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
-    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
     AnimationClip& held = Clip({Travel("Arm", Vector3f(5, 0, 0), Vector3f(5, 0, 0))});
-    Animator& animator = Hero(slow, fast);
-    AnimatorController& second = MakeController(TwoLayerController());
-    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
-    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
-    PlayableGraph* graph = GetDirectorManager().CreateGraph();
-    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
-    node->SetOutputCount(1);
-    node->SetController(&second);
-    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
-    output->SetTarget(&animator.GetGameObject());
-    output->SetSourcePlayable(node);
-    output->SetWeight(0.5f);
+    const OtherGraph other = HeroWithAnotherGraph(held);
+    Animator& animator = *other.animator;
+    AnimatorController& second = *other.controller;
+    PlayableGraph* graph = other.graph;
+    AnimatorControllerPlayable* node = other.node;
     Step(animator, 0.1f);
     graph->Evaluate(0.1f);
     ASSERT_TRUE(node->IsValid());
