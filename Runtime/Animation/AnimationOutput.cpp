@@ -42,19 +42,6 @@ constexpr int kEventsPhaseStopped = 5;
 constexpr int kEvaluatePhaseFixed = 0;
 constexpr int kEventsPhaseFixed = 1;
 
-// Every transform below the root (the root first, then depth first) by the CRC-32 of its path;
-// the first of equal paths keeps it.
-void CollectTransformPaths(Transform& transform, const std::string& path, std::unordered_map<uint32_t, Transform*>& byPath)
-{
-    byPath.emplace(AnimationBindingHash(path.c_str()), &transform);
-    for (int i = 0; i < transform.GetChildCount(); ++i)
-    {
-        Transform& child = transform.GetChild(i);
-        const char* name = child.GetGameObject().GetName();
-        CollectTransformPaths(child, path.empty() ? std::string(name) : path + "/" + name, byPath);
-    }
-}
-
 float4 ToFloat4(const Vector3f& v, float w)
 {
     return float4(v.x, v.y, v.z, w);
@@ -112,19 +99,21 @@ void CollectNodes(AnimationPlayable& node, std::vector<AnimationPlayable*>& node
 }
 }
 
-AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const AvatarConstant* avatar, bool dropConstants)
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const AvatarConstant* avatar, bool dropConstants,
+    bool transformHierarchy)
     : m_Alloc(kMemAnimation)
     , m_OwnedSet(BuildAnimationSetBindings(clips))
     , m_Set(m_OwnedSet.get())
 {
-    Bind(target, avatar, dropConstants);
+    Bind(target, avatar, dropConstants, transformHierarchy);
 }
 
-AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const AvatarConstant* avatar, bool dropConstants)
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const AvatarConstant* avatar, bool dropConstants,
+    bool transformHierarchy)
     : m_Alloc(kMemAnimation)
     , m_Set(&set)
 {
-    Bind(target, avatar, dropConstants);
+    Bind(target, avatar, dropConstants, transformHierarchy);
 }
 
 namespace
@@ -140,13 +129,40 @@ bool Near(const float4& a, const float4& b, int width)
 }
 }
 
-void AnimationOutputBinding::DropConstantTransforms()
+void AnimationOutputBinding::ReadDefaultValues(const vuzuriz::skeleton::SkeletonPose* defaultPose)
+{
+    if (defaultPose != nullptr && !m_NodeBindings.empty())
+        ValuesFromSkeletonPose(*defaultPose, m_NodeBindings.data(), *m_Defaults);
+    // Unbound values keep 0.
+    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
+        if (const Transform* transform = m_PositionTargets[i].transform)
+            m_Defaults->m_PositionValues[i] = ToFloat4(transform->GetLocalPosition(), 0);
+    for (uint32_t i = 0; i < m_QuaternionTargets.size(); ++i)
+        if (const Transform* transform = m_QuaternionTargets[i].transform)
+        {
+            const Quaternionf q = transform->GetLocalRotation();
+            m_Defaults->m_QuaternionValues[i] = float4(q.x, q.y, q.z, q.w);
+        }
+    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
+        if (const Transform* transform = m_ScaleTargets[i].transform)
+            m_Defaults->m_ScaleValues[i] = ToFloat4(transform->GetLocalScale(), 0);
+    for (uint32_t i = 0; i < m_FloatTargets.size(); ++i)
+        if (m_FloatTargets[i].bound.targetObject != nullptr)
+            m_Defaults->m_FloatValues[i] = GenericAnimationBindingCache::GetBoundCurveFloatValue(m_FloatTargets[i].bound);
+    // Integers read as floats, toward zero; object references as their instance IDs.
+    for (uint32_t i = 0; i < m_IntTargets.size(); ++i)
+        if (const FloatTarget& target = m_IntTargets[i]; target.bound.targetObject != nullptr)
+            m_Defaults->m_IntValues[i] = target.object ? GenericAnimationBindingCache::GetBoundCurveIntValue(target.bound)
+                                                       : int32_t(GenericAnimationBindingCache::GetBoundCurveFloatValue(target.bound));
+}
+
+uint32_t AnimationOutputBinding::FindConstantTransformCut() const
 {
     const AnimationSetBindings& set = *m_Set;
     const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
     const uint32_t total = positions + quaternions + uint32_t(m_ScaleTargets.size());
     if (set.transformConstancy.size() != total)
-        return;
+        return total;
     // From the last varying value on, the cut moves behind each constant value its transform is
     // not already at; a value without a transform has nothing to differ from.
     uint32_t cut = set.evaluatedTransformCount;
@@ -174,6 +190,14 @@ void AnimationOutputBinding::DropConstantTransforms()
         if (!same)
             cut = t + 1;
     }
+    return cut;
+}
+
+void AnimationOutputBinding::DropConstantTransforms()
+{
+    const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
+    const uint32_t total = positions + quaternions + uint32_t(m_ScaleTargets.size());
+    const uint32_t cut = FindConstantTransformCut();
     m_EvaluatedTransformCount = cut;
     for (uint32_t t = cut; t < total; ++t)
     {
@@ -186,7 +210,33 @@ void AnimationOutputBinding::DropConstantTransforms()
     }
 }
 
-void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar, bool dropConstants)
+void AnimationOutputBinding::AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton)
+{
+    m_NodeBindings.assign(skeleton.nodeCount, SkeletonNodeBinding {});
+    for (const AnimationSetValue& value : m_Set->values)
+    {
+        const int32_t node = value.type == kPositionType || value.type == kQuaternionType || value.type == kScaleType
+                                 ? vuzuriz::skeleton::SkeletonFindNode(skeleton, value.pathHash)
+                                 : -1;
+        if (node < 0)
+            continue;
+        SkeletonNodeBinding& binding = m_NodeBindings[static_cast<size_t>(node)];
+        (value.type == kPositionType ? binding.position : value.type == kQuaternionType ? binding.quaternion
+                                                                                        : binding.scale) = int32_t(value.index);
+    }
+}
+
+void AnimationOutputBinding::PoseAvatar(const AnimationEvaluationResult& result)
+{
+    if (m_AvatarPose == nullptr)
+        return;
+    if (!m_AvatarPose->IsHuman())
+        m_AvatarPose->PoseFromValues(m_NodeBindings.data(), *result.values);
+    else if (result.humanPose != nullptr)
+        m_AvatarPose->Retarget(*result.humanPose);
+}
+
+void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar, bool dropConstants, bool transformHierarchy)
 {
     const AnimationSetBindings& set = *m_Set;
     m_Defaults = CreateValueArray(set.valueConstant, m_Alloc);
@@ -195,24 +245,38 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
 
     // A humanoid avatar's bones take the human pose; its root is where the paths start.
     if (avatar != nullptr)
-        m_AvatarPose.reset(AvatarPoseBinding::Create(*avatar, target.GetTransform()));
-    m_Constant.humanoid = m_AvatarPose != nullptr;
+        m_AvatarPose.reset(AvatarPoseBinding::Create(*avatar, target.GetTransform(), transformHierarchy));
+    m_Constant.humanoid = m_AvatarPose != nullptr && m_AvatarPose->IsHuman();
+    // A generic skeleton standing in for the transforms takes every transform value its nodes
+    // name; no transform is written.
+    const bool skeletonPose = m_AvatarPose != nullptr && !m_AvatarPose->IsHuman();
+    if (skeletonPose)
+    {
+        AssignNodeCurveIndices(*avatar->m_AvatarSkeleton);
+        m_AvatarPose->SetScaleFlags(m_NodeBindings.data());
+        dropConstants = false;
+    }
     const vuzuriz::skeleton::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton : nullptr;
     m_Constant.hasRootTransform = skeleton != nullptr && avatar->m_RootMotionBoneIndex >= 0 && uint32_t(avatar->m_RootMotionBoneIndex) < skeleton->nodeCount;
     m_Constant.rootTransformPathHash = m_Constant.hasRootTransform ? skeleton->nodeIds[uint32_t(avatar->m_RootMotionBoneIndex)] : 0;
 
     // Targets and defaults: the properties' values as the binding found them; paths that name
-    // no transform below the target stay unbound and are skipped by the writer, and so do
-    // transforms the human pose writes.
-    Transform& root = m_AvatarPose != nullptr ? m_AvatarPose->GetRoot() : target.GetTransform();
+    // no transform below the avatar root stay unbound and are skipped by the writer, and so do
+    // transforms the human pose writes. Any avatar's skeleton (a generic one's too) says where
+    // the paths start.
+    Transform& root = m_AvatarPose != nullptr ? m_AvatarPose->GetRoot() : FindAvatarRoot(target.GetTransform(), skeleton);
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     m_PositionTargets.resize(m_Defaults->m_PositionCount);
     m_QuaternionTargets.resize(m_Defaults->m_QuaternionCount);
     m_ScaleTargets.resize(m_Defaults->m_ScaleCount);
     m_FloatTargets.resize(m_Defaults->m_FloatCount);
     m_IntTargets.resize(m_Defaults->m_IntCount);
+    // The first of equal paths keeps it.
+    std::vector<TransformPathEntry> paths;
+    CollectTransformPaths(root, paths);
     std::unordered_map<uint32_t, Transform*> byPath;
-    CollectTransformPaths(root, std::string(), byPath);
+    for (const TransformPathEntry& entry : paths)
+        byPath.emplace(entry.pathHash, entry.transform);
     for (const AnimationSetValue& value : set.values)
     {
         const auto found = byPath.find(value.pathHash);
@@ -221,23 +285,13 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
         Transform* transform = found->second;
         if (value.type != kFloatType && m_AvatarPose != nullptr && m_AvatarPose->DrivesTransform(transform))
             continue;
+        if (skeletonPose && (value.type == kPositionType || value.type == kQuaternionType || value.type == kScaleType))
+            continue;
         switch (value.type)
         {
-        case kPositionType:
-            m_PositionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
-            m_Defaults->m_PositionValues[value.index] = ToFloat4(transform->GetLocalPosition(), 0);
-            break;
-        case kQuaternionType:
-        {
-            m_QuaternionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
-            const Quaternionf q = transform->GetLocalRotation();
-            m_Defaults->m_QuaternionValues[value.index] = float4(q.x, q.y, q.z, q.w);
-            break;
-        }
-        case kScaleType:
-            m_ScaleTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()};
-            m_Defaults->m_ScaleValues[value.index] = ToFloat4(transform->GetLocalScale(), 0);
-            break;
+        case kPositionType: m_PositionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()}; break;
+        case kQuaternionType: m_QuaternionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()}; break;
+        case kScaleType: m_ScaleTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()}; break;
         case kFloatType:
         case kIntType:
         {
@@ -255,16 +309,12 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
             }
             floatTarget.instanceID = floatTarget.bound.targetObject->GetInstanceID();
             floatTarget.object = value.object;
-            if (value.type == kFloatType)
-                m_Defaults->m_FloatValues[value.index] = GenericAnimationBindingCache::GetBoundCurveFloatValue(floatTarget.bound);
-            else
-                m_Defaults->m_IntValues[value.index] = value.object ? GenericAnimationBindingCache::GetBoundCurveIntValue(floatTarget.bound)
-                                                                    : int32_t(GenericAnimationBindingCache::GetBoundCurveFloatValue(floatTarget.bound));
             break;
         }
         default: break;
         }
     }
+    ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
 
     m_EvaluatedTransformCount = uint32_t(m_PositionTargets.size() + m_QuaternionTargets.size() + m_ScaleTargets.size());
     if (dropConstants)
@@ -341,11 +391,10 @@ void AnimationOutputBinding::EvaluateInto(AnimationPlayable& source, AnimationEv
 void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
 {
     EvaluateInto(source, *m_Result);
-    if (m_AvatarPose != nullptr && m_Result->humanPose != nullptr)
-        m_AvatarPose->Retarget(*m_Result->humanPose);
+    PoseAvatar(*m_Result);
 }
 
-void AnimationOutputBinding::EvaluateBlend(const AnimationOutputSource* sources, size_t count)
+void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource* sources, size_t count)
 {
     if (count == 0)
         return;
@@ -392,8 +441,7 @@ void AnimationOutputBinding::EvaluateBlend(const AnimationOutputSource* sources,
             vuzuriz::human::HumanPoseBlendEnd(*pose, &sum);
     DestroyEvaluationResult(scratch, temp);
     DestroyValueWeights(weights, temp);
-    if (m_AvatarPose != nullptr && result.humanPose != nullptr)
-        m_AvatarPose->Retarget(*result.humanPose);
+    PoseAvatar(result);
 }
 
 bool TransformWriteScope::Takes(const Transform& transform) const
@@ -901,8 +949,9 @@ void AnimationPlayableOutput::SyncBindings()
     const AnimationSetBindings* shared = m_Sources.size() == 1 ? GetSharedSet(unique) : nullptr;
     const AvatarConstant* avatar = GetAvatarConstant();
     const bool dropConstants = DropsConstantTransforms();
-    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants)
-                                  : std::make_unique<AnimationOutputBinding>(*target, unique, avatar, dropConstants);
+    const bool transformHierarchy = HasTransformHierarchy();
+    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants, transformHierarchy)
+                                  : std::make_unique<AnimationOutputBinding>(*target, unique, avatar, dropConstants, transformHierarchy);
     for (const AnimationOutputSource& source : m_Sources)
         m_BoundSources.push_back(source.playable->GetHandle());
     m_BoundClips = unique;
@@ -938,7 +987,7 @@ bool AnimationPlayableOutput::PrepareEvaluation()
 void AnimationPlayableOutput::EvaluatePrepared()
 {
     if (m_Binding != nullptr && !m_Sources.empty())
-        m_Binding->EvaluateBlend(m_Sources.data(), m_Sources.size());
+        m_Binding->EvaluateAnimatorOutputs(m_Sources.data(), m_Sources.size());
 }
 
 void AnimationPlayableOutput::WritePrepared(const Transform* keepPlace, uint64_t changeMarks)

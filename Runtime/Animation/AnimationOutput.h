@@ -58,12 +58,14 @@ public:
     // Over a set of its own built from the clips. With a humanoid avatar (which outlives the
     // binding) the evaluation is humanoid and the human pose poses the avatar's bones.
     // With `dropConstants`, the trailing transform values the clips hold constant at what the
-    // transforms already are are neither evaluated nor written.
+    // transforms already are are neither evaluated nor written. Without `transformHierarchy`
+    // (the target's transforms optimized away) a generic avatar's skeleton takes the transform
+    // curves in place of transforms, by the nodes of their paths.
     AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const vuzuriz::animation::AvatarConstant* avatar = nullptr,
-        bool dropConstants = false);
+        bool dropConstants = false, bool transformHierarchy = true);
     // Over a set shared with other bindings (a controller's), which outlives this binding.
     AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const vuzuriz::animation::AvatarConstant* avatar = nullptr,
-        bool dropConstants = false);
+        bool dropConstants = false, bool transformHierarchy = true);
     // The transform values (in the set's order) evaluated each frame; the rest were dropped.
     uint32_t GetEvaluatedTransformCount() const { return m_EvaluatedTransformCount; }
     ~AnimationOutputBinding();
@@ -77,7 +79,7 @@ public:
     // Several subtrees blended by their weights into the binding's result (the first sets,
     // the next add; what the weights leave short is made up from the defaults); one source
     // of weight 1 evaluates straight into the result.
-    void EvaluateBlend(const AnimationOutputSource* sources, size_t count);
+    void EvaluateAnimatorOutputs(const AnimationOutputSource* sources, size_t count);
     // The evaluated values where the result's mask is set; the position and rotation of
     // `keepPlace` (a transform root motion moves instead) are left alone. Transforms that
     // change also get the systems' bits in `changeMarks`.
@@ -118,8 +120,18 @@ private:
         bool object = false;
     };
 
-    void Bind(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar, bool dropConstants);
+    void Bind(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar, bool dropConstants, bool transformHierarchy);
+    // Per skeleton node the transform values of its path (a generic avatar's pose only).
+    void AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton);
+    // The evaluated values onto what they pose: a humanoid's retarget or a generic skeleton.
+    void PoseAvatar(const AnimationEvaluationResult& result);
     void EvaluateInto(AnimationPlayable& source, AnimationEvaluationResult& result);
+    // The bound targets' values as they are now become the defaults; the values of skeleton
+    // nodes take `defaultPose` (the avatar's, without transforms).
+    void ReadDefaultValues(const vuzuriz::skeleton::SkeletonPose* defaultPose);
+    // From the last varying transform value on, the cut moves behind each constant value its
+    // transform is not already at: the transform values before the cut are evaluated.
+    uint32_t FindConstantTransformCut() const;
     void DropConstantTransforms();
 
     vuzuriz::memory::VuzurizAllocator m_Alloc;
@@ -154,6 +166,7 @@ private:
     std::vector<TransformWrite> m_TransformWrites;
     uint32_t m_EvaluatedTransformCount = 0;
     uint64_t m_ValidatedErasures = 0;
+    std::vector<vuzuriz::animation::SkeletonNodeBinding> m_NodeBindings;
     std::vector<FloatTarget> m_FloatTargets;
     std::vector<FloatTarget> m_IntTargets;
     AnimationEvaluationConstant m_Constant;
@@ -206,6 +219,8 @@ public:
     virtual const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const { return nullptr; }
     // Whether the bindings may drop the transform values the clips hold constant.
     virtual bool DropsConstantTransforms() const { return false; }
+    // False when the target's transforms below its root were optimized away.
+    virtual bool HasTransformHierarchy() const { return true; }
     // The first stage callback's work for this output: evaluate and write (see Write).
     void EvaluateAndWrite(const Transform* keepPlace = nullptr, uint64_t changeMarks = 0);
     // The same in three steps, for a batch whose evaluations run as jobs: the bindings made up

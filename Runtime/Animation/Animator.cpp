@@ -80,7 +80,7 @@ void OnAnimatorClipEventsChanged(Object* receiver, int, MessageData& data)
 {
     const AnimationClip* clip = dynamic_cast<const AnimationClip*>(data.GetData<Object*>());
     Animator& animator = *static_cast<Animator*>(receiver);
-    animator.m_HasAnimationEvents = animator.m_HasAnimationEvents || clip == nullptr || !clip->GetEvents().empty();
+    animator.hasAnimationEvents = animator.hasAnimationEvents || clip == nullptr || !clip->GetEvents().empty();
 }
 
 namespace
@@ -119,7 +119,7 @@ public:
     // The controller node tells when its subtree changed; other sources get the full check.
     bool BindingsMayBeStale() const override
     {
-        const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
+        const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->controllerPlayable : nullptr;
         return node == nullptr || m_Animator->GetBoundOutputs().size() > 1 || GetAnimationSource() != node || node->GetSubtreeVersion() != m_BoundVersion;
     }
 
@@ -128,7 +128,7 @@ public:
     {
         if (m_Animator == nullptr)
             return;
-        const AnimatorControllerPlayable* own = m_Animator->m_ControllerPlayable;
+        const AnimatorControllerPlayable* own = m_Animator->controllerPlayable;
         for (const AnimationPlayableOutput* output : m_Animator->GetBoundOutputs())
             if (AnimationPlayable* source = output->GetAnimationSource())
             {
@@ -149,27 +149,28 @@ public:
     }
     void OnBindingsBuilt() override
     {
-        const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
+        const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->controllerPlayable : nullptr;
         m_BoundVersion = node != nullptr ? node->GetSubtreeVersion() : 0;
         if (m_Animator == nullptr)
             return;
         // Every clip evaluated through us, of any graph, tells us of its changes; a set of our
         // own also hears of the other graphs' controllers.
-        m_Animator->LinkBoundClips(GetBoundClips());
+        m_Animator->GatherClips(GetBoundClips());
         if (const AnimationOutputBinding* binding = GetBinding())
             m_Animator->CollectAnimatedMaterialRenderers(*binding);
         if (GetSharedSet(GetBoundClips()) == nullptr)
             for (const AnimationOutputSource& source : GetBoundSourceList())
-                source.playable->RegisterAssetUsers(m_Animator->m_ClipUsers);
+                source.playable->RegisterAssetUsers(m_Animator->clipUsers);
     }
 
     const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Animator != nullptr ? m_Animator->GetAvatarConstant() : nullptr; }
     bool DropsConstantTransforms() const override { return m_Animator != nullptr && m_Animator->m_AllowConstantClipSamplingOptimization; }
+    bool HasTransformHierarchy() const override { return m_Animator == nullptr || m_Animator->m_HasTransformHierarchy; }
 
     // The controller's shared set while the output plays the animator's own controller.
     const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
     {
-        if (m_Animator == nullptr || m_Animator->m_ControllerPlayable == nullptr || GetSourcePlayable() != m_Animator->m_ControllerPlayable ||
+        if (m_Animator == nullptr || m_Animator->controllerPlayable == nullptr || GetSourcePlayable() != m_Animator->controllerPlayable ||
             m_Animator->GetBoundOutputs().size() != 1)
             return nullptr;
         RuntimeAnimatorController* controller = m_Animator->m_Controller;
@@ -230,11 +231,11 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_FireEvents(true)
     , m_ControllerLink(this)
     , m_AvatarLink(this)
-    , m_ClipUsers(this)
-    , m_HasAnimationEvents(false)
+    , clipUsers(this)
+    , hasAnimationEvents(false)
     , m_Graph(nullptr)
     , m_Output(nullptr)
-    , m_ControllerPlayable(nullptr)
+    , controllerPlayable(nullptr)
     , m_Pending(true)
     , m_IsVisible(true)
     , m_Users(this)
@@ -255,7 +256,7 @@ void Animator::PreDestroyCleanup()
     m_Parameters.Clear();
     m_ControllerLink.Clear();
     m_AvatarLink.Clear();
-    m_ClipUsers.Clear();
+    clipUsers.Clear();
     m_Users.Clear();
     Super::PreDestroyCleanup();
 }
@@ -291,25 +292,24 @@ void Animator::CollectAnimatedMaterialRenderers(const AnimationOutputBinding& bi
     std::vector<int32_t> found;
     binding.CollectAnimatedMaterialRenderers(found);
     for (const int32_t id : found)
-        if (std::find(m_AnimatedMaterialRenderers.begin(), m_AnimatedMaterialRenderers.end(), id) == m_AnimatedMaterialRenderers.end())
-            m_AnimatedMaterialRenderers.push_back(id);
+        if (std::find(animatedMaterialRenderers.begin(), animatedMaterialRenderers.end(), id) == animatedMaterialRenderers.end())
+            animatedMaterialRenderers.push_back(id);
 }
 
 void Animator::ReleaseAnimatedMaterialRenderers()
 {
-    for (const int32_t id : m_AnimatedMaterialRenderers)
+    for (const int32_t id : animatedMaterialRenderers)
         if (Renderer* renderer = dynamic_cast<Renderer*>(Object::IDToPointer(id)))
             renderer->ClearPropertyBlock();
-    m_AnimatedMaterialRenderers.clear();
+    animatedMaterialRenderers.clear();
 }
 
 void Animator::AddToManager()
 {
     if (!IsAddedToManager())
         return;
-    if (m_Graph == nullptr)
-        CreateGraph();
-    else
+    CreateOwnGraph();
+    if (m_Graph != nullptr)
         m_Graph->Play();
 }
 
@@ -320,26 +320,25 @@ void Animator::RemoveFromManager()
         m_Graph->Stop();
 }
 
-void Animator::CreateGraph()
+void Animator::CreateOwnGraph()
 {
     DirectorManager* director = GetDirectorManagerPtr();
-    if (director == nullptr)
+    if (m_Graph != nullptr || director == nullptr)
         return;
     m_Graph = director->CreateGraph();
     m_Output = m_Graph->CreateOutput<AnimatorOutput>(this);
     m_Output->SetTarget(GetGameObjectPtr());
     m_Graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
     m_Graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
-    m_Graph->Play();
 }
 
 void Animator::DestroyControllerPlayable()
 {
-    if (m_ControllerPlayable == nullptr)
+    if (controllerPlayable == nullptr)
         return;
     m_Output->SetSourcePlayable(nullptr);
-    m_Graph->DestroySubgraph(m_ControllerPlayable->GetHandle());
-    m_ControllerPlayable = nullptr;
+    m_Graph->DestroySubgraph(controllerPlayable->GetHandle());
+    controllerPlayable = nullptr;
     CollectControllerPlayables();
 }
 
@@ -437,14 +436,20 @@ void Animator::ClearBindings()
     // The controller's constant may already be gone (its asset tells its users after freeing
     // it): the node goes without reading it, and the next update builds a new one.
     DestroyControllerPlayable();
-    // Other graphs' sources are bound through our output too.
-    if (m_Output != nullptr)
-        m_Output->ClearBinding();
+    ClearControllerBindings();
     m_ControllerLink.Clear();
     m_AvatarLink.Clear();
-    m_ClipUsers.Clear();
-    m_HasAnimationEvents = false;
     m_Recording.SetMode(0);
+}
+
+void Animator::ClearControllerBindings()
+{
+    // Other graphs' sources are bound through our output too: their nodes let go of our
+    // bindings when they are built again.
+    if (m_Output != nullptr)
+        m_Output->ClearBinding();
+    clipUsers.Clear();
+    hasAnimationEvents = false;
 }
 
 AnimationPlayableOutput* Animator::GetOutput() const
@@ -457,14 +462,20 @@ void Animator::Rebind()
     const GameObject* gameObject = GetGameObjectPtr();
     if ((m_StateFlags & kInWriteStage) != 0 || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
-    if (m_Output != nullptr)
-        m_Output->ClearBinding();
-    Bind();
+    ClearControllerBindings();
+    // The controller node carries on with its parameters and states over the new bindings.
+    if (controllerPlayable == nullptr)
+    {
+        Bind();
+        return;
+    }
+    BindController();
+    RefreshBoundPlayables();
 }
 
 bool Animator::IsBound() const
 {
-    return m_ControllerPlayable != nullptr && m_ControllerPlayable->IsValid();
+    return controllerPlayable != nullptr && controllerPlayable->IsValid();
 }
 
 void Animator::WriteDefaultValues()
@@ -505,7 +516,8 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
     if (needsBinding && IsBound() && m_Output != nullptr && (m_StateFlags & kInWriteStage) == 0)
     {
         WriteDefaultValues();
-        m_Output->ClearBinding();
+        ClearControllerBindings();
+        // The bindings built again gather every bound output's clips.
         m_Output->SyncBindings();
     }
     CollectControllerPlayables();
@@ -547,13 +559,23 @@ bool Animator::HasOtherSources() const
 
 bool Animator::Bind()
 {
-    if (m_ControllerPlayable != nullptr)
-        return m_ControllerPlayable->IsValid();
+    if (controllerPlayable != nullptr)
+        return controllerPlayable->IsValid();
     // An animator that never was enabled has no graph; asking it for one must not make one.
-    if (m_Graph == nullptr && IsAddedToManager())
-        CreateGraph();
-    if (m_Graph == nullptr)
+    if (m_Graph == nullptr && !IsAddedToManager())
         return false;
+    if (!BindAvatar())
+        return false;
+    CreateOwnGraph();
+    if (m_Graph == nullptr || !CreateControllerPlayable())
+        return false;
+    BindController();
+    RefreshBoundPlayables();
+    return controllerPlayable->IsValid();
+}
+
+bool Animator::BindAvatar()
+{
     // The avatar is taken as it is now, also without a controller (other graphs' outputs pose
     // through it); a change to it drops these bindings.
     if (m_AvatarLink.GetList() == nullptr)
@@ -561,47 +583,57 @@ bool Animator::Bind()
             avatar->GetUsers().AddUser(m_AvatarLink);
     // With its transforms optimized away only an avatar's skeleton can take the pose: without
     // one the animator stays unbound.
-    if (!m_HasTransformHierarchy && GetAvatarConstant() == nullptr)
-        return false;
+    return m_HasTransformHierarchy || GetAvatarConstant() != nullptr;
+}
+
+bool Animator::CreateControllerPlayable()
+{
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
         return false;
-    // A controller without usable data still gets its node, which stays invalid and says so
-    // once; parameters answer "not valid" until the controller changes.
-    m_ControllerPlayable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
-    m_ControllerPlayable->SetOutputCount(1);
-    m_ControllerPlayable->SetDrivenByOwner(true);
-    m_ControllerPlayable->SetBehaviourAnimator(this);
-    m_ControllerPlayable->SetController(controller);
-    m_Output->SetTarget(GetGameObjectPtr());
-    m_Output->SetSourcePlayable(m_ControllerPlayable);
-    controller->GetUsers().AddUser(m_ControllerLink);
-    LinkClips(*controller);
-    CollectControllerPlayables();
-    return m_ControllerPlayable->IsValid();
+    if (controllerPlayable == nullptr)
+    {
+        // A controller without usable data still gets its node, which stays invalid and says
+        // so once; parameters answer "not valid" until the controller changes.
+        controllerPlayable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
+        controllerPlayable->SetOutputCount(1);
+        controllerPlayable->SetDrivenByOwner(true);
+        controllerPlayable->SetBehaviourAnimator(this);
+        controllerPlayable->SetController(controller);
+        m_Output->SetTarget(GetGameObjectPtr());
+        m_Output->SetSourcePlayable(controllerPlayable);
+        controller->GetUsers().AddUser(m_ControllerLink);
+    }
+    if (IsAddedToManager())
+        m_Graph->Play();
+    return true;
 }
 
-void Animator::LinkBoundClips(const std::vector<AnimationClip*>& clips)
+void Animator::BindController()
 {
-    m_ClipUsers.Clear();
-    m_HasAnimationEvents = false;
+    // The controller's clips now; the bindings, built when the outputs are next evaluated,
+    // gather every bound output's.
+    std::vector<AnimationClip*> clips;
+    if (RuntimeAnimatorController* controller = m_Controller)
+        for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
+            clips.push_back(reference);
+    GatherClips(clips);
+}
+
+void Animator::RefreshBoundPlayables()
+{
+    CollectControllerPlayables();
+}
+
+void Animator::GatherClips(const std::vector<AnimationClip*>& clips)
+{
+    clipUsers.Clear();
+    hasAnimationEvents = false;
     for (AnimationClip* clip : clips)
         if (clip != nullptr)
         {
-            clip->GetUsers().AddUser(m_ClipUsers);
-            m_HasAnimationEvents = m_HasAnimationEvents || !clip->GetEvents().empty();
-        }
-}
-
-void Animator::LinkClips(RuntimeAnimatorController& controller)
-{
-    m_ClipUsers.Clear();
-    m_HasAnimationEvents = false;
-    for (const PPtr<AnimationClip>& reference : controller.GetAnimationClips())
-        if (AnimationClip* clip = reference)
-        {
-            clip->GetUsers().AddUser(m_ClipUsers);
-            m_HasAnimationEvents = m_HasAnimationEvents || !clip->GetEvents().empty();
+            clip->GetUsers().AddUser(clipUsers);
+            hasAnimationEvents = hasAnimationEvents || !clip->GetEvents().empty();
         }
 }
 
@@ -705,7 +737,8 @@ void Animator::UpdateTargetMatching(float deltaTime)
     if (m_TargetMatch.IsActive() && (IsInTransition(0) || !m_TargetMatch.IsInMatchedState(playing, info)))
         m_TargetMatch.Interrupt();
     GameObject* gameObject = GetGameObjectPtr();
-    if (!IsBound() || !m_TargetMatch.IsActive() || gameObject == nullptr)
+    // Without root motion there is no motion to correct: the match waits.
+    if (!IsBound() || !m_TargetMatch.IsActive() || gameObject == nullptr || !HasMotionOutput())
         return;
     float factor = 1.0f;
     if (!m_TargetMatch.TakeFrame(info.normalizedTime, factor))
@@ -727,10 +760,10 @@ void Animator::UpdateTargetMatching(float deltaTime)
 
 void Animator::FireAnimationEvents()
 {
-    if ((m_StateFlags & kFiringEvents) != 0 || !m_FireEvents || !m_HasAnimationEvents)
+    if ((m_StateFlags & kFiringEvents) != 0 || !m_FireEvents || !hasAnimationEvents)
         return;
     std::vector<AnimatorClipEventRecord> records;
-    m_ControllerPlayable->CollectClipEvents(records);
+    controllerPlayable->CollectClipEvents(records);
     if (records.empty())
         return;
     m_StateFlags |= kFiringEvents;
@@ -746,7 +779,7 @@ void Animator::FireAnimationEvents()
 
 void Animator::PlayRecordedFrame(float deltaTime)
 {
-    m_Recording.PlayFrame(deltaTime, m_Speed, m_Controller, *m_ControllerPlayable);
+    m_Recording.PlayFrame(deltaTime, m_Speed, m_Controller, *controllerPlayable);
 }
 
 void Animator::RecordFrame(float deltaTime)
@@ -755,7 +788,7 @@ void Animator::RecordFrame(float deltaTime)
     if (gameObject == nullptr || !IsBound())
         return;
     const Transform& transform = gameObject->GetTransform();
-    m_Recording.RecordFrame(deltaTime, transform.GetPosition(), transform.GetRotation(), m_Controller, *m_ControllerPlayable);
+    m_Recording.RecordFrame(deltaTime, transform.GetPosition(), transform.GetRotation(), m_Controller, *controllerPlayable);
 }
 
 void Animator::RootMotionStage()
@@ -818,6 +851,12 @@ bool Animator::TracksRootMotion() const
     return IsHuman() || (binding != nullptr && binding->GetSet().hasRootMotionCurves);
 }
 
+bool Animator::HasMotionOutput() const
+{
+    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    return m_ApplyRootMotion || TracksRootMotion() || (binding != nullptr && binding->GetConstant().hasRootTransform);
+}
+
 void Animator::SendAnimatorIK(int layer)
 {
     if ((m_StateFlags & kInIKPass) != 0)
@@ -854,7 +893,7 @@ bool Animator::SendPendingStateMessages(uint32_t mask)
         auto* node = static_cast<AnimatorControllerPlayable*>(playable);
         if (!node->HasBehaviours())
             continue;
-        if (node == m_ControllerPlayable)
+        if (node == controllerPlayable)
         {
             ran = node->SendPendingStateMessages(mask) || ran;
             continue;
@@ -926,7 +965,7 @@ int Animator::GetBool(int32_t id, bool& value)
 void Animator::CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime)
 {
     if (Bind())
-        m_ControllerPlayable->CrossFade(stateID, normalizedDuration, layer, normalizedTime);
+        controllerPlayable->CrossFade(stateID, normalizedDuration, layer, normalizedTime);
 }
 
 template<class TransferFunction>

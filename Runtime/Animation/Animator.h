@@ -99,7 +99,7 @@ public:
     bool IsBound() const;
     // The renderers whose material properties the bindings animate (instance IDs): each keeps
     // its animated property sheet until the animator is deactivated.
-    const std::vector<int32_t>& GetAnimatedMaterialRenderers() const { return m_AnimatedMaterialRenderers; }
+    const std::vector<int32_t>& GetAnimatedMaterialRenderers() const { return animatedMaterialRenderers; }
     // Puts the bound targets back at the values found when binding (the root stays where root
     // motion moved it); nothing without bindings.
     void WriteDefaultValues();
@@ -122,7 +122,7 @@ public:
     // The largest layer count seen among the controller nodes; it never goes down.
     int GetMaxLayerCount() const { return m_Parameters.GetMaxLayerCount(); }
     // Some clip the controller plays carries events, so the update pass fires them.
-    bool HasAnimationEvents() const { return m_HasAnimationEvents; }
+    bool HasAnimationEvents() const { return hasAnimationEvents; }
 
     int GetCullingMode() const { return m_CullingMode; }
     // A new mode tracks the hierarchy's renderers again (none are tracked in mode 0).
@@ -227,7 +227,7 @@ public:
     // step.
     static void UpdateAnimators(Animator* const* animators, const float* deltas, size_t count);
     static void EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count);
-    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    AnimatorControllerPlayable* GetControllerPlayable() const { return controllerPlayable; }
     PlayableGraph* GetGraph() const { return m_Graph; }
     // The output through which the animator's graph writes to its hierarchy.
     AnimationPlayableOutput* GetOutput() const;
@@ -240,12 +240,25 @@ private:
     // Outputs other than our own with a source: the animator then evaluates even without
     // a controller of its own.
     bool HasOtherSources() const;
-    void CreateGraph();
+    // The steps of binding, in this order. The avatar linked (so that its changes reach us);
+    // false when nothing can take the pose (no transforms and no avatar).
+    bool BindAvatar();
+    // The graph and its output, played by the caller; nothing while one exists.
+    void CreateOwnGraph();
+    // The node of our controller as the output's source; false without a controller.
+    bool CreateControllerPlayable();
+    void BindController();
+    // The controller nodes the bound outputs' sources reach; the outputs' bindings are built
+    // when next evaluated.
+    void RefreshBoundPlayables();
+    // Drops the bindings of every bound output and the clips' user links; the controller node
+    // and its state stay.
+    void ClearControllerBindings();
     void DestroyGraph();
     void DestroyControllerPlayable();
     void FireAnimationEvents();
-    void LinkClips(RuntimeAnimatorController& controller);
-    void LinkBoundClips(const std::vector<AnimationClip*>& clips);
+    // Every clip given tells us of its changes; one with events turns the event pass on.
+    void GatherClips(const std::vector<AnimationClip*>& clips);
     // Adds the renderers the output's new binding animates; a renderer listed already stays
     // listed once, so rebinding does not grow the list.
     void CollectAnimatedMaterialRenderers(const AnimationOutputBinding& binding);
@@ -306,6 +319,9 @@ private:
     // True when no bound output with a weight above 0 has a source that leaves the root alone.
     bool SourcesOverrideRoot() const;
     bool TracksRootMotion() const;
+    // Root motion is found at all: for a root that applies it, and where the avatar or the clips
+    // give the root a motion (a humanoid, an avatar's root-motion node, curves of the root).
+    bool HasMotionOutput() const;
     // Playback: the frame at the playback time replaces the controller's memory and the root
     // to put back; an empty recorder keeps both.
     void PlayRecordedFrame(float deltaTime);
@@ -344,13 +360,13 @@ private:
     // In the avatar's user list while bound, so that "OnDidModifyAvatar" reaches us.
     DependentLink m_AvatarLink;
     // Linked to every clip the controller plays, so that events added to one reach us.
-    DependentList m_ClipUsers;
+    DependentList clipUsers;
     // Some clip the controller plays carries events; the event pass is skipped otherwise.
-    bool m_HasAnimationEvents;
-    std::vector<int32_t> m_AnimatedMaterialRenderers;
+    bool hasAnimationEvents;
+    std::vector<int32_t> animatedMaterialRenderers;
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;
-    AnimatorControllerPlayable* m_ControllerPlayable;
+    AnimatorControllerPlayable* controllerPlayable;
     // The outputs that target us and the controller nodes their sources reach.
     AnimatorParameters m_Parameters;
     // The count of instance-ID table erasures when a pass last found this animator live: while

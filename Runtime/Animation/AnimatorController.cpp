@@ -74,6 +74,7 @@ AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode
 
 AnimatorController::~AnimatorController()
 {
+    ReleasePlayingNodes();
     m_Controller = nullptr;
     m_Allocator.Reset();
 }
@@ -81,6 +82,7 @@ AnimatorController::~AnimatorController()
 void AnimatorController::PreDestroyCleanup()
 {
     DropAnimationSet();
+    ReleasePlayingNodes();
     m_Controller = nullptr;
     m_TOS.clear();
     m_Allocator.Reset();
@@ -137,6 +139,7 @@ void AnimatorController::RefuseDamagedController(const char* reason)
     char message[512];
     std::snprintf(message, sizeof(message), "The animator controller '%s' is damaged (%s); it is not used.", GetName(), reason);
     LogString(message, 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    ReleasePlayingNodes();
     m_Controller = nullptr;
     m_Allocator.Reset();
 }

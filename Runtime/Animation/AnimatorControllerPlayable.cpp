@@ -266,8 +266,17 @@ bool AnimatorControllerPlayable::SendPendingStateMessages(uint32_t mask)
     return ran;
 }
 
+void AnimatorControllerPlayable::ReleaseControllerData()
+{
+    m_PlayedController = nullptr;
+    ClearMemory();
+}
+
 void AnimatorControllerPlayable::ClearMemory()
 {
+    if (m_PlayedController != nullptr)
+        m_PlayedController->RemovePlayingNode(*this);
+    m_PlayedController = nullptr;
     // Everything made from the controller shares one allocator and goes at once; the
     // controller's constant may already be gone, and nothing here reads it.
     m_Machines.clear();
@@ -293,6 +302,8 @@ void AnimatorControllerPlayable::BuildMemory()
         return;
     }
     m_Runtime = CreateControllerRuntimeState(*constant, m_Memory);
+    m_PlayedController = controller;
+    controller->AddPlayingNode(*this);
     const uint32_t machines = constant->m_StateMachineCount;
     m_Machines.resize(machines);
     for (uint32_t i = 0; i < machines; ++i)

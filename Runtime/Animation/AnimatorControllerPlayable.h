@@ -71,6 +71,9 @@ public:
 
     void SetController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const;
+    // The controller's data goes: the node lets go of it and stays invalid until it is built
+    // again (a new controller, or Rebuild).
+    void ReleaseControllerData();
     // Builds the memory and the subtree again (the controller's data changed).
     void Rebuild();
     bool IsValid() const { return m_Runtime != nullptr; }
@@ -194,6 +197,8 @@ private:
     int FindParameter(int32_t id, bool setter, uint32_t& type, uint32_t& index) const;
 
     PPtr<RuntimeAnimatorController> m_Controller;
+    // The controller whose data the memory was built over; it tells us before the data goes.
+    RuntimeAnimatorController* m_PlayedController = nullptr;
     vuzuriz::memory::ChainedAllocator m_Memory;
     vuzuriz::animation::ControllerConstant* m_Constant = nullptr;
     vuzuriz::animation::ControllerRuntimeState* m_Runtime = nullptr;

@@ -657,6 +657,33 @@ protected:
         animator.EvaluatePass(0);
     }
     static Transform& Arm(Animator& animator) { return animator.GetGameObject().GetTransform().GetChild(0); }
+    // Hero, and another graph whose controller node (two layers, each over `held`) reaches
+    // Hero's animator through an output of weight 0.5.
+    struct OtherGraph
+    {
+        Animator* animator;
+        AnimatorController* controller;
+        PlayableGraph* graph;
+        AnimatorControllerPlayable* node;
+    };
+    OtherGraph HeroWithAnotherGraph(AnimationClip& held)
+    {
+        AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+        AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+        Animator& animator = Hero(slow, fast);
+        AnimatorController& second = MakeController(TwoLayerController());
+        second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
+        second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
+        PlayableGraph* graph = GetDirectorManager().CreateGraph();
+        auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+        node->SetOutputCount(1);
+        node->SetController(&second);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+        output->SetTarget(&animator.GetGameObject());
+        output->SetSourcePlayable(node);
+        output->SetWeight(0.5f);
+        return {&animator, &second, graph, node};
+    }
 };
 
 TEST_F(AnimatorWriteTests, TheStatesClipsAreWrittenToTheBoundTransformsAndMissingPathsAreSkipped)
@@ -990,6 +1017,27 @@ TEST_F(AnimatorWriteTests, TargetMatchingCarriesTheRootOntoItsTargetOverItsWindo
         // Matching is over: the root stays.
         Step(animator, 0.125f);
         EXPECT_NEAR(5.0f, root.GetPosition().x, 1e-4f);
+    }
+}
+
+// Without root motion (no root curves, no avatar, root motion not applied) there is no motion to
+// correct: the match neither moves the root nor ends, however far the state plays; applying
+// root motion lets it run its window.
+TEST_F(AnimatorWriteTests, TargetMatchingWaitsWhileTheAnimatorFindsNoRootMotion)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    for (const bool apply : {false, true})
+    {
+        Animator& animator = Hero(travel, travel);
+        animator.SetApplyRootMotion(apply);
+        Transform& root = animator.GetGameObject().GetTransform();
+        Step(animator, 0.0f);
+        animator.MatchTarget(Vector3f(5, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 0, 1), 0.0f, 0.25f, 0.75f);
+        ASSERT_TRUE(animator.IsMatchingTarget());
+        for (int frame = 0; frame < 8; ++frame)
+            Step(animator, 0.125f);
+        EXPECT_EQ(!apply, animator.IsMatchingTarget()) << apply;
+        EXPECT_NEAR(apply ? 5.0f : 1.0f, root.GetPosition().x, 1e-4f) << apply;
     }
 }
 
@@ -1520,21 +1568,11 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithou
 // update builds again.
 TEST_F(AnimatorWriteTests, AnotherGraphsControllerAndClipsTellTheAnimatorOfTheirChanges)
 {
-    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
-    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
     AnimationClip& held = Clip({Travel("Arm", Vector3f(5, 0, 0), Vector3f(5, 0, 0))});
-    Animator& animator = Hero(slow, fast);
-    AnimatorController& second = MakeController(TwoLayerController());
-    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
-    second.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&held));
-    PlayableGraph* graph = GetDirectorManager().CreateGraph();
-    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
-    node->SetOutputCount(1);
-    node->SetController(&second);
-    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
-    output->SetTarget(&animator.GetGameObject());
-    output->SetSourcePlayable(node);
-    output->SetWeight(0.5f);
+    const OtherGraph other = HeroWithAnotherGraph(held);
+    Animator& animator = *other.animator;
+    AnimatorController& second = *other.controller;
+    PlayableGraph* graph = other.graph;
     Step(animator, 0.1f);
     ASSERT_TRUE(animator.IsBound());
     ASSERT_EQ(2u, animator.GetBoundOutputs().size());
@@ -1547,6 +1585,37 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerAndClipsTellTheAnimatorOfTheir
     EXPECT_FALSE(animator.IsBound()) << "a clip of the other graph changed";
     Step(animator, 0.1f);
     EXPECT_TRUE(animator.IsBound());
+    graph->Destroy();
+    DestroyGameObjectHierarchy(animator.GetGameObject());
+}
+
+// A controller played by another graph's node on an animator is destroyed: the node lets go of
+// the controller's data before it goes (under the sanitizer nothing reads it after) and answers
+// as a node without a valid controller; the animator and both graphs go on.
+TEST_F(AnimatorWriteTests, AnotherGraphsNodeLetsGoOfItsDestroyedControllersData)
+{
+    AnimationClip& held = Clip({Travel("Arm", Vector3f(5, 0, 0), Vector3f(5, 0, 0))});
+    const OtherGraph other = HeroWithAnotherGraph(held);
+    Animator& animator = *other.animator;
+    AnimatorController& second = *other.controller;
+    PlayableGraph* graph = other.graph;
+    AnimatorControllerPlayable* node = other.node;
+    Step(animator, 0.1f);
+    graph->Evaluate(0.1f);
+    ASSERT_TRUE(node->IsValid());
+    const int32_t jump = Animator::StringToHash("Jump");
+    EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(jump));
+
+    DestroySingleObject(&second);
+    EXPECT_FALSE(node->IsValid());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Step(animator, 0.1f);
+        graph->Evaluate(0.1f);
+    }
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_EQ(Animator::kParameterDone | Animator::kControllerNotValid, animator.SetTrigger(jump));
+    EXPECT_EQ(0, node->GetLayerCount());
     graph->Destroy();
     DestroyGameObjectHierarchy(animator.GetGameObject());
 }

@@ -232,23 +232,23 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!record.visible && m_CullingMode == kCullCompletely && !m_Pending)
         return false;
-    m_ControllerPlayable->SetSpeed(m_Speed);
+    controllerPlayable->SetSpeed(m_Speed);
     record.playback = IsInRecorderPlayback();
     if (record.playback)
         PlayRecordedFrame(record.deltaTime);
     else
     {
         m_Recording.ForgetPlaybackRoot();
-        m_ControllerPlayable->EndPlayback();
+        controllerPlayable->EndPlayback();
         // Behaviours hear of sub-state machines in the middle of the state machines' advance,
         // so a controller with behaviours advances here, in the batch's order; so does one whose
         // state machines are to stay on the main thread.
-        record.machinesInJob = !m_ControllerPlayable->HasBehaviours() && m_ControllerPlayable->CanRunMultithreaded();
+        record.machinesInJob = !controllerPlayable->HasBehaviours() && controllerPlayable->CanRunMultithreaded();
         if (!record.machinesInJob)
-            m_ControllerPlayable->UpdateStateMachines(record.deltaTime);
+            controllerPlayable->UpdateStateMachines(record.deltaTime);
     }
     if (!record.machinesInJob)
-        m_ControllerPlayable->MarkStarted();
+        controllerPlayable->MarkStarted();
     return true;
 }
 
@@ -256,7 +256,7 @@ void Animator::StateMachineJob(void* userData, unsigned index)
 {
     const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
     const UpdateJobRecord& record = static_cast<const UpdateJobRecord*>(jobs.records)[jobs.order[index]];
-    record.animator->m_ControllerPlayable->AdvanceStateMachines(record.deltaTime);
+    record.animator->controllerPlayable->AdvanceStateMachines(record.deltaTime);
 }
 
 void Animator::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
@@ -274,11 +274,11 @@ void Animator::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
             record.machinesInJob = false;
             continue;
         }
-        if (animator->m_ControllerPlayable->HasBehaviours())
+        if (animator->controllerPlayable->HasBehaviours())
         {
             record.machinesInJob = false;
-            animator->m_ControllerPlayable->UpdateStateMachines(record.deltaTime);
-            animator->m_ControllerPlayable->MarkStarted();
+            animator->controllerPlayable->UpdateStateMachines(record.deltaTime);
+            animator->controllerPlayable->MarkStarted();
             continue;
         }
         jobs.order.push_back(i);
@@ -291,7 +291,7 @@ void Animator::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
     }
     for (const uint32_t i : jobs.order)
     {
-        AnimatorControllerPlayable& node = *records[i].animator->m_ControllerPlayable;
+        AnimatorControllerPlayable& node = *records[i].animator->controllerPlayable;
         node.DriveFromStateMachines();
         node.MarkStarted();
     }
@@ -401,7 +401,7 @@ void Animator::UpdatePass(float deltaTime)
 bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
 {
     // Other graphs' outputs are evaluated here even without a controller of our own.
-    if ((m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsValid()) && !HasOtherSources())
+    if ((controllerPlayable == nullptr || !controllerPlayable->IsValid()) && !HasOtherSources())
         return false;
     // Culled animators keep their last pose.
     if (!m_IsVisible)

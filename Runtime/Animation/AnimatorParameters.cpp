@@ -17,32 +17,32 @@ AnimatorControllerPlayable* LiveControllerPlayable(const HPlayable& handle)
 
 bool AnimatorParameters::AddBoundOutput(AnimationPlayableOutput* output)
 {
-    if (output == nullptr || std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), output) != m_BoundOutputs.end())
+    if (output == nullptr || std::find(boundOutputs.begin(), boundOutputs.end(), output) != boundOutputs.end())
         return false;
-    m_BoundOutputs.push_back(output);
+    boundOutputs.push_back(output);
     return true;
 }
 
 bool AnimatorParameters::RemoveBoundOutput(AnimationPlayableOutput* output)
 {
-    auto at = std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), output);
-    if (at == m_BoundOutputs.end())
+    auto at = std::find(boundOutputs.begin(), boundOutputs.end(), output);
+    if (at == boundOutputs.end())
         return false;
-    m_BoundOutputs.erase(at);
+    boundOutputs.erase(at);
     return true;
 }
 
 void AnimatorParameters::Clear()
 {
-    m_BoundOutputs.clear();
-    m_ControllerPlayables.clear();
+    boundOutputs.clear();
+    controllerPlayables.clear();
 }
 
 void AnimatorParameters::CollectControllerPlayables()
 {
-    m_ControllerPlayables.clear();
+    controllerPlayables.clear();
     std::vector<AnimationPlayable*> found;
-    for (AnimationPlayableOutput* output : m_BoundOutputs)
+    for (AnimationPlayableOutput* output : boundOutputs)
     {
         Playable* source = output->GetSourcePlayable();
         AnimationPlayable* node = source != nullptr && (source->GetFlags() & Playable::kBeingDestroyed) == 0 ? AnimationPlayable::FromPlayable(source) : nullptr;
@@ -53,16 +53,16 @@ void AnimatorParameters::CollectControllerPlayables()
         if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(node))
         {
             const HPlayable handle = controller->GetHandle();
-            if (std::find(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), handle) == m_ControllerPlayables.end())
-                m_ControllerPlayables.push_back(handle);
-            m_MaxLayerCount = std::max(m_MaxLayerCount, int32_t(controller->GetLayerCount()));
+            if (std::find(controllerPlayables.begin(), controllerPlayables.end(), handle) == controllerPlayables.end())
+                controllerPlayables.push_back(handle);
+            maxLayerCount = std::max(maxLayerCount, int32_t(controller->GetLayerCount()));
         }
 }
 
 std::vector<AnimatorControllerPlayable*> AnimatorParameters::GetControllerPlayables() const
 {
     std::vector<AnimatorControllerPlayable*> nodes;
-    for (const HPlayable& handle : m_ControllerPlayables)
+    for (const HPlayable& handle : controllerPlayables)
         if (AnimatorControllerPlayable* node = LiveControllerPlayable(handle))
             nodes.push_back(node);
     return nodes;
@@ -70,9 +70,9 @@ std::vector<AnimatorControllerPlayable*> AnimatorParameters::GetControllerPlayab
 
 AnimatorControllerPlayable* AnimatorParameters::FirstControllerPlayable() const
 {
-    if (m_BoundOutputs.empty())
+    if (boundOutputs.empty())
         return nullptr;
-    for (const HPlayable& handle : m_ControllerPlayables)
+    for (const HPlayable& handle : controllerPlayables)
         if (AnimatorControllerPlayable* node = LiveControllerPlayable(handle))
             return node;
     return nullptr;
@@ -81,7 +81,7 @@ AnimatorControllerPlayable* AnimatorParameters::FirstControllerPlayable() const
 template<class Write>
 int AnimatorParameters::WriteParameter(Write write) const
 {
-    if (m_BoundOutputs.empty())
+    if (boundOutputs.empty())
         return Animator::kNoBoundOutput;
     int code = Animator::kNoControllerPlayable;
     for (AnimatorControllerPlayable* node : GetControllerPlayables())
@@ -91,7 +91,7 @@ int AnimatorParameters::WriteParameter(Write write) const
 
 AnimatorControllerPlayable* AnimatorParameters::ParameterNode(int& code) const
 {
-    code = m_BoundOutputs.empty() ? int(Animator::kNoBoundOutput) : int(Animator::kNoControllerPlayable);
+    code = boundOutputs.empty() ? int(Animator::kNoBoundOutput) : int(Animator::kNoControllerPlayable);
     return FirstControllerPlayable();
 }
 

@@ -21,17 +21,17 @@ public:
     bool AddBoundOutput(AnimationPlayableOutput* output);
     // False when the output is not in the list; the rest keep their order.
     bool RemoveBoundOutput(AnimationPlayableOutput* output);
-    const std::vector<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
+    const std::vector<AnimationPlayableOutput*>& GetBoundOutputs() const { return boundOutputs; }
     void Clear();
     // The controller nodes of the bound outputs' sources, each once, in the outputs' order.
     void CollectControllerPlayables();
     std::vector<AnimatorControllerPlayable*> GetControllerPlayables() const;
     // The same as handles, for callers that run scripts between the nodes.
-    const std::vector<HPlayable>& GetControllerPlayableHandles() const { return m_ControllerPlayables; }
+    const std::vector<HPlayable>& GetControllerPlayableHandles() const { return controllerPlayables; }
     // Null without outputs or without a controller node.
     AnimatorControllerPlayable* FirstControllerPlayable() const;
     // The largest layer count seen among the controller nodes; it never goes down.
-    int GetMaxLayerCount() const { return m_MaxLayerCount; }
+    int GetMaxLayerCount() const { return maxLayerCount; }
 
     int SetFloat(int32_t id, float value) const;
     int SetInteger(int32_t id, int32_t value) const;
@@ -57,8 +57,8 @@ private:
     // The first node with the code to answer instead when there is none.
     AnimatorControllerPlayable* ParameterNode(int& code) const;
 
-    std::vector<AnimationPlayableOutput*> m_BoundOutputs;
+    std::vector<AnimationPlayableOutput*> boundOutputs;
     // Handles: nodes of other graphs may go without telling us.
-    std::vector<HPlayable> m_ControllerPlayables;
-    int32_t m_MaxLayerCount = 0;
+    std::vector<HPlayable> controllerPlayables;
+    int32_t maxLayerCount = 0;
 };

@@ -7,31 +7,31 @@
 void AnimatorTargetMatch::Start(int32_t stateHash, const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight,
     float rotationWeight, float start, float end, int32_t bodyPart)
 {
-    m_StateHash = stateHash;
-    m_StartTime = start < 0 ? 0.0f : start;
+    matchStateHash = stateHash;
+    matchStartTime = start < 0 ? 0.0f : start;
     m_EndTime = end;
-    m_LastTime = m_StartTime;
-    m_Position = position;
-    m_Rotation = Normalize(rotation);
-    m_PositionWeight = positionWeight;
-    m_RotationWeight = std::clamp(rotationWeight, 0.0f, 1.0f);
+    m_LastTime = matchStartTime;
+    matchPosition = position;
+    matchRotation = Normalize(rotation);
+    matchPositionWeight = positionWeight;
+    matchRotationWeight = std::clamp(rotationWeight, 0.0f, 1.0f);
     m_BodyPart = bodyPart;
-    m_Interrupted = false;
+    matchInterrupted = false;
 }
 
 bool AnimatorTargetMatch::IsInMatchedState(bool playing, const AnimatorStateInfo& info) const
 {
-    return playing && (info.shortNameHash == m_StateHash || info.pathHash == m_StateHash || info.fullPathHash == m_StateHash);
+    return playing && (info.shortNameHash == matchStateHash || info.pathHash == matchStateHash || info.fullPathHash == matchStateHash);
 }
 
 bool AnimatorTargetMatch::TakeFrame(float normalizedTime, float& factor)
 {
-    if (!m_Interrupted && normalizedTime < m_StartTime)
+    if (!matchInterrupted && normalizedTime < matchStartTime)
         return false;
     // All of what is left once the window is over or the match was interrupted.
-    const float from = std::max(m_LastTime, m_StartTime);
+    const float from = std::max(m_LastTime, matchStartTime);
     factor = 1.0f;
-    if (!m_Interrupted && m_EndTime > from)
+    if (!matchInterrupted && m_EndTime > from)
         factor = std::clamp((normalizedTime - from) / (m_EndTime - from), 0.0f, 1.0f);
     m_LastTime = normalizedTime;
     return true;
@@ -40,14 +40,14 @@ bool AnimatorTargetMatch::TakeFrame(float normalizedTime, float& factor)
 void AnimatorTargetMatch::CorrectRootMotion(const Vector3f& partPosition, const Quaternionf& partRotation, float factor, Vector3f& deltaPosition,
     Quaternionf& deltaRotation) const
 {
-    const Vector3f gap = m_Position - (partPosition + deltaPosition);
-    deltaPosition += Vector3f(gap.x * m_PositionWeight.x, gap.y * m_PositionWeight.y, gap.z * m_PositionWeight.z) * factor;
-    if (m_RotationWeight <= 0)
+    const Vector3f gap = matchPosition - (partPosition + deltaPosition);
+    deltaPosition += Vector3f(gap.x * matchPositionWeight.x, gap.y * matchPositionWeight.y, gap.z * matchPositionWeight.z) * factor;
+    if (matchRotationWeight <= 0)
         return;
-    Quaternionf needed = Normalize(m_Rotation * Inverse(partRotation));
+    Quaternionf needed = Normalize(matchRotation * Inverse(partRotation));
     if (needed.w < 0)
         needed = needed * -1.0f;
-    const float f = factor * m_RotationWeight;
+    const float f = factor * matchRotationWeight;
     const Quaternionf identity(0, 0, 0, 1);
     deltaRotation = Normalize(Quaternionf(identity.x + (needed.x - identity.x) * f, identity.y + (needed.y - identity.y) * f,
         identity.z + (needed.z - identity.z) * f, identity.w + (needed.w - identity.w) * f));
@@ -55,10 +55,10 @@ void AnimatorTargetMatch::CorrectRootMotion(const Vector3f& partPosition, const 
 
 void AnimatorTargetMatch::EndFrame(float factor)
 {
-    m_Interrupted = false;
+    matchInterrupted = false;
     if (factor >= 1.0f)
     {
-        m_StartTime = -1.0f;
-        m_StateHash = -1;
+        matchStartTime = -1.0f;
+        matchStateHash = -1;
     }
 }

@@ -14,13 +14,13 @@ struct AnimatorStateInfo;
 class AnimatorTargetMatch
 {
 public:
-    bool IsActive() const { return m_StartTime >= 0; }
+    bool IsActive() const { return matchStartTime >= 0; }
     int32_t GetBodyPart() const { return m_BodyPart; }
     void Start(int32_t stateHash, const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start,
         float end, int32_t bodyPart);
     // Whether layer 0 still plays the state the match was started in.
     bool IsInMatchedState(bool playing, const AnimatorStateInfo& info) const;
-    void Interrupt() { m_Interrupted = true; }
+    void Interrupt() { matchInterrupted = true; }
     // The share of the correction this frame applies at layer 0's normalized time; false when
     // the window has not begun.
     bool TakeFrame(float normalizedTime, float& factor);
@@ -32,15 +32,15 @@ public:
 
 private:
     // No match while the start time is negative.
-    float m_StartTime = -1.0f;
+    float matchStartTime = -1.0f;
     float m_EndTime = -1.0f;
     // Layer 0's state time when matching last ran.
     float m_LastTime = 0;
-    int32_t m_StateHash = -1;
+    int32_t matchStateHash = -1;
     int32_t m_BodyPart = 0;
-    Vector3f m_Position = Vector3f(0, 0, 0);
-    Quaternionf m_Rotation = Quaternionf(0, 0, 0, 1);
-    Vector3f m_PositionWeight = Vector3f(1, 1, 1);
-    float m_RotationWeight = 0;
-    bool m_Interrupted = false;
+    Vector3f matchPosition = Vector3f(0, 0, 0);
+    Quaternionf matchRotation = Quaternionf(0, 0, 0, 1);
+    Vector3f matchPositionWeight = Vector3f(1, 1, 1);
+    float matchRotationWeight = 0;
+    bool matchInterrupted = false;
 };

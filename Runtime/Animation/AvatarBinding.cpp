@@ -51,19 +51,54 @@ void ListDepthFirst(Transform& transform, std::vector<Transform*>& out)
         ListDepthFirst(transform.GetChild(i), out);
 }
 
-void CollectPaths(Transform& transform, uint32_t state, bool root, std::vector<std::pair<Transform*, uint32_t>>& out)
+// The path hash is computed as the walk goes: a child continues its parent's running value.
+void CollectPaths(Transform& transform, uint32_t state, bool root, std::vector<TransformPathEntry>& out, const Skeleton* skeleton)
 {
+    const uint32_t hash = CRC32End(state);
+    out.push_back(TransformPathEntry {hash, &transform, skeleton != nullptr ? vuzuriz::skeleton::SkeletonFindNode(*skeleton, hash) : -1});
     for (int i = 0; i < transform.GetChildCount(); ++i)
     {
         Transform& child = transform.GetChild(i);
-        const uint32_t childState = ContinuePath(state, root, child.GetGameObject().GetName());
-        out.emplace_back(&child, CRC32End(childState));
-        CollectPaths(child, childState, false, out);
+        CollectPaths(child, ContinuePath(state, root, child.GetGameObject().GetName()), false, out, skeleton);
     }
 }
 }
 
-Transform& FindAvatarRoot(Transform& top, const Skeleton* skeleton)
+namespace
+{
+uint32_t NameHash(const Transform& transform)
+{
+    const char* name = transform.GetGameObject().GetName();
+    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+}
+
+int ScoreExposed(const Skeleton& skeleton, const Transform& transform)
+{
+    int score = 0;
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        for (uint32_t node = 0, id = NameHash(transform.GetChild(i)); node < skeleton.nodeCount; ++node)
+            score += skeleton.nodeIds[node] == id ? 1 : 0;
+    return score;
+}
+
+// The root's direct children whose name is the ID of a node other than the root's, unless the
+// binding writes them already.
+void CollectExposed(const Skeleton& skeleton, Transform& root, const AvatarPoseBinding& binding, std::vector<Transform*>& transforms, std::vector<int32_t>& nodes)
+{
+    for (int i = 0; i < root.GetChildCount(); ++i)
+    {
+        Transform& child = root.GetChild(i);
+        const int32_t node = vuzuriz::skeleton::SkeletonFindNode(skeleton, NameHash(child));
+        if (node > 0 && !binding.DrivesTransform(&child))
+        {
+            transforms.push_back(&child);
+            nodes.push_back(node);
+        }
+    }
+}
+}
+
+Transform& FindAvatarRoot(Transform& top, const Skeleton* skeleton, bool transformHierarchy)
 {
     if (skeleton == nullptr || skeleton->nodeCount == 0)
         return top;
@@ -73,7 +108,7 @@ Transform& FindAvatarRoot(Transform& top, const Skeleton* skeleton)
     int bestScore = -1;
     for (size_t i = 0; i < candidates.size(); ++i)
     {
-        const int score = ScoreSubtree(*skeleton, 0, *candidates[i], CRC32Begin(), true);
+        const int score = transformHierarchy ? ScoreSubtree(*skeleton, 0, *candidates[i], CRC32Begin(), true) : ScoreExposed(*skeleton, *candidates[i]);
         if (score > bestScore)
         {
             bestScore = score;
@@ -86,10 +121,9 @@ Transform& FindAvatarRoot(Transform& top, const Skeleton* skeleton)
     return *best;
 }
 
-void CollectTransformPathHashes(Transform& root, std::vector<std::pair<Transform*, uint32_t>>& out)
+void CollectTransformPaths(Transform& root, std::vector<TransformPathEntry>& out, const Skeleton* skeleton)
 {
-    out.emplace_back(&root, CRC32End(CRC32Begin()));
-    CollectPaths(root, CRC32Begin(), true, out);
+    CollectPaths(root, CRC32Begin(), true, out, skeleton);
 }
 
 AvatarPoseBinding::AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar)
@@ -98,13 +132,28 @@ AvatarPoseBinding::AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& a
 {
 }
 
-AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top)
+AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top, bool transformHierarchy)
 {
-    if (!avatar.IsHuman() || avatar.m_AvatarSkeleton == nullptr || avatar.m_AvatarSkeleton->nodeCount == 0 || avatar.m_HumanSkeletonIndexArray == nullptr)
+    if (avatar.m_AvatarSkeleton == nullptr || avatar.m_AvatarSkeleton->nodeCount == 0)
+        return nullptr;
+    if (!avatar.IsHuman())
+    {
+        if (transformHierarchy || avatar.m_DefaultPose == nullptr)
+            return nullptr;
+        AvatarPoseBinding* binding = new AvatarPoseBinding(avatar);
+        binding->m_Generic = true;
+        binding->m_Root = &FindAvatarRoot(top, avatar.m_AvatarSkeleton, false);
+        binding->m_Output = vuzuriz::animation::CreateAvatarOutput(avatar, false, binding->m_Allocator);
+        binding->m_LocalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*avatar.m_AvatarSkeleton, binding->m_Allocator);
+        binding->m_GlobalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*avatar.m_AvatarSkeleton, binding->m_Allocator);
+        binding->AddExposed();
+        return binding;
+    }
+    if (avatar.m_HumanSkeletonIndexArray == nullptr)
         return nullptr;
     AvatarPoseBinding* binding = new AvatarPoseBinding(avatar);
     const Skeleton& skeleton = *avatar.m_AvatarSkeleton;
-    binding->m_Root = &FindAvatarRoot(top, &skeleton);
+    binding->m_Root = &FindAvatarRoot(top, &skeleton, transformHierarchy);
     binding->m_Input = vuzuriz::animation::CreateAvatarEvaluationInput(binding->m_Allocator);
     binding->m_Workspace = vuzuriz::animation::CreateAvatarWorkspace(avatar, binding->m_Allocator);
     binding->m_Output = vuzuriz::animation::CreateAvatarOutput(avatar, true, binding->m_Allocator);
@@ -129,20 +178,17 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
             for (int32_t n = skeleton.nodes[static_cast<size_t>(node)].parentIndex; n != -1; n = skeleton.nodes[static_cast<size_t>(n)].parentIndex)
                 driven[static_cast<size_t>(n)] = true;
     }
-    std::vector<std::pair<Transform*, uint32_t>> paths;
-    CollectTransformPathHashes(*binding->m_Root, paths);
+    std::vector<TransformPathEntry> paths;
+    CollectTransformPaths(*binding->m_Root, paths, &skeleton);
     binding->m_Targets.resize(skeleton.nodeCount);
-    for (uint32_t node = 0; node < skeleton.nodeCount; ++node)
-    {
-        if (!driven[node])
-            continue;
-        for (const auto& [transform, hash] : paths)
-            if (hash == skeleton.nodeIds[node])
-            {
-                binding->m_Targets[node] = Target {transform, transform->GetInstanceID()};
-                break;
-            }
-    }
+    // The first transform of a node's path takes it.
+    for (const TransformPathEntry& entry : paths)
+        if (entry.node >= 0 && driven[static_cast<size_t>(entry.node)] && binding->m_Targets[static_cast<size_t>(entry.node)].transform == nullptr)
+            binding->m_Targets[static_cast<size_t>(entry.node)] = Target {entry.transform, entry.transform->GetInstanceID()};
+    // What is left of an optimized hierarchy keeps its nodes' local poses; the exposed
+    // transforms take theirs from the root.
+    if (!transformHierarchy)
+        binding->AddExposed();
     return binding;
 }
 
@@ -177,10 +223,48 @@ void AvatarPoseBinding::Retarget(const vuzuriz::human::HumanPose& pose)
         return;
     vuzuriz::human::HumanPoseCopy(*m_Output->m_HumanPose, pose, false);
     vuzuriz::animation::RetargetHumanToSkeleton(m_Avatar, *m_Input, *m_Workspace, vuzuriz::math::xform(), *m_Output);
-    vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
-    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
+    ComputeAffinePoses();
     m_Retargeted = true;
     m_PoseReady = true;
+}
+
+void AvatarPoseBinding::PoseFromValues(const vuzuriz::animation::SkeletonNodeBinding* bindings, const vuzuriz::animation::ValueArray& values)
+{
+    if (!m_Generic || m_Output->m_SkeletonPose == nullptr)
+        return;
+    vuzuriz::animation::SkeletonPoseFromValues(*m_Avatar.m_AvatarSkeleton, *m_Avatar.m_DefaultPose, bindings, values, *m_Output->m_SkeletonPose, 0, nullptr);
+    ComputeAffinePoses();
+    m_Retargeted = true;
+    m_PoseReady = true;
+}
+
+void AvatarPoseBinding::AddExposed()
+{
+    std::vector<Transform*> transforms;
+    std::vector<int32_t> nodes;
+    CollectExposed(*m_Avatar.m_AvatarSkeleton, *m_Root, *this, transforms, nodes);
+    for (size_t i = 0; i < transforms.size(); ++i)
+        m_Exposed.push_back(ExposedTarget {Target {transforms[i], transforms[i]->GetInstanceID()}, uint32_t(nodes[i]), false});
+}
+
+void AvatarPoseBinding::SetScaleFlags(const vuzuriz::animation::SkeletonNodeBinding* bindings)
+{
+    const Skeleton& skeleton = *m_Avatar.m_AvatarSkeleton;
+    // Parents come before their children in node order.
+    std::vector<bool> scaled(skeleton.nodeCount, false);
+    for (uint32_t node = 0; node < skeleton.nodeCount && m_Generic; ++node)
+    {
+        const int32_t parent = skeleton.nodes[node].parentIndex;
+        scaled[node] = bindings[node].scale >= 0 || (parent >= 0 && scaled[static_cast<size_t>(parent)]);
+    }
+    for (ExposedTarget& exposed : m_Exposed)
+        exposed.writeScale = scaled[exposed.node];
+}
+
+void AvatarPoseBinding::ComputeAffinePoses()
+{
+    vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
+    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
 }
 
 vuzuriz::human::HumanPose* AvatarPoseBinding::GetIKPose()
@@ -208,8 +292,7 @@ bool AvatarPoseBinding::SolveIK()
     if (!vuzuriz::animation::PrepareGoalsForIK(m_Avatar, *m_Input, *m_Workspace, solved, *m_State, 0))
         return false;
     vuzuriz::animation::HumanSkeletonToAvatarSkeleton(m_Avatar, *m_Workspace, vuzuriz::math::xform(), *m_Output);
-    vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
-    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
+    ComputeAffinePoses();
     return true;
 }
 
@@ -243,7 +326,43 @@ void AvatarPoseBinding::WriteDefaultPose()
 
 bool AvatarPoseBinding::Write(uint64_t changeMarks, const TransformWriteScope& scope)
 {
-    return m_Retargeted && WritePose(*m_Output->m_SkeletonPose, changeMarks, &scope);
+    if (!m_Retargeted)
+        return false;
+    const bool outside = WritePose(*m_Output->m_SkeletonPose, changeMarks, &scope);
+    return WriteExposed(changeMarks, scope) || outside;
+}
+
+bool AvatarPoseBinding::WriteExposed(uint64_t changeMarks, const TransformWriteScope& scope)
+{
+    const vuzuriz::skeleton::SkeletonPose& pose = *m_Output->m_SkeletonPose;
+    const Skeleton& skeleton = *m_Avatar.m_AvatarSkeleton;
+    bool outside = false;
+    for (ExposedTarget& exposed : m_Exposed)
+    {
+        Target& target = exposed.target;
+        if (target.transform == nullptr || exposed.node >= pose.count)
+            continue;
+        if (Object::IDToPointer(target.instanceID) != target.transform)
+        {
+            target = Target {};
+            continue;
+        }
+        if (!scope.Takes(*target.transform))
+        {
+            outside = true;
+            continue;
+        }
+        // The node's local pose carried up through its ancestors to the root.
+        vuzuriz::math::xform x = pose.values[exposed.node];
+        for (int32_t parent = skeleton.nodes[exposed.node].parentIndex; parent >= 0; parent = skeleton.nodes[static_cast<size_t>(parent)].parentIndex)
+            x = vuzuriz::math::xformMul(pose.values[static_cast<size_t>(parent)], x);
+        const vuzuriz::math::float4 q = vuzuriz::math::normalize4(x.q);
+        const Vector3f position(x.t.x, x.t.y, x.t.z);
+        const Quaternionf rotation(q.x, q.y, q.z, q.w);
+        const Vector3f scale(x.s.x, x.s.y, x.s.z);
+        WriteAnimatedTransform(*target.transform, &position, &rotation, exposed.writeScale ? &scale : nullptr, changeMarks);
+    }
+    return outside;
 }
 
 bool AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks, const TransformWriteScope* scope)

@@ -17,16 +17,34 @@ class Transform;
 struct TransformWriteScope;
 
 // The transform below `top` (itself included) whose hierarchy matches most of the skeleton's
-// node paths; `top` when the skeleton is empty or nothing matches better.
-Transform& FindAvatarRoot(Transform& top, const vuzuriz::skeleton::Skeleton* skeleton);
-// Per transform below the root (the root first, then depth first), the CRC-32 of its path.
-void CollectTransformPathHashes(Transform& root, std::vector<std::pair<Transform*, uint32_t>>& out);
+// node paths; `top` when the skeleton is empty or nothing matches better. Without a transform
+// hierarchy (optimized away) a candidate scores the direct children whose name is a node's ID.
+Transform& FindAvatarRoot(Transform& top, const vuzuriz::skeleton::Skeleton* skeleton, bool transformHierarchy = true);
+// One transform of a hierarchy below a root: the CRC-32 of its path from the root (levels joined
+// by "/", the root's path empty) and the skeleton node of that path (-1 for none).
+struct TransformPathEntry
+{
+    uint32_t pathHash = 0;
+    Transform* transform = nullptr;
+    int32_t node = -1;
+};
+// Every transform below `root` and the root itself (first, then depth first, children in
+// order), each with its skeleton node when a skeleton is given.
+void CollectTransformPaths(Transform& root, std::vector<TransformPathEntry>& out, const vuzuriz::skeleton::Skeleton* skeleton = nullptr);
 
 class AvatarPoseBinding
 {
 public:
-    // Null unless the avatar is humanoid and has a skeleton.
-    static AvatarPoseBinding* Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top);
+    // Null unless the avatar has a skeleton and is humanoid, or (a generic avatar) the
+    // transforms below `top` were optimized away: the skeleton then takes the transform curves
+    // in their place, and skinning reads its pose.
+    static AvatarPoseBinding* Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top, bool transformHierarchy = true);
+    bool IsHuman() const { return !m_Generic; }
+    // A generic avatar's pose: each node its bound values (the default pose where unbound).
+    void PoseFromValues(const vuzuriz::animation::SkeletonNodeBinding* bindings, const vuzuriz::animation::ValueArray& values);
+    // Without a transform hierarchy: an exposed transform writes its scale only when its node
+    // or an ancestor has a scale value bound (a humanoid's bones never).
+    void SetScaleFlags(const vuzuriz::animation::SkeletonNodeBinding* bindings);
     ~AvatarPoseBinding();
     AvatarPoseBinding(const AvatarPoseBinding&) = delete;
     AvatarPoseBinding& operator=(const AvatarPoseBinding&) = delete;
@@ -47,7 +65,9 @@ public:
     // space with human scale applied; null before any retarget.
     vuzuriz::human::HumanPose* GetIKPose();
     // Every driven transform but the root within the scope takes its node's local position and
-    // rotation; true when some driven transform lay outside the scope.
+    // rotation, and every exposed transform (without a transform hierarchy, a direct child of
+    // the root whose name is a node's ID) its node's pose from the root; true when some of them
+    // lay outside the scope.
     bool Write(uint64_t changeMarks, const TransformWriteScope& scope);
     // The avatar's default pose onto the bones the human pose reaches (not the root node);
     // nothing when the avatar has none.
@@ -64,6 +84,9 @@ public:
 
 private:
     explicit AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar);
+    // The pose's local and global affine forms, for skinning, from the skeleton pose.
+    void ComputeAffinePoses();
+    void AddExposed();
     // Every reached bone but the root node, from its node's entry.
     bool WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks, const TransformWriteScope* scope);
 
@@ -82,8 +105,17 @@ private:
     vuzuriz::animation::AvatarRuntimeState* m_State = nullptr;
     // One per avatar skeleton node; empty where the human pose does not reach.
     std::vector<Target> m_Targets;
+    struct ExposedTarget
+    {
+        Target target;
+        uint32_t node = 0;
+        bool writeScale = false;
+    };
+    std::vector<ExposedTarget> m_Exposed;
+    bool WriteExposed(uint64_t changeMarks, const TransformWriteScope& scope);
     vuzuriz::skeleton::SkeletonAffinePose* m_LocalAffine = nullptr;
     vuzuriz::skeleton::SkeletonAffinePose* m_GlobalAffine = nullptr;
     bool m_Retargeted = false;
     bool m_PoseReady = false;
+    bool m_Generic = false;
 };

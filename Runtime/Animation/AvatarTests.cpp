@@ -12,6 +12,7 @@
 #include "Runtime/Animation/AvatarTesting.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
@@ -207,6 +208,79 @@ TEST_F(AvatarTest, AHumanoidClipPosesTheRigsBonesThroughTheAvatarAndGenericCurve
         EXPECT_NEAR(c.withAvatar ? -0.45f : 5.0f, leg.GetLocalPosition().y, 1e-4f) << what;
         Transform& prop = *rig.GetTransform().FindRelativeForPath("Hips/Spine/Prop", std::strlen("Hips/Spine/Prop"));
         EXPECT_NEAR(c.propZ, prop.GetLocalPosition().z, 1e-4f) << what;
+        graph.Destroy();
+    }
+}
+
+// The list of the rig's transforms: the root first with the empty path, then depth first in
+// child order, each with the CRC-32 of its path and the node of that path; a transform the
+// skeleton lacks has node -1.
+TEST_F(AvatarTest, TransformPathsListTheRigDepthFirstWithTheirPathHashesAndNodes)
+{
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    GameObject& rig = MakeRig();
+    Transform& spine = *rig.GetTransform().FindRelativeForPath("Hips/Spine", std::strlen("Hips/Spine"));
+    MakeObject("Extra", &spine);
+    std::vector<TransformPathEntry> paths;
+    CollectTransformPaths(rig.GetTransform(), paths, generic.GetAsset()->m_AvatarSkeleton);
+    ASSERT_EQ(RigBones().size() + 2, paths.size());
+    struct Case
+    {
+        size_t at;
+        const char* path;
+        int32_t node;
+    };
+    // Spine's children in order: Head, the left arm (three), the right arm (three), Prop, Extra.
+    const Case cases[] = {{0, "", 0}, {1, "Hips", 1}, {2, "Hips/Spine", 2}, {3, "Hips/Spine/Head", 3}, {10, "Hips/Spine/Prop", 16},
+        {11, "Hips/Spine/Extra", -1}, {12, "Hips/LeftUpperLeg", 10}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(AnimationBindingHash(c.path), paths[c.at].pathHash) << c.path;
+        EXPECT_EQ(c.node, paths[c.at].node) << c.path;
+        EXPECT_EQ(rig.GetTransform().FindRelativeForPath(c.path, std::strlen(c.path)), paths[c.at].transform) << c.path;
+    }
+    // Without a skeleton every node is -1.
+    paths.clear();
+    CollectTransformPaths(rig.GetTransform(), paths);
+    for (const TransformPathEntry& entry : paths)
+        EXPECT_EQ(-1, entry.node);
+}
+
+// The rig below a "Hero" the output targets: a generic avatar's skeleton finds the rig as the
+// root its clips' paths start from, as a humanoid's does; without an avatar paths start at Hero.
+TEST_F(AvatarTest, AGenericAvatarsClipPathsStartAtTheAvatarRootItsSkeletonFinds)
+{
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    ASSERT_FALSE(generic.IsHuman());
+    struct Case
+    {
+        const char* path;
+        bool withAvatar;
+        float propZ;
+    };
+    // The prop stands at z 0.2 until a curve reaches it.
+    const Case cases[] = {
+        {"Hips/Spine/Prop", true, 2.0f},
+        {"Hips/Spine/Prop", false, 0.2f},
+        {"Rig/Hips/Spine/Prop", false, 2.0f},
+        {"Rig/Hips/Spine/Prop", true, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip* clip = LoopedLineClip(c.path, Vector3f(0, 0.1f, 1), Vector3f(0, 0.1f, 3));
+        GameObject& hero = MakeObject("Hero");
+        GameObject& rig = MakeRig();
+        rig.GetTransform().SetParent(&hero.GetTransform());
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* node = graph.CreatePlayable<AnimationClipPlayable>(clip);
+        node->SetOutputCount(1);
+        node->SetTime(0.5);
+        auto* output = graph.CreateOutput<AvatarTestOutput>(c.withAvatar ? generic.GetAsset() : nullptr);
+        output->SetSourcePlayable(node);
+        output->SetTarget(&hero);
+        output->EvaluateAndWrite();
+        Transform& prop = *rig.GetTransform().FindRelativeForPath("Hips/Spine/Prop", std::strlen("Hips/Spine/Prop"));
+        EXPECT_NEAR(c.propZ, prop.GetLocalPosition().z, 1e-4f) << c.path << (c.withAvatar ? " avatar" : " none");
         graph.Destroy();
     }
 }
@@ -754,9 +828,9 @@ protected:
         return mesh;
     }
 
-    // A rig whose animator bends the left shin, with a bone-less renderer of one triangle
-    // weighted to the bone of boneHash on the rig's own object.
-    SkinnedRig MakeSkinnedRig(bool optimized, uint32_t boneHash)
+    // A rig whose animator bends the left shin (or plays `ownClip` through `ownAvatar`), with a
+    // bone-less renderer of one triangle weighted to the bone of boneHash on the rig's own object.
+    SkinnedRig MakeSkinnedRig(bool optimized, uint32_t boneHash, Avatar* ownAvatar = nullptr, AnimationClip* ownClip = nullptr)
     {
         if (avatar == nullptr)
         {
@@ -768,7 +842,7 @@ protected:
             clip->GetFloatCurves().push_back(AvatarTest::Muscle("RootT.y", 0.9f, 0.9f));
             clip->MarkRangeStale();
         }
-        AnimatorController* controller = OneStateController(clip, "Bend");
+        AnimatorController* controller = OneStateController(ownClip != nullptr ? ownClip : clip, "Bend");
 
         GameObject& rig = MakeObject("Rig");
         std::vector<Transform*> made;
@@ -785,7 +859,7 @@ protected:
 
         Animator& animator = AddComponentOf<Animator>(rig);
         animator.SetRuntimeAnimatorController(controller);
-        animator.SetAvatar(avatar);
+        animator.SetAvatar(ownAvatar != nullptr ? ownAvatar : avatar);
         animator.SetHasTransformHierarchy(!optimized);
         return {&rig, &renderer, &animator};
     }
@@ -848,6 +922,93 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
             std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
             EXPECT_GT(Magnitude(p - positions[0]), 0.01f) << what << " after a new mesh";
             EXPECT_EQ(1u, logs.Errors().size());
+        }
+    }
+}
+
+// A generic avatar below an optimized animator: its skeleton takes the clip's transform curves
+// by their paths' nodes and skins the bone-less renderer, and no transform is written; with its
+// transforms the animator writes them and leaves the renderer alone.
+TEST_F(AvatarSkinTest, AGenericAvatarsSkeletonTakesTheTransformCurvesOfAnOptimizedAnimator)
+{
+    Avatar* generic = CreateObjectOfType<Avatar>();
+    generic->SetName("Rig");
+    generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    ASSERT_FALSE(generic->IsHuman());
+    // The shin held 0.2 out in x from its rest place below the knee.
+    AnimationClip* moved = CreateObjectOfType<AnimationClip>();
+    Vector3Curve curve;
+    curve.path = EngineString(kShinPath);
+    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(0.2f, -0.45f, 0)), KeyframeTpl<Vector3f>(1.0f, Vector3f(0.2f, -0.45f, 0))};
+    curve.curve.Assign(keys, keys + 2);
+    moved->GetPositionCurves().push_back(curve);
+    moved->MarkRangeStale();
+    for (const bool optimized : {true, false})
+    {
+        const SkinnedRig made = MakeSkinnedRig(optimized, AvatarPathID(kShinPath), generic, moved);
+        GameObject& rig = *made.rig;
+        SkinnedMeshRenderer& renderer = *made.renderer;
+        Animator& animator = *made.animator;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            animator.UpdatePass(0.1f);
+            animator.EvaluatePass(0);
+            ASSERT_TRUE(renderer.SkinNow());
+        }
+        const char* what = optimized ? "optimized" : "with transforms";
+        const Transform& shin = *rig.GetTransform().FindRelativeForPath(kShinPath, std::strlen(kShinPath));
+        const Vector3f expectedShin = optimized ? Vector3f(0, -0.45f, 0) : Vector3f(0.2f, -0.45f, 0);
+        const Vector3f expectedVertex = optimized ? shinRest + Vector3f(0.2f, 0, 0) + offset : positions[0];
+        Vector3f p;
+        std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR(expectedShin[k], shin.GetLocalPosition()[k], 1e-4f) << what << " shin [" << k << "]";
+            EXPECT_NEAR(expectedVertex[k], p[k], 1e-4f) << what << " vertex [" << k << "]";
+        }
+    }
+}
+
+// What is left of a generic avatar's optimized hierarchy: a direct child of the root whose name
+// is a node's ID takes that node's pose from the root, its scale only when a scale curve reaches
+// the node; other children stay where they are.
+TEST_F(AvatarSkinTest, AnOptimizedAnimatorsExposedTransformsTakeTheirNodesPose)
+{
+    Avatar* generic = CreateObjectOfType<Avatar>();
+    generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    auto held = [](const char* path, const Vector3f& value) {
+        Vector3Curve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, value), KeyframeTpl<Vector3f>(1.0f, value)};
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    };
+    for (const bool scaled : {false, true})
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->GetPositionCurves().push_back(held("Hips", Vector3f(0, 2, 0)));
+        if (scaled)
+            clip->GetScaleCurves().push_back(held("Hips", Vector3f(2, 2, 2)));
+        clip->MarkRangeStale();
+        GameObject& rig = MakeObject("Rig");
+        Transform& hips = MakeObject("Hips", &rig.GetTransform()).GetTransform();
+        Transform& spine = MakeObject("Spine", &rig.GetTransform()).GetTransform();
+        hips.SetLocalPosition(Vector3f(9, 9, 9));
+        hips.SetLocalScale(Vector3f(3, 3, 3));
+        spine.SetLocalPosition(Vector3f(7, 7, 7));
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
+        animator.SetAvatar(generic);
+        animator.SetHasTransformHierarchy(false);
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        const char* what = scaled ? "scaled" : "unscaled";
+        const float scale = scaled ? 2.0f : 3.0f;
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR(k == 1 ? 2.0f : 0.0f, hips.GetLocalPosition()[k], 1e-4f) << what << " [" << k << "]";
+            EXPECT_NEAR(scale, hips.GetLocalScale()[k], 1e-4f) << what << " [" << k << "]";
+            EXPECT_NEAR(7.0f, spine.GetLocalPosition()[k], 1e-4f) << what << " [" << k << "]";
         }
     }
 }

@@ -1,8 +1,11 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+
+#include <algorithm>
 
 IMPLEMENT_OBJECT_CLASS(RuntimeAnimatorController)
 IMPLEMENT_OBJECT_SERIALIZE(RuntimeAnimatorController)
@@ -28,12 +31,36 @@ RuntimeAnimatorController::RuntimeAnimatorController(MemLabelId label, ObjectCre
 
 RuntimeAnimatorController::~RuntimeAnimatorController()
 {
+    ReleasePlayingNodes();
     m_ClipLinks.Clear();
     m_Users.Clear();
 }
 
+void RuntimeAnimatorController::AddPlayingNode(AnimatorControllerPlayable& node)
+{
+    if (std::find(m_PlayingNodes.begin(), m_PlayingNodes.end(), &node) == m_PlayingNodes.end())
+        m_PlayingNodes.push_back(&node);
+}
+
+void RuntimeAnimatorController::RemovePlayingNode(AnimatorControllerPlayable& node)
+{
+    const auto found = std::find(m_PlayingNodes.begin(), m_PlayingNodes.end(), &node);
+    if (found != m_PlayingNodes.end())
+        m_PlayingNodes.erase(found);
+}
+
+void RuntimeAnimatorController::ReleasePlayingNodes()
+{
+    // Each node forgets us first, so that it does not come back to a list being emptied.
+    const std::vector<AnimatorControllerPlayable*> nodes = std::move(m_PlayingNodes);
+    m_PlayingNodes.clear();
+    for (AnimatorControllerPlayable* node : nodes)
+        node->ReleaseControllerData();
+}
+
 void RuntimeAnimatorController::PreDestroyCleanup()
 {
+    ReleasePlayingNodes();
     m_Users.SendMessage(kOnDidModifyAnimatorController);
     m_ClipLinks.Clear();
     m_Users.Clear();

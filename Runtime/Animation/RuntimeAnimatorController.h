@@ -6,7 +6,10 @@
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <vector>
+
 class AnimationClip;
+class AnimatorControllerPlayable;
 class NuboBehaviour;
 struct MessageIdentifier;
 struct AnimationSetBindings;
@@ -52,9 +55,19 @@ public:
     DependentList& GetUsers() { return m_Users; }
     DependentList& GetClipLinks() { return m_ClipLinks; }
 
+    // The controller nodes built over this controller's data, of any graph: before the data
+    // goes each lets go of it (and answers as for a controller without data), so that none
+    // reads it after.
+    void AddPlayingNode(AnimatorControllerPlayable& node);
+    void RemovePlayingNode(AnimatorControllerPlayable& node);
+
+protected:
+    void ReleasePlayingNodes();
+
 private:
     DependentList m_Users;
     DependentList m_ClipLinks;
+    std::vector<AnimatorControllerPlayable*> m_PlayingNodes;
 };
 
 // Only the name is stored; defined here so that derived controllers in other files see it.
