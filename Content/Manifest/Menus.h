@@ -29,6 +29,9 @@ inline constexpr float kPulseClipLength = 0.3f;
 inline constexpr const char* kSwipeButtonResource = "Buttons/SwipeButton";
 inline constexpr float kViewHalfHeight = 6.0f;
 inline constexpr float kCameraPosition[3] = {0.0f, 0.0f, -10.0f};
+// The level select's camera stands farther back: its buttons are placed 20 units before it, on
+// the grid's plane, and a later episode's first row of its first page 10 units nearer still.
+inline constexpr float kLevelSelectCameraZ = -20.0f;
 inline constexpr float kBackground[4] = {0.16f, 0.3f, 0.52f, 1.0f};
 // The persistent objects the boot scene brings: the level flow with its companions.
 inline constexpr const char* kFlowObject = "Game";

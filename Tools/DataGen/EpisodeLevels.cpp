@@ -87,7 +87,9 @@ std::vector<Level> MakeLevels()
     levels.push_back(Make("Lantern", "Lantern", 20.0f, kSwitch, {kMotorWheel, kSwitch, kWheel}, {2, 1, 1}, {{2, 2, kSwitch, 0, 0, false}}, {Bump(8.0f, 0.2f)}));
     levels.push_back(Make("Spring", "Spring", 22.0f, kSpringLink, {kMotorWheel, kSpringLink, kConnector}, {2, 1, 1}, {{0, 2, kSpringLink, 0, 0, false}}, {Bump(11.0f, 0.25f)}));
     levels.push_back(Make("Pulse", "Pulse", 22.0f, kForcePulse, {kMotorWheel, kForcePulse, kWheel}, {2, 1, 1}, {{2, 2, kForcePulse, 0, 0, false}}, {Bump(9.0f, 0.2f), Bump(15.0f, 0.2f)}));
-    levels.push_back(Make("Summit", "Summit", 30.0f, 0, {kFrameBox, kMotorWheel, kWheel, kConnector}, {1, 2, 1, 1}, {{1, 0, kWheel, 0, 0, false}, {3, 1, kConnector, 0, 0, false}},
+    // The summit offers six of the parts brought in before it, more than its tray shows at once.
+    levels.push_back(Make("Summit", "Summit", 30.0f, 0, {kFrameBox, kMotorWheel, kWheel, kConnector, kWing, kGearbox}, {1, 2, 1, 1, 1, 1},
+        {{1, 0, kWheel, 0, 0, false}, {3, 1, kConnector, 0, 0, false}},
         {Bump(8.0f, 0.2f), Bump(16.0f, 0.25f), Bump(24.0f, 0.2f)}));
     // The time star: the goal within about one and a half times the solution's run.
     const float targetTimes[] = {3.0f, 4.0f, 4.0f, 6.0f, 7.0f, 5.0f, 5.0f, 6.0f, 6.0f, 8.0f};

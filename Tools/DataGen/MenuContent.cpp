@@ -414,10 +414,10 @@ struct MenuBuilder
         return button;
     }
 
-    GameObject& Camera()
+    GameObject& Camera(float z = Menus::kCameraPosition[2])
     {
         const float* at = Menus::kCameraPosition;
-        GameObject& eye = Make(Menus::kCamera, Vector3f(at[0], at[1], at[2]), nullptr);
+        GameObject& eye = Make(Menus::kCamera, Vector3f(at[0], at[1], z), nullptr);
         eye.SetTag(Menus::kGuiCameraTagValue);
         ::Camera* camera = static_cast<::Camera*>(AddComponent(eye, TypeOf<::Camera>()));
         camera->SetClearFlags(::Camera::kClearSolidColor);
@@ -1047,7 +1047,7 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
 void MenuMakeLevelSelect(MenuBuilder& b)
 {
     b.BeginScene(Menus::kLevelSelectScene);
-    b.Camera();
+    b.Camera(Menus::kLevelSelectCameraZ);
     GameObject& root = b.Make(Menus::kLevelScreen, Vector3f(0, 0, 0), nullptr);
     Cobblecart::EpisodeSelectionScreen& screen = b.Attach<Cobblecart::EpisodeSelectionScreen>(root);
     Cobblecart::LevelSelectScreen& select = b.Attach<Cobblecart::LevelSelectScreen>(root);

@@ -1,6 +1,7 @@
 #include "Scripts/Game/collectibles/Collectible.h"
 
 #include "Content/Manifest/PartCollectibles.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/LevelItems.h"
 #include "Scripts/Engine/Debug.h"
 #include "Content/Manifest/Screens.h"
@@ -25,6 +26,8 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
+
+#include <cmath>
 
 namespace Cobblecart
 {
@@ -85,6 +88,61 @@ void IntermediateBehaviour::StartUp()
     started = true;
     hasRigidbody = IsAlive(GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()));
     childComponents = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Component>(), false);
+    // Once, however often the kind starts it.
+    TypedEvent<LevelEvent>::RemoveListener(this, &IntermediateBehaviour::HandleLevelEvent);
+    TypedEvent<LevelEvent>::AddListener(this, &IntermediateBehaviour::HandleLevelEvent);
+}
+
+void IntermediateBehaviour::ShutDown()
+{
+    TypedEvent<LevelEvent>::RemoveListener(this, &IntermediateBehaviour::HandleLevelEvent);
+}
+
+void IntermediateBehaviour::HandleLevelEvent(System::Object* target, const LevelEvent& event)
+{
+    if (auto* object = plat::do2rur::As<IntermediateBehaviour>(target); IsAlive(object))
+        object->OnLevelEvent(event.value);
+}
+
+void IntermediateBehaviour::OnLevelEvent(std::int32_t value)
+{
+    if (value == 1)
+        ResetPosition();
+}
+
+void IntermediateBehaviour::OnTouched(ZizavEngine::Collider* touching)
+{
+    LevelManager* level = LevelManager::Current();
+    if (hidden || (IsAlive(level) && level->get_GameState() == kStateGoalReached))
+        return;
+    BasePart* part = FindPartInParents(touching);
+    ContraptionController* machine = IsAlive(level) ? level->GetGameModeValueB() : nullptr;
+    if (!IsAlive(part) || !IsAlive(machine))
+        return;
+    // The components must be current before they are compared.
+    machine->FinishComponentSearch();
+    BasePart* core = machine->FindPartOfType10();
+    if (part->partType == Manifest::PartTypes::kGearbox || part->partType == Manifest::PartTypes::kEffectToggle)
+    {
+        Collect();
+        return;
+    }
+    if (!IsAlive(core))
+        return;
+    const ZizavEngine::Vector3 centre = core->get_transform()->get_position();
+    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+    {
+        BasePart* other = machine->GetPart(i);
+        if (!IsAlive(other) || other->get_ConnectedComponentIndex() != part->get_ConnectedComponentIndex())
+            continue;
+        const ZizavEngine::Vector3 at = other->get_transform()->get_position();
+        const float dx = at.x - centre.x, dy = at.y - centre.y, dz = at.z - centre.z;
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) < 2.5f)
+        {
+            Collect();
+            return;
+        }
+    }
 }
 
 void IntermediateBehaviour::ResetPosition()

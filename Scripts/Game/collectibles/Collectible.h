@@ -41,6 +41,13 @@ struct CollectedEvent
     std::int32_t value;
 };
 
+// Level events; value 1 asks the level objects back to their start positions (the level sends
+// it as its objects are reset for a new attempt).
+struct LevelEvent
+{
+    std::int32_t value;
+};
+
 // The collectibles' base: the effect shown where an item is collected, the inactive switch (an
 // inactive item is not collected again), the hidden switch that hides the item with its
 // children and makes it inactive, the collect request and its follow-up.
@@ -72,8 +79,16 @@ public:
     bool IsHidden() { return hidden; }
     bool IsCollectedOrHidden() { return hidden; }
     // The start-up step the kinds run first in their Start: the start position, whether a
-    // rigid body is there, and the components of the object and its children.
+    // rigid body is there, the components of the object and its children, and the level events
+    // heard. ShutDown, from the kinds' OnDestroy, stops hearing them.
     void StartUp();
+    void ShutDown();
+    // Level event 1 puts the object back at its start position.
+    virtual void OnLevelEvent(std::int32_t value);
+    // The machine's touch: nothing while hidden or once the goal is reached; otherwise a touch of
+    // a part of the machine collects when the part is an effect toggle or a registered gearbox,
+    // or when a part of its connected component lies within 2.5 units of the core part.
+    void OnTouched(ZizavEngine::Collider* touching);
     ZizavEngine::Vector3 StartPosition() { return startPosition; }
     // Back to the start position, once started and while not inactive.
     void ResetPosition();
@@ -91,6 +106,9 @@ public:
 protected:
     // The collect steps with the sound of the level's sound table at that index.
     void CollectWithSound(std::int32_t sound);
+
+private:
+    static void HandleLevelEvent(System::Object* target, const LevelEvent& event);
 };
 
 class Collectible : public IntermediateBehaviour

@@ -36,6 +36,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, noticePrefab)
     DO2RUR_FIELD(Private, CurveEffect*, curve)
 
+    void OnDestroy() { ShutDown(); }
+    DO2RUR_METHOD(OnDestroy)
     void Start();
     DO2RUR_METHOD(Start)
     void OnTriggerEnter(ZizavEngine::Collider* other) { TestContact(other); }

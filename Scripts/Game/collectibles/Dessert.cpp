@@ -60,6 +60,7 @@ ZizavEngine::Vector3 InverseTransformPoint(ZizavEngine::Transform* transform, Zi
 
 void Dessert::Start()
 {
+    StartUp();
     SpawnVisual();
 }
 
@@ -80,12 +81,8 @@ void Dessert::SpawnVisual()
 
 void Dessert::OnTriggerEnter(ZizavEngine::Collider* other)
 {
-    if (inactive || !IsAlive(other))
-        return;
-    // Only a part of the machine takes it.
-    if (FindPartInParents(other) == nullptr)
-        return;
-    Collect();
+    if (!inactive && IsAlive(other))
+        OnTouched(other);
 }
 
 void Dessert::Collect()

@@ -28,6 +28,8 @@ class Dessert : public IntermediateBehaviour
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, visualPrefab)
 
+    void OnDestroy() { ShutDown(); }
+    DO2RUR_METHOD(OnDestroy)
     void Start();
     DO2RUR_METHOD(Start)
     void OnTriggerEnter(ZizavEngine::Collider* other);

@@ -26,9 +26,11 @@
 #include "Scripts/Game/collectibles/Dessert.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <string>
+#include <vector>
 
 using namespace MachineTesting;
 
@@ -74,7 +76,8 @@ class GameDessertStartup : public MachineStartup
 protected:
     void SetUp() override
     {
-        ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+        // A box under the core: a touch of the box is the machine's.
+        ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}));
         ASSERT_TRUE(s_Harness->Step([&] {
             s_DessertEvents = s_CollectedEvents = 0;
             s_LastDessert = nullptr;
@@ -179,6 +182,105 @@ TEST_F(GameDessertStartup, TheMachineCollectsADessertOnceWithItsSoundAndBothAnno
     EXPECT_EQ(1, s_CollectedEvents);
     EXPECT_EQ(before + 1, Sounds());
     EXPECT_FALSE(placed->inactive) << "the machine never reached the other";
+}
+
+// A touch collects when the touching part is an effect toggle or a gearbox, or when a part of its
+// connected component lies less than 2.5 units from the core part; never while the dessert is
+// hidden or once the goal is reached.
+TEST_F(GameDessertStartup, ATouchCollectsOnlyForAPartWhoseComponentComesNearTheCoreOrForAToggleOrGearbox)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<Cell> machine;
+        Cell touching;
+        bool hidden, goalReached, collects;
+    } cases[] = {
+        {"a box under the core", {{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}, {0, 0, PartTypes::kFrameBox}, false, false, true},
+        {"a lone box 2.2 from the core", {{0, 1, PartTypes::kCore}, {2, 0, PartTypes::kFrameBox}}, {2, 0, PartTypes::kFrameBox}, false, false, true},
+        {"a lone box 3.2 from the core", {{0, 1, PartTypes::kCore}, {3, 0, PartTypes::kFrameBox}}, {3, 0, PartTypes::kFrameBox}, false, false, false},
+        {"a box without a core", {{0, 0, PartTypes::kFrameBox}}, {0, 0, PartTypes::kFrameBox}, false, false, false},
+        {"a gearbox without a core", {{0, 0, PartTypes::kGearbox}}, {0, 0, PartTypes::kGearbox}, false, false, true},
+        {"a toggle without a core", {{0, 0, PartTypes::kEffectToggle}}, {0, 0, PartTypes::kEffectToggle}, false, false, true},
+        {"a hidden dessert", {{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}, {0, 0, PartTypes::kFrameBox}, true, false, false},
+        {"the goal reached", {{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}, {0, 0, PartTypes::kFrameBox}, false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Cobblecart::ContraptionController* machine = Build(c.machine);
+        ASSERT_NE(nullptr, machine);
+        ASSERT_TRUE(Run());
+        const ZizavEngine::Vector3 aside = InView(40.0f);
+        Cobblecart::Dessert* dessert = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] { dessert = GetComponentOf<Cobblecart::Dessert>(Copy(m_Level->dessertPrefab, aside)); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_NE(nullptr, dessert);
+        ASSERT_FALSE(dessert->inactive);
+        s_DessertEvents = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::BasePart* part = machine->FindPartAt(c.touching.x, c.touching.y);
+            ASSERT_NE(nullptr, part);
+            ASSERT_EQ(c.touching.partType, part->partType);
+            plat::do2rur::Array<ZizavEngine::Component*>* colliders = part->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Collider>(), false);
+            ASSERT_TRUE(colliders != nullptr && colliders->Length() > 0);
+            if (c.hidden)
+                dessert->SetHidden(true);
+            if (c.goalReached)
+                m_Level->SetGameState(Cobblecart::kStateGoalReached);
+            dessert->inactive = false;
+            dessert->OnTouched(plat::do2rur::As<ZizavEngine::Collider>((*colliders)[0]));
+        }));
+        EXPECT_EQ(c.collects ? 1 : 0, s_DessertEvents);
+        EXPECT_EQ(c.collects || c.hidden, dessert->IsHidden());
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(dessert->get_gameObject()); }));
+    }
+}
+
+// Level event 1 puts a started dessert back where it started, unless it was collected; the
+// level sends it as its objects are reset on the way back to building.
+TEST_F(GameDessertStartup, TheLevelsResetPutsAStartedDessertBackWhereItStartedUnlessItWasCollected)
+{
+    const ZizavEngine::Vector3 start = InView(40.0f);
+    Cobblecart::Dessert* dessert = nullptr;
+    Cobblecart::Dessert* taken = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dessert = GetComponentOf<Cobblecart::Dessert>(Copy(m_Level->dessertPrefab, start));
+        taken = GetComponentOf<Cobblecart::Dessert>(Copy(m_Level->dessertPrefab, ZizavEngine::Vector3 {start.x + 5.0f, start.y, start.z}));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(dessert->started);
+    const ZizavEngine::Vector3 away {start.x + 1.5f, start.y + 2.0f, start.z};
+    const auto moveAway = [&] {
+        dessert->get_transform()->set_position(away);
+        taken->get_transform()->set_position(away);
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        taken->Collect();
+        moveAway();
+        // Other values leave it where it is.
+        Cobblecart::TypedEvent<Cobblecart::LevelEvent>::Send(Cobblecart::LevelEvent {2});
+    }));
+    EXPECT_FLOAT_EQ(away.x, dessert->get_transform()->get_position().x);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::LevelEvent>::Send(Cobblecart::LevelEvent {1}); }));
+    EXPECT_FLOAT_EQ(start.x, dessert->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(start.y, dessert->get_transform()->get_position().y);
+    EXPECT_FLOAT_EQ(away.x, taken->get_transform()->get_position().x) << "a collected one stays";
+    // A run and the way back to building.
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { moveAway(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_FLOAT_EQ(start.x, dessert->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(away.x, taken->get_transform()->get_position().x);
+    // Once destroyed it hears no more.
+    const std::int32_t listeners = Cobblecart::TypedEvent<Cobblecart::LevelEvent>::ListenerCount();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(dessert->get_gameObject());
+        ZizavEngine::Object::Destroy(taken->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(listeners - 2, Cobblecart::TypedEvent<Cobblecart::LevelEvent>::ListenerCount());
 }
 
 TEST_F(GameDessertStartup, ThePickupTiesItselfToAnAnchorAndBurstsIntoCrumbsOnlyAtATapOnIt)

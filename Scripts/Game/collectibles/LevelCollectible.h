@@ -26,6 +26,8 @@ public:
 
     void Start();
     DO2RUR_METHOD(Start)
+    void OnDestroy() { ShutDown(); }
+    DO2RUR_METHOD(OnDestroy)
     void Update();
     DO2RUR_METHOD(Update)
     void OnTriggerEnter(ZizavEngine::Collider* other);

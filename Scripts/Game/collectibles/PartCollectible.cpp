@@ -175,12 +175,8 @@ void PartCollectible::PrepareDisplay()
 
 void PartCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
 {
-    if (inactive || !IsAlive(other))
-        return;
-    // Only a part of the machine takes it.
-    if (FindPartInParents(other) == nullptr)
-        return;
-    Collect();
+    if (!inactive && IsAlive(other))
+        OnTouched(other);
 }
 
 void PartCollectible::Collect()

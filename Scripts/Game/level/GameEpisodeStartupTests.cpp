@@ -40,6 +40,8 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
@@ -1015,4 +1017,76 @@ TEST_F(GameEpisodeStartup, AnItemGroupRaisesAndLowersItsCratesAndLightsItsSavedM
     EXPECT_NEAR(0.0f, plank->get_localPosition().y, 0.05f);
     EXPECT_TRUE((*group->items)[1]->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(key, 0); }));
+}
+
+// The summit offers more parts than its tray shows at once: the shipped tray scrolls by its arrows
+// and by a drag along it, and the far entries come into view.
+TEST_F(GameEpisodeStartup, TheSummitsTrayHoldsMorePartsThanItShowsAndScrollsByItsArrowsAndADrag)
+{
+    constexpr int kSummit = 9;
+    Cobblecart::LevelManager* level = LoadLevel(kSummit);
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ("Summit", EpisodeText(level->GetLevelName()));
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::ScrollingItemTray* panel = tray->GetToolbox()->get_Panel();
+    ASSERT_NE(nullptr, panel);
+    const int count = tray->GetEntryCount();
+    ASSERT_GT(count, 4);
+    ASSERT_EQ(count, panel->GetItemCount());
+    const float cell = panel->cellSize.x;
+    ASSERT_GT(cell * static_cast<float>(count), Level::kTrayVisibleWidth);
+    ASSERT_TRUE(panel->scrollable);
+    ASSERT_TRUE(panel->leftArrow->get_activeSelf());
+    ASSERT_TRUE(panel->rightArrow->get_activeSelf());
+    // However it opens, its last entry stands beyond the right arrow, which is shown.
+    const float centre = panel->get_transform()->get_position().x;
+    const float firstAtStart = centre - Level::kTrayVisibleWidth * 0.5f + Level::kTrayArrowWidth + cell * 0.5f;
+    const float lastAtEnd = centre + Level::kTrayVisibleWidth * 0.5f - Level::kTrayArrowWidth - cell * 0.5f;
+    EXPECT_FALSE(panel->atEnd);
+    EXPECT_TRUE(panel->rightArrowShown);
+    EXPECT_GT(tray->GetSlotPosition(count - 1).x, lastAtEnd + 0.5f);
+
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+    const auto tapArrow = [&](ZizavEngine::GameObject* arrow) {
+        const Vector3 at = arrow->get_transform()->get_position();
+        ASSERT_TRUE(PointerTesting::PressPointer(*s_Harness, PointerTesting::ScreenOf(at.x, at.y)));
+        ASSERT_TRUE(PointerTesting::ReleasePointer(*s_Harness));
+        ASSERT_TRUE(s_Harness->Frames(40));
+    };
+    // The right arrow pages on to the end, where the last entry stands inside the view.
+    for (int page = 0; page < 8 && !panel->atEnd; ++page)
+        ASSERT_NO_FATAL_FAILURE(tapArrow(panel->rightArrow));
+    ASSERT_TRUE(panel->atEnd);
+    EXPECT_FALSE(panel->rightArrowShown);
+    EXPECT_TRUE(panel->leftArrowShown);
+    EXPECT_NEAR(lastAtEnd, tray->GetSlotPosition(count - 1).x, 1e-3f);
+    // The left arrow pages back to the start.
+    for (int page = 0; page < 8 && !panel->atStart; ++page)
+        ASSERT_NO_FATAL_FAILURE(tapArrow(panel->leftArrow));
+    ASSERT_TRUE(panel->atStart);
+    EXPECT_FALSE(panel->leftArrowShown);
+    EXPECT_TRUE(panel->rightArrowShown);
+    EXPECT_NEAR(firstAtStart, tray->GetSlotPosition(0).x, 1e-3f);
+    const float startOffset = panel->scrollOffset;
+
+    // A drag to the left along the tray moves its entries with the pointer and takes no part.
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    const int parts = machine->GetPartCount();
+    const Vector3 from = tray->GetSlotPosition(1);
+    ASSERT_TRUE(PointerTesting::PressPointer(*s_Harness, PointerTesting::ScreenOf(from.x, from.y)));
+    ASSERT_TRUE(PointerTesting::MovePointerTo(*s_Harness, PointerTesting::ScreenOf(from.x - 1.5f, from.y), 5));
+    EXPECT_TRUE(panel->horizontalDrag);
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_NEAR(from.x - 1.5f, tray->GetSlotPosition(1).x, 0.05f);
+    EXPECT_FALSE(panel->atStart);
+    EXPECT_TRUE(panel->leftArrowShown);
+    ASSERT_TRUE(PointerTesting::ReleasePointer(*s_Harness));
+    for (int frame = 0; frame < 600 && std::fabs(panel->velocity) > 0.01f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_GT(panel->scrollOffset, startOffset + 1.0f);
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(parts, machine->GetPartCount());
+    Cobblecart::SetPointerProvider(nullptr);
 }

@@ -959,6 +959,45 @@ TEST_F(GameFlowCommandsStartup, ALevelOutsideTheEpisodesTakesTheSharedContentsDe
     }));
 }
 
+// The manager's wake resolves the shared content's references at once when the bundle cache is
+// ready, and otherwise once the cache becomes ready.
+TEST_F(GameFlowCommandsStartup, TheFlowsWakeResolvesTheSharedContentAtOnceOrOnceTheBundleCacheIsReady)
+{
+    ASSERT_NE(nullptr, OpenLevelScene());
+    Cobblecart::LevelFlowManager* flow = Flow();
+    Cobblecart::SharedContent* shared = flow->get_LevelData()->sharedContent;
+    ASSERT_NE(nullptr, shared);
+    Cobblecart::AssetRef* savedA = shared->defaultMusicARef;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        using Cache = Cobblecart::AssetBundleCache;
+        ASSERT_TRUE(Cache::get_IsReady());
+        Cobblecart::AssetRef* menuTrack = plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""),
+            System::String::New((std::string(Manifest::Audio::kMusicResourcePrefix) + Manifest::Audio::kMenuTrack).c_str()));
+        flow->EnterCustomLevels();
+        const auto unresolved = [&] {
+            shared->defaultMusicARef = nullptr;
+            shared->ResolveReferences();
+            shared->defaultMusicARef = menuTrack;
+            return flow->GetMusicA() == nullptr;
+        };
+        ASSERT_TRUE(unresolved());
+        flow->Awake();
+        EXPECT_NE(nullptr, flow->GetMusicA());
+
+        ASSERT_TRUE(unresolved());
+        Cache::MarkNotReady();
+        flow->Awake();
+        EXPECT_EQ(nullptr, flow->GetMusicA());
+        Cache::MarkReady();
+        ZizavEngine::AudioSource* track = flow->GetMusicA();
+        ASSERT_NE(nullptr, track);
+        ASSERT_NE(nullptr, track->get_clip());
+        EXPECT_EQ(Manifest::Audio::kMenuTrack, Text(track->get_clip()->get_name()));
+        shared->defaultMusicARef = savedA;
+        shared->ResolveReferences();
+    }));
+}
+
 TEST_F(GameFlowCommandsStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFollowItsStars)
 {
     // Opened by itself, the level scene plays within its episode, come from its selection.

@@ -17,6 +17,8 @@
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/collectibles/Collectible.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 #include <cmath>
 #include <string>
@@ -472,6 +474,8 @@ void LevelManager::ResetLevelObjects()
         copy->SetActive(true);
         liveCopies->Add(copy);
     }
+    // The level objects that stay go back to where they started.
+    TypedEvent<LevelEvent>::Send(LevelEvent {1});
 }
 
 void LevelManager::RegisterRuntimeObject(GameObject* object)

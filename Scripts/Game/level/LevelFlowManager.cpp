@@ -93,6 +93,11 @@ void LevelFlowManager::Awake()
         levels = plat::do2rur::NewArray<LevelRecord*>(0);
     if (starRequirements == nullptr)
         starRequirements = plat::do2rur::NewArray<std::int32_t>(0);
+    // The shared content's references name bundles: resolved once the bundle cache is ready.
+    if (!AssetBundleCache::get_IsReady())
+        AssetBundleCache::add_Ready(&LevelFlowManager::OnBundlesReady);
+    else
+        ResolveSharedContent();
     if (!s_Subscribed)
     {
         // A static handler: it finds the kept manager itself, so a copy that removed itself
@@ -108,10 +113,20 @@ plat::do2rur::Iterator LevelFlowManager::Start()
 {
     while (!AssetBundleCache::get_IsReady())
         co_yield nullptr;
-    if (levelData != nullptr && levelData->sharedContent != nullptr)
-        levelData->sharedContent->ResolveReferences();
     if (ZizavEngine::Application::get_isEditor())
         TypedEvent<SceneLoadingEvent>::Send(SceneLoadingEvent {kFlowNone, state, System::String::New("")});
+}
+
+void LevelFlowManager::ResolveSharedContent()
+{
+    if (levelData != nullptr && levelData->sharedContent != nullptr)
+        levelData->sharedContent->ResolveReferences();
+}
+
+void LevelFlowManager::OnBundlesReady()
+{
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance(); IsAlive(flow))
+        flow->ResolveSharedContent();
 }
 
 void LevelFlowManager::OnDestroy()

@@ -124,6 +124,9 @@ public:
     // The menu command: the one-time prompt, once the player's experience reaches the tuned
     // level; kept back while the touch surface or the command gate holds the screen.
     static void OnGameCommand(System::Object* target, const GameCommandEvent& event);
+    // The bundle cache's ready handler: the kept manager's shared content resolves its references.
+    static void OnBundlesReady();
+    void ResolveSharedContent();
     // The last prompt the command showed, or null.
     ZizavEngine::GameObject* get_Prompt() { return prompt; }
 

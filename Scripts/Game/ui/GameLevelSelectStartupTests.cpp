@@ -870,6 +870,67 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsSecondPageHasItsBoardAndTheTeaserS
     EXPECT_NEAR(middle->get_position().x + Menus::kTeaserAnchorX + viewWidth, teaser->get_transform()->get_position().x, 1e-3f);
 }
 
+// The buttons stand 20 units before the level select's camera, on the grid's plane; a later
+// episode's first row of its first page stands 10 units nearer while not every level is unlocked.
+TEST_F(GameLevelSelectStartup, TheButtonsStandTwentyBeforeTheCameraAndALaterEpisodesFirstRowTenNearerUntilAllIsUnlocked)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    const float eye = camera->get_transform()->get_position().z;
+    EXPECT_FLOAT_EQ(Manifest::Menus::kLevelSelectCameraZ, eye);
+    const int count = flow->get_LevelData()->GetEpisode(0)->get_LevelCount();
+    ASSERT_GT(count, 15);
+    ZizavEngine::Transform* grid = screen->get_transform()->Find(System::String::New(Manifest::Menus::kButtonGrid));
+    ASSERT_NE(nullptr, grid);
+    const auto expectDepths = [&](int pulled, const char* what) {
+        for (int i = 0; i < count; ++i)
+            EXPECT_FLOAT_EQ(eye + 20.0f - (i < pulled ? 10.0f : 0.0f), screen->GetLevelButton(i)->get_transform()->get_position().z) << what << " " << i;
+        // On the grid's plane, where the menus' pictures stand.
+        EXPECT_FLOAT_EQ(grid->get_position().z, screen->GetLevelButton(pulled)->get_transform()->get_position().z) << what;
+    };
+    expectDepths(0, "shipped");
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    const bool flag11 = config->Flag11;
+    const bool stored = Cobblecart::GameProgress::GetFixedFlag();
+    const std::int32_t episode = screen->episodeIndex;
+    const struct
+    {
+        std::int32_t episode;
+        bool flag11, unlockAll;
+        int pulled;
+    } cases[] = {{1, true, false, 5}, {1, true, true, 0}, {1, false, false, 0}, {0, true, false, 0}, {2, true, false, 5}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            config->Flag11 = c.flag11;
+            Cobblecart::GameProgress::SetFlagA(c.unlockAll);
+            screen->episodeIndex = c.episode;
+            screen->LayoutPages(0);
+        }));
+        expectDepths(c.pulled, (std::to_string(c.episode) + " " + std::to_string(c.flag11) + " " + std::to_string(c.unlockAll)).c_str());
+    }
+    // Off the first page nothing is pulled.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        config->Flag11 = true;
+        Cobblecart::GameProgress::SetFlagA(false);
+        screen->episodeIndex = 1;
+        screen->LayoutPages(1);
+    }));
+    for (int i = 15; i < std::min(count, 20); ++i)
+        EXPECT_FLOAT_EQ(eye + 20.0f, screen->GetLevelButton(i)->get_transform()->get_position().z) << i;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        config->Flag11 = flag11;
+        Cobblecart::GameProgress::SetFlagA(stored);
+        screen->episodeIndex = episode;
+        screen->LayoutPages(0);
+    }));
+    expectDepths(0, "restored");
+}
+
 // On the last page the teaser stands just out of view; a player dragging on past the last page
 // sees it come in, and on letting go the grid settles on the last page and the teaser is gone.
 TEST_F(GameLevelSelectStartup, TheTeaserComesIntoViewWhileThePlayerDragsPastTheLastPage)

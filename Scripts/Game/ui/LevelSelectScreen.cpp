@@ -515,6 +515,9 @@ void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
     const float originX = (width - s * static_cast<float>(columns - 1)) * 0.5f;
     const float originY = height * 0.75f;
     const float rowSpacing = height * 0.22f;
+    ZizavEngine::Camera* camera = get_taggedCamera();
+    const float eyeZ = IsAlive(camera) ? camera->get_transform()->get_position().z : Menus::kCameraPosition[2];
+    const bool pullFirstRow = episodeIndex > 0 && !GameProgress::GetFlagA();
     scrollMinX = -(WorldOf(width * static_cast<float>(pageCount) - width / 4.0f, 0).x - WorldOf(width / 2.0f, 0).x);
     scrollMaxX = -(WorldOf(width / 4.0f, 0).x - WorldOf(width / 2.0f, 0).x);
     if (IsAlive(buttonGrid))
@@ -532,6 +535,10 @@ void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
         const ZizavEngine::Vector3 world =
             WorldOf(originX + s * static_cast<float>(n % 5) + width * static_cast<float>(p), originY - rowSpacing * static_cast<float>(r / 5));
         button->get_transform()->set_localPosition(ZizavEngine::Vector3 {world.x, world.y, 0.0f});
+        // The screen point's depth is 20 from the unturned camera.
+        ZizavEngine::Vector3 at = button->get_transform()->get_position();
+        at.z = eyeZ + kButtonDepth - (p == 0 && r < 5 && pullFirstRow ? kFirstRowPull : 0.0f);
+        button->get_transform()->set_position(at);
     }
     SelectPageDot();
     PlaceTeaser();

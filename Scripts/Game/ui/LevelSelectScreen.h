@@ -100,6 +100,9 @@ public:
     static constexpr std::int32_t kOpenGateOffer = 9;
     static constexpr std::int32_t kPayGateOffer = 10;
     static constexpr std::int32_t kCloseGateOffer = 11;
+    // The buttons' distance from the camera, and the pull of a first row nearer it.
+    static constexpr float kButtonDepth = 20.0f;
+    static constexpr float kFirstRowPull = 10.0f;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, openButtonPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, altButtonPrefab)
@@ -229,6 +232,9 @@ public:
     // the pages.
     std::int32_t GetPageFromPosition();
     static std::int32_t PageFromGridX(float gridX, float pageWidth, std::int32_t pageCount);
+    // The buttons and the grid placed for the page; a later episode's first row of its first page
+    // stands 10 units nearer the camera while not every level is unlocked.
+    void LayoutPages(std::int32_t page);
     std::int32_t get_PageCount() { return pageCount; }
     std::int32_t get_CurrentPage() { return currentPage; }
     std::int32_t get_LockedPresses() { return lockedPresses; }
@@ -282,7 +288,6 @@ private:
     void CreatePageDots();
     // The dot of the current page selected, every other one not.
     void SelectPageDot();
-    void LayoutPages(std::int32_t page);
     float GridX(std::int32_t page);
     ZizavEngine::Vector3 WorldOf(float x, float y);
     System::String* PageKey();
