@@ -104,6 +104,23 @@ protected:
         return texture;
     }
 
+    // A new texture read from the bytes by the binary reader, or by the checked one over the tree.
+    static Texture2D* ReadBack(const dynamic_array<uint8_t>& bytes, const TypeTree& tree, bool checked)
+    {
+        Texture2D* back = CreateObjectOfType<Texture2D>();
+        if (checked)
+        {
+            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+            back->TransferSafeRead(read);
+        }
+        else
+        {
+            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+            back->TransferRead(read);
+        }
+        return back;
+    }
+
     TextureRecordingDevice device;
     GraphicsCaps savedCaps;
     ScopedLogCapture capture;
@@ -713,17 +730,7 @@ TEST_F(Texture2DTests, ASizeFieldTheStoredBytesDoNotHoldAllocatesNoPixels)
     for (bool checked : {false, true})
     {
         SCOPED_TRACE(checked ? "checked reader" : "binary reader");
-        Texture2D* back = CreateObjectOfType<Texture2D>();
-        if (checked)
-        {
-            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
-            back->TransferSafeRead(read);
-        }
-        else
-        {
-            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
-            back->TransferRead(read);
-        }
+        Texture2D* back = ReadBack(bytes, tree, checked);
         EXPECT_EQ(back->GetDataWidth(), 2);
         EXPECT_TRUE(back->GetIsReadable());
         EXPECT_TRUE(back->GetImageData() == nullptr || back->GetImageData()->pixels == nullptr);
@@ -749,17 +756,7 @@ TEST_F(Texture2DTests, AnUnreadableTextureReadsItsStoredPixelsUploadsThemAndKeep
     {
         SCOPED_TRACE(checked ? "checked reader" : "binary reader");
         device.uploads.clear();
-        Texture2D* back = CreateObjectOfType<Texture2D>();
-        if (checked)
-        {
-            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
-            back->TransferSafeRead(read);
-        }
-        else
-        {
-            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
-            back->TransferRead(read);
-        }
+        Texture2D* back = ReadBack(bytes, tree, checked);
         EXPECT_FALSE(back->GetIsReadable());
         ASSERT_NE(nullptr, back->GetImageData());
         ASSERT_NE(nullptr, back->GetImageData()->pixels);
