@@ -11,6 +11,7 @@
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/LogOnce.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -788,6 +789,19 @@ void Texture2D::UploadToGfxDevice()
 {
     if (m_MadeUnreadable)
         return;
+    // An unreadable texture keeps no pixels once uploaded: they come again from its file, under
+    // the sampler settings it has now.
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (m_ImageData == nullptr && !m_IsReadable && manager != nullptr)
+    {
+        const GLTextureSettings settings = m_TextureSettings;
+        if (manager->ReloadFromDisk(*this))
+        {
+            m_TextureSettings = settings;
+            ApplySettings();
+        }
+        return;
+    }
     UploadTexture();
 }
 
@@ -1265,7 +1279,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
     {
         // The pixel buffer is made once the stored byte count is known, and only when the count is
         // the size the fields before it give: a damaged size field allocates nothing, and a
-        // texture whose bytes are missing or short keeps no pixels.
+        // texture whose bytes are missing or short keeps no pixels. Stored bytes are read whether
+        // or not the texture is readable: an unreadable one drops them once uploaded.
         const bool allocate = m_IsReadable || (transfer.GetOptions() & 1) != 0;
         AfterRead(width, height, format, completeImageSize, imageCount, mipCount, 1, false);
         struct Placement
@@ -1276,7 +1291,7 @@ void Texture2D::Transfer(TransferFunction& transfer)
             static void* Place(void* context, uint32_t count)
             {
                 Placement& placement = *static_cast<Placement*>(context);
-                if (!placement.allocate || count != placement.image->GetDataSize())
+                if (count != placement.image->GetDataSize() || (count == 0 && !placement.allocate))
                     return nullptr;
                 placement.image->AllocatePixels();
                 return placement.image->pixels;

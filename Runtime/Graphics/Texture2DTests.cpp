@@ -104,6 +104,23 @@ protected:
         return texture;
     }
 
+    // A new texture read from the bytes by the binary reader, or by the checked one over the tree.
+    static Texture2D* ReadBack(const dynamic_array<uint8_t>& bytes, const TypeTree& tree, bool checked)
+    {
+        Texture2D* back = CreateObjectOfType<Texture2D>();
+        if (checked)
+        {
+            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+            back->TransferSafeRead(read);
+        }
+        else
+        {
+            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+            back->TransferRead(read);
+        }
+        return back;
+    }
+
     TextureRecordingDevice device;
     GraphicsCaps savedCaps;
     ScopedLogCapture capture;
@@ -713,20 +730,41 @@ TEST_F(Texture2DTests, ASizeFieldTheStoredBytesDoNotHoldAllocatesNoPixels)
     for (bool checked : {false, true})
     {
         SCOPED_TRACE(checked ? "checked reader" : "binary reader");
-        Texture2D* back = CreateObjectOfType<Texture2D>();
-        if (checked)
-        {
-            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
-            back->TransferSafeRead(read);
-        }
-        else
-        {
-            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
-            back->TransferRead(read);
-        }
+        Texture2D* back = ReadBack(bytes, tree, checked);
         EXPECT_EQ(back->GetDataWidth(), 2);
         EXPECT_TRUE(back->GetIsReadable());
         EXPECT_TRUE(back->GetImageData() == nullptr || back->GetImageData()->pixels == nullptr);
+    }
+}
+
+// An unreadable texture whose pixels are stored with it reads them, hands them to the device when
+// loaded and then keeps no copy.
+TEST_F(Texture2DTests, AnUnreadableTextureReadsItsStoredPixelsUploadsThemAndKeepsNone)
+{
+    Texture2D* texture = MakeTexture(2, 2, 4, false);
+    const uint8_t pixels[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    std::memcpy(const_cast<uint8_t*>(texture->GetImageData()->pixels), pixels, sizeof(pixels));
+    texture->SetIsReadable(false);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    texture->TransferWrite(write);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    texture->TransferGenerateTypeTree(build);
+
+    for (bool checked : {false, true})
+    {
+        SCOPED_TRACE(checked ? "checked reader" : "binary reader");
+        device.uploads.clear();
+        Texture2D* back = ReadBack(bytes, tree, checked);
+        EXPECT_FALSE(back->GetIsReadable());
+        ASSERT_NE(nullptr, back->GetImageData());
+        ASSERT_NE(nullptr, back->GetImageData()->pixels);
+        EXPECT_EQ(0, std::memcmp(back->GetImageData()->pixels, pixels, sizeof(pixels)));
+        back->OnLoaded(0);
+        ASSERT_EQ(1u, device.uploads.size());
+        EXPECT_EQ(std::vector<uint8_t>(std::begin(pixels), std::end(pixels)), device.uploads[0].bytes);
+        EXPECT_EQ(nullptr, back->GetImageData());
     }
 }
 

@@ -47,16 +47,6 @@ int WrapModeToScript(int internalMode)
 }
 
 template<typename T>
-T AnimationCurveTpl<T>::Cache::Evaluate(float t) const
-{
-    float u = t - start;
-    T r;
-    for (int i = 0; i < kComponents<T>; ++i)
-        At(r, i) = ((At(a, i) * u + At(b, i)) * u + At(c, i)) * u + At(d, i);
-    return r;
-}
-
-template<typename T>
 bool AnimationCurveTpl<T>::IsValid() const
 {
     return !m_Curve.empty() && !curve::IsInfOrNaN(m_Curve.front().time) && !curve::IsInfOrNaN(m_Curve.back().time);
@@ -145,7 +135,7 @@ void FillConstant(Cache& cache, float start, float end, const T& value)
 }
 
 template<typename T>
-T AnimationCurveTpl<T>::EvaluateClamp(float t, Cache* cache) const
+T AnimationCurveTpl<T>::EvaluateClampOutsideCache(float t, Cache* cache) const
 {
     if (m_Curve.size() == 1)
         return m_Curve[0].value;

@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 // One key: time, value and the slopes arriving at and leaving the key. A slope component of plus
@@ -62,7 +63,20 @@ public:
         T a {}, b {}, c {}, d {};
 
         bool IsValid(float t) const { return start <= t && t < end; }
-        T Evaluate(float t) const;
+        // Inline: samplers evaluate many curves a frame, mostly inside their cached segments.
+        T Evaluate(float t) const
+        {
+            const float u = t - start;
+            if constexpr (std::is_same_v<T, float>)
+                return ((a * u + b) * u + c) * u + d;
+            else
+            {
+                T r;
+                for (int i = 0; i < int(sizeof(T) / sizeof(float)); ++i)
+                    r[i] = ((a[i] * u + b[i]) * u + c[i]) * u + d[i];
+                return r;
+            }
+        }
         void Invalidate()
         {
             index = 0;
@@ -73,7 +87,13 @@ public:
     AnimationCurveTpl() = default;
 
     // Clamps to the first and last key values outside the key range; needs at least one key.
-    T EvaluateClamp(float time, Cache* cache = nullptr) const;
+    T EvaluateClamp(float time, Cache* cache = nullptr) const
+    {
+        const Cache& c = cache != nullptr ? *cache : m_ClampCache;
+        if (m_Curve.size() > 1 && c.IsValid(time))
+            return c.Evaluate(time);
+        return EvaluateClampOutsideCache(time, cache);
+    }
 
     // Wrap modes apply outside the key range.
     float Evaluate(float time, Cache* cache = nullptr) const
@@ -146,6 +166,7 @@ public:
 
 private:
     int FindKeyIndexForSampling(float time, int hint) const;
+    T EvaluateClampOutsideCache(float time, Cache* cache) const;
 
     mutable Cache m_Cache;
     mutable Cache m_ClampCache;

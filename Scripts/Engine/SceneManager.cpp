@@ -148,7 +148,8 @@ void RegisterSceneClasses(plat::do2rur::AssemblyBuilder& a)
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::AsyncOperation, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AsyncOperation")
+// Finalizable: the finalizer gives back the engine operation the handle owns.
+DO2RUR_DEFINE(ZizavEngine::AsyncOperation, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AsyncOperation", .finalizable())
 DO2RUR_DEFINE(ZizavEngine::AssetBundleCreateRequest, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AssetBundleCreateRequest")
 DO2RUR_DEFINE(ZizavEngine::AssetBundleRequest, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AssetBundleRequest")
 DO2RUR_DEFINE(ZizavEngine::SceneManagement::Scene, "ZizavEngine.CoreModule.dll", "ZizavEngine.SceneManagement", "Scene")

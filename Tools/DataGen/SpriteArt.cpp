@@ -335,6 +335,8 @@ Texture2D& MakeTexture(const char* name, const Canvas& canvas, bool smooth)
     texture.Reset();
     texture.SetName(name);
     texture.InitTexture(canvas.Width(), canvas.Height(), 4, 0, 1, -1, nullptr, 2);
+    // Drawn only: the device's copy is the one kept.
+    texture.SetIsReadable(false);
     texture.GetSettings().m_FilterMode = smooth ? 1 : 0;
     texture.GetSettings().m_WrapU = 1;
     texture.GetSettings().m_WrapV = 1;

@@ -23,6 +23,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/testing/DrawingTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
@@ -546,7 +547,9 @@ TEST_F(GameBootStartup, ASheetSpriteOutsideTheLevelTakesTheSheetFromTheResources
         EXPECT_FLOAT_EQ(expected.y, sprite->uvRect.y);
         EXPECT_FLOAT_EQ(expected.z, sprite->uvRect.z);
         // The coin is drawn in its cell of the resources' texture.
-        EXPECT_GT(table->texture->GetPixelBilinear(expected.x + expected.z * 0.5f, expected.y + expected.w * 0.5f).a, 0.5f);
+        ZizavEngine::Texture2D* drawn = DeviceCopy(table->texture);
+        ASSERT_NE(nullptr, drawn);
+        EXPECT_GT(drawn->GetPixelBilinear(expected.x + expected.z * 0.5f, expected.y + expected.w * 0.5f).a, 0.5f);
     }));
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
@@ -110,6 +111,34 @@ TEST_F(LevelMemoryStartup, RepeatedLoadsOfALevelLeaveTheDynamicArrayBytesFlat)
     labelcounts::Disable();
     // Each load's scene queue is some 100 KB; what varies from load to load is far less.
     EXPECT_LT(last - settled, 32 * 1024);
+}
+
+// Each load hands scripts handles of its operations (the scene load, the unused-asset sweep): once
+// a collection finds a handle unreachable, its finalizer gives the operation back, so the load
+// operations' label stays flat however many loads the player makes.
+TEST_F(LevelMemoryStartup, RepeatedLoadsOfALevelGiveBackTheirOperationsOnceTheirHandlesAreCollected)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    labelcounts::Enable();
+    constexpr int kSettlingLoads = 2;
+    constexpr int kLoads = 6;
+    int64_t settled = 0;
+    int64_t last = 0;
+    for (int load = 0; load < kLoads; ++load)
+    {
+        SCOPED_TRACE(load);
+        ASSERT_NE(nullptr, LoadLevel(0));
+        CountAfterSweep();
+        ASSERT_TRUE(s_Harness->Step([] { scripting_gc_collect(); }));
+        last = labelcounts::Blocks(kMemFile);
+        std::printf("load %d: File %lld bytes in %lld blocks\n", load + 1, static_cast<long long>(labelcounts::Bytes(kMemFile)), static_cast<long long>(last));
+        if (load + 1 == kSettlingLoads)
+            settled = last;
+    }
+    labelcounts::Disable();
+    // A load leaves five blocks under the label while its handles live (the scene load, its
+    // three paths and the sweep); a handle a stack slot still seems to reach may stay a while.
+    EXPECT_LT(last - settled, 8);
 }
 
 // Each level has its own goal look, and the goal icons ask the persistent shared resources for

@@ -6,7 +6,12 @@
 
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Image.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/Texture.h"
 
 // While it lives, frames run every step of the game but draw nothing: the player loop's
 // rendering entry is left out and no presented frame is read back. Everything else of the frame
@@ -45,3 +50,22 @@ private:
     bool m_Readback;
     bool m_Capture;
 };
+
+// A readable copy of what the device holds for a texture: the data set's drawn textures keep no
+// pixels in memory once uploaded, so checks of their pictures read them back. Null when the
+// device gave nothing back.
+inline ZizavEngine::Texture2D* DeviceCopy(ZizavEngine::Texture2D* texture)
+{
+    const std::int32_t width = texture->get_width(), height = texture->get_height();
+    ZizavEngine::RenderTexture* target = ZizavEngine::RenderTexture::GetTemporary(width, height);
+    ZizavEngine::Graphics::Blit(texture, target);
+    auto* copy = plat::do2rur::New<ZizavEngine::Texture2D>(width, height);
+    ::RenderTexture* previous = ::RenderTexture::GetActive(0);
+    ::RenderTexture::SetActive(static_cast<::RenderTexture*>(target->GetCachedPtr()));
+    auto* pixels = static_cast<::Texture2D*>(copy->GetCachedPtr());
+    ImageReference image(width, height, width * 4, 4, pixels->GetWritablePixels());
+    const bool read = GetGfxDevice().ReadbackImage(image, 0, 0, width, height, 0, 0);
+    ::RenderTexture::SetActive(previous);
+    ZizavEngine::RenderTexture::ReleaseTemporary(target);
+    return read ? copy : nullptr;
+}

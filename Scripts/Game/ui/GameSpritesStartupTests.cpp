@@ -36,6 +36,7 @@
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 using namespace MachineTesting;
@@ -90,6 +91,8 @@ TEST_F(GameSpritesStartup, TheLevelsSheetTableHoldsEveryDrawnEntry)
         EXPECT_EQ(static_cast<int>(std::size(Sheet::kEntries)), table->get_RecordCount());
         ASSERT_NE(nullptr, table->texture);
         EXPECT_EQ(Sheet::kTextureSize, table->texture->get_width());
+        ZizavEngine::Texture2D* drawn = DeviceCopy(table->texture);
+        ASSERT_NE(nullptr, drawn);
         for (size_t i = 0; i < std::size(Sheet::kEntries); ++i)
         {
             SCOPED_TRACE(Sheet::kEntries[i]);
@@ -100,11 +103,11 @@ TEST_F(GameSpritesStartup, TheLevelsSheetTableHoldsEveryDrawnEntry)
             const Vector4 uv = record->get_TextureRect();
             EXPECT_FLOAT_EQ(cell, uv.z);
             // The picture of each cell is drawn: its middle is not clear.
-            const float middle = table->texture->GetPixelBilinear(uv.x + uv.z * 0.5f, uv.y + uv.w * 0.5f).a;
-            const float below = table->texture->GetPixelBilinear(uv.x + uv.z * 0.5f, uv.y + uv.w * 0.3f).a;
+            const float middle = drawn->GetPixelBilinear(uv.x + uv.z * 0.5f, uv.y + uv.w * 0.5f).a;
+            const float below = drawn->GetPixelBilinear(uv.x + uv.z * 0.5f, uv.y + uv.w * 0.3f).a;
             EXPECT_GT(std::max(middle, below), 0.5f);
             // The cell's corner stays clear: the pictures keep inside their cells.
-            EXPECT_LT(table->texture->GetPixelBilinear(uv.x + uv.z * 0.02f, uv.y + uv.w * 0.98f).a, 0.1f);
+            EXPECT_LT(drawn->GetPixelBilinear(uv.x + uv.z * 0.02f, uv.y + uv.w * 0.98f).a, 0.1f);
         }
         EXPECT_EQ(nullptr, LocalizedTextTable::GetText(System::String::New("NoSuchSprite")));
         // The level's table points into the resources' file: its texture and material are the
@@ -119,6 +122,33 @@ TEST_F(GameSpritesStartup, TheLevelsSheetTableHoldsEveryDrawnEntry)
         ASSERT_NE(nullptr, table->material);
         EXPECT_EQ(resourceTable->material, table->material);
         EXPECT_EQ(static_cast<ZizavEngine::Texture*>(table->texture), table->material->get_mainTexture());
+    }));
+}
+
+// The sheet keeps no pixels of its own once on the device: a change of the texture quality, which
+// sends every texture again, reads them from the sheet's file and gives the same picture back.
+TEST_F(GameSpritesStartup, TheSheetKeepsNoPixelsAndAQualityChangeSendsItsPictureAgain)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        LocalizedTextTable* table = LocalizedTextTable::get_Instance();
+        ASSERT_NE(nullptr, table);
+        ASSERT_NE(nullptr, table->texture);
+        auto* sheet = static_cast<::Texture2D*>(table->texture->GetCachedPtr());
+        EXPECT_FALSE(sheet->GetIsReadable());
+        EXPECT_EQ(nullptr, sheet->GetImageData());
+        ZizavEngine::Texture2D* before = DeviceCopy(table->texture);
+        ASSERT_NE(nullptr, before);
+        const int limit = ::Texture::GetMasterTextureLimit();
+        ::Texture::SetMasterTextureLimit(limit + 1, true);
+        ::Texture::SetMasterTextureLimit(limit, true);
+        EXPECT_EQ(nullptr, sheet->GetImageData());
+        ZizavEngine::Texture2D* after = DeviceCopy(table->texture);
+        ASSERT_NE(nullptr, after);
+        const int bytes = Sheet::kTextureSize * Sheet::kTextureSize * 4;
+        const std::uint8_t* a = static_cast<::Texture2D*>(before->GetCachedPtr())->GetImageData()->pixels;
+        const std::uint8_t* b = static_cast<::Texture2D*>(after->GetCachedPtr())->GetImageData()->pixels;
+        EXPECT_EQ(0, std::memcmp(a, b, static_cast<std::size_t>(bytes)));
+        EXPECT_NE(std::count(a, a + bytes, std::uint8_t(0)), bytes);
     }));
 }
 
@@ -721,6 +751,8 @@ TEST_F(GameSpritesStartup, TheFrameTableLoadsItsTwoFilesOnFirstAskAndGivesEachCe
         ASSERT_NE(nullptr, table);
         LocalizedTextTable* sheet = LocalizedTextTable::get_Instance();
         ASSERT_NE(nullptr, sheet);
+        ZizavEngine::Texture2D* drawn = DeviceCopy(sheet->texture);
+        ASSERT_NE(nullptr, drawn);
         for (size_t i = 0; i < std::size(Sheet::kEntries); ++i)
         {
             SCOPED_TRACE(Sheet::kEntries[i]);
@@ -745,8 +777,8 @@ TEST_F(GameSpritesStartup, TheFrameTableLoadsItsTwoFilesOnFirstAskAndGivesEachCe
             EXPECT_FLOAT_EQ(cell.y, frame->uvRect.m_YMin);
             EXPECT_FLOAT_EQ(cell.z, frame->uvRect.m_Width);
             EXPECT_FLOAT_EQ(cell.w, frame->uvRect.m_Height);
-            const float middle = sheet->texture->GetPixelBilinear(frame->uvRect.m_XMin + frame->uvRect.m_Width * 0.5f, frame->uvRect.m_YMin + frame->uvRect.m_Height * 0.5f).a;
-            const float below = sheet->texture->GetPixelBilinear(frame->uvRect.m_XMin + frame->uvRect.m_Width * 0.5f, frame->uvRect.m_YMin + frame->uvRect.m_Height * 0.3f).a;
+            const float middle = drawn->GetPixelBilinear(frame->uvRect.m_XMin + frame->uvRect.m_Width * 0.5f, frame->uvRect.m_YMin + frame->uvRect.m_Height * 0.5f).a;
+            const float below = drawn->GetPixelBilinear(frame->uvRect.m_XMin + frame->uvRect.m_Width * 0.5f, frame->uvRect.m_YMin + frame->uvRect.m_Height * 0.3f).a;
             EXPECT_GT(std::max(middle, below), 0.5f);
         }
         EXPECT_EQ(nullptr, table->GetFrame(System::String::New("NoSuchFrame")));
