@@ -53,6 +53,7 @@
 #include "Content/Manifest/CostDialogs.h"
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/OfferBadge.h"
 #include "Content/Manifest/Flow.h"
@@ -734,11 +735,19 @@ TEST_F(GamePanelsStartup, ALockedEntrysDialogSpendsItsTierPriceOnceAndAShortPlay
         e.holder->Activate();
         EXPECT_TRUE(dialog->get_IsOpen());
         EXPECT_EQ("Unlock for 120", dialog->get_Text()->ToUtf8());
-        // One coin short: nothing is spent or unlocked and the dialog stays.
+        // One coin short: nothing is spent or unlocked, the dialog stays and the shop (the
+        // purchase manager's) opens; it is closed again, since it outlives the test's scene.
+        Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+        ASSERT_TRUE(IsAlive(host));
+        auto* shop = GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+        ASSERT_NE(nullptr, shop);
+        EXPECT_FALSE(shop->get_gameObject()->get_activeSelf());
         dialog->RaiseConfirm();
         EXPECT_EQ(119, Cobblecart::GameProgress::GetCurrencyB());
         EXPECT_FALSE(Cobblecart::GameProgress::GetPrefixedBool("Sandbox1"));
         EXPECT_TRUE(dialog->get_IsOpen());
+        EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
+        shop->Close();
         Cobblecart::GameProgress::SetCurrencyB(300);
         dialog->RaiseConfirm();
         EXPECT_EQ(180, Cobblecart::GameProgress::GetCurrencyB());
