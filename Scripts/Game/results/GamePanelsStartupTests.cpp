@@ -136,7 +136,7 @@ protected:
         ASSERT_TRUE(s_Harness->Step([&] {
             Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCommand);
             Cobblecart::TypedEvent<Cobblecart::AnimationRelayEvent>::RemoveListener(nullptr, &OnRelayed);
-            for (GameObject* made : m_Made)
+            for (GameObject* made : m_Made.Objects())
                 if (IsAlive(made))
                     ZizavEngine::Object::Destroy(made);
             Cobblecart::GameProgress::SetCurrencyB(0);
@@ -218,7 +218,7 @@ protected:
         return Cobblecart::GameProgress::GetPrefixedInt2(Cobblecart::NewItemHighlighter::SeenKeyFor(System::String::New(name))->ToUtf8());
     }
 
-    std::vector<GameObject*> m_Made;
+    MadeObjects m_Made;
 };
 
 TEST_F(GamePanelsStartup, TheResultPanelLocksContinueByTheLevelShowsTheCoinsAndGrowsItsBannerIn)
@@ -606,7 +606,7 @@ GameObject* NewChild(const char* name, GameObject* parent)
     return object;
 }
 
-EntryScene MakeEntryScene(std::vector<GameObject*>& made)
+EntryScene MakeEntryScene(MadeObjects& made)
 {
     EntryScene e;
     e.selectorObject = NewChild("Entries", nullptr);
