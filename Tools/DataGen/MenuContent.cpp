@@ -836,7 +836,9 @@ void MenuMakeBoot(MenuBuilder& b)
     FillContentBundleManager(b.Attach<Cobblecart::ContentBundleManager>(b.Make(Manifest::ContentBundles::kManagerObject, Vector3f(0, 0, 0), nullptr)));
     MenuShopAuthoring shop(b);
     // The store manager's prefab waits under the flow, which outlives the boot scene.
-    MakeShopBootContent(shop, MakeStoreManagerContent(shop, flow));
+    GameObject& shopPanel = MakeShopBootContent(shop, MakeStoreManagerContent(shop, flow));
+    DailyMenuAuthoring burstAuthoring = MenuDailyAuthoring(b);
+    AddShopPurchaseBursts(burstAuthoring, shopPanel);
     MakeCrashReporterBootContent(shop);
     // A loaded scene's scripts wake last made first: the build configuration, made last, wakes
     // before anything in the first scene asks it (the bootstrap's store manager does).
@@ -962,13 +964,10 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.orderBase = 0;
     menu.quitConfirm = MenuWrap(quit);
 
+    // The shop panel is the purchase manager's (boot scene): the menu takes it from there.
     MenuShopAuthoring shopAuthoring(b);
-    GameObject& shop = MakeShopPanelContent(shopAuthoring, menu);
-    DailyMenuAuthoring burstAuthoring = MenuDailyAuthoring(b);
-    AddShopPurchaseBursts(burstAuthoring, shop);
     MakeRegionBarContent(shopAuthoring, main);
     MakeRewardPopupContent(shopAuthoring);
-    menu.shopPanel = MenuWrap(shop);
 
     GameObject& daily = MenuPanel(b, Menus::kDailyPanel, Menus::kDailyText, 0.0f);
     DailyMenuAuthoring dailyAuthoring = MenuDailyAuthoring(b);
@@ -981,7 +980,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddRewardsPanelContent(rewardsAuthoring, rewards);
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &rewards, &menu, Cobblecart::MainMenu::kClosePanel);
     menu.rewardsPanel = MenuWrap(rewards);
-    for (GameObject* panel : {&settings, &quit, &shop, &daily, &rewards, &credits})
+    for (GameObject* panel : {&settings, &quit, &daily, &rewards, &credits})
         panel->SetActive(false);
 }
 

@@ -132,11 +132,14 @@ const char* ShopTitleOf(int itemCode)
 }
 }
 
-void MakeShopBootContent(ShopAuthoring& a, GameObject& storeManagerPrefab)
+GameObject& MakeShopBootContent(ShopAuthoring& a, GameObject& storeManagerPrefab)
 {
     // The purchase manager's prefab waits inactive; the bootstrap makes the persistent copy.
     GameObject& manager = a.Make(Shop::kPanelHostObject, Vector3f(0, 0, 0), nullptr);
-    ShopAttach<Cobblecart::PanelHost>(a, manager);
+    auto& host = ShopAttach<Cobblecart::PanelHost>(a, manager);
+    // The one shop panel rides with the manager, so that every screen reaches it through it.
+    GameObject& shop = MakeShopPanelContent(a, manager);
+    host.panelObject = ShopWrap(shop);
     manager.SetActive(false);
     GameObject& startup = a.Make(Shop::kBootstrapObject, Vector3f(0, 0, 0), nullptr);
     auto& bootstrap = ShopAttach<Cobblecart::StartupBootstrap>(a, startup);
@@ -149,6 +152,7 @@ void MakeShopBootContent(ShopAuthoring& a, GameObject& storeManagerPrefab)
     (*bootstrap.prefabs)[1] = ShopWrap(promoHost);
     (*bootstrap.prefabs)[2] = ShopWrap(storeManagerPrefab);
     bootstrap.platformPrefabs = plat::do2rur::NewArray<Cobblecart::PlatformPrefab*>(0);
+    return shop;
 }
 
 // A dialog's Yes and No buttons on the tabs' look, each telling the panel its action.
@@ -210,9 +214,9 @@ void AddShopPages(ShopAuthoring& a, Cobblecart::ShopPanel& panel, GameObject& ro
     }
 }
 
-GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
+GameObject& MakeShopPanelContent(ShopAuthoring& a, GameObject& manager)
 {
-    GameObject& root = a.Make(Menus::kShopPanel, Vector3f(0, 0, 0), nullptr);
+    GameObject& root = a.Make(Menus::kShopPanel, Vector3f(0, 0, 0), &manager);
     auto& panel = ShopAttach<Cobblecart::ShopPanel>(a, root);
     panel.currentPage = -1;
     GameObject& plate = a.Make("Plate", Vector3f(0, 0, 0.3f), &root);
@@ -305,10 +309,10 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     press.screen = &panel;
     press.action = Cobblecart::ShopPanel::kCloseShop;
     a.Label(Menus::kButtonLabel, Shop::kCloseText, Vector3f(0, 0, -0.1f), &close, Menus::kLabelCharacterSize, kShopLight);
-    MakeShopStageContent(a, panel, root);
-    MakeShopReminderContent(a, panel);
+    MakeShopStageContent(a, panel, root, manager);
+    MakeShopReminderContent(a, panel, manager);
     MakeShopRewardedAdContent(a, root);
-    (void)menu;
+    root.SetActive(false);
     return root;
 }
 

@@ -40,16 +40,19 @@ public:
     virtual void SetOrderBase(int base) = 0;
 };
 
-// The bootstrap spawns the purchase manager, the promotion host and the store manager.
-void MakeShopBootContent(ShopAuthoring& authoring, GameObject& storeManagerPrefab);
+// The bootstrap spawns the purchase manager (with the shop panel, returned), the promotion host
+// and the store manager.
+GameObject& MakeShopBootContent(ShopAuthoring& authoring, GameObject& storeManagerPrefab);
 // The backend's catalog documents of the store's products (the data set's seed file).
 void MakeCatalogDocumentsFile(std::vector<std::pair<std::string, std::string>>& files);
-// The shop panel, inactive; its close button returns to the menu.
-GameObject& MakeShopPanelContent(ShopAuthoring& authoring, Cobblecart::MainMenu& menu);
-// The shop's content stage, a template the panel makes its content from, and the panel's
-// button that opens it.
-void MakeShopStageContent(ShopAuthoring& authoring, Cobblecart::ShopPanel& panel, GameObject& panelRoot);
-// The shop events' two reminder pop-ups, templates the panel makes its reminders from.
-void MakeShopReminderContent(ShopAuthoring& authoring, Cobblecart::ShopPanel& panel);
+// The shop panel, inactive under the purchase manager; its close button returns to whoever
+// opened it.
+GameObject& MakeShopPanelContent(ShopAuthoring& authoring, GameObject& manager);
+// The shop's content stage, a template (under `templates`) the panel makes its content from,
+// and the panel's button that opens it.
+void MakeShopStageContent(ShopAuthoring& authoring, Cobblecart::ShopPanel& panel, GameObject& panelRoot, GameObject& templates);
+// The shop events' two reminder pop-ups, templates (under `templates`) the panel makes its
+// reminders from.
+void MakeShopReminderContent(ShopAuthoring& authoring, Cobblecart::ShopPanel& panel, GameObject& templates);
 // The shop's free-coins button and the rewarded-video dialog it opens.
 void MakeShopRewardedAdContent(ShopAuthoring& authoring, GameObject& panelRoot);

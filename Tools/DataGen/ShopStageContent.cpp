@@ -115,7 +115,7 @@ Cobblecart::SkeletonAnimation& StageSkeleton(ShopAuthoring& a, GameObject& holde
 }
 }
 
-void MakeShopStageContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel, GameObject& panelRoot)
+void MakeShopStageContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel, GameObject& panelRoot, GameObject& templates)
 {
     // The panel's button that opens the stage, beside its title.
     Sprite& buttonLook = StagePlate(a, "ShopStageButton", 3.4f, 1.1f, Rgb(250, 150, 210), Rgb(190, 60, 140), Rgb(90, 20, 60), 8.0f);
@@ -129,7 +129,7 @@ void MakeShopStageContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel, GameOb
 
     // The stage itself waits inactive outside the panel, which makes its content from it.
     a.SetOrderBase(40);
-    GameObject& stage = a.Make(Shop::kContentObject, Vector3f(0, 0, 0), nullptr);
+    GameObject& stage = a.Make(Shop::kContentObject, Vector3f(0, 0, 0), &templates);
     auto& content = StageAttach<Cobblecart::ShopContent>(a, stage);
     GameObject& plate = a.Make("Plate", Vector3f(0, 0, 0.3f), &stage);
     a.Picture(plate, StagePlate(a, "ShopStagePlate", 14.0f, 10.4f, Rgb(255, 236, 248), Rgb(225, 180, 220), Rgb(100, 50, 90), 14.0f), 0);
@@ -195,7 +195,7 @@ void MakeShopStageContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel, GameOb
     a.SetOrderBase(0);
 }
 
-void MakeShopReminderContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel)
+void MakeShopReminderContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel, GameObject& templates)
 {
     // Each waits inactive; the panel makes a copy in front of the camera when its event runs.
     a.SetOrderBase(60);
@@ -218,7 +218,7 @@ void MakeShopReminderContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel)
     };
     for (const auto& entry : reminders)
     {
-        GameObject& reminder = a.Make(entry.name, Vector3f(0, 0, 0), nullptr);
+        GameObject& reminder = a.Make(entry.name, Vector3f(0, 0, 0), &templates);
         StageAttach<Cobblecart::Dialog>(a, reminder);
         GameObject& plate = a.Make("Plate", Vector3f(0, 0, 0.2f), &reminder);
         a.Picture(plate, StagePlate(a, (std::string("ShopReminderPlate") + std::to_string(entry.which)).c_str(), 9.0f, 5.6f, entry.top, entry.bottom, Rgb(90, 60, 30), 12.0f), 0);

@@ -1269,16 +1269,23 @@ TEST_F(GameFlowCommandsStartup, APowerUpCommandUsesOneOfItsStockGivesItBackWhenS
         int countAfter;
         bool onAfter;
         bool heard;
+        bool offered;
     };
     const Case cases[] = {
-        {Cobblecart::kCommandPowerUpD, Machine::kPowerUpD, 0, false, false}, // no stock: only the offer
-        {Cobblecart::kCommandPowerUpB, Machine::kPowerUpB, 1, true, true},
-        {Cobblecart::kCommandPowerUpB, Machine::kPowerUpB, 2, false, true}, // given back
-        {Cobblecart::kCommandPowerUpC, Machine::kPowerUpC, 0, true, true},
-        {Cobblecart::kCommandPowerUpC, Machine::kPowerUpC, 1, false, true}, // on without stock: off
-        {Cobblecart::kCommandPowerUpA, Machine::kPowerUpA, 0, true, true},
-        {Cobblecart::kCommandPowerUpA, Machine::kPowerUpA, 1, false, true},
+        {Cobblecart::kCommandPowerUpD, Machine::kPowerUpD, 0, false, false, true}, // no stock: only the offer
+        {Cobblecart::kCommandPowerUpB, Machine::kPowerUpB, 1, true, true, false},
+        {Cobblecart::kCommandPowerUpB, Machine::kPowerUpB, 2, false, true, false}, // given back
+        {Cobblecart::kCommandPowerUpC, Machine::kPowerUpC, 0, true, true, false},
+        {Cobblecart::kCommandPowerUpC, Machine::kPowerUpC, 1, false, true, false}, // on without stock: off
+        {Cobblecart::kCommandPowerUpA, Machine::kPowerUpA, 0, true, true, false},
+        {Cobblecart::kCommandPowerUpA, Machine::kPowerUpA, 1, false, true, false},
     };
+    // The offer is the shop, the purchase manager's.
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_TRUE(Cobblecart::IsAlive(host));
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+    ASSERT_NE(nullptr, shop);
+    ASSERT_FALSE(shop->get_gameObject()->get_activeSelf());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "command " << c.command << " to count " << c.countAfter);
@@ -1286,6 +1293,9 @@ TEST_F(GameFlowCommandsStartup, APowerUpCommandUsesOneOfItsStockGivesItBackWhenS
         ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({c.command}); }));
         EXPECT_EQ(c.countAfter, Cobblecart::GameProgress::GetCounter(c.powerUp));
         EXPECT_EQ(c.onAfter, machine->HasPowerUp(c.powerUp));
+        EXPECT_EQ(c.offered, shop->get_gameObject()->get_activeSelf());
+        // Closed, the shop brings the level's screens back.
+        ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
         ASSERT_EQ(heardBefore + (c.heard ? 1 : 0), s_PowerUpEvents.size());
         if (c.heard)
         {

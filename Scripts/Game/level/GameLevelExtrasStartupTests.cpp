@@ -592,19 +592,21 @@ TEST_F(GameLevelExtrasStartup, APurchasedItemOfATriggerCodeBurstsWhereTheCompone
     EXPECT_FLOAT_EQ(4.0f, at.y);
     EXPECT_FLOAT_EQ(1.0f, at.z);
 
-    // Destroyed, it hears no later delivery.
+    // Destroyed, it takes its copy of the effect with it and hears no later delivery.
+    ZizavEngine::ParticleSystem* effect = burst->effect;
+    EXPECT_EQ(burst->get_transform(), effect->get_transform()->get_parent());
     ASSERT_TRUE(s_Harness->Step([&] {
-        burst->effect->Stop(true, 0);
+        effect->Stop(true, 0);
         ZizavEngine::Object::Destroy(burst->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    ZizavEngine::ParticleSystem* effect = burst->effect;
+    EXPECT_FALSE(IsAlive(effect));
+    EXPECT_TRUE(IsAlive(silent->effect));
     ASSERT_TRUE(s_Harness->Step([&] {
         before = sounds->GetSoundCount();
         Cobblecart::ScreenInput::Send(9);
         EXPECT_EQ(before, sounds->GetSoundCount());
     }));
-    EXPECT_FALSE(effect->get_isPlaying());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(silent->get_gameObject()); }));
 }
 

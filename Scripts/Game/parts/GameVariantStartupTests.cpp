@@ -8,6 +8,7 @@
 #include "Scripts/Game/testing/VariantTesting.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/shop/ShopPanel.h"
 
 namespace
 {
@@ -727,9 +728,11 @@ TEST_F(GameVariantStartup, TheButtonsHostHoldsBuildingWhileItsBinderChoosesATapp
     }));
 }
 
-// The panel's link leaves for the shop's page through the panel host; where the host has no shop
-// panel to show, the panel comes straight back with the level's screens, its slots wired again
-// and the close callback it was opened with, so that closing it still ends the held building.
+// The panel's link leaves for the shop's page through the panel host: the shop (the purchase
+// manager's, reachable in the level) opens at that page with the panel and the level's screens
+// hidden, and its close brings the panel back with the level's screens, its slots wired again and
+// the close callback it was opened with, so that closing it still ends the held building; where
+// the host has no shop panel to show, the panel comes straight back the same way.
 TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
 {
     if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
@@ -739,33 +742,59 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
     ASSERT_NE(nullptr, panel);
     auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
     ASSERT_NE(nullptr, host);
-    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
-    ASSERT_TRUE(panel->get_IsOpen());
-    ASSERT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
     Cobblecart::GameStateScreens* hud = m_Level->get_Hud();
     ASSERT_NE(nullptr, hud);
     Cobblecart::PanelHost* shop = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
-    ASSERT_TRUE(shop == nullptr || !shop->HasPanel());
-    const int generation = panel->get_ViewGeneration();
-    ASSERT_TRUE(s_Harness->Step([&] { panel->OpenLinkedPanel(); }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_TRUE(panel->get_IsOpen());
-    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
-    EXPECT_GT(panel->get_ViewGeneration(), generation);
-    ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
-    ASSERT_TRUE(IsAlive(own));
-    EXPECT_EQ(host->binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation()->gameObject);
-    // The screens hide and show on the level's HUD.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::LevelOverlay::Hide(m_Level);
-        EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
-        Cobblecart::LevelOverlay::Show(m_Level);
-    }));
-    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
-    ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
-    EXPECT_FALSE(panel->get_IsOpen());
-    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    ASSERT_TRUE(IsAlive(shop));
+    ASSERT_TRUE(shop->HasPanel());
+    ZizavEngine::GameObject* shopObject = shop->panelObject;
+    auto* shopPanel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(shopObject);
+    ASSERT_NE(nullptr, shopPanel);
+    ASSERT_FALSE(shopObject->get_activeSelf());
+    for (const bool withShop : {true, false})
+    {
+        SCOPED_TRACE(withShop ? "with the shop" : "without a shop panel");
+        ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+        ASSERT_TRUE(panel->get_IsOpen());
+        ASSERT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+        const int generation = panel->get_ViewGeneration();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            shop->panelObject = withShop ? shopObject : nullptr;
+            panel->OpenLinkedPanel();
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (withShop)
+        {
+            EXPECT_FALSE(panel->get_IsOpen());
+            EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
+            ASSERT_TRUE(shopObject->get_activeInHierarchy());
+            ASSERT_NE(nullptr, shopPanel->pages);
+            ASSERT_GE(shopPanel->currentPage, 0);
+            ASSERT_LT(shopPanel->currentPage, shopPanel->pages->Length());
+            EXPECT_EQ(std::string(Variants::kLinkedPanelName), (*shopPanel->pages)[shopPanel->currentPage]->get_name()->ToUtf8());
+            ASSERT_TRUE(s_Harness->Step([&] { shopPanel->Close(); }));
+            ASSERT_TRUE(s_Harness->Frames(1));
+            EXPECT_FALSE(shopObject->get_activeSelf());
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { shop->panelObject = shopObject; }));
+        EXPECT_TRUE(panel->get_IsOpen());
+        EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+        EXPECT_GT(panel->get_ViewGeneration(), generation);
+        ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
+        ASSERT_TRUE(IsAlive(own));
+        EXPECT_EQ(host->binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation()->gameObject);
+        // The screens hide and show on the level's HUD.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::LevelOverlay::Hide(m_Level);
+            EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
+            Cobblecart::LevelOverlay::Show(m_Level);
+        }));
+        EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+        ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
+        EXPECT_FALSE(panel->get_IsOpen());
+        EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    }
 }
 
 // The groups stand left to right in the order of the catalogue's order text: its lines that

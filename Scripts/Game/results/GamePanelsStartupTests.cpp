@@ -53,6 +53,7 @@
 #include "Content/Manifest/CostDialogs.h"
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/OfferBadge.h"
 #include "Content/Manifest/Flow.h"
@@ -135,7 +136,7 @@ protected:
         ASSERT_TRUE(s_Harness->Step([&] {
             Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCommand);
             Cobblecart::TypedEvent<Cobblecart::AnimationRelayEvent>::RemoveListener(nullptr, &OnRelayed);
-            for (GameObject* made : m_Made)
+            for (GameObject* made : m_Made.Objects())
                 if (IsAlive(made))
                     ZizavEngine::Object::Destroy(made);
             Cobblecart::GameProgress::SetCurrencyB(0);
@@ -217,7 +218,7 @@ protected:
         return Cobblecart::GameProgress::GetPrefixedInt2(Cobblecart::NewItemHighlighter::SeenKeyFor(System::String::New(name))->ToUtf8());
     }
 
-    std::vector<GameObject*> m_Made;
+    MadeObjects m_Made;
 };
 
 TEST_F(GamePanelsStartup, TheResultPanelLocksContinueByTheLevelShowsTheCoinsAndGrowsItsBannerIn)
@@ -605,7 +606,7 @@ GameObject* NewChild(const char* name, GameObject* parent)
     return object;
 }
 
-EntryScene MakeEntryScene(std::vector<GameObject*>& made)
+EntryScene MakeEntryScene(MadeObjects& made)
 {
     EntryScene e;
     e.selectorObject = NewChild("Entries", nullptr);
@@ -734,11 +735,19 @@ TEST_F(GamePanelsStartup, ALockedEntrysDialogSpendsItsTierPriceOnceAndAShortPlay
         e.holder->Activate();
         EXPECT_TRUE(dialog->get_IsOpen());
         EXPECT_EQ("Unlock for 120", dialog->get_Text()->ToUtf8());
-        // One coin short: nothing is spent or unlocked and the dialog stays.
+        // One coin short: nothing is spent or unlocked, the dialog stays and the shop (the
+        // purchase manager's) opens; it is closed again, since it outlives the test's scene.
+        Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+        ASSERT_TRUE(IsAlive(host));
+        auto* shop = GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+        ASSERT_NE(nullptr, shop);
+        EXPECT_FALSE(shop->get_gameObject()->get_activeSelf());
         dialog->RaiseConfirm();
         EXPECT_EQ(119, Cobblecart::GameProgress::GetCurrencyB());
         EXPECT_FALSE(Cobblecart::GameProgress::GetPrefixedBool("Sandbox1"));
         EXPECT_TRUE(dialog->get_IsOpen());
+        EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
+        shop->Close();
         Cobblecart::GameProgress::SetCurrencyB(300);
         dialog->RaiseConfirm();
         EXPECT_EQ(180, Cobblecart::GameProgress::GetCurrencyB());

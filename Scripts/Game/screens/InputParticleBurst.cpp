@@ -14,6 +14,9 @@ namespace Cobblecart
 void InputParticleBurst::Start()
 {
     auto* instance = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab));
+    // The copy goes with the burst: a burst that outlives its scene keeps its effect.
+    if (IsAlive(instance))
+        instance->get_transform()->SetParent(get_transform());
     effect = GetComponentOf<ZizavEngine::ParticleSystem>(instance);
     effect->Stop(true, 1);
     ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&InputParticleBurst::OnScreenInput>(this));

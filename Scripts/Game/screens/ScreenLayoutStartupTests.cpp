@@ -18,6 +18,7 @@
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/shop/ShopPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,9 @@ TEST_F(ScreenLayout, TheMainMenuAndItsPanelsDrawNoTextOverAnother)
         ASSERT_TRUE((menu->*panel.panel)->get_activeInHierarchy()) << panel.name;
         ExpectNoOverlap(panel.name, 30);
         ASSERT_TRUE(s_Harness->Step([&] {
+            // The shop outlives the menu: it closes through its own close, which runs its callbacks.
+            if (auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->*panel.panel))
+                shop->Close();
             (menu->*panel.panel)->SetActive(false);
             menu->ShowMainPanel();
         }));

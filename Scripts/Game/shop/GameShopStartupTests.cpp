@@ -250,16 +250,24 @@ TEST_F(GameShopStartup, ADeliveredPurchaseBurstsGoldFlakesOverItsOwnCardAloneEve
     ASSERT_NE(nullptr, menu);
     Cobblecart::ShopPanel* panel = nullptr;
     ASSERT_TRUE(OpenShop(menu, panel));
+    // The one shop keeps the page it was left on.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->SelectPage(Shop::kPageNames[0], true); }));
     ASSERT_EQ(0, panel->currentPage);
     const auto burstOn = [&](int code) { return Cobblecart::GetComponentOf<Cobblecart::InputParticleBurst>(ChildOf(Product(panel, 0, code), Shop::kPurchaseBurst)); };
     Cobblecart::InputParticleBurst* bought = burstOn(36);
     Cobblecart::InputParticleBurst* other = burstOn(37);
     ASSERT_NE(nullptr, bought);
     ASSERT_NE(nullptr, other);
-    // Each card's burst made its own stopped copy of the effect as the shop opened.
+    // Each card's burst made its own copy of the effect, under the burst (the shop outlives the
+    // scene it is opened in); earlier purchases may have left them going.
     ASSERT_TRUE(IsAlive(bought->effect));
     ASSERT_TRUE(IsAlive(other->effect));
     EXPECT_NE(bought->effect, other->effect);
+    EXPECT_EQ(bought->get_transform(), bought->effect->get_transform()->get_parent());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        bought->effect->Stop(true, 0);
+        other->effect->Stop(true, 0);
+    }));
     EXPECT_FALSE(bought->effect->get_isPlaying());
     for (int round = 0; round < 2; ++round)
     {
@@ -281,14 +289,36 @@ TEST_F(GameShopStartup, ADeliveredPurchaseBurstsGoldFlakesOverItsOwnCardAloneEve
     }
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
     EXPECT_FALSE(menu->shopPanel->get_activeSelf());
+
+    // The shop outlives the menu, and each burst its effect: back from another scene, the menu
+    // opens the same shop and a purchase bursts again.
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
+    menu = LoadMainMenu();
+    ASSERT_NE(nullptr, menu);
+    Cobblecart::ShopPanel* again = nullptr;
+    ASSERT_TRUE(OpenShop(menu, again));
+    EXPECT_EQ(panel, again);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->SelectPage(Shop::kPageNames[0], true); }));
+    ASSERT_TRUE(IsAlive(bought->effect));
+    ASSERT_TRUE(TapObject(Product(panel, 0, 36)));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(IsAlive(bought->effect));
+    EXPECT_TRUE(bought->effect->get_isPlaying());
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+    EXPECT_FALSE(menu->shopPanel->get_activeSelf());
 }
 
-// The shop contents under the purchase manager, hidden ones included.
+// The shop contents made under the purchase manager, hidden ones included (the panel's
+// template of them, which rides with the manager too, aside).
 std::int32_t ContentsUnderHost()
 {
     Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     plat::do2rur::Array<ZizavEngine::Component*>* found = host != nullptr ? host->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::ShopContent>(), true) : nullptr;
-    return found != nullptr ? found->Length() : 0;
+    auto* panel = host != nullptr ? Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject) : nullptr;
+    std::int32_t made = 0;
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        made += panel == nullptr || (*found)[i]->get_gameObject() != panel->contentPrefab ? 1 : 0;
+    return made;
 }
 
 TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnAndCloseOnEscape)
@@ -426,9 +456,9 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
 
-    // Leaving the menu takes the content with its panel: coming back makes one, not two.
+    // The content stays with its panel, which outlives the menu: coming back makes no second.
     ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
-    EXPECT_EQ(0, ContentsUnderHost());
+    EXPECT_EQ(1, ContentsUnderHost());
     menu = LoadMainMenu();
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));

@@ -25,7 +25,7 @@ public:
     static constexpr std::int32_t kRequestDone = 1;
     static constexpr std::int32_t kRequestLoading = 2;
 
-    // The object whose shop panel ForwardToPanel opens (the current screen's).
+    // The object whose shop panel ForwardToPanel opens: the shop panel riding with the manager.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, panelObject)
     DO2RUR_FIELD(Private, std::int32_t, requestState)
     DO2RUR_FIELD(Private, bool, productsKnown)

@@ -1,8 +1,9 @@
 #pragma once
 
 // The booted suites' look-ups of script objects: the loaded objects of a script type, the script
-// component on a game object, and the active scene's name.
+// component on a game object, and the active scene's name; and the objects a test made.
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -10,6 +11,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,3 +57,36 @@ T* ScriptOn(GameObject* gameObject)
                 return instance;
     return nullptr;
 }
+
+// The objects a test made, for its tear-down to destroy. They are held by handles: a script
+// object kept only here, whose object a level's reload destroyed, would otherwise be collected and
+// its memory handed to another, whose object the tear-down would then destroy.
+class MadeObjects
+{
+public:
+    MadeObjects() = default;
+    MadeObjects(const MadeObjects&) = delete;
+    MadeObjects& operator=(const MadeObjects&) = delete;
+    ~MadeObjects() { clear(); }
+    void push_back(ZizavEngine::GameObject* object)
+    {
+        if (object != nullptr)
+            m_Handles.push_back(do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(object), 0));
+    }
+    std::vector<ZizavEngine::GameObject*> Objects() const
+    {
+        std::vector<ZizavEngine::GameObject*> objects;
+        for (std::uint32_t handle : m_Handles)
+            objects.push_back(reinterpret_cast<ZizavEngine::GameObject*>(do2rur_gchandle_get_target(handle)));
+        return objects;
+    }
+    void clear()
+    {
+        for (std::uint32_t handle : m_Handles)
+            do2rur_gchandle_free(handle);
+        m_Handles.clear();
+    }
+
+private:
+    std::vector<std::uint32_t> m_Handles;
+};

@@ -114,7 +114,7 @@ protected:
     {
         s_Pointer = Cobblecart::PointerRecord {};
         ASSERT_TRUE(s_Harness->Step([&] {
-            for (ZizavEngine::GameObject* object : m_Made)
+            for (ZizavEngine::GameObject* object : m_Made.Objects())
                 if (IsAlive(object))
                     ZizavEngine::Object::Destroy(object);
         }));
@@ -161,7 +161,7 @@ protected:
     static int Presses() { return MachineTesting::PlayingSourcesNamed(std::string(Manifest::Level::kSoundCopyPrefix) + "ButtonPress"); }
     static int Clicks() { return MachineTesting::PlayingSourcesNamed(std::string(Manifest::Level::kSoundCopyPrefix) + "ButtonClick"); }
 
-    std::vector<ZizavEngine::GameObject*> m_Made;
+    MadeObjects m_Made;
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
 };
@@ -319,7 +319,7 @@ TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonAc
         ASSERT_TRUE(s_Harness->Frames(3));
         EXPECT_EQ(settled, probe->pings);
         ASSERT_TRUE(s_Harness->Step([&] {
-            for (ZizavEngine::GameObject* object : m_Made)
+            for (ZizavEngine::GameObject* object : m_Made.Objects())
                 ZizavEngine::Object::Destroy(object);
         }));
         m_Made.clear();

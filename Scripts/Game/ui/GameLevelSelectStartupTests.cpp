@@ -1717,9 +1717,10 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
 
 // The shipped level select offers the locked level after an open one for coins: its price tag
 // shows, the overlay in front of its button opens the unlock dialog at the catalogue's price, and
-// the dialog's buy button, short of coins, spends nothing, keeps the level locked and closes the
-// dialog (the data set's panel host holds no shop panel to send the player to); with enough coins
-// it spends the price and the reloaded screen shows the level open and the offer on the next one.
+// the dialog's buy button, short of coins, spends nothing, keeps the level locked, closes the
+// dialog and opens the shop (the purchase manager's), whose closing brings the dialog back; with
+// enough coins it spends the price and the reloaded screen shows the level open and the offer on
+// the next one.
 TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOneAndItsBuyButtonOpensItForCoins)
 {
     namespace Menus = Manifest::Menus;
@@ -1761,7 +1762,13 @@ TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOne
     ASSERT_NE(nullptr, buyAt);
     ZizavEngine::GameObject* buy = buyAt->get_gameObject();
 
-    // Short by one coin: nothing is spent and the dialog closes (no shop panel is reachable from the level select).
+    // Short by one coin: nothing is spent, the dialog gives way to the shop, and the shop's close
+    // button brings the dialog back.
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_TRUE(Cobblecart::IsAlive(host));
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+    ASSERT_NE(nullptr, shop);
+    EXPECT_FALSE(shop->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price - 1); }));
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, overlay, 10));
     ASSERT_TRUE(dialog->get_IsOpen());
@@ -1770,6 +1777,13 @@ TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOne
     EXPECT_FALSE(Cobblecart::GameProgress::GetPrefixedBool2(name));
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
     EXPECT_FALSE(dialog->get_IsOpen());
+    ASSERT_TRUE(shop->get_gameObject()->get_activeInHierarchy());
+    ZizavEngine::Transform* closeAt = shop->get_transform()->Find(System::String::New(Menus::kCloseButton));
+    ASSERT_NE(nullptr, closeAt);
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, closeAt->get_gameObject(), 10));
+    EXPECT_FALSE(shop->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(dialog->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
 
     // With enough coins the offer again, and the buy button spends the price and opens the level.
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price + 7); }));

@@ -41,6 +41,9 @@ void MainMenu::Awake()
     for (ZizavEngine::GameObject* panel : {settingsPanel, quitConfirm, shopPanel, dailyPanel, rewardsPanel})
         if (IsAlive(panel))
             panel->SetActive(false);
+    // The shop panel is the purchase manager's, shared with the other screens.
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host) && IsAlive(host->panelObject))
+        shopPanel = host->panelObject;
     InputBlocker::add_OnBlockChanged(this, &MainMenu::OnKeyPressed);
     MenuObjectHolder::set_Current(get_gameObject());
 }
@@ -223,11 +226,8 @@ void MainMenu::OpenShop()
     if (IsAlive(mainPanel))
         mainPanel->SetActive(false);
     auto* onClose = ZizavEngine::Events::ZizavAction<>::Bind<&MainMenu::ShowMainPanel>(this);
-    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
-    {
-        host->panelObject = shopPanel;
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host) && host->panelObject == shopPanel)
         host->ForwardToPanel(onClose, System::String::New(""));
-    }
     else
         panel->Open(onClose, System::String::New(""));
 }
