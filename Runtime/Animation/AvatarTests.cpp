@@ -1013,6 +1013,49 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsExposedTransformsTakeTheirNodesPose)
     }
 }
 
+// A generic avatar's optimized animator leaves out a trailing constant value its node's default
+// pose already holds within 1e-5: the node stands at that pose; further off, the value is
+// evaluated and poses the node every frame.
+TEST_F(AvatarSkinTest, AnOptimizedAnimatorLeavesOutAConstantValueItsNodesDefaultPoseHolds)
+{
+    Avatar* generic = CreateObjectOfType<Avatar>();
+    generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    const Vector3f rest(RigBones()[0].position[0], RigBones()[0].position[1], RigBones()[0].position[2]);
+    struct Case
+    {
+        float off;
+        uint32_t evaluated;
+    };
+    const Case cases[] = {{5e-6f, 0u}, {2e-5f, 1u}};
+    for (const Case& c : cases)
+    {
+        const Vector3f held = rest + Vector3f(0, c.off, 0);
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        Vector3Curve curve;
+        curve.path = EngineString("Hips");
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, held), KeyframeTpl<Vector3f>(1.0f, held)};
+        curve.curve.Assign(keys, keys + 2);
+        clip->GetPositionCurves().push_back(curve);
+        clip->MarkRangeStale();
+        GameObject& rig = MakeObject("Rig");
+        Transform& hips = MakeObject("Hips", &rig.GetTransform()).GetTransform();
+        hips.SetLocalPosition(Vector3f(9, 9, 9));
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
+        animator.SetAvatar(generic);
+        animator.SetHasTransformHierarchy(false);
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        const AnimationOutputBinding* binding = animator.GetOutput()->GetBinding();
+        ASSERT_NE(nullptr, binding) << c.off;
+        EXPECT_EQ(c.evaluated, binding->GetEvaluatedTransformCount()) << c.off;
+        EXPECT_EQ(c.evaluated == 0, binding->AllConstantsDropped()) << c.off;
+        const Vector3f expected = c.evaluated == 0 ? rest : held;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(expected[k], hips.GetLocalPosition()[k], 1e-7f) << c.off << " [" << k << "]";
+    }
+}
+
 // A bone-less renderer below an optimized animator, with the rig moved and turned: the animator
 // answers the bones' world matrices, the manager keeps an animator-driven cache whose box follows
 // the animated bone as the full routine's does, and the cache goes when the animator stops being
