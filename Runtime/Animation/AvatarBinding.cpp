@@ -3,6 +3,8 @@
 #include "Runtime/Animation/HumanPose.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -81,14 +83,25 @@ int ScoreExposed(const Skeleton& skeleton, const Transform& transform)
     return score;
 }
 
-// The root's direct children whose name is the ID of a node other than the root's, unless the
-// binding writes them already.
+// A direct child carrying a skinned mesh whose root bone is a node follows that node (its skin
+// is given relative to it); any other the node its name is the ID of; -1 for none.
+int32_t ExposedNode(const Skeleton& skeleton, const Transform& child)
+{
+    if (const SkinnedMeshRenderer* skin = child.GetGameObject().QueryComponent<SkinnedMeshRenderer>())
+        if (const Mesh* mesh = skin->GetMesh())
+            if (const int32_t node = vuzuriz::skeleton::SkeletonFindNode(skeleton, mesh->GetRootBoneNameHash()); node >= 0)
+                return node;
+    return vuzuriz::skeleton::SkeletonFindNode(skeleton, NameHash(child));
+}
+
+// The root's direct children with a node other than the root's, unless the binding writes them
+// already.
 void CollectExposed(const Skeleton& skeleton, Transform& root, const AvatarPoseBinding& binding, std::vector<Transform*>& transforms, std::vector<int32_t>& nodes)
 {
     for (int i = 0; i < root.GetChildCount(); ++i)
     {
         Transform& child = root.GetChild(i);
-        const int32_t node = vuzuriz::skeleton::SkeletonFindNode(skeleton, NameHash(child));
+        const int32_t node = ExposedNode(skeleton, child);
         if (node > 0 && !binding.DrivesTransform(&child))
         {
             transforms.push_back(&child);

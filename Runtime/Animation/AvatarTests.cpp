@@ -1013,6 +1013,45 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsExposedTransformsTakeTheirNodesPose)
     }
 }
 
+// A direct child of an optimized animator's root that carries a skinned mesh follows the node
+// of the mesh's root bone (its skin is given relative to that node), whatever its own name.
+TEST_F(AvatarSkinTest, AnOptimizedAnimatorsSkinnedChildFollowsItsMeshsRootBoneNode)
+{
+    Avatar* generic = CreateObjectOfType<Avatar>();
+    generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    Vector3Curve curve;
+    curve.path = EngineString("Hips");
+    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 2, 0)), KeyframeTpl<Vector3f>(1.0f, Vector3f(0, 2, 0))};
+    curve.curve.Assign(keys, keys + 2);
+    clip->GetPositionCurves().push_back(curve);
+    clip->MarkRangeStale();
+    struct Case
+    {
+        const char* rootBone;
+        Vector3f expected;
+    };
+    // The spine stands 0.2 above the hips; a root bone that is no node leaves the child alone.
+    const Case cases[] = {{"Hips/Spine", Vector3f(0, 2.2f, 0)}, {"Nowhere", Vector3f(5, 5, 5)}};
+    for (const Case& c : cases)
+    {
+        GameObject& rig = MakeObject("Rig");
+        Transform& body = MakeObject("Body", &rig.GetTransform()).GetTransform();
+        body.SetLocalPosition(Vector3f(5, 5, 5));
+        Mesh& mesh = ShinMesh(AvatarPathID(kShinPath));
+        mesh.SetRootBoneNameHash(AvatarPathID(c.rootBone));
+        AddComponentOf<SkinnedMeshRenderer>(body.GetGameObject()).SetMesh(&mesh);
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
+        animator.SetAvatar(generic);
+        animator.SetHasTransformHierarchy(false);
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(c.expected[k], body.GetLocalPosition()[k], 1e-4f) << c.rootBone << " [" << k << "]";
+    }
+}
+
 // A generic avatar's optimized animator leaves out a trailing constant value its node's default
 // pose already holds within 1e-5: the node stands at that pose; further off, the value is
 // evaluated and poses the node every frame.
