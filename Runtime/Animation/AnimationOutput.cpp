@@ -275,7 +275,7 @@ void AnimationOutputBinding::PoseAvatar(const AnimationEvaluationResult& result)
     if (!m_AvatarPose->IsHuman())
         m_AvatarPose->PoseFromValues(m_NodeBindings.data(), *result.values);
     else if (result.humanPose != nullptr)
-        m_AvatarPose->Retarget(*result.humanPose);
+        m_AvatarPose->Retarget(*result.humanPose, m_NodeBindings.empty() ? nullptr : m_NodeBindings.data(), result.values);
 }
 
 void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar, bool dropConstants, bool transformHierarchy)
@@ -291,7 +291,9 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     m_Constant.humanoid = m_AvatarPose != nullptr && m_AvatarPose->IsHuman();
     // A generic skeleton standing in for the transforms takes every transform value its nodes
     // name; no transform is written.
-    const bool skeletonPose = m_AvatarPose != nullptr && !m_AvatarPose->IsHuman();
+    // So does any avatar's skeleton below an optimized hierarchy, where the human pose leaves
+    // its nodes alone.
+    const bool skeletonPose = m_AvatarPose != nullptr && (!m_AvatarPose->IsHuman() || !transformHierarchy);
     if (skeletonPose)
     {
         AssignNodeCurveIndices(*avatar->m_AvatarSkeleton);
@@ -358,7 +360,8 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
 
     m_EvaluatedTransformCount = uint32_t(m_PositionTargets.size() + m_QuaternionTargets.size() + m_ScaleTargets.size());
-    if (dropConstants)
+    // Without a default pose the skeleton's values have nothing to be compared with.
+    if (dropConstants && (!skeletonPose || avatar->m_DefaultPose != nullptr))
         DropConstantTransforms(skeletonPose ? avatar->m_DefaultPose : nullptr);
 
     std::map<const Transform*, size_t> writeOf;

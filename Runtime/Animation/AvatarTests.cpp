@@ -16,6 +16,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -864,6 +865,22 @@ protected:
         return {&rig, &renderer, &animator};
     }
 
+    // The shin's world matrix where the animator poses it while keeping its transforms: the
+    // same rig placed as `placed`, after `frames` frames (an optimized animator writes no shin).
+    Matrix4x4f PosedShinWorld(const Transform& placed, int frames)
+    {
+        const SkinnedRig twin = MakeSkinnedRig(false, AvatarPathID(kShinPath));
+        twin.rig->GetTransform().SetPositionAndRotation(placed.GetPosition(), placed.GetRotation());
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            twin.animator->UpdatePass(0.1f);
+            twin.animator->EvaluatePass(0);
+        }
+        const Matrix4x4f world = twin.rig->GetTransform().FindRelativeForPath(kShinPath, std::strlen(kShinPath))->GetLocalToWorldMatrix();
+        DestroyGameObjectHierarchy(*twin.rig);
+        return world;
+    }
+
     Avatar* avatar = nullptr;
     AnimationClip* clip = nullptr;
 };
@@ -903,7 +920,14 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
         }
         const std::string what = std::string(c.optimized ? "optimized" : "with transforms") + (c.error != nullptr ? " bad bone" : "");
         Transform& shin = *rig.GetTransform().FindRelativeForPath(shinPath, std::strlen(shinPath));
-        const Vector3f expected = c.skinned ? rig.GetTransform().InverseTransformPoint(shin.TransformPoint(offset)) : positions[0];
+        // An optimized hierarchy's transforms below its exposed ones are not written.
+        if (c.optimized)
+        {
+            EXPECT_NEAR(-0.45f, shin.GetLocalPosition().y, 1e-6f) << what;
+            EXPECT_NEAR(1.0f, shin.GetLocalRotation().w, 1e-6f) << what;
+        }
+        const Vector3f shinPoint = c.optimized ? PosedShinWorld(rig.GetTransform(), 3).MultiplyPoint3(offset) : shin.TransformPoint(offset);
+        const Vector3f expected = c.skinned ? rig.GetTransform().InverseTransformPoint(shinPoint) : positions[0];
         Vector3f p;
         std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
         for (int k = 0; k < 3; ++k)
@@ -1052,6 +1076,36 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsSkinnedChildFollowsItsMeshsRootBoneNo
     }
 }
 
+// Below an optimized humanoid animator a transform curve of a node the human pose does not drive
+// (the prop on the spine) reaches the avatar's pose, which skinning reads, in place of a transform.
+TEST_F(AvatarSkinTest, AnOptimizedHumanoidsPoseTakesTheTransformCurvesOfNodesTheHumanPoseLeaves)
+{
+    AnimationClip* held = CreateObjectOfType<AnimationClip>();
+    held->GetFloatCurves().push_back(AvatarTest::Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    Vector3Curve curve;
+    curve.path = EngineString("Hips/Spine/Prop");
+    const Vector3f propAt(0, 0.1f, 0.5f);
+    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, propAt), KeyframeTpl<Vector3f>(1.0f, propAt)};
+    curve.curve.Assign(keys, keys + 2);
+    held->GetPositionCurves().push_back(curve);
+    held->MarkRangeStale();
+    const SkinnedRig made = MakeSkinnedRig(true, AvatarPathID(kShinPath), nullptr, held);
+    made.animator->UpdatePass(0.1f);
+    made.animator->EvaluatePass(0);
+    AnimatorSkinningSource source;
+    ASSERT_TRUE(made.animator->GetSkinningSource(source));
+    ASSERT_NE(nullptr, source.globalPose);
+    const int32_t prop = vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, AvatarPathID("Hips/Spine/Prop"));
+    const int32_t spine = vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, AvatarPathID("Hips/Spine"));
+    ASSERT_GE(prop, 0);
+    ASSERT_GE(spine, 0);
+    const vuzuriz::math::float4 apart = source.globalPose->values[uint32_t(prop)].c[3] - source.globalPose->values[uint32_t(spine)].c[3];
+    EXPECT_NEAR(Magnitude(propAt), std::sqrt(apart.x * apart.x + apart.y * apart.y + apart.z * apart.z), 1e-4f);
+    // The prop's own transform is not written.
+    const Transform& propTransform = *made.rig->GetTransform().FindRelativeForPath("Hips/Spine/Prop", std::strlen("Hips/Spine/Prop"));
+    EXPECT_NEAR(0.2f, propTransform.GetLocalPosition().z, 1e-6f);
+}
+
 // A generic avatar's optimized animator leaves out a trailing constant value its node's default
 // pose already holds within 1e-5: the node stands at that pose; further off, the value is
 // evaluated and poses the node every frame.
@@ -1111,9 +1165,9 @@ TEST_F(AvatarSkinTest, TheAnimatorAnswersTheBonesWorldMatricesAndKeepsACacheForT
         made.animator->UpdatePass(0.1f);
         made.animator->EvaluatePass(0);
     }
-    Transform& shin = *rig.GetTransform().FindRelativeForPath(kShinPath, std::strlen(kShinPath));
-    const Matrix4x4f shinWorld = shin.GetLocalToWorldMatrix();
-    ASSERT_GT(Magnitude(shin.TransformPoint(offset) - rig.GetTransform().TransformPoint(positions[0])), 0.01f) << "the pose bends the shin";
+    const Matrix4x4f shinWorld = PosedShinWorld(rig.GetTransform(), 3);
+    const Vector3f shinPoint = shinWorld.MultiplyPoint3(offset);
+    ASSERT_GT(Magnitude(shinPoint - rig.GetTransform().TransformPoint(positions[0])), 0.01f) << "the pose bends the shin";
 
     SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
     manager.AddRenderer(renderer);
@@ -1129,7 +1183,7 @@ TEST_F(AvatarSkinTest, TheAnimatorAnswersTheBonesWorldMatricesAndKeepsACacheForT
     ASSERT_TRUE(renderer.SkinNow());
     Vector3f p;
     std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
-    const Vector3f expected = rig.GetTransform().InverseTransformPoint(shin.TransformPoint(offset));
+    const Vector3f expected = rig.GetTransform().InverseTransformPoint(shinPoint);
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(expected[k], p[k], 1e-4f) << k;
 
@@ -1140,7 +1194,7 @@ TEST_F(AvatarSkinTest, TheAnimatorAnswersTheBonesWorldMatricesAndKeepsACacheForT
     const RendererTransformInfo cached = renderer.GetTransformInfo();
     renderer.UpdateTransformInfoFull();
     const RendererTransformInfo& full = renderer.GetTransformInfo();
-    const Vector3f vertex = shin.TransformPoint(offset);
+    const Vector3f vertex = shinPoint;
     for (int a = 0; a < 3; ++a)
     {
         EXPECT_NEAR(full.worldAABB.m_Center[a], cached.worldAABB.m_Center[a], 1e-4f) << a;
