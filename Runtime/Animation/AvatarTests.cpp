@@ -865,6 +865,28 @@ protected:
         return {&rig, &renderer, &animator};
     }
 
+    // A clip's curve holding `value` at `path`.
+    static Vector3Curve Held(const char* path, const Vector3f& value)
+    {
+        Vector3Curve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, value), KeyframeTpl<Vector3f>(1.0f, value)};
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
+    // An animator on `rig` without its transform hierarchy, playing `clip` through `avatar`,
+    // after one update and evaluate pass.
+    Animator& PlayOptimized(GameObject& rig, AnimationClip* clip, Avatar* avatar)
+    {
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
+        animator.SetAvatar(avatar);
+        animator.SetHasTransformHierarchy(false);
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        return animator;
+    }
+
     // The shin's world matrix where the animator poses it while keeping its transforms: the
     // same rig placed as `placed`, after `frames` frames (an optimized animator writes no shin).
     Matrix4x4f PosedShinWorld(const Transform& placed, int frames)
@@ -1000,19 +1022,12 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsExposedTransformsTakeTheirNodesPose)
 {
     Avatar* generic = CreateObjectOfType<Avatar>();
     generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
-    auto held = [](const char* path, const Vector3f& value) {
-        Vector3Curve curve;
-        curve.path = EngineString(path);
-        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, value), KeyframeTpl<Vector3f>(1.0f, value)};
-        curve.curve.Assign(keys, keys + 2);
-        return curve;
-    };
     for (const bool scaled : {false, true})
     {
         AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-        clip->GetPositionCurves().push_back(held("Hips", Vector3f(0, 2, 0)));
+        clip->GetPositionCurves().push_back(Held("Hips", Vector3f(0, 2, 0)));
         if (scaled)
-            clip->GetScaleCurves().push_back(held("Hips", Vector3f(2, 2, 2)));
+            clip->GetScaleCurves().push_back(Held("Hips", Vector3f(2, 2, 2)));
         clip->MarkRangeStale();
         GameObject& rig = MakeObject("Rig");
         Transform& hips = MakeObject("Hips", &rig.GetTransform()).GetTransform();
@@ -1020,12 +1035,7 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsExposedTransformsTakeTheirNodesPose)
         hips.SetLocalPosition(Vector3f(9, 9, 9));
         hips.SetLocalScale(Vector3f(3, 3, 3));
         spine.SetLocalPosition(Vector3f(7, 7, 7));
-        Animator& animator = AddComponentOf<Animator>(rig);
-        animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
-        animator.SetAvatar(generic);
-        animator.SetHasTransformHierarchy(false);
-        animator.UpdatePass(0.1f);
-        animator.EvaluatePass(0);
+        PlayOptimized(rig, clip, generic);
         const char* what = scaled ? "scaled" : "unscaled";
         const float scale = scaled ? 2.0f : 3.0f;
         for (int k = 0; k < 3; ++k)
@@ -1044,11 +1054,7 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsSkinnedChildFollowsItsMeshsRootBoneNo
     Avatar* generic = CreateObjectOfType<Avatar>();
     generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
     AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-    Vector3Curve curve;
-    curve.path = EngineString("Hips");
-    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 2, 0)), KeyframeTpl<Vector3f>(1.0f, Vector3f(0, 2, 0))};
-    curve.curve.Assign(keys, keys + 2);
-    clip->GetPositionCurves().push_back(curve);
+    clip->GetPositionCurves().push_back(Held("Hips", Vector3f(0, 2, 0)));
     clip->MarkRangeStale();
     struct Case
     {
@@ -1065,12 +1071,7 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsSkinnedChildFollowsItsMeshsRootBoneNo
         Mesh& mesh = ShinMesh(AvatarPathID(kShinPath));
         mesh.SetRootBoneNameHash(AvatarPathID(c.rootBone));
         AddComponentOf<SkinnedMeshRenderer>(body.GetGameObject()).SetMesh(&mesh);
-        Animator& animator = AddComponentOf<Animator>(rig);
-        animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
-        animator.SetAvatar(generic);
-        animator.SetHasTransformHierarchy(false);
-        animator.UpdatePass(0.1f);
-        animator.EvaluatePass(0);
+        PlayOptimized(rig, clip, generic);
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(c.expected[k], body.GetLocalPosition()[k], 1e-4f) << c.rootBone << " [" << k << "]";
     }
@@ -1082,12 +1083,8 @@ TEST_F(AvatarSkinTest, AnOptimizedHumanoidsPoseTakesTheTransformCurvesOfNodesThe
 {
     AnimationClip* held = CreateObjectOfType<AnimationClip>();
     held->GetFloatCurves().push_back(AvatarTest::Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
-    Vector3Curve curve;
-    curve.path = EngineString("Hips/Spine/Prop");
     const Vector3f propAt(0, 0.1f, 0.5f);
-    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, propAt), KeyframeTpl<Vector3f>(1.0f, propAt)};
-    curve.curve.Assign(keys, keys + 2);
-    held->GetPositionCurves().push_back(curve);
+    held->GetPositionCurves().push_back(Held("Hips/Spine/Prop", propAt));
     held->MarkRangeStale();
     const SkinnedRig made = MakeSkinnedRig(true, AvatarPathID(kShinPath), nullptr, held);
     made.animator->UpdatePass(0.1f);
@@ -1124,21 +1121,12 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorLeavesOutAConstantValueItsNodesDefault
     {
         const Vector3f held = rest + Vector3f(0, c.off, 0);
         AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-        Vector3Curve curve;
-        curve.path = EngineString("Hips");
-        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, held), KeyframeTpl<Vector3f>(1.0f, held)};
-        curve.curve.Assign(keys, keys + 2);
-        clip->GetPositionCurves().push_back(curve);
+        clip->GetPositionCurves().push_back(Held("Hips", held));
         clip->MarkRangeStale();
         GameObject& rig = MakeObject("Rig");
         Transform& hips = MakeObject("Hips", &rig.GetTransform()).GetTransform();
         hips.SetLocalPosition(Vector3f(9, 9, 9));
-        Animator& animator = AddComponentOf<Animator>(rig);
-        animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
-        animator.SetAvatar(generic);
-        animator.SetHasTransformHierarchy(false);
-        animator.UpdatePass(0.1f);
-        animator.EvaluatePass(0);
+        Animator& animator = PlayOptimized(rig, clip, generic);
         const AnimationOutputBinding* binding = animator.GetOutput()->GetBinding();
         ASSERT_NE(nullptr, binding) << c.off;
         EXPECT_EQ(c.evaluated, binding->GetEvaluatedTransformCount()) << c.off;
