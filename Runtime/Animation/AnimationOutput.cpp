@@ -156,21 +156,54 @@ void AnimationOutputBinding::ReadDefaultValues(const vuzuriz::skeleton::Skeleton
                                                        : int32_t(GenericAnimationBindingCache::GetBoundCurveFloatValue(target.bound));
 }
 
-uint32_t AnimationOutputBinding::FindConstantTransformCut() const
+std::vector<int32_t> AnimationOutputBinding::TransformValueNodes() const
+{
+    const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
+    std::vector<int32_t> nodes(positions + quaternions + m_ScaleTargets.size(), -1);
+    auto mark = [&](int32_t index, uint32_t first, uint32_t node) {
+        if (index >= 0 && first + uint32_t(index) < nodes.size())
+            nodes[first + uint32_t(index)] = int32_t(node);
+    };
+    for (uint32_t node = 0; node < m_NodeBindings.size(); ++node)
+    {
+        mark(m_NodeBindings[node].position, 0, node);
+        mark(m_NodeBindings[node].quaternion, positions, node);
+        mark(m_NodeBindings[node].scale, positions + quaternions, node);
+    }
+    return nodes;
+}
+
+uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleton::SkeletonPose* defaultPose) const
 {
     const AnimationSetBindings& set = *m_Set;
     const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
     const uint32_t total = positions + quaternions + uint32_t(m_ScaleTargets.size());
     if (set.transformConstancy.size() != total)
         return total;
+    // Without transforms the values pose skeleton nodes, which stand at the default pose.
+    const std::vector<int32_t> nodes = defaultPose != nullptr ? TransformValueNodes() : std::vector<int32_t> {};
     // From the last varying value on, the cut moves behind each constant value its transform is
-    // not already at; a value without a transform has nothing to differ from.
+    // not already at; a value without a transform (or node) has nothing to differ from.
     uint32_t cut = set.evaluatedTransformCount;
     for (uint32_t t = set.evaluatedTransformCount; t < total; ++t)
     {
         const float4& value = set.transformConstancy[t].value;
         bool same = true;
-        if (t < positions)
+        if (defaultPose != nullptr)
+        {
+            const int32_t node = nodes[t];
+            if (node >= 0 && uint32_t(node) < defaultPose->count)
+            {
+                const vuzuriz::math::xform& rest = defaultPose->values[uint32_t(node)];
+                if (t < positions)
+                    same = Near(value, rest.t, 3);
+                else if (t < positions + quaternions)
+                    same = Near(value, rest.q, 4) || Near(value, rest.q * -1.0f, 4);
+                else
+                    same = Near(value, rest.s, 3);
+            }
+        }
+        else if (t < positions)
         {
             if (const Transform* transform = m_PositionTargets[t].transform)
                 same = Near(value, ToFloat4(transform->GetLocalPosition(), 0), 3);
@@ -193,14 +226,23 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut() const
     return cut;
 }
 
-void AnimationOutputBinding::DropConstantTransforms()
+void AnimationOutputBinding::DropConstantTransforms(const vuzuriz::skeleton::SkeletonPose* defaultPose)
 {
     const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
     const uint32_t total = positions + quaternions + uint32_t(m_ScaleTargets.size());
-    const uint32_t cut = FindConstantTransformCut();
+    const uint32_t cut = FindConstantTransformCut(defaultPose);
     m_EvaluatedTransformCount = cut;
+    m_AllConstantsDropped = cut == m_Set->evaluatedTransformCount;
+    // A node whose value is no longer evaluated keeps its default pose instead of reading it.
+    const std::vector<int32_t> nodes = defaultPose != nullptr ? TransformValueNodes() : std::vector<int32_t> {};
     for (uint32_t t = cut; t < total; ++t)
     {
+        if (defaultPose != nullptr && nodes[t] >= 0)
+        {
+            SkeletonNodeBinding& node = m_NodeBindings[uint32_t(nodes[t])];
+            (t < positions ? node.position : t < positions + quaternions ? node.quaternion
+                                                                         : node.scale) = -1;
+        }
         if (t < positions)
             m_Wanted->m_PositionValues[t] = 0;
         else if (t < positions + quaternions)
@@ -233,7 +275,7 @@ void AnimationOutputBinding::PoseAvatar(const AnimationEvaluationResult& result)
     if (!m_AvatarPose->IsHuman())
         m_AvatarPose->PoseFromValues(m_NodeBindings.data(), *result.values);
     else if (result.humanPose != nullptr)
-        m_AvatarPose->Retarget(*result.humanPose);
+        m_AvatarPose->Retarget(*result.humanPose, m_NodeBindings.empty() ? nullptr : m_NodeBindings.data(), result.values);
 }
 
 void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar, bool dropConstants, bool transformHierarchy)
@@ -249,12 +291,13 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     m_Constant.humanoid = m_AvatarPose != nullptr && m_AvatarPose->IsHuman();
     // A generic skeleton standing in for the transforms takes every transform value its nodes
     // name; no transform is written.
-    const bool skeletonPose = m_AvatarPose != nullptr && !m_AvatarPose->IsHuman();
+    // So does any avatar's skeleton below an optimized hierarchy, where the human pose leaves
+    // its nodes alone.
+    const bool skeletonPose = m_AvatarPose != nullptr && (!m_AvatarPose->IsHuman() || !transformHierarchy);
     if (skeletonPose)
     {
         AssignNodeCurveIndices(*avatar->m_AvatarSkeleton);
         m_AvatarPose->SetScaleFlags(m_NodeBindings.data());
-        dropConstants = false;
     }
     const vuzuriz::skeleton::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton : nullptr;
     m_Constant.hasRootTransform = skeleton != nullptr && avatar->m_RootMotionBoneIndex >= 0 && uint32_t(avatar->m_RootMotionBoneIndex) < skeleton->nodeCount;
@@ -317,8 +360,9 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
 
     m_EvaluatedTransformCount = uint32_t(m_PositionTargets.size() + m_QuaternionTargets.size() + m_ScaleTargets.size());
-    if (dropConstants)
-        DropConstantTransforms();
+    // Without a default pose the skeleton's values have nothing to be compared with.
+    if (dropConstants && (!skeletonPose || avatar->m_DefaultPose != nullptr))
+        DropConstantTransforms(skeletonPose ? avatar->m_DefaultPose : nullptr);
 
     std::map<const Transform*, size_t> writeOf;
     auto groupOf = [&](const Transform* transform) -> TransformWrite& {

@@ -68,6 +68,8 @@ public:
         bool dropConstants = false, bool transformHierarchy = true);
     // The transform values (in the set's order) evaluated each frame; the rest were dropped.
     uint32_t GetEvaluatedTransformCount() const { return m_EvaluatedTransformCount; }
+    // The cut left out every trailing constant value the set has (false without the cut).
+    bool AllConstantsDropped() const { return m_AllConstantsDropped; }
     ~AnimationOutputBinding();
     const AnimationSetBindings& GetSet() const { return *m_Set; }
     AnimationOutputBinding(const AnimationOutputBinding&) = delete;
@@ -130,9 +132,12 @@ private:
     // nodes take `defaultPose` (the avatar's, without transforms).
     void ReadDefaultValues(const vuzuriz::skeleton::SkeletonPose* defaultPose);
     // From the last varying transform value on, the cut moves behind each constant value its
-    // transform is not already at: the transform values before the cut are evaluated.
-    uint32_t FindConstantTransformCut() const;
-    void DropConstantTransforms();
+    // transform (with `defaultPose`, the skeleton node's default pose) is not already at: the
+    // transform values before the cut are evaluated.
+    uint32_t FindConstantTransformCut(const vuzuriz::skeleton::SkeletonPose* defaultPose) const;
+    void DropConstantTransforms(const vuzuriz::skeleton::SkeletonPose* defaultPose);
+    // The skeleton node each transform value poses, in the set's order (-1 for none).
+    std::vector<int32_t> TransformValueNodes() const;
 
     vuzuriz::memory::VuzurizAllocator m_Alloc;
     std::unique_ptr<AvatarPoseBinding> m_AvatarPose;
@@ -165,6 +170,7 @@ private:
     };
     std::vector<TransformWrite> m_TransformWrites;
     uint32_t m_EvaluatedTransformCount = 0;
+    bool m_AllConstantsDropped = false;
     uint64_t m_ValidatedErasures = 0;
     std::vector<vuzuriz::animation::SkeletonNodeBinding> m_NodeBindings;
     std::vector<FloatTarget> m_FloatTargets;

@@ -620,6 +620,14 @@ void Animator::BindController()
     GatherClips(clips);
 }
 
+void Animator::CollectControllerPlayables()
+{
+    m_Parameters.CollectControllerPlayables();
+    hasStateMachineBehaviours = false;
+    for (const AnimatorControllerPlayable* node : m_Parameters.GetControllerPlayables())
+        hasStateMachineBehaviours = hasStateMachineBehaviours || node->HasBehaviours();
+}
+
 void Animator::RefreshBoundPlayables()
 {
     CollectControllerPlayables();

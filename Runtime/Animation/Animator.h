@@ -118,7 +118,11 @@ public:
     // The controller nodes of the bound outputs' sources, in the outputs' order: parameter
     // writes reach all of them, queries the first.
     std::vector<AnimatorControllerPlayable*> GetControllerPlayables() const { return m_Parameters.GetControllerPlayables(); }
-    void CollectControllerPlayables() { m_Parameters.CollectControllerPlayables(); }
+    // Also finds whether some of them has state-machine behaviours.
+    void CollectControllerPlayables();
+    // Some controller node driving us has state-machine behaviours: only then does the update
+    // pass deliver their messages.
+    bool HasStateMachineBehaviours() const { return hasStateMachineBehaviours; }
     // The largest layer count seen among the controller nodes; it never goes down.
     int GetMaxLayerCount() const { return m_Parameters.GetMaxLayerCount(); }
     // Some clip the controller plays carries events, so the update pass fires them.
@@ -363,6 +367,7 @@ private:
     DependentList clipUsers;
     // Some clip the controller plays carries events; the event pass is skipped otherwise.
     bool hasAnimationEvents;
+    bool hasStateMachineBehaviours = false;
     std::vector<int32_t> animatedMaterialRenderers;
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;

@@ -1566,6 +1566,21 @@ TEST_F(AnimatorWriteTests, AnotherGraphsControllerNodeAnswersForAnAnimatorWithou
 // Another graph's controller and clips on an animator tell it of their changes: a changed
 // controller or a renamed clip of that graph drops the animator's bindings, which its next
 // update builds again.
+// Controller nodes without state-machine behaviours, the animator's own and another graph's:
+// the animator has no behaviour messages to deliver, before and after the other node comes.
+TEST_F(AnimatorWriteTests, AnAnimatorWhoseControllerNodesHaveNoBehavioursDeliversNoneOfTheirMessages)
+{
+    AnimationClip& held = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(0, 7, 0))});
+    const OtherGraph other = HeroWithAnotherGraph(held);
+    Step(*other.animator, 0.1f);
+    ASSERT_EQ(2u, other.animator->GetControllerPlayables().size());
+    EXPECT_FALSE(other.animator->HasStateMachineBehaviours());
+    other.graph->Destroy();
+    Step(*other.animator, 0.1f);
+    EXPECT_FALSE(other.animator->HasStateMachineBehaviours());
+    DestroyGameObjectHierarchy(other.animator->GetGameObject());
+}
+
 TEST_F(AnimatorWriteTests, AnotherGraphsControllerAndClipsTellTheAnimatorOfTheirChanges)
 {
     AnimationClip& held = Clip({Travel("Arm", Vector3f(5, 0, 0), Vector3f(5, 0, 0))});

@@ -382,7 +382,7 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
             if (animator == nullptr || !animator->IsBound())
                 continue;
             animator->FireAnimationEvents();
-            if (animator->IsBound())
+            if (animator->IsBound() && animator->hasStateMachineBehaviours)
                 animator->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
         }
         SetExecutionRestrictions(previous);

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
@@ -70,13 +71,28 @@ TEST(AnimatorSkinningStartup, AWorkerWithoutBonesOfItsOwnIsSkinnedAndBoundedFrom
     }
     SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
     alignas(16) Matrix4x4f world[15];
+    // Two copies of the worker start together: one without its transform hierarchy, skinned
+    // from its animator (whose optimized hierarchy's bones are not written), and one with it,
+    // whose bones show where the pose puts them.
+    GameObject* twin = nullptr;
     ASSERT_TRUE(harness.Step([&] {
+        twin = dynamic_cast<GameObject*>(CloneObject(*worker));
+        worker = dynamic_cast<GameObject*>(CloneObject(*worker));
+        ASSERT_NE(nullptr, twin);
+        ASSERT_NE(nullptr, worker);
+        animator = worker->QueryComponent<Animator>();
+        renderer = worker->QueryComponent<SkinnedMeshRenderer>();
+        const SkinnedMeshRenderer& twinRenderer = *twin->QueryComponent<SkinnedMeshRenderer>();
+        for (uint32_t b = 0; b < count; ++b)
+            bones[b] = twinRenderer.GetBone(b);
         // With its bones listed the animator is not asked.
         animator->SetHasTransformHierarchy(false);
         renderer->GetCachedMesh()->SetBoneNameHashes(hashes.data(), count);
         renderer->SetBones(nullptr, 0);
-        ASSERT_EQ(Animator::kParameterDone, animator->SetFloat(Animator::StringToHash(W::kPace), 1.0f));
+        for (GameObject* copy : {worker, twin})
+            ASSERT_EQ(Animator::kParameterDone, copy->QueryComponent<Animator>()->SetFloat(Animator::StringToHash(W::kPace), 1.0f));
     }));
+    ASSERT_NE(nullptr, twin);
     ASSERT_TRUE(harness.Frames(2));
     EXPECT_TRUE(manager.HasCache(*renderer)) << "the animator-driven cache";
 

@@ -184,6 +184,8 @@ void ProbeControllerBehaviours(Animator* animator, int32_t& sharedWalkWatch)
     EXPECT_EQ((std::vector<uint32_t> {0, 1}), std::vector<uint32_t>(controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.begin(), controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.end()));
     ASSERT_NE(nullptr, animator->GetControllerPlayable());
     ASSERT_TRUE(animator->GetControllerPlayable()->HasBehaviours());
+    // The update pass delivers behaviour messages for this animator.
+    EXPECT_TRUE(animator->HasStateMachineBehaviours());
     ASSERT_EQ(2u, animator->GetControllerPlayable()->GetBehaviourInstances().size());
     const int32_t copyID = animator->GetControllerPlayable()->GetBehaviourInstances()[0];
     auto* copy = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(copyID));

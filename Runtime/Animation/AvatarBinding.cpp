@@ -3,6 +3,8 @@
 #include "Runtime/Animation/HumanPose.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -81,14 +83,25 @@ int ScoreExposed(const Skeleton& skeleton, const Transform& transform)
     return score;
 }
 
-// The root's direct children whose name is the ID of a node other than the root's, unless the
-// binding writes them already.
+// A direct child carrying a skinned mesh whose root bone is a node follows that node (its skin
+// is given relative to it); any other the node its name is the ID of; -1 for none.
+int32_t ExposedNode(const Skeleton& skeleton, const Transform& child)
+{
+    if (const SkinnedMeshRenderer* skin = child.GetGameObject().QueryComponent<SkinnedMeshRenderer>())
+        if (const Mesh* mesh = skin->GetMesh())
+            if (const int32_t node = vuzuriz::skeleton::SkeletonFindNode(skeleton, mesh->GetRootBoneNameHash()); node >= 0)
+                return node;
+    return vuzuriz::skeleton::SkeletonFindNode(skeleton, NameHash(child));
+}
+
+// The root's direct children with a node other than the root's, unless the binding writes them
+// already.
 void CollectExposed(const Skeleton& skeleton, Transform& root, const AvatarPoseBinding& binding, std::vector<Transform*>& transforms, std::vector<int32_t>& nodes)
 {
     for (int i = 0; i < root.GetChildCount(); ++i)
     {
         Transform& child = root.GetChild(i);
-        const int32_t node = vuzuriz::skeleton::SkeletonFindNode(skeleton, NameHash(child));
+        const int32_t node = ExposedNode(skeleton, child);
         if (node > 0 && !binding.DrivesTransform(&child))
         {
             transforms.push_back(&child);
@@ -164,6 +177,7 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
     // The nodes the human pose drives: every human bone's node, and the hips' node with all its
     // ancestors.
     std::vector<bool> driven(skeleton.nodeCount, false);
+    binding->m_HumanBoneNodes.assign(skeleton.nodeCount, false);
     const vuzuriz::human::HumanRig& rig = *avatar.m_Human;
     for (int bone = 0; bone < vuzuriz::human::kBoneCount; ++bone)
     {
@@ -174,9 +188,21 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
         if (node < 0 || static_cast<uint32_t>(node) >= skeleton.nodeCount)
             continue;
         driven[static_cast<size_t>(node)] = true;
+        binding->m_HumanBoneNodes[static_cast<size_t>(node)] = true;
         if (bone == vuzuriz::human::kHips)
             for (int32_t n = skeleton.nodes[static_cast<size_t>(node)].parentIndex; n != -1; n = skeleton.nodes[static_cast<size_t>(n)].parentIndex)
                 driven[static_cast<size_t>(n)] = true;
+    }
+    binding->m_Undriven.assign(skeleton.nodeCount, -1);
+    for (uint32_t node = 0; node < skeleton.nodeCount; ++node)
+        if (driven[node])
+            binding->m_Undriven[node] = 0;
+    // Without a transform hierarchy only the exposed transforms are written (from the root),
+    // not the transforms that may still stand at the nodes' paths.
+    if (!transformHierarchy)
+    {
+        binding->AddExposed();
+        return binding;
     }
     std::vector<TransformPathEntry> paths;
     CollectTransformPaths(*binding->m_Root, paths, &skeleton);
@@ -185,10 +211,6 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
     for (const TransformPathEntry& entry : paths)
         if (entry.node >= 0 && driven[static_cast<size_t>(entry.node)] && binding->m_Targets[static_cast<size_t>(entry.node)].transform == nullptr)
             binding->m_Targets[static_cast<size_t>(entry.node)] = Target {entry.transform, entry.transform->GetInstanceID()};
-    // What is left of an optimized hierarchy keeps its nodes' local poses; the exposed
-    // transforms take theirs from the root.
-    if (!transformHierarchy)
-        binding->AddExposed();
     return binding;
 }
 
@@ -217,12 +239,16 @@ const vuzuriz::skeleton::SkeletonPose* AvatarPoseBinding::GetSkeletonPose() cons
     return m_Retargeted ? m_Output->m_SkeletonPose : nullptr;
 }
 
-void AvatarPoseBinding::Retarget(const vuzuriz::human::HumanPose& pose)
+void AvatarPoseBinding::Retarget(const vuzuriz::human::HumanPose& pose, const vuzuriz::animation::SkeletonNodeBinding* bindings,
+    const vuzuriz::animation::ValueArray* values)
 {
     if (m_Output->m_HumanPose == nullptr || m_Output->m_SkeletonPose == nullptr)
         return;
     vuzuriz::human::HumanPoseCopy(*m_Output->m_HumanPose, pose, false);
     vuzuriz::animation::RetargetHumanToSkeleton(m_Avatar, *m_Input, *m_Workspace, vuzuriz::math::xform(), *m_Output);
+    m_NodeBindings = bindings;
+    m_NodeValues = values;
+    PoseUndrivenNodes();
     ComputeAffinePoses();
     m_Retargeted = true;
     m_PoseReady = true;
@@ -238,6 +264,15 @@ void AvatarPoseBinding::PoseFromValues(const vuzuriz::animation::SkeletonNodeBin
     m_PoseReady = true;
 }
 
+void AvatarPoseBinding::PoseUndrivenNodes()
+{
+    if (m_NodeBindings == nullptr || m_NodeValues == nullptr || m_Avatar.m_AvatarSkeletonPose == nullptr || m_Undriven.empty())
+        return;
+    // The root node stays where the retarget put it.
+    vuzuriz::animation::SkeletonPoseFromValues(*m_Avatar.m_AvatarSkeleton, *m_Avatar.m_AvatarSkeletonPose, m_NodeBindings, *m_NodeValues,
+        *m_Output->m_SkeletonPose, 1, m_Undriven.data());
+}
+
 void AvatarPoseBinding::AddExposed()
 {
     std::vector<Transform*> transforms;
@@ -251,11 +286,13 @@ void AvatarPoseBinding::SetScaleFlags(const vuzuriz::animation::SkeletonNodeBind
 {
     const Skeleton& skeleton = *m_Avatar.m_AvatarSkeleton;
     // Parents come before their children in node order.
+    // A humanoid's bone nodes never carry the flag.
     std::vector<bool> scaled(skeleton.nodeCount, false);
-    for (uint32_t node = 0; node < skeleton.nodeCount && m_Generic; ++node)
+    for (uint32_t node = 0; node < skeleton.nodeCount; ++node)
     {
         const int32_t parent = skeleton.nodes[node].parentIndex;
-        scaled[node] = bindings[node].scale >= 0 || (parent >= 0 && scaled[static_cast<size_t>(parent)]);
+        scaled[node] = (bindings[node].scale >= 0 || (parent >= 0 && scaled[static_cast<size_t>(parent)])) &&
+                       (m_HumanBoneNodes.empty() || !m_HumanBoneNodes[node]);
     }
     for (ExposedTarget& exposed : m_Exposed)
         exposed.writeScale = scaled[exposed.node];
@@ -292,6 +329,7 @@ bool AvatarPoseBinding::SolveIK()
     if (!vuzuriz::animation::PrepareGoalsForIK(m_Avatar, *m_Input, *m_Workspace, solved, *m_State, 0))
         return false;
     vuzuriz::animation::HumanSkeletonToAvatarSkeleton(m_Avatar, *m_Workspace, vuzuriz::math::xform(), *m_Output);
+    PoseUndrivenNodes();
     ComputeAffinePoses();
     return true;
 }

@@ -52,8 +52,10 @@ public:
     // A transform the human pose writes; generic curves leave it alone.
     bool DrivesTransform(const Transform* transform) const;
     Transform& GetRoot() const { return *m_Root; }
-    // The evaluated human pose onto the avatar skeleton.
-    void Retarget(const vuzuriz::human::HumanPose& pose);
+    // The evaluated human pose onto the avatar skeleton; with `bindings` (an optimized
+    // hierarchy's), the nodes the human pose does not drive take their bound values.
+    void Retarget(const vuzuriz::human::HumanPose& pose, const vuzuriz::animation::SkeletonNodeBinding* bindings = nullptr,
+        const vuzuriz::animation::ValueArray* values = nullptr);
     // Once a frame, before its first IK solve: the human skeleton posed from the last retargeted
     // pose and the goals' hints taken from it, which every solve of the frame then uses.
     void PrepareIK();
@@ -87,6 +89,8 @@ private:
     // The pose's local and global affine forms, for skinning, from the skeleton pose.
     void ComputeAffinePoses();
     void AddExposed();
+    // The generic values of the last retarget onto the nodes the human pose leaves alone.
+    void PoseUndrivenNodes();
     // Every reached bone but the root node, from its node's entry.
     bool WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks, const TransformWriteScope* scope);
 
@@ -112,6 +116,11 @@ private:
         bool writeScale = false;
     };
     std::vector<ExposedTarget> m_Exposed;
+    // Per node: 0 where the human pose drives it, -1 elsewhere (a humanoid's only).
+    std::vector<int32_t> m_Undriven;
+    std::vector<bool> m_HumanBoneNodes;
+    const vuzuriz::animation::SkeletonNodeBinding* m_NodeBindings = nullptr;
+    const vuzuriz::animation::ValueArray* m_NodeValues = nullptr;
     bool WriteExposed(uint64_t changeMarks, const TransformWriteScope& scope);
     vuzuriz::skeleton::SkeletonAffinePose* m_LocalAffine = nullptr;
     vuzuriz::skeleton::SkeletonAffinePose* m_GlobalAffine = nullptr;

@@ -16,6 +16,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -864,6 +865,44 @@ protected:
         return {&rig, &renderer, &animator};
     }
 
+    // A clip's curve holding `value` at `path`.
+    static Vector3Curve Held(const char* path, const Vector3f& value)
+    {
+        Vector3Curve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, value), KeyframeTpl<Vector3f>(1.0f, value)};
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
+    // An animator on `rig` without its transform hierarchy, playing `clip` through `avatar`,
+    // after one update and evaluate pass.
+    Animator& PlayOptimized(GameObject& rig, AnimationClip* clip, Avatar* avatar)
+    {
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
+        animator.SetAvatar(avatar);
+        animator.SetHasTransformHierarchy(false);
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        return animator;
+    }
+
+    // The shin's world matrix where the animator poses it while keeping its transforms: the
+    // same rig placed as `placed`, after `frames` frames (an optimized animator writes no shin).
+    Matrix4x4f PosedShinWorld(const Transform& placed, int frames)
+    {
+        const SkinnedRig twin = MakeSkinnedRig(false, AvatarPathID(kShinPath));
+        twin.rig->GetTransform().SetPositionAndRotation(placed.GetPosition(), placed.GetRotation());
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            twin.animator->UpdatePass(0.1f);
+            twin.animator->EvaluatePass(0);
+        }
+        const Matrix4x4f world = twin.rig->GetTransform().FindRelativeForPath(kShinPath, std::strlen(kShinPath))->GetLocalToWorldMatrix();
+        DestroyGameObjectHierarchy(*twin.rig);
+        return world;
+    }
+
     Avatar* avatar = nullptr;
     AnimationClip* clip = nullptr;
 };
@@ -903,7 +942,14 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
         }
         const std::string what = std::string(c.optimized ? "optimized" : "with transforms") + (c.error != nullptr ? " bad bone" : "");
         Transform& shin = *rig.GetTransform().FindRelativeForPath(shinPath, std::strlen(shinPath));
-        const Vector3f expected = c.skinned ? rig.GetTransform().InverseTransformPoint(shin.TransformPoint(offset)) : positions[0];
+        // An optimized hierarchy's transforms below its exposed ones are not written.
+        if (c.optimized)
+        {
+            EXPECT_NEAR(-0.45f, shin.GetLocalPosition().y, 1e-6f) << what;
+            EXPECT_NEAR(1.0f, shin.GetLocalRotation().w, 1e-6f) << what;
+        }
+        const Vector3f shinPoint = c.optimized ? PosedShinWorld(rig.GetTransform(), 3).MultiplyPoint3(offset) : shin.TransformPoint(offset);
+        const Vector3f expected = c.skinned ? rig.GetTransform().InverseTransformPoint(shinPoint) : positions[0];
         Vector3f p;
         std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
         for (int k = 0; k < 3; ++k)
@@ -976,19 +1022,12 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsExposedTransformsTakeTheirNodesPose)
 {
     Avatar* generic = CreateObjectOfType<Avatar>();
     generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
-    auto held = [](const char* path, const Vector3f& value) {
-        Vector3Curve curve;
-        curve.path = EngineString(path);
-        KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, value), KeyframeTpl<Vector3f>(1.0f, value)};
-        curve.curve.Assign(keys, keys + 2);
-        return curve;
-    };
     for (const bool scaled : {false, true})
     {
         AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-        clip->GetPositionCurves().push_back(held("Hips", Vector3f(0, 2, 0)));
+        clip->GetPositionCurves().push_back(Held("Hips", Vector3f(0, 2, 0)));
         if (scaled)
-            clip->GetScaleCurves().push_back(held("Hips", Vector3f(2, 2, 2)));
+            clip->GetScaleCurves().push_back(Held("Hips", Vector3f(2, 2, 2)));
         clip->MarkRangeStale();
         GameObject& rig = MakeObject("Rig");
         Transform& hips = MakeObject("Hips", &rig.GetTransform()).GetTransform();
@@ -996,12 +1035,7 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsExposedTransformsTakeTheirNodesPose)
         hips.SetLocalPosition(Vector3f(9, 9, 9));
         hips.SetLocalScale(Vector3f(3, 3, 3));
         spine.SetLocalPosition(Vector3f(7, 7, 7));
-        Animator& animator = AddComponentOf<Animator>(rig);
-        animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
-        animator.SetAvatar(generic);
-        animator.SetHasTransformHierarchy(false);
-        animator.UpdatePass(0.1f);
-        animator.EvaluatePass(0);
+        PlayOptimized(rig, clip, generic);
         const char* what = scaled ? "scaled" : "unscaled";
         const float scale = scaled ? 2.0f : 3.0f;
         for (int k = 0; k < 3; ++k)
@@ -1010,6 +1044,96 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsExposedTransformsTakeTheirNodesPose)
             EXPECT_NEAR(scale, hips.GetLocalScale()[k], 1e-4f) << what << " [" << k << "]";
             EXPECT_NEAR(7.0f, spine.GetLocalPosition()[k], 1e-4f) << what << " [" << k << "]";
         }
+    }
+}
+
+// A direct child of an optimized animator's root that carries a skinned mesh follows the node
+// of the mesh's root bone (its skin is given relative to that node), whatever its own name.
+TEST_F(AvatarSkinTest, AnOptimizedAnimatorsSkinnedChildFollowsItsMeshsRootBoneNode)
+{
+    Avatar* generic = CreateObjectOfType<Avatar>();
+    generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetPositionCurves().push_back(Held("Hips", Vector3f(0, 2, 0)));
+    clip->MarkRangeStale();
+    struct Case
+    {
+        const char* rootBone;
+        Vector3f expected;
+    };
+    // The spine stands 0.2 above the hips; a root bone that is no node leaves the child alone.
+    const Case cases[] = {{"Hips/Spine", Vector3f(0, 2.2f, 0)}, {"Nowhere", Vector3f(5, 5, 5)}};
+    for (const Case& c : cases)
+    {
+        GameObject& rig = MakeObject("Rig");
+        Transform& body = MakeObject("Body", &rig.GetTransform()).GetTransform();
+        body.SetLocalPosition(Vector3f(5, 5, 5));
+        Mesh& mesh = ShinMesh(AvatarPathID(kShinPath));
+        mesh.SetRootBoneNameHash(AvatarPathID(c.rootBone));
+        AddComponentOf<SkinnedMeshRenderer>(body.GetGameObject()).SetMesh(&mesh);
+        PlayOptimized(rig, clip, generic);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(c.expected[k], body.GetLocalPosition()[k], 1e-4f) << c.rootBone << " [" << k << "]";
+    }
+}
+
+// Below an optimized humanoid animator a transform curve of a node the human pose does not drive
+// (the prop on the spine) reaches the avatar's pose, which skinning reads, in place of a transform.
+TEST_F(AvatarSkinTest, AnOptimizedHumanoidsPoseTakesTheTransformCurvesOfNodesTheHumanPoseLeaves)
+{
+    AnimationClip* held = CreateObjectOfType<AnimationClip>();
+    held->GetFloatCurves().push_back(AvatarTest::Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    const Vector3f propAt(0, 0.1f, 0.5f);
+    held->GetPositionCurves().push_back(Held("Hips/Spine/Prop", propAt));
+    held->MarkRangeStale();
+    const SkinnedRig made = MakeSkinnedRig(true, AvatarPathID(kShinPath), nullptr, held);
+    made.animator->UpdatePass(0.1f);
+    made.animator->EvaluatePass(0);
+    AnimatorSkinningSource source;
+    ASSERT_TRUE(made.animator->GetSkinningSource(source));
+    ASSERT_NE(nullptr, source.globalPose);
+    const int32_t prop = vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, AvatarPathID("Hips/Spine/Prop"));
+    const int32_t spine = vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, AvatarPathID("Hips/Spine"));
+    ASSERT_GE(prop, 0);
+    ASSERT_GE(spine, 0);
+    const vuzuriz::math::float4 apart = source.globalPose->values[uint32_t(prop)].c[3] - source.globalPose->values[uint32_t(spine)].c[3];
+    EXPECT_NEAR(Magnitude(propAt), std::sqrt(apart.x * apart.x + apart.y * apart.y + apart.z * apart.z), 1e-4f);
+    // The prop's own transform is not written.
+    const Transform& propTransform = *made.rig->GetTransform().FindRelativeForPath("Hips/Spine/Prop", std::strlen("Hips/Spine/Prop"));
+    EXPECT_NEAR(0.2f, propTransform.GetLocalPosition().z, 1e-6f);
+}
+
+// A generic avatar's optimized animator leaves out a trailing constant value its node's default
+// pose already holds within 1e-5: the node stands at that pose; further off, the value is
+// evaluated and poses the node every frame.
+TEST_F(AvatarSkinTest, AnOptimizedAnimatorLeavesOutAConstantValueItsNodesDefaultPoseHolds)
+{
+    Avatar* generic = CreateObjectOfType<Avatar>();
+    generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    const Vector3f rest(RigBones()[0].position[0], RigBones()[0].position[1], RigBones()[0].position[2]);
+    struct Case
+    {
+        float off;
+        uint32_t evaluated;
+    };
+    const Case cases[] = {{5e-6f, 0u}, {2e-5f, 1u}};
+    for (const Case& c : cases)
+    {
+        const Vector3f held = rest + Vector3f(0, c.off, 0);
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->GetPositionCurves().push_back(Held("Hips", held));
+        clip->MarkRangeStale();
+        GameObject& rig = MakeObject("Rig");
+        Transform& hips = MakeObject("Hips", &rig.GetTransform()).GetTransform();
+        hips.SetLocalPosition(Vector3f(9, 9, 9));
+        Animator& animator = PlayOptimized(rig, clip, generic);
+        const AnimationOutputBinding* binding = animator.GetOutput()->GetBinding();
+        ASSERT_NE(nullptr, binding) << c.off;
+        EXPECT_EQ(c.evaluated, binding->GetEvaluatedTransformCount()) << c.off;
+        EXPECT_EQ(c.evaluated == 0, binding->AllConstantsDropped()) << c.off;
+        const Vector3f expected = c.evaluated == 0 ? rest : held;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(expected[k], hips.GetLocalPosition()[k], 1e-7f) << c.off << " [" << k << "]";
     }
 }
 
@@ -1029,9 +1153,9 @@ TEST_F(AvatarSkinTest, TheAnimatorAnswersTheBonesWorldMatricesAndKeepsACacheForT
         made.animator->UpdatePass(0.1f);
         made.animator->EvaluatePass(0);
     }
-    Transform& shin = *rig.GetTransform().FindRelativeForPath(kShinPath, std::strlen(kShinPath));
-    const Matrix4x4f shinWorld = shin.GetLocalToWorldMatrix();
-    ASSERT_GT(Magnitude(shin.TransformPoint(offset) - rig.GetTransform().TransformPoint(positions[0])), 0.01f) << "the pose bends the shin";
+    const Matrix4x4f shinWorld = PosedShinWorld(rig.GetTransform(), 3);
+    const Vector3f shinPoint = shinWorld.MultiplyPoint3(offset);
+    ASSERT_GT(Magnitude(shinPoint - rig.GetTransform().TransformPoint(positions[0])), 0.01f) << "the pose bends the shin";
 
     SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
     manager.AddRenderer(renderer);
@@ -1047,7 +1171,7 @@ TEST_F(AvatarSkinTest, TheAnimatorAnswersTheBonesWorldMatricesAndKeepsACacheForT
     ASSERT_TRUE(renderer.SkinNow());
     Vector3f p;
     std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
-    const Vector3f expected = rig.GetTransform().InverseTransformPoint(shin.TransformPoint(offset));
+    const Vector3f expected = rig.GetTransform().InverseTransformPoint(shinPoint);
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(expected[k], p[k], 1e-4f) << k;
 
@@ -1058,7 +1182,7 @@ TEST_F(AvatarSkinTest, TheAnimatorAnswersTheBonesWorldMatricesAndKeepsACacheForT
     const RendererTransformInfo cached = renderer.GetTransformInfo();
     renderer.UpdateTransformInfoFull();
     const RendererTransformInfo& full = renderer.GetTransformInfo();
-    const Vector3f vertex = shin.TransformPoint(offset);
+    const Vector3f vertex = shinPoint;
     for (int a = 0; a < 3; ++a)
     {
         EXPECT_NEAR(full.worldAABB.m_Center[a], cached.worldAABB.m_Center[a], 1e-4f) << a;
