@@ -181,13 +181,7 @@ protected:
 
     void Boot()
     {
-        mln::IdentitySessionParameters parameters;
-        parameters.ServerUrl = backend.ServerUrl();
-        parameters.ClientId = backend.ClientId();
-        parameters.ClientSecret = backend.ClientSecret();
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
+        const mln::IdentitySessionParameters parameters = Parameters();
         GameServices::SetSessionParameters(&parameters);
         bundle = CopyDataSetBundle("/tmp/cobble-cloud-XXXXXX");
         harness = NewGameHarness(*bundle);
