@@ -250,6 +250,12 @@ struct System::Impl
     ChannelMix MixLevels(Channel* channel, unsigned frames);
     void RenderGenerator(Channel::Impl& c, const ChannelMix& mix, float* dest, unsigned frames, unsigned first, unsigned last);
     bool SampleFrame(Sound::Impl& sound, unsigned frame, float* out);
+    // A sampled channel's frames first to last at its pitch: straight runs of decoded samples, and
+    // frame by frame through loop ends and streamed samples. Ends the channel when its sound does.
+    void RenderSoundFrames(Channel* channel, const ChannelMix& mix, float* dest, unsigned first, unsigned last, float pitch);
+    // The frame at index and the one after it (index's again when the next cannot be read); false
+    // when the first cannot be read.
+    bool ReadFramePair(Sound::Impl& sound, unsigned index, unsigned next, float* a, float* b);
     void EndChannel(Channel* channel);
     void FreeChannel(Channel* channel);
     void DetachChannel(Channel* channel);

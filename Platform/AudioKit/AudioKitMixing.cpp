@@ -288,11 +288,6 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
     }
 
     const ChannelMix mix = MixLevels(channel, frames);
-    const float left = mix.left;
-    const float right = mix.right;
-    float* const send = mix.send;
-    const float sendLeft = mix.sendLeft;
-    const float sendRight = mix.sendRight;
     if (c.dsp != nullptr)
     {
         RenderGenerator(c, mix, dest, frames, first, last);
@@ -300,6 +295,94 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
     }
     if (c.sound == nullptr)
         return;
+    RenderSoundFrames(channel, mix, dest, first, last, pitch);
+}
+
+// Mixes count frames of decoded mono or stereo samples from the channel's position on, at
+// frame i of dest, and moves the position past them.
+static void MixStraightRun(Channel::Impl& c, const Sound::Impl& s, const System::Impl::ChannelMix& mix, double step, float* dest, unsigned i,
+    unsigned count)
+{
+    float* at = dest + static_cast<size_t>(i) * 2;
+    float* sendAt = mix.send != nullptr ? mix.send + static_cast<size_t>(i) * 2 : nullptr;
+    const float* pcm = s.pcm.data();
+    if (s.channels == 1)
+        c.position = mix.send != nullptr ? MixDecodedRun<1, true>(pcm, c.position, step, count, at, mix.left, mix.right, sendAt, mix.sendLeft, mix.sendRight)
+                                         : MixDecodedRun<1, false>(pcm, c.position, step, count, at, mix.left, mix.right, sendAt, mix.sendLeft, mix.sendRight);
+    else
+        c.position = mix.send != nullptr ? MixDecodedRun<2, true>(pcm, c.position, step, count, at, mix.left, mix.right, sendAt, mix.sendLeft, mix.sendRight)
+                                         : MixDecodedRun<2, false>(pcm, c.position, step, count, at, mix.left, mix.right, sendAt, mix.sendLeft, mix.sendRight);
+}
+
+// Brings a position before the start or past the end back into the loop (counting the loop
+// once more); false when the sound does not loop and so has ended. index is the position's frame.
+static bool WrapIntoLoop(Channel::Impl& c, const Sound::Impl& s, bool loop, unsigned end, unsigned& index)
+{
+    if (c.position < 0)
+    {
+        if (!loop)
+            return false;
+        c.position += end - s.loopStart;
+    }
+    index = static_cast<unsigned>(c.position);
+    if (index >= end && !(s.stream && s.lengthFrames == 0))
+    {
+        if (!loop)
+            return false;
+        c.position = s.loopStart + std::fmod(c.position - end, static_cast<double>(end - s.loopStart));
+        if (c.loopCount > 0)
+            --c.loopCount;
+        index = static_cast<unsigned>(c.position);
+    }
+    return true;
+}
+
+// One output frame between two sample frames a and b, at frac of the way, into dest and the send.
+static void MixInterpolatedFrame(const float* a, const float* b, float frac, int channels, const System::Impl::ChannelMix mix, float* dest, unsigned i)
+{
+    float l, r;
+    if (channels == 1)
+        l = r = a[0] + (b[0] - a[0]) * frac;
+    else
+    {
+        l = a[0] + (b[0] - a[0]) * frac;
+        r = a[1] + (b[1] - a[1]) * frac;
+    }
+    dest[i * 2] += l * mix.left;
+    dest[i * 2 + 1] += r * mix.right;
+    if (mix.send != nullptr)
+    {
+        mix.send[i * 2] += l * mix.sendLeft;
+        mix.send[i * 2 + 1] += r * mix.sendRight;
+    }
+}
+
+bool System::Impl::ReadFramePair(Sound::Impl& s, unsigned index, unsigned next, float* a, float* b)
+{
+    if (!s.stream && index < s.lengthFrames)
+    {
+        // Decoded samples: read in place.
+        const float* frame = &s.pcm[static_cast<size_t>(index) * s.channels];
+        const float* following = next < s.lengthFrames ? &s.pcm[static_cast<size_t>(next) * s.channels] : frame;
+        a[0] = frame[0];
+        b[0] = following[0];
+        if (s.channels > 1)
+        {
+            a[1] = frame[1];
+            b[1] = following[1];
+        }
+        return true;
+    }
+    if (!SampleFrame(s, index, a))
+        return false;
+    if (!SampleFrame(s, next, b))
+        memcpy(b, a, sizeof(float) * s.channels);
+    return true;
+}
+
+void System::Impl::RenderSoundFrames(Channel* channel, const ChannelMix& mix, float* dest, unsigned first, unsigned last, float pitch)
+{
+    Channel::Impl& c = *channel->impl;
     Sound::Impl& s = *c.sound->impl;
     const double step = static_cast<double>(c.frequency) * pitch / sampleRate;
     const bool loop = (c.mode & kModeLoopNormal) && !(c.mode & kModeLoopOff) && c.loopCount != 0 && s.loopEnd > s.loopStart;
@@ -319,88 +402,28 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
             const unsigned run = static_cast<unsigned>(std::min(room, static_cast<double>(last - i)));
             if (run > 1)
             {
-                const unsigned count = run - 1;
-                float* at = dest + static_cast<size_t>(i) * 2;
-                float* sendAt = send != nullptr ? send + static_cast<size_t>(i) * 2 : nullptr;
-                const float* pcm = s.pcm.data();
-                if (s.channels == 1)
-                    c.position = send != nullptr ? MixDecodedRun<1, true>(pcm, c.position, step, count, at, left, right, sendAt, sendLeft, sendRight)
-                                                 : MixDecodedRun<1, false>(pcm, c.position, step, count, at, left, right, sendAt, sendLeft, sendRight);
-                else
-                    c.position = send != nullptr ? MixDecodedRun<2, true>(pcm, c.position, step, count, at, left, right, sendAt, sendLeft, sendRight)
-                                                 : MixDecodedRun<2, false>(pcm, c.position, step, count, at, left, right, sendAt, sendLeft, sendRight);
-                i += count;
+                MixStraightRun(c, s, mix, step, dest, i, run - 1);
+                i += run - 1;
                 if (i >= last)
                     break;
             }
         }
-        if (c.position < 0)
+        unsigned index = 0;
+        if (!WrapIntoLoop(c, s, loop, end, index))
         {
-            if (!loop)
-            {
-                EndChannel(channel);
-                return;
-            }
-            c.position += end - s.loopStart;
-        }
-        unsigned index = static_cast<unsigned>(c.position);
-        if (index >= end && !(s.stream && s.lengthFrames == 0))
-        {
-            if (!loop)
-            {
-                EndChannel(channel);
-                return;
-            }
-            c.position = s.loopStart + std::fmod(c.position - end, static_cast<double>(end - s.loopStart));
-            if (c.loopCount > 0)
-                --c.loopCount;
-            index = static_cast<unsigned>(c.position);
+            EndChannel(channel);
+            return;
         }
         unsigned next = index + 1;
         if (next >= end && loop)
             next = s.loopStart;
-        if (!s.stream && index < s.lengthFrames)
+        if (!ReadFramePair(s, index, next, a, b))
         {
-            // Decoded samples: read in place.
-            const float* frame = &s.pcm[static_cast<size_t>(index) * s.channels];
-            const float* following = next < s.lengthFrames ? &s.pcm[static_cast<size_t>(next) * s.channels] : frame;
-            a[0] = frame[0];
-            b[0] = following[0];
-            if (s.channels > 1)
-            {
-                a[1] = frame[1];
-                b[1] = following[1];
-            }
+            EndChannel(channel);
+            return;
         }
-        else
-        {
-            if (!SampleFrame(s, index, a))
-            {
-                EndChannel(channel);
-                return;
-            }
-            if (!SampleFrame(s, next, b))
-                memcpy(b, a, sizeof(float) * s.channels);
-        }
-        const float frac = static_cast<float>(c.position - index);
         if (!c.isVirtual)
-        {
-            float l, r;
-            if (s.channels == 1)
-                l = r = a[0] + (b[0] - a[0]) * frac;
-            else
-            {
-                l = a[0] + (b[0] - a[0]) * frac;
-                r = a[1] + (b[1] - a[1]) * frac;
-            }
-            dest[i * 2] += l * left;
-            dest[i * 2 + 1] += r * right;
-            if (send != nullptr)
-            {
-                send[i * 2] += l * sendLeft;
-                send[i * 2 + 1] += r * sendRight;
-            }
-        }
+            MixInterpolatedFrame(a, b, static_cast<float>(c.position - index), s.channels, mix, dest, i);
         c.position += step;
     }
 }

@@ -375,41 +375,101 @@ bool URLConnection::Deliver(Call call)
     return !m_Cancelled;
 }
 
+// The credential a challenge was answered with, and the origin it was given for: it is sent
+// nowhere else.
+struct URLConnection::RunCredential
+{
+    std::optional<std::pair<std::string, std::string>> userAndPassword;
+    std::optional<URL> origin;
+    int refused = 0;
+};
+
+bool URLConnection::AskServerTrust(const URL& url, bool& trustServer)
+{
+    AuthenticationChallenge challenge;
+    challenge.authenticationMethod = kAuthenticationMethodServerTrust;
+    challenge.host = url.Host();
+    challenge.port = url.Port().value_or(443);
+    if (!Deliver([&](URLConnectionDelegate& d) { d.WillSendRequestForAuthenticationChallenge(*this, challenge); }))
+        return false;
+    if (challenge.GetAnswer() == AuthenticationChallenge::Answer::Cancel)
+    {
+        Deliver([&](URLConnectionDelegate& d) {
+            d.DidFailWithError(*this, {kURLErrorUserCancelledAuthentication, "cancelled"});
+        });
+        return false;
+    }
+    trustServer = challenge.GetAnswer() == AuthenticationChallenge::Answer::UseCredential;
+    return true;
+}
+
+// The delegate may change the redirected request or refuse it; a refused redirect is the answer.
+bool URLConnection::FollowRedirect(const URLRequest& request, Transfer& transfer, std::optional<URLRequest>& next)
+{
+    const URLRequest redirected = RedirectedRequest(request, *transfer.redirectTarget, transfer.response.statusCode);
+    if (!Deliver([&](URLConnectionDelegate& d) {
+            next = d.WillSendRequest(*this, redirected, &transfer.response);
+        }))
+        return false;
+    if (!next && transfer.DeliverResponse())
+        Deliver([&](URLConnectionDelegate& d) { d.DidFinishLoading(*this); });
+    return true;
+}
+
+URLConnection::ChallengeOutcome URLConnection::AnswerCredentialChallenge(const URLRequest& request, const std::optional<URL>& url,
+    Transfer& transfer, RunCredential& credential, std::optional<URLRequest>& next)
+{
+    AuthenticationChallenge challenge;
+    ParseChallenge(*transfer.response.headers.Find("WWW-Authenticate"), challenge);
+    challenge.host = url ? url->Host() : "";
+    challenge.port = url ? url->Port().value_or(0) : 0;
+    challenge.previousFailureCount = credential.refused;
+    if (!Deliver([&](URLConnectionDelegate& d) { d.WillSendRequestForAuthenticationChallenge(*this, challenge); }))
+        return ChallengeOutcome::kStop;
+    const auto answer = challenge.GetAnswer();
+    if (answer == AuthenticationChallenge::Answer::UseCredential)
+    {
+        credential.userAndPassword.emplace(challenge.CredentialUser(), challenge.CredentialPassword());
+        credential.origin = url;
+        ++credential.refused;
+        next = request;
+        return ChallengeOutcome::kRetry;
+    }
+    if (answer == AuthenticationChallenge::Answer::Cancel)
+    {
+        Deliver([&](URLConnectionDelegate& d) {
+            d.DidFailWithError(*this, {kURLErrorUserCancelledAuthentication, "cancelled"});
+        });
+        return ChallengeOutcome::kStop;
+    }
+    // Without a credential the 401 itself is the answer.
+    if (!transfer.DeliverResponse())
+        return ChallengeOutcome::kStop;
+    if (!transfer.heldBody.empty() &&
+        !Deliver([&](URLConnectionDelegate& d) {
+            d.DidReceiveData(*this, transfer.heldBody.data(), transfer.heldBody.size());
+        }))
+        return ChallengeOutcome::kStop;
+    return ChallengeOutcome::kGoOn;
+}
+
 void URLConnection::Run()
 {
     InitCurlOnce();
     std::optional<URLRequest> next;
     Deliver([&](URLConnectionDelegate& d) { next = d.WillSendRequest(*this, m_Request, nullptr); });
-    std::optional<std::pair<std::string, std::string>> credential;
-    // The origin the credential was given for: it is sent nowhere else.
-    std::optional<URL> credentialOrigin;
-    int refused = 0;
+    RunCredential credential;
     int redirects = 0;
     while (next && !IsCancelled())
     {
         const URLRequest request = std::move(*next);
         next.reset();
         const std::optional<URL> url = URL::Parse(request.url);
-        if (credential && (!url || !credentialOrigin || !SameOrigin(*url, *credentialOrigin)))
-            credential.reset();
+        if (credential.userAndPassword && (!url || !credential.origin || !SameOrigin(*url, *credential.origin)))
+            credential.userAndPassword.reset();
         bool trustServer = false;
-        if (url && strcasecmp(url->Scheme().c_str(), "https") == 0)
-        {
-            AuthenticationChallenge challenge;
-            challenge.authenticationMethod = kAuthenticationMethodServerTrust;
-            challenge.host = url->Host();
-            challenge.port = url->Port().value_or(443);
-            if (!Deliver([&](URLConnectionDelegate& d) { d.WillSendRequestForAuthenticationChallenge(*this, challenge); }))
-                break;
-            if (challenge.GetAnswer() == AuthenticationChallenge::Answer::Cancel)
-            {
-                Deliver([&](URLConnectionDelegate& d) {
-                    d.DidFailWithError(*this, {kURLErrorUserCancelledAuthentication, "cancelled"});
-                });
-                break;
-            }
-            trustServer = challenge.GetAnswer() == AuthenticationChallenge::Answer::UseCredential;
-        }
+        if (url && strcasecmp(url->Scheme().c_str(), "https") == 0 && !AskServerTrust(*url, trustServer))
+            break;
 
         Transfer transfer;
         transfer.owner = this;
@@ -419,7 +479,7 @@ void URLConnection::Run()
         transfer.expected = request.body ? int64_t(request.body->size()) : -1;
 
         curl_slist* headers = nullptr;
-        CURL* curl = transfer.MakeHandle(credential, trustServer, headers);
+        CURL* curl = transfer.MakeHandle(credential.userAndPassword, trustServer, headers);
         char errorText[CURL_ERROR_SIZE] = "";
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         const CURLcode result = curl_easy_perform(curl);
@@ -431,49 +491,17 @@ void URLConnection::Run()
         if (transfer.phase == Transfer::Phase::Redirect)
         {
             ++redirects;
-            const URLRequest redirected = RedirectedRequest(request, *transfer.redirectTarget, transfer.response.statusCode);
-            if (!Deliver([&](URLConnectionDelegate& d) {
-                    next = d.WillSendRequest(*this, redirected, &transfer.response);
-                }))
+            if (!FollowRedirect(request, transfer, next))
                 break;
-            if (!next && transfer.DeliverResponse())
-                Deliver([&](URLConnectionDelegate& d) { d.DidFinishLoading(*this); });
             continue;
         }
-
         if (transfer.phase == Transfer::Phase::Challenge)
         {
-            AuthenticationChallenge challenge;
-            ParseChallenge(*transfer.response.headers.Find("WWW-Authenticate"), challenge);
-            challenge.host = url ? url->Host() : "";
-            challenge.port = url ? url->Port().value_or(0) : 0;
-            challenge.previousFailureCount = refused;
-            if (!Deliver([&](URLConnectionDelegate& d) { d.WillSendRequestForAuthenticationChallenge(*this, challenge); }))
+            const ChallengeOutcome outcome = AnswerCredentialChallenge(request, url, transfer, credential, next);
+            if (outcome == ChallengeOutcome::kStop)
                 break;
-            const auto answer = challenge.GetAnswer();
-            if (answer == AuthenticationChallenge::Answer::UseCredential)
-            {
-                credential.emplace(challenge.CredentialUser(), challenge.CredentialPassword());
-                credentialOrigin = url;
-                ++refused;
-                next = request;
+            if (outcome == ChallengeOutcome::kRetry)
                 continue;
-            }
-            if (answer == AuthenticationChallenge::Answer::Cancel)
-            {
-                Deliver([&](URLConnectionDelegate& d) {
-                    d.DidFailWithError(*this, {kURLErrorUserCancelledAuthentication, "cancelled"});
-                });
-                break;
-            }
-            // Without a credential the 401 itself is the answer.
-            if (!transfer.DeliverResponse())
-                break;
-            if (!transfer.heldBody.empty() &&
-                !Deliver([&](URLConnectionDelegate& d) {
-                    d.DidReceiveData(*this, transfer.heldBody.data(), transfer.heldBody.size());
-                }))
-                break;
         }
 
         if (result != CURLE_OK)

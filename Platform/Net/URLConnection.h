@@ -12,6 +12,7 @@
 namespace plat
 {
 class OperationQueue;
+class URL;
 class URLConnection;
 
 // Authentication methods of a challenge (the platform's names).
@@ -114,7 +115,20 @@ private:
     URLConnection(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate);
 
     struct Transfer;
+    struct RunCredential;
+    // What answering a server's credential challenge leaves the run to do.
+    enum class ChallengeOutcome
+    {
+        kRetry,
+        kStop,
+        kGoOn,
+    };
     void Run();
+    // The steps of one request of the run; each false when the run stops.
+    bool AskServerTrust(const URL& url, bool& trustServer);
+    bool FollowRedirect(const URLRequest& request, Transfer& transfer, std::optional<URLRequest>& next);
+    ChallengeOutcome AnswerCredentialChallenge(const URLRequest& request, const std::optional<URL>& url, Transfer& transfer,
+        RunCredential& credential, std::optional<URLRequest>& next);
     template<typename Call>
     bool Deliver(Call call);
 

@@ -903,6 +903,149 @@ static void AddTopmostTransforms(const std::vector<Transform*>& marked, std::vec
     }
 }
 
+namespace
+{
+// One animated property of the clips: its path, component class, attribute and script.
+struct CurveKeySource
+{
+    const char* path;
+    int32_t classID;
+    const char* attribute;
+    int32_t script;
+    int family;
+    bool reference = false;
+};
+
+std::string MakeKey(const CurveKeySource& source)
+{
+    return MakeKey(source.path, source.classID, source.attribute, source.script, source.reference);
+}
+
+// The properties of every state's clip, each once, numbered in the order they are first met.
+class CurveKeyTable
+{
+public:
+    int IndexOf(const std::string& text) const
+    {
+        for (const CurveKey& key : m_Keys)
+            if (key.text == text)
+                return key.index;
+        return -1;
+    }
+    int Add(const CurveKeySource& source)
+    {
+        const std::string text = MakeKey(source);
+        int index = IndexOf(text);
+        if (index < 0)
+        {
+            index = int(m_Keys.size());
+            m_Keys.push_back({text, index});
+            m_Sources.push_back(source);
+        }
+        return index;
+    }
+    size_t size() const { return m_Keys.size(); }
+    const std::vector<CurveKeySource>& Sources() const { return m_Sources; }
+
+private:
+    std::vector<CurveKey> m_Keys;
+    std::vector<CurveKeySource> m_Sources;
+};
+
+// Visits each curve of a clip with its property, the curve and whether it can be sampled.
+template<class Visit>
+void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
+{
+    const int32_t transformID = TypeOf<Transform>()->classID;
+    for (QuaternionCurve& curve : clip.GetRotationCurves())
+        visit(CurveKeySource {curve.path.c_str(), transformID, "m_LocalRotation", 0, kBindRotation}, &curve.curve, curve.curve.IsValid());
+    for (Vector3Curve& curve : clip.GetEulerCurves())
+        visit(CurveKeySource {curve.path.c_str(), transformID, "m_LocalEuler", 0, kBindEuler}, &curve.curve, curve.curve.IsValid());
+    for (Vector3Curve& curve : clip.GetPositionCurves())
+        visit(CurveKeySource {curve.path.c_str(), transformID, "m_LocalPosition", 0, kBindPosition}, &curve.curve, curve.curve.IsValid());
+    for (Vector3Curve& curve : clip.GetScaleCurves())
+        visit(CurveKeySource {curve.path.c_str(), transformID, "m_LocalScale", 0, kBindScale}, &curve.curve, curve.curve.IsValid());
+    for (FloatCurve& curve : clip.GetFloatCurves())
+        visit(CurveKeySource {curve.path.c_str(), curve.classID.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0}, &curve.curve,
+            curve.curve.IsValid());
+    for (PPtrCurve& curve : clip.GetPPtrCurves())
+        visit(CurveKeySource {curve.path.c_str(), curve.classID.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0, true}, &curve.curve,
+            IsValidReferenceCurve(curve.curve));
+}
+
+// Binds one property below the root: transform families directly (the transform joins the
+// marked ones), references and generic fields through the binding cache, renderer materials
+// through the renderer. False when nothing was tried.
+bool BindCurveSource(const CurveKeySource& source, Transform& root, GenericAnimationBindingCache* cache, Animation::BoundCurveRecord& record,
+    std::vector<Transform*>& marked)
+{
+    Transform* transform = *source.path == '\0' ? &root : root.FindRelativeForPath(source.path, std::strlen(source.path));
+    if (transform == nullptr)
+        return false;
+    const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(source.classID);
+    if (source.family != 0)
+    {
+        record.bound.bindType = source.family;
+        record.bound.targetObject = transform;
+        marked.push_back(transform);
+    }
+    else if (type == TypeOf<Transform>() || type == nullptr || type->className == nullptr)
+        return false;
+    else if (source.reference)
+    {
+        // Object references reach their component only through the binding cache.
+        if (cache == nullptr || type == TypeOf<GameObject>())
+            return false;
+        GenericBinding binding {0, true};
+        cache->GenerateBinding(source.path, type, source.script, source.attribute, true, binding);
+        if (cache->BindGeneric(binding, *transform, record.bound) == nullptr)
+            record.bound = BoundCurve {};
+        record.reference = record.bound.bindType != 0;
+    }
+    else if (type == TypeOf<GameObject>() || (cache != nullptr && type != TypeOf<Renderer>()))
+    {
+        if (cache == nullptr)
+            return false;
+        GenericBinding binding {0, false};
+        cache->GenerateBinding(source.path, type, source.script, source.attribute, false, binding);
+        if (cache->BindGeneric(binding, *transform, record.bound) == nullptr)
+            record.bound = BoundCurve {};
+        // The game object's other fields by their names.
+        if (record.bound.bindType == 0 && type == TypeOf<GameObject>() && binding.attribute != cache->IsActiveHash())
+            cache->BindField(transform->GetGameObject(), source.attribute, record.bound);
+    }
+    else if (Renderer* renderer = transform->GetGameObject().QueryComponent<Renderer>())
+    {
+        if (!BindRendererAttribute(*renderer, source.attribute, record))
+            record.bound = BoundCurve {};
+    }
+    return true;
+}
+
+// A state's table of its clip's curves by property index; transform curves the state does not
+// mix stay out.
+void FillStateCurveTable(AnimationState& state, const CurveKeyTable& keys, const std::vector<Animation::BoundCurveRecord>& boundCurves)
+{
+    std::vector<const void*>& table = state.GetCurveTable();
+    table.assign(keys.size(), nullptr);
+    AnimationClip* clip = state.GetClip();
+    if (clip == nullptr)
+        return;
+    ForEachClipCurve(*clip, [&](const CurveKeySource& source, const void* curve, bool valid) {
+        if (!valid)
+            return;
+        const int index = keys.IndexOf(MakeKey(source));
+        if (index < 0)
+            return;
+        const Animation::BoundCurveRecord& record = boundCurves[size_t(index)];
+        if (record.bound.bindType >= kBindPosition && record.bound.bindType <= kBindEuler &&
+            !state.ShouldMixTransform(*static_cast<Transform*>(record.bound.targetObject)))
+            return;
+        table[size_t(index)] = curve;
+    });
+}
+}
+
 void Animation::RebindCurves()
 {
     m_BoundCurves.clear();
@@ -910,106 +1053,24 @@ void Animation::RebindCurves()
     m_CurveFamilies.clear();
     m_AffectedTransforms.clear();
     GameObject* gameObject = GetGameObjectPtr();
-    std::vector<CurveKey> keys;
-    auto indexOf = [&keys](const std::string& text) {
-        for (const CurveKey& key : keys)
-            if (key.text == text)
-                return key.index;
-        return -1;
-    };
-    struct KeySource
-    {
-        const char* path;
-        int32_t classID;
-        const char* attribute;
-        int32_t script;
-        int family;
-        bool reference = false;
-    };
-    std::vector<KeySource> sources;
-    auto addKey = [&](const KeySource& source) {
-        const std::string text = MakeKey(source.path, source.classID, source.attribute, source.script, source.reference);
-        int index = indexOf(text);
-        if (index < 0)
-        {
-            index = int(keys.size());
-            keys.push_back({text, index});
-            sources.push_back(source);
-        }
-        return index;
-    };
-    const int32_t transformID = TypeOf<Transform>()->classID;
-    auto forEachCurve = [&](AnimationClip& clip, auto&& visit) {
-        for (QuaternionCurve& curve : clip.GetRotationCurves())
-            visit(KeySource {curve.path.c_str(), transformID, "m_LocalRotation", 0, kBindRotation}, &curve.curve, curve.curve.IsValid());
-        for (Vector3Curve& curve : clip.GetEulerCurves())
-            visit(KeySource {curve.path.c_str(), transformID, "m_LocalEuler", 0, kBindEuler}, &curve.curve, curve.curve.IsValid());
-        for (Vector3Curve& curve : clip.GetPositionCurves())
-            visit(KeySource {curve.path.c_str(), transformID, "m_LocalPosition", 0, kBindPosition}, &curve.curve, curve.curve.IsValid());
-        for (Vector3Curve& curve : clip.GetScaleCurves())
-            visit(KeySource {curve.path.c_str(), transformID, "m_LocalScale", 0, kBindScale}, &curve.curve, curve.curve.IsValid());
-        for (FloatCurve& curve : clip.GetFloatCurves())
-            visit(KeySource {curve.path.c_str(), curve.classID.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0}, &curve.curve,
-                curve.curve.IsValid());
-        for (PPtrCurve& curve : clip.GetPPtrCurves())
-            visit(KeySource {curve.path.c_str(), curve.classID.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0, true}, &curve.curve,
-                IsValidReferenceCurve(curve.curve));
-    };
+    CurveKeyTable keys;
     if (gameObject != nullptr)
     {
         for (AnimationState* state : m_States)
             if (AnimationClip* clip = state->GetClip())
-                forEachCurve(*clip, [&](const KeySource& source, const void*, bool) { addKey(source); });
+                ForEachClipCurve(*clip, [&](const CurveKeySource& source, const void*, bool) { keys.Add(source); });
         Transform& root = gameObject->GetTransform();
         GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
         m_BoundCurves.resize(keys.size());
         m_CurveFamilies.resize(keys.size(), 0);
         std::vector<Transform*> marked;
+        const std::vector<CurveKeySource>& sources = keys.Sources();
         for (size_t i = 0; i < sources.size(); ++i)
         {
-            const KeySource& source = sources[i];
             BoundCurveRecord& record = m_BoundCurves[i];
-            m_CurveFamilies[i] = source.family;
-            Transform* transform = *source.path == '\0' ? &root : root.FindRelativeForPath(source.path, std::strlen(source.path));
-            if (transform == nullptr)
+            m_CurveFamilies[i] = sources[i].family;
+            if (!BindCurveSource(sources[i], root, cache, record, marked))
                 continue;
-            const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(source.classID);
-            if (source.family != 0)
-            {
-                record.bound.bindType = source.family;
-                record.bound.targetObject = transform;
-                marked.push_back(transform);
-            }
-            else if (type == TypeOf<Transform>() || type == nullptr || type->className == nullptr)
-                continue;
-            else if (source.reference)
-            {
-                // Object references reach their component only through the binding cache.
-                if (cache == nullptr || type == TypeOf<GameObject>())
-                    continue;
-                GenericBinding binding {0, true};
-                cache->GenerateBinding(source.path, type, source.script, source.attribute, true, binding);
-                if (cache->BindGeneric(binding, *transform, record.bound) == nullptr)
-                    record.bound = BoundCurve {};
-                record.reference = record.bound.bindType != 0;
-            }
-            else if (type == TypeOf<GameObject>() || (cache != nullptr && type != TypeOf<Renderer>()))
-            {
-                if (cache == nullptr)
-                    continue;
-                GenericBinding binding {0, false};
-                cache->GenerateBinding(source.path, type, source.script, source.attribute, false, binding);
-                if (cache->BindGeneric(binding, *transform, record.bound) == nullptr)
-                    record.bound = BoundCurve {};
-                // The game object's other fields by their names.
-                if (record.bound.bindType == 0 && type == TypeOf<GameObject>() && binding.attribute != cache->IsActiveHash())
-                    cache->BindField(transform->GetGameObject(), source.attribute, record.bound);
-            }
-            else if (Renderer* renderer = transform->GetGameObject().QueryComponent<Renderer>())
-            {
-                if (!BindRendererAttribute(*renderer, source.attribute, record))
-                    record.bound = BoundCurve {};
-            }
             if (record.bound.bindType != 0 && record.bound.targetObject != nullptr)
             {
                 record.targetInstanceID = record.bound.targetObject->GetInstanceID();
@@ -1021,25 +1082,7 @@ void Animation::RebindCurves()
         AddTopmostTransforms(marked, m_AffectedTransforms);
     }
     for (AnimationState* state : m_States)
-    {
-        std::vector<const void*>& table = state->GetCurveTable();
-        table.assign(keys.size(), nullptr);
-        AnimationClip* clip = state->GetClip();
-        if (clip == nullptr)
-            continue;
-        forEachCurve(*clip, [&](const KeySource& source, const void* curve, bool valid) {
-            if (!valid)
-                return;
-            const int index = indexOf(MakeKey(source.path, source.classID, source.attribute, source.script, source.reference));
-            if (index < 0)
-                return;
-            const BoundCurveRecord& record = m_BoundCurves[size_t(index)];
-            if (record.bound.bindType >= kBindPosition && record.bound.bindType <= kBindEuler &&
-                !state->ShouldMixTransform(*static_cast<Transform*>(record.bound.targetObject)))
-                return;
-            table[size_t(index)] = curve;
-        });
-    }
+        FillStateCurveTable(*state, keys, m_BoundCurves);
     m_ActiveStateCount = 0;
     m_ActiveStatesChanged = true;
     m_ValidatedErasures = Object::GetInstanceIDTableErasures();
@@ -1149,6 +1192,85 @@ void Animation::ComputeWeights(size_t c, uint32_t mask, bool general)
         m_BlendWeights[s] *= scale;
 }
 
+namespace
+{
+using StateList = std::vector<AnimationState*>;
+
+bool Contributes(const StateList& list, const std::vector<float>& weights, size_t s, size_t c)
+{
+    return weights[s] > 0.0f && list[s]->GetCurveTable()[c] != nullptr;
+}
+
+// The weighted sum of the states' position or scale curves of one property; false when no state
+// contributes.
+bool BlendVector(const StateList& list, const std::vector<float>& weights, size_t c, Vector3f& sum)
+{
+    sum = Vector3f(0, 0, 0);
+    bool any = false;
+    for (size_t s = 0; s < list.size(); ++s)
+        if (Contributes(list, weights, s, c))
+        {
+            sum += static_cast<const AnimationCurveVec3*>(list[s]->GetCurveTable()[c])->EvaluateClamp(list[s]->GetWrappedTime()) * weights[s];
+            any = true;
+        }
+    return any;
+}
+
+// The weighted sum of rotations (quaternion or Euler curves), each turned to the sum's side.
+bool BlendRotation(const StateList& list, const std::vector<float>& weights, size_t c, bool euler, Quaternionf& sum)
+{
+    sum = Quaternionf(0, 0, 0, 0);
+    bool any = false;
+    for (size_t s = 0; s < list.size(); ++s)
+    {
+        if (!Contributes(list, weights, s, c))
+            continue;
+        Quaternionf q = !euler ? static_cast<const AnimationCurveQuat*>(list[s]->GetCurveTable()[c])->EvaluateClamp(list[s]->GetWrappedTime())
+                               : EulerDegreesToQuaternion(
+                                     static_cast<const AnimationCurveVec3*>(list[s]->GetCurveTable()[c])->EvaluateClamp(list[s]->GetWrappedTime()));
+        if (Dot(sum, q) < 0.0f)
+            q = -q;
+        sum = sum + q * weights[s];
+        any = true;
+    }
+    return any;
+}
+
+// References don't mix: the heaviest state with a curve of the property.
+const AnimationState* HeaviestState(const StateList& list, const std::vector<float>& weights, size_t c)
+{
+    const AnimationState* heaviest = nullptr;
+    float best = 0.0001f;
+    for (size_t s = 0; s < list.size(); ++s)
+        if (weights[s] > best && list[s]->GetCurveTable()[c] != nullptr)
+            best = weights[s], heaviest = list[s];
+    return heaviest;
+}
+
+// A float property: the weighted sum, or the heaviest state's value for an enum.
+bool BlendFloat(const StateList& list, const std::vector<float>& weights, size_t c, bool heaviestOnly, float& value)
+{
+    value = 0.0f;
+    float best = 0.0001f;
+    bool any = false;
+    for (size_t s = 0; s < list.size(); ++s)
+    {
+        if (!Contributes(list, weights, s, c))
+            continue;
+        const float v = static_cast<const AnimationCurve*>(list[s]->GetCurveTable()[c])->Evaluate(list[s]->GetWrappedTime());
+        any = true;
+        if (heaviestOnly)
+        {
+            if (weights[s] > best)
+                best = weights[s], value = v;
+        }
+        else
+            value += v * weights[s];
+    }
+    return any;
+}
+}
+
 void Animation::BlendMasked(bool general)
 {
     // The states and weights of one property: contributing states of the sorted list, grouped
@@ -1181,15 +1303,8 @@ void Animation::BlendMasked(bool general)
         const int kind = record.bound.bindType;
         if (kind == kBindPosition || kind == kBindScale)
         {
-            Vector3f sum(0, 0, 0);
-            bool any = false;
-            for (size_t s = 0; s < list.size(); ++s)
-                if (weights[s] > 0.0f && list[s]->GetCurveTable()[c] != nullptr)
-                {
-                    sum += static_cast<const AnimationCurveVec3*>(list[s]->GetCurveTable()[c])->EvaluateClamp(list[s]->GetWrappedTime()) * weights[s];
-                    any = true;
-                }
-            if (!any)
+            Vector3f sum;
+            if (!BlendVector(list, weights, c, sum))
                 continue;
             Transform& transform = *static_cast<Transform*>(record.bound.targetObject);
             if (kind == kBindPosition)
@@ -1199,32 +1314,13 @@ void Animation::BlendMasked(bool general)
         }
         else if (kind == kBindRotation || kind == kBindEuler)
         {
-            Quaternionf sum(0, 0, 0, 0);
-            bool any = false;
-            for (size_t s = 0; s < list.size(); ++s)
-            {
-                if (!(weights[s] > 0.0f) || list[s]->GetCurveTable()[c] == nullptr)
-                    continue;
-                Quaternionf q = kind == kBindRotation
-                                    ? static_cast<const AnimationCurveQuat*>(list[s]->GetCurveTable()[c])->EvaluateClamp(list[s]->GetWrappedTime())
-                                    : EulerDegreesToQuaternion(
-                                          static_cast<const AnimationCurveVec3*>(list[s]->GetCurveTable()[c])->EvaluateClamp(list[s]->GetWrappedTime()));
-                if (Dot(sum, q) < 0.0f)
-                    q = -q;
-                sum = sum + q * weights[s];
-                any = true;
-            }
-            if (any)
+            Quaternionf sum;
+            if (BlendRotation(list, weights, c, kind == kBindEuler, sum))
                 static_cast<Transform*>(record.bound.targetObject)->SetLocalRotation(NormalizeOrIdentity(sum));
         }
         else if (record.reference)
         {
-            // References don't mix: the heaviest state's key holds.
-            const AnimationState* heaviest = nullptr;
-            float best = 0.0001f;
-            for (size_t s = 0; s < list.size(); ++s)
-                if (weights[s] > best && list[s]->GetCurveTable()[c] != nullptr)
-                    best = weights[s], heaviest = list[s];
+            const AnimationState* heaviest = HeaviestState(list, weights, c);
             if (heaviest == nullptr)
                 continue;
             const auto& keys = *static_cast<const dynamic_array<PPtrKeyframe>*>(heaviest->GetCurveTable()[c]);
@@ -1234,23 +1330,8 @@ void Animation::BlendMasked(bool general)
         }
         else
         {
-            float value = 0.0f, best = 0.0001f;
-            bool any = false;
-            for (size_t s = 0; s < list.size(); ++s)
-            {
-                if (!(weights[s] > 0.0f) || list[s]->GetCurveTable()[c] == nullptr)
-                    continue;
-                const float v = static_cast<const AnimationCurve*>(list[s]->GetCurveTable()[c])->Evaluate(list[s]->GetWrappedTime());
-                any = true;
-                if (kind == GenericAnimationBindingCache::kBindEnum)
-                {
-                    if (weights[s] > best)
-                        best = weights[s], value = v;
-                }
-                else
-                    value += v * weights[s];
-            }
-            if (!any)
+            float value;
+            if (!BlendFloat(list, weights, c, kind == GenericAnimationBindingCache::kBindEnum, value))
                 continue;
             const bool changed = WriteFloat(record, value);
             // Each run of fields of one object tells the object once when any of them changed.

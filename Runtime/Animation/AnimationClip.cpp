@@ -365,27 +365,10 @@ void AnimationClip::ClearAllCurves()
 }
 
 template<class TransferFunction>
-void AnimationClip::Transfer(TransferFunction& transfer)
+void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
-    transfer.SetVersion(6);
     constexpr TransferKind kind = TransferFunction::kKind;
     constexpr bool reading = kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead;
-    transfer.Transfer(m_Legacy, "m_Legacy");
-    if constexpr (kind == TransferKind::kCheckedRead)
-    {
-        // Before the legacy switch, clips named their kind; a clip of no kind was legacy.
-        if (transfer.FileVersionAtMost(5))
-        {
-            int32_t animationType = 1;
-            transfer.Transfer(animationType, "m_AnimationType");
-            m_Legacy = animationType == 1;
-        }
-    }
-    transfer.Transfer(m_Compressed, "m_Compressed", 0x10);
-    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve", 0x10);
-    transfer.Align();
-
     if constexpr (reading)
     {
         dynamic_array<QuaternionCurve> plain(kMemTempAlloc);
@@ -445,23 +428,13 @@ void AnimationClip::Transfer(TransferFunction& transfer)
         transfer.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMetaFlag);
         transfer.Align();
     }
-    transfer.Transfer(m_EulerCurves, "m_EulerCurves", kHideInEditorMetaFlag);
-    transfer.Align();
-    transfer.Transfer(m_PositionCurves, "m_PositionCurves", kHideInEditorMetaFlag);
-    transfer.Align();
-    transfer.Transfer(m_ScaleCurves, "m_ScaleCurves", kHideInEditorMetaFlag);
-    transfer.Align();
-    transfer.Transfer(m_FloatCurves, "m_FloatCurves", kHideInEditorMetaFlag);
-    transfer.Align();
-    transfer.Transfer(m_PPtrCurves, "m_PPtrCurves", kHideInEditorMetaFlag);
-    transfer.Align();
-    if constexpr (kind == TransferKind::kCheckedRead)
-        if (transfer.FileVersionAtMost(4) && !QueryHumanMotion())
-            RenameMotionCurvesToRoot(m_FloatCurves);
-    transfer.Transfer(m_SampleRate, "m_SampleRate");
-    transfer.Transfer(m_WrapMode, "m_WrapMode");
-    transfer.Transfer(m_Bounds, "m_Bounds");
-    transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
+}
+
+template<class TransferFunction>
+void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
+{
+    constexpr TransferKind kind = TransferFunction::kKind;
+    constexpr bool reading = kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead;
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
         ClipMuscleConstant sample;
@@ -488,6 +461,49 @@ void AnimationClip::Transfer(TransferFunction& transfer)
             transfer.Transfer(dropped, "m_MuscleClip");
         }
     }
+}
+
+template<class TransferFunction>
+void AnimationClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    constexpr TransferKind kind = TransferFunction::kKind;
+    constexpr bool reading = kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead;
+    transfer.Transfer(m_Legacy, "m_Legacy");
+    if constexpr (kind == TransferKind::kCheckedRead)
+    {
+        // Before the legacy switch, clips named their kind; a clip of no kind was legacy.
+        if (transfer.FileVersionAtMost(5))
+        {
+            int32_t animationType = 1;
+            transfer.Transfer(animationType, "m_AnimationType");
+            m_Legacy = animationType == 1;
+        }
+    }
+    transfer.Transfer(m_Compressed, "m_Compressed", 0x10);
+    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve", 0x10);
+    transfer.Align();
+
+    TransferRotationCurves(transfer);
+    transfer.Transfer(m_EulerCurves, "m_EulerCurves", kHideInEditorMetaFlag);
+    transfer.Align();
+    transfer.Transfer(m_PositionCurves, "m_PositionCurves", kHideInEditorMetaFlag);
+    transfer.Align();
+    transfer.Transfer(m_ScaleCurves, "m_ScaleCurves", kHideInEditorMetaFlag);
+    transfer.Align();
+    transfer.Transfer(m_FloatCurves, "m_FloatCurves", kHideInEditorMetaFlag);
+    transfer.Align();
+    transfer.Transfer(m_PPtrCurves, "m_PPtrCurves", kHideInEditorMetaFlag);
+    transfer.Align();
+    if constexpr (kind == TransferKind::kCheckedRead)
+        if (transfer.FileVersionAtMost(4) && !QueryHumanMotion())
+            RenameMotionCurvesToRoot(m_FloatCurves);
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_WrapMode, "m_WrapMode");
+    transfer.Transfer(m_Bounds, "m_Bounds");
+    transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
+    TransferMuscleClip(transfer);
     transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
     transfer.Transfer(m_Events, "m_Events", kHideInEditorMetaFlag);
     transfer.Align();

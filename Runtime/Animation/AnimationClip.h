@@ -215,6 +215,12 @@ private:
     void NotifyChanged();
     // Loaded constants may name stored positions they do not hold; readers index without checks.
     void RepairMuscleConstant();
+    // The steps of Transfer: the rotation curves (plain, or compressed on a compressed clip) and
+    // the muscle clip in the clip's own allocator.
+    template<class TransferFunction>
+    void TransferRotationCurves(TransferFunction& transfer);
+    template<class TransferFunction>
+    void TransferMuscleClip(TransferFunction& transfer);
 
     LegacyUsers m_LegacyUsers;
     float m_SampleRate;

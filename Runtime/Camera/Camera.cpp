@@ -1110,6 +1110,39 @@ bool RunScriptCallbacks(Camera& camera, const MessageIdentifier& message, Script
 ScriptingMethodPtr s_FireOnPreCull = nullptr;
 ScriptingMethodPtr s_FireOnPreRender = nullptr;
 ScriptingMethodPtr s_FireOnPostRender = nullptr;
+
+// The pre-render message and script event, with the camera kept from destruction while they run.
+// False when they destroyed it anyway.
+bool RunPreRenderCallbacks(Camera& camera)
+{
+    const uint32_t hideFlags = camera.GetHideFlags();
+    camera.SetHideFlags(hideFlags | kDontAllowDestructionHideFlag);
+    if (!RunScriptCallbacks(camera, kOnPreRender, s_FireOnPreRender, "FireOnPreRender"))
+        return false;
+    if ((hideFlags & kDontAllowDestructionHideFlag) == 0)
+        camera.SetHideFlags(camera.GetHideFlags() & ~kDontAllowDestructionHideFlag);
+    return true;
+}
+
+// What is drawn over the scene before the image effects: the flares and the render-object callbacks,
+// each between its command-buffer events.
+void RenderFlaresAndObjectCallbacks(Camera& camera, const Matrix4x4f& worldToCamera)
+{
+    ExecuteCameraEvent(camera, 23);
+    const FlareLayer* flareLayer = camera.GetGameObject().QueryComponent<FlareLayer>();
+    if (FlareManager* flares = GetFlareManager(); flares != nullptr && flareLayer != nullptr && flareLayer->GetEnabled())
+        flares->RenderFlares(worldToCamera);
+    ExecuteCameraEvent(camera, 24);
+    GetRenderManager().InvokeOnRenderObject();
+}
+
+// The temporaries of the visible lights' command buffers.
+void CleanupVisibleLightCommandBuffers(const CullResults& visible)
+{
+    for (const ActiveLightRecord& light : visible.activeLights.records)
+        if (light.state != nullptr)
+            CleanupLightCommandBuffers(*light.state);
+}
 }
 
 bool Camera::IsValidForRendering() const
@@ -1299,16 +1332,8 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     if (Object::IDToPointer(id) != this)
         return 0;
 
-    if (callbacks)
-    {
-        // The camera may not be destroyed while its pre-render callbacks run.
-        const uint32_t hideFlags = GetHideFlags();
-        SetHideFlags(hideFlags | kDontAllowDestructionHideFlag);
-        if (!RunScriptCallbacks(*this, kOnPreRender, s_FireOnPreRender, "FireOnPreRender"))
-            return 0;
-        if ((hideFlags & kDontAllowDestructionHideFlag) == 0)
-            SetHideFlags(GetHideFlags() & ~kDontAllowDestructionHideFlag);
-    }
+    if (callbacks && !RunPreRenderCallbacks(*this))
+        return 0;
     if (!IsValidForRendering())
     {
         LogString("After executing OnPreRender callback Camera is no longer valid to render.", 0, "", 0, kLogModeWarning, GetInstanceID());
@@ -1366,14 +1391,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
         BeginStereoPass(device, renderFlags);
         // A replacement render draws neither flares nor the render-object callbacks.
         if (visible.replacement.shader == nullptr)
-        {
-            ExecuteCameraEvent(*this, 23);
-            const FlareLayer* flareLayer = GetGameObject().QueryComponent<FlareLayer>();
-            if (FlareManager* flares = GetFlareManager(); flares != nullptr && flareLayer != nullptr && flareLayer->GetEnabled())
-                flares->RenderFlares(m_RenderMatrices.worldToCamera);
-            ExecuteCameraEvent(*this, 24);
-            GetRenderManager().InvokeOnRenderObject();
-        }
+            RenderFlaresAndObjectCallbacks(*this, m_RenderMatrices.worldToCamera);
         ExecuteCameraEvent(*this, 18);
         m_CurrentTarget = RenderFinalImageEffects(m_RenderLoop.imageEffects);
         ExecuteCameraEvent(*this, 19);
@@ -1388,9 +1406,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     if (!m_RendersStereoEyes)
         m_ShadowMapCache->Release();
     // The temporaries of the visible lights' command buffers, then the camera's own.
-    for (const ActiveLightRecord& light : visible.activeLights.records)
-        if (light.state != nullptr)
-            CleanupLightCommandBuffers(*light.state);
+    CleanupVisibleLightCommandBuffers(visible);
     if (m_CommandBuffers != nullptr)
         m_CommandBuffers->CleanupCommandBuffers();
     // What was queued for this camera was for this render only.

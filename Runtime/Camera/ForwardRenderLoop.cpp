@@ -635,6 +635,102 @@ struct ForwardPerObjectStates
     }
 };
 
+// The per-object values a draw job starts from: no probes, the default reflection and proxy
+// volume, no LOD fade or lightmap offset.
+void ResetPerObjectStates(ForwardPerObjectStates& perObject, DrawBatcher& batcher, ShaderKeywordSet& keywords, const SharedRenderData& shared)
+{
+    ResetSHState(perObject.sh, batcher, keywords, 0);
+    ResetProbeOcclusionState(perObject.occlusion, batcher);
+    ResetReflectionProbeState(perObject.reflection, batcher, 0, shared.defaultReflection);
+    SetDefaultProxyVolume(batcher);
+    DefaultProxyVolume(perObject.proxyVolume);
+    ResetLODFadeState(perObject.lodFade, batcher);
+    ResetLightmapScaleOffsetState(perObject.lightmap, batcher);
+}
+
+// What two consecutive passes must share to be drawn in one batch.
+ForwardDrawState MakeDrawState(const ForwardShaderRenderLoop& loop, const ForwardPassEntry& entry, const ForwardLoopObject& object, const RenderNode& node)
+{
+    ForwardDrawState state;
+    state.material = &node.materials[object.entry.materialIndex];
+    state.pass = entry.pass;
+    state.packed = (uint32_t(object.subShaderIndex) & 0x7FFF) | (node.IsMirrored() ? 0x8000u : 0u) | (node.lodFade != 0.0f ? 0x10000u : 0u) |
+                   (node.lodFade < 0.0f ? 0x20000u : 0u) | (TakesShadows(loop.shadows, object) ? 0x40000u : 0u);
+    state.lightmapIndices = node.GetLightmapIndices();
+    state.lights = &object.lights;
+    return state;
+}
+
+// The object's own values, sent each on its own when it changes: lightmap offset, LOD fade,
+// light probes (a base pass's; ambient for the others), proxy volume and reflection probes.
+void SetPerObjectValues(ForwardPerObjectStates& perObject, DrawBatcher& batcher, const SharedRenderData& shared, const ForwardLoopObject& object,
+    const RenderNode& node, int kind)
+{
+    SetLightmapScaleOffset(perObject.lightmap, node);
+    if (kind == ShaderLab::kLightModeVertexLM)
+        SetLightmapMatrix(node, batcher);
+    SetLODFade(perObject.lodFade, node.lodFade);
+    const int probeMode = ProbeModeOf(object.lights);
+    if (kind == ShaderLab::kLightModeForwardBase)
+    {
+        UploadObjectSH(perObject.sh, object.lights.sh, probeMode);
+        SetProbeOcclusion(perObject.occlusion, object.lights.probeOcclusion);
+    }
+    else
+        SetObjectSH(perObject.sh, nullptr, nullptr, ObjectProbeSource(), kProbeModeAmbient);
+    if (shared.lightProbesHaveData)
+        GetProxyVolume(shared.proxyVolumes.data(), int(shared.proxyVolumes.size()), node.proxyVolumeIndex, perObject.proxyVolume);
+    ReflectionProbeRecord reflection;
+    GetRendererBlendInfo(shared.reflectionProbes, node, reflection);
+    UpdateReflectionProbes(perObject.reflection, reflection);
+}
+
+// An additive pass: drawn once per pixel light, local lights within their scissor.
+void DrawForwardAddLights(GfxDevice& device, ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, DrawBatcher& batcher,
+    ForwardShadowJobScope& shadows, ForwardPerObjectStates& perObject, ForwardShaderRenderLoop& loop, const ForwardPassEntry& entry,
+    const ForwardLoopObject& object, const RenderNode& node, const RenderNodeItem& item, bool scissorWasOn,
+    const RectInt& savedScissor)
+{
+    const SharedRenderData& shared = *loop.shared;
+    Material& material = *object.entry.material;
+    for (const ActiveLightRecord* light : object.lights.pixelLights)
+    {
+        const bool shadowMask = SetupForwardAddLight(*light, 1.0f, values, keywords);
+        BindPassShadow(shadows, object, light->state);
+        SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
+        perObject.KeepProbeKeyword(keywords);
+        if (shared.lightProbesHaveData)
+            perObject.ApplyProxyVolume(batcher, light->castsShadows ? node.proxyVolumeIndex : -1, object.lights.probeMode);
+        const bool local = light->type != kLightDirectional;
+        if (local)
+            SetLightScissor(device, *light);
+        batcher.DrawSingle(material, object.subShaderIndex, entry.pass, &loop.grabs, item, 0);
+        if (local)
+            RestoreScissor(device, scissorWasOn, savedScissor);
+    }
+    ClearLightKeywords(keywords);
+    perObject.KeepProbeKeyword(keywords);
+}
+
+// A new batch's lights (vertex-lit or the base pass's with its shadow), lightmaps and pass.
+void ApplyBatchPass(const Camera& camera, ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, DrawBatcher& batcher,
+    ForwardShadowJobScope& shadows, ForwardPerObjectStates& perObject, ForwardShaderRenderLoop& loop, const ForwardPassEntry& entry,
+    const ForwardLoopObject& object, const RenderNode& node, const ForwardDrawState& state, int kind, uint32_t options)
+{
+    ClearLightKeywords(keywords);
+    perObject.KeepProbeKeyword(keywords);
+    if (kind == ShaderLab::kLightModeVertex || kind == ShaderLab::kLightModeVertexLM)
+        SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
+    else if (kind == ShaderLab::kLightModeForwardBase)
+    {
+        const bool shadowMask = SetupForwardBaseLights(object.lights, values, keywords);
+        BindPassShadow(shadows, object, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
+        SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
+    }
+    SetupLightmaps(loop.lightmaps, state.lightmapIndices, keywords, values);
+    batcher.ApplyPass(*object.entry.material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
+}
+
 void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDeviceAsyncCommand::Arg* loopArg)
 {
     ForwardShaderRenderLoopScratch& scratch = *static_cast<ForwardShaderRenderLoopScratch*>(scratchArg);
@@ -651,13 +747,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
     batcher.Begin(device, keywords, nodes, (loop.flags & kForwardLoopDynamicBatching) != 0, (loop.flags & kForwardLoopInstancing) != 0);
     ForwardShadowJobScope shadows {&keywords, &loop.shadows, false};
     ForwardPerObjectStates perObject;
-    ResetSHState(perObject.sh, batcher, keywords, 0);
-    ResetProbeOcclusionState(perObject.occlusion, batcher);
-    ResetReflectionProbeState(perObject.reflection, batcher, 0, shared.defaultReflection);
-    SetDefaultProxyVolume(batcher);
-    DefaultProxyVolume(perObject.proxyVolume);
-    ResetLODFadeState(perObject.lodFade, batcher);
-    ResetLightmapScaleOffsetState(perObject.lightmap, batcher);
+    ResetPerObjectStates(perObject, batcher, keywords, shared);
     int draws = 0;
     ForwardDrawState cached;
     int previousKind = -1;
@@ -684,13 +774,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             continue;
         }
         const RenderNodeItem item {object.entry.nodeIndex, object.entry.materialIndex};
-        ForwardDrawState state;
-        state.material = &node.materials[object.entry.materialIndex];
-        state.pass = entry.pass;
-        state.packed = (uint32_t(object.subShaderIndex) & 0x7FFF) | (node.IsMirrored() ? 0x8000u : 0u) | (node.lodFade != 0.0f ? 0x10000u : 0u) |
-                       (node.lodFade < 0.0f ? 0x20000u : 0u) | (TakesShadows(loop.shadows, object) ? 0x40000u : 0u);
-        state.lightmapIndices = node.GetLightmapIndices();
-        state.lights = &object.lights;
+        const ForwardDrawState state = MakeDrawState(loop, entry, object, node);
         uint32_t options = node.draw.instancingOptions;
         if ((entry.key & kForwardPassLightmapped) != 0)
             options &= ~uint32_t(kDrawBatcherInstancing);
@@ -705,62 +789,16 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             SetLODFadeKeywords(keywords, node.lodFade < 0.0f ? -1 : (node.lodFade > 0.0f ? 1 : 0));
             DrawBatcher::SetMirroredSign(device, node.IsMirrored());
         }
-        SetLightmapScaleOffset(perObject.lightmap, node);
-        if (kind == ShaderLab::kLightModeVertexLM)
-            SetLightmapMatrix(node, batcher);
-        SetLODFade(perObject.lodFade, node.lodFade);
-        const int probeMode = ProbeModeOf(object.lights);
-        if (kind == ShaderLab::kLightModeForwardBase)
-        {
-            UploadObjectSH(perObject.sh, object.lights.sh, probeMode);
-            SetProbeOcclusion(perObject.occlusion, object.lights.probeOcclusion);
-        }
-        else
-            SetObjectSH(perObject.sh, nullptr, nullptr, ObjectProbeSource(), kProbeModeAmbient);
-        if (shared.lightProbesHaveData)
-            GetProxyVolume(shared.proxyVolumes.data(), int(shared.proxyVolumes.size()), node.proxyVolumeIndex, perObject.proxyVolume);
-        ReflectionProbeRecord reflection;
-        GetRendererBlendInfo(shared.reflectionProbes, node, reflection);
-        UpdateReflectionProbes(perObject.reflection, reflection);
-        Material& material = *object.entry.material;
+        SetPerObjectValues(perObject, batcher, shared, object, node, kind);
         if (kind == ShaderLab::kLightModeForwardAdd)
         {
-            for (const ActiveLightRecord* light : object.lights.pixelLights)
-            {
-                const bool shadowMask = SetupForwardAddLight(*light, 1.0f, values, keywords);
-                BindPassShadow(shadows, object, light->state);
-                SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
-                perObject.KeepProbeKeyword(keywords);
-                if (shared.lightProbesHaveData)
-                    perObject.ApplyProxyVolume(batcher, light->castsShadows ? node.proxyVolumeIndex : -1, object.lights.probeMode);
-                const bool local = light->type != kLightDirectional;
-                if (local)
-                    SetLightScissor(device, *light);
-                batcher.DrawSingle(material, object.subShaderIndex, entry.pass, &loop.grabs, item, 0);
-                if (local)
-                    RestoreScissor(device, scissorWasOn, savedScissor);
-            }
-            ClearLightKeywords(keywords);
-            perObject.KeepProbeKeyword(keywords);
+            DrawForwardAddLights(device, keywords, values, batcher, shadows, perObject, loop, entry, object, node, item, scissorWasOn, savedScissor);
             continue;
         }
         if (shared.lightProbesHaveData)
             perObject.ApplyProxyVolume(batcher, node.proxyVolumeIndex, object.lights.probeMode);
         if (!same)
-        {
-            ClearLightKeywords(keywords);
-            perObject.KeepProbeKeyword(keywords);
-            if (kind == ShaderLab::kLightModeVertex || kind == ShaderLab::kLightModeVertexLM)
-                SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
-            else if (kind == ShaderLab::kLightModeForwardBase)
-            {
-                const bool shadowMask = SetupForwardBaseLights(object.lights, values, keywords);
-                BindPassShadow(shadows, object, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
-                SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
-            }
-            SetupLightmaps(loop.lightmaps, state.lightmapIndices, keywords, values);
-            batcher.ApplyPass(material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
-        }
+            ApplyBatchPass(camera, keywords, values, batcher, shadows, perObject, loop, entry, object, node, state, kind, options);
         batcher.Add(item);
     }
     batcher.Flush();

@@ -205,6 +205,102 @@ ActiveUniform QueryActiveUniform(GLESCallLayer& layer, uint32_t program, GLint i
         program, GLuint(index), sizeof(uniform.name), &uniform.length, &uniform.size, &uniform.type, uniform.name);
     return uniform;
 }
+
+// Uniform blocks take binding points in their own order; the device binds its constant buffer
+// of the same name there. Answers the number of blocks.
+GLint BindUniformBlocks(GLESCallLayer& layer, uint32_t program, GpuProgramParameters& parameters)
+{
+    GLint blockCount = 0;
+    if (GetGraphicsCaps().gles.hasUniformBuffers)
+        layer.Entry<decltype(&::glGetProgramiv)>(kGL_glGetProgramiv)(program, GL_ACTIVE_UNIFORM_BLOCKS, &blockCount);
+    for (GLint block = 0; block < blockCount; ++block)
+    {
+        char blockName[1024] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        layer.Entry<decltype(&::glGetActiveUniformBlockName)>(kGL_glGetActiveUniformBlockName)(
+            program, GLuint(block), sizeof(blockName), &length, blockName);
+        layer.Entry<decltype(&::glGetActiveUniformBlockiv)>(kGL_glGetActiveUniformBlockiv)(
+            program, GLuint(block), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+        layer.Entry<decltype(&::glUniformBlockBinding)>(kGL_glUniformBlockBinding)(program, GLuint(block), GLuint(block));
+        // Instancing blocks are filled by the instanced draws; every other block takes its values
+        // from the property sheets, as plain uniforms do.
+        const int kind = strncmp(blockName, "ZizavInstancing", 15) == 0 ? 1 : 0;
+        parameters.AddConstantBuffer(blockName, size, kind, int(block));
+    }
+    return blockCount;
+}
+
+// A uniform's place: its location, or inside a block (which gives no location) its byte offset
+// there with the block's index. False when it has neither.
+bool LocateUniform(GLESCallLayer& layer, uint32_t program, GLint index, const char* name, GLint blockCount, GLint& location, int& blockIndex)
+{
+    location = layer.Entry<decltype(&::glGetUniformLocation)>(kGL_glGetUniformLocation)(program, name);
+    blockIndex = -1;
+    if (location < 0 && blockCount > 0)
+    {
+        const GLuint uniform = GLuint(index);
+        GLint inBlock = -1, offset = -1;
+        layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &uniform, GL_UNIFORM_BLOCK_INDEX, &inBlock);
+        layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
+        if (inBlock >= 0 && inBlock < blockCount && offset >= 0)
+        {
+            blockIndex = inBlock;
+            location = offset;
+        }
+    }
+    return location >= 0;
+}
+
+// The cross-compiler's vectorized matrices: "hlslcc_mtx<N>x<M>" and the name, M vec4 a matrix.
+// Leaves the plain name and a matrix's count in place and answers its rows and columns (0 for a
+// name that is no such matrix); false, logged, for a malformed one.
+bool UnpackVectorizedMatrix(char* name, GLsizei& length, GLint& size, GLenum type, int& vectorRows, int& vectorColumns)
+{
+    vectorRows = 0;
+    vectorColumns = 0;
+    if (strncmp(name, "hlslcc_mtx", 10) != 0)
+        return true;
+    if (type != GL_FLOAT_VEC4)
+    {
+        LogString("GLSL: Invalid type in hlslcc vectorized matrix", 0, "", __LINE__, kLogModeError);
+        return false;
+    }
+    vectorRows = length > 12 ? name[10] - '0' : 0;
+    vectorColumns = length > 12 ? name[12] - '0' : 0;
+    if (vectorRows < 2 || vectorRows > 4 || vectorColumns < 2 || vectorColumns > 4)
+    {
+        LogString("GLSL: Invalid matrix dimensions in shader!", 0, "", __LINE__, kLogModeError);
+        return false;
+    }
+    size /= vectorColumns;
+    memmove(name, name + 13, size_t(length - 13) + 1);
+    length -= 13;
+    if (length > 3 && size == 1 && name[length - 3] == '[')
+    {
+        name[length - 3] = '\0';
+        length -= 3;
+    }
+    return true;
+}
+
+// An array's name without its "[0]"; a comparison sampler's without its prefix. False, logged,
+// for an array of a shape the device does not take.
+bool TrimParameterName(char* name, GLsizei length, GLint size, bool& isArray)
+{
+    isArray = false;
+    IsArrayParameterName(name, size_t(length), size, &isArray);
+    if (isArray)
+        name[length - 3] = '\0';
+    else if (size > 1)
+    {
+        LogString(Format("GLSL: unsupported array parameter '%s'", name).c_str(), 0, "", __LINE__, kLogModeError);
+        return false;
+    }
+    else if (strncmp(name, "hlslcc_zcmp", 11) == 0)
+        memmove(name, name + 11, strlen(name + 11) + 1);
+    return true;
+}
 }
 
 uint32_t CollectClipDistanceMask(const std::string& vertexText)
@@ -431,28 +527,7 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
     GLSL_CALL(glGetProgramiv)
     (program, GL_ACTIVE_UNIFORMS, &count);
     int textureUnit = 0;
-    // Uniform blocks take binding points in their own order; the device binds its constant buffer
-    // of the same name there.
-    GLint blockCount = 0;
-    if (GetGraphicsCaps().gles.hasUniformBuffers)
-        GLSL_CALL(glGetProgramiv)
-    (program, GL_ACTIVE_UNIFORM_BLOCKS, &blockCount);
-    for (GLint block = 0; block < blockCount; ++block)
-    {
-        char blockName[1024] = {};
-        GLsizei length = 0;
-        GLint size = 0;
-        GLSL_CALL(glGetActiveUniformBlockName)
-        (program, GLuint(block), sizeof(blockName), &length, blockName);
-        GLSL_CALL(glGetActiveUniformBlockiv)
-        (program, GLuint(block), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
-        GLSL_CALL(glUniformBlockBinding)
-        (program, GLuint(block), GLuint(block));
-        // Instancing blocks are filled by the instanced draws; every other block takes its values
-        // from the property sheets, as plain uniforms do.
-        const int kind = strncmp(blockName, "ZizavInstancing", 15) == 0 ? 1 : 0;
-        m_Parameters.AddConstantBuffer(blockName, size, kind, int(block));
-    }
+    const GLint blockCount = BindUniformBlocks(m_Layer, program, m_Parameters);
     for (GLint index = 0; index < count; ++index)
     {
         ActiveUniform uniform = QueryActiveUniform(m_Layer, program, index);
@@ -462,61 +537,16 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         const GLenum type = uniform.type;
         if (strncmp(name, "gl_", 3) == 0)
             continue;
-        GLint location = GLSL_CALL(glGetUniformLocation)(program, name);
-        // A uniform inside a block has no location: its place is its byte offset in the block.
+        GLint location = -1;
         int blockIndex = -1;
-        if (location < 0 && blockCount > 0)
-        {
-            const GLuint uniform = GLuint(index);
-            GLint inBlock = -1, offset = -1;
-            GLSL_CALL(glGetActiveUniformsiv)
-            (program, 1, &uniform, GL_UNIFORM_BLOCK_INDEX, &inBlock);
-            GLSL_CALL(glGetActiveUniformsiv)
-            (program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
-            if (inBlock >= 0 && inBlock < blockCount && offset >= 0)
-            {
-                blockIndex = inBlock;
-                location = offset;
-            }
-        }
-        if (location < 0)
+        if (!LocateUniform(m_Layer, program, index, name, blockCount, location, blockIndex))
             continue;
-        // The cross-compiler's vectorized matrices: "hlslcc_mtx<N>x<M>" and the name, M vec4 a matrix.
         int vectorRows = 0, vectorColumns = 0;
-        if (strncmp(name, "hlslcc_mtx", 10) == 0)
-        {
-            if (type != GL_FLOAT_VEC4)
-            {
-                LogString("GLSL: Invalid type in hlslcc vectorized matrix", 0, "", __LINE__, kLogModeError);
-                continue;
-            }
-            vectorRows = length > 12 ? name[10] - '0' : 0;
-            vectorColumns = length > 12 ? name[12] - '0' : 0;
-            if (vectorRows < 2 || vectorRows > 4 || vectorColumns < 2 || vectorColumns > 4)
-            {
-                LogString("GLSL: Invalid matrix dimensions in shader!", 0, "", __LINE__, kLogModeError);
-                continue;
-            }
-            size /= vectorColumns;
-            memmove(name, name + 13, size_t(length - 13) + 1);
-            length -= 13;
-            if (length > 3 && size == 1 && name[length - 3] == '[')
-            {
-                name[length - 3] = '\0';
-                length -= 3;
-            }
-        }
-        bool isArray = false;
-        IsArrayParameterName(name, size_t(length), size, &isArray);
-        if (isArray)
-            name[length - 3] = '\0';
-        else if (size > 1)
-        {
-            LogString(Format("GLSL: unsupported array parameter '%s'", name).c_str(), 0, "", __LINE__, kLogModeError);
+        if (!UnpackVectorizedMatrix(name, length, size, type, vectorRows, vectorColumns))
             continue;
-        }
-        else if (strncmp(name, "hlslcc_zcmp", 11) == 0)
-            memmove(name, name + 11, strlen(name + 11) + 1);
+        bool isArray = false;
+        if (!TrimParameterName(name, length, size, isArray))
+            continue;
 
         const int dimension = tables.DimensionOfSamplerType(type);
         if (dimension >= 0)

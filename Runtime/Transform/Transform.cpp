@@ -567,6 +567,123 @@ bool ParentChangeAllowed(const Transform& child, const Transform* oldParent, con
 }
 }
 
+namespace
+{
+// The world pose a reparenting keeps: captured before the move, written back after it.
+struct KeptWorldPose
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Matrix3x3f scale;
+    UI::RectTransform* rect = nullptr;
+    UI::RectTransform::RectSnapshot rectSnapshot;
+};
+
+KeptWorldPose CaptureWorldPose(Transform& transform, bool keepWorld, bool moveStorage)
+{
+    KeptWorldPose pose;
+    if (keepWorld)
+    {
+        ::GetPositionAndRotation(transform.GetTransformRef(), pose.position, pose.rotation);
+        pose.scale = ::GetWorldScale(transform.GetTransformRef());
+    }
+    pose.rect = transform.Is<UI::RectTransform>() ? static_cast<UI::RectTransform*>(&transform) : nullptr;
+    if (pose.rect != nullptr && moveStorage)
+        pose.rect->TakeSnapshot(pose.rectSnapshot);
+    return pose;
+}
+
+void RestoreWorldPose(Transform& transform, KeptWorldPose& pose)
+{
+    ::SetWorldPositionRotationAndScale(transform.GetTransformRef(), pose.position, pose.rotation, pose.scale);
+    if (pose.rect != nullptr)
+        pose.rect->RestoreSnapshot(pose.rectSnapshot, true);
+}
+
+// Makes room in the new parent's storage for a subtree coming from another storage, and answers
+// the index the subtree's block is linked after.
+int PrepareInsertion(Transform& newParent, const TransformHierarchy& oldHierarchy, int childIndex, bool sameStorage)
+{
+    if (!sameStorage)
+    {
+        TransformHierarchy& target = *newParent.GetHierarchyInternal();
+        const int needed = static_cast<int>(target.subtreeSize[0] + oldHierarchy.subtreeSize[childIndex]);
+        if (needed > target.capacity)
+            ReallocateHierarchy(newParent, 2 * needed);
+    }
+    return LastDescendantIndex(newParent);
+}
+
+struct MovedSubtree
+{
+    TransformHierarchy* hierarchy;
+    int first;
+};
+
+// Moves the child's subtree storage under its new parent: a root joining a tree, a subtree leaving
+// for a storage of its own, a subtree between two storages, or a relink within one storage.
+MovedSubtree MoveSubtreeStorage(Transform& child, TransformHierarchy* oldHierarchy, Transform* oldParent, Transform* newParent,
+    bool sameStorage, int insertAfter)
+{
+    const int index = child.GetHierarchyIndexInternal();
+    const int count = static_cast<int>(oldHierarchy->subtreeSize[index]);
+    const int last = LastDescendantIndex(child);
+    const int oldParentIndex = oldParent != nullptr ? oldParent->GetHierarchyIndexInternal() : -1;
+    if (oldParent == nullptr)
+    {
+        TransformHierarchy& target = *newParent->GetHierarchyInternal();
+        const CopiedBlock block = CopySubtree(*oldHierarchy, 0, target, ~0ull, 0, ~0u, false);
+        LinkBlockAfter(target, insertAfter, block.first, block.last);
+        AddToSubtreeSizes(target, newParent->GetHierarchyIndexInternal(), count);
+        RebindSubtree(target, block.first);
+        DestroyTransformHierarchy(oldHierarchy);
+        return {&target, block.first};
+    }
+    if (newParent == nullptr)
+    {
+        TransformHierarchy* fresh = CreateTransformHierarchy(count, child.GetMemoryLabel());
+        CopySubtreeToFresh(*oldHierarchy, index, *fresh, ~0ull, 0, ~0u, false);
+        FreeBlock(*oldHierarchy, index, last);
+        AddToSubtreeSizes(*oldHierarchy, oldParentIndex, -count);
+        RebindSubtree(*fresh, 0);
+        return {fresh, 0};
+    }
+    if (!sameStorage)
+    {
+        TransformHierarchy& target = *newParent->GetHierarchyInternal();
+        const CopiedBlock block = CopySubtree(*oldHierarchy, index, target, ~0ull, 0, ~0u, false);
+        FreeBlock(*oldHierarchy, index, last);
+        AddToSubtreeSizes(*oldHierarchy, oldParentIndex, -count);
+        LinkBlockAfter(target, insertAfter, block.first, block.last);
+        AddToSubtreeSizes(target, newParent->GetHierarchyIndexInternal(), count);
+        RebindSubtree(target, block.first);
+        return {&target, block.first};
+    }
+    UnlinkBlock(*oldHierarchy, index, last);
+    LinkBlockAfter(*oldHierarchy, insertAfter, index, last);
+    AddToSubtreeSizes(*oldHierarchy, oldParentIndex, -count);
+    AddToSubtreeSizes(*oldHierarchy, newParent->GetHierarchyIndexInternal(), count);
+    RebindSubtree(*oldHierarchy, index);
+    return {oldHierarchy, index};
+}
+
+// Tells the hierarchy listeners: the moved subtree (its storage too when it changed), and both
+// parents that their children changed.
+void DispatchHierarchyChanges(const Transform& child, const Transform* oldParent, const Transform* newParent, bool sameStorage)
+{
+    TransformHierarchyChangeDispatch& hierarchyDispatch = GetTransformHierarchyChangeDispatch();
+    const uint32_t movedKinds = sameStorage ? TransformHierarchyChangeDispatch::kInterestedInParentHierarchy
+                                            : TransformHierarchyChangeDispatch::kInterestedInStorageChange | TransformHierarchyChangeDispatch::kInterestedInParentHierarchy;
+    hierarchyDispatch.DispatchSubtree(*child.GetHierarchyInternal(), child.GetHierarchyIndexInternal(), movedKinds);
+    if (oldParent != nullptr && oldParent->GetHierarchyInternal() != nullptr)
+        hierarchyDispatch.DispatchSingle(*oldParent->GetHierarchyInternal(), oldParent->GetHierarchyIndexInternal(),
+            TransformHierarchyChangeDispatch::kInterestedInChildHierarchy);
+    if (newParent != nullptr)
+        hierarchyDispatch.DispatchSingle(*newParent->GetHierarchyInternal(), newParent->GetHierarchyIndexInternal(),
+            TransformHierarchyChangeDispatch::kInterestedInChildHierarchy);
+}
+}
+
 bool Transform::SetParent(Transform* newParent, int flags)
 {
     Transform* oldParent = m_Father;
@@ -589,18 +706,7 @@ bool Transform::SetParent(Transform* newParent, int flags)
     }
 
     const bool keepWorld = moveStorage && (flags & kKeepWorldValues) != 0;
-    Vector3f worldPosition;
-    Quaternionf worldRotation;
-    Matrix3x3f worldScale;
-    if (keepWorld)
-    {
-        ::GetPositionAndRotation(GetTransformRef(), worldPosition, worldRotation);
-        worldScale = ::GetWorldScale(GetTransformRef());
-    }
-    UI::RectTransform* rect = Is<UI::RectTransform>() ? static_cast<UI::RectTransform*>(this) : nullptr;
-    UI::RectTransform::RectSnapshot rectSnapshot;
-    if (rect != nullptr && moveStorage)
-        rect->TakeSnapshot(rectSnapshot);
+    KeptWorldPose pose = CaptureWorldPose(*this, keepWorld, moveStorage);
 
     RuntimeScene* oldTreeScene = nullptr;
     if (oldParent != nullptr)
@@ -618,89 +724,25 @@ bool Transform::SetParent(Transform* newParent, int flags)
     int insertAfter = -1;
     if (newParent != nullptr)
     {
-        if (moveStorage && !sameStorage)
-        {
-            TransformHierarchy& target = *newParent->m_Hierarchy;
-            const int needed = static_cast<int>(target.subtreeSize[0] + oldHierarchy->subtreeSize[m_HierarchyIndex]);
-            if (needed > target.capacity)
-                ReallocateHierarchy(*newParent, 2 * needed);
-        }
         if (moveStorage)
-            insertAfter = LastDescendantIndex(*newParent);
+            insertAfter = PrepareInsertion(*newParent, *oldHierarchy, m_HierarchyIndex, sameStorage);
         newParent->m_Children.push_back(this);
     }
     m_Father = newParent;
 
     if (moveStorage)
     {
-        const int index = m_HierarchyIndex;
-        const int count = static_cast<int>(oldHierarchy->subtreeSize[index]);
-        const int last = LastDescendantIndex(*this);
-        const int oldParentIndex = oldParent != nullptr ? oldParent->m_HierarchyIndex : -1;
-        TransformHierarchy* movedTo = oldHierarchy;
-        int first = index;
-        if (oldParent == nullptr)
-        {
-            TransformHierarchy& target = *newParent->m_Hierarchy;
-            const CopiedBlock block = CopySubtree(*oldHierarchy, 0, target, ~0ull, 0, ~0u, false);
-            LinkBlockAfter(target, insertAfter, block.first, block.last);
-            AddToSubtreeSizes(target, newParent->m_HierarchyIndex, count);
-            RebindSubtree(target, block.first);
-            DestroyTransformHierarchy(oldHierarchy);
-            movedTo = &target;
-            first = block.first;
-        }
-        else if (newParent == nullptr)
-        {
-            TransformHierarchy* fresh = CreateTransformHierarchy(count, GetMemoryLabel());
-            CopySubtreeToFresh(*oldHierarchy, index, *fresh, ~0ull, 0, ~0u, false);
-            FreeBlock(*oldHierarchy, index, last);
-            AddToSubtreeSizes(*oldHierarchy, oldParentIndex, -count);
-            RebindSubtree(*fresh, 0);
-            movedTo = fresh;
-            first = 0;
-        }
-        else if (!sameStorage)
-        {
-            TransformHierarchy& target = *newParent->m_Hierarchy;
-            const CopiedBlock block = CopySubtree(*oldHierarchy, index, target, ~0ull, 0, ~0u, false);
-            FreeBlock(*oldHierarchy, index, last);
-            AddToSubtreeSizes(*oldHierarchy, oldParentIndex, -count);
-            LinkBlockAfter(target, insertAfter, block.first, block.last);
-            AddToSubtreeSizes(target, newParent->m_HierarchyIndex, count);
-            RebindSubtree(target, block.first);
-            movedTo = &target;
-            first = block.first;
-        }
-        else
-        {
-            UnlinkBlock(*oldHierarchy, index, last);
-            LinkBlockAfter(*oldHierarchy, insertAfter, index, last);
-            AddToSubtreeSizes(*oldHierarchy, oldParentIndex, -count);
-            AddToSubtreeSizes(*oldHierarchy, newParent->m_HierarchyIndex, count);
-            RebindSubtree(*oldHierarchy, index);
-        }
-
+        const MovedSubtree moved = MoveSubtreeStorage(*this, oldHierarchy, oldParent, newParent, sameStorage, insertAfter);
         TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
         const uint64_t interest = dispatch.GetKindInterest(TransformChangeDispatch::kTRSBits | TransformChangeDispatch::kParentBit);
-        MarkTransformChanged(*movedTo, first, interest, interest);
-        dispatch.QueueHierarchy(*movedTo);
+        MarkTransformChanged(*moved.hierarchy, moved.first, interest, interest);
+        dispatch.QueueHierarchy(*moved.hierarchy);
         if (keepWorld)
         {
-            ::SetWorldPositionRotationAndScale(GetTransformRef(), worldPosition, worldRotation, worldScale);
-            if (rect != nullptr)
-                rect->RestoreSnapshot(rectSnapshot, true);
+            RestoreWorldPose(*this, pose);
             dispatch.QueueHierarchy(*m_Hierarchy);
         }
-
-        TransformHierarchyChangeDispatch& hierarchyDispatch = GetTransformHierarchyChangeDispatch();
-        const uint32_t movedKinds = sameStorage ? TransformHierarchyChangeDispatch::kInterestedInParentHierarchy
-                                                : TransformHierarchyChangeDispatch::kInterestedInStorageChange | TransformHierarchyChangeDispatch::kInterestedInParentHierarchy;
-        hierarchyDispatch.DispatchSubtree(*m_Hierarchy, m_HierarchyIndex, movedKinds);
-        if (oldParent != nullptr && oldParent->m_Hierarchy != nullptr)
-            hierarchyDispatch.DispatchSingle(*oldParent->m_Hierarchy, oldParent->m_HierarchyIndex, TransformHierarchyChangeDispatch::kInterestedInChildHierarchy);
-        if (newParent != nullptr)
-            hierarchyDispatch.DispatchSingle(*newParent->m_Hierarchy, newParent->m_HierarchyIndex, TransformHierarchyChangeDispatch::kInterestedInChildHierarchy);
+        DispatchHierarchyChanges(*this, oldParent, newParent, sameStorage);
         if (gameObject != nullptr)
             gameObject->RefreshActivation();
         SendMessageToSubtree(kOnTransformParentChanged);

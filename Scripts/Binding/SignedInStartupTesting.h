@@ -4,32 +4,20 @@
 // program of its own through the cloud session, reachability answered yes and the backend link
 // answered at once.
 
-#include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/boot/BackendLinkWrapper.h"
-#include "Scripts/Game/common/SectionLoader.h"
-#include "Scripts/Game/leagues/InternetCheck.h"
-#include "Scripts/Game/testing/GameBootTesting.h"
-#include "Tools/Backend/Settings.h"
+#include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <string>
 
-class SignedInPlayerStartup : public ::testing::Test
+class SignedInPlayerStartup : public BackendPlayerTesting::BackendPlayerTest
 {
 protected:
-    std::unique_ptr<plat::testing::BackendProcess> server;
-    std::filesystem::path* bundle = nullptr;
-    plat::testing::LifecycleHarness* harness = nullptr;
     mln::IdentitySessionParameters parameters;
-
-    static void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, true); }
 
     // Starts the backend program (then `prepare`, before the player boots), boots the player on a
     // copy of the data set made from the mkdtemp template, and waits for its sign-in.
@@ -42,12 +30,7 @@ protected:
         server = std::make_unique<plat::testing::BackendProcess>();
         if (prepare)
             prepare();
-        parameters.ServerUrl = server->Url();
-        parameters.ClientId = backend::Settings().clientId;
-        parameters.ClientSecret = backend::Settings().clientSecret;
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
+        parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
         Cobblecart::GameServices::SetSessionParameters(&parameters);
         bundle = CopyDataSetBundle(bundleTemplate);
         harness = NewGameHarness(*bundle);
@@ -62,27 +45,9 @@ protected:
     void SignOut(const std::function<void()>& freeProxies)
     {
         if (harness != nullptr)
-        {
             harness->Step(freeProxies);
-            EndPlayer(harness);
-        }
-        if (bundle != nullptr)
-            RemoveBundle(bundle);
-        Cobblecart::GameServices::SetSessionParameters(nullptr);
-        Cobblecart::InternetCheck::set_Provider(nullptr);
-        Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
-        server.reset();
-    }
-
-    // Frames with a short pause after each, for the SDK's answers over the loopback.
-    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
-    {
-        for (int frame = 0; frame < frames && !done(); ++frame)
-        {
-            if (!harness->Frames(1, 1.0f / 60.0f))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        BackendPlayerTest::TearDown();
+        harness = nullptr;
+        bundle = nullptr;
     }
 };

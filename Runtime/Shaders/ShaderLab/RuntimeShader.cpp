@@ -405,6 +405,120 @@ void RuntimeShader::PostLoad(Shader* owner)
                                                                              : 0;
 }
 
+// The steps of making a runtime shader from its serialized form.
+class RuntimeShaderBuilder
+{
+public:
+    static void SetDefaultProperties(RuntimeShader& shader, const SerializedShader& serialized)
+    {
+        for (const SerializedProperty& property : serialized.m_PropInfo.m_Props)
+        {
+            const int id = GetPropertyID(property.m_Name.c_str());
+            switch (property.m_Type)
+            {
+            // Colours (and values marked as gamma) are held linear in linear colour space.
+            case kPropertyColor: shader.m_DefaultProperties->SetVector(id, property.m_DefValue, ShaderPropertySheet::kFlagSRGBColor); break;
+            case kPropertyVector: shader.m_DefaultProperties->SetVector(id, property.m_DefValue, GammaFlag(property)); break;
+            case kPropertyFloat:
+            case kPropertyRange: shader.m_DefaultProperties->SetFloat(id, property.m_DefValue[0], GammaFlag(property)); break;
+            case kPropertyTexture:
+            {
+                ShaderPropertySheet::TextureValue definition;
+                MakeTextureDefinition(definition, property.m_DefTexture);
+                shader.m_DefaultProperties->AddTexture(id, definition.expectedDimension, definition.defaultNameID);
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+
+    static Pass* MakeGrabPass(const SerializedPass& serializedPass)
+    {
+        Pass* pass = new Pass(kPassGrab);
+        pass->m_Name = serializedPass.m_Name;
+        pass->m_Tags = serializedPass.m_Tags.tags;
+        if (!serializedPass.m_TextureName.empty())
+            pass->m_GrabTextureName = GetPropertyID(serializedPass.m_TextureName.c_str());
+        return pass;
+    }
+
+    // "Shader/Pass": the named passes of the other shader's first subshader. False when none was
+    // found (the subshader is then dropped).
+    static bool AddUsedPasses(const SerializedPass& serializedPass, SubShader& subShader, dynamic_array<PPtr<Shader>>& list, int listMode)
+    {
+        const EngineString& useName = serializedPass.m_UseName;
+        const size_t slash = useName.rfind("/", EngineString::npos, 1);
+        size_t before = subShader.m_Passes.size();
+        if (slash != EngineString::npos && slash != 0)
+        {
+            const EngineString shaderName(useName.c_str(), slash);
+            const EngineString passName(useName.c_str() + slash + 1, useName.size() - slash - 1);
+            Shader* used = ResolveShader(shaderName, list, listMode);
+            RuntimeShader* runtime = used != nullptr ? used->ParseIfNeeded() : nullptr;
+            if (runtime != nullptr && runtime->GetSubShaderCount() > 0)
+                runtime->GetSubShader(0).FindPassesByName(passName, subShader.m_Passes);
+        }
+        return subShader.m_Passes.size() != before;
+    }
+
+    // Null when a used pass was not found.
+    static SubShader* BuildSubShader(const SerializedSubShader& serializedSubShader, dynamic_array<PPtr<Shader>>& list, int listMode, Shader* owner)
+    {
+        SubShader* subShader = new SubShader();
+        subShader->m_Passes.reserve(serializedSubShader.m_Passes.size());
+        for (const SerializedPass& serializedPass : serializedSubShader.m_Passes)
+        {
+            if (serializedPass.m_Type == kPassTypeNormal)
+            {
+                if (Pass* pass = BuildNormalPass(serializedPass, owner))
+                    subShader->m_Passes.push_back(pass);
+            }
+            else if (serializedPass.m_Type == kPassTypeGrab)
+                subShader->m_Passes.push_back(MakeGrabPass(serializedPass));
+            else if (serializedPass.m_Type == kPassTypeUse && !AddUsedPasses(serializedPass, *subShader, list, listMode))
+            {
+                delete subShader;
+                return nullptr;
+            }
+        }
+        subShader->m_Tags = serializedSubShader.m_Tags.tags;
+        subShader->m_LOD = serializedSubShader.m_LOD;
+        return subShader;
+    }
+
+    // The fallback's subshaders after the shader's own, sharing its passes.
+    static void AppendFallback(RuntimeShader& shader, const SerializedShader& serialized, dynamic_array<PPtr<Shader>>& list, int listMode)
+    {
+        Shader* fallback = ResolveShader(shader.m_FallbackName, list, listMode);
+        RuntimeShader* runtime = fallback != nullptr ? fallback->ParseIfNeeded() : nullptr;
+        if (fallback == nullptr)
+        {
+            ConsolePrintf("Shader '%s': fallback shader '%s' not found\n", serialized.m_Name.c_str(), shader.m_FallbackName.c_str());
+            return;
+        }
+        if (runtime == nullptr || runtime == Shader::GetDefaultRuntimeShader())
+        {
+            ConsolePrintf("Shader '%s': failed to set fallback shader '%s'\n", serialized.m_Name.c_str(), shader.m_FallbackName.c_str());
+            return;
+        }
+        for (const SubShader* source : runtime->m_SubShaders)
+        {
+            SubShader* copy = new SubShader();
+            for (Pass* pass : source->m_Passes)
+            {
+                pass->AddRef();
+                copy->m_Passes.push_back(pass);
+            }
+            copy->m_LOD = source->m_LOD;
+            copy->m_Tags = source->m_Tags;
+            copy->m_CastsShadows = source->m_CastsShadows;
+            copy->m_ShadowCasterPass = source->m_ShadowCasterPass;
+            shader.m_SubShaders.push_back(copy);
+        }
+    }
+};
+
 RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<PPtr<Shader>>& list, int listMode, Shader* owner)
 {
     if (listMode == 0)
@@ -416,104 +530,13 @@ RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<P
     shader->m_CustomEditorName = serialized.m_CustomEditorName;
     for (const SerializedShaderDependency& dependency : serialized.m_Dependencies)
         shader->m_Dependencies.emplace_back(dependency.from, dependency.to);
-
-    for (const SerializedProperty& property : serialized.m_PropInfo.m_Props)
-    {
-        const int id = GetPropertyID(property.m_Name.c_str());
-        switch (property.m_Type)
-        {
-        // Colours (and values marked as gamma) are held linear in linear colour space.
-        case kPropertyColor: shader->m_DefaultProperties->SetVector(id, property.m_DefValue, ShaderPropertySheet::kFlagSRGBColor); break;
-        case kPropertyVector: shader->m_DefaultProperties->SetVector(id, property.m_DefValue, GammaFlag(property)); break;
-        case kPropertyFloat:
-        case kPropertyRange: shader->m_DefaultProperties->SetFloat(id, property.m_DefValue[0], GammaFlag(property)); break;
-        case kPropertyTexture:
-        {
-            ShaderPropertySheet::TextureValue definition;
-            MakeTextureDefinition(definition, property.m_DefTexture);
-            shader->m_DefaultProperties->AddTexture(id, definition.expectedDimension, definition.defaultNameID);
-            break;
-        }
-        default: break;
-        }
-    }
+    RuntimeShaderBuilder::SetDefaultProperties(*shader, serialized);
 
     for (const SerializedSubShader& serializedSubShader : serialized.m_SubShaders)
-    {
-        SubShader* subShader = new SubShader();
-        subShader->m_Passes.reserve(serializedSubShader.m_Passes.size());
-        bool keep = true;
-        for (const SerializedPass& serializedPass : serializedSubShader.m_Passes)
-        {
-            if (serializedPass.m_Type == kPassTypeNormal)
-            {
-                if (Pass* pass = BuildNormalPass(serializedPass, owner))
-                    subShader->m_Passes.push_back(pass);
-            }
-            else if (serializedPass.m_Type == kPassTypeGrab)
-            {
-                Pass* pass = new Pass(kPassGrab);
-                pass->m_Name = serializedPass.m_Name;
-                pass->m_Tags = serializedPass.m_Tags.tags;
-                if (!serializedPass.m_TextureName.empty())
-                    pass->m_GrabTextureName = GetPropertyID(serializedPass.m_TextureName.c_str());
-                subShader->m_Passes.push_back(pass);
-            }
-            else if (serializedPass.m_Type == kPassTypeUse)
-            {
-                const EngineString& useName = serializedPass.m_UseName;
-                const size_t slash = useName.rfind("/", EngineString::npos, 1);
-                size_t before = subShader->m_Passes.size();
-                if (slash != EngineString::npos && slash != 0)
-                {
-                    const EngineString shaderName(useName.c_str(), slash);
-                    const EngineString passName(useName.c_str() + slash + 1, useName.size() - slash - 1);
-                    Shader* used = ResolveShader(shaderName, list, listMode);
-                    RuntimeShader* runtime = used != nullptr ? used->ParseIfNeeded() : nullptr;
-                    if (runtime != nullptr && runtime->GetSubShaderCount() > 0)
-                        runtime->GetSubShader(0).FindPassesByName(passName, subShader->m_Passes);
-                }
-                if (subShader->m_Passes.size() == before)
-                {
-                    keep = false;
-                    break;
-                }
-            }
-        }
-        if (!keep)
-        {
-            delete subShader;
-            continue;
-        }
-        subShader->m_Tags = serializedSubShader.m_Tags.tags;
-        subShader->m_LOD = serializedSubShader.m_LOD;
-        shader->m_SubShaders.push_back(subShader);
-    }
-
+        if (SubShader* subShader = RuntimeShaderBuilder::BuildSubShader(serializedSubShader, list, listMode, owner))
+            shader->m_SubShaders.push_back(subShader);
     if (!shader->m_FallbackName.empty())
-    {
-        Shader* fallback = ResolveShader(shader->m_FallbackName, list, listMode);
-        RuntimeShader* runtime = fallback != nullptr ? fallback->ParseIfNeeded() : nullptr;
-        if (fallback == nullptr)
-            ConsolePrintf("Shader '%s': fallback shader '%s' not found\n", serialized.m_Name.c_str(), shader->m_FallbackName.c_str());
-        else if (runtime == nullptr || runtime == Shader::GetDefaultRuntimeShader())
-            ConsolePrintf("Shader '%s': failed to set fallback shader '%s'\n", serialized.m_Name.c_str(), shader->m_FallbackName.c_str());
-        else
-            for (const SubShader* source : runtime->m_SubShaders)
-            {
-                SubShader* copy = new SubShader();
-                for (Pass* pass : source->m_Passes)
-                {
-                    pass->AddRef();
-                    copy->m_Passes.push_back(pass);
-                }
-                copy->m_LOD = source->m_LOD;
-                copy->m_Tags = source->m_Tags;
-                copy->m_CastsShadows = source->m_CastsShadows;
-                copy->m_ShadowCasterPass = source->m_ShadowCasterPass;
-                shader->m_SubShaders.push_back(copy);
-            }
-    }
+        RuntimeShaderBuilder::AppendFallback(*shader, serialized, list, listMode);
     for (const auto& dependency : shader->m_Dependencies)
         if (ResolveShader(dependency.second, list, listMode) == nullptr)
             ConsolePrintf("Shader '%s': dependency '%s' shader '%s' not found\n", serialized.m_Name.c_str(), dependency.first.c_str(),

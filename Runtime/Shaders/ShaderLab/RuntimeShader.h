@@ -19,6 +19,7 @@ struct SerializedShader;
 struct SerializedPass;
 struct SerializedSubShader;
 class RuntimeShader;
+class RuntimeShaderBuilder;
 
 enum PassKind
 {
@@ -61,6 +62,7 @@ public:
 private:
     friend class RuntimeShader;
     friend RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<PPtr<Shader>>& list, int listMode, Shader* owner);
+    friend class RuntimeShaderBuilder;
     friend Pass* BuildNormalPass(const SerializedPass& serialized, Shader* owner);
 
     PassState m_State;
@@ -98,6 +100,7 @@ public:
 private:
     friend class RuntimeShader;
     friend RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<PPtr<Shader>>& list, int listMode, Shader* owner);
+    friend class RuntimeShaderBuilder;
 
     std::vector<Pass*> m_Passes;
     std::map<int, int> m_Tags;
@@ -153,6 +156,7 @@ public:
 
 private:
     friend RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<PPtr<Shader>>& list, int listMode, Shader* owner);
+    friend class RuntimeShaderBuilder;
 
     bool RemoveUnsupportedPasses(SubShader& subShader);
 

@@ -11,11 +11,8 @@ namespace
 // it takes; its links' actions are offered to the game: one the game does not run opens the
 // link's address instead, the one it runs takes the banner away (the game hears it leave the
 // screen) and opens nothing.
-TEST_F(GameAdNetworksStartup, TheFramedBannerTellsTheGameItsSizeAndTheActionsOfItsLinksGoToTheGameFirst)
+TEST_F(GameAdFramedBannerStartup, TheFramedBannerTellsTheGameItsSizeAndTheActionsOfItsLinksGoToTheGameFirst)
 {
-    std::string why;
-    if (!plat::web::WebPage::EngineAvailable(&why))
-        GTEST_SKIP() << "the web engine cannot start here: " << why;
     const char* framed = AdPlacements::kFramed;
     SetAdContent("actions.html", "<html><body style='margin:0;background:#0000ff'><script>"
                                  "function later(f) { setTimeout(f, 300); }"

@@ -9,11 +9,8 @@ namespace
 // A cycling banner of the framed placement: once the game shows it, the display timer takes it
 // off the screen after its display time and brings it back after its interval (on the player's
 // clock), and the game hears each state and size; the game's hide ends the cycle.
-TEST_F(GameAdNetworksStartup, TheFramedBannerCyclesOnItsDisplayTimersUntilTheGameHidesIt)
+TEST_F(GameAdFramedBannerStartup, TheFramedBannerCyclesOnItsDisplayTimersUntilTheGameHidesIt)
 {
-    std::string why;
-    if (!plat::web::WebPage::EngineAvailable(&why))
-        GTEST_SKIP() << "the web engine cannot start here: " << why;
     const char* framed = AdPlacements::kFramed;
     SetAdContent("cycle.html", "<html><body style='margin:0;background:#00ff00'></body></html>");
     SetAd(framed, backend::json {{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}, {"content", "{content}/cycle.html"}, {"adId", "c1"},

@@ -187,4 +187,17 @@ protected:
         return count;
     }
 };
+
+// The framed banner's cases: the web engine draws the banner, so they skip where it cannot start.
+class GameAdFramedBannerStartup : public GameAdNetworksStartup
+{
+protected:
+    void SetUp() override
+    {
+        GameAdNetworksStartup::SetUp();
+        std::string why;
+        if (!plat::web::WebPage::EngineAvailable(&why))
+            GTEST_SKIP() << "the web engine cannot start here: " << why;
+    }
+};
 } // namespace ad_networks_testing

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
@@ -33,11 +34,6 @@ namespace PartTypes = Manifest::PartTypes;
 using Cobblecart::IsAlive;
 using solutiontesting::Solution;
 using ZizavEngine::Vector3;
-
-std::string AirText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 template<class T>
 T* FirstAlive()
@@ -77,7 +73,7 @@ protected:
         int index = -1;
         EXPECT_TRUE(s_Harness->Step([&] {
             for (int i = 0; i < episodesuite::Flow()->get_LevelCount(); ++i)
-                if (AirText(Cobblecart::LevelManager::GetLevelNameOf(0, i)) == Air::kLevelName)
+                if (Utf8(Cobblecart::LevelManager::GetLevelNameOf(0, i)) == Air::kLevelName)
                     index = i;
         }));
         if (index < 0)

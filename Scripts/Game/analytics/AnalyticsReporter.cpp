@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -21,11 +22,6 @@ namespace Cobblecart
 namespace
 {
 namespace AnalyticsReporterNames = Manifest::Analytics;
-
-std::string AnalyticsText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 template<class T>
 plat::do2rur::Array<T>* Grown(plat::do2rur::Array<T>* from, std::int32_t count)
@@ -46,9 +42,9 @@ AnalyticsParameters* AnalyticsParameters::Make()
 
 std::int32_t AnalyticsParameters::IndexOf(System::String* key)
 {
-    const std::string wanted = AnalyticsText(key);
+    const std::string wanted = Utf8(key);
     for (std::int32_t i = 0; i < count; ++i)
-        if (AnalyticsText((*keys)[i]) == wanted)
+        if (Utf8((*keys)[i]) == wanted)
             return i;
     return -1;
 }
@@ -80,7 +76,7 @@ System::String* AnalyticsParameters::Get(System::String* key)
 
 std::string AnalyticsParameters::GetText(const char* key)
 {
-    return AnalyticsText(Get(System::String::New(key)));
+    return Utf8(Get(System::String::New(key)));
 }
 
 bool AnalyticsParameters::ContainsKey(System::String* key)
@@ -163,7 +159,7 @@ void CloudAnalyticsProxy::Log(System::String* name, AnalyticsParameters* values)
         for (std::int32_t i = 0; values != nullptr && i < values->get_Count(); ++i)
         {
             if (System::String* key = values->KeyAt(i))
-                fields[key->ToUtf8()] = AnalyticsText(values->ValueAt(i));
+                fields[key->ToUtf8()] = Utf8(values->ValueAt(i));
         }
         service->Log(name->ToUtf8(), fields);
         return;
@@ -258,9 +254,9 @@ void AnalyticsReporter::StartTracking()
 {
     if (ZizavEngine::Application::get_isEditor())
         return;
-    AnalyticsStart(AnalyticsText(serviceKey).c_str());
+    AnalyticsStart(Utf8(serviceKey).c_str());
     if (logToFile)
-        WriteLogLine(AnalyticsReporterNames::kStartTrackingPrefix + AnalyticsText(serviceKey) + AnalyticsReporterNames::kStartTrackingSuffix);
+        WriteLogLine(AnalyticsReporterNames::kStartTrackingPrefix + Utf8(serviceKey) + AnalyticsReporterNames::kStartTrackingSuffix);
 }
 
 void AnalyticsReporter::EndTracking()
@@ -276,11 +272,11 @@ void AnalyticsReporter::LogEvent(System::String* name)
 {
     if (ZizavEngine::Application::get_isEditor())
         return;
-    AnalyticsLogEvent(AnalyticsText(name).c_str());
+    AnalyticsLogEvent(Utf8(name).c_str());
     if (CloudAnalyticsProxy* proxy = CloudAnalytics::GetProxy())
         proxy->Log(name);
     if (logToFile)
-        WriteLogLine(AnalyticsText(name));
+        WriteLogLine(Utf8(name));
 }
 
 std::string AnalyticsReporter::NativeParameterText(AnalyticsParameters* values)
@@ -288,8 +284,8 @@ std::string AnalyticsReporter::NativeParameterText(AnalyticsParameters* values)
     std::string text;
     for (std::int32_t i = 0; values != nullptr && i < values->get_Count(); ++i)
     {
-        const std::string key = AnalyticsText(values->KeyAt(i));
-        const std::string value = AnalyticsText(values->ValueAt(i));
+        const std::string key = Utf8(values->KeyAt(i));
+        const std::string value = Utf8(values->ValueAt(i));
         if (key.empty() && value.empty())
             continue;
         text += key + "::" + value + "##";
@@ -302,9 +298,9 @@ void AnalyticsReporter::LogEvent(System::String* name, AnalyticsParameters* valu
     if (ZizavEngine::Application::get_isEditor())
         return;
     const std::string text = NativeParameterText(values);
-    AnalyticsLogEventWithParameters(AnalyticsText(name).c_str(), text.c_str());
+    AnalyticsLogEventWithParameters(Utf8(name).c_str(), text.c_str());
     if (logToFile)
-        WriteLogLine(AnalyticsText(name) + AnalyticsReporterNames::kLogSeparator + text);
+        WriteLogLine(Utf8(name) + AnalyticsReporterNames::kLogSeparator + text);
     if (CloudAnalyticsProxy* proxy = CloudAnalytics::GetProxy())
         proxy->Log(name, values);
 }

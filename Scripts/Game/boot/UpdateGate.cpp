@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -27,11 +28,6 @@ namespace Cobblecart
 {
 namespace
 {
-std::string GateText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 std::vector<std::string> GateSplit(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
@@ -231,7 +227,7 @@ std::int32_t UpdateGate::Evaluate(const std::string& text)
     // A device whose system cannot install the update is told nothing of it.
     const std::int32_t platform = GamePlatform::get_Current();
     const bool osQualifies = (platform == 0 || platform == 1) &&
-                             OsVersion(GateText(ZizavEngine::SystemInfo::get_operatingSystem())) >= EncodeVersion(platform == 0 ? s_MinOs0 : s_MinOs1);
+                             OsVersion(Utf8(ZizavEngine::SystemInfo::get_operatingSystem())) >= EncodeVersion(platform == 0 ? s_MinOs0 : s_MinOs1);
     if (!osQualifies)
     {
         s_State = kCurrent;
@@ -331,11 +327,11 @@ void UpdateGateLoader::OnLoaded(plat::do2rur::Array<System::String*>* names, pla
         return;
     }
     std::int32_t state = -1;
-    const std::string key = GateText(configKey);
+    const std::string key = Utf8(configKey);
     for (std::int32_t i = 0; names != nullptr && paths != nullptr && i < names->Length() && i < paths->Length(); ++i)
-        if (GateText((*names)[i]) == key)
+        if (Utf8((*names)[i]) == key)
         {
-            std::ifstream file(GateText((*paths)[i]), std::ios::binary);
+            std::ifstream file(Utf8((*paths)[i]), std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             state = UpdateGate::Evaluate(bytes);
             break;
@@ -350,7 +346,7 @@ void UpdateGateLoader::OnLoaded(plat::do2rur::Array<System::String*>* names, pla
 void UpdateGateLoader::StoreAnsweredDate(System::String* text)
 {
     isPromptOpen = false;
-    const std::vector<std::string> parts = GateSplit(GateText(text), '-');
+    const std::vector<std::string> parts = GateSplit(Utf8(text), '-');
     std::int32_t values[3] = {0, 0, 0};
     bool valid = parts.size() == 3;
     for (size_t i = 0; valid && i < 3; ++i)

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -18,11 +19,6 @@ namespace Cobblecart
 namespace
 {
 using Id = VisibilityConditionId;
-
-std::string VisibilityText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 LevelManager* ContextLevel(VisibilityContext* context)
 {
@@ -126,7 +122,7 @@ bool SceneHintPending(VisibilityContext* c)
 {
     LevelManager* level = ContextLevel(c);
     return level != nullptr && level->get_GoalReachedFlag() && c->configFlagA && IsPlayingState(level->get_GameState()) &&
-           !GameProgress::GetBool(VisibilityText(c->sceneKey), false, kStorageLocal) &&
+           !GameProgress::GetBool(Utf8(c->sceneKey), false, kStorageLocal) &&
            GameProgress::GetBool(VisibilityConditions::kHintsEnabledKey, false, kStorageLocal);
 }
 
@@ -174,7 +170,7 @@ bool SavedFlag(VisibilityContext* c)
 bool SceneHintSeenRunning(VisibilityContext* c)
 {
     LevelManager* level = ContextLevel(c);
-    return level != nullptr && GameProgress::GetBool(VisibilityText(c->sceneKey), false, kStorageLocal) && IsRunningState(level->get_GameState());
+    return level != nullptr && GameProgress::GetBool(Utf8(c->sceneKey), false, kStorageLocal) && IsRunningState(level->get_GameState());
 }
 
 bool LevelFirstFlag(VisibilityContext* c)
@@ -296,7 +292,7 @@ void VisibilityConditions::BuildConditions()
     context->configFlagA = ConfigFlag<&GameConfigData::Flag7>();
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     System::String* scene = IsAlive(flow) ? flow->GetCurrentSceneName() : ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
-    context->sceneKey = System::String::New((VisibilityText(scene) + kSceneKeySuffix).c_str());
+    context->sceneKey = System::String::New((Utf8(scene) + kSceneKeySuffix).c_str());
     context->savedFlag = GameProgress::GetBool(kSavedFlagKey, false, kStorageLocal);
     context->ownPlatform = GamePlatform::get_Current() == 0;
     context->configFlagB = ConfigFlag<&GameConfigData::Flag4>();

@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -106,11 +107,6 @@ std::vector<SignalRecord*> s_Signals;
 void OnSignal(System::Object*, const SignalRecord& record)
 {
     s_Signals.push_back(const_cast<SignalRecord*>(&record));
-}
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
 }
 
 class GameUtilityTypesStartup : public MachineTesting::MachineStartup

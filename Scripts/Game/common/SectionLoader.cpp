@@ -3,6 +3,7 @@
 #include "Content/Manifest/Sections.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Game/common/ScriptText.h"
 
 #include "Platform/Core/Json.h"
 
@@ -14,15 +15,10 @@ namespace Cobblecart
 {
 namespace
 {
-std::string SectionText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 bool SectionListHas(plat::do2rur::Array<System::String*>* list, const std::string& name)
 {
     for (std::int32_t i = 0; list != nullptr && i < list->Length(); ++i)
-        if (SectionText((*list)[i]) == name)
+        if (Utf8((*list)[i]) == name)
             return true;
     return false;
 }
@@ -134,7 +130,7 @@ const char* PlatformServiceListener::get_OfflineMessage()
 
 std::string PlatformServiceListener::LocalCopyPath(const std::string& section)
 {
-    return (std::filesystem::path(SectionText(ZizavEngine::Application::get_streamingAssetsPath())) / (std::string(Manifest::Sections::kLocalFolder) + section)).string();
+    return (std::filesystem::path(Utf8(ZizavEngine::Application::get_streamingAssetsPath())) / (std::string(Manifest::Sections::kLocalFolder) + section)).string();
 }
 
 void PlatformServiceListener::Ctor(System::String* name, System::String* passwordText)
@@ -147,7 +143,7 @@ void PlatformServiceListener::Begin(TextCallback* loaded, TextCallback* failed)
 {
     onLoaded = loaded;
     onFailed = failed;
-    if (!SectionText(GameServices::get_LoginData()).empty())
+    if (!Utf8(GameServices::get_LoginData()).empty())
     {
         UseLoginData();
         return;
@@ -176,12 +172,12 @@ void PlatformServiceListener::RemoveLoginHandlers()
 void PlatformServiceListener::UseLoginData()
 {
     RemoveLoginHandlers();
-    const std::string name = SectionText(sectionName);
+    const std::string name = Utf8(sectionName);
     const std::string member = name.substr(0, name.find('.'));
     nlohmann::json document;
     try
     {
-        document = nlohmann::json::parse(SectionText(GameServices::get_LoginData()));
+        document = nlohmann::json::parse(Utf8(GameServices::get_LoginData()));
     }
     catch (const std::exception&)
     {
@@ -238,13 +234,13 @@ void PlatformServiceListener::SectionProgressAnswer(System::Object* target, Asse
 
 void PlatformServiceListener::OnSectionError(plat::do2rur::Array<System::String*>* first, plat::do2rur::Array<System::String*>* second, std::int32_t code, System::String* message)
 {
-    const std::string name = SectionText(sectionName);
+    const std::string name = Utf8(sectionName);
     bool useLocal = false;
     if (code == -100)
         useLocal = SectionListHas(first, name);
     else
     {
-        const bool fallback = code == -1 && SectionText(message) == get_OfflineMessage();
+        const bool fallback = code == -1 && Utf8(message) == get_OfflineMessage();
         useLocal = (second != nullptr && SectionListHas(second, name)) || fallback;
     }
     if (!useLocal)
@@ -262,11 +258,11 @@ void PlatformServiceListener::OnSectionError(plat::do2rur::Array<System::String*
 
 void PlatformServiceListener::OnSectionFiles(plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* paths)
 {
-    const std::string streaming = SectionText(ZizavEngine::Application::get_streamingAssetsPath());
-    const SealedFileReader reader(SectionText(password));
+    const std::string streaming = Utf8(ZizavEngine::Application::get_streamingAssetsPath());
+    const SealedFileReader reader(Utf8(password));
     for (std::int32_t i = 0; names != nullptr && paths != nullptr && i < names->Length() && i < paths->Length(); ++i)
     {
-        const std::string path = SectionText((*paths)[i]);
+        const std::string path = Utf8((*paths)[i]);
         const std::string text = reader.ReadVerified(path);
         if (!text.empty())
         {

@@ -13,6 +13,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Game/common/RendererTools.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -34,11 +35,6 @@ namespace
 {
 namespace BundleNames = Manifest::ContentBundles;
 using StringArray = plat::do2rur::Array<System::String*>;
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 bool IsEmptyText(System::String* text)
 {

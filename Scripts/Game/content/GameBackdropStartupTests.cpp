@@ -14,6 +14,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -37,14 +38,9 @@ namespace Sets = Manifest::TextureSets;
 namespace Backdrop = Manifest::Backdrop;
 using Cobblecart::IsAlive;
 
-std::string BackdropText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 std::string TextureName(ZizavEngine::Material* material)
 {
-    return IsAlive(material) && IsAlive(material->get_mainTexture()) ? BackdropText(material->get_mainTexture()->get_name()) : std::string();
+    return IsAlive(material) && IsAlive(material->get_mainTexture()) ? Utf8(material->get_mainTexture()->get_name()) : std::string();
 }
 
 class GameBackdropStartup : public ::testing::Test
@@ -152,8 +148,8 @@ TEST_F(GameBackdropStartup, SharedSheetsSwapToThePlaceholderAndBackAndSkinsHaveO
         EXPECT_EQ(1, sets->SetIndexOf((*sets->get_Set1())[1]));
         EXPECT_EQ(0, sets->SetIndexOf(base));
         EXPECT_EQ(0, sets->SetIndexOf(stray));
-        EXPECT_EQ("TextureSetSheetA@1", BackdropText(Cobblecart::TextureSetManager::VariantKey(base, 1)));
-        EXPECT_EQ("TextureSetSheetA@1", BackdropText(Cobblecart::TextureSetManager::VariantKey((*sets->get_Set1())[0], 1)));
+        EXPECT_EQ("TextureSetSheetA@1", Utf8(Cobblecart::TextureSetManager::VariantKey(base, 1)));
+        EXPECT_EQ("TextureSetSheetA@1", Utf8(Cobblecart::TextureSetManager::VariantKey((*sets->get_Set1())[0], 1)));
         ZizavEngine::Material* variant = sets->GetVariant(base, 1);
         ASSERT_TRUE(IsAlive(variant));
         EXPECT_NE((*sets->get_Set1())[0], variant);
@@ -215,12 +211,12 @@ TEST_F(GameBackdropStartup, TheBackdropNestsItsRequestsFollowsTheNewestAndGoesWi
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(Cobblecart::BackgroundOverlay::Exists());
     Cobblecart::BackgroundOverlay* overlay = Cobblecart::BackgroundOverlay::get_Instance();
-    EXPECT_EQ(Backdrop::kObjectName, BackdropText(overlay->get_gameObject()->get_name()));
+    EXPECT_EQ(Backdrop::kObjectName, Utf8(overlay->get_gameObject()->get_name()));
     // The drawn veil from the resources, not an empty stand-in.
     auto* veil = plat::do2rur::As<ZizavEngine::SpriteRenderer>(Cobblecart::BackgroundOverlay::get_Renderer());
     ASSERT_TRUE(IsAlive(veil));
     EXPECT_NE(nullptr, veil->get_sprite());
-    EXPECT_EQ(Backdrop::kRequesterLayer, BackdropText(veil->get_sortingLayerName()));
+    EXPECT_EQ(Backdrop::kRequesterLayer, Utf8(veil->get_sortingLayerName()));
     EXPECT_EQ(2, Cobblecart::BackgroundOverlay::get_RequestCount());
     EXPECT_TRUE(overlay->get_gameObject()->get_activeSelf());
     EXPECT_FLOAT_EQ(4.0f, overlay->get_transform()->get_position().x);
@@ -309,7 +305,7 @@ TEST_F(GameBackdropStartup, ObjectsFlashInTintedCopiesOfTheirSheetsAndGetTheirOw
         ZizavEngine::Material* copy = flash->FlashMaterialOf(0);
         ASSERT_TRUE(IsAlive(copy));
         EXPECT_NE(own, copy);
-        EXPECT_EQ("TextureSetSheetB_flash", BackdropText(copy->get_name()));
+        EXPECT_EQ("TextureSetSheetB_flash", Utf8(copy->get_name()));
         EXPECT_EQ(copy, drawn->get_sharedMaterial());
         EXPECT_EQ(TextureName(own), TextureName(copy));
         EXPECT_FLOAT_EQ(tint.g, copy->GetColor(System::String::New(Flash::kColorProperty)).g);

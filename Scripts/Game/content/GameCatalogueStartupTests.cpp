@@ -9,6 +9,7 @@
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,6 @@ namespace Names = Manifest::KeyedEntries;
 System::String* Text(const char* text)
 {
     return System::String::New(text);
-}
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : "(null)";
 }
 
 // The store's product ids of three product types.
@@ -89,7 +85,7 @@ TEST_F(GameCatalogueStartup, TheCatalogueArrivesWithTheLoginDocumentAndAnswersBy
         EXPECT_FALSE(catalogue->get_IsLoaded());
         EXPECT_EQ(-1, catalogue->GetNumber(Text("coins_small"))) << "nothing before the section";
         EXPECT_EQ(0u, catalogue->GetPairsForId(2).size());
-        EXPECT_EQ("", Utf8(catalogue->GetTextForId(1)));
+        EXPECT_EQ("", TextOrNull(catalogue->GetTextForId(1)));
         Cobblecart::GameServices::ReportLogin(Text(R"({"entries": {"entries": [
             {"name": "coins_small", "text": "A pile of coins", "kind": "Product", "number": "500", "table": {"price": "199", "odd": "x"}},
             {"name": "starter_bundle", "text": "Starter", "kind": "Bundle", "number": "0",
@@ -111,7 +107,7 @@ TEST_F(GameCatalogueStartup, TheCatalogueArrivesWithTheLoginDocumentAndAnswersBy
         // Ids by product type: after the last separator, or the whole id without one; one that
         // ends with it names nothing.
         EXPECT_EQ(500, catalogue->GetNumberForId(1));
-        EXPECT_EQ("A pile of coins", Utf8(catalogue->GetTextForId(1)));
+        EXPECT_EQ("A pile of coins", TextOrNull(catalogue->GetTextForId(1)));
         EXPECT_EQ(4, catalogue->GetTableCountForId(2));
         EXPECT_EQ(-1, catalogue->GetNumberForId(3));
         EXPECT_EQ(-1, catalogue->GetNumberForId(9));
@@ -122,9 +118,9 @@ TEST_F(GameCatalogueStartup, TheCatalogueArrivesWithTheLoginDocumentAndAnswersBy
         std::vector<std::string> expected, got;
         for (std::int32_t i = 0; i < table->get_Count(); ++i)
         {
-            const std::string key = Utf8(plat::do2rur::As<System::String>(table->KeyAt(i)));
+            const std::string key = TextOrNull(plat::do2rur::As<System::String>(table->KeyAt(i)));
             if (key != "unknown")
-                expected.push_back(key + "=" + Utf8(plat::do2rur::As<System::String>(table->ValueAt(i))));
+                expected.push_back(key + "=" + TextOrNull(plat::do2rur::As<System::String>(table->ValueAt(i))));
         }
         const char* const kinds[] = {"", "Coins", "Hints", "Boosts", "Magnets", "Gliders"};
         for (const Cobblecart::EntryPair& pair : pairs)
@@ -134,13 +130,13 @@ TEST_F(GameCatalogueStartup, TheCatalogueArrivesWithTheLoginDocumentAndAnswersBy
         // An unknown kind is the first kind.
         Cobblecart::KeyedEntry* odd = plat::do2rur::New<Cobblecart::KeyedEntry>(
             Text("odd"), Text("t"), 0, -3, static_cast<System::Collections::Hashtable*>(nullptr));
-        EXPECT_EQ("Entry odd: text t, kind None, number -3", Utf8(odd->ToString()));
-        EXPECT_EQ("None", Utf8(plat::do2rur::As<System::String>(odd->ToTable()->get_Item(Text(Names::kKindKey)))));
+        EXPECT_EQ("Entry odd: text t, kind None, number -3", TextOrNull(odd->ToString()));
+        EXPECT_EQ("None", TextOrNull(plat::do2rur::As<System::String>(odd->ToTable()->get_Item(Text(Names::kKindKey)))));
         std::string dump, lines;
         System::Collections::Hashtable* coins = catalogue->GetTable(Text("coins_small"));
         KeyedEntries::DumpTable(coins, 1, dump);
         for (std::int32_t i = 0; i < coins->get_Count(); ++i)
-            lines += "   " + Utf8(plat::do2rur::As<System::String>(coins->KeyAt(i))) + ": " + Utf8(plat::do2rur::As<System::String>(coins->ValueAt(i))) + "\n";
+            lines += "   " + TextOrNull(plat::do2rur::As<System::String>(coins->KeyAt(i))) + ": " + TextOrNull(plat::do2rur::As<System::String>(coins->ValueAt(i))) + "\n";
         EXPECT_EQ(lines, dump);
         EXPECT_NE(std::string::npos, dump.find("   price: 199\n"));
         KeyedEntries::remove_Loaded(s_LoadedHandler);

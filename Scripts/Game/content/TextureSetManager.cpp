@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/level/SceneLoader.h"
 
 #include <cstdio>
@@ -22,14 +23,9 @@ namespace
 {
 namespace Sets = Manifest::TextureSets;
 
-std::string SetText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 std::string NameOf(ZizavEngine::Object* object)
 {
-    return IsAlive(object) ? SetText(object->get_name()) : std::string();
+    return IsAlive(object) ? Utf8(object->get_name()) : std::string();
 }
 
 template<class T>
@@ -161,9 +157,9 @@ ZizavEngine::Material* TextureSetManager::GetVariant(ZizavEngine::Material* mate
         variantKeys = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
         variantCache = plat::do2rur::New<MaterialList>();
     }
-    const std::string key = SetText(VariantKey(material, set));
+    const std::string key = Utf8(VariantKey(material, set));
     for (std::int32_t i = 0; i < variantKeys->Count(); ++i)
-        if (SetText((*variantKeys)[i]) == key)
+        if (Utf8((*variantKeys)[i]) == key)
             return (*variantCache)[i];
     ZizavEngine::Material* copy = CreateVariant(material, set);
     variantKeys->Add(System::String::New(key.c_str()));

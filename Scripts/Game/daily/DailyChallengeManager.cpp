@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/daily/ChallengeCollectible.h"
@@ -27,11 +28,6 @@ namespace Cobblecart
 {
 namespace
 {
-std::string DailyText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 // A JSON object's values as texts, the form of the remote configuration's tables.
 std::map<std::string, std::string> DailyTableOfJson(const std::string& text)
 {
@@ -50,7 +46,7 @@ void DailyChallengeManager::Awake()
     GenericSingleton<DailyChallengeManager>::SetPersistentInstance(this);
     s_Entries.clear();
     s_Configs = ChallengeConfigs();
-    s_Layout = std::make_unique<DailyLayoutTable>(DailyText(defaultDateTable), DailyText(defaultWeekdayTable));
+    s_Layout = std::make_unique<DailyLayoutTable>(Utf8(defaultDateTable), Utf8(defaultWeekdayTable));
     waiting = true;
     TypedEvent<LevelStartedEvent>::AddListener(this, &DailyChallengeManager::OnLevelStarted);
     TypedEvent<ProfileLoadedEvent>::AddListener(this, &DailyChallengeManager::OnReinitialize);
@@ -117,7 +113,7 @@ void DailyChallengeManager::ReadConfigs()
     if (GameDataTable::HasTable(kChallengeConfigKey))
         s_Configs = ChallengeConfigs::Parse(GameDataTable::GetTable(kChallengeConfigKey));
     else
-        s_Configs = ChallengeConfigs::Parse(DailyTableOfJson(DailyText(defaultConfigs)));
+        s_Configs = ChallengeConfigs::Parse(DailyTableOfJson(Utf8(defaultConfigs)));
 }
 
 void DailyChallengeManager::OnTablesLoaded(System::Object* target)
@@ -126,7 +122,7 @@ void DailyChallengeManager::OnTablesLoaded(System::Object* target)
     auto* manager = plat::do2rur::As<DailyChallengeManager>(target);
     if (!IsAlive(manager) || s_Layout == nullptr)
         return;
-    s_Layout->Request(DailyText(manager->defaultDateTable), DailyText(manager->defaultWeekdayTable));
+    s_Layout->Request(Utf8(manager->defaultDateTable), Utf8(manager->defaultWeekdayTable));
     if (manager->initialized)
         manager->ReadConfigs();
 }
@@ -168,7 +164,7 @@ void DailyChallengeManager::OnReinitialize(System::Object* target, const Profile
     if (!IsAlive(manager) || !manager->initialized)
         return;
     // A scene's copy of the progress opens the same store again: the challenges stay.
-    if (DailyText(event.profileName) == DailyText(manager->profileName))
+    if (Utf8(event.profileName) == Utf8(manager->profileName))
         return;
     manager->initialized = false;
     manager->waiting = true;
@@ -425,7 +421,7 @@ std::array<std::vector<ChallengeEntry>, 5> DailyChallengeManager::BuildCandidate
     if (!GetFirstCompletionFlag() && !FindByLevel(0, 0, firstSlot))
     {
         System::String* first = LevelManager::GetLevelNameOf(0, 0);
-        lists[0].emplace_back(DailyText(first), 0, 0);
+        lists[0].emplace_back(Utf8(first), 0, 0);
         return lists;
     }
     for (std::int32_t e = 0; e < 6; ++e)
@@ -433,7 +429,7 @@ std::array<std::vector<ChallengeEntry>, 5> DailyChallengeManager::BuildCandidate
         std::int32_t locked = 0;
         for (std::int32_t k = 0; LevelManager::IsValidLevel(e, k); ++k)
         {
-            const std::string name = DailyText(LevelManager::GetLevelNameOf(e, k));
+            const std::string name = Utf8(LevelManager::GetLevelNameOf(e, k));
             const bool special = ChallengeEntry::IsSpecialLevel(k);
             const bool unlocked = !LevelManager::IsLevelLocked(e, k);
             if (special && unlocked)
@@ -565,7 +561,7 @@ ChallengeCollectible* DailyChallengeManager::SpawnCollectible(std::int32_t episo
     collectible->manager = this;
     collectible->Init(slot, entry.revealed);
     entry.seen = true;
-    const std::string line = "Daily challenge collectible " + DailyText(spawned->get_name()) + " placed at (" + std::to_string(position.x) + ", " +
+    const std::string line = "Daily challenge collectible " + Utf8(spawned->get_name()) + " placed at (" + std::to_string(position.x) + ", " +
                              std::to_string(position.y) + ", " + std::to_string(position.z) + ")";
     ZizavEngine::Debug::Log(System::String::New(line.c_str()));
     return collectible;

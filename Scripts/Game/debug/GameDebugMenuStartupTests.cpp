@@ -19,6 +19,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -47,14 +48,9 @@ namespace Debug = Manifest::DebugMenu;
 using Cobblecart::DebugMenu;
 using Cobblecart::IsAlive;
 
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 std::string ActiveScene()
 {
-    return Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+    return Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
 }
 
 int LabelIndex(const std::string& label)
@@ -205,7 +201,7 @@ TEST_F(GameDebugMenuStartup, OnlyADebugFlagShowsTheWayAndTheMenuSizesLaysOutRuns
     EXPECT_FLOAT_EQ(width, menu->buttonWidth);
     EXPECT_FLOAT_EQ(height, menu->buttonHeight);
     ASSERT_TRUE(IsAlive(menu->deviceLabel));
-    EXPECT_EQ(DebugMenu::DeviceLine(Text(ZizavEngine::SystemInfo::get_deviceName())), Text(menu->deviceLabel->get_text()));
+    EXPECT_EQ(DebugMenu::DeviceLine(Utf8(ZizavEngine::SystemInfo::get_deviceName())), Utf8(menu->deviceLabel->get_text()));
     EXPECT_EQ(std::string(Debug::kDevicePrefix) + Debug::kDefaultDeviceName, DebugMenu::DeviceLine(""));
     EXPECT_EQ(std::string(Debug::kDevicePrefix) + Debug::kLongNamePrefix + "A long device", DebugMenu::DeviceLine("A long device"));
 
@@ -360,7 +356,7 @@ TEST_F(GameDebugMenuStartup, TheStockButtonFillsEveryPartStockTo99AndTheCollecti
         auto held = [&] {
             int total = 0;
             for (int i = 0; i < count; ++i)
-                total += GameProgress::GetItemCount(Text((*items)[i]->get_name()));
+                total += GameProgress::GetItemCount(Utf8((*items)[i]->get_name()));
             return total;
         };
         for (int round = 0; round < 20; ++round)

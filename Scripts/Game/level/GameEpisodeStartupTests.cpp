@@ -30,6 +30,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
@@ -97,11 +98,6 @@ constexpr int kLaunch = 11;
 constexpr int kTow = 12;
 constexpr int kQuarry = 13;
 
-std::string EpisodeText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 template<class T>
 std::vector<T*> SceneObjectsOf()
 {
@@ -168,7 +164,7 @@ TEST_F(GameEpisodeStartup, ATerrainLevelsHillIsFilledDrawnStyledAndSolidAlongIts
 {
     Cobblecart::LevelManager* level = LoadLevel(kDunes);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ("Dunes", EpisodeText(level->GetLevelName()));
+    EXPECT_EQ("Dunes", Utf8(level->GetLevelName()));
     Cobblecart::PathTerrain* hill = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         const std::vector<Cobblecart::PathTerrain*> hills = SceneObjectsOf<Cobblecart::PathTerrain>();
@@ -209,7 +205,7 @@ TEST_F(GameEpisodeStartup, ATerrainLevelsHillIsFilledDrawnStyledAndSolidAlongIts
         // Drawn with the soil texture.
         ZizavEngine::Material* look = hill->get_Fill()->GetRenderer()->get_sharedMaterial();
         ASSERT_TRUE(IsAlive(look));
-        EXPECT_EQ(Manifest::TerrainLevels::kSoilTexture, EpisodeText(look->get_mainTexture()->get_name()));
+        EXPECT_EQ(Manifest::TerrainLevels::kSoilTexture, Utf8(look->get_mainTexture()->get_name()));
 
         // Gentle stretches wear grass, steep ones stones, as the lookup texels say.
         ASSERT_EQ(2, hill->styles->Count());
@@ -295,7 +291,7 @@ TEST_F(GameEpisodeStartup, TheHillsEdgeStripShowsEachPointsStyleGrassOnGentleStr
         ASSERT_TRUE(IsAlive(strip));
         ASSERT_EQ(1, strip->get_sharedMaterials()->Length());
         ZizavEngine::Material* look = strip->get_sharedMaterial();
-        EXPECT_EQ(Manifest::Shaders::kTerrainEdge, EpisodeText(look->get_shader()->get_name()));
+        EXPECT_EQ(Manifest::Shaders::kTerrainEdge, Utf8(look->get_shader()->get_name()));
         EXPECT_EQ((*hill->get_Edge()->lookupTextures)[0], look->GetTexture(System::String::New("_LookupTex")));
     }));
     ASSERT_NE(nullptr, hill);
@@ -447,7 +443,7 @@ TEST_F(GameEpisodeStartup, TheGalesWindZoneTakesTheMachinesPartsUpItsHillAndLets
 {
     int gale = -1;
     for (int index = 0; index < Flow()->get_LevelCount() && gale < 0; ++index)
-        if (EpisodeText(Cobblecart::LevelManager::GetLevelNameOf(0, index)) == Manifest::WindZones::kLevelName)
+        if (Utf8(Cobblecart::LevelManager::GetLevelNameOf(0, index)) == Manifest::WindZones::kLevelName)
             gale = index;
     ASSERT_GE(gale, 0);
     Cobblecart::LevelManager* level = LoadLevel(gale);
@@ -691,7 +687,7 @@ void ExpectShownText(ZizavEngine::TextMesh* text, const std::string& expected)
     auto* renderer = GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject());
     ASSERT_TRUE(IsAlive(renderer));
     EXPECT_TRUE(renderer->get_enabled());
-    EXPECT_EQ(expected, EpisodeText(text->get_text()));
+    EXPECT_EQ(expected, Utf8(text->get_text()));
     auto* camera = GetComponentOf<ZizavEngine::Camera>(text->get_transform()->get_root()->get_gameObject());
     ASSERT_TRUE(IsAlive(camera));
     const Vector3 at = camera->WorldToViewportPoint(text->get_transform()->get_position());
@@ -704,7 +700,7 @@ void ExpectShownText(ZizavEngine::TextMesh* text, const std::string& expected)
 // The seconds a timer text shows.
 float ShownSeconds(ZizavEngine::TextMesh* text)
 {
-    return std::stof(EpisodeText(text->get_text()));
+    return std::stof(Utf8(text->get_text()));
 }
 
 ZizavEngine::Color MainColour(ZizavEngine::TextMesh* text)
@@ -756,7 +752,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     // The timed level shows its whole limit while it builds.
     level = LoadLevel(1);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(Limit::kTimedLevel, EpisodeText(level->GetLevelName()));
+    EXPECT_EQ(Limit::kTimedLevel, Utf8(level->GetLevelName()));
     ASSERT_TRUE(s_Harness->Frames(2));
     pieces = FindTimedPieces();
     ASSERT_TRUE(IsAlive(pieces.label));
@@ -832,7 +828,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_Granted());
     EXPECT_EQ(22.0f, level->get_TimeLimit());
     ASSERT_TRUE(pieces.countdown->IsShown());
-    const std::string frozen = EpisodeText(pieces.label->mainText->get_text());
+    const std::string frozen = Utf8(pieces.label->mainText->get_text());
     // A second offer in the level is refused.
     EXPECT_FALSE(Cobblecart::ExtraTimeOffer::CanOffer());
     // From the first tick on, its seconds go down each frame.
@@ -844,7 +840,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
         ticking = ticking || !pieces.countdown->restartPending;
         if (ticking)
             remaining.push_back(pieces.countdown->remainingSeconds);
-        EXPECT_EQ(frozen, EpisodeText(pieces.label->mainText->get_text()));
+        EXPECT_EQ(frozen, Utf8(pieces.label->mainText->get_text()));
     }
     ASSERT_GT(remaining.size(), 20u);
     EXPECT_FALSE(pieces.countdown->IsShown());
@@ -862,7 +858,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     EXPECT_NEAR(22.0f - level->get_IntField452(), ShownSeconds(pieces.label->mainText), 0.1f);
     ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(23.25f); }));
     ASSERT_TRUE(s_Harness->Frames(3));
-    const std::string past = EpisodeText(pieces.label->mainText->get_text());
+    const std::string past = Utf8(pieces.label->mainText->get_text());
     EXPECT_EQ('-', past.front()) << past;
     EXPECT_NEAR(0.4f, MainColour(pieces.label->mainText).g, 1e-4f);
     ExpectShownText(pieces.label->shadowText, past);
@@ -945,7 +941,7 @@ TEST_F(GameEpisodeStartup, AnItemGroupRaisesAndLowersItsCratesAndLightsItsSavedM
     EXPECT_FALSE(drawn(crate));
     EXPECT_FALSE(drawn(plank));
     const std::string key = Cobblecart::RaisableItemGroup::GetProgressKey();
-    EXPECT_NE(std::string::npos, key.find(EpisodeText(Flow()->GetCurrentSceneName())));
+    EXPECT_NE(std::string::npos, key.find(Utf8(Flow()->GetCurrentSceneName())));
     EXPECT_EQ(0, Cobblecart::GameProgress::GetInt(key, -1));
 
     // Only the three marker codes choose a marker; 41 is the second.

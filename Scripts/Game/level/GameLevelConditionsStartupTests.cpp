@@ -11,6 +11,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
@@ -45,11 +46,6 @@ namespace
 namespace PartTypes = Manifest::PartTypes;
 using Cobblecart::IsAlive;
 using ZizavEngine::Vector3;
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 class GameLevelConditionsStartup : public ::testing::Test
 {
@@ -343,11 +339,11 @@ TEST_F(GameLevelConditionsStartup, AnArmedLabelSpawnersButtonPutsUpOneLabelAtIts
         idle = Cobblecart::AddComponentTo<Cobblecart::LabelSpawner>(other);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(Manifest::LevelConditions::kDefaultLabel, Text(spawner->label));
+    EXPECT_EQ(Manifest::LevelConditions::kDefaultLabel, Utf8(spawner->label));
     // Armed, its start-up switched the button on and bound it; unarmed, nothing changed.
     EXPECT_TRUE(button->get_enabled());
     ASSERT_NE(nullptr, button->get_Invocation());
-    EXPECT_EQ(Manifest::LevelConditions::kSpawnMethod, Text(button->get_Invocation()->methodName));
+    EXPECT_EQ(Manifest::LevelConditions::kSpawnMethod, Utf8(button->get_Invocation()->methodName));
     EXPECT_FALSE(idleButton->get_enabled());
     EXPECT_EQ(nullptr, idleButton->get_Invocation());
 
@@ -360,7 +356,7 @@ TEST_F(GameLevelConditionsStartup, AnArmedLabelSpawnersButtonPutsUpOneLabelAtIts
     ASSERT_TRUE(IsAlive(label));
     EXPECT_NE(level->labelPrefab, label->get_gameObject());
     EXPECT_EQ(anchor, label->target);
-    EXPECT_EQ(Manifest::LevelConditions::kDefaultLabel, Text(label->text));
+    EXPECT_EQ(Manifest::LevelConditions::kDefaultLabel, Utf8(label->text));
     const Vector3 at = label->get_transform()->get_position();
     EXPECT_FLOAT_EQ(2.0f, at.x);
     EXPECT_FLOAT_EQ(3.0f, at.y);

@@ -21,6 +21,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ObjectTextApplier.h"
 #include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
 
 #include <gtest/gtest.h>
@@ -104,11 +105,6 @@ using Cobblecart::ObjectTextApplier;
 using Cobblecart::ObjectTextReader;
 using Cobblecart::ObjectTextStream;
 
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string("<null>");
-}
-
 class GameLevelDataStartup : public MachineTesting::MachineStartup
 {
 protected:
@@ -143,7 +139,7 @@ protected:
         }
         catch (const plat::do2rur::ManagedException& e)
         {
-            return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + Utf8(e.Get()->get_Message());
+            return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + TextOrNull(e.Get()->get_Message());
         }
         return "";
     }
@@ -298,7 +294,7 @@ TEST_F(GameLevelDataStartup, MembersOfEveryKindAreWrittenByName)
 
         EXPECT_EQ(12, probe->count);
         EXPECT_FLOAT_EQ(2.5f, probe->speed); // private fields too
-        EXPECT_EQ("Heavy", Utf8(probe->label));
+        EXPECT_EQ("Heavy", TextOrNull(probe->label));
         EXPECT_TRUE(probe->flag);
         EXPECT_EQ((ZizavEngine::Vector3 {1, 2, 3}), probe->area.m_Center);
         EXPECT_EQ((ZizavEngine::Vector3 {4, 0, 6}), probe->area.m_Extents);

@@ -11,6 +11,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Riders.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Content/Manifest/Screens.h"
@@ -81,11 +82,6 @@ namespace
 using namespace PointerTesting;
 using Cobblecart::IsAlive;
 using ZizavEngine::Vector3;
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 System::String* S(const char* text)
 {

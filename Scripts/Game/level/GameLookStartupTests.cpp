@@ -18,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -37,12 +38,6 @@ namespace
 {
 namespace Level = Manifest::Level;
 namespace Art = Manifest::LevelArt;
-
-GameObject* FindRoot(const char* name)
-{
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    return scene != nullptr ? scene->FindRoot(name) : nullptr;
-}
 
 struct Rgb
 {
@@ -101,7 +96,7 @@ protected:
         ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
         for (int frame = 0; frame < 600; ++frame)
         {
-            Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+            Cobblecart::LevelManager* level = LevelScript();
             // A player's tap skips the level's intro.
             if (level != nullptr && level->get_Contraption() != nullptr)
             {
@@ -113,7 +108,7 @@ protected:
         }
         // The build screen's first frames: the tray and the markers are out.
         ASSERT_TRUE(s_Harness->Frames(3));
-        s_Level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+        s_Level = LevelScript();
     }
     static void TearDownTestSuite()
     {
@@ -219,7 +214,7 @@ TEST_F(GameLookStartup, TheGroundShowsItsGrassEdgeAtItsTop)
 // inside it; the parts stand in front of the ground's and the sky's pictures.
 TEST_F(GameLookStartup, APartIsAnOutlinedPictureDarkerAtItsEdge)
 {
-    Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+    Cobblecart::LevelManager* level = LevelScript();
     ASSERT_NE(nullptr, level);
     Cobblecart::BasePart* box = level->get_Contraption()->FindPartAt(0, 1);
     ASSERT_NE(nullptr, box);
@@ -239,7 +234,7 @@ TEST_F(GameLookStartup, APartIsAnOutlinedPictureDarkerAtItsEdge)
 // backing behind them.
 TEST_F(GameLookStartup, TheTraySlotsShowTheirPartsInFrontOfThePanel)
 {
-    Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+    Cobblecart::LevelManager* level = LevelScript();
     ASSERT_NE(nullptr, level);
     ASSERT_EQ(Manifest::PartTypes::kFrameBox, Level::kTrayTypes[0]);
     const ZizavEngine::Vector3 placed = level->get_Contraption()->FindPartAt(0, 1)->Position();

@@ -22,6 +22,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -55,11 +56,6 @@ namespace
 using namespace PointerTesting;
 using Cobblecart::IsAlive;
 namespace Names = Manifest::Objectives;
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 ZizavEngine::GameObject* ChildOf(ZizavEngine::Component* owner, const char* name)
 {

@@ -22,6 +22,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -56,12 +57,6 @@ namespace Level = Manifest::Level;
 using Cobblecart::PointerRecord;
 
 using namespace PointerTesting;
-
-GameObject* FindRoot(const char* name)
-{
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    return scene != nullptr ? scene->FindRoot(name) : nullptr;
-}
 
 // How many copies of a sound prefab are out, playing their clip of that name: the manager
 // keeps each for its clip's length of game time (the prefabs themselves wait inactive).
@@ -446,7 +441,7 @@ void ProbeContinue(const RoadProbe& p)
     for (int frame = 0; frame < 300 && (again == nullptr || again == p.level || again->get_GameState() != Cobblecart::kStateBuilding); ++frame)
     {
         ASSERT_TRUE(p.harness.Frames(1));
-        again = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+        again = LevelScript();
     }
     ASSERT_NE(nullptr, again);
     EXPECT_NE(p.level, again);
@@ -478,7 +473,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         // The load runs on the preload thread; on a loaded machine it may take more frames.
         for (int frame = 0; frame < 300; ++frame)
         {
-            Cobblecart::LevelManager* loaded = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+            Cobblecart::LevelManager* loaded = LevelScript();
             if (loaded != nullptr && loaded->get_Contraption() != nullptr)
                 break;
             ASSERT_TRUE(harness.Frames(1));
@@ -486,7 +481,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
 
         // The level built itself from its data and, once a tap skips its intro, waits in its
         // building state; the level flow plays it.
-        Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+        Cobblecart::LevelManager* level = LevelScript();
         ASSERT_NE(nullptr, level);
         ASSERT_TRUE(PointerTesting::SkipIntro(harness, level));
         Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Engine/Mesh.h"
@@ -45,11 +46,6 @@ void HearCondition(std::int32_t id, bool value)
 }
 // Static data is a root of the collector.
 Cobblecart::VisibilityListener* s_Listener = nullptr;
-
-std::string VisibilityTestText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 // An object with a renderer and a collider, and a child with a renderer of its own.
 struct Shown
@@ -244,15 +240,15 @@ TEST_F(GameVisibilityStartup, ASceneLoadGivesTheConditionsTheNewScenesKey)
     ASSERT_NE(nullptr, table);
     auto sceneKey = [&] {
         auto* context = plat::do2rur::As<Cobblecart::VisibilityContext>(table->GetCondition(kSceneHint)->get_Target());
-        return context != nullptr ? VisibilityTestText(context->sceneKey) : std::string("<none>");
+        return context != nullptr ? Utf8(context->sceneKey) : std::string("<none>");
     };
     Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 1);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(VisibilityTestText(level->GetLevelName()) + VisibilityConditions::kSceneKeySuffix, sceneKey());
+    EXPECT_EQ(Utf8(level->GetLevelName()) + VisibilityConditions::kSceneKeySuffix, sceneKey());
     EXPECT_EQ(level, table->get_LevelManager());
     level = episodesuite::LoadLevel(*s_Harness, 2);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(VisibilityTestText(level->GetLevelName()) + VisibilityConditions::kSceneKeySuffix, sceneKey());
+    EXPECT_EQ(Utf8(level->GetLevelName()) + VisibilityConditions::kSceneKeySuffix, sceneKey());
     EXPECT_EQ(level, table->get_LevelManager());
 }
 

@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 
 #include "Scripts/Game/audio/MusicPlayer.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"
 
 #include "Content/Manifest/Flow.h"
@@ -39,11 +40,6 @@ namespace Cobblecart
 {
 namespace
 {
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 System::String* ActiveSceneName()
 {
     System::String* name = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
@@ -63,14 +59,14 @@ bool IsEmptyText(System::String* text)
 std::int32_t IndexOfRecordKey(plat::do2rur::Array<LevelRecord*>* records, System::String* key)
 {
     for (std::int32_t i = 0; records != nullptr && key != nullptr && i < records->Length(); ++i)
-        if ((*records)[i] != nullptr && Text((*records)[i]->name) == key->ToUtf8())
+        if ((*records)[i] != nullptr && Utf8((*records)[i]->name) == key->ToUtf8())
             return i;
     return -1;
 }
 
 bool HasThreeStarsSaved(System::String* name)
 {
-    return GameProgress::GetStars(Text(name)) == 3;
+    return GameProgress::GetStars(Utf8(name)) == 3;
 }
 }
 
@@ -198,7 +194,7 @@ StateChangeSentinel* LevelFlowManager::BeginStateChange(std::int32_t target)
 
 bool LevelFlowManager::TakeSceneAsked()
 {
-    const bool asked = askedSceneName != nullptr && Text(askedSceneName) == Text(ActiveSceneName());
+    const bool asked = askedSceneName != nullptr && Utf8(askedSceneName) == Utf8(ActiveSceneName());
     askedSceneName = nullptr;
     return asked;
 }
@@ -321,7 +317,7 @@ bool LevelFlowManager::LoadLevel(std::int32_t index)
 bool LevelFlowManager::LoadLevelByName(System::String* name)
 {
     for (std::int32_t i = 0; levels != nullptr && name != nullptr && i < levels->Length(); ++i)
-        if (Text((*levels)[i]->name) == name->ToUtf8())
+        if (Utf8((*levels)[i]->name) == name->ToUtf8())
             return LoadLevel(i);
     return false;
 }
@@ -557,7 +553,7 @@ System::String* LevelFlowManager::GetCurrentLevelName()
 
 System::String* LevelFlowManager::BuildLevelName()
 {
-    return FlowText(Text(GetEpisodeName()) + Manifest::Flow::kPlaceSeparator + Text(GetLevelLabel()));
+    return FlowText(Utf8(GetEpisodeName()) + Manifest::Flow::kPlaceSeparator + Utf8(GetLevelLabel()));
 }
 
 System::String* LevelFlowManager::GetEpisodeName()
@@ -568,14 +564,14 @@ System::String* LevelFlowManager::GetEpisodeName()
     if (mode == kSourceSequence)
         return System::String::New(Names::kSequenceEpisodeName);
     for (std::int32_t e = 0; mode == kSourceEpisode && levelData != nullptr && e < levelData->get_EpisodeCount(); ++e)
-        if (EpisodeData* episode = levelData->GetEpisode(e); episode != nullptr && Text(episode->selectionSceneName) == Text(returnSceneName))
+        if (EpisodeData* episode = levelData->GetEpisode(e); episode != nullptr && Utf8(episode->selectionSceneName) == Utf8(returnSceneName))
             return episode->episodeName;
     return System::String::New(Names::kUnknownEpisodeName);
 }
 
 System::String* LevelFlowManager::GetLevelLabel()
 {
-    const auto tail = [](System::String* key) { const std::string text = Text(key); return FlowText(text.size() > 2 ? text.substr(2) : std::string()); };
+    const auto tail = [](System::String* key) { const std::string text = Utf8(key); return FlowText(text.size() > 2 ? text.substr(2) : std::string()); };
     if (mode == kSourceSequence)
         return tail(sequenceLevelKey);
     if (mode == kSourceCustom)
@@ -598,7 +594,7 @@ System::String* LevelFlowManager::GetAnalyticsPlaceName()
         if (mode == kSourceCustom)
             prefix = Names::kCustomPlacePrefix;
         else if (mode == kSourceEpisode)
-            prefix = GetCurrentEpisode() != nullptr ? Text(GetCurrentEpisode()->analyticsName) : std::string();
+            prefix = GetCurrentEpisode() != nullptr ? Utf8(GetCurrentEpisode()->analyticsName) : std::string();
         else if (mode == kSourceSequence)
             prefix = Names::kSequencePlacePrefix;
         return FlowText(prefix + Names::kPagePlaceText + std::to_string(page) + Names::kPagePlaceEnd);
@@ -610,9 +606,9 @@ System::String* LevelFlowManager::GetAnalyticsPlaceName()
 
 System::String* LevelFlowManager::GetPlaceValue()
 {
-    const std::string place = Text(GetCurrentLevelName());
+    const std::string place = Utf8(GetCurrentLevelName());
     for (std::int32_t i = 0; placeTable != nullptr && placeTable->entries != nullptr && i < placeTable->entries->Length(); ++i)
-        if (PlaceEntry* entry = (*placeTable->entries)[i]; entry != nullptr && Text(entry->name) == place)
+        if (PlaceEntry* entry = (*placeTable->entries)[i]; entry != nullptr && Utf8(entry->name) == place)
             return entry->value != nullptr ? entry->value : System::String::New("");
     return System::String::New("");
 }
@@ -674,7 +670,7 @@ LevelLoader* LevelFlowManager::GetCurrentLevelPrefab()
         record = customLevelSource != nullptr && customLevelKey != nullptr ? LevelCatalog::FindByName(customLevelSource->customLevels, customLevelKey) : FindCustomLevel(customLevelKey);
     else if (levels != nullptr && currentLevelIndex >= 0 && currentLevelIndex < levels->Length())
         record = (*levels)[currentLevelIndex];
-    std::string path = record != nullptr ? Text(record->assetPath) : std::string();
+    std::string path = record != nullptr ? Utf8(record->assetPath) : std::string();
     const std::string prefix = Manifest::Flow::kAssetPathPrefix;
     if (path.size() <= prefix.size())
         return nullptr;
@@ -742,7 +738,7 @@ bool LevelFlowManager::get_IsBonusLevelUnlocked()
     const std::int32_t start = (currentLevelIndex / 5) * 5;
     std::int32_t sum = 0;
     for (std::int32_t i = start; i < start + 4 && i < get_LevelCount(); ++i)
-        sum += GameProgress::GetStars(Text((*levels)[i]->name));
+        sum += GameProgress::GetStars(Utf8((*levels)[i]->name));
     const std::int32_t group = start / 5;
     return starRequirements != nullptr && group < starRequirements->Length() && (*starRequirements)[group] <= sum;
 }
@@ -847,7 +843,7 @@ bool LevelFlowManager::AdvanceToNextLevel()
     const bool completed = LevelManager::IsLevelCompleted(currentEpisodeIndex, groupStart);
     const bool open = LevelManager::IsLevelOpen(currentEpisodeIndex, groupStart);
     bool loaded = false;
-    const std::int32_t stars = GameProgress::GetStars(Text(GetCurrentSceneName()));
+    const std::int32_t stars = GameProgress::GetStars(Utf8(GetCurrentSceneName()));
     if (next % 5 == 0 && !completed && !open)
         TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
     else if (LevelManager::IsLevelLocked(currentEpisodeIndex, next) && GameConfig::get_Flag8() && stars != 3 && stars != 0)
@@ -873,7 +869,7 @@ bool LevelFlowManager::AdvanceToNextLevel()
         // At once: the selection opens on this page even when the game ends before the next save.
         // The selection reads it from the settings, which are open from the first scene on.
         if (SaveSettings::get_IsOpen())
-            SaveSettings::SetIntAndSave(Text(returnSceneName) + Manifest::Progress::kPageSuffix, currentLevelIndex / 15);
+            SaveSettings::SetIntAndSave(Utf8(returnSceneName) + Manifest::Progress::kPageSuffix, currentLevelIndex / 15);
     }
     return loaded;
 }
@@ -892,7 +888,7 @@ void LevelFlowManager::DetectLevelFromScene()
     {
         EpisodeData* episode = levelData->GetEpisode(e);
         for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
-            if (Text(episode->GetLevel(i)->name) == currentSceneName->ToUtf8())
+            if (Utf8(episode->GetLevel(i)->name) == currentSceneName->ToUtf8())
             {
                 EnterEpisode(e);
                 returnSceneName = episode->selectionSceneName;
@@ -911,6 +907,6 @@ void LevelFlowManager::LoadSounds(SoundLibrary* library)
 std::string CurrentSceneNameText()
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    return flow != nullptr ? Text(flow->GetCurrentSceneName()) : std::string();
+    return flow != nullptr ? Utf8(flow->GetCurrentSceneName()) : std::string();
 }
 }

@@ -9,6 +9,7 @@
 #include "Scripts/Game/collectibles/HiddenItem.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -27,11 +28,6 @@ LevelCatalog* HiddenItemCatalog()
     return flow != nullptr ? flow->get_LevelData() : nullptr;
 }
 
-std::string HiddenItemText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 // The first live hidden-item prefab of the catalogue with the key.
 GameObject* FindHiddenItemPrefab(const std::string& key)
 {
@@ -42,7 +38,7 @@ GameObject* FindHiddenItemPrefab(const std::string& key)
     {
         GameObject* prefab = (*catalog->hiddenItemPrefabs)[i];
         HiddenItem* item = GetComponentOf<HiddenItem>(prefab);
-        if (item != nullptr && HiddenItemText(item->itemKey) == key)
+        if (item != nullptr && Utf8(item->itemKey) == key)
             return prefab;
     }
     return nullptr;
@@ -134,9 +130,9 @@ void LevelHiddenItems::StoreHiddenItemLayout() const
     {
         if (i > 0)
             text += ItemNames::kHiddenItemEntrySeparator;
-        text += HiddenItemText(plat::do2rur::As<System::String>(layout->KeyAt(i)));
+        text += Utf8(plat::do2rur::As<System::String>(layout->KeyAt(i)));
         text += ItemNames::kHiddenItemPairSeparator;
-        text += HiddenItemText(plat::do2rur::As<System::String>(layout->ValueAt(i)));
+        text += Utf8(plat::do2rur::As<System::String>(layout->ValueAt(i)));
     }
     GameProgress::SetString(HiddenItemKey(), text, kStorageLocal);
 }
@@ -160,7 +156,7 @@ void LevelHiddenItems::RecordFoundItem(HiddenItem* item) const
 {
     if (!IsAlive(item))
         return;
-    AddFoundItem(HiddenItemText(item->itemKey), ItemNames::kFoundItemSource);
+    AddFoundItem(Utf8(item->itemKey), ItemNames::kFoundItemSource);
 
     if (IsAlive(item->slot))
     {

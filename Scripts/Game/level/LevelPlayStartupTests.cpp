@@ -18,6 +18,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
@@ -610,11 +611,6 @@ TEST(LevelPlayScreens, EachGameStateNamesItsScreen)
     EXPECT_FLOAT_EQ(2.0f, Cobblecart::GameStateScreens::ScaleForSize(2.0f * Overlay::kReferenceSize));
 }
 
-std::string TimerText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUntilThePassedTargetGoesBlank)
 {
     namespace Timer = Manifest::LevelTimer;
@@ -632,10 +628,10 @@ TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUnti
         return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(label->get_gameObject())->get_material()->get_color();
     };
     const auto tier = [&](int i) { return (*display->tierColors)[i]; };
-    EXPECT_EQ(target, TimerText(display->get_TargetLabel()->get_text()));
-    EXPECT_EQ(target, TimerText(display->get_TargetShadowLabel()->get_text()));
+    EXPECT_EQ(target, Utf8(display->get_TargetLabel()->get_text()));
+    EXPECT_EQ(target, Utf8(display->get_TargetShadowLabel()->get_text()));
     EXPECT_FLOAT_EQ(tier(0).g, colourOf(display->get_TargetLabel()).g);
-    EXPECT_EQ(Timer::kStartText, TimerText(display->get_ElapsedLabel()->get_text()));
+    EXPECT_EQ(Timer::kStartText, Utf8(display->get_ElapsedLabel()->get_text()));
     EXPECT_FALSE(display->get_Running());
 
     // Running, the clock follows the level's time; at the target it keeps the target.
@@ -658,13 +654,13 @@ TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUnti
             level->set_RunTime(c.seconds);
         }));
         ASSERT_TRUE(s_Harness->Frames(1));
-        EXPECT_EQ(Cobblecart::LevelTimerDisplay::FormatRaceTime(c.seconds), TimerText(display->get_ElapsedLabel()->get_text()));
+        EXPECT_EQ(Cobblecart::LevelTimerDisplay::FormatRaceTime(c.seconds), Utf8(display->get_ElapsedLabel()->get_text()));
         if (c.elapsed != nullptr)
         {
-            EXPECT_EQ(c.elapsed, TimerText(display->get_ElapsedLabel()->get_text()));
+            EXPECT_EQ(c.elapsed, Utf8(display->get_ElapsedLabel()->get_text()));
         }
-        EXPECT_EQ(c.targetShown ? target : std::string(), TimerText(display->get_TargetLabel()->get_text()));
-        EXPECT_EQ(c.targetShown ? target : std::string(), TimerText(display->get_TargetShadowLabel()->get_text()));
+        EXPECT_EQ(c.targetShown ? target : std::string(), Utf8(display->get_TargetLabel()->get_text()));
+        EXPECT_EQ(c.targetShown ? target : std::string(), Utf8(display->get_TargetShadowLabel()->get_text()));
         EXPECT_FLOAT_EQ(tier(c.targetShown ? 0 : 2).g, colourOf(display->get_TargetLabel()).g);
         // The caption goes with the last target.
         EXPECT_EQ(c.targetShown, display->get_TargetExtra()->get_activeSelf());
@@ -675,9 +671,9 @@ TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUnti
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(display->get_Running());
-    const std::string shown = TimerText(display->get_ElapsedLabel()->get_text());
+    const std::string shown = Utf8(display->get_ElapsedLabel()->get_text());
     ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(0.25f); }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(shown, TimerText(display->get_ElapsedLabel()->get_text()));
+    EXPECT_EQ(shown, Utf8(display->get_ElapsedLabel()->get_text()));
 }
 }

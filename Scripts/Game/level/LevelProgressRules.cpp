@@ -1,5 +1,6 @@
 // The level progress rules: the static answers of the level manager on which levels are bonus
 // levels, their stars, which are completed, open or locked, and whether the game is completed.
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include "Content/Manifest/Level.h"
@@ -60,10 +61,6 @@ LevelCatalog* CatalogOfFlow()
     return flow != nullptr ? flow->get_LevelData() : nullptr;
 }
 
-std::string NameText(System::String* name)
-{
-    return name != nullptr ? name->ToUtf8() : std::string();
-}
 }
 
 bool LevelManager::IsValidEpisode(std::int32_t e)
@@ -201,7 +198,7 @@ bool LevelManager::AreAllLevelsCompleted()
             if (!IsLevelCompleted(e, i))
                 return false;
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
-        if (GameProgress::GetStars(NameText((*catalog->customLevels)[c]->name)) <= 0)
+        if (GameProgress::GetStars(Utf8((*catalog->customLevels)[c]->name)) <= 0)
             return false;
     return true;
 }
@@ -215,7 +212,7 @@ bool LevelManager::AreAvailableLevelsCompleted()
                 return false;
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
     {
-        const std::string name = NameText((*catalog->customLevels)[c]->name);
+        const std::string name = Utf8((*catalog->customLevels)[c]->name);
         if (name != Manifest::Level::kExcusedCustomLevel && GameProgress::GetStars(name) <= 0)
             return false;
     }
@@ -240,7 +237,7 @@ bool LevelManager::CheckLevelUnlock(std::int32_t e, std::int32_t i)
     std::vector<std::string> sequence;
     LevelCatalog* catalog = e == -1 ? CatalogOfFlow() : nullptr;
     for (std::int32_t k = 0; catalog != nullptr && catalog->sequenceLevels != nullptr && k < catalog->sequenceLevels->Length(); ++k)
-        sequence.push_back((*catalog->sequenceLevels)[k] != nullptr ? NameText((*catalog->sequenceLevels)[k]->get_BaseName()) : std::string());
+        sequence.push_back((*catalog->sequenceLevels)[k] != nullptr ? Utf8((*catalog->sequenceLevels)[k]->get_BaseName()) : std::string());
     const auto completed = [e, &sequence](std::int32_t k) {
         if (e != -1)
             return IsLevelCompleted(e, k);

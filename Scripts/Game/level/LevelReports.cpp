@@ -3,6 +3,7 @@
 #include "Content/Manifest/Analytics.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -23,15 +24,10 @@ namespace
 {
 namespace LevelReportsNames = Manifest::Analytics;
 
-std::string ReportText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 std::string CurrentLevelText()
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    return flow != nullptr ? ReportText(flow->GetCurrentLevelName()) : std::string();
+    return flow != nullptr ? Utf8(flow->GetCurrentLevelName()) : std::string();
 }
 
 // Numbers travel in their invariant decimal form.
@@ -154,7 +150,7 @@ void LevelManager::ReportRunStart()
     ContraptionController* machine = contraption;
     values->Set(LevelReportsNames::kPartsKey, std::to_string(IsAlive(built) ? built->GetPartCount() : 0));
     values->Set(LevelReportsNames::kStatisticKey, std::to_string(IsAlive(machine) ? machine->GetJointCount() : 0));
-    values->Set(LevelReportsNames::kSummaryKey, IsAlive(built) ? ReportText(built->ComputeLayoutHash()) : std::string());
+    values->Set(LevelReportsNames::kSummaryKey, IsAlive(built) ? Utf8(built->ComputeLayoutHash()) : std::string());
     reporter->LogEvent(LevelReportsNames::kRunStartEvent, values);
 }
 

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/ObjectTextReader.h"
 #include "Scripts/Game/widgets/ComponentTypeRegistry.h"
@@ -36,11 +37,6 @@ constexpr std::size_t ApplierkValueBufferSize = 256;
 [[noreturn]] void ApplierRaise(const char* type, const std::string& message)
 {
     plat::do2rur::Throw(plat::do2rur::NewCoreException("System", type, message.c_str()));
-}
-
-std::string ApplierUtf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
 }
 
 std::string ApplierTypeName(const Class* klass)
@@ -335,7 +331,7 @@ void ObjectTextApplier::Apply(ZizavEngine::GameObject* target, ObjectTextReader*
     if (!IsAlive(target) || reader == nullptr)
         plat::do2rur::RaiseNullReference();
     ObjectTextEntry* header = reader->RequirePair();
-    if (header->KindIs(ApplierNames::kGameObjectKeyword) && ApplierUtf8(header->name) == ApplierUtf8(target->get_name()))
+    if (header->KindIs(ApplierNames::kGameObjectKeyword) && Utf8(header->name) == Utf8(target->get_name()))
         ApplyGameObjectBlock(target, reader, 1);
 }
 
@@ -354,7 +350,7 @@ void ObjectTextApplier::ApplyGameObjectBlock(ZizavEngine::GameObject* object, Ob
         ObjectTextEntry* entry = reader->RequirePair();
         if (entry->KindIs(ApplierNames::kComponentKeyword))
         {
-            std::string typeName = ApplierUtf8(entry->name);
+            std::string typeName = Utf8(entry->name);
             const std::size_t cut = typeName.rfind(ApplierNames::kNamespaceSeparator);
             if (cut != std::string::npos)
                 typeName = typeName.substr(cut + std::strlen(ApplierNames::kNamespaceSeparator));
@@ -374,7 +370,7 @@ void ObjectTextApplier::ApplyGameObjectBlock(ZizavEngine::GameObject* object, Ob
         {
             ZizavEngine::Transform* child = object->get_transform()->Find(entry->name);
             if (!IsAlive(child))
-                ApplierRaise("ArgumentException", "'" + ApplierUtf8(object->get_name()) + "' has no child named '" + ApplierUtf8(entry->name) + "'.");
+                ApplierRaise("ArgumentException", "'" + Utf8(object->get_name()) + "' has no child named '" + Utf8(entry->name) + "'.");
             ApplyGameObjectBlock(child->get_gameObject(), reader, depth + 1);
         }
     }
@@ -414,7 +410,7 @@ void ObjectTextApplier::FillObject(System::Object* target, ObjectTextReader* rea
 
 void ObjectTextApplier::ApplyStructMember(System::Object* target, System::String* name, ObjectTextReader* reader, std::int32_t depth)
 {
-    const std::string member = ApplierUtf8(name);
+    const std::string member = Utf8(name);
     if (Field* field = ApplierFindField(ApplierClassOfObject(target), member))
     {
         char* address = ApplierFieldAddress(target, field);
@@ -457,7 +453,7 @@ void ObjectTextApplier::SetMember(System::Object* target, System::String* name, 
 {
     if (target == nullptr)
         plat::do2rur::RaiseNullReference();
-    std::string member = ApplierUtf8(name);
+    std::string member = Utf8(name);
     Class* klass = ApplierClassOfObject(target);
     const bool aliased = klass == CurveEffect::StaticClass();
     if (aliased && member == ApplierNames::kAreaEffectAliases[0][0])
@@ -493,7 +489,7 @@ void ObjectTextApplier::SetMember(System::Object* target, System::String* name, 
 
 void ObjectTextApplier::ApplyListMember(System::Object* target, System::String* name, ObjectTextReader* reader, std::int32_t depth)
 {
-    const std::string member = ApplierUtf8(name);
+    const std::string member = Utf8(name);
     Field* field = ApplierFindField(ApplierClassOfObject(target), member);
     if (field == nullptr)
         return;
@@ -520,7 +516,7 @@ void ObjectTextApplier::ApplyListMember(System::Object* target, System::String* 
         ObjectTextEntry* entry = reader->RequireEntry();
         if (!entry->KindIs(ApplierNames::kElementKeyword))
             continue;
-        std::int32_t index = ObjectTextEntry::ParseInt(ApplierUtf8(entry->name));
+        std::int32_t index = ObjectTextEntry::ParseInt(Utf8(entry->name));
         std::memset(buffer, 0, sizeof(buffer));
         if (values)
         {
@@ -574,7 +570,7 @@ void ObjectTextApplier::ApplyListMember(System::Object* target, System::String* 
 
 void ObjectTextApplier::ApplyArrayMember(System::Object* target, System::String* name, ObjectTextReader* reader, std::int32_t depth)
 {
-    const std::string member = ApplierUtf8(name);
+    const std::string member = Utf8(name);
     Field* field = ApplierFindField(ApplierClassOfObject(target), member);
     if (field == nullptr)
         return;
@@ -616,7 +612,7 @@ void ObjectTextApplier::ApplyArrayMember(System::Object* target, System::String*
             ObjectTextEntry* entry = reader->RequireEntry();
             if (!entry->KindIs(ApplierNames::kElementKeyword) || reader->GetDepth() != depth + 2)
                 continue;
-            const std::int32_t index = ObjectTextEntry::ParseInt(ApplierUtf8(entry->name));
+            const std::int32_t index = ObjectTextEntry::ParseInt(Utf8(entry->name));
             ObjectTextEntry* kind = reader->RequireEntry();
             if (!ApplierIsStructKind(kind))
                 continue;

@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/common/TextTrim.h"
 
 #include "Content/Manifest/ObjectText.h"
@@ -25,11 +26,6 @@ constexpr char16_t ReaderkBlank = u' ';
 [[noreturn]] void ReaderRaise(const char* type, const std::string& message)
 {
     plat::do2rur::Throw(plat::do2rur::NewCoreException("System", type, message.c_str()));
-}
-
-std::string ReaderUtf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
 }
 
 std::vector<std::string> ReaderSplitAtBlanks(const std::string& text, std::size_t maxParts)
@@ -115,12 +111,12 @@ void ObjectTextEntry::Ctor(System::String* entryKind, System::String* entryName,
 
 bool ObjectTextEntry::KindIs(const char* keyword)
 {
-    return ReaderUtf8(kind) == keyword;
+    return Utf8(kind) == keyword;
 }
 
 bool ObjectTextEntry::NameIs(const char* text)
 {
-    return ReaderUtf8(name) == text;
+    return Utf8(name) == text;
 }
 
 std::int32_t ObjectTextEntry::ParseInt(const std::string& raw)
@@ -191,12 +187,12 @@ float ObjectTextEntry::ParseFloat(const std::string& raw)
 
 std::int32_t ObjectTextEntry::AsInt()
 {
-    return ParseInt(ReaderUtf8(value));
+    return ParseInt(Utf8(value));
 }
 
 float ObjectTextEntry::AsFloat()
 {
-    return ParseFloat(ReaderUtf8(value));
+    return ParseFloat(Utf8(value));
 }
 
 System::String* ObjectTextEntry::AsString()
@@ -205,13 +201,13 @@ System::String* ObjectTextEntry::AsString()
         plat::do2rur::RaiseNullReference();
     const std::int32_t length = value->get_Length();
     if (length < 2)
-        ReaderRaise("ArgumentOutOfRangeException", "The text value '" + ReaderUtf8(value) + "' of '" + ReaderUtf8(name) + "' has no quotes.");
+        ReaderRaise("ArgumentOutOfRangeException", "The text value '" + Utf8(value) + "' of '" + Utf8(name) + "' has no quotes.");
     return System::String::NewUtf16(value->Chars() + 1, length - 2);
 }
 
 bool ObjectTextEntry::AsBool()
 {
-    return ReaderUtf8(value) == ReaderNames::kTrueText;
+    return Utf8(value) == ReaderNames::kTrueText;
 }
 
 void ObjectTextReader::Ctor(ObjectTextStream* reader, System::Collections::Generic::List<ZizavEngine::Object*>* table)

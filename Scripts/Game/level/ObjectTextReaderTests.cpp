@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -15,11 +16,6 @@ using Cobblecart::ObjectTextEntry;
 using Cobblecart::ObjectTextReader;
 using Cobblecart::ObjectTextStream;
 
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string("<null>");
-}
-
 ObjectTextReader* ReaderOf(const char* text)
 {
     return plat::do2rur::New<ObjectTextReader>(plat::do2rur::New<ObjectTextStream>(System::String::New(text)), nullptr);
@@ -35,7 +31,7 @@ std::string RaisedBy(F&& call)
     }
     catch (const plat::do2rur::ManagedException& e)
     {
-        return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + Utf8(e.Get()->get_Message());
+        return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + TextOrNull(e.Get()->get_Message());
     }
     return "";
 }
@@ -48,7 +44,7 @@ TEST(ObjectTextReader, LinesReadAsEntriesByTheirTokenCount)
         const char* entry; // kind|name|value, or null for no entry
     };
     const Case cases[] = {
-        {"int count", "int|count|<null>"},
+        {"int count", "int|count|(null)"},
         {"int count = 5", "int|count|5"},
         {"float m Speed Factor = 2.5", "float|m_Speed_Factor|2.5"},
         {"float m Speed = 1 2", "float|m_Speed|2"},
@@ -67,7 +63,7 @@ TEST(ObjectTextReader, LinesReadAsEntriesByTheirTokenCount)
         else
         {
             ASSERT_NE(nullptr, entry) << c.line;
-            EXPECT_EQ(c.entry, Utf8(entry->kind) + "|" + Utf8(entry->name) + "|" + Utf8(entry->value)) << c.line;
+            EXPECT_EQ(c.entry, TextOrNull(entry->kind) + "|" + TextOrNull(entry->name) + "|" + TextOrNull(entry->value)) << c.line;
         }
     }
 }
@@ -79,14 +75,14 @@ TEST(ObjectTextReader, DepthIsTheLeadingTabsCountedOnceUntilTheLineIsRead)
     EXPECT_EQ(0, reader->GetDepth());
     ObjectTextEntry* header = reader->ReadPair();
     ASSERT_NE(nullptr, header);
-    EXPECT_EQ("GameObject|Crate", Utf8(header->kind) + "|" + Utf8(header->name));
+    EXPECT_EQ("GameObject|Crate", TextOrNull(header->kind) + "|" + TextOrNull(header->name));
     EXPECT_EQ(1, reader->GetDepth());
-    EXPECT_EQ("Box", Utf8(reader->ReadPair()->name));
+    EXPECT_EQ("Box", TextOrNull(reader->ReadPair()->name));
     EXPECT_EQ(2, reader->GetDepth());
     EXPECT_EQ(3, reader->RequireEntry()->AsInt()); // the carriage return is not part of the value
     EXPECT_EQ(2, reader->GetDepth());
     // A pair splits at the first blank only: a blank inside the rest stays.
-    EXPECT_EQ("label = \"A B\"", Utf8(reader->ReadPair()->name));
+    EXPECT_EQ("label = \"A B\"", TextOrNull(reader->ReadPair()->name));
     EXPECT_EQ(0, reader->GetDepth());
     EXPECT_EQ(nullptr, reader->ReadPair()); // one token
     EXPECT_EQ(0, reader->GetDepth());       // the end of the text
@@ -143,8 +139,8 @@ TEST(ObjectTextReader, ValuesConvertAsTheClassLibraryParsesThem)
     EXPECT_TRUE(std::isinf(ObjectTextEntry::ParseFloat("1e60")));
 
     auto entry = [](const char* value) { return plat::do2rur::New<ObjectTextEntry>(System::String::New("k"), System::String::New("n"), System::String::New(value)); };
-    EXPECT_EQ("A B", Utf8(entry("\"A B\"")->AsString()));
-    EXPECT_EQ("", Utf8(entry("\"\"")->AsString()));
+    EXPECT_EQ("A B", TextOrNull(entry("\"A B\"")->AsString()));
+    EXPECT_EQ("", TextOrNull(entry("\"\"")->AsString()));
     EXPECT_EQ("ArgumentOutOfRangeException", RaisedBy([&] { entry("x")->AsString(); }).substr(0, 27));
     EXPECT_TRUE(entry("True")->AsBool());
     for (const char* other : {"true", "1", "False", "TRUE"})

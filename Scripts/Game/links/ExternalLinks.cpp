@@ -9,6 +9,7 @@
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/Notice.h"
@@ -19,10 +20,6 @@ namespace
 {
 namespace Links = Manifest::Links;
 
-std::string LinkText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 }
 
 void ExternalLinks::Awake()
@@ -94,9 +91,9 @@ void ExternalLinks::BuildLinkBases()
     }
     const std::string flavour = GameConfig::get_Flag11() ? Links::kFlavourPremium : GameConfig::get_Flag10() ? Links::kFlavourTablet
                                                                                                              : Links::kFlavourStandard;
-    const std::string version = Encode(LinkText(GameConfig::get_ClientVersion()));
-    const std::string channel = Encode(LinkText(GameConfig::get_Text2()));
-    const std::string device = Encode(LinkText(ZizavEngine::SystemInfo::get_deviceUniqueIdentifier()));
+    const std::string version = Encode(Utf8(GameConfig::get_ClientVersion()));
+    const std::string channel = Encode(Utf8(GameConfig::get_Text2()));
+    const std::string device = Encode(Utf8(ZizavEngine::SystemInfo::get_deviceUniqueIdentifier()));
     for (std::string* base : {&full, &shortBase})
         *base += platform + Links::kSeparator + flavour;
     full += std::string(Links::kVersion) + version + Links::kChannel + channel + Links::kDevice + device + Links::kWidth + std::to_string(ZizavEngine::Screen::get_width()) +
@@ -125,7 +122,7 @@ std::string ExternalLinks::PathOf(std::int32_t kind)
     {
         if (GameConfig::get_Flag11())
             path += Links::kStorePremium;
-        else if (LinkText(GameConfig::get_Text2()) != Links::kDefaultChannel)
+        else if (Utf8(GameConfig::get_Text2()) != Links::kDefaultChannel)
             path += Links::kStoreChannel;
         else
             path += GameConfig::get_Flag10() == GameConfig::get_Flag2() ? Links::kStoreSame : Links::kStoreOther;
@@ -141,7 +138,7 @@ void ExternalLinks::Open(std::int32_t kind)
     const std::int32_t platform = GamePlatform::get_Current();
     if ((platform == 2 || platform == 3) && ZizavEngine::Screen::get_fullScreen())
         ZizavEngine::Screen::set_fullScreen(false);
-    const std::string address = LinkText(linkBase) + path;
+    const std::string address = Utf8(linkBase) + path;
     ZizavEngine::Application::OpenURL(System::String::New(address.c_str()));
     if (GameConfig::get_AnalyticsEnabled())
         LogLinkOpened(path);
@@ -152,9 +149,9 @@ void ExternalLinks::Open(std::int32_t kind)
 
 std::string ExternalLinks::DecoratePath(const std::string& path)
 {
-    if (LinkText(GameConfig::get_Text2()) == Links::kDefaultChannel || GamePlatform::get_Current() != 1)
+    if (Utf8(GameConfig::get_Text2()) == Links::kDefaultChannel || GamePlatform::get_Current() != 1)
         return path;
-    return path + Links::kDecorationSeparator + Encode(LinkText(GameConfig::get_Text2()));
+    return path + Links::kDecorationSeparator + Encode(Utf8(GameConfig::get_Text2()));
 }
 
 void ExternalLinks::LogLinkOpened(const std::string& path)
@@ -163,7 +160,7 @@ void ExternalLinks::LogLinkOpened(const std::string& path)
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    values->Set(Links::kChannelKey, LinkText(GameConfig::get_Text2()));
+    values->Set(Links::kChannelKey, Utf8(GameConfig::get_Text2()));
     values->Set(Links::kPathKey, path);
     reporter->LogEvent(Links::kOpenedEvent, values);
 }

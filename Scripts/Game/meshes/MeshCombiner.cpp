@@ -16,6 +16,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 
 namespace Cobblecart
 {
@@ -28,11 +29,6 @@ using DepthList = System::Collections::Generic::List<std::int32_t>;
 
 namespace
 {
-std::string CombinerText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 bool CombinerContains(ObjectList* list, GameObject* object)
 {
     for (std::int32_t i = 0; i < list->Count(); ++i)
@@ -128,7 +124,7 @@ std::int32_t MeshCombiner::DepthKeyOf(GameObject* object)
 
 std::string MeshCombiner::DepthGroupName(GameObject* object, std::int32_t key)
 {
-    const std::string name = CombinerText(object->get_name());
+    const std::string name = Utf8(object->get_name());
     if (key < 0)
         return name;
     std::string text = kDepthNameFormat;
@@ -208,9 +204,9 @@ std::string MeshCombiner::MaterialKeyOf(GameObject* object)
     ZizavEngine::Material* material = renderer != nullptr ? renderer->get_sharedMaterial() : nullptr;
     if (!IsAlive(material))
         return std::string();
-    std::string key = CombinerText(material->get_name());
+    std::string key = Utf8(material->get_name());
     if (ZizavEngine::Texture* texture = material->get_mainTexture(); IsAlive(texture))
-        key += std::string(kMaterialKeySeparator) + CombinerText(texture->get_name());
+        key += std::string(kMaterialKeySeparator) + Utf8(texture->get_name());
     return key;
 }
 
@@ -306,7 +302,7 @@ void MeshCombiner::CombineBatch(FilterList* batch, float depth)
     GameObject* first = (*batch)[0]->get_gameObject();
     ZizavEngine::Renderer* firstRenderer = GetComponentOf<ZizavEngine::Renderer>(first);
     ZizavEngine::Material* material = firstRenderer != nullptr ? firstRenderer->get_sharedMaterial() : nullptr;
-    const std::string name = std::string(kCombinedObjectPrefix) + (IsAlive(material) ? CombinerText(material->get_name()) : std::string());
+    const std::string name = std::string(kCombinedObjectPrefix) + (IsAlive(material) ? Utf8(material->get_name()) : std::string());
     auto* combined = plat::do2rur::New<GameObject>(System::String::New(name.c_str()));
     combined->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, depth});
     MeshFilter* filter = AddComponentTo<MeshFilter>(combined);

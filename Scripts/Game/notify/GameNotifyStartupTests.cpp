@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -84,19 +85,14 @@ bool PluginLaunchedByRemote(const char*)
     return false;
 }
 
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : "(null)";
-}
-
 std::string Describe(Cobblecart::ReceivedNotification* n)
 {
-    return Utf8(n->title) + "|" + Utf8(n->text) + "|" + std::to_string(n->id) + "|" + std::to_string(n->userInfo->get_Count()) + "|" + Utf8(n->sound);
+    return TextOrNull(n->title) + "|" + TextOrNull(n->text) + "|" + std::to_string(n->id) + "|" + std::to_string(n->userInfo->get_Count()) + "|" + TextOrNull(n->sound);
 }
 
 void OnToken(System::String* kind, System::String* token)
 {
-    s_Heard.tokens.push_back(Utf8(kind) + ":" + Utf8(token));
+    s_Heard.tokens.push_back(TextOrNull(kind) + ":" + TextOrNull(token));
 }
 void OnLaunched(Cobblecart::ReceivedNotification* n)
 {
@@ -134,8 +130,8 @@ std::vector<Held> Scheduled()
     {
         iOS::LocalNotification* n = (*list)[i];
         auto* id = plat::do2rur::As<System::String>(n->get_userInfo()->get_Item(Text(Names::kIdKey)));
-        held.push_back(Held {Utf8(id), NotificationTime::ToWallSeconds(n->get_fireDate()) - kStart, static_cast<std::int32_t>(n->get_repeatInterval()),
-            Utf8(n->get_alertBody())});
+        held.push_back(Held {TextOrNull(id), NotificationTime::ToWallSeconds(n->get_fireDate()) - kStart, static_cast<std::int32_t>(n->get_repeatInterval()),
+            TextOrNull(n->get_alertBody())});
         n->Finalize();
     }
     return held;
@@ -424,7 +420,7 @@ TEST_F(GameNotifyStartup, TheDeviceTokenReachesTheGameInTheSettingsFormat)
         for (std::size_t i = 0; i < token.size(); ++i)
             (*bytes)[static_cast<std::int32_t>(i)] = token[i];
         Cobblecart::NotificationSettings::get_Instance()->set_TokenFormat(Cobblecart::NotificationSettings::kTokenBase64);
-        EXPECT_EQ("D6BCAP8=", Utf8(IosNotificationScheduler::TokenToString(bytes)));
+        EXPECT_EQ("D6BCAP8=", TextOrNull(IosNotificationScheduler::TokenToString(bytes)));
     }));
 }
 

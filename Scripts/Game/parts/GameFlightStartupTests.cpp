@@ -16,6 +16,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
@@ -69,11 +70,6 @@ T* FindSceneObject()
     return nullptr;
 }
 
-std::string FlightText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 class GameFlightStartup : public ::testing::Test
 {
 protected:
@@ -118,7 +114,7 @@ TEST_F(GameFlightStartup, APropellerFromTheTrayPullsTheMachineToTheGoalWithItsBl
 {
     Cobblecart::LevelManager* level = LoadLevel(kBreeze);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ("Breeze", FlightText(level->GetLevelName()));
+    EXPECT_EQ("Breeze", Utf8(level->GetLevelName()));
     EXPECT_GE(level->GetBuildScreen()->FindEntry(PartTypes::kPropeller), 0);
     Solution solution;
     ASSERT_TRUE(PlaceStoredSolution(level, solution));

@@ -13,6 +13,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
@@ -45,11 +46,6 @@ using Cobblecart::GameProgress;
 using Cobblecart::GrowthMeter;
 using Cobblecart::IsAlive;
 using ZizavEngine::GameObject;
-
-std::string Text(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 std::vector<Cobblecart::MeterEvent> s_Events;
 void RecordMeterEvent(System::Object*, const Cobblecart::MeterEvent& event)
@@ -138,7 +134,7 @@ void GameGrowthMeterStartup::ProbeFirstEvent(GrowthMeter* meter, Cobblecart::Met
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     // The hatch plays, held still for a tenth of a second, and its end is the meter's event 1.
-    EXPECT_EQ("hatch", Text(creature->get_Current()));
+    EXPECT_EQ("hatch", Utf8(creature->get_Current()));
     EXPECT_TRUE(meter->sequenceRunning);
     ASSERT_TRUE(FramesUntil([&] { return HasEvent(1, 0); }, 120));
     EXPECT_TRUE(meter->sequenceRunning);
@@ -171,9 +167,9 @@ void GameGrowthMeterStartup::ProbeBuyPoints(GrowthMeter* meter, Cobblecart::Skel
         EXPECT_EQ(100, GameProgress::GetCurrencyA());
         EXPECT_EQ(100, GameProgress::GetInt(Names::kPointsKey, -1));
         EXPECT_TRUE(HasEvent(3, 100));
-        EXPECT_EQ("grow1", Text(creature->get_Current()));
+        EXPECT_EQ("grow1", Utf8(creature->get_Current()));
         ASSERT_EQ(1, creature->get_QueuedCount());
-        EXPECT_EQ("idle1", Text(creature->GetQueuedName(0)));
+        EXPECT_EQ("idle1", Utf8(creature->GetQueuedName(0)));
         EXPECT_TRUE(meter->busy);
         EXPECT_EQ(100, meter->storedPoints);
         EXPECT_FLOAT_EQ(-63.0f, meter->needleTarget);
@@ -193,10 +189,10 @@ void GameGrowthMeterStartup::ProbeBuyPoints(GrowthMeter* meter, Cobblecart::Skel
     }
     EXPECT_FALSE(overshot);
     EXPECT_EQ(100, meter->shownPoints);
-    EXPECT_EQ("100", Text(meter->labelA->get_text()));
+    EXPECT_EQ("100", Utf8(meter->labelA->get_text()));
     ASSERT_TRUE(FramesUntil([&] { return !meter->busy; }, 60));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ("idle1", Text(creature->get_Current()));
+    EXPECT_EQ("idle1", Utf8(creature->get_Current()));
 }
 
 // Collected at level 1: the points pay for the level's reward, which is handed out once,
@@ -206,7 +202,7 @@ void GameGrowthMeterStartup::ProbeCollectReward(GrowthMeter* meter, Cobblecart::
     ASSERT_TRUE(s_Harness->Step([&] {
         s_Events.clear();
         meter->Collect();
-        EXPECT_EQ("collectA", Text(creature->get_Current()));
+        EXPECT_EQ("collectA", Utf8(creature->get_Current()));
         EXPECT_EQ(0, GameProgress::GetCurrencyA());
         EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
         EXPECT_TRUE(HasEvent(4, 0));
@@ -229,11 +225,11 @@ void GameGrowthMeterStartup::ProbeCloseAndCollectAgain(GrowthMeter* meter, Cobbl
         meter->Close(true);
         EXPECT_FALSE(meter->revealPanel->get_activeSelf());
         EXPECT_EQ(nullptr, meter->rewardObject);
-        EXPECT_EQ("close", Text(creature->get_Current()));
+        EXPECT_EQ("close", Utf8(creature->get_Current()));
         meter->busy = false;
         GameProgress::SetCurrencyA(40);
         meter->Collect();
-        EXPECT_EQ("notready", Text(creature->get_Current()));
+        EXPECT_EQ("notready", Utf8(creature->get_Current()));
         EXPECT_EQ(40, GameProgress::GetCurrencyA());
     }));
 }
@@ -442,7 +438,7 @@ TEST_F(GameGrowthMeterStartup, TheLevelsOfPointsFollowTheThresholdsAndTwoFeedsDu
         meter->busy = false;
         meter->Feed(400);
         EXPECT_EQ(1500, GameProgress::GetInt(Names::kPointsKey, -1));
-        EXPECT_EQ("grow3", Text(creature->get_Current()));
+        EXPECT_EQ("grow3", Utf8(creature->get_Current()));
         Cobblecart::RewardCatalog::Clear();
         ZizavEngine::Object::Destroy(meter->get_gameObject());
     }));
@@ -491,7 +487,7 @@ TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAnd
     ASSERT_NE(nullptr, meter->playArea);
     EXPECT_TRUE(drawn(meter->playArea->button));
     ASSERT_NE(nullptr, meter->labelA);
-    EXPECT_EQ("0", Text(meter->labelA->get_text()));
+    EXPECT_EQ("0", Utf8(meter->labelA->get_text()));
     ASSERT_NE(nullptr, meter->host);
     EXPECT_TRUE(meter->IsBusy());
 
@@ -501,21 +497,21 @@ TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAnd
         meter->host->Raise(0);
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(Names::kAnimations[0], Text(meter->skeleton->get_Current()));
+    EXPECT_EQ(Names::kAnimations[0], Utf8(meter->skeleton->get_Current()));
     ASSERT_TRUE(FramesUntil([&] { return !meter->sequenceRunning && !meter->busy; }, 400));
     ASSERT_TRUE(s_Harness->Step([&] {
         meter->OnFeedPressed();
         EXPECT_EQ(100, GameProgress::GetInt(Names::kPointsKey, -1));
-        EXPECT_EQ(Names::kGrowAnimations[1], Text(meter->skeleton->get_Current()));
+        EXPECT_EQ(Names::kGrowAnimations[1], Utf8(meter->skeleton->get_Current()));
         EXPECT_FLOAT_EQ(-63.0f, meter->needleTarget);
     }));
     ASSERT_TRUE(FramesUntil([&] { return !meter->busy && meter->shownPoints == 100; }, 200));
-    EXPECT_EQ("100", Text(meter->labelA->get_text()));
+    EXPECT_EQ("100", Utf8(meter->labelA->get_text()));
     const float z = ZizavEngine::QuaternionMath::EulerAngles(meter->needle->get_localRotation()).z;
     EXPECT_GT(z, 290.0f);
     ASSERT_TRUE(s_Harness->Step([&] {
         meter->Collect();
-        EXPECT_EQ(Names::kAnimations[3], Text(meter->skeleton->get_Current()));
+        EXPECT_EQ(Names::kAnimations[3], Utf8(meter->skeleton->get_Current()));
         EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
         EXPECT_EQ(50, GameProgress::GetCurrencyA());
         EXPECT_EQ(0, Cobblecart::RewardCatalog::CountAvailable(1, 3));

@@ -16,6 +16,7 @@
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -38,11 +39,6 @@ namespace
 {
 namespace Promo = Manifest::Promo;
 using PromoJson = nlohmann::json;
-
-std::string PromoText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 std::string PromoBaseName(const std::string& fileName)
 {
@@ -209,7 +205,7 @@ bool ParsePromoSheet(const std::string& description, float textureWidth, float t
 
 std::string PromoPanel::CacheFolder()
 {
-    return PromoText(ZizavEngine::Application::get_temporaryCachePath()) + "/" + Promo::kCacheFolder;
+    return Utf8(ZizavEngine::Application::get_temporaryCachePath()) + "/" + Promo::kCacheFolder;
 }
 
 PromoDownloader& PromoPanel::Downloader()
@@ -227,7 +223,7 @@ plat::do2rur::Iterator PromoPanel::LoadFromUrl()
     co_yield request;
     ++networkFetches;
     std::string content;
-    if (PromoText(request->get_error()).empty())
+    if (Utf8(request->get_error()).empty())
         if (plat::do2rur::Array<std::uint8_t>* bytes = request->get_bytes())
             content.assign(reinterpret_cast<const char*>(bytes->Data()), static_cast<std::size_t>(bytes->Length()));
     request->Dispose();
@@ -253,7 +249,7 @@ bool PromoPanel::TakeTexture(ZizavEngine::Texture2D*& out)
 
 bool PromoPanel::OnPlacementContent(System::String* kind, System::String*, plat::do2rur::Array<std::uint8_t>* data)
 {
-    if (contentBlocked || PromoText(kind) != Promo::kContentKind)
+    if (contentBlocked || Utf8(kind) != Promo::kContentKind)
         return false;
     std::string text;
     if (data != nullptr)
@@ -413,7 +409,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     contentBlocked = true;
     loadFailed = false;
     loadIncomplete = false;
-    std::string content = PromoText(contentText);
+    std::string content = Utf8(contentText);
     const std::string cached = Downloader().ReadCachedText(Promo::kContentFile);
     if (content.empty() && cached.empty())
     {
@@ -586,7 +582,7 @@ void PromoPanel::Start()
     dimMaterial = PromoMaterial(Manifest::Promo::kDimShader);
     if (dimMaterial != nullptr)
         dimMaterial->SetColor(System::String::New(Manifest::Promo::kDimProperty), ZizavEngine::Color {0, 0, 0, 0});
-    if (!PromoText(contentUrl).empty())
+    if (!Utf8(contentUrl).empty())
         StartCoroutine(LoadFromUrl());
 }
 
@@ -649,14 +645,14 @@ PromoSprite* PromoPanel::FindSprite(const std::string& name)
     if (name.empty())
         return nullptr;
     for (std::int32_t i = 0; i < spriteCount; ++i)
-        if (PromoText((*sprites)[i]->name) == name)
+        if (Utf8((*sprites)[i]->name) == name)
             return (*sprites)[i];
     return nullptr;
 }
 
 PromoSprite* PromoPanel::FindSprite(System::String* name)
 {
-    return FindSprite(PromoText(name));
+    return FindSprite(Utf8(name));
 }
 
 bool PromoPanel::HasAllSprites()
@@ -850,7 +846,7 @@ void PromoPanel::RebuildMeshes()
     }
     for (std::int32_t i = 0; i < spriteCount; ++i)
     {
-        const auto frame = s_Sprites.find(PromoText((*sprites)[i]->name));
+        const auto frame = s_Sprites.find(Utf8((*sprites)[i]->name));
         const std::int32_t sheet = frame != s_Sprites.end() ? frame->second.sheet : 0;
         (*sprites)[i]->material = sheet < sheetCount ? (*sheetMaterials)[sheet] : nullptr;
     }
@@ -891,8 +887,8 @@ void PromoPanel::RebuildMeshes()
     backgroundOffset = ZizavEngine::Vector2 {back->offsetX, back->offsetY};
     for (std::int32_t n = 1;; ++n)
     {
-        PromoSprite* decoration = FindSprite(PromoText(tabDecorationPrefix) + std::to_string(n));
-        if (decoration == nullptr || PromoText(tabDecorationPrefix).empty())
+        PromoSprite* decoration = FindSprite(Utf8(tabDecorationPrefix) + std::to_string(n));
+        if (decoration == nullptr || Utf8(tabDecorationPrefix).empty())
             break;
         AddToLayer(0, 0, decoration, -1.0f, tabLayer);
     }
@@ -1313,7 +1309,7 @@ void PromoPanel::OnRenderObject()
     shownScroll = ZizavEngine::Mathf::Lerp(shownScroll, scroll, 100.0f * dt);
     const float W = PromoScreenWidth(), H = PromoScreenHeight();
     projection = Matrix4x4Math::Ortho(0, W / scale, H / scale, 0, 0.01f, 10.0f);
-    const std::string device = PromoText(ZizavEngine::SystemInfo::get_graphicsDeviceVersion());
+    const std::string device = Utf8(ZizavEngine::SystemInfo::get_graphicsDeviceVersion());
     if (device.find(Manifest::Promo::kZeroToOneDepthMarkers[0]) != std::string::npos || device.find(Manifest::Promo::kZeroToOneDepthMarkers[1]) != std::string::npos)
     {
         Matrix4x4Math::At(projection, 2, 2) = -0.1001001f;

@@ -9,6 +9,7 @@
 #include "Platform/Core/Json.h"
 
 #include "Content/Manifest/CakeRace.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/content/GameDataTable.h"
 
 namespace Cobblecart
@@ -16,11 +17,6 @@ namespace Cobblecart
 namespace
 {
 namespace RaceText = Manifest::CakeRace;
-
-std::string RecordText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 // A whole decimal number of the text, nothing else in it.
 bool ParseRecordInt(const std::string& text, std::int32_t& value)
@@ -148,7 +144,7 @@ std::int32_t CakeRaceRecord::GetTotalScore()
 
 std::string CakeRaceRecord::GetDisplayName()
 {
-    const std::string player = RecordText(playerId);
+    const std::string player = Utf8(playerId);
     if (player.empty())
         return RaceText::kNoPlayerName;
     if (player.find(RaceText::kPlayerSuffixMarker) != std::string::npos)
@@ -160,8 +156,8 @@ std::string CakeRaceRecord::ToText()
 {
     // Built as a document, so identifiers with quotes or control characters stay one member.
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
-    document[RaceText::kTrackMember] = RecordText(trackId);
-    document[RaceText::kPlayerMember] = RecordText(playerId);
+    document[RaceText::kTrackMember] = Utf8(trackId);
+    document[RaceText::kPlayerMember] = Utf8(playerId);
     document[RaceText::kLevelMember] = std::to_string(level);
     document[RaceText::kFeaturedMember] = usedFeaturedPart ? RaceText::kFeaturedYes : RaceText::kFeaturedNo;
     nlohmann::ordered_json entries = nlohmann::ordered_json::object();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Content/Manifest/CakeRace.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
 namespace Cobblecart
@@ -13,14 +14,9 @@ namespace
 {
 namespace RaceKeys = Manifest::CakeRace;
 
-std::string TrackText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 bool SameTrackName(System::String* a, System::String* b)
 {
-    return TrackText(a) == TrackText(b);
+    return Utf8(a) == Utf8(b);
 }
 
 bool ParseTrackInt(const std::string& text, std::int32_t& value)
@@ -87,7 +83,7 @@ std::string CakeRaceInfo::ToKeyText()
     const std::string tail = std::string(RaceKeys::kKeyMark) + std::to_string(Index) + RaceKeys::kKeyMark + RaceKeys::kKeySuffix;
     if (get_IsNumbered())
         return std::to_string(Episode) + "-" + std::to_string(Level) + tail;
-    return TrackText(Name) + tail;
+    return Utf8(Name) + tail;
 }
 
 bool CakeRaceInfo::Matches(std::int32_t episode, std::int32_t level, System::String* name, std::int32_t index)
@@ -110,7 +106,7 @@ bool CakeRaceInfo::Same(CakeRaceInfo* a, CakeRaceInfo* b)
 
 std::int32_t CakeRaceInfo::GetHashCode()
 {
-    const std::uint32_t name = static_cast<std::uint32_t>(System::String::New(TrackText(Name).c_str())->GetHashCode());
+    const std::uint32_t name = static_cast<std::uint32_t>(System::String::New(Utf8(Name).c_str())->GetHashCode());
     // Wrapping 32-bit products.
     const std::uint32_t hash = static_cast<std::uint32_t>(Episode) * static_cast<std::uint32_t>(Level) * static_cast<std::uint32_t>(Index) * name * 23877197u;
     return static_cast<std::int32_t>(hash);
@@ -132,7 +128,7 @@ bool CakeRaceTrackSet::TryGetNumbered(std::int32_t episode, std::int32_t level, 
 bool CakeRaceTrackSet::TryGetNamed(System::String* name, std::int32_t index, CakeRaceInfo*& track)
 {
     track = nullptr;
-    if (TrackText(name).empty())
+    if (Utf8(name).empty())
         return false;
     for (std::int32_t i = 0; Tracks != nullptr && i < Tracks->Length(); ++i)
         if (CakeRaceInfo* candidate = (*Tracks)[i]; candidate != nullptr && candidate->get_IsNamed() && SameTrackName(candidate->Name, name) && candidate->Index == index)
@@ -182,7 +178,7 @@ std::int32_t CakeRaceTrackSet::CountNumbered(std::int32_t episode, std::int32_t 
 
 std::int32_t CakeRaceTrackSet::CountNamed(System::String* name)
 {
-    if (TrackText(name).empty())
+    if (Utf8(name).empty())
         return 0;
     std::int32_t count = 0;
     for (std::int32_t i = 0; Tracks != nullptr && i < Tracks->Length(); ++i)

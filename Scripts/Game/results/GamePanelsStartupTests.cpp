@@ -148,7 +148,7 @@ protected:
     // What the data set holds under the level camera, waiting inactive.
     static GameObject* CameraChild(const char* name)
     {
-        ::GameObject* camera = MachineTesting::FindRoot(Manifest::Level::kCamera);
+        ::GameObject* camera = ::FindRoot(Manifest::Level::kCamera);
         auto* eye = camera != nullptr ? static_cast<GameObject*>(Scripting::ScriptingWrapperFor(camera)) : nullptr;
         return Child(eye, name);
     }

@@ -1,6 +1,7 @@
 // The results screen's follow-ups: the star milestones, the one follow-up panel after the stars
 // (the bonus level's unlock, a milestone, a part or a place), what a first completion unlocks,
 // and the cutscene entry of the button row.
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 
 #include "Content/Manifest/Analytics.h"
@@ -48,7 +49,7 @@ std::int32_t LevelCompleteScreen::CheckMilestoneReward(std::int32_t gained)
     for (std::int32_t g = 0; catalog != nullptr && catalog->milestoneGroups != nullptr && g < catalog->milestoneGroups->Length(); ++g)
     {
         MilestoneGroup* group = (*catalog->milestoneGroups)[g];
-        if (group == nullptr || group->thresholds == nullptr || !GameProgress::GetPrefixedBool2(ScreenText(group->key)))
+        if (group == nullptr || group->thresholds == nullptr || !GameProgress::GetPrefixedBool2(Utf8(group->key)))
             continue;
         for (std::int32_t i = 0; i < group->thresholds->Length(); ++i)
         {
@@ -65,7 +66,7 @@ std::int32_t LevelCompleteScreen::CheckMilestoneReward(std::int32_t gained)
     if (found == nullptr)
         return 0;
     milestoneGroup = found;
-    LogMilestoneReward(ScreenText(flow->GetCurrentLevelName()), ScreenText(found->key), std::to_string(reward));
+    LogMilestoneReward(Utf8(flow->GetCurrentLevelName()), Utf8(found->key), std::to_string(reward));
     return reward;
 }
 
@@ -137,7 +138,7 @@ plat::do2rur::Iterator OpenPage(float delay, System::String* pageName, ZizavEngi
         co_return;
     if (TwoStateView* part = ViewAt(root, FollowUp::kPartView); IsAlive(part))
         part->HideBoth();
-    const std::string name = LevelCompleteScreen::ScreenText(pageName);
+    const std::string name = Utf8(pageName);
     TwoStateView* view = ViewAt(root, name.c_str());
     if (!IsAlive(view))
         co_return;
@@ -177,7 +178,7 @@ plat::do2rur::Iterator OpenRewardView(float delay, const char* viewName, std::in
     view->SetValue(value);
     if (group != nullptr)
     {
-        ShowLabelOn(DeepChild(view->get_transform(), FollowUp::kMilestoneTitle), LevelCompleteScreen::ScreenText(group->title));
+        ShowLabelOn(DeepChild(view->get_transform(), FollowUp::kMilestoneTitle), Utf8(group->title));
         ZizavEngine::Transform* button = DeepChild(view->get_transform(), FollowUp::kMilestoneButton);
         if (CallbackHolder* holder = IsAlive(button) ? GetComponentOf<CallbackHolder>(button->get_gameObject()) : nullptr; IsAlive(holder) && holder->Invocation != nullptr)
             holder->Invocation->SetArgument(group->key);
@@ -203,14 +204,14 @@ void LevelCompleteScreen::SetUnlocks(LevelManager* level, const std::string& lev
         }
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
     {
-        if (const std::string place = ScreenText(flow->GetPlaceValue()); !place.empty())
+        if (const std::string place = Utf8(flow->GetPlaceValue()); !place.empty())
         {
             GameProgress::SetPrefixedBool(place, true);
             GameProgress::InitPrefixedInt2(FollowUp::kPlaceCounter);
             hasPlacePanel = true;
         }
         if (flow->get_Mode() == kSourceSequence && flow->get_HasNextLevel())
-            GameProgress::SetPrefixedBool2(ScreenText(flow->GetNextSequenceKey()), true);
+            GameProgress::SetPrefixedBool2(Utf8(flow->GetNextSequenceKey()), true);
     }
     LogLevelComplete(levelName);
 }
@@ -232,7 +233,7 @@ bool LevelCompleteScreen::ShowFollowUpPanel(float& time)
     if (hasUnlockPanel && flow != nullptr)
     {
         const std::int32_t index = flow->get_BonusLevelIndex();
-        const std::string label = ScreenText(EpisodeSelectionScreen::GetLevelLabel(index));
+        const std::string label = Utf8(EpisodeSelectionScreen::GetLevelLabel(index));
         LevelRecord* bonus = flow->GetBonusLevelOfGroup();
         const std::int32_t episode = flow->get_CurrentEpisodeIndex();
         const char* pageName = episode == FollowUp::kPageAEpisode ? FollowUp::kBonusPages[0] : episode == FollowUp::kPageBEpisode ? FollowUp::kBonusPages[1]
@@ -247,7 +248,7 @@ bool LevelCompleteScreen::ShowFollowUpPanel(float& time)
                 PointButton(this, DeepChild(page, FollowUp::kPlayButton), FollowUp::kPlayMethod, bonus->name);
             ShowLabelOn(DeepChild(page, FollowUp::kPageLabel), label);
         }
-        LogFollowUp(ScreenText(flow->GetCurrentLevelName()), ScreenText(flow->GetEpisodeName()) + FollowUp::kSeparator + label);
+        LogFollowUp(Utf8(flow->GetCurrentLevelName()), Utf8(flow->GetEpisodeName()) + FollowUp::kSeparator + label);
         StartCoroutine(ShowUnlockPanel(time, System::String::New(pageName)));
         return true;
     }
@@ -309,14 +310,14 @@ void LevelCompleteScreen::SetupCutsceneEntry(LevelFlowManager* flow, ZizavEngine
     if (handler != nullptr)
     {
         PointButton(this, entry, handler, nullptr);
-        const std::string scene = ScreenText(flow->GetCurrentSceneName());
+        const std::string scene = Utf8(flow->GetCurrentSceneName());
         if (GameConfig::get_Flag8() && GameProgress::GetInt(scene + Manifest::Progress::kStarsSuffix, 0) != 3)
         {
             entry->get_gameObject()->SetActive(false);
             return;
         }
         System::String* cutscene = flow->get_IsLastLevel() ? flow->get_OutroSceneName() : flow->get_MidSceneName();
-        GameProgress::SetInt(ScreenText(cutscene) + Manifest::Episode::kCutsceneSeenSuffix, 1);
+        GameProgress::SetInt(Utf8(cutscene) + Manifest::Episode::kCutsceneSeenSuffix, 1);
     }
     // Back along its own forward axis, once for the screen.
     if (cutsceneEntryMoved)

@@ -99,11 +99,6 @@ void LevelCompleteScreen::PlayParticles(ZizavEngine::Transform* holder)
                 system->Play(false);
 }
 
-std::string LevelCompleteScreen::ScreenText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 void LevelCompleteScreen::ShowText(LevelText* label, const std::string& text, bool dark, float size)
 {
     if (!IsAlive(label))
@@ -148,9 +143,9 @@ void LevelCompleteScreen::LogResult(const std::string& levelName, LevelManager* 
     values->Set(LevelCompleteScreenNames::kLevelKey, levelName);
     values->Set(System::String::New(LevelCompleteScreenNames::kOldStarsKey), oldStarsText);
     values->Set(System::String::New(LevelCompleteScreenNames::kNewStarsKey), newStarsText);
-    values->Set(LevelCompleteScreenNames::kTimeKey, ScreenText(FormatTime(IsAlive(level) ? level->get_RunTime() : runTime)));
+    values->Set(LevelCompleteScreenNames::kTimeKey, Utf8(FormatTime(IsAlive(level) ? level->get_RunTime() : runTime)));
     ContraptionController* machine = IsAlive(level) ? level->GetGameModeValueA() : nullptr;
-    values->Set(LevelCompleteScreenNames::kSummaryKey, IsAlive(machine) ? ScreenText(machine->ComputeLayoutHash()) : std::string());
+    values->Set(LevelCompleteScreenNames::kSummaryKey, IsAlive(machine) ? Utf8(machine->ComputeLayoutHash()) : std::string());
     // The reporter's own map carries the two texts into the events that follow the results.
     reporter->get_Parameters()->Set(System::String::New(LevelCompleteScreenNames::kOldStarsKey), oldStarsText);
     reporter->get_Parameters()->Set(System::String::New(LevelCompleteScreenNames::kNewStarsKey), newStarsText);
@@ -443,7 +438,7 @@ bool LevelCompleteScreen::Rate()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kRateButtonName);
+    LogButton(Utf8(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kRateButtonName);
     RatingPrompt::Rate();
     if (IsAlive(rateButton))
         rateButton->SetActive(false);
@@ -584,7 +579,7 @@ void LevelCompleteScreen::FlyCoins(std::int32_t star, std::int32_t count, float 
 void LevelCompleteScreen::ShowResultTexts(LevelManager* level, const std::string& name)
 {
     LevelRecord* record = IsAlive(level) ? level->get_LevelRecord() : nullptr;
-    ShowText(titleLabel, record != nullptr && ScreenText(record->title).size() > 0 ? ScreenText(record->title) : name, true);
+    ShowText(titleLabel, record != nullptr && Utf8(record->title).size() > 0 ? Utf8(record->title) : name, true);
     ShowText(starsLabel, std::to_string(stars) + " / 3", true);
     ShowText(coinsLabel, std::to_string(coinsEarned), true);
     ShowText(bestTimeLabel, TimeFormatter::FormatText(bestTime), false, kTimeLabelSize);
@@ -794,7 +789,7 @@ plat::do2rur::Iterator LevelCompleteScreen::RevealEpisodeReward(float delay)
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (flow == nullptr)
         co_return;
-    const std::string name = ScreenText(flow->get_ReturnSceneName());
+    const std::string name = Utf8(flow->get_ReturnSceneName());
     const std::int32_t episode = flow->get_CurrentEpisodeIndex();
     if (name.empty() || !flow->get_AllLevelsHaveThreeStars() || GameProgress::GetSuffixBool(name))
         co_return;
@@ -1029,7 +1024,7 @@ bool LevelCompleteScreen::NextLevel()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kNextButtonName);
+    LogButton(Utf8(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kNextButtonName);
     leaving = flow->AdvanceToNextLevel();
     return leaving;
 }
@@ -1039,7 +1034,7 @@ bool LevelCompleteScreen::Retry()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kRetryButtonName);
+    LogButton(Utf8(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kRetryButtonName);
     leaving = flow->ReloadLevel();
     return leaving;
 }
@@ -1049,7 +1044,7 @@ bool LevelCompleteScreen::ReturnToMenu()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kMenuButtonName);
+    LogButton(Utf8(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kMenuButtonName);
     leaving = LevelFlowManager::ShowScreen2Unpaused();
     return leaving;
 }
@@ -1059,7 +1054,7 @@ bool LevelCompleteScreen::GoToLevel(System::String* name)
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), ScreenText(name));
+    LogButton(Utf8(flow->GetCurrentLevelName()), Utf8(name));
     leaving = flow->LoadEpisodeLevelByName(name);
     return leaving;
 }
@@ -1069,7 +1064,7 @@ bool LevelCompleteScreen::GoToSequenceLevel(System::String* name)
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), ScreenText(name));
+    LogButton(Utf8(flow->GetCurrentLevelName()), Utf8(name));
     if (AssetBundleCache::IsLoaded(System::String::New(Manifest::Flow::kSequenceBundle)))
     {
         leaving = flow->LoadSequenceLevelIfOpen(name);
@@ -1102,7 +1097,7 @@ bool LevelCompleteScreen::PlayOutro()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kOutroButtonName);
+    LogButton(Utf8(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kOutroButtonName);
     leaving = flow->PlayOutroCutscene();
     return leaving;
 }
@@ -1112,7 +1107,7 @@ bool LevelCompleteScreen::PlayMidScene()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kMidSceneButtonName);
+    LogButton(Utf8(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kMidSceneButtonName);
     leaving = flow->PlayMidCutscene(true);
     return leaving;
 }
@@ -1122,7 +1117,7 @@ bool LevelCompleteScreen::OpenShop()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kShopButtonName);
+    LogButton(Utf8(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kShopButtonName);
     PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
     if (!GameConfig::get_Flag7() || !IsAlive(host))
         return false;
@@ -1185,7 +1180,7 @@ void LevelCompleteScreen::ReportAchievements()
     LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
     if (reporter == nullptr || catalog == nullptr)
         return;
-    const std::string returnScene = ScreenText(flow->get_ReturnSceneName());
+    const std::string returnScene = Utf8(flow->get_ReturnSceneName());
     const auto report = [&](bool earned, System::String* id) {
         if (earned && id != nullptr && !id->ToUtf8().empty())
             reporter->ReportProgress(id, 100.0);
@@ -1193,7 +1188,7 @@ void LevelCompleteScreen::ReportAchievements()
     for (std::int32_t e = 0; e < catalog->get_EpisodeCount(); ++e)
     {
         EpisodeData* episode = catalog->GetEpisode(e);
-        if (episode == nullptr || ScreenText(episode->get_SelectionSceneName()) != returnScene)
+        if (episode == nullptr || Utf8(episode->get_SelectionSceneName()) != returnScene)
             continue;
         report(flow->get_IsLastLevel(), episode->get_AchievementA());
         report(flow->get_EpisodeCompleteWithThreeStars(), episode->get_AchievementB());

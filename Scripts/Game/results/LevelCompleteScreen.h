@@ -7,6 +7,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Game/ui/DoublerButton.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
@@ -271,7 +272,6 @@ public:
     // Every particle system under the holder, the holder's own included.
     static void PlayParticles(ZizavEngine::Transform* holder);
     // The text as UTF-8; empty for none.
-    static std::string ScreenText(System::String* text);
     // Shows the text on the label: its text mesh (made on first use) and its held text.
     static void ShowText(LevelText* label, const std::string& text, bool dark = false, float size = kLabelCharacterSize);
     // The analytics events of the screen, only while analytics is on.

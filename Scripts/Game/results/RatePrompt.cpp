@@ -8,6 +8,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -27,10 +28,6 @@ System::String* LocalizedEntry(const char* key)
     return entry != nullptr && entry->text != nullptr ? entry->text : System::String::New(key);
 }
 
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 }
 
 void RatePrompt::Awake()

@@ -9,6 +9,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -44,10 +45,6 @@ Vector3 HintVector(const float (&v)[3])
     return Vector3 {v[0], v[1], v[2]};
 }
 
-std::string HintUtf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 }
 
 std::int32_t UnlockHintPopup::RegularLevelCount()
@@ -164,9 +161,9 @@ void UnlockHintPopup::FillText(ZizavEngine::TextMesh* label)
     if (Transform* child = HintChild(this, UnlockHintNames::kLockedNoteChild))
     {
         if (auto* noteText = GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject()))
-            note = HintUtf8(noteText->get_text());
+            note = Utf8(noteText->get_text());
     }
-    const std::string text = HintUtf8(label->get_text());
+    const std::string text = Utf8(label->get_text());
     const std::string filled = FormatHint(text, RegularLevelCount(), OpenLevelCount(), locked, note);
     if (filled != text)
         label->set_text(System::String::New(filled.c_str()));

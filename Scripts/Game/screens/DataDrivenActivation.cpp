@@ -3,17 +3,11 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/content/GameDataTable.h"
 
 namespace Cobblecart
 {
-namespace
-{
-std::string TableKeyText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-}
 
 void DataDrivenActivation::Ctor()
 {
@@ -25,7 +19,7 @@ void DataDrivenActivation::Ctor()
 void DataDrivenActivation::Awake()
 {
     SetActiveLogged(defaultActive);
-    if (TableKeyText(tableKey).empty() || TableKeyText(entryKey).empty())
+    if (Utf8(tableKey).empty() || Utf8(entryKey).empty())
         return;
     if (GameDataTable::get_IsLoaded())
         ApplyFromTable();
@@ -46,7 +40,7 @@ void DataDrivenActivation::OnTableLoaded(System::Object* target)
 
 void DataDrivenActivation::ApplyFromTable()
 {
-    SetActiveLogged(GameDataTable::GetValueAs<bool>(TableKeyText(tableKey), TableKeyText(entryKey)));
+    SetActiveLogged(GameDataTable::GetValueAs<bool>(Utf8(tableKey), Utf8(entryKey)));
 }
 
 void DataDrivenActivation::SetActiveLogged(bool active)

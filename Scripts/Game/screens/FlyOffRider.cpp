@@ -11,6 +11,7 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 
@@ -19,11 +20,6 @@ namespace Cobblecart
 namespace
 {
 using PrefabList = System::Collections::Generic::List<ZizavEngine::GameObject*>;
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 // A level group is an episode: its name is the flow's episode name (a fixed one for custom and
 // sequence levels).

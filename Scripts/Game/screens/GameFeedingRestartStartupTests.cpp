@@ -127,7 +127,7 @@ TEST_F(GameFeedingRestart, SecondStartRunsTheBoostOnFromTheSavedRewardTimeAndKee
     // Read beside what is left now: the scene's load took real time off the boost.
     std::string shownText;
     ASSERT_TRUE(s_Harness->Step([&] {
-        shownText = FeedingText((*countdown->texts)[0]->get_text());
+        shownText = Utf8((*countdown->texts)[0]->get_text());
         remaining = boost->get_Remaining();
     }));
     EXPECT_LT(remaining, static_cast<float>(boost->get_CooldownSeconds() - kLater));

@@ -309,7 +309,7 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
     std::string shownText;
     int writes = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        shownText = FeedingText((*countdown->texts)[0]->get_text());
+        shownText = Utf8((*countdown->texts)[0]->get_text());
         writes = countdown->get_WriteCount();
     }));
     EXPECT_TRUE(shownText == "3:59:59" || shownText == "3:59:58") << shownText;
@@ -355,7 +355,7 @@ TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsAr
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ExperienceRefreshEvent>::Send(Cobblecart::ExperienceRefreshEvent {1}); }));
     const auto points = [&] {
         std::string text;
-        s_Harness->Step([&] { text = FeedingText((*bar->progressLabel)[0]->get_text()); });
+        s_Harness->Step([&] { text = Utf8((*bar->progressLabel)[0]->get_text()); });
         return text;
     };
     EXPECT_EQ("100 / 104", points());
@@ -399,7 +399,7 @@ TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsAr
     EXPECT_EQ(past, bar->get_ShownPoints());
     EXPECT_EQ(std::to_string(past) + " / 300", points());
     std::string level;
-    ASSERT_TRUE(s_Harness->Step([&] { level = FeedingText((*bar->levelLabel)[0]->get_text()); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level = Utf8((*bar->levelLabel)[0]->get_text()); }));
     EXPECT_EQ("2", level);
 
     Cobblecart::GameDataTable::Clear();
@@ -450,14 +450,14 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     EXPECT_FALSE(shown(1));
     EXPECT_TRUE(offer->get_CollidersOn());
     std::string amount;
-    ASSERT_TRUE(s_Harness->Step([&] { amount = FeedingText(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(offer->GetPart(4)->get_transform()->GetChild(0)->get_gameObject())->get_text()); }));
+    ASSERT_TRUE(s_Harness->Step([&] { amount = Utf8(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(offer->GetPart(4)->get_transform()->GetChild(0)->get_gameObject())->get_text()); }));
     EXPECT_EQ("+" + std::to_string(boost->get_RewardAmount()), amount);
     // The time part's localized text is a format filled with the boost's remaining time.
     std::string time;
     bool localizing = true;
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::GameObject* label = offer->GetPart(2)->get_transform()->GetChild(0)->get_gameObject();
-        time = FeedingText(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label)->get_text());
+        time = Utf8(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label)->get_text());
         localizing = Cobblecart::GetComponentOf<Cobblecart::LocalizedText>(label)->get_enabled();
     }));
     EXPECT_EQ("Boost " + boost->get_CooldownText(), time);

@@ -4,6 +4,7 @@
 
 #include "Content/Manifest/Boost.h"
 #include "Content/Manifest/Feeding.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Content/Manifest/Items.h"
@@ -61,11 +62,6 @@ namespace feeding_testing
 using namespace PointerTesting;
 using Cobblecart::IsAlive;
 namespace Feed = Manifest::Feeding;
-
-inline std::string FeedingText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 // The boost's tests count the answers to its queries, not to the server clock's own syncs,
 // which run on their own schedule.
@@ -128,7 +124,7 @@ protected:
         }));
     }
 
-    static std::string ActiveScene() { return FeedingText(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()); }
+    static std::string ActiveScene() { return Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()); }
 
     static bool WaitFor(const std::function<bool()>& done, int frames = 1200)
     {
@@ -235,7 +231,7 @@ protected:
             {
                 ZizavEngine::Transform* label = game->GetButton(i)->get_transform()->Find(System::String::New(Feed::kCountChild));
                 auto* text = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject());
-                counts.push_back(FeedingText(game->GetButton(i)->item->itemId) + "=" + FeedingText(text->get_text()));
+                counts.push_back(Utf8(game->GetButton(i)->item->itemId) + "=" + Utf8(text->get_text()));
             }
         });
         return counts;

@@ -30,6 +30,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/testing/NetworkTimeTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -102,12 +103,6 @@ inline std::int64_t DeviceNow()
 
 constexpr std::int64_t kServerStart = 1800000000;
 constexpr std::int64_t kZoneSeconds = 7200;
-
-inline GameObject* FindRoot(const char* name)
-{
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    return scene != nullptr ? scene->FindRoot(name) : nullptr;
-}
 
 // The saved timers' names but the daily challenges' own, which starts once the clock syncs.
 inline std::vector<std::string> TestTimerNames()
@@ -182,21 +177,15 @@ protected:
     // A fresh load of the level, once it has built its machine.
     Cobblecart::LevelManager* LoadLevel()
     {
-        LoadSceneOperation* load = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        if (load == nullptr)
+        const bool loaded = LoadSceneAndWait(*s_Harness, Level::kSceneName);
+        EXPECT_TRUE(loaded);
+        if (!loaded)
             return nullptr;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
         Cobblecart::LevelManager* level = nullptr;
         for (int frame = 0; frame < 300; ++frame)
         {
             EXPECT_TRUE(s_Harness->Frames(1));
-            level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+            level = LevelScript();
             if (level != nullptr && level != s_LastLevel && level->get_Contraption() != nullptr)
                 break;
         }

@@ -6,16 +6,10 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptText.h"
 
 namespace Cobblecart
 {
-namespace
-{
-std::string BridgeText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-}
 
 void WebViewBridge::EnsureChanged()
 {
@@ -52,7 +46,7 @@ void WebViewBridge::Create(std::int32_t left, std::int32_t top, std::int32_t wid
     if (ZizavEngine::Application::get_isEditor())
         return;
     // The plugin answers by object name: the receiver is this object's name and the fixed text.
-    const std::string receiver = BridgeText(get_gameObject()->get_name()) + Manifest::WebPages::kReceiverSuffix;
+    const std::string receiver = Utf8(get_gameObject()->get_name()) + Manifest::WebPages::kReceiverSuffix;
     WebViewPluginCreate(static_cast<float>(top), static_cast<float>(left), static_cast<float>(width), static_cast<float>(height), receiver.c_str());
     created = true;
     visible = false;
@@ -94,7 +88,7 @@ void WebViewBridge::LoadURL(System::String* url)
 {
     if (ZizavEngine::Application::get_isEditor())
         return;
-    const std::string address = BridgeText(url);
+    const std::string address = Utf8(url);
     if (!IsAllowedURL(address))
     {
         // A page from anywhere else could run its own code inside the game's view.

@@ -23,26 +23,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace shop_testing
 {
 using Cobblecart::GameServices;
 
-inline void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer)
-{
-    answer(target, true);
-}
-
-class GameBillingStartup : public ::testing::Test
+class GameBillingStartup : public BackendPlayerTesting::BackendPlayerTest
 {
 protected:
-    std::unique_ptr<plat::testing::BackendProcess> server;
-    std::filesystem::path* bundle = nullptr;
-    plat::testing::LifecycleHarness* harness = nullptr;
     std::string storeFolder;
     std::string home;
     static constexpr const char* kHomeVariable = "COBBLE_BILLING_HOME";
@@ -84,15 +74,9 @@ protected:
     }
     void TearDown() override
     {
-        if (harness != nullptr)
-            EndPlayer(harness);
-        if (bundle != nullptr)
-            RemoveBundle(bundle);
-        GameServices::SetSessionParameters(nullptr);
+        BackendPlayerTest::TearDown();
         SetPresentReadbackGLES(false);
         Cobblecart::SetPointerProvider(nullptr);
-        Cobblecart::InternetCheck::set_Provider(nullptr);
-        Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
         plat::ui::AlertView::DismissAll();
         if (home.empty())
         {
@@ -100,7 +84,6 @@ protected:
             std::filesystem::remove_all(storeFolder);
         }
         plat::storekit::SetStoreFolder("");
-        server.reset();
     }
 
     void Boot()
@@ -110,16 +93,6 @@ protected:
         bundle = CopyDataSetBundle("/tmp/cobble-billing-XXXXXX");
         harness = NewGameHarness(*bundle, kHomeVariable);
         ASSERT_TRUE(BootPlayer(*harness));
-    }
-    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
-    {
-        for (int frame = 0; frame < frames && !done(); ++frame)
-        {
-            if (!harness->Frames(1, 1.0f / 60.0f))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
     }
     // The person's answer on the store's purchase sheet.
     bool AnswerSheet(const char* button)

@@ -3,6 +3,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -46,11 +47,6 @@ bool EventParseExact(const std::string& text, const char* format, std::tm& out)
         return false;
     out = parsed;
     return true;
-}
-
-std::string EventText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
 }
 
 std::string EventDayText(std::int64_t seconds)
@@ -152,7 +148,7 @@ void ShopPanel::ScheduleEventNotification(const std::string& name, std::int64_t 
     Localization* localization = GenericSingleton<Localization>::GetInstance();
     const auto textOf = [localization](const char* key) {
         TextEntry* entry = localization != nullptr ? localization->GetEntry(System::String::New(key)) : nullptr;
-        return entry != nullptr ? EventText(entry->text) : std::string(key);
+        return entry != nullptr ? Utf8(entry->text) : std::string(key);
     };
     if (NotificationService* service = GenericSingleton<NotificationService>::GetInstance(); IsAlive(service))
         service->ScheduleIfEnabled(System::String::New(textOf(titleKey).c_str()), System::String::New(textOf(bodyKey).c_str()),

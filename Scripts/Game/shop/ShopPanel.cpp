@@ -1,5 +1,6 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
 #include "Content/Manifest/Menus.h"
@@ -61,11 +62,6 @@ void ShopSetText(ZizavEngine::GameObject* holder, const std::string& text)
     for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
         if (auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i]))
             mesh->set_text(System::String::New(text.c_str()));
-}
-
-std::string ShopText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
 }
 
 ZizavEngine::Vector3 ShopCameraPosition()
@@ -268,7 +264,7 @@ void ShopPanel::OnMenuButton(std::int32_t action, std::int32_t argument)
     {
     case kSelectTab:
         if (pages != nullptr && argument >= 0 && argument < pages->Length() && IsAlive((*pages)[argument]))
-            SelectPage(ShopText((*pages)[argument]->get_name()), false);
+            SelectPage(Utf8((*pages)[argument]->get_name()), false);
         break;
     case kBuyItem:
         // What costs coins is confirmed first; the store asks for itself, and what has no
@@ -328,8 +324,8 @@ void ShopPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose, System::String
         at.z += 10.0f;
         host->get_transform()->set_position(at);
     }
-    const std::string page = ShopText(pageName);
-    if (IsAlive(contentPrefab) && page == ShopText(contentPrefab->get_name()) && IsAlive(content) && !content->get_gameObject()->get_activeSelf())
+    const std::string page = Utf8(pageName);
+    if (IsAlive(contentPrefab) && page == Utf8(contentPrefab->get_name()) && IsAlive(content) && !content->get_gameObject()->get_activeSelf())
     {
         content->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -6.0f});
         content->Show(onClose);
@@ -388,14 +384,14 @@ void ShopPanel::SelectPage(const std::string& name, bool)
     bool onResource = false;
     if (currentPage >= 0 && currentPage < pages->Length() && IsAlive((*pages)[currentPage]))
     {
-        const std::string shown = ShopText((*pages)[currentPage]->get_name());
+        const std::string shown = Utf8((*pages)[currentPage]->get_name());
         for (const Shop::Resource& resource : Shop::kResources)
             onResource = onResource || shown == resource.name;
     }
-    const std::string wanted = wantsDefault && !onResource ? std::string(Shop::kResources[0].name) : wantsDefault ? ShopText((*pages)[currentPage]->get_name())
+    const std::string wanted = wantsDefault && !onResource ? std::string(Shop::kResources[0].name) : wantsDefault ? Utf8((*pages)[currentPage]->get_name())
                                                                                                                   : name;
     for (std::int32_t i = 0; i < pages->Length(); ++i)
-        if (IsAlive((*pages)[i]) && ShopText((*pages)[i]->get_name()) == wanted)
+        if (IsAlive((*pages)[i]) && Utf8((*pages)[i]->get_name()) == wanted)
         {
             HighlightTab(currentPage, i);
             return;
@@ -452,7 +448,7 @@ void ShopPanel::UpdateCounters()
     {
         ZizavEngine::Transform* tab = tabs->GetChild(i);
         ZizavEngine::GameObject* counter = ShopChildNamed(tab->get_gameObject(), Shop::kCounterLabel);
-        const std::string name = ShopText(tab->get_gameObject()->get_name());
+        const std::string name = Utf8(tab->get_gameObject()->get_name());
         for (const Shop::Resource& resource : Shop::kResources)
             if (counter != nullptr && name == resource.name)
                 ShopSetText(counter, std::to_string(resource.counter == Shop::kCoinBalance ? GameProgress::GetCurrencyB() : GameProgress::GetCounter(resource.counter)));
@@ -835,7 +831,7 @@ ZizavEngine::GameObject* ShopPanel::MakeBadge(ZizavEngine::GameObject* root, Sho
 {
     if (!IsAlive(root) || entry->kind == 0)
         return nullptr;
-    const std::string anchorName = std::string(Shop::kBadgeAnchorPrefix) + ShopText(entry->name);
+    const std::string anchorName = std::string(Shop::kBadgeAnchorPrefix) + Utf8(entry->name);
     ZizavEngine::Transform* anchor = ShopFindDeep(root->get_transform(), System::String::New(anchorName.c_str()));
     if (anchor == nullptr)
         return nullptr;

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/GridDirections.h"
@@ -28,11 +29,6 @@ using ZizavEngine::Vector3;
 
 namespace
 {
-std::string ShowcaseText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 BasePart* TakeFirst(System::Collections::Generic::List<BasePart*>* list)
 {
     BasePart* first = (*list)[0];
@@ -67,7 +63,7 @@ ContraptionController* DemoContraption::Spawn(ZizavEngine::TextAsset* dataset)
     if (LevelManager* catalogue = LevelManager::Current(); controller != nullptr && IsAlive(catalogue))
         controller->SetJointStrengths(catalogue->jointStrengths);
     ContraptionDataset saved;
-    if (controller == nullptr || !IsAlive(dataset) || !saved.FromXml(ShowcaseText(dataset->get_text()), nullptr))
+    if (controller == nullptr || !IsAlive(dataset) || !saved.FromXml(Utf8(dataset->get_text()), nullptr))
         return nullptr;
     BuildFromDataset(saved);
     controller->EnterSimulation();

@@ -42,6 +42,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -372,16 +373,10 @@ protected:
     // episode's level of its name.
     static Cobblecart::LevelManager* OpenLevelScene()
     {
-        LoadSceneOperation* load = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        if (load == nullptr)
+        const bool loaded = LoadSceneAndWait(*s_Harness, Level::kSceneName);
+        EXPECT_TRUE(loaded);
+        if (!loaded)
             return nullptr;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
         return WaitForBuilding(nullptr);
     }
 

@@ -23,24 +23,6 @@
 
 namespace MachineTesting
 {
-GameObject* FindRoot(const char* name)
-{
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    return scene != nullptr ? scene->FindRoot(name) : nullptr;
-}
-
-Cobblecart::LevelManager* LevelScript()
-{
-    GameObject* object = FindRoot(Level::kLevelObject);
-    if (object == nullptr)
-        return nullptr;
-    for (int i = 0; i < object->GetComponentCount(); ++i)
-        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&object->GetComponentAtIndex(i)))
-            if (auto* level = plat::do2rur::As<Cobblecart::LevelManager>(behaviour->GetInstance()))
-                return level;
-    return nullptr;
-}
-
 int ConnectorObjectsOn(Cobblecart::BasePart* part, const char* name)
 {
     auto* object = static_cast<GameObject*>(part->get_gameObject()->GetCachedPtr());
@@ -111,19 +93,12 @@ bool MachineStartup::MixAudio(unsigned frames)
 Cobblecart::ContraptionController* MachineStartup::Build(const std::vector<Cell>& cells)
 {
     m_Undrawn.reset();
-    LoadSceneOperation* load = nullptr;
-    EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-    if (load == nullptr)
-        return nullptr;
     // The preload thread reads the level while frames run; until it is in, the level found
     // would be the previous test's.
-    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-    {
-        EXPECT_TRUE(s_Harness->Frames(1));
-        Thread::Sleep(0.0005);
-    }
-    EXPECT_TRUE(load->IsDone());
-    EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
+    const bool loaded = LoadSceneAndWait(*s_Harness, Level::kSceneName);
+    EXPECT_TRUE(loaded);
+    if (!loaded)
+        return nullptr;
     EXPECT_TRUE(s_Harness->Frames(1));
     m_Level = LevelScript();
     // The level builds its machine when it starts; on a loaded machine that may take a few

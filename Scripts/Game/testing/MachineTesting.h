@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/DrawingTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -37,10 +38,6 @@ struct Cell
 {
     int x, y, partType;
 };
-
-GameObject* FindRoot(const char* name);
-
-Cobblecart::LevelManager* LevelScript();
 
 // The children of the part's object named like one of the two connector objects.
 int ConnectorObjectsOn(Cobblecart::BasePart* part, const char* name);

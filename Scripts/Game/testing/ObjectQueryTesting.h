@@ -10,15 +10,22 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// A script text as UTF-8; empty for none.
+// The one script-text conversion under the tests' short name.
 inline std::string Text(System::String* text)
 {
-    return text != nullptr ? text->ToUtf8() : std::string();
+    return Utf8(text);
+}
+
+// A script text as UTF-8 where none must not read as the empty text: "(null)" for none.
+inline std::string TextOrNull(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string("(null)");
 }
 
 inline std::string ActiveScene()

@@ -1,13 +1,26 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
+
+GameObject* FindRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+Cobblecart::LevelManager* LevelScript()
+{
+    return ScriptOn<Cobblecart::LevelManager>(FindRoot(Manifest::Level::kLevelObject));
+}
 
 Cobblecart::MainMenu* MenuUp()
 {

@@ -8,11 +8,20 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
+class GameObject;
+
 namespace Cobblecart
 {
 class LevelFlowManager;
+class LevelManager;
 class MainMenu;
 }
+
+// The root object of the name in the active scene; null when there is none.
+GameObject* FindRoot(const char* name);
+
+// The level manager script on the level scene's level object; null when either is missing.
+Cobblecart::LevelManager* LevelScript();
 
 // How long to wait, how many frames the menu gets once it is up (its first updates), and what
 // else the suite waits for (none when null).
@@ -69,16 +78,29 @@ Cobblecart::MainMenu* BackToMenu(Harness& harness, MenuWait wait = {})
     return WaitForMenu(harness, wait);
 }
 
+// Loads the scene as the only one and runs frames until it is in (the short sleeps let the
+// preload thread read it), then releases the load; false when the load could not be asked for,
+// the frames stop or it does not come in.
+template<class Harness>
+bool LoadSceneAndWait(Harness& harness, const char* name)
+{
+    LoadSceneOperation* load = nullptr;
+    if (!harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
+        return false;
+    bool running = true;
+    for (int frame = 0; running && frame < 20000 && !load->IsDone(); ++frame)
+    {
+        running = harness.Frames(1);
+        Thread::Sleep(0.0005);
+    }
+    const bool done = load->IsDone();
+    return harness.Step([&] { load->Release(); }) && running && done;
+}
+
 // Loads the scene as the only one, then runs two frames on it; false when the frames stop or it
 // is not the active scene then.
 template<class Harness>
 bool LoadSceneAlone(Harness& harness, const char* name)
 {
-    LoadSceneOperation* load = nullptr;
-    if (!harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
-        return false;
-    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        if (!harness.Frames(1))
-            return false;
-    return harness.Step([&] { load->Release(); }) && harness.Frames(2) && ActiveScene() == name;
+    return LoadSceneAndWait(harness, name) && harness.Frames(2) && ActiveScene() == name;
 }

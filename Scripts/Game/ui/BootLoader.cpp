@@ -8,6 +8,7 @@
 #include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/Localization.h"
@@ -28,10 +29,6 @@ void LoaderLog(const char* message, bool withTime)
     ZizavEngine::Debug::Log(System::String::New(line.c_str()));
 }
 
-std::string LoaderText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 }
 
 plat::do2rur::Iterator BootLoader::Start()
@@ -56,8 +53,8 @@ std::string BootLoader::StartScreenPath()
     if (GameConfig::get_Flag8())
     {
         Localization* localization = GenericSingleton<Localization>::GetStoredInstance();
-        const bool inLanguage = localization != nullptr && LoaderText(localization->get_CurrentLanguage()) == Boot::kStartScreenLanguage;
-        const std::string text = LoaderText(GameConfig::get_Text2());
+        const bool inLanguage = localization != nullptr && Utf8(localization->get_CurrentLanguage()) == Boot::kStartScreenLanguage;
+        const std::string text = Utf8(GameConfig::get_Text2());
         if (text == Boot::kStartScreenTexts[0] || text == Boot::kStartScreenTexts[1])
             LoaderLog(Boot::kStartScreenLogs[inLanguage ? 0 : 1], false);
         LoaderLog(Boot::kStartScreenLogs[inLanguage ? 2 : 3], false);

@@ -17,6 +17,7 @@
 #include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
 #include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/level/SceneLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -35,11 +36,6 @@ namespace Cobblecart
 namespace
 {
 namespace Menus = Manifest::Menus;
-
-std::string BootText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 // The text meshes of the object and its descendants, inactive ones too.
 plat::do2rur::Array<ZizavEngine::TextMesh*>* BootTextMeshes(ZizavEngine::GameObject* root)
@@ -261,7 +257,7 @@ void BootSequence::OnProgress(double done, double total, std::int32_t firstCount
         std::snprintf(text, sizeof text, " %d/%d (%.0f%%)", secondCount, firstCount, total != 0.0 ? done / total * 100.0 : 0.0);
     }
     ZizavEngine::TextMesh* first = FirstProgressText(progressTexts);
-    if (BootText(progressKey) != key)
+    if (Utf8(progressKey) != key)
     {
         progressKey = System::String::New(key);
         if (first != nullptr)

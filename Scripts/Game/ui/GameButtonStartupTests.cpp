@@ -14,6 +14,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/SceneTesting.h"
@@ -83,11 +84,6 @@ namespace Menus = Manifest::Menus;
 using namespace PointerTesting;
 using Cobblecart::CallbackHolder;
 using Cobblecart::IsAlive;
-
-std::string ButtonText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 void PlainHandler(Cobblecart::PointerEventRecord) {}
 void OtherHandler() {}
@@ -190,7 +186,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     // Both took the game's click from the GUI manager, from the data set.
     ASSERT_TRUE(IsAlive(inner->ClickSound));
     EXPECT_EQ(Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance()->get_ClickSound(), inner->ClickSound);
-    EXPECT_EQ(std::string("ButtonClick"), ButtonText(inner->ClickSound->get_name()));
+    EXPECT_EQ(std::string("ButtonClick"), Utf8(inner->ClickSound->get_name()));
     const int clicksBefore = Clicks();
 
     // Held: the inner button grows towards 1.2 at 7 a second; the enclosing one is left alone.
@@ -217,7 +213,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     EXPECT_EQ(clicksBefore + 1, Clicks());
     EXPECT_EQ(1, outerProbe->pings);
     EXPECT_EQ(1, innerProbe->pings);
-    EXPECT_EQ(std::string("outer"), ButtonText(outerProbe->said));
+    EXPECT_EQ(std::string("outer"), Utf8(outerProbe->said));
     EXPECT_LT(outerProbe->lastSayOrder, outerProbe->lastPingOrder);
     EXPECT_LT(outerProbe->lastPingOrder, innerProbe->lastPingOrder);
     // A mouse still over it keeps it lit; once the pointer leaves, it shrinks back to its size.

@@ -17,6 +17,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -47,11 +48,6 @@ using namespace PointerTesting;
 using Cobblecart::IsAlive;
 using ZizavEngine::Vector3;
 namespace Grid = Manifest::PageGrid;
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 ZizavEngine::GameObject* NewObject(const char* name, ZizavEngine::Transform* parent = nullptr)
 {

@@ -9,6 +9,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SceneOrResourceInstance.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
@@ -22,11 +23,6 @@ namespace Cobblecart
 // unit with others that have helpers of the same names.
 namespace InlineSpriteHelpers
 {
-std::string TextOf(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
 {
     if (from.empty())
@@ -52,11 +48,11 @@ SpriteTokenRegistry* SpriteTokenRegistry::get_Instance()
 
 SpriteToken* SpriteTokenRegistry::FindToken(System::String* token)
 {
-    const std::string wanted = InlineSpriteHelpers::TextOf(token);
+    const std::string wanted = Utf8(token);
     if (entries == nullptr || wanted.empty())
         return nullptr;
     for (std::int32_t i = 0; i < entries->Length(); ++i)
-        if (SpriteToken* entry = (*entries)[i]; entry != nullptr && InlineSpriteHelpers::TextOf(entry->token) == wanted)
+        if (SpriteToken* entry = (*entries)[i]; entry != nullptr && Utf8(entry->token) == wanted)
             return entry;
     return nullptr;
 }
@@ -82,13 +78,13 @@ void InlineSpriteText::Initialize()
 
 bool InlineSpriteText::ContainsAnyToken()
 {
-    const std::string text = InlineSpriteHelpers::TextOf(sourceText);
+    const std::string text = Utf8(sourceText);
     SpriteTokenRegistry* registry = SpriteTokenRegistry::get_Instance();
     if (text.empty() || registry == nullptr)
         return false;
     System::Collections::Generic::List<System::String*>* tokens = registry->GetTokens();
     for (std::int32_t i = 0; i < tokens->Count(); ++i)
-        if (const std::string token = InlineSpriteHelpers::TextOf((*tokens)[i]); !token.empty() && text.find(token) != std::string::npos)
+        if (const std::string token = Utf8((*tokens)[i]); !token.empty() && text.find(token) != std::string::npos)
             return true;
     return false;
 }
@@ -96,10 +92,10 @@ bool InlineSpriteText::ContainsAnyToken()
 void InlineSpriteText::Apply()
 {
     Initialize();
-    if (textMesh == nullptr || !IsAlive(textMesh) || InlineSpriteHelpers::TextOf(sourceText).empty())
+    if (textMesh == nullptr || !IsAlive(textMesh) || Utf8(sourceText).empty())
         return;
     sourceText = textMesh->get_text();
-    if (InlineSpriteHelpers::TextOf(sourceText).empty() || !ContainsAnyToken())
+    if (Utf8(sourceText).empty() || !ContainsAnyToken())
         return;
     SpriteTokenRegistry* registry = SpriteTokenRegistry::get_Instance();
     auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject());
@@ -108,7 +104,7 @@ void InlineSpriteText::Apply()
     const bool wasEnabled = renderer != nullptr && renderer->get_enabled();
     if (renderer != nullptr)
         renderer->set_enabled(false);
-    const std::string source = InlineSpriteHelpers::TextOf(sourceText);
+    const std::string source = Utf8(sourceText);
     std::string text = source;
     auto* materials = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::Material*>>();
     ZizavEngine::Font* font = textMesh->get_font();
@@ -116,7 +112,7 @@ void InlineSpriteText::Apply()
     System::Collections::Generic::List<System::String*>* tokens = registry->GetTokens();
     for (std::int32_t t = 0; t < tokens->Count(); ++t)
     {
-        const std::string token = InlineSpriteHelpers::TextOf((*tokens)[t]);
+        const std::string token = Utf8((*tokens)[t]);
         if (token.empty() || source.find(token) == std::string::npos)
             continue;
         SpriteToken* entry = registry->FindToken((*tokens)[t]);

@@ -11,6 +11,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -26,11 +27,6 @@ namespace Cobblecart
 namespace
 {
 namespace Menus = Manifest::Menus;
-
-std::string ScrollerText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 ZizavEngine::GameObject* ScrollerChild(ZizavEngine::GameObject* parent, const char* name)
 {
@@ -109,7 +105,7 @@ void LevelPageScroller::Start()
     Layout();
     if (pageCount > 1)
         CreateDots();
-    ShowPage(GameProgress::GetInt(ScrollerText(PageKey()), 0));
+    ShowPage(GameProgress::GetInt(Utf8(PageKey()), 0));
 }
 
 void LevelPageScroller::OnEnable()
@@ -302,8 +298,8 @@ void LevelPageScroller::Update()
         const float target = PageX(currentPage);
         at.x += (target - at.x) * ZizavEngine::Time::get_deltaTime() * 4.0f;
         moved->set_localPosition(at);
-        if (std::fabs(target - at.x) < 1.0f && GameProgress::GetInt(ScrollerText(PageKey()), 0) != currentPage)
-            GameProgress::SetInt(ScrollerText(PageKey()), currentPage);
+        if (std::fabs(target - at.x) < 1.0f && GameProgress::GetInt(Utf8(PageKey()), 0) != currentPage)
+            GameProgress::SetInt(Utf8(PageKey()), currentPage);
     }
     PointerInput* pointer = GuiManager::GetPointerInput();
     const ZizavEngine::Vector2 position {pointer->position.x, pointer->position.y};
@@ -354,7 +350,7 @@ std::int32_t EpisodeButton::EpisodeTotal(std::int32_t levelCount, bool first, bo
 void EpisodeButton::Start()
 {
     LevelCatalog* catalog = get_sceneRef4();
-    if (ScrollerText(sceneName).empty())
+    if (Utf8(sceneName).empty())
     {
         if (setKind == kSequence)
             sceneName = System::String::New(Menus::kSequenceScene);
@@ -388,7 +384,7 @@ void EpisodeButton::Start()
     {
         // Without a badge shown it keeps none, so a press leaves the stored flag alone.
         ZizavEngine::GameObject* anchor = ScrollerChild(get_gameObject(), Menus::kBadgeAnchor);
-        if (available && GameProgress::GetBool(ScrollerText(sceneName) + Menus::kNewFlagSuffix, true) && anchor != nullptr)
+        if (available && GameProgress::GetBool(Utf8(sceneName) + Menus::kNewFlagSuffix, true) && anchor != nullptr)
         {
             auto* badge = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(newBadgePrefab));
             badge->get_transform()->SetParent(anchor->get_transform(), false);
@@ -446,8 +442,8 @@ void EpisodeButton::OnActivate(ZizavEngine::GameObject* target)
 {
     (void)target;
     if (newBadgePrefab != nullptr)
-        GameProgress::SetBool(ScrollerText(sceneName) + Menus::kNewFlagSuffix, false);
-    GameProgress::SetString(Menus::kLastLevelSetKey, ScrollerText(get_gameObject()->get_name()));
+        GameProgress::SetBool(Utf8(sceneName) + Menus::kNewFlagSuffix, false);
+    GameProgress::SetString(Menus::kLastLevelSetKey, Utf8(get_gameObject()->get_name()));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         flow->ShowScreen3(sceneName);
 }
@@ -458,7 +454,7 @@ std::int32_t EpisodeButton::CountEpisodeStars()
     EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
     std::int32_t sum = 0;
     for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
-        sum += GameProgress::GetStars(ScrollerText(episode->GetLevel(i)->name));
+        sum += GameProgress::GetStars(Utf8(episode->GetLevel(i)->name));
     return sum;
 }
 
@@ -467,7 +463,7 @@ std::int32_t EpisodeButton::CountCustomStars()
     LevelCatalog* catalog = get_sceneRef4();
     std::int32_t sum = 0;
     for (std::int32_t i = 0; catalog != nullptr && catalog->customLevels != nullptr && i < catalog->customLevels->Length(); ++i)
-        sum += GameProgress::GetStars(ScrollerText((*catalog->customLevels)[i]->get_BaseName()));
+        sum += GameProgress::GetStars(Utf8((*catalog->customLevels)[i]->get_BaseName()));
     return sum;
 }
 
@@ -476,7 +472,7 @@ std::int32_t EpisodeButton::CountSequenceStars()
     LevelCatalog* catalog = get_sceneRef4();
     std::int32_t sum = 0;
     for (std::int32_t i = 0; catalog != nullptr && catalog->sequenceLevels != nullptr && i < catalog->sequenceLevels->Length(); ++i)
-        sum += GameProgress::GetStars(ScrollerText((*catalog->sequenceLevels)[i]->get_BaseName()));
+        sum += GameProgress::GetStars(Utf8((*catalog->sequenceLevels)[i]->get_BaseName()));
     return sum;
 }
 }

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 
 #include "Content/Manifest/Analytics.h"
@@ -52,11 +53,6 @@ namespace
 {
 namespace Menus = Manifest::Menus;
 
-std::string SelectText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 ZizavEngine::GameObject* SelectChild(ZizavEngine::GameObject* parent, const char* name)
 {
     if (!IsAlive(parent))
@@ -101,7 +97,7 @@ void SelectSetActive(CallbackHolder* button, bool value)
 // A level index given as text; -1 for a text that is no number.
 std::int32_t ParseLevelIndex(System::String* text)
 {
-    const std::string digits = SelectText(text);
+    const std::string digits = Utf8(text);
     std::int32_t index = -1;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     return error == std::errc() && end == digits.data() + digits.size() ? index : -1;
@@ -222,7 +218,7 @@ void EpisodeSelectionScreen::Start()
         GameTime::SetPaused(false);
     if (levelsPerPage <= 0)
         levelsPerPage = 15;
-    currentPage = SaveSettings::get_IsOpen() ? SaveSettings::GetInt(SelectText(PageKey()), 0) : 0;
+    currentPage = SaveSettings::get_IsOpen() ? SaveSettings::GetInt(Utf8(PageKey()), 0) : 0;
     // Asked for on the way here: the unlock notice, and with the eleventh switch on the first
     // page the code-flag record too, a little later.
     if (GameProgress::GetBool(Menus::kPanelOnEntryKey, false))
@@ -331,7 +327,7 @@ void EpisodeSelectionScreen::CreateButtons()
         const bool gated = !bonus && i % 5 == 0 && lockedByRule;
         const bool shownLocked = (!previousDone || bonus || gated) && !open;
         // Every button carries its label's text; a locked one hides it.
-        SelectSetChildText(button, Menus::kButtonLabel, SelectText(GetLevelLabel(i)));
+        SelectSetChildText(button, Menus::kButtonLabel, Utf8(GetLevelLabel(i)));
         if (shownLocked)
         {
             if (press != nullptr)
@@ -367,7 +363,7 @@ void EpisodeSelectionScreen::CreateButtons()
             level->levelNumber = i;
             level->episodeIndex = e;
             level->levelSelect = levelSelect;
-            if (const std::string name = SelectText(level->levelName); !name.empty() && GameProgress::GetPrefixedBool2(name) != !shownLocked)
+            if (const std::string name = Utf8(level->levelName); !name.empty() && GameProgress::GetPrefixedBool2(name) != !shownLocked)
                 GameProgress::SetPrefixedBool2(name, !shownLocked);
         }
     }
@@ -430,7 +426,7 @@ void EpisodeSelectionScreen::PlaceTeaser()
 
 bool EpisodeSelectionScreen::IsCutsceneSeen(System::String* sceneName)
 {
-    return GameProgress::GetInt(SelectText(sceneName) + Manifest::Story::kSeenSuffix, 0) == 1;
+    return GameProgress::GetInt(Utf8(sceneName) + Manifest::Story::kSeenSuffix, 0) == 1;
 }
 
 System::String* EpisodeSelectionScreen::GetIntroScene()
@@ -666,12 +662,12 @@ LevelRecord* EpisodeSelectionScreen::GetLevelRecord(std::int32_t index)
 
 bool EpisodeSelectionScreen::PlayCutsceneFirst(std::int32_t index)
 {
-    if (cutscene == nullptr || !cutscene->hasCutscene || GameProgress::GetBool(SelectText(cutscene->seenKey), false))
+    if (cutscene == nullptr || !cutscene->hasCutscene || GameProgress::GetBool(Utf8(cutscene->seenKey), false))
         return false;
     LevelFlowManager* flow = SelectFlow();
     if (flow == nullptr || !flow->LoadCutsceneLevel(GetLevelRecord(index), cutscene->sceneName))
         return false;
-    GameProgress::SetBool(SelectText(cutscene->seenKey), true);
+    GameProgress::SetBool(Utf8(cutscene->seenKey), true);
     return true;
 }
 
@@ -681,7 +677,7 @@ void EpisodeSelectionScreen::OnLevelPressed(System::String* text)
     if (pressHandled)
         return;
     pressHandled = true;
-    AnalyticsReporter::LogSceneEvent(Menus::kLevelPressedEvent, SelectText(text));
+    AnalyticsReporter::LogSceneEvent(Menus::kLevelPressedEvent, Utf8(text));
     const std::int32_t index = ParseLevelIndex(text);
     if (index < 0)
     {
@@ -697,7 +693,7 @@ void EpisodeSelectionScreen::OnLevelPressed(System::String* text)
 
 void EpisodeSelectionScreen::OnAltLevelPressed(System::String* text)
 {
-    AnalyticsReporter::LogSceneEvent(Menus::kLevelPressedEvent, SelectText(text));
+    AnalyticsReporter::LogSceneEvent(Menus::kLevelPressedEvent, Utf8(text));
     const std::int32_t index = ParseLevelIndex(text);
     if (index < 0 || PlayCutsceneFirst(index))
         return;
@@ -710,7 +706,7 @@ void EpisodeSelectionScreen::OnIntroPressed()
     if (LevelFlowManager* flow = SelectFlow())
         flow->PlayIntroCutscene();
     if (cutscene != nullptr && cutscene->hasCutscene)
-        GameProgress::SetBool(SelectText(cutscene->seenKey), true);
+        GameProgress::SetBool(Utf8(cutscene->seenKey), true);
 }
 
 void EpisodeSelectionScreen::OnMidPressed(std::int32_t flag)
@@ -762,7 +758,7 @@ void EpisodeSelectionScreen::OnSceneAnalytics()
         return;
     LevelFlowManager* flow = SelectFlow();
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    values->Set(Manifest::Analytics::kLevelKey, flow != nullptr ? SelectText(flow->GetCurrentLevelName()) : std::string());
+    values->Set(Manifest::Analytics::kLevelKey, flow != nullptr ? Utf8(flow->GetCurrentLevelName()) : std::string());
     reporter->LogEvent(Menus::kSceneShownEvent, values);
 }
 
@@ -772,7 +768,7 @@ void EpisodeSelectionScreen::LogEvent(System::String* name, System::String* valu
     if (reporter == nullptr || name == nullptr)
         return;
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    values->Set(Manifest::Analytics::kSceneValueKey, SelectText(value));
+    values->Set(Manifest::Analytics::kSceneValueKey, Utf8(value));
     reporter->LogEvent(name, values);
 }
 
@@ -794,8 +790,8 @@ void EpisodeSelectionScreen::Update()
         at.x += (target - at.x) * std::min(1.0f, ZizavEngine::Time::get_deltaTime() * 4.0f);
         grid->set_localPosition(at);
         const bool settled = std::fabs(target - at.x) < 1.0f;
-        if (settled && SaveSettings::get_IsOpen() && SaveSettings::GetInt(SelectText(PageKey()), -1) != currentPage)
-            SaveSettings::SetIntAndSave(SelectText(PageKey()), currentPage);
+        if (settled && SaveSettings::get_IsOpen() && SaveSettings::GetInt(Utf8(PageKey()), -1) != currentPage)
+            SaveSettings::SetIntAndSave(Utf8(PageKey()), currentPage);
         // Off a device the arrows show once the page has settled, each where a page lies its way.
         if (!GamePlatform::get_IsDevice())
         {
@@ -941,7 +937,7 @@ void LevelButton::Start()
 
 void LevelButton::Refresh()
 {
-    const std::string name = SelectText(levelName);
+    const std::string name = Utf8(levelName);
     ZizavEngine::GameObject* self = get_gameObject();
     const bool unlocked = GameProgress::GetPrefixedBool2(name) || GameProgress::GetFixedFlag();
     bool gated = LevelGate::IsGated(-1, levelNumber);
@@ -953,8 +949,8 @@ void LevelButton::Refresh()
     if (k >= 1)
     {
         LevelRecord* previous = (*catalog->get_Levels())[k - 1];
-        const std::string previousName = previous != nullptr ? SelectText(previous->name) : std::string();
-        const std::string previousBase = previous != nullptr ? SelectText(previous->get_BaseName()) : std::string();
+        const std::string previousName = previous != nullptr ? Utf8(previous->name) : std::string();
+        const std::string previousBase = previous != nullptr ? Utf8(previous->get_BaseName()) : std::string();
         previousDone = GameProgress::GetPrefixedBool2(previousName) && GameProgress::GetStars(previousBase) > 0;
         previousUnlocked = GameProgress::GetPrefixedBool2(previousName) || GameProgress::GetFixedFlag();
     }
@@ -1017,10 +1013,10 @@ void LevelButton::Refresh()
     // Stars: the plain look, or the second one for the challenges done (every shown star with the
     // configuration's fixed text). A done challenge counts as the episode screen counts it, so
     // that the screen and its buttons show one star look.
-    const std::string baseName = IsAlive(levelSelect) ? SelectText(levelSelect->GetLevelBaseName(levelName)) : name;
+    const std::string baseName = IsAlive(levelSelect) ? Utf8(levelSelect->GetLevelBaseName(levelName)) : name;
     const std::int32_t n = GameProgress::GetStars(baseName);
     LevelRecord* record = catalog != nullptr ? catalog->FindLevel(levelName) : nullptr;
-    const std::string recordBase = record != nullptr ? SelectText(record->get_BaseName()) : baseName;
+    const std::string recordBase = record != nullptr ? Utf8(record->get_BaseName()) : baseName;
     std::int32_t done = 0;
     for (std::int32_t index = 0; index < 3; ++index)
         done += GameProgress::IsIndexedStateSet(recordBase, index) ? 1 : 0;
@@ -1034,7 +1030,7 @@ void LevelButton::Refresh()
     }
     if (record == nullptr || !GameProgress::HasBestTime(recordBase))
         return;
-    SelectSetChildText(self, Menus::kBestTimeChild, SelectText(FormatBestTime(GameProgress::GetBestTime(recordBase))));
+    SelectSetChildText(self, Menus::kBestTimeChild, Utf8(FormatBestTime(GameProgress::GetBestTime(recordBase))));
     SelectSetChildActive(self, Menus::kBestTimeChild, true);
     SelectSetChildActive(self, Menus::kBestTimeFrameChild, true);
 }
@@ -1099,7 +1095,7 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
 plat::do2rur::Iterator LevelButton::RevealUnlock()
 {
     co_yield nullptr;
-    GameProgress::InitPrefixedInt2(std::string(Menus::kRevealKeyPrefix) + SelectText(levelName));
+    GameProgress::InitPrefixedInt2(std::string(Menus::kRevealKeyPrefix) + Utf8(levelName));
     if (ZizavEngine::GameObject* lock = SelectChild(get_gameObject(), Menus::kLockChild))
         if (LockVisual* visual = GetComponentOf<LockVisual>(lock))
             visual->RunReveal();
@@ -1126,7 +1122,7 @@ void UnlockDialogLink::UnlockOfferConfirm()
 {
     if (offer == nullptr)
         return;
-    const std::string name = SelectText(offer->levelName);
+    const std::string name = Utf8(offer->levelName);
     if (GameProgress::GetPrefixedBool2(name) || GameProgress::GetPrefixedInt(name))
         return;
     if (offer->test != nullptr && offer->test->CanAffordPrice())
@@ -1176,9 +1172,9 @@ void LockVisual::RunReveal()
     LevelButton* button = IsAlive(parent) ? GetComponentOf<LevelButton>(parent->get_gameObject()) : nullptr;
     if (!IsAlive(button))
         return;
-    const std::string key = std::string(Menus::kRevealKeyPrefix) + SelectText(button->levelName);
+    const std::string key = std::string(Menus::kRevealKeyPrefix) + Utf8(button->levelName);
     // The mark tells of an unlocked level's lock: a level locked again shows its lock.
-    const std::int32_t mark = GameProgress::GetPrefixedBool2(SelectText(button->levelName)) ? GameProgress::GetPrefixedInt2(key) : 0;
+    const std::int32_t mark = GameProgress::GetPrefixedBool2(Utf8(button->levelName)) ? GameProgress::GetPrefixedInt2(key) : 0;
     if (mark == 2)
     {
         // The reveal plays once; a lock without its animation simply goes.
@@ -1392,7 +1388,7 @@ bool EpisodeSelectionScreen::PayGateOffer(std::int32_t g)
     if (offer == nullptr)
         return false;
     const std::int32_t e = offer->episode;
-    const std::string first = SelectText(LevelManager::GetLevelNameOf(e, 5 * g));
+    const std::string first = Utf8(LevelManager::GetLevelNameOf(e, 5 * g));
     if (first.empty() || GameProgress::GetSuffixFlagB(first))
         return false;
     if (!GameProgress::AddClampedToCounter(offer->price))
@@ -1420,7 +1416,7 @@ bool EpisodeSelectionScreen::PayGateOffer(std::int32_t g)
 void EpisodeSelectionScreen::UnlockGateFree(std::int32_t e, std::int32_t g)
 {
     // Opened for free, the group's first level stays open as a bought one does.
-    if (const std::string first = SelectText(LevelManager::GetLevelNameOf(e, 5 * g)); !first.empty())
+    if (const std::string first = Utf8(LevelManager::GetLevelNameOf(e, 5 * g)); !first.empty())
         GameProgress::SetSuffixFlagB(first);
     GameProgress::SetGridFlag(e, g, true);
     CloseGateOffer(g);

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -93,11 +94,6 @@ TEST(LocalizationWrap, TheDetectedLanguageKeepsToTheSupportedCodesAndPlatformTwo
         EXPECT_EQ(c.code, Localization::DetectLanguageFor(c.system, c.platform, c.supported)) << c.system << " on " << c.platform;
 }
 
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string("(null)");
-}
-
 TEST(LocalizationFile, AnEntryTakesItsTextAndTheFactorsOfItsAttributesAndOneForAbsentOrBadOnes)
 {
     const struct
@@ -120,7 +116,7 @@ TEST(LocalizationFile, AnEntryTakesItsTextAndTheFactorsOfItsAttributesAndOneForA
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string(c.element)) << c.element;
         Cobblecart::TextEntry* entry = Localization::ParseEntry(document.first_child());
-        EXPECT_EQ(c.text, Utf8(entry->text)) << c.element;
+        EXPECT_EQ(c.text, TextOrNull(entry->text)) << c.element;
         EXPECT_FLOAT_EQ(c.size, entry->characterSizeScale) << c.element;
         EXPECT_FLOAT_EQ(c.spacing, entry->lineSpacingScale) << c.element;
     }
@@ -160,19 +156,19 @@ TEST(LocalizationFile, ALanguageFallsBackToTheDefaultTextPerKeyKeepsTheFirstOfTw
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(c.text, Utf8(entry(c.key, c.language)->text)) << c.key << " " << (c.language != nullptr ? c.language : "current");
+        EXPECT_EQ(c.text, TextOrNull(entry(c.key, c.language)->text)) << c.key << " " << (c.language != nullptr ? c.language : "current");
         EXPECT_FLOAT_EQ(c.size, entry(c.key, c.language)->characterSizeScale) << c.key;
     }
     // The default language's table is read once: a later file changes the current table only.
     pugi::xml_document second;
     ASSERT_TRUE(second.load_string("<texts><entry><key>LATER</key><en>Later</en><de>Spaeter</de></entry></texts>"));
     localization->LoadLanguage(&second, "de");
-    EXPECT_EQ("Spaeter", Utf8(entry("LATER", nullptr)->text));
-    EXPECT_EQ("LATER", Utf8(entry("LATER", "en")->text));
+    EXPECT_EQ("Spaeter", TextOrNull(entry("LATER", nullptr)->text));
+    EXPECT_EQ("LATER", TextOrNull(entry("LATER", "en")->text));
     // No file at all: nothing to read, every key shows itself.
     auto* empty = plat::do2rur::New<Localization>();
     empty->LoadLanguage(nullptr, "en");
-    EXPECT_EQ("Close", Utf8(empty->GetEntry(System::String::New("Close"), System::String::New("en"))->text));
+    EXPECT_EQ("Close", TextOrNull(empty->GetEntry(System::String::New("Close"), System::String::New("en"))->text));
 }
 
 TEST(GameDataTableTyped, ReadsTypedValuesWithTheDefaultOfTheTypeForMissingOrBadTexts)

@@ -3,6 +3,7 @@
 
 #include "Content/Manifest/Screens.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -13,13 +14,6 @@
 
 namespace Cobblecart
 {
-namespace
-{
-std::string Code(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-}
 
 void LocalizedMeshSprite::Ctor()
 {
@@ -71,7 +65,7 @@ System::String* LocalizedMeshSprite::SpriteNameFor(System::String* code)
 
 System::String* LocalizedMeshSprite::Lookup(System::String* code)
 {
-    if (Code(code) == Manifest::Screens::kDefaultCode)
+    if (Utf8(code) == Manifest::Screens::kDefaultCode)
         return DefaultName();
     const std::int32_t index = FindIndex(code);
     return index >= 0 ? (*entries)[index]->text : nullptr;
@@ -92,7 +86,7 @@ void LocalizedMeshSprite::Add(System::String* code, System::String* name)
     pair->text = name;
     entries->Add(pair);
     // Kept sorted by code: the new pair moves down to its place.
-    for (std::int32_t i = entries->Count() - 1; i > 0 && Code((*entries)[i - 1]->language) > Code((*entries)[i]->language); --i)
+    for (std::int32_t i = entries->Count() - 1; i > 0 && Utf8((*entries)[i - 1]->language) > Utf8((*entries)[i]->language); --i)
     {
         LanguageText* held = (*entries)[i - 1];
         (*entries)[i - 1] = (*entries)[i];
@@ -123,13 +117,13 @@ LanguageText* LocalizedMeshSprite::Set(System::String* code, System::String* nam
 
 std::int32_t LocalizedMeshSprite::FindIndex(System::String* code)
 {
-    const std::string wanted = Code(code);
+    const std::string wanted = Utf8(code);
     std::int32_t low = 0;
     std::int32_t high = get_Count() - 1;
     while (low <= high)
     {
         const std::int32_t middle = low + (high - low) / 2;
-        const std::string at = Code((*entries)[middle]->language);
+        const std::string at = Utf8((*entries)[middle]->language);
         if (at == wanted)
             return middle;
         if (at < wanted)

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MainMenu.h"
@@ -15,13 +16,6 @@
 
 namespace Cobblecart
 {
-namespace
-{
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-}
 
 ZizavEngine::GameObject* MenuPrefabSpawner::Spawn(System::String* name, System::String* callbackMethodName)
 {

@@ -17,6 +17,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/SceneTesting.h"
@@ -98,11 +99,6 @@ namespace
 namespace Menus = Manifest::Menus;
 using namespace PointerTesting;
 using Cobblecart::IsAlive;
-
-std::string WidgetText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 
 class GameWidgetsStartup : public ::testing::Test
 {
@@ -431,8 +427,8 @@ TEST_F(GameWidgetsStartup, ATextMeshBoundToAKeyWritesItsTranslationWithItsArgume
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_EQ("SHOP_BONUS_PERCENT", WidgetText(bound->key));
-        EXPECT_EQ("{0} more coins", WidgetText(bound->text));
+        EXPECT_EQ("SHOP_BONUS_PERCENT", Utf8(bound->key));
+        EXPECT_EQ("{0} more coins", Utf8(bound->text));
         EXPECT_FLOAT_EQ(0.5f, bound->baseCharacterSize);
         EXPECT_FLOAT_EQ(2.0f, bound->baseLineSpacing);
         EXPECT_EQ(mesh, bound->get_TextMesh());
@@ -448,19 +444,19 @@ TEST_F(GameWidgetsStartup, ATextMeshBoundToAKeyWritesItsTranslationWithItsArgume
         // Without an argument the mesh's text is left alone, even by a refresh or a new language.
         bound->Refresh();
         localization->SetLanguage(System::String::New("en"));
-        EXPECT_EQ("SHOP_BONUS_PERCENT", WidgetText(mesh->get_text()));
+        EXPECT_EQ("SHOP_BONUS_PERCENT", Utf8(mesh->get_text()));
         // The argument shows on the next refresh.
         bound->set_Argument(System::String::New("25"));
-        EXPECT_EQ("SHOP_BONUS_PERCENT", WidgetText(mesh->get_text()));
+        EXPECT_EQ("SHOP_BONUS_PERCENT", Utf8(mesh->get_text()));
         bound->Refresh();
-        EXPECT_EQ("25 more coins", WidgetText(mesh->get_text()));
+        EXPECT_EQ("25 more coins", Utf8(mesh->get_text()));
         // Another language writes its own translation with the argument; back again, the first.
         localization->SetLanguage(System::String::New("fr"));
         EXPECT_EQ("25 pi\xC3\xA8"
                   "ces en plus",
-            WidgetText(mesh->get_text()));
+            Utf8(mesh->get_text()));
         localization->SetLanguage(System::String::New("en"));
-        EXPECT_EQ("25 more coins", WidgetText(mesh->get_text()));
+        EXPECT_EQ("25 more coins", Utf8(mesh->get_text()));
         EXPECT_FLOAT_EQ(0.5f, mesh->get_characterSize());
         EXPECT_FLOAT_EQ(2.0f, mesh->get_lineSpacing());
 
@@ -475,7 +471,7 @@ TEST_F(GameWidgetsStartup, ATextMeshBoundToAKeyWritesItsTranslationWithItsArgume
         EXPECT_EQ(nullptr, bound->key);
         EXPECT_EQ(nullptr, bound->text);
         localization->SetLanguage(System::String::New("fr"));
-        EXPECT_EQ("25 more coins", WidgetText(mesh->get_text()));
+        EXPECT_EQ("25 more coins", Utf8(mesh->get_text()));
         localization->SetLanguage(languageBefore);
         ZizavEngine::Object::Destroy(mesh->get_gameObject());
     }));
@@ -513,15 +509,15 @@ void NotifyHeard(const std::string& what)
 }
 void NotifyRegistered(System::String* token, bool granted)
 {
-    NotifyHeard("token " + WidgetText(token) + (granted ? " granted" : " refused"));
+    NotifyHeard("token " + Utf8(token) + (granted ? " granted" : " refused"));
 }
 void NotifyReceived(System::String* payload)
 {
-    NotifyHeard("payload " + WidgetText(payload));
+    NotifyHeard("payload " + Utf8(payload));
 }
 void NotifyFailed(std::int32_t code, System::String* message)
 {
-    NotifyHeard("failed " + std::to_string(code) + " " + WidgetText(message));
+    NotifyHeard("failed " + std::to_string(code) + " " + Utf8(message));
 }
 void NotifyResumed()
 {
@@ -554,7 +550,7 @@ TEST_F(GameWidgetsStartup, NativeNotificationAnswersReachTheGameOnTheMainThreadI
     ASSERT_NE(nullptr, s_NotifyToken);
     Cobblecart::MainThreadDispatcher* dispatcher = Cobblecart::MainThreadDispatcher::get_Instance();
     ASSERT_NE(nullptr, dispatcher);
-    EXPECT_EQ(std::string("MainThreadDispatcher"), WidgetText(dispatcher->get_gameObject()->get_name()));
+    EXPECT_EQ(std::string("MainThreadDispatcher"), Utf8(dispatcher->get_gameObject()->get_name()));
     EXPECT_EQ((std::vector<std::string> {"failed 0 A registration for remote notifications is already running"}), s_NotifyHeard);
     s_NotifyHeard.clear();
 
@@ -693,11 +689,11 @@ TEST_F(GameWidgetsStartup, SceneObjectsFitTheScreenEdgesCamerasCropAndListsFillT
 std::vector<std::string> s_SectionHeard;
 void SectionLoaded(System::String* text)
 {
-    s_SectionHeard.push_back("loaded " + WidgetText(text));
+    s_SectionHeard.push_back("loaded " + Utf8(text));
 }
 void SectionFailed(System::String* message)
 {
-    s_SectionHeard.push_back("failed " + WidgetText(message));
+    s_SectionHeard.push_back("failed " + Utf8(message));
 }
 
 // The content service of the tests: it keeps the request for the test to answer.
@@ -706,7 +702,7 @@ class TestContentLoader : public Cobblecart::Assets
 public:
     void Load(Names* names, System::Object* target, FilesLoaded, AssetsFailed, AssetsProgress) override
     {
-        asked = names != nullptr && names->Length() == 1 ? WidgetText((*names)[0]) : std::string("<not one name>");
+        asked = names != nullptr && names->Length() == 1 ? Utf8((*names)[0]) : std::string("<not one name>");
         pending = plat::do2rur::As<Cobblecart::PlatformServiceListener>(target);
     }
     std::string asked;
@@ -1042,7 +1038,7 @@ TEST_F(GameWidgetsStartup, AChildSpawnerAndAGroupToggleSetUpTheirObjects)
     for (int i = 0; i < 2; ++i)
     {
         ZizavEngine::Transform* child = own->GetChild(i);
-        EXPECT_EQ(names[i], WidgetText(child->get_gameObject()->get_name()));
+        EXPECT_EQ(names[i], Utf8(child->get_gameObject()->get_name()));
         const ZizavEngine::Vector3 at = child->get_position();
         EXPECT_FLOAT_EQ(1.0f, at.x);
         EXPECT_FLOAT_EQ(2.0f, at.y);

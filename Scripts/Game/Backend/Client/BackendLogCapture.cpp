@@ -20,6 +20,7 @@
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
+#include "Scripts/Game/common/ScriptText.h"
 
 namespace Cobblecart
 {
@@ -122,11 +123,6 @@ const char* TypeName(std::int32_t type)
     default:
         return "";
     }
-}
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
 }
 
 // The sender thread: attached to the runtime, its capture reached through a handle until then.

@@ -9,6 +9,7 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
@@ -23,7 +24,6 @@ namespace Cobblecart
 namespace
 {
 System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
-std::string U(System::String* text) { return text != nullptr ? text->ToUtf8() : std::string(); }
 bool Empty(System::String* text) { return text == nullptr || text->get_Length() == 0; }
 
 void RaiseHub(std::int32_t value) { TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {value}); }
@@ -164,7 +164,7 @@ void BackendLoginManager::OnSignedIn(BackendResult134* answer)
         if (AccountInfo* info = result->info->accountInfo)
         {
             if (info->displayNameRecord != nullptr && account != nullptr)
-                account->set_DisplayName(U(info->displayNameRecord->displayName));
+                account->set_DisplayName(Utf8(info->displayNameRecord->displayName));
             if (info->secondNameRecord != nullptr)
                 secondName = info->secondNameRecord->displayName != nullptr ? info->secondNameRecord->displayName : S("");
         }
@@ -173,7 +173,7 @@ void BackendLoginManager::OnSignedIn(BackendResult134* answer)
             StatisticValue* statistic = (*result->info->statistics)[i];
             if (statistic == nullptr)
                 continue;
-            const std::string name = U(statistic->name);
+            const std::string name = Utf8(statistic->name);
             GameProgress::SetInt(kStatisticPrefix + name, statistic->value);
             GameProgress::SetInt(kStatisticPrefix + name + kVersionSuffix, static_cast<std::int32_t>(statistic->version));
             if (hadMarkers && name == kFirstStatistic && statistic->value < 1)
@@ -219,7 +219,7 @@ void BackendLoginManager::SetDisplayName(System::String* name)
     if (!isSignedIn)
         return;
     BackendClient* account = GameServices::get_BackendClient();
-    if (account != nullptr && !account->get_DisplayName().empty() && account->get_DisplayName() == U(name))
+    if (account != nullptr && !account->get_DisplayName().empty() && account->get_DisplayName() == Utf8(name))
         return;
     auto* request = plat::do2rur::New<BackendRequest123>();
     request->displayName = name;
@@ -230,7 +230,7 @@ void BackendLoginManager::OnDisplayNameSet(BackendResult123* answer)
 {
     BackendResult123* result = answer;
     if (BackendClient* account = GameServices::get_BackendClient(); account != nullptr && result != nullptr)
-        account->set_DisplayName(U(result->displayName));
+        account->set_DisplayName(Utf8(result->displayName));
 }
 
 void BackendLoginManager::RefreshProfile(BackendResult064*)
@@ -428,21 +428,21 @@ void ChangeResultHandler::HandleResult(BackendResult016* answer)
                 continue;
             std::string text;
             if (line->level != nullptr)
-                text += "[" + U(line->level) + "]";
+                text += "[" + Utf8(line->level) + "]";
             if (!Empty(line->message))
-                text += " " + U(line->message);
+                text += " " + Utf8(line->message);
             if (!Empty(line->data))
-                text += " (" + U(line->data) + ")";
+                text += " (" + Utf8(line->data) + ")";
             ZizavEngine::Debug::Log(S(kLogPrefix + text));
         }
     if (result != nullptr && result->error != nullptr)
-        ZizavEngine::Debug::Log(S("Value change failed: " + U(result->error->error) + " / " + U(result->error->message) + " / " + U(result->error->stackTrace) + "."));
+        ZizavEngine::Debug::Log(S("Value change failed: " + Utf8(result->error->error) + " / " + Utf8(result->error->message) + " / " + Utf8(result->error->stackTrace) + "."));
     if (result != nullptr && result->functionResult != nullptr)
     {
         JsonObject* value = result->functionResult;
         std::int32_t code = 0;
         if (System::String* text = MemberText(value, kCodeKey))
-            code = SyncedEntryText::ParseInt(U(text)).value_or(0);
+            code = SyncedEntryText::ParseInt(Utf8(text)).value_or(0);
         System::String* key = MemberText(value, kKeyKey);
         System::String* text = MemberText(value, kValueKey);
         if (code == 0 && !Empty(key) && !Empty(text))

@@ -10,6 +10,7 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/ScriptText.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
@@ -26,8 +27,6 @@ namespace Cobblecart
 namespace
 {
 System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
-std::string U(System::String* text) { return text != nullptr ? text->ToUtf8() : std::string(); }
-
 // The store's native state: one synced progress store per game.
 struct StoreState
 {
@@ -74,7 +73,7 @@ std::vector<std::string> LevelNames(LevelCatalog* catalog, std::int32_t group)
     else if (catalog->episodes != nullptr && group < catalog->episodes->Length() && (*catalog->episodes)[group] != nullptr)
         records = (*catalog->episodes)[group]->levels;
     for (std::int32_t i = 0; records != nullptr && i < records->Length(); ++i)
-        names.push_back((*records)[i] != nullptr ? U(group < 0 ? (*records)[i]->get_BaseName() : (*records)[i]->name) : std::string());
+        names.push_back((*records)[i] != nullptr ? Utf8(group < 0 ? (*records)[i]->get_BaseName() : (*records)[i]->name) : std::string());
     return names;
 }
 
@@ -243,7 +242,7 @@ std::string SyncedProgressStore::UserFilePath(const std::string& userId)
             safe += digits[c & 15];
         }
     }
-    return (std::filesystem::path(U(ZizavEngine::Application::get_persistentDataPath())) / SyncedEntryText::Format(kFileFormat, {safe})).string();
+    return (std::filesystem::path(Utf8(ZizavEngine::Application::get_persistentDataPath())) / SyncedEntryText::Format(kFileFormat, {safe})).string();
 }
 
 bool SyncedProgressStore::UserFileExists(const std::string& userId)
@@ -354,7 +353,7 @@ void SyncedProgressStore::OnDownloadResult(BackendResult057* answer)
         missing.push_back(entry->Key());
     for (std::int32_t i = 0; result != nullptr && result->data != nullptr && i < result->data->Count(); ++i)
     {
-        const std::string key = U(result->data->KeyAt(i));
+        const std::string key = Utf8(result->data->KeyAt(i));
         std::erase(missing, key);
         ISyncedEntry* entry = Find(key);
         auto* item = plat::do2rur::As<StoredItem>(result->data->ValueAt(i));
@@ -363,7 +362,7 @@ void SyncedProgressStore::OnDownloadResult(BackendResult057* answer)
         // A value the entry cannot read leaves it as it was.
         try
         {
-            entry->MergeText(U(item->value));
+            entry->MergeText(Utf8(item->value));
         }
         catch (const std::invalid_argument&)
         {
@@ -393,26 +392,26 @@ void SyncedProgressStore::OnDownloadFailed(BackendError*) { s_DownloadInFlight =
 
 void SyncedProgressStore::OnRemoteValue(System::String* key, System::String* value)
 {
-    ISyncedEntry* entry = Find(U(key));
-    if (entry == nullptr || entry->ValueText() == U(value))
+    ISyncedEntry* entry = Find(Utf8(key));
+    if (entry == nullptr || entry->ValueText() == Utf8(value))
         return;
     try
     {
-        entry->MergeText(U(value));
+        entry->MergeText(Utf8(value));
     }
     catch (const std::invalid_argument&)
     {
         return;
     }
     if (s_State.store != nullptr)
-        s_State.store->SetString(U(key), U(value));
+        s_State.store->SetString(Utf8(key), Utf8(value));
     ApplyToGame();
 }
 
 void SyncedProgressStore::OnChangeRejected(System::String* key, std::int32_t code)
 {
     if (code == 1)
-        UploadValue(U(key));
+        UploadValue(Utf8(key));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,57 @@
+// A case of the game's online services against the cloud fake, in a process of its own: each
+// case boots the player, so the others have sources of their own.
+#include "Scripts/Game/leagues/GameCloudStartupTesting.h"
+
+namespace cloud_testing
+{
+namespace
+{
+TEST_F(GameCloudStartup, TheProgressStoreWritesAndReadsTheCloudByItsLocationBits)
+{
+    using Cobblecart::GameProgress;
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+    // Sends a cloud read, waits for its answer, and again until the answer is the one expected
+    // (a write before it may still be on its way).
+    const auto readUntil = [&](const std::function<void()>& send, const std::function<bool()>& expected) {
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            send();
+            if (!FramesUntil([] { return GameProgress::get_PendingCloudReads() == 0; }))
+                return false;
+            if (expected())
+                return true;
+        }
+        return false;
+    };
+    // Both bits: written locally and as its text in the cloud; a local read answers at once.
+    GameProgress::SetInt("cloud.count", 3, Cobblecart::kStorageLocal | Cobblecart::kStorageCloud);
+    EXPECT_EQ(3, GameProgress::GetInt("cloud.count", 0, Cobblecart::kStorageLocal));
+    EXPECT_EQ(3, GameProgress::GetInt("cloud.count", 5, Cobblecart::kStorageLocal | Cobblecart::kStorageCloud, &HeardInt));
+    EXPECT_EQ(3, s_CloudInt);
+    EXPECT_EQ(0, GameProgress::get_PendingCloudReads());
+    s_CloudInt = -1;
+    EXPECT_TRUE(readUntil([] { s_CloudInt = -1; EXPECT_EQ(0, GameProgress::GetInt("cloud.count", 5, Cobblecart::kStorageCloud, &HeardInt)); }, [] { return s_CloudInt == 3; }));
+    // A cloud read without a callback is not sent.
+    EXPECT_TRUE(GameProgress::GetBool("cloud.flag", true, Cobblecart::kStorageCloud));
+    EXPECT_EQ(0, GameProgress::get_PendingCloudReads());
+    // A bool with the local bit stays local; without it, it goes to the cloud as its text.
+    GameProgress::SetBool("cloud.flag", true, 0);
+    EXPECT_FALSE(GameProgress::GetBool("cloud.flag", false, Cobblecart::kStorageLocal));
+    EXPECT_TRUE(readUntil([] { s_CloudBool = -1; GameProgress::GetBool("cloud.flag", false, Cobblecart::kStorageCloud, &HeardBool); }, [] { return s_CloudBool == 1; }));
+    EXPECT_TRUE(readUntil([] { s_CloudText.clear(); GameProgress::GetString("cloud.flag", "none", Cobblecart::kStorageCloud, &HeardText); }, [] { return s_CloudText == "True"; }));
+    // A text that is no number gives the caller's default.
+    GameProgress::SetString("cloud.word", "yes", Cobblecart::kStorageCloud);
+    EXPECT_TRUE(readUntil([] { s_CloudBool = -1; GameProgress::GetBool("cloud.word", true, Cobblecart::kStorageCloud, &HeardBool); }, [] { return s_CloudBool == 1; }));
+    EXPECT_TRUE(readUntil([] { s_CloudInt = -1; GameProgress::GetInt("cloud.word", 9, Cobblecart::kStorageCloud, &HeardInt); }, [] { return s_CloudInt == 9; }));
+    // A cloud delete leaves the marker: the key reads as absent, the text is the marker.
+    GameProgress::DeleteKey("cloud.count", Cobblecart::kStorageCloud);
+    EXPECT_TRUE(readUntil([] { s_CloudHas = -1; GameProgress::HasKey("cloud.count", Cobblecart::kStorageCloud, &HeardHas); }, [] { return s_CloudHas == 0; }));
+    EXPECT_TRUE(readUntil([] { s_CloudText.clear(); GameProgress::GetString("cloud.count", "none", Cobblecart::kStorageCloud, &HeardText); },
+        [] { return s_CloudText == Manifest::Progress::kCloudDeletedMarker; }));
+    EXPECT_EQ(3, GameProgress::GetInt("cloud.count", 0, Cobblecart::kStorageLocal));
+    EXPECT_TRUE(backend.Problems().empty());
+}
+}
+}
