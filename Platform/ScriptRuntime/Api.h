@@ -2,15 +2,24 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Metadata.h"
-#include "Platform/ScriptRuntime/StackFrames.h"
-
 namespace System
 {
 class Array;
 class Object;
 class String;
 } // namespace System
+
+namespace plat::do2rur
+{
+struct Type;
+struct Field;
+struct Method;
+class Class;
+class Image;
+class Assembly;
+class Domain;
+class Thread;
+} // namespace plat::do2rur
 
 // The runtime's C interface, the one the engine's scripting bridge calls. Handles are the
 // runtime's own records; the engine never frees them, except strings returned for the caller
@@ -199,33 +208,3 @@ namespace plat::do2rur
 // become one); any other exception goes on.
 System::Object* CaughtException();
 } // namespace plat::do2rur
-
-using Do2rurInvokeRun = plat::do2rur::InvokeFrameRun;
-
-// do2rur_runtime_invoke_direct compiled into its caller, for a loop that calls one method after
-// another: each runs through its invoker with nothing in between, in the run's frame. The loop
-// passes the target of an instance method (it checked each call when it took it in); a null
-// method is refused by the runtime's entry. The caller closes the run before anything else runs
-// (the destructor closes it too).
-inline Do2rurObject* do2rur_runtime_invoke_direct_run(Do2rurInvokeRun& run, Do2rurMethod* method, void* object)
-{
-    if (method == nullptr)
-    {
-        run.Close();
-        return do2rur_runtime_invoke_direct(method, object);
-    }
-    try
-    {
-        run.Enter(method);
-        if (method->plainCall != nullptr)
-            method->plainCall(object);
-        else
-            method->invoker(object, nullptr);
-        return nullptr;
-    }
-    catch (...)
-    {
-        run.Close();
-        return plat::do2rur::CaughtException();
-    }
-}

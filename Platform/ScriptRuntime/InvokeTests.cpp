@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/InvokeRun.h"
 #include "Platform/ScriptRuntime/Checked.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"

@@ -7,6 +7,7 @@
 
 #include "Platform/Core/UnscannedStatic.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
 
 // A part class of an assembly registered only once a calculation has run.

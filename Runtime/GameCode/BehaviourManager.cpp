@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/InvokeRun.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Quaternionf.h"

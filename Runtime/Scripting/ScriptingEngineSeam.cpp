@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/AudioModule.h"
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/AudioPlayables.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/GenericDefinitions.h"

@@ -5,7 +5,6 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/PlayableHandle.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 // The script side of audio ("ZizavEngine.AudioModule.dll"): sources, clips, the listener, the
@@ -60,41 +59,6 @@ public:
     DO2RUR_METHOD(GetFloat)
     bool ClearFloat(System::String* name);
     DO2RUR_METHOD(ClearFloat)
-    DO2RUR_END
-};
-
-// The audio nodes of a playable graph, each named by its handle.
-struct AudioClipPlayable
-{
-    DO2RUR_STRUCT(AudioClipPlayable)
-    Playables::PlayableHandle GetHandle() const { return m_Handle; }
-    DO2RUR_METHOD(GetHandle)
-    bool Equals(AudioClipPlayable other) const { return Playables::PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
-    DO2RUR_METHOD_AS(Equals, bool (AudioClipPlayable::*)(AudioClipPlayable) const)
-    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
-    DO2RUR_END
-};
-
-struct AudioMixerPlayable
-{
-    DO2RUR_STRUCT(AudioMixerPlayable)
-    Playables::PlayableHandle GetHandle() const { return m_Handle; }
-    DO2RUR_METHOD(GetHandle)
-    bool Equals(AudioMixerPlayable other) const { return Playables::PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
-    DO2RUR_METHOD_AS(Equals, bool (AudioMixerPlayable::*)(AudioMixerPlayable) const)
-    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
-    DO2RUR_END
-};
-
-// The end point of a playable graph that plays into an audio source, named by its handle.
-struct AudioPlayableOutput
-{
-    DO2RUR_STRUCT(AudioPlayableOutput)
-    Playables::PlayableHandle GetHandle() const { return m_Handle; }
-    DO2RUR_METHOD(GetHandle)
-    bool Equals(AudioPlayableOutput other) const { return Playables::PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
-    DO2RUR_METHOD_AS(Equals, bool (AudioPlayableOutput::*)(AudioPlayableOutput) const)
-    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
     DO2RUR_END
 };
 }

@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/PlayableHandle.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,15 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Object.h"
 
 // ZizavEngine.SendMouseEvents: once a frame the engine asks which game objects are under the
 // mouse (through the cameras, by the 3D and 2D physics) and this sends them the mouse messages.
 namespace ZizavEngine
 {
+class Camera;
+
 // Screen-space GUI elements and the camera component that draws them and finds the one under a
 // screen point.
 class GUIElement : public Behaviour

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GenericDefinitions.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PropertyCalls.h"
 

@@ -3,11 +3,9 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/UIVertex.h"
 #include "Scripts/Engine/ZizavAction.h"
 
@@ -15,6 +13,8 @@
 // and ZizavEngine.TextGenerator with the records it fills.
 namespace ZizavEngine
 {
+class Material;
+
 class Font : public Object
 {
     DO2RUR_CLASS(Font, Object)

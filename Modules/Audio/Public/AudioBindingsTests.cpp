@@ -15,6 +15,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/AudioPlayables.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <cmath>

@@ -1,10 +1,14 @@
 // The registrations of the toolkit's controls and layout components, listed after the visual
 // elements they build on.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Serialization.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasScaler.h"
 #include "Scripts/Engine/UI/Dropdown.h"
+#include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/LayoutGroups.h"
 #include "Scripts/Engine/UI/Navigation.h"
 #include "Scripts/Engine/UI/ScrollRect.h"
@@ -12,8 +16,10 @@
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/UI/Slider.h"
 #include "Scripts/Engine/UI/SizeFitters.h"
+#include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/Toggle.h"
 #include "Scripts/Engine/UI/UIRegistration.h"
+#include "Scripts/Engine/UIModule.h"
 
 using ZizavEngine::SerializeField;
 DO2RUR_DEFINE(ZizavEngine::UI::LayoutGroupBase, "ZizavEngine.UI.dll", "ZizavEngine.UI", "LayoutGroup",

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/UI/UIRegistration.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/ClipRegionRegistry.h"

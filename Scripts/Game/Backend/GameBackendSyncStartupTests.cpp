@@ -6,6 +6,7 @@
 // of its own (the engine starts once).
 #include "Content/Manifest/Backend.h"
 #include "Content/Manifest/Progress.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"

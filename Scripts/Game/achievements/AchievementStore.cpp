@@ -4,6 +4,7 @@
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Material.h"

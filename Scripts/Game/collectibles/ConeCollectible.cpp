@@ -1,6 +1,7 @@
 #include "Scripts/Game/collectibles/ConeCollectible.h"
 
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 
 #include "Content/Manifest/Social.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Binding/AdsProxy.h"
 #include "Scripts/Binding/AnalyticsProxy.h"
 #include "Scripts/Binding/AttributionProxy.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/common/TypedEvent.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
@@ -9,5 +10,21 @@ void RunOnBehaviour(ZizavEngine::NuboBehaviour* host, plat::do2rur::Iterator rou
 {
     if (IsAlive(host))
         host->StartCoroutine(std::move(routine));
+}
+
+std::uint32_t NewListenerHandle(System::Object* target)
+{
+    return target != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0) : 0u;
+}
+
+void FreeListenerHandle(std::uint32_t handle)
+{
+    if (handle != 0)
+        do2rur_gchandle_free(handle);
+}
+
+System::Object* ListenerHandleTarget(std::uint32_t handle)
+{
+    return handle == 0 ? nullptr : reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(handle));
 }
 }

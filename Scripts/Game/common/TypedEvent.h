@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 
@@ -17,6 +16,12 @@ namespace Cobblecart
 // Runs the routine as a coroutine of the behaviour (it ends with the behaviour); nothing without
 // a live behaviour.
 void RunOnBehaviour(ZizavEngine::NuboBehaviour* host, plat::do2rur::Iterator routine);
+
+// The collector handle that keeps a listener's target alive once the static slots are full; a
+// null target has handle 0 and answers null.
+std::uint32_t NewListenerHandle(System::Object* target);
+void FreeListenerHandle(std::uint32_t handle);
+System::Object* ListenerHandleTarget(std::uint32_t handle);
 
 // A list of handlers, each an object and a function taking it and the arguments, called in the
 // order they were added. Kept in static storage, a root of the collector, so the targets of its
@@ -33,7 +38,7 @@ public:
         if (m_Count < kCapacity && m_Extra.empty())
             m_Listeners[m_Count++] = Listener {target, handler};
         else
-            m_Extra.push_back(Extra {target != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0) : 0u, handler});
+            m_Extra.push_back(Extra {NewListenerHandle(target), handler});
     }
     // Removes the first entry of the target and the handler.
     void Remove(System::Object* target, Handler handler)
@@ -49,8 +54,7 @@ public:
         for (auto it = m_Extra.begin(); it != m_Extra.end(); ++it)
             if (it->handler == handler && Target(*it) == target)
             {
-                if (it->handle != 0)
-                    do2rur_gchandle_free(it->handle);
+                FreeListenerHandle(it->handle);
                 m_Extra.erase(it);
                 return;
             }
@@ -71,8 +75,7 @@ public:
             m_Listeners[i] = Listener {};
         m_Count = 0;
         for (const Extra& listener : m_Extra)
-            if (listener.handle != 0)
-                do2rur_gchandle_free(listener.handle);
+            FreeListenerHandle(listener.handle);
         m_Extra.clear();
     }
     std::int32_t Count() const { return m_Count + static_cast<std::int32_t>(m_Extra.size()); }
@@ -125,7 +128,7 @@ private:
     // Handle 0 stands for a listener without a target.
     static System::Object* Target(const Extra& listener)
     {
-        return listener.handle == 0 ? nullptr : reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(listener.handle));
+        return ListenerHandleTarget(listener.handle);
     }
     static constexpr std::int32_t kCapacity = 64;
     Listener m_Listeners[kCapacity] {};

@@ -1,6 +1,7 @@
 #include "Scripts/Game/content/TextureSetManager.h"
 
 #include "Content/Manifest/TextureSets.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/ContraptionState.h"
 
@@ -15,6 +16,9 @@
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/JointPlan.h"
 #include "Scripts/Game/contraption/LayoutHash.h"
+#include "Scripts/Game/contraption/MachineBounds.h"
+#include "Scripts/Game/contraption/PartGroups.h"
+#include "Scripts/Game/contraption/PartOrder.h"
 #include "Scripts/Game/contraption/SlotCounters.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Time.h"

@@ -6,11 +6,14 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/contraption/GridPart.h"
-#include "Scripts/Game/contraption/MachineBounds.h"
-#include "Scripts/Game/contraption/PartGroups.h"
-#include "Scripts/Game/contraption/PartOrder.h"
+
+namespace ZizavEngine
+{
+class Collider;
+class Joint;
+class Rigidbody;
+} // namespace ZizavEngine
 
 // The machine: its parts on the grid, the editing operations the build screen calls, the
 // switch into the physics run with rigid bodies and joints, the connected components with
@@ -21,8 +24,11 @@ class BasePart;
 class ConnectorDisplay;
 class GearboxPart;
 class ContraptionDataset;
+struct BoundsRect;
 struct ContraptionState;
 struct GearboxLink;
+struct PartGroupSummary;
+struct PartSortEntry;
 
 // Sent after a tap on the running machine activated one of its parts.
 struct MachineTappedEvent

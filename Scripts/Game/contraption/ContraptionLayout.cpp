@@ -16,6 +16,8 @@
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/JointPlan.h"
 #include "Scripts/Game/contraption/LayoutHash.h"
+#include "Scripts/Game/contraption/MachineBounds.h"
+#include "Scripts/Game/contraption/PartOrder.h"
 #include "Scripts/Game/contraption/SlotCounters.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Time.h"

@@ -6,6 +6,7 @@
 #include "Content/Manifest/Objectives.h"
 #include "Content/Manifest/Screens.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/LevelFeedback.h"
 
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -6,7 +6,6 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/SceneManager.h"
 
 // The persistent manager that knows where the player is: the flow state (which kind of scene
 // shows), the level source (an episode, a custom level, the level sequence), the current level
@@ -17,6 +16,12 @@ namespace ZizavEngine
 {
 class AudioSource;
 }
+
+namespace ZizavEngine::SceneManagement
+{
+enum class LoadSceneMode : std::int32_t;
+struct Scene;
+} // namespace ZizavEngine::SceneManagement
 
 namespace Cobblecart
 {

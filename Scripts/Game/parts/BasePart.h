@@ -2,11 +2,18 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/contraption/GridPart.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+class Collider;
+class Collision;
+class Joint;
+class Rigidbody;
+} // namespace ZizavEngine
 
 // The base behaviour of every machine part: its cell, type, orientation, joining rule and power
 // share, the rigid body it gets for the run, and the virtual operations the part types

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/parts/DetacherPart.h"
 #include "Scripts/Game/parts/JointConnectorPart.h"
 #include "Scripts/Game/parts/LauncherPart.h"

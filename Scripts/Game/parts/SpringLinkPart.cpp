@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/SpringLinkPart.h"
 
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"

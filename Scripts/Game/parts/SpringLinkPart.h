@@ -4,6 +4,11 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/parts/BasePart.h"
 
+namespace ZizavEngine
+{
+class ConfigurableJoint;
+}
+
 // The spring link: a short elastic link whose slider joint slides a little along one axis and
 // is held by a soft spring. It joins the part the machine connects to it or, with nothing to
 // join on its side, a free anchor body of its own; it tears loose when stretched too far.

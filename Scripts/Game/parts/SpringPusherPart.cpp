@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/SpringPusherPart.h"
 
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

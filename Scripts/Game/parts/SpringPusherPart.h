@@ -6,6 +6,11 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/parts/BasePart.h"
 
+namespace ZizavEngine
+{
+class ConfigurableJoint;
+}
+
 // The spring pusher: once tapped it drives a piston body out on a slider joint, knocks the
 // part in front of it loose, holds the piston out for a while, then pulls it back and re-arms.
 namespace Cobblecart

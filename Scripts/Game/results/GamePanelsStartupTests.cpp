@@ -19,6 +19,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/common/CrashReport.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
 
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

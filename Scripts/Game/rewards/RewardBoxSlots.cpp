@@ -1,4 +1,5 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 

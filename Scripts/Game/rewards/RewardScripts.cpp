@@ -1,6 +1,8 @@
 #include "Scripts/Game/rewards/RewardScripts.h"
 
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/ui/CallbackHolder.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

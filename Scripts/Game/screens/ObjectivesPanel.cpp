@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Content/Manifest/Objectives.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/screens/PresentationScripts.h"
 
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/debug/DebugMenu.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"

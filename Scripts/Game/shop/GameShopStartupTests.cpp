@@ -5,6 +5,7 @@
 // with coins; the shop's timed events run by the game clock's dates.
 // Runs in a process of its own.
 #include "Scripts/Game/testing/GameShopTesting.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/testing/PromoTesting.h"
 #include "Content/Manifest/Credits.h"
 #include "Content/Manifest/MenuLinks.h"

@@ -1,4 +1,5 @@
 #include "Content/Manifest/Shop.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

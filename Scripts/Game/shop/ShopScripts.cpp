@@ -1,5 +1,6 @@
 #include "Scripts/Game/shop/ShopScripts.h"
 
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"

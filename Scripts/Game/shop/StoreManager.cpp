@@ -3,6 +3,8 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/StoreCatalogue.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

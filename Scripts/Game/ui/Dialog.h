@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/InputBlocker.h"
 
 // The base of the game's pop-up dialogs. A dialog is a game object that is active while it is
 // shown; while enabled it is registered with the GUI manager (gameplay then reads an empty
@@ -22,6 +21,7 @@ class Collider;
 namespace Cobblecart
 {
 class Dialog;
+struct KeyPressedEvent;
 using DialogHandler = void (*)(System::Object* target, Dialog* dialog);
 using DialogCondition = bool (*)(Dialog* dialog);
 

@@ -1,7 +1,9 @@
 #include "Scripts/Game/ui/MenuScripts.h"
 
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
@@ -11,6 +13,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/ui/BootLoader.h"
 #include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"

@@ -1,5 +1,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/scene/AnchoredMotion.h"

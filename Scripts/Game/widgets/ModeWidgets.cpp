@@ -6,6 +6,7 @@
 
 #include "Content/Manifest/ModeWidgets.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
