@@ -1022,7 +1022,7 @@ TEST_F(GameEpisodeStartup, TheSummitsTrayHoldsMorePartsThanItShowsAndScrollsByIt
     constexpr int kSummit = 9;
     Cobblecart::LevelManager* level = LoadLevel(kSummit);
     ASSERT_NE(nullptr, level);
-    ASSERT_EQ("Summit", EpisodeText(level->GetLevelName()));
+    ASSERT_EQ("Summit", Utf8(level->GetLevelName()));
     Cobblecart::PartTrayController* tray = level->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     Cobblecart::ScrollingItemTray* panel = tray->GetToolbox()->get_Panel();
