@@ -3,19 +3,12 @@
 #include "Content/Manifest/Signalman.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Engine/Time.h"
 
 namespace Garage
 {
 namespace S = Manifest::Signalman;
-
-namespace
-{
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-}
 
 SignalmanNote& GetSignalmanNote()
 {

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/ScriptText.h"
 
 namespace ZizavEngine
 {
@@ -58,10 +59,6 @@ std::string LayoutIndentation()
     return std::string(static_cast<std::size_t>(std::max(0, GUILayoutItem::indentDepth)), ' ');
 }
 
-std::string LayoutUtf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
 }
 
 float RoundHalfEven(float value)
@@ -223,7 +220,7 @@ System::String* GUILayoutItem::ToString()
         static_cast<double>(placedRect.m_XMin), static_cast<double>(placedRect.m_XMin + placedRect.m_Width), static_cast<double>(placedRect.m_YMin),
         static_cast<double>(placedRect.m_YMin + placedRect.m_Height), static_cast<double>(widthMin), static_cast<double>(widthMax), widthStretch != 0 ? "+" : "",
         static_cast<double>(heightMin), static_cast<double>(heightMax), heightStretch != 0 ? "+" : "");
-    const std::string header = itemStyle != nullptr ? LayoutUtf8(itemStyle->get_name()) : std::string("NULL");
+    const std::string header = itemStyle != nullptr ? Utf8(itemStyle->get_name()) : std::string("NULL");
     return System::String::New((LayoutIndentation() + header + sizes).c_str());
 }
 
@@ -632,10 +629,10 @@ System::String* GUILayoutContainer::ToString()
 {
     char label[64];
     std::snprintf(label, sizeof(label), " content height %g {\n", static_cast<double>(contentMinHeight));
-    std::string text = LayoutUtf8(GUILayoutItem::ToString()) + label;
+    std::string text = Utf8(GUILayoutItem::ToString()) + label;
     indentDepth += 4;
     for (std::int32_t i = 0; i < items->Count(); ++i)
-        text += LayoutUtf8(LayoutNotNull((*items)[i])->ToString()) + "\n";
+        text += Utf8(LayoutNotNull((*items)[i])->ToString()) + "\n";
     indentDepth -= 4;
     text += LayoutIndentation() + "}";
     return System::String::New(text.c_str());

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/FinalizeAfter.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/ScriptText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,11 +56,6 @@ void Say(const char* message)
 System::String* Text(const std::string& text)
 {
     return System::String::New(text.c_str());
-}
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
 }
 
 std::string BoolText(bool value)

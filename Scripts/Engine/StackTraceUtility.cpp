@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/ScriptText.h"
 
 #include <array>
 #include <string>
@@ -73,11 +74,6 @@ bool IsSystemLine(std::string_view line)
         if (StartsWith(line, prefix))
             return true;
     return false;
-}
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
 }
 
 // The type's simple name, then the message unless it is blank.

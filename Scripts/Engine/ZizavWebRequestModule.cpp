@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Engine/WebRequestText.h"
 
 #include <curl/curl.h>
@@ -43,11 +44,6 @@ template<class T>
 T* Throw(const char* message)
 {
     plat::do2rur::Throw(New<T>(System::String::New(message)));
-}
-
-std::string Utf8(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
 }
 
 Bytes* BytesOf(const std::string& text)

@@ -16,7 +16,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

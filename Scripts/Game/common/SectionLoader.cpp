@@ -3,7 +3,7 @@
 #include "Content/Manifest/Sections.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 
 #include "Platform/Core/Json.h"
 

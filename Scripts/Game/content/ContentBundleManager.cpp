@@ -13,7 +13,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Game/common/RendererTools.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"

@@ -12,7 +12,7 @@
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Riders.h"
 #include "Scripts/Engine/Texture.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Content/Manifest/Screens.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 
 #include "Scripts/Game/audio/MusicPlayer.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"
 
 #include "Content/Manifest/Flow.h"

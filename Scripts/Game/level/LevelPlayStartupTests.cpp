@@ -19,7 +19,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"

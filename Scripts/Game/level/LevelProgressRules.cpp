@@ -1,6 +1,6 @@
 // The level progress rules: the static answers of the level manager on which levels are bonus
 // levels, their stars, which are completed, open or locked, and whether the game is completed.
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include "Content/Manifest/Level.h"

@@ -3,7 +3,7 @@
 #include "Content/Manifest/Analytics.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"

@@ -11,7 +11,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/ObjectTextReader.h"
 #include "Scripts/Game/widgets/ComponentTypeRegistry.h"

@@ -1,5 +1,5 @@
 #include "Scripts/Game/level/ObjectTextReader.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TextTrim.h"
 
 #include "Content/Manifest/ObjectText.h"

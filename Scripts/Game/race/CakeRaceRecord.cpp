@@ -9,7 +9,7 @@
 #include "Platform/Core/Json.h"
 
 #include "Content/Manifest/CakeRace.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/content/GameDataTable.h"
 
 namespace Cobblecart

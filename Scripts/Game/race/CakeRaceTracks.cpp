@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Content/Manifest/CakeRace.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
 namespace Cobblecart

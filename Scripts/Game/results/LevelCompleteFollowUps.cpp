@@ -1,7 +1,7 @@
 // The results screen's follow-ups: the star milestones, the one follow-up panel after the stars
 // (the bonus level's unlock, a milestone, a part or a place), what a first completion unlocks,
 // and the cutscene entry of the button row.
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 
 #include "Content/Manifest/Analytics.h"

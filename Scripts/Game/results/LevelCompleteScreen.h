@@ -7,7 +7,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Game/ui/DoublerButton.h"
 #include "Scripts/Game/ui/ObjectiveView.h"

@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/content/GameDataTable.h"
 
 namespace Cobblecart

@@ -4,7 +4,7 @@
 
 #include "Content/Manifest/Boost.h"
 #include "Content/Manifest/Feeding.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Content/Manifest/Items.h"

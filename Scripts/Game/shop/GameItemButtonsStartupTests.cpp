@@ -154,7 +154,7 @@ protected:
     void TearDown() override
     {
         ASSERT_TRUE(s_Harness->Step([] {
-            for (ZizavEngine::GameObject* shelf : s_Shelves)
+            for (ZizavEngine::GameObject* shelf : s_Shelves.Objects())
                 if (IsAlive(shelf))
                     ZizavEngine::Object::DestroyImmediate(shelf);
             s_Shelves.clear();
@@ -265,7 +265,7 @@ protected:
 
     static inline std::filesystem::path* s_Bundle = nullptr;
     static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
-    static inline std::vector<ZizavEngine::GameObject*> s_Shelves;
+    static inline MadeObjects s_Shelves;
 };
 
 TEST_F(GameItemButtonsStartup, AnInventoryButtonShowsTheSavedCountTakesTapsOnlyWithItemsAndAnnouncesItsItem)

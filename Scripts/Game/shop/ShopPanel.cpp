@@ -1,6 +1,6 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
 #include "Content/Manifest/Menus.h"

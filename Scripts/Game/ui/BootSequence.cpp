@@ -17,7 +17,7 @@
 #include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
 #include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/clocks/GameClock.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/level/SceneLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 
 #include "Content/Manifest/Analytics.h"

@@ -3,7 +3,7 @@
 
 #include "Content/Manifest/Screens.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Game/common/ScriptText.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Dialog.h"

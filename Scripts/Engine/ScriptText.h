@@ -1,6 +1,6 @@
 #pragma once
 
-// Script texts as UTF-8, the one way the game turns them into C++ strings.
+// Script texts as UTF-8, the one way the engine's scripts and the game turn them into C++ strings.
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 
