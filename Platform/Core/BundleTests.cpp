@@ -5,6 +5,7 @@
 #include "Platform/Core/Symbols.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -41,8 +42,9 @@ TEST(Bundle, MainBundleReadsItsInformationDictionaryAndResources)
 
     plat::Bundle::SetMainBundlePath(saved);
     EXPECT_FALSE(main.HasInfoValue("Name"));
-    std::string command = "rm -rf '" + path + "'";
-    ASSERT_EQ(0, system(command.c_str()));
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    EXPECT_FALSE(error) << error.message();
 }
 
 TEST(Bundle, FrameworksFollowTheDeviceAndOfferTheirClassesOnceLoaded)

@@ -14,6 +14,7 @@
 #include "Platform/UI/Screen.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -140,9 +141,10 @@ LifecycleHarness::~LifecycleHarness()
     ResetDeviceProfile();
     if (!m_Home.empty())
     {
-        std::string command = "rm -rf '" + m_Home + "'";
-        if (system(command.c_str()) != 0)
-            fprintf(stderr, "LifecycleHarness: could not remove %s\n", m_Home.c_str());
+        std::error_code error;
+        std::filesystem::remove_all(m_Home, error);
+        if (error)
+            fprintf(stderr, "LifecycleHarness: could not remove %s: %s\n", m_Home.c_str(), error.message().c_str());
     }
 }
 

@@ -173,13 +173,30 @@ TEST_F(GameCharacterStartup, AtRestTheBodyIsDampedAndASpeedJumpShowsTheShockForA
     // Thrown from rest to 8 units a second in one frame.
     ASSERT_TRUE(s_Harness->Step([&] { body->set_velocity(Vector3 {8.0f, 3.0f, 0.0f}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(CharacterPart::kShock, character->get_CurrentExpression());
-    EXPECT_EQ(std::string(Character::kFaceNames[CharacterPart::kShock]), FaceShown(character));
-    EXPECT_TRUE(character->get_ExpressionBusy());
     EXPECT_TRUE(character->shockParticles->get_isPlaying());
     EXPECT_GT(character->get_ShockTimer(), 3.8f);
+    // Through the timed second the shock face is on show; the eyes keep blinking on their own
+    // timer, and a blink shuts them for its one frame only (blinks come 1.5 s apart at least).
+    const std::string shock = Character::kFaceNames[CharacterPart::kShock];
+    const std::string blink = Character::kFaceNames[CharacterPart::kBlink];
+    constexpr int kSampled = 50;
+    int shockFrames = 0;
+    std::string previous;
+    for (int frame = 0; frame < kSampled; ++frame)
+    {
+        EXPECT_EQ(CharacterPart::kShock, character->get_CurrentExpression()) << frame;
+        EXPECT_TRUE(character->get_ExpressionBusy()) << frame;
+        const std::string shown = FaceShown(character);
+        if (shown == shock)
+            ++shockFrames;
+        else
+            EXPECT_TRUE(shown == blink && previous != blink) << frame << ": " << shown;
+        previous = shown;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_GE(shockFrames, kSampled - 1);
     // A second later the timed face is over; the sparks go on fading.
-    ASSERT_TRUE(s_Harness->Frames(75));
+    ASSERT_TRUE(s_Harness->Frames(75 - kSampled));
     EXPECT_FALSE(character->get_ExpressionBusy());
     EXPECT_NE(CharacterPart::kShock, character->get_CurrentExpression());
     EXPECT_TRUE(character->shockParticles->get_isPlaying());

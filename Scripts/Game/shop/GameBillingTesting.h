@@ -90,7 +90,8 @@ protected:
     {
         mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
         GameServices::SetSessionParameters(&parameters);
-        bundle = CopyDataSetBundle("/tmp/cobble-billing-XXXXXX");
+        // A restart's phase may end killed, without its tear-down: its copy goes with the home.
+        bundle = CopyDataSetBundle(home.empty() ? "/tmp/cobble-billing-XXXXXX" : (home + "/bundle-XXXXXX").c_str());
         harness = NewGameHarness(*bundle, kHomeVariable);
         ASSERT_TRUE(BootPlayer(*harness));
     }
