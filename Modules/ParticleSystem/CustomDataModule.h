@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 class ParticleArrays;
 
@@ -44,21 +43,20 @@ constexpr uint32_t kSaltCustomColor = 1940387770u;  // - stream
 template<class TransferFunction>
 void CustomDataModule::Transfer(TransferFunction& transfer)
 {
+    // Fixed names: every pass over every particle system (the unused-asset sweep's among them)
+    // would otherwise format fourteen.
+    static constexpr const char* kModeNames[2] = {"mode0", "mode1"};
+    static constexpr const char* kCountNames[2] = {"vectorComponentCount0", "vectorComponentCount1"};
+    static constexpr const char* kColorNames[2] = {"color0", "color1"};
+    static constexpr const char* kVectorNames[2][4] = {{"vector0_0", "vector0_1", "vector0_2", "vector0_3"}, {"vector1_0", "vector1_1", "vector1_2", "vector1_3"}};
     TransferEnabled(transfer);
     for (int s = 0; s < 2; ++s)
     {
-        char name[32];
-        std::snprintf(name, sizeof(name), "mode%d", s);
-        transfer.Transfer(mode[s], name);
-        std::snprintf(name, sizeof(name), "vectorComponentCount%d", s);
-        transfer.Transfer(vectorComponentCount[s], name);
-        std::snprintf(name, sizeof(name), "color%d", s);
-        transfer.Transfer(color[s], name);
+        transfer.Transfer(mode[s], kModeNames[s]);
+        transfer.Transfer(vectorComponentCount[s], kCountNames[s]);
+        transfer.Transfer(color[s], kColorNames[s]);
         for (int c = 0; c < 4; ++c)
-        {
-            std::snprintf(name, sizeof(name), "vector%d_%d", s, c);
-            transfer.Transfer(vectors[s][c], name);
-        }
+            transfer.Transfer(vectors[s][c], kVectorNames[s][c]);
     }
     Clamp();
 }

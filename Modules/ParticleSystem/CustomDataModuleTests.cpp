@@ -6,10 +6,13 @@
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -112,6 +115,22 @@ TEST(CustomDataModule, StoredModesAndCountsAreKeptInRange)
     EXPECT_EQ(0, module.mode[1]);
     EXPECT_EQ(1, module.vectorComponentCount[0]);
     EXPECT_EQ(4, module.vectorComponentCount[1]);
+}
+
+// The stored form names each stream's fields by the stream's number, in this order.
+TEST(CustomDataModule, TheStoredFieldsAreNamedByStreamInOrder)
+{
+    CustomDataModule module(kMemParticles);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(module, "Base");
+    std::vector<std::string> names;
+    for (int child = 0; child < tree.NodeCount(); ++child)
+        if (tree.Node(child).m_Level == 1)
+            names.push_back(tree.Name(child));
+    const std::vector<std::string> expected = {"enabled", "mode0", "vectorComponentCount0", "color0", "vector0_0", "vector0_1", "vector0_2", "vector0_3",
+        "mode1", "vectorComponentCount1", "color1", "vector1_0", "vector1_1", "vector1_2", "vector1_3"};
+    EXPECT_EQ(expected, names);
 }
 
 TEST(ExternalForcesModule, WindPushesByItsKindStrengthAndTheMultiplier)

@@ -486,13 +486,25 @@ struct ChildPairFilter
     bool kept;
 };
 
+// Bullet's collision configuration carries pools of some 4.5 MB (contact manifolds and collision
+// algorithms), zeroed when made. A scene is made again on every scene load (the physics manager's
+// rebuild of an empty scene), so a released scene's configuration, its pools all free again, is
+// kept for the next scene instead of freed.
+struct ConfigurationRecycler
+{
+    void operator()(btDefaultCollisionConfiguration* configuration) const;
+};
+using RecycledConfiguration = std::unique_ptr<btDefaultCollisionConfiguration, ConfigurationRecycler>;
+RecycledConfiguration TakeCollisionConfiguration();
+
 struct SceneBackend
 {
     explicit SceneBackend(PxScene& owner)
         : scene(owner)
-        , dispatcher(&configuration)
+        , configuration(TakeCollisionConfiguration())
+        , dispatcher(configuration.get())
         , filter(owner)
-        , world(&dispatcher, &broadphase, &solver, &configuration, *this, filter)
+        , world(&dispatcher, &broadphase, &solver, configuration.get(), *this, filter)
     {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Islands are solved one by one, each with its own iteration count.
@@ -535,7 +547,7 @@ struct SceneBackend
     bool OwnsJoint(const PxJoint& joint) const;
 
     PxScene& scene;
-    btDefaultCollisionConfiguration configuration;
+    RecycledConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     IterationSolver solver;

@@ -2,8 +2,50 @@
 // contact and trigger events it reports.
 #include "Platform/PhysX/BulletBackendInternal.h"
 
+#include <LinearMath/btPoolAllocator.h>
+
+#include <mutex>
+#include <utility>
+
 namespace physx
 {
+namespace
+{
+// At most one configuration waits for the next scene; it stays reachable until exit.
+std::mutex s_SpareLock;
+btDefaultCollisionConfiguration* s_SpareConfiguration = nullptr;
+
+bool AllFree(const btPoolAllocator* pool)
+{
+    return pool == nullptr || pool->getFreeCount() == pool->getMaxCount();
+}
+}
+
+RecycledConfiguration TakeCollisionConfiguration()
+{
+    {
+        std::lock_guard<std::mutex> lock(s_SpareLock);
+        if (btDefaultCollisionConfiguration* spare = std::exchange(s_SpareConfiguration, nullptr))
+            return RecycledConfiguration(spare);
+    }
+    return RecycledConfiguration(new btDefaultCollisionConfiguration());
+}
+
+void ConfigurationRecycler::operator()(btDefaultCollisionConfiguration* configuration) const
+{
+    // Kept only as good as new: every pooled manifold and algorithm back in its pool.
+    if (configuration != nullptr && AllFree(configuration->getPersistentManifoldPool()) && AllFree(configuration->getCollisionAlgorithmPool()))
+    {
+        std::lock_guard<std::mutex> lock(s_SpareLock);
+        if (s_SpareConfiguration == nullptr)
+        {
+            s_SpareConfiguration = configuration;
+            return;
+        }
+    }
+    delete configuration;
+}
+
 // Scene backend
 
 void SceneBackend::Rebuild(PxRigidActor& actor)

@@ -164,6 +164,20 @@ protected:
         }
     }
 
+    // A leaning stack of boxes on the ground, stepped; the boxes' poses after.
+    std::vector<PxTransform> DropStack(PxScene& target, int count, int steps)
+    {
+        Ground(target);
+        std::vector<PxRigidDynamic*> boxes;
+        for (int i = 0; i < count; ++i)
+            boxes.push_back(Box(target, PxVec3(0.1f * i, 0.5f + 1.05f * i, 0.05f * i)));
+        Step(target, steps);
+        std::vector<PxTransform> poses;
+        for (PxRigidDynamic* box : boxes)
+            poses.push_back(box->getGlobalPose());
+        return poses;
+    }
+
     NullErrors errors;
     PlainAllocator allocator;
     Events events;
@@ -474,22 +488,26 @@ TEST_F(PhysXTests, ALightCompletionTaskRunsOnceTheStepAndItsOwnerLetGoAndThenFre
 
 TEST_F(PhysXTests, TheSameStepsGiveTheSamePoses)
 {
-    auto run = [&](PxScene& target) {
-        Ground(target);
-        std::vector<PxRigidDynamic*> boxes;
-        for (int i = 0; i < 10; ++i)
-            boxes.push_back(Box(target, PxVec3(0.1f * i, 0.5f + 1.05f * i, 0.05f * i)));
-        Step(target, 120);
-        std::vector<PxTransform> poses;
-        for (PxRigidDynamic* box : boxes)
-            poses.push_back(box->getGlobalPose());
-        return poses;
-    };
     PxScene* first = MakeScene(&ReportEverything);
     PxScene* second = MakeScene(&ReportEverything);
-    EXPECT_EQ(run(*first), run(*second));
+    EXPECT_EQ(DropStack(*first, 10, 120), DropStack(*second, 10, 120));
     first->release();
     second->release();
+}
+
+// A scene made after one that held touching bodies was released starts from that scene's
+// collision pools; it steps exactly as a scene made beside it from nothing.
+TEST_F(PhysXTests, ASceneMadeAfterATouchingOneWasReleasedStepsAsAFreshOne)
+{
+    PxScene* used = MakeScene(&ReportEverything);
+    const std::vector<PxTransform> first = DropStack(*used, 6, 90);
+    used->release();
+    PxScene* remade = MakeScene(&ReportEverything);
+    PxScene* fresh = MakeScene(&ReportEverything);
+    EXPECT_EQ(first, DropStack(*remade, 6, 90));
+    EXPECT_EQ(first, DropStack(*fresh, 6, 90));
+    remade->release();
+    fresh->release();
 }
 
 TEST_F(PhysXTests, AWrongVersionIsRefused)

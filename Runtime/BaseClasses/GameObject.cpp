@@ -135,7 +135,8 @@ void GameObject::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Layer, "m_Layer");
 
     EngineString name(kMemString);
-    if constexpr (!reading)
+    // A remap pass only looks for references: no copy of the name for it.
+    if constexpr (!reading && kind != TransferKind::kRemapPPtr)
         name.assign(m_Name.c_str(), strlen(m_Name.c_str()));
     transfer.Transfer(name, "m_Name");
     if constexpr (binary)

@@ -6,24 +6,32 @@ RemapPPtrTransfer::RemapPPtrTransfer(uint32_t options, bool writeBack, GenerateI
     : TransferBase(options)
     , m_Functor(functor)
     , m_WriteBack(writeBack)
-    , m_MetaFlagStack(kMemSerialization)
+    , m_Depth(1)
+    , m_InlineStack {}
+    , m_DeepStack(kMemSerialization)
     , m_MetaFlags(0)
 {
-    m_MetaFlagStack.reserve(4);
-    m_MetaFlagStack.push_back(0);
 }
 
 void RemapPPtrTransfer::PushMetaFlag(uint32_t flags)
 {
     m_MetaFlags |= flags;
-    m_MetaFlagStack.push_back(m_MetaFlags);
+    if (m_Depth < kInlineDepth)
+        m_InlineStack[m_Depth] = m_MetaFlags;
+    else
+        m_DeepStack.push_back(m_MetaFlags);
+    ++m_Depth;
 }
 
 void RemapPPtrTransfer::PopMetaFlag()
 {
-    if (m_MetaFlagStack.size() > 1)
-        m_MetaFlagStack.pop_back();
-    m_MetaFlags = m_MetaFlagStack.back();
+    if (m_Depth > 1)
+    {
+        --m_Depth;
+        if (m_Depth >= kInlineDepth)
+            m_DeepStack.pop_back();
+    }
+    m_MetaFlags = m_Depth > kInlineDepth ? m_DeepStack.back() : m_InlineStack[m_Depth - 1];
 }
 
 int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, uint32_t metaFlags)

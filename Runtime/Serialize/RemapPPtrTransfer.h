@@ -39,9 +39,15 @@ public:
     void TransferTypelessData(uint32_t, const void*, uint32_t = 0) {}
 
 private:
+    // Nesting rarely goes deeper than a few fields: the first levels live in the transfer, so a
+    // pass over one object (the collectors make one per object) allocates nothing.
+    static constexpr uint32_t kInlineDepth = 8;
+
     GenerateIDFunctor* m_Functor;
     bool m_WriteBack;
-    dynamic_array<uint32_t> m_MetaFlagStack;
+    uint32_t m_Depth;
+    uint32_t m_InlineStack[kInlineDepth];
+    dynamic_array<uint32_t> m_DeepStack;
     uint32_t m_MetaFlags;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -235,6 +236,30 @@ TEST(Transfer, RemapVisitsNothingInPlainFields)
     EXPECT_EQ(0u, remap.GetMetaFlags());
 }
 
+// Nesting deeper than the flags the transfer keeps in itself comes back out level by level.
+TEST(Transfer, RemapMetaFlagsNestedTwentyDeepUnwindInOrder)
+{
+    struct Identity : GenerateIDFunctor
+    {
+        int32_t GenerateInstanceID(int32_t id, uint32_t) override { return id; }
+    } identity;
+    RemapPPtrTransfer remap(0, false, &identity);
+    std::vector<uint32_t> seen;
+    for (uint32_t level = 0; level < 20; ++level)
+    {
+        remap.PushMetaFlag(1u << level);
+        seen.push_back(remap.GetMetaFlags());
+    }
+    EXPECT_EQ((1u << 20) - 1, remap.GetMetaFlags());
+    for (uint32_t level = 20; level-- > 0;)
+    {
+        EXPECT_EQ(seen[level], remap.GetMetaFlags()) << level;
+        remap.PopMetaFlag();
+    }
+    EXPECT_EQ(0u, remap.GetMetaFlags());
+    remap.PopMetaFlag();
+    EXPECT_EQ(0u, remap.GetMetaFlags());
+}
 // A layer mask stored in its first (16-bit) form widens when bit 5 is set; the current form reads
 // as stored.
 TEST(Transfer, AFirstFormLayerMaskWithBitFiveReadsItsUpperHalfSet)

@@ -206,6 +206,9 @@ void ScriptMapper::Transfer(TransferFunction& transfer)
         }
         else if constexpr (kind == TransferKind::kRemapPPtr)
         {
+            // Without write-back the references come back as they were: nothing to rebuild.
+            if (!transfer.IsWriteBack())
+                return transfer.Transfer(m_PreloadShaders, "m_PreloadShaders");
             std::map<int32_t, EngineString> remapped;
             for (const ShaderEntry& entry : stored.m_ObjectToName)
                 remapped.emplace(entry.first.GetInstanceID(), entry.second);
