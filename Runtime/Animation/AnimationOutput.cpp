@@ -320,12 +320,21 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     std::unordered_map<uint32_t, Transform*> byPath;
     for (const TransformPathEntry& entry : paths)
         byPath.emplace(entry.pathHash, entry.transform);
+    // Without a transform hierarchy a property curve of a skeleton node's path animates the
+    // transform exposed for that node; paths of no node keep to the transforms below the root.
+    const bool byNode = !transformHierarchy && m_AvatarPose != nullptr && skeleton != nullptr;
+    auto targetOf = [&](const AnimationSetValue& value) -> Transform* {
+        if (byNode && (value.type == kFloatType || value.type == kIntType))
+            if (const int32_t node = vuzuriz::skeleton::SkeletonFindNode(*skeleton, value.pathHash); node >= 0)
+                return m_AvatarPose->GetExposedTransform(node);
+        const auto found = byPath.find(value.pathHash);
+        return found != byPath.end() ? found->second : nullptr;
+    };
     for (const AnimationSetValue& value : set.values)
     {
-        const auto found = byPath.find(value.pathHash);
-        if (found == byPath.end())
+        Transform* transform = targetOf(value);
+        if (transform == nullptr)
             continue;
-        Transform* transform = found->second;
         if (value.type != kFloatType && m_AvatarPose != nullptr && m_AvatarPose->DrivesTransform(transform))
             continue;
         if (skeletonPose && (value.type == kPositionType || value.type == kQuaternionType || value.type == kScaleType))

@@ -282,6 +282,16 @@ void AvatarPoseBinding::AddExposed()
         m_Exposed.push_back(ExposedTarget {Target {transforms[i], transforms[i]->GetInstanceID()}, uint32_t(nodes[i]), false});
 }
 
+Transform* AvatarPoseBinding::GetExposedTransform(int32_t node) const
+{
+    if (node == 0)
+        return m_Root;
+    for (const ExposedTarget& exposed : m_Exposed)
+        if (node > 0 && exposed.node == uint32_t(node))
+            return exposed.target.transform;
+    return nullptr;
+}
+
 void AvatarPoseBinding::SetScaleFlags(const vuzuriz::animation::SkeletonNodeBinding* bindings)
 {
     const Skeleton& skeleton = *m_Avatar.m_AvatarSkeleton;

@@ -52,6 +52,9 @@ public:
     // A transform the human pose writes; generic curves leave it alone.
     bool DrivesTransform(const Transform* transform) const;
     Transform& GetRoot() const { return *m_Root; }
+    // Without a transform hierarchy, what a property curve of `node`'s path animates: the first
+    // exposed transform of that node (the root for node 0); null when none is exposed.
+    Transform* GetExposedTransform(int32_t node) const;
     // The evaluated human pose onto the avatar skeleton; with `bindings` (an optimized
     // hierarchy's), the nodes the human pose does not drive take their bound values.
     void Retarget(const vuzuriz::human::HumanPose& pose, const vuzuriz::animation::SkeletonNodeBinding* bindings = nullptr,

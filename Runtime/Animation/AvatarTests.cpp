@@ -1077,6 +1077,50 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsSkinnedChildFollowsItsMeshsRootBoneNo
     }
 }
 
+// Below an optimized animator a property curve of a node's path animates the direct child exposed
+// for that node (by its name or its skinned mesh's root bone), not a transform found by the path.
+TEST_F(AvatarSkinTest, AnOptimizedAnimatorsPropertyCurvesReachTheTransformExposedForTheirNode)
+{
+    Avatar* generic = CreateObjectOfType<Avatar>();
+    generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    struct Case
+    {
+        const char* curvePath;
+        const char* child;
+        const char* rootBone;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"Hips/Spine", "Body", "Hips/Spine", true},
+        {"Hips", "Hips", nullptr, true},
+        // The child's own path names no node it is exposed for.
+        {"Hips/Spine", "Body", "Hips", false},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        FloatCurve active;
+        active.path = EngineString(c.curvePath);
+        active.attribute = EngineString("m_IsActive");
+        active.classID.Set(TypeOf<GameObject>());
+        const Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 0.0f)};
+        active.curve.Assign(keys, keys + 2);
+        clip->GetFloatCurves().push_back(active);
+        clip->MarkRangeStale();
+        GameObject& rig = MakeObject("Rig");
+        GameObject& child = MakeObject(c.child, &rig.GetTransform());
+        if (c.rootBone != nullptr)
+        {
+            Mesh& mesh = ShinMesh(AvatarPathID(kShinPath));
+            mesh.SetRootBoneNameHash(AvatarPathID(c.rootBone));
+            AddComponentOf<SkinnedMeshRenderer>(child).SetMesh(&mesh);
+        }
+        PlayOptimized(rig, clip, generic);
+        EXPECT_EQ(!c.hidden, child.IsSelfActive()) << c.curvePath << " on " << c.child;
+        EXPECT_TRUE(rig.IsSelfActive()) << c.curvePath << " on " << c.child;
+    }
+}
+
 // Below an optimized humanoid animator a transform curve of a node the human pose does not drive
 // (the prop on the spine) reaches the avatar's pose, which skinning reads, in place of a transform.
 TEST_F(AvatarSkinTest, AnOptimizedHumanoidsPoseTakesTheTransformCurvesOfNodesTheHumanPoseLeaves)
