@@ -466,7 +466,7 @@ void Animator::Rebind()
     // The controller node carries on with its parameters and states over the new bindings.
     if (controllerPlayable == nullptr)
     {
-        Bind();
+        BindIfNeeded();
         return;
     }
     BindController();
@@ -557,21 +557,28 @@ bool Animator::HasOtherSources() const
     return false;
 }
 
-bool Animator::Bind()
+bool Animator::BindIfNeeded()
 {
-    if (controllerPlayable != nullptr)
-        return controllerPlayable->IsValid();
+    if (controllerPlayable == nullptr)
+        BindSteps();
+    if (controllerPlayable == nullptr || !controllerPlayable->IsValid())
+        return false;
+    controllerPlayable->SetSpeed(m_Speed);
+    return true;
+}
+
+void Animator::BindSteps()
+{
     // An animator that never was enabled has no graph; asking it for one must not make one.
     if (m_Graph == nullptr && !IsAddedToManager())
-        return false;
+        return;
     if (!BindAvatar())
-        return false;
+        return;
     CreateOwnGraph();
     if (m_Graph == nullptr || !CreateControllerPlayable())
-        return false;
+        return;
     BindController();
     RefreshBoundPlayables();
-    return controllerPlayable->IsValid();
 }
 
 bool Animator::BindAvatar()
@@ -694,7 +701,7 @@ void Animator::SetVisible(bool visible)
         const float delta = GetTimeManager().GetDeltaTime();
         if (delta == 0 || m_Graph == nullptr)
             return;
-        if (Bind())
+        if (BindIfNeeded())
         {
             const bool runUpdate = m_CullingMode == kCullCompletely || m_Pending;
             m_Pending = true;
@@ -924,55 +931,55 @@ int32_t Animator::StringToHash(const char* name)
 
 int Animator::SetFloat(int32_t id, float value)
 {
-    Bind();
+    BindIfNeeded();
     return m_Parameters.SetFloat(id, value);
 }
 
 int Animator::SetInteger(int32_t id, int32_t value)
 {
-    Bind();
+    BindIfNeeded();
     return m_Parameters.SetInteger(id, value);
 }
 
 int Animator::SetBool(int32_t id, bool value)
 {
-    Bind();
+    BindIfNeeded();
     return m_Parameters.SetBool(id, value);
 }
 
 int Animator::SetTrigger(int32_t id)
 {
-    Bind();
+    BindIfNeeded();
     return m_Parameters.SetTrigger(id);
 }
 
 int Animator::ResetTrigger(int32_t id)
 {
-    Bind();
+    BindIfNeeded();
     return m_Parameters.ResetTrigger(id);
 }
 
 int Animator::GetFloat(int32_t id, float& value)
 {
-    Bind();
+    BindIfNeeded();
     return m_Parameters.GetFloat(id, value);
 }
 
 int Animator::GetInteger(int32_t id, int32_t& value)
 {
-    Bind();
+    BindIfNeeded();
     return m_Parameters.GetInteger(id, value);
 }
 
 int Animator::GetBool(int32_t id, bool& value)
 {
-    Bind();
+    BindIfNeeded();
     return m_Parameters.GetBool(id, value);
 }
 
 void Animator::CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime)
 {
-    if (Bind())
+    if (BindIfNeeded())
         controllerPlayable->CrossFade(stateID, normalizedDuration, layer, normalizedTime);
 }
 

@@ -239,7 +239,9 @@ public:
 private:
     friend class AnimatorOutput;
 
-    bool Bind();
+    // Binds when not yet bound; a bound controller node takes the animator's speed.
+    bool BindIfNeeded();
+    void BindSteps();
     AnimatorControllerPlayable* FirstControllerPlayable() const { return m_Parameters.FirstControllerPlayable(); }
     // Outputs other than our own with a source: the animator then evaluates even without
     // a controller of its own.

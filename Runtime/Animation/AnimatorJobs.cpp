@@ -222,7 +222,7 @@ void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& sour
 
 bool Animator::BeginUpdatePass(UpdateJobRecord& record)
 {
-    if (!Bind())
+    if (!BindIfNeeded())
         return false;
     // Last frame's pose is no longer this frame's.
     if (AnimationOutputBinding* binding = GetOutput()->GetBinding())
@@ -232,7 +232,6 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!record.visible && m_CullingMode == kCullCompletely && !m_Pending)
         return false;
-    controllerPlayable->SetSpeed(m_Speed);
     record.playback = IsInRecorderPlayback();
     if (record.playback)
         PlayRecordedFrame(record.deltaTime);
@@ -400,8 +399,9 @@ void Animator::UpdatePass(float deltaTime)
 
 bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
 {
-    // Other graphs' outputs are evaluated here even without a controller of our own.
-    if ((controllerPlayable == nullptr || !controllerPlayable->IsValid()) && !HasOtherSources())
+    // Bound here when its update pass came before it could be; other graphs' outputs are
+    // evaluated even without a controller of our own.
+    if (!BindIfNeeded() && !HasOtherSources())
         return false;
     // Culled animators keep their last pose.
     if (!m_IsVisible)

@@ -1121,6 +1121,23 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsPropertyCurvesReachTheTransformExpose
     }
 }
 
+// An animator not yet bound when its update pass ran is bound by its evaluate pass.
+TEST_F(AvatarSkinTest, AnAnimatorFirstSeenByTheEvaluatePassIsBoundThere)
+{
+    Avatar* generic = CreateObjectOfType<Avatar>();
+    generic->SetData(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetPositionCurves().push_back(Held("Hips", Vector3f(0, 2, 0)));
+    clip->MarkRangeStale();
+    GameObject& rig = MakeObject("Rig");
+    MakeObject("Hips", &rig.GetTransform());
+    Animator& animator = AddComponentOf<Animator>(rig);
+    animator.SetRuntimeAnimatorController(OneStateController(clip, "Hold"));
+    animator.SetAvatar(generic);
+    animator.EvaluatePass(0);
+    EXPECT_TRUE(animator.IsBound());
+}
+
 // Below an optimized humanoid animator a transform curve of a node the human pose does not drive
 // (the prop on the spine) reaches the avatar's pose, which skinning reads, in place of a transform.
 TEST_F(AvatarSkinTest, AnOptimizedHumanoidsPoseTakesTheTransformCurvesOfNodesTheHumanPoseLeaves)
