@@ -112,8 +112,8 @@ public:
     void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& callbacks) const override
     {
         const bool fixed = m_Animator != nullptr && m_Animator->m_UpdateMode == Animator::kAnimatePhysics;
-        callbacks.push_back(PlayableOutputStageCallback {&RunUpdatePasses, fixed ? kAnimatorFixedStage : kAnimatorFrameStage});
-        callbacks.push_back(PlayableOutputStageCallback {&RunEvaluatePasses, fixed ? kAnimatorFixedStage + 1 : kAnimatorFrameStage + 1});
+        callbacks.push_back(PlayableOutputStageCallback {&UpdatePassCallback, fixed ? kAnimatorFixedStage : kAnimatorFrameStage});
+        callbacks.push_back(PlayableOutputStageCallback {&EvaluatePassCallback, fixed ? kAnimatorFixedStage + 1 : kAnimatorFrameStage + 1});
     }
 
     // The controller node tells when its subtree changed; other sources get the full check.
@@ -202,8 +202,8 @@ private:
         else
             Animator::EvaluateAnimators(animators.data(), deltas.data(), animators.size());
     }
-    static void RunUpdatePasses(PlayableOutput* const* outputs, size_t count) { RunPasses(outputs, count, true); }
-    static void RunEvaluatePasses(PlayableOutput* const* outputs, size_t count) { RunPasses(outputs, count, false); }
+    static void UpdatePassCallback(PlayableOutput* const* outputs, size_t count) { RunPasses(outputs, count, true); }
+    static void EvaluatePassCallback(PlayableOutput* const* outputs, size_t count) { RunPasses(outputs, count, false); }
 
 public:
     // Cleared when the animator lets go of the graph, which the director deletes later.
