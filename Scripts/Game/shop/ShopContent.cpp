@@ -12,6 +12,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
+#include "Scripts/Game/shop/CloseCallbacks.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -107,8 +108,7 @@ void ShopContent::Close()
     // Taken before the call: a callback may show the content again with a new one.
     ZizavEngine::Events::ZizavAction<>* callback = closeCallback;
     closeCallback = nullptr;
-    if (callback != nullptr)
-        callback->Invoke();
+    InvokeLiveCallbacks(callback);
     get_gameObject()->SetActive(false);
     SetIndicatorMaterial(normalIndicatorMaterial);
 }

@@ -19,6 +19,7 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/shop/CloseCallbacks.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -353,8 +354,7 @@ void ShopPanel::Close()
     }
     ZizavEngine::Events::ZizavAction<>* callbacks = closeCallbacks;
     closeCallbacks = nullptr;
-    if (callbacks != nullptr)
-        callbacks->Invoke();
+    InvokeLiveCallbacks(callbacks);
 }
 
 void ShopPanel::LayoutPages()

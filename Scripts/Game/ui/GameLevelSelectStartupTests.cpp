@@ -1802,3 +1802,57 @@ TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOne
     EXPECT_NE(nullptr, childOf(reloaded, 3, Menus::kLockOverlay));
     ASSERT_TRUE(start.End(*s_Harness));
 }
+
+// The shop rides with the persistent purchase manager: opened from the level select's unlock
+// offer and left open while the scene changes under it, its close skips the destroyed dialog's
+// callback, and the shop ends closed with input free.
+TEST_F(GameLevelSelectStartup, TheShopOpenedFromTheUnlockOfferClosesCleanlyAfterTheSceneItCameFromIsGone)
+{
+    namespace Menus = Manifest::Menus;
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    FirstLevelsDone start;
+    ASSERT_TRUE(start.Begin(*s_Harness));
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    ZizavEngine::Transform* overlayAt = screen->GetLevelButton(2)->get_transform()->Find(System::String::New(Menus::kLockOverlay));
+    ASSERT_NE(nullptr, overlayAt);
+    auto* button = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(screen->GetLevelButton(2));
+    ASSERT_NE(nullptr, button);
+    ASSERT_NE(nullptr, button->get_UnlockLink());
+    Cobblecart::Dialog* dialog = button->get_UnlockLink()->dialog;
+    ASSERT_NE(nullptr, dialog);
+    ZizavEngine::Transform* buyAt = dialog->get_transform()->Find(System::String::New(Menus::kUnlockBuyButton));
+    ASSERT_NE(nullptr, buyAt);
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_TRUE(Cobblecart::IsAlive(host));
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+    ASSERT_NE(nullptr, shop);
+    const std::int32_t blockersBefore = Cobblecart::InputBlocker::get_BlockerCount();
+
+    // Short of coins, the offer's buy button opens the shop with the dialog's reopening.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(Menus::kUnlockPrice - 1); }));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, overlayAt->get_gameObject(), 10));
+    ASSERT_TRUE(dialog->get_IsOpen());
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, buyAt->get_gameObject(), 10));
+    ASSERT_TRUE(shop->get_gameObject()->get_activeInHierarchy());
+
+    // The scene changes while the shop is open: the level select and its dialog go.
+    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(flow->ReloadActiveScene()); }));
+    Screen* reloaded = WaitForReloadedScreen(*s_Harness, screen);
+    ASSERT_NE(nullptr, reloaded);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_FALSE(Cobblecart::IsAlive(dialog));
+    ASSERT_TRUE(Cobblecart::IsAlive(shop));
+
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(shop->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(blockersBefore, Cobblecart::InputBlocker::get_BlockerCount());
+    Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetStoredInstance();
+    ASSERT_NE(nullptr, gui);
+    EXPECT_TRUE(gui->get_InputEnabled());
+    ASSERT_TRUE(start.End(*s_Harness));
+}
