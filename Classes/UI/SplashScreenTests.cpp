@@ -3,6 +3,7 @@
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/UI/Window.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -27,8 +28,7 @@ protected:
     void TearDown() override
     {
         ShellTests::TearDown();
-        std::string command = "rm -rf '" + m_Bundle + "'";
-        ASSERT_EQ(0, system(command.c_str()));
+        ASSERT_EQ("", plat::testing::RemoveFolder(m_Bundle));
     }
 
     void Info(const std::string& json) { std::ofstream(m_Bundle + "/Info.json") << json; }

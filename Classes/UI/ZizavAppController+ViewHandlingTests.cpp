@@ -8,6 +8,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <cstdio>
 #include <fstream>
@@ -227,8 +228,7 @@ TEST_F(ShellTests, StatusBarAndEdgeSettings)
     EXPECT_FALSE(root->PrefersStatusBarHidden());
     EXPECT_EQ(1, root->PreferredStatusBarStyle());
     Release();
-    std::string command = std::string("rm -rf ") + folder;
-    ASSERT_EQ(0, system(command.c_str()));
+    ASSERT_EQ("", plat::testing::RemoveFolder(folder));
 }
 
 TEST_F(ShellTests, HomeIndicatorAndGestureChangesReachEveryControllerFrom11)

@@ -9,6 +9,7 @@
 #include "Platform/UI/PhotoAlbum.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -77,8 +78,7 @@ protected:
         plat::ResetDeviceProfile();
         plat::ui::Screen::Reset();
         plat::SetHomeFolder("");
-        std::string command = "rm -rf '" + m_Home + "'";
-        EXPECT_EQ(0, system(command.c_str()));
+        EXPECT_EQ("", plat::testing::RemoveFolder(m_Home));
     }
 
     std::string m_Home;

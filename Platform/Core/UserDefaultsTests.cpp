@@ -3,6 +3,7 @@
 #include "Platform/Core/SystemLog.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/UserFolders.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -56,8 +57,7 @@ protected:
         plat::UserDefaults::ResetStandard();
         plat::SetSystemLogSink(nullptr);
         plat::SetHomeFolder("");
-        std::string command = "rm -rf '" + m_Home + "'";
-        ASSERT_EQ(0, system(command.c_str()));
+        ASSERT_EQ("", plat::testing::RemoveFolder(m_Home));
     }
 
     std::string m_Home;

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/BundleInfo.h"
 #include "Platform/Testing/StaleTemporaries.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct KeychainFileTests : ::testing::Test
     void TearDown() override
     {
         plat::keychain::SetFilePath("");
-        std::system(("rm -rf " + folder).c_str());
+        EXPECT_EQ("", plat::testing::RemoveFolder(folder));
     }
 };
 

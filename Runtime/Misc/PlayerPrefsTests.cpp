@@ -3,6 +3,7 @@
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/UserFolders.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ protected:
     {
         plat::UserDefaults::ResetStandard();
         plat::SetHomeFolder("");
-        const std::string command = "rm -rf '" + m_Home + "'";
-        ASSERT_EQ(0, system(command.c_str()));
+        ASSERT_EQ("", plat::testing::RemoveFolder(m_Home));
     }
 
     std::string m_Home;

@@ -22,6 +22,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -576,8 +577,7 @@ protected:
     {
         plat::UserDefaults::ResetStandard();
         plat::SetHomeFolder("");
-        std::string command = "rm -rf '" + home + "'";
-        EXPECT_EQ(0, system(command.c_str()));
+        EXPECT_EQ("", plat::testing::RemoveFolder(home));
         CoreModuleBindingsTests::TearDown();
     }
     std::string home;

@@ -1,6 +1,7 @@
 #include "Tessel/io/FileSystems.h"
 #include "Tessel/io/IOException.h"
 #include "Tessel/io/PathName.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ struct FileSystemTreeTests : ::testing::Test
     {
         io::detail::setAppdataPath(".");
         io::detail::setFileCachePath("");
-        std::system(("rm -rf " + root).c_str());
+        EXPECT_EQ("", plat::testing::RemoveFolder(root));
     }
     Listing list(const std::string& pattern, int mask, bool recursive) const
     {

@@ -4,6 +4,7 @@
 #include "Tessel/io/IOException.h"
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ struct FolderTests : ::testing::Test
     {
         io::detail::setAppdataPath(".");
         io::detail::setBundlePath(".");
-        std::system(("rm -rf " + root).c_str());
+        EXPECT_EQ("", plat::testing::RemoveFolder(root));
     }
     std::string at(const std::string& name) const { return root + "/" + name; }
     // The names in the folder, sorted.

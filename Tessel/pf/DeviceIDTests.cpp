@@ -8,6 +8,7 @@
 #include "Tessel/io/PathName.h"
 #include "Tessel/util/RegistryAccessor.h"
 #include "Tessel/util/SHA1.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ struct DeviceIdentifiersTests : ::testing::Test
         plat::keychain::SetFilePath("");
         plat::RemoveBundleInfoString("CFBundleIdentifier");
         io::detail::setAppdataPath(".");
-        std::system(("rm -rf " + folder).c_str());
+        EXPECT_EQ("", plat::testing::RemoveFolder(folder));
     }
     static void setVendor(const std::string& vendor)
     {

@@ -3,6 +3,7 @@
 #include "Platform/Core/BundleInfo.h"
 #include "Platform/Keychain/Keychain.h"
 #include "Tessel/lang/Throwable.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct PfKeychainTests : ::testing::Test
     {
         plat::keychain::SetFilePath("");
         plat::RemoveBundleInfoString("CFBundleIdentifier");
-        std::system(("rm -rf " + folder).c_str());
+        EXPECT_EQ("", plat::testing::RemoveFolder(folder));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "Tessel/aes/AES.h"
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -33,7 +34,7 @@ struct RegistryFolderTests : ::testing::Test
     void TearDown() override
     {
         io::detail::setAppdataPath(".");
-        std::system(("rm -rf " + root).c_str());
+        EXPECT_EQ("", plat::testing::RemoveFolder(root));
     }
     std::string file() const { return root + "/tessel.registry"; }
     ByteVector fileBytes() const

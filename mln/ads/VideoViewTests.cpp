@@ -73,6 +73,9 @@ protected:
     void TearDown() override
     {
         view.reset();
+        // The cache must outlive its downloads' deliveries: the service's delivery ends first.
+        service->onShutdown();
+        service->stopHttp();
         cache.reset();
         service.reset();
         CloudFixture::TearDown();

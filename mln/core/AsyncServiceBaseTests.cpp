@@ -8,6 +8,7 @@
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/TestSession.h"
+#include "mln/core/AppDataTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,8 @@ public:
 class AsyncServiceBaseTests : public ::testing::Test
 {
 protected:
+    // First: it outlives what the fixture's services write.
+    mln::testing::AppDataFolder appData;
     CloudBackendFake backend;
     std::shared_ptr<TestSession> session = std::make_shared<TestSession>();
     std::unique_ptr<TestService> service = std::make_unique<TestService>();

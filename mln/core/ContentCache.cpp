@@ -42,7 +42,13 @@ ContentCache::ContentCache(core::AsyncServiceBase& service, const std::string& f
 {
 }
 
-ContentCache::~ContentCache() = default;
+ContentCache::~ContentCache()
+{
+    // A download its stopped service never finished would leave its half-written temporary behind.
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (const auto& [filePath, tmpPath] : m_downloading)
+        removeQuietly(tmpPath);
+}
 
 void ContentCache::setHttpHeaders(const std::vector<std::string>& headers)
 {
@@ -149,7 +155,7 @@ void ContentCache::download(const std::string& url, const std::string& extension
         removeQuietly(tmpPath);
         post(url, false);
     });
-    m_downloading.insert(filePath);
+    m_downloading.emplace(filePath, tmpPath);
     http.submit(m_service.queue());
 }
 

@@ -22,7 +22,8 @@ class AsyncServiceBase;
 // downloaded through the owning service's task queue otherwise; either way the outcome comes
 // later through `downloadedEvent` on the global event processor. Starting a download first cuts
 // the folder back below its byte limit, oldest files first, sparing the files still asked for.
-// The cache must outlive the downloads it started.
+// The cache must outlive the deliveries of the downloads it started; the temporaries of those
+// still running when it goes (their service stopped) are removed with it.
 class ContentCache
 {
 public:
@@ -79,9 +80,9 @@ private:
     std::map<std::string, Entry> m_entries;
     std::vector<std::string> m_httpHeaders;
     core::AsyncServiceBase& m_service;
-    // Files being downloaded: a second request for one joins the running download instead of
-    // writing the same temporary file a second time.
-    std::set<std::string> m_downloading;
+    // Files being downloaded, with their temporaries: a second request for one joins the running
+    // download instead of writing the same temporary file a second time.
+    std::map<std::string, std::string> m_downloading;
 };
 
 namespace core

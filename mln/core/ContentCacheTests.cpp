@@ -329,5 +329,19 @@ TEST_F(ContentCacheTests, ASecondRequestDuringADownloadJoinsIt)
     std::ifstream file(cache->get(url), std::ios::binary);
     EXPECT_EQ("SLOW", std::string(std::istreambuf_iterator<char>(file), {}));
 }
+
+TEST_F(ContentCacheTests, ADownloadItsStoppedServiceNeverFinishedLeavesNoTemporary)
+{
+    server.Handle("GET", "/stalled.mp4", [](const LocalHttpServer::Request&) {
+        std::this_thread::sleep_for(300ms);
+        return LocalHttpServer::Response {200, {}, "LATE"};
+    });
+    cache->request(server.URL("/stalled.mp4"), "");
+    const std::filesystem::path folder = root / "ads";
+    ASSERT_FALSE(std::filesystem::is_empty(folder)); // the download's temporary
+    service.reset();
+    cache.reset();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
 }
 } // namespace mln

@@ -5,6 +5,7 @@
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
 #include "mln/session/TestSession.h"
+#include "mln/core/AppDataTesting.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -44,6 +45,8 @@ std::string opensslSignature(std::string secret, unsigned long long time)
 class NetworkTimeTests : public ::testing::Test
 {
 protected:
+    // First: it outlives what the fixture's services write.
+    mln::testing::AppDataFolder appData;
     plat::testing::CloudBackendFake backend;
     std::shared_ptr<TestSession> session = std::make_shared<TestSession>();
     std::unique_ptr<NetworkTime> networkTime;

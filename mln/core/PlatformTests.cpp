@@ -13,6 +13,7 @@
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/RecordingLogListener.h"
+#include "mln/core/AppDataTesting.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -340,8 +341,27 @@ TEST_F(PlatformQueryTests, DefaultPathsAreSetOnce)
     plat::SetHomeFolder(oldHome);
 }
 
+// The cache root is fixed on first use: each test's folder must hold its own cache, or a later
+// test's downloads land in an earlier test's removed folder.
+TEST(AppDataFolder, EachFolderHoldsTheFileCacheAndTheRootsGoBackAfterIt)
+{
+    std::string first;
+    {
+        mln::testing::AppDataFolder appData;
+        first = appData.path;
+        EXPECT_EQ(appData.path, io::detail::appdataPath());
+        EXPECT_EQ(appData.path + "/Tessel-Cache/", io::detail::fileCachePath());
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_EQ(".", io::detail::appdataPath());
+    mln::testing::AppDataFolder second;
+    EXPECT_EQ(second.path + "/Tessel-Cache/", io::detail::fileCachePath());
+}
+
 TEST(UniqueDeviceIdentifier, IsTheDeviceIdHash)
 {
+    // The identifier is kept in the framework registry under the app data.
+    mln::testing::AppDataFolder appData;
     const std::string id = mln::UniqueDeviceIdentifier::getIdentifier();
     ASSERT_EQ(40u, id.size());
     EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return std::isdigit(c) || (c >= 'A' && c <= 'F'); }));

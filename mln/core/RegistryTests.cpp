@@ -6,6 +6,7 @@
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
 #include "Tessel/util/RegistryAccessor.h"
+#include "Platform/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ struct SdkRegistryFolderTests : ::testing::Test
     void TearDown() override
     {
         io::detail::setAppdataPath(".");
-        std::system(("rm -rf " + root).c_str());
+        EXPECT_EQ("", plat::testing::RemoveFolder(root));
     }
     bool fileExists(const char* name) const
     {

@@ -7,6 +7,7 @@
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/util/JSON.h"
 #include "mln/session/TestSession.h"
+#include "mln/core/AppDataTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ using namespace std::chrono_literals;
 class ServerLoggerTests : public ::testing::Test
 {
 protected:
+    // First: it outlives what the fixture's services write.
+    mln::testing::AppDataFolder appData;
     plat::testing::CloudBackendFake backend;
     std::shared_ptr<TestSession> session = std::make_shared<TestSession>();
     const std::string path = "/tracer/1/apps/app/logs/sdk";

@@ -4,6 +4,7 @@
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/RecordingLogListener.h"
+#include "mln/core/AppDataTesting.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
 #include "mln/core/HttpRateLimiter.h"
@@ -33,23 +34,17 @@ protected:
         : backend(mode)
     {
     }
+    // First: the folder outlives the backend and every member of a derived fixture.
+    AppDataFolder appData;
+    const std::string& folder = appData.path;
     plat::testing::CloudServicesFake backend;
     lang::testing::RecordingLogListener log;
-    std::string folder;
 
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/mln-cloud-XXXXXX";
-        folder = mkdtemp(pattern);
-        io::detail::setAppdataPath(folder);
-        Cloud::setRequestTimeout(10000);
-    }
+    void SetUp() override { Cloud::setRequestTimeout(10000); }
     void TearDown() override
     {
         // Lets what services posted before they went run out.
         lang::event::process(0.0f);
-        io::detail::setAppdataPath(".");
-        std::filesystem::remove_all(folder);
     }
 
     IdentitySessionParameters Parameters() const
