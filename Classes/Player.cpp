@@ -20,8 +20,10 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchMouse.h"
+#include "Runtime/Math/RandomState.h"
 #include "Runtime/Modules/InputEventRecord.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -47,6 +49,8 @@ constexpr const char* kClientId = "cobble-cart";
 constexpr const char* kDefaultClientSecret = "fake-client-secret";
 constexpr const char* kClientVersion = "1.0.0";
 
+// Any fixed seed: a deterministic run draws the same random numbers every time.
+constexpr uint32_t kDeterministicSeed = 1;
 const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--metal] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [--backend URL [--backend-secret-file FILE]] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate\n"
                       "  --window shows the frames in a desktop window (headless without it)\n"
@@ -642,7 +646,12 @@ int CobblecartMain(int argc, char** argv)
     static plat::ManualClock steppedClock(0.0);
     plat::ui::MainLoopOptions loop = MainLoopOptionsFor(*options, &steppedClock);
     if (options->deterministic)
+    {
         plat::SetClock(&steppedClock);
+        // The engine's random numbers are otherwise seeded from the wall clock's second.
+        GetGlobalRandomState() = SeedRandomState(kDeterministicSeed);
+        PreloadManager::SetWaitsForReads(true);
+    }
 
     if (options->window && !AddWindow(*options, loop))
         return 2;

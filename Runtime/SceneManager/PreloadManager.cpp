@@ -7,10 +7,12 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 
 #include <atomic>
+#include <limits>
 
 namespace
 {
 PreloadManager* s_PreloadManager = nullptr;
+std::atomic<bool> s_WaitsForReads {false};
 
 constexpr int kIntegrationBudgets[] = {2, 4, 10, 4, 50};
 constexpr int kOtherIntegrationBudget = 4;
@@ -122,7 +124,11 @@ void PreloadManager::RunOneOperation()
     const bool canContinue = operation->CanContinueDuringIntegration();
     operation->m_State.store(PreloadManagerOperation::kPerformed, std::memory_order_seq_cst);
     if (!canContinue)
+    {
+        m_HeldForIntegration.store(true, std::memory_order_seq_cst);
         m_IntegrationSemaphore.WaitForSignal();
+        m_HeldForIntegration.store(false, std::memory_order_seq_cst);
+    }
 }
 
 bool PreloadManager::UpdatePreloadingSingleStep(int modeBits, int budgetMs)
@@ -186,11 +192,37 @@ void PreloadManager::UpdatePreloading()
         WaitForAllAsyncOperationsToComplete();
         return;
     }
-    const int budget = IntegrationBudgetMs(GetPriorityIndex());
+    const bool waits = s_WaitsForReads.load(std::memory_order_relaxed);
+    if (waits)
+        WaitForReads();
+    // Waiting, a budget of real time would again make the frame depend on the machine's speed.
+    const int budget = waits ? std::numeric_limits<int>::max() : IntegrationBudgetMs(GetPriorityIndex());
     const uint64_t start = GetPreloadTicks();
     double remaining = budget;
     while (remaining >= 1.0 && UpdatePreloadingSingleStep(0, static_cast<int>(remaining)))
         remaining = budget - MillisecondsSince(start);
+}
+
+void PreloadManager::SetWaitsForReads(bool waits)
+{
+    s_WaitsForReads.store(waits, std::memory_order_relaxed);
+}
+
+void PreloadManager::WaitForReads()
+{
+    while (m_Thread.IsRunning())
+    {
+        bool reading = false;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            for (PreloadManagerOperation* operation : m_Integrating)
+                reading = operation->GetState() == PreloadManagerOperation::kQueued || reading;
+            reading = (!m_Queue.empty() && !m_HeldForIntegration.load(std::memory_order_seq_cst)) || reading;
+        }
+        if (!reading)
+            return;
+        Thread::Sleep(0.001);
+    }
 }
 
 void PreloadManager::WaitForAllAsyncOperationsToComplete()

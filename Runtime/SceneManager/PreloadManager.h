@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -55,11 +57,16 @@ public:
 
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
 
+    // On, each frame's integration first waits for the thread to finish the reads it has, so
+    // a load lands on the same frame however fast the thread is (deterministic runs).
+    static void SetWaitsForReads(bool waits);
+
 private:
     static void* PreloadThread(void* userData);
     void StartThreadIfNeeded();
     void RunOneOperation();
     void Complete(PreloadManagerOperation* operation);
+    void WaitForReads();
 
     Thread m_Thread;
     Semaphore m_WorkSemaphore;
@@ -68,6 +75,8 @@ private:
     dynamic_array<PreloadManagerOperation*> m_Queue;
     dynamic_array<PreloadManagerOperation*> m_Integrating;
     ScriptingDomainPtr m_Domain;
+    // The thread waits for an operation's integration before it reads the next one.
+    std::atomic<bool> m_HeldForIntegration {false};
 };
 
 // Made on the first call.
