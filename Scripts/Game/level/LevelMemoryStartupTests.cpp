@@ -49,6 +49,34 @@ protected:
         return counts;
     }
 
+    // A label's growth over repeated loads of the first level: its figure after the last load less
+    // its figure once the first loads have settled. `measure` reads the figure after each load's
+    // sweep and prints it; `collect` runs a script collection first.
+    template<class Measure>
+    static int64_t GrowthOverRepeatedLoads(Measure measure, bool collect)
+    {
+        constexpr int kSettlingLoads = 2;
+        constexpr int kLoads = 6;
+        int64_t settled = 0;
+        int64_t last = 0;
+        labelcounts::Enable();
+        for (int load = 0; load < kLoads; ++load)
+        {
+            SCOPED_TRACE(load);
+            EXPECT_NE(nullptr, LoadLevel(0));
+            CountAfterSweep();
+            if (collect)
+            {
+                EXPECT_TRUE(s_Harness->Step([] { scripting_gc_collect(); }));
+            }
+            last = measure(load + 1);
+            if (load + 1 == kSettlingLoads)
+                settled = last;
+        }
+        labelcounts::Disable();
+        return last - settled;
+    }
+
     static bool Command(std::int32_t code)
     {
         return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({code}); }) && s_Harness->Frames(2);
@@ -92,25 +120,16 @@ TEST_F(LevelMemoryStartup, RepeatedLoadsOfALevelLeaveAsManyObjectsOfEachClassAsT
 TEST_F(LevelMemoryStartup, RepeatedLoadsOfALevelLeaveTheDynamicArrayBytesFlat)
 {
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
-    labelcounts::Enable();
-    constexpr int kSettlingLoads = 2;
-    constexpr int kLoads = 6;
-    int64_t settled = 0;
-    int64_t last = 0;
-    for (int load = 0; load < kLoads; ++load)
-    {
-        SCOPED_TRACE(load);
-        ASSERT_NE(nullptr, LoadLevel(0));
-        CountAfterSweep();
-        last = labelcounts::Bytes(kMemDynamicArray);
-        std::printf("load %d: DynamicArray %lld bytes in %lld blocks\n", load + 1, static_cast<long long>(last),
-            static_cast<long long>(labelcounts::Blocks(kMemDynamicArray)));
-        if (load + 1 == kSettlingLoads)
-            settled = last;
-    }
-    labelcounts::Disable();
+    const int64_t growth = GrowthOverRepeatedLoads(
+        [](int load) {
+            const int64_t bytes = labelcounts::Bytes(kMemDynamicArray);
+            std::printf("load %d: DynamicArray %lld bytes in %lld blocks\n", load, static_cast<long long>(bytes),
+                static_cast<long long>(labelcounts::Blocks(kMemDynamicArray)));
+            return bytes;
+        },
+        false);
     // Each load's scene queue is some 100 KB; what varies from load to load is far less.
-    EXPECT_LT(last - settled, 32 * 1024);
+    EXPECT_LT(growth, 32 * 1024);
 }
 
 // Each load hands scripts handles of its operations (the scene load, the unused-asset sweep): once
@@ -119,26 +138,17 @@ TEST_F(LevelMemoryStartup, RepeatedLoadsOfALevelLeaveTheDynamicArrayBytesFlat)
 TEST_F(LevelMemoryStartup, RepeatedLoadsOfALevelGiveBackTheirOperationsOnceTheirHandlesAreCollected)
 {
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
-    labelcounts::Enable();
-    constexpr int kSettlingLoads = 2;
-    constexpr int kLoads = 6;
-    int64_t settled = 0;
-    int64_t last = 0;
-    for (int load = 0; load < kLoads; ++load)
-    {
-        SCOPED_TRACE(load);
-        ASSERT_NE(nullptr, LoadLevel(0));
-        CountAfterSweep();
-        ASSERT_TRUE(s_Harness->Step([] { scripting_gc_collect(); }));
-        last = labelcounts::Blocks(kMemFile);
-        std::printf("load %d: File %lld bytes in %lld blocks\n", load + 1, static_cast<long long>(labelcounts::Bytes(kMemFile)), static_cast<long long>(last));
-        if (load + 1 == kSettlingLoads)
-            settled = last;
-    }
-    labelcounts::Disable();
+    const int64_t growth = GrowthOverRepeatedLoads(
+        [](int load) {
+            const int64_t blocks = labelcounts::Blocks(kMemFile);
+            std::printf("load %d: File %lld bytes in %lld blocks\n", load, static_cast<long long>(labelcounts::Bytes(kMemFile)),
+                static_cast<long long>(blocks));
+            return blocks;
+        },
+        true);
     // A load leaves five blocks under the label while its handles live (the scene load, its
     // three paths and the sweep); a handle a stack slot still seems to reach may stay a while.
-    EXPECT_LT(last - settled, 8);
+    EXPECT_LT(growth, 8);
 }
 
 // Each level has its own goal look, and the goal icons ask the persistent shared resources for
