@@ -221,6 +221,8 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, GameObject& manager)
     panel.currentPage = -1;
     GameObject& plate = a.Make("Plate", Vector3f(0, 0, 0.3f), &root);
     a.Picture(plate, ShopPlate(a, "ShopPlate", 15.0f, 11.2f, Rgb(250, 238, 206), Rgb(222, 196, 150), Rgb(105, 80, 50), 14.0f), 0);
+    // The plate takes the taps over it, so that nothing behind the open shop answers them.
+    a.Collider(plate, 15.0f, 11.2f);
     a.Label(Menus::kTitle, Menus::kShopText, Vector3f(0, 4.8f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kShopDark);
 
     // The tabs, one per page, each with its resource counter.

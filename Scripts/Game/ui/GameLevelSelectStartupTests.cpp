@@ -1803,12 +1803,34 @@ TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOne
     ASSERT_TRUE(start.End(*s_Harness));
 }
 
+// Short of coins, the locked level 2's offer's buy button opens the shop with the dialog's
+// reopening: the shop, open over the level select, or null.
+Cobblecart::ShopPanel* OpenShopFromUnlockOffer(plat::testing::LifecycleHarness& harness, Cobblecart::EpisodeSelectionScreen* screen, Cobblecart::Dialog** offer)
+{
+    namespace Menus = Manifest::Menus;
+    ZizavEngine::Transform* overlayAt = screen->GetLevelButton(2)->get_transform()->Find(System::String::New(Menus::kLockOverlay));
+    auto* button = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(screen->GetLevelButton(2));
+    if (overlayAt == nullptr || button == nullptr || button->get_UnlockLink() == nullptr)
+        return nullptr;
+    Cobblecart::Dialog* dialog = button->get_UnlockLink()->dialog;
+    ZizavEngine::Transform* buyAt = dialog != nullptr ? dialog->get_transform()->Find(System::String::New(Menus::kUnlockBuyButton)) : nullptr;
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    auto* shop = Cobblecart::IsAlive(host) ? Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject) : nullptr;
+    if (buyAt == nullptr || shop == nullptr)
+        return nullptr;
+    if (offer != nullptr)
+        *offer = dialog;
+    if (!harness.Step([&] { Cobblecart::GameProgress::SetCurrencyB(Menus::kUnlockPrice - 1); }) || !PointerTesting::TapShownObject(harness, overlayAt->get_gameObject(), 10) ||
+        !dialog->get_IsOpen() || !PointerTesting::TapShownObject(harness, buyAt->get_gameObject(), 10))
+        return nullptr;
+    return shop->get_gameObject()->get_activeInHierarchy() ? shop : nullptr;
+}
+
 // The shop rides with the persistent purchase manager: opened from the level select's unlock
 // offer and left open while the scene changes under it, its close skips the destroyed dialog's
 // callback, and the shop ends closed with input free.
 TEST_F(GameLevelSelectStartup, TheShopOpenedFromTheUnlockOfferClosesCleanlyAfterTheSceneItCameFromIsGone)
 {
-    namespace Menus = Manifest::Menus;
     using Screen = Cobblecart::EpisodeSelectionScreen;
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
@@ -1817,27 +1839,10 @@ TEST_F(GameLevelSelectStartup, TheShopOpenedFromTheUnlockOfferClosesCleanlyAfter
     Screen* screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
     ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
-    ZizavEngine::Transform* overlayAt = screen->GetLevelButton(2)->get_transform()->Find(System::String::New(Menus::kLockOverlay));
-    ASSERT_NE(nullptr, overlayAt);
-    auto* button = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(screen->GetLevelButton(2));
-    ASSERT_NE(nullptr, button);
-    ASSERT_NE(nullptr, button->get_UnlockLink());
-    Cobblecart::Dialog* dialog = button->get_UnlockLink()->dialog;
-    ASSERT_NE(nullptr, dialog);
-    ZizavEngine::Transform* buyAt = dialog->get_transform()->Find(System::String::New(Menus::kUnlockBuyButton));
-    ASSERT_NE(nullptr, buyAt);
-    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
-    ASSERT_TRUE(Cobblecart::IsAlive(host));
-    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
-    ASSERT_NE(nullptr, shop);
     const std::int32_t blockersBefore = Cobblecart::InputBlocker::get_BlockerCount();
-
-    // Short of coins, the offer's buy button opens the shop with the dialog's reopening.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(Menus::kUnlockPrice - 1); }));
-    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, overlayAt->get_gameObject(), 10));
-    ASSERT_TRUE(dialog->get_IsOpen());
-    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, buyAt->get_gameObject(), 10));
-    ASSERT_TRUE(shop->get_gameObject()->get_activeInHierarchy());
+    Cobblecart::Dialog* dialog = nullptr;
+    Cobblecart::ShopPanel* shop = OpenShopFromUnlockOffer(*s_Harness, screen, &dialog);
+    ASSERT_NE(nullptr, shop);
 
     // The scene changes while the shop is open: the level select and its dialog go.
     ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(flow->ReloadActiveScene()); }));
@@ -1854,5 +1859,30 @@ TEST_F(GameLevelSelectStartup, TheShopOpenedFromTheUnlockOfferClosesCleanlyAfter
     Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetStoredInstance();
     ASSERT_NE(nullptr, gui);
     EXPECT_TRUE(gui->get_InputEnabled());
+    ASSERT_TRUE(start.End(*s_Harness));
+}
+
+// The shop open over the level select takes the taps over it: one where level 0's button lies
+// under the shop starts no load and leaves the shop open.
+TEST_F(GameLevelSelectStartup, ATapOnTheShopOverTheLevelSelectReachesNoButtonBehindIt)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    FirstLevelsDone start;
+    ASSERT_TRUE(start.Begin(*s_Harness));
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    Cobblecart::ShopPanel* shop = OpenShopFromUnlockOffer(*s_Harness, screen, nullptr);
+    ASSERT_NE(nullptr, shop);
+    const std::int32_t loadsBefore = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetStoredInstance()->get_LoadCount();
+
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, screen->GetLevelButton(0), 10));
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_EQ(loadsBefore, Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetStoredInstance()->get_LoadCount());
+    EXPECT_TRUE(shop->get_gameObject()->get_activeInHierarchy());
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    ASSERT_TRUE(WaitForScene(*s_Harness, Manifest::Menus::kLevelSelectScene));
     ASSERT_TRUE(start.End(*s_Harness));
 }
