@@ -22,6 +22,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
+#include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -69,21 +70,6 @@ int SoundCopiesOf(const char* clipName)
     {
         auto* source = static_cast<AudioSource*>(object);
         if (source->GetGameObject().IsActiveInHierarchy() && source->GetAudioClip() != nullptr && std::string(source->GetAudioClip()->GetName()) == clipName)
-            ++count;
-    }
-    return count;
-}
-
-// The sources playing under the name.
-int PlayingSourcesNamed(const std::string& name)
-{
-    dynamic_array<Object*> sources(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
-    int count = 0;
-    for (Object* object : sources)
-    {
-        auto* source = static_cast<AudioSource*>(object);
-        if (source->GetGameObject().GetName() == name && source->IsPlaying())
             ++count;
     }
     return count;
@@ -406,7 +392,7 @@ void ProbeDriveToGoal(const RoadProbe& p)
     // Both wheels rolled with one audible copy of their looping sound.
     EXPECT_NE(nullptr, back->GetRollSound());
     EXPECT_NE(nullptr, front->GetRollSound());
-    EXPECT_EQ(1, PlayingSourcesNamed(std::string(Level::kPooledCopyPrefix) + Level::kRollSound));
+    EXPECT_EQ(1, MachineTesting::PlayingSourcesNamed(std::string(Level::kPooledCopyPrefix) + Level::kRollSound));
     EXPECT_EQ(Cobblecart::kStateLevelEnd, p.level->get_GameState());
     // On the way the machine took the pickup, which hid itself.
     EXPECT_TRUE(pickup->get_Collected());
