@@ -44,6 +44,8 @@ ContentCache::ContentCache(core::AsyncServiceBase& service, const std::string& f
 
 ContentCache::~ContentCache()
 {
+    std::lock_guard<std::mutex> presence(m_presence->mutex);
+    m_presence->alive = false;
     // A download its stopped service never finished would leave its half-written temporary behind.
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const auto& [filePath, tmpPath] : m_downloading)
@@ -105,9 +107,15 @@ void ContentCache::download(const std::string& url, const std::string& extension
     for (const std::string& line : m_httpHeaders)
         http.header(line);
     http.receiver([writer](const void* bytes, unsigned long length) { writer->write(bytes, length); });
-    http.then([this, writer, url, tmpPath, filePath, loadData](net::HttpResponse&& response) {
+    http.then([this, presence = m_presence, writer, url, tmpPath, filePath, loadData](net::HttpResponse&& response) {
         const unsigned long written = writer->written;
         writer->stream = nullptr;
+        std::lock_guard<std::mutex> present(presence->mutex);
+        if (!presence->alive)
+        {
+            removeQuietly(tmpPath);
+            return;
+        }
         try
         {
             if (response.status == net::HTTP_OK && written != 0)
@@ -147,8 +155,14 @@ void ContentCache::download(const std::string& url, const std::string& extension
         removeQuietly(tmpPath);
         post(url, false);
     });
-    http.fail([this, writer, url, tmpPath, filePath](net::HttpError&& error) {
+    http.fail([this, presence = m_presence, writer, url, tmpPath, filePath](net::HttpError&& error) {
         writer->stream = nullptr;
+        std::lock_guard<std::mutex> present(presence->mutex);
+        if (!presence->alive)
+        {
+            removeQuietly(tmpPath);
+            return;
+        }
         logInternalTag(1, kCacheTag, "Download HTTP Request failed with error '%s' and error code %d", error.message.c_str(), error.code);
         finishDownload(filePath);
         removeQuietly(filePath);

@@ -5,6 +5,7 @@
 #include "Tessel/lang/Object.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -22,8 +23,8 @@ class AsyncServiceBase;
 // downloaded through the owning service's task queue otherwise; either way the outcome comes
 // later through `downloadedEvent` on the global event processor. Starting a download first cuts
 // the folder back below its byte limit, oldest files first, sparing the files still asked for.
-// The cache must outlive the deliveries of the downloads it started; the temporaries of those
-// still running when it goes (their service stopped) are removed with it.
+// The temporaries of downloads still running when the cache goes are removed with it; an answer
+// that comes later (its service still running) touches nothing of the cache.
 class ContentCache
 {
 public:
@@ -83,6 +84,14 @@ private:
     // Files being downloaded, with their temporaries: a second request for one joins the running
     // download instead of writing the same temporary file a second time.
     std::map<std::string, std::string> m_downloading;
+    // Shared with the download callbacks, which may run on the service's threads after the cache
+    // went: the cache clears `alive` under the lock, a callback acts only while it is set.
+    struct Presence
+    {
+        std::mutex mutex;
+        bool alive = true;
+    };
+    std::shared_ptr<Presence> m_presence = std::make_shared<Presence>();
 };
 
 namespace core

@@ -343,5 +343,32 @@ TEST_F(ContentCacheTests, ADownloadItsStoppedServiceNeverFinishedLeavesNoTempora
     cache.reset();
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
+
+// The cache's owner may go while its service keeps running: the late answer must find nothing of it.
+TEST_F(ContentCacheTests, ADownloadThatEndsAfterItsCacheWentTouchesNothingOfItAndLeavesNoTemporary)
+{
+    std::atomic<bool> answered {false};
+    server.Handle("GET", "/late.mp4", [&](const LocalHttpServer::Request&) {
+        std::this_thread::sleep_for(200ms);
+        answered = true;
+        return LocalHttpServer::Response {200, {}, "LATE"};
+    });
+    cache->request(server.URL("/late.mp4"), "");
+    const std::filesystem::path folder = root / "ads";
+    m_link = nullptr;
+    cache.reset();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!answered && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(answered);
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        Application::update();
+        std::this_thread::sleep_for(5ms);
+    }
+    service.reset();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_TRUE(outcomes.empty());
+}
 }
 } // namespace mln
