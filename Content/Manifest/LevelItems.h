@@ -17,7 +17,7 @@ inline constexpr const char* kHiddenWarningMiddle = ": rigid body kinematic ";
 // A taken level object of a tracked kind: the text in its material's name whose position picks
 // its collected look among the shared materials, and the child it no longer shows.
 inline constexpr const char* kCollectedMaterialMarker = "~taken";
-inline constexpr const char* kCollectedMarkerChild = "CollectedMarker";
+inline constexpr const char* kCollectedMarkerChildName = "CollectedMarker";
 }
 
 // The second kind: a drawn lantern lit by a part's area effect, its spark and its notice.

@@ -157,7 +157,7 @@ void IntermediateBehaviour::ApplyCollectedLook()
     // Shown before the marker goes: showing switches every child on again.
     if (hidden)
         SetHidden(false);
-    if (ZizavEngine::Transform* marker = get_transform()->Find(System::String::New(Manifest::LevelItems::kCollectedMarkerChild)); IsAlive(marker))
+    if (ZizavEngine::Transform* marker = get_transform()->Find(System::String::New(Manifest::LevelItems::kCollectedMarkerChildName)); IsAlive(marker))
         marker->get_gameObject()->SetActive(false);
 }
 

@@ -342,7 +342,7 @@ TEST_F(PartCollectibleStartup, ATakenBubbleWithACollectedLookShowsAgainInItWitho
         (*shared)[0] = named;
         (*shared)[1] = look;
         Cobblecart::SharedResources::get_Instance()->sharedMaterials = shared;
-        marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::LevelItems::kCollectedMarkerChild));
+        marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::LevelItems::kCollectedMarkerChildName));
         marker->get_transform()->SetParent(made->get_transform(), false);
         ring = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Ring"));
         ring->get_transform()->SetParent(made->get_transform(), false);
