@@ -14,6 +14,10 @@ inline constexpr float kSize = 0.7f;
 // object's name, the middle and the kinematic value.
 inline constexpr const char* kHiddenWarningPrefix = "Hiding ";
 inline constexpr const char* kHiddenWarningMiddle = ": rigid body kinematic ";
+// A taken level object of a tracked kind: the text in its material's name whose position picks
+// its collected look among the shared materials, and the child it no longer shows.
+inline constexpr const char* kCollectedMaterialMarker = "~taken";
+inline constexpr const char* kCollectedMarkerChildName = "CollectedMarker";
 }
 
 // The second kind: a drawn lantern lit by a part's area effect, its spark and its notice.

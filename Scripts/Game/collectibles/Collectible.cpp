@@ -16,6 +16,8 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SharedResources.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
@@ -88,15 +90,75 @@ void IntermediateBehaviour::StartUp()
     startPosition = get_transform()->get_position();
     started = true;
     hasRigidbody = IsAlive(GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()));
+    trackCollected = plat::do2rur::As<PartCollectible>(this) != nullptr;
+    if (trackCollected)
+        RefreshCollected();
     childComponents = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Component>(), false);
-    // Once, however often the kind starts it.
+    // Once, however often the kind starts it; heard while hidden too (hiding disables the
+    // object's behaviours).
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &IntermediateBehaviour::HandleGameState);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &IntermediateBehaviour::HandleGameState);
     TypedEvent<LevelEvent>::RemoveListener(this, &IntermediateBehaviour::HandleLevelEvent);
     TypedEvent<LevelEvent>::AddListener(this, &IntermediateBehaviour::HandleLevelEvent);
 }
 
 void IntermediateBehaviour::ShutDown()
 {
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &IntermediateBehaviour::HandleGameState);
     TypedEvent<LevelEvent>::RemoveListener(this, &IntermediateBehaviour::HandleLevelEvent);
+}
+
+void IntermediateBehaviour::HandleGameState(System::Object* target, const GameStateChangedEvent& event)
+{
+    if (auto* object = plat::do2rur::As<IntermediateBehaviour>(target); IsAlive(object))
+        object->OnGameStateChanged(event.newState);
+}
+
+void IntermediateBehaviour::OnGameStateChanged(std::int32_t state)
+{
+    if (!trackCollected)
+        return;
+    if (state == kStateBuilding && hidden)
+    {
+        RefreshCollected();
+        if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()); IsAlive(body))
+            body->set_isKinematic(true);
+    }
+    else if (state == kStateIntro && !hidden && hasRigidbody)
+    {
+        if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()); IsAlive(body))
+            body->set_isKinematic(false);
+    }
+}
+
+void IntermediateBehaviour::RefreshCollected()
+{
+    const std::string key = Id();
+    if (!key.empty())
+        collectedCache = GameProgress::IsSceneObjectSet(CurrentSceneNameText(), key);
+    if (collectedCache)
+        ApplyCollectedLook();
+}
+
+void IntermediateBehaviour::ApplyCollectedLook()
+{
+    auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject());
+    if (!IsAlive(renderer))
+        return;
+    ZizavEngine::Material* material = renderer->get_sharedMaterial();
+    const std::string name = IsAlive(material) ? material->get_name()->ToUtf8() : std::string();
+    const std::size_t index = name.find(Manifest::LevelItems::kCollectedMaterialMarker);
+    SharedResources* shared = index != std::string::npos ? SharedResources::get_Instance() : nullptr;
+    plat::do2rur::Array<ZizavEngine::Material*>* looks = IsAlive(shared) ? shared->GetSharedMaterials() : nullptr;
+    // No collected look to choose: the object stays as it is.
+    if (looks == nullptr || index >= static_cast<std::size_t>(looks->Length()) || !IsAlive((*looks)[static_cast<std::int32_t>(index)]))
+        return;
+    renderer->set_sharedMaterial((*looks)[static_cast<std::int32_t>(index)]);
+    // Shown before the marker goes: showing switches every child on again.
+    if (hidden)
+        SetHidden(false);
+    if (ZizavEngine::Transform* marker = get_transform()->Find(System::String::New(Manifest::LevelItems::kCollectedMarkerChildName)); IsAlive(marker))
+        marker->get_gameObject()->SetActive(false);
 }
 
 void IntermediateBehaviour::HandleLevelEvent(System::Object* target, const LevelEvent& event)
@@ -253,13 +315,13 @@ void Collectible::Unregister(Collectible* collectible)
 void Collectible::Awake()
 {
     Register(this);
-    TypedEvent<GameStateChangedEvent>::AddListener(this, &Collectible::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &Collectible::OnLevelStateChanged);
 }
 
 void Collectible::OnDestroy()
 {
     Unregister(this);
-    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &Collectible::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &Collectible::OnLevelStateChanged);
 }
 
 std::int32_t Collectible::GetState(const std::string& scene, const std::string& id)
@@ -352,7 +414,7 @@ void Collectible::ResetItem()
     SetHidden(false);
 }
 
-void Collectible::OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event)
+void Collectible::OnLevelStateChanged(System::Object* target, const GameStateChangedEvent& event)
 {
     // A level completed with the item taken: it pays no more.
     auto* collectible = static_cast<Collectible*>(target);
@@ -468,7 +530,7 @@ void GameProgress::MarkCollected(const std::string& scene, const std::string& id
     SetBool(CollectedKey(Parts::kCollectedKeyNew, scene, id), true);
 }
 
-bool GameProgress::IsMarkedCollected(const std::string& scene, const std::string& id)
+bool GameProgress::IsSceneObjectSet(const std::string& scene, const std::string& id)
 {
     return GetBool(CollectedKey(Parts::kCollectedKeyNew, scene, id), false);
 }

@@ -62,6 +62,10 @@ public:
     DO2RUR_FIELD(Public, bool, started)
     DO2RUR_FIELD(Public, bool, hidden)
     DO2RUR_FIELD(Public, bool, hasRigidbody)
+    // The kinds whose taking the progress store keeps per scene (the part collectible), and the
+    // taking last read from it.
+    DO2RUR_FIELD(Public, bool, trackCollected)
+    DO2RUR_FIELD(Public, bool, collectedCache)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Component*>*, childComponents)
     DO2RUR_FIELD(Private, System::String*, id)
     // The object's renderer and collider, and every child (its renderer and itself, depth
@@ -78,13 +82,23 @@ public:
     std::string Id();
     bool IsHidden() { return hidden; }
     bool IsCollectedOrHidden() { return hidden; }
-    // The start-up step the kinds run first in their Start: the start position, whether a
-    // rigid body is there, the components of the object and its children, and the level events
-    // heard. ShutDown, from the kinds' OnDestroy, stops hearing them.
+    // The start-up step the kinds run in their Start: the start position, whether a rigid body
+    // is there, the stored taking of a tracked kind, the components of the object and its
+    // children, and the game states and level events heard. ShutDown, from the kinds'
+    // OnDestroy, stops hearing them.
     void StartUp();
     void ShutDown();
     // Level event 1 puts the object back at its start position.
     virtual void OnLevelEvent(std::int32_t value);
+    // Tracked kinds only: building again while hidden reads the taking back and holds the rigid
+    // body still; the intro lets a shown object with its own rigid body move again.
+    virtual void OnGameStateChanged(std::int32_t state);
+    // The stored taking (the cached one without an id); a taken object gets its collected look.
+    void RefreshCollected();
+    // With a renderer whose material names the collected look: that look from the shared
+    // materials, the object shown again and then its marker child switched off. Without such a
+    // material nothing changes, so a taken object stays hidden rather than look untaken.
+    void ApplyCollectedLook();
     // The machine's touch: nothing while hidden or once the goal is reached; otherwise a touch of
     // a part of the machine collects when the part is an effect toggle or a registered gearbox,
     // or when a part of its connected component lies within 2.5 units of the core part.
@@ -109,6 +123,7 @@ protected:
 
 private:
     static void HandleLevelEvent(System::Object* target, const LevelEvent& event);
+    static void HandleGameState(System::Object* target, const GameStateChangedEvent& event);
 };
 
 class Collectible : public IntermediateBehaviour
@@ -145,7 +160,7 @@ public:
     static std::int32_t GetSceneCollectedCount(const std::string& scene);
 
 private:
-    static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
+    static void OnLevelStateChanged(System::Object* target, const GameStateChangedEvent& event);
 
     static constexpr std::int32_t kCapacity = 64;
     // Static data is a root of the collector.

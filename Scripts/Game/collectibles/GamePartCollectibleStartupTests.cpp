@@ -4,6 +4,7 @@
 // taking and announces the part's first unlock when the level builds again; a second taking pays
 // nothing but is still announced, an unpaid one stores the unpaid state, and an earlier
 // release's mark is carried over. Runs in a process of its own.
+#include "Content/Manifest/LevelItems.h"
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Screens.h"
@@ -11,7 +12,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
@@ -24,11 +27,13 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
+#include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace
@@ -76,8 +81,9 @@ protected:
         GameObject* root = scene != nullptr ? scene->FindRoot(Parts::kPrefab) : nullptr;
         return root != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(root)) : nullptr;
     }
-    // A copy of the level's bubble under a parent of the name (its id), started.
-    static PartCollectible* Place(const char* parentName)
+    // A copy of the level's bubble under a parent of the name (its id), made ready by the setup
+    // (when given) before it starts.
+    static PartCollectible* Place(const char* parentName, const std::function<void(ZizavEngine::GameObject*)>& setup = nullptr)
     {
         PartCollectible* placed = nullptr;
         EXPECT_TRUE(s_Harness->Step([&] {
@@ -86,6 +92,8 @@ protected:
             auto* group = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(parentName));
             auto* bubble = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
             bubble->get_transform()->SetParent(group->get_transform());
+            if (setup)
+                setup(bubble);
             bubble->SetActive(true);
             placed = Cobblecart::GetComponentOf<PartCollectible>(bubble);
         }));
@@ -108,6 +116,20 @@ protected:
         if (!bubble->get_Inactive())
             return ::testing::AssertionFailure() << "the machine never took the bubble";
         return ::testing::AssertionSuccess();
+    }
+    // A still rigid body without gravity on the bubble, there from its start.
+    static void AddStillBody(ZizavEngine::GameObject* bubble)
+    {
+        auto* body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(bubble);
+        body->set_useGravity(false);
+        body->set_isKinematic(true);
+    }
+    static ZizavEngine::Rigidbody* Body(PartCollectible* bubble) { return Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(bubble->get_gameObject()); }
+    // The bubble taken as the machine's touch takes it; true when it was.
+    static bool Taken(PartCollectible* bubble)
+    {
+        EXPECT_TRUE(s_Harness->Step([&] { bubble->Collect(); }));
+        return bubble->get_Inactive();
     }
     static bool RenderedCopy(PartCollectible* bubble)
     {
@@ -161,7 +183,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_EQ(coinsBefore + 6, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(pointsBefore + 8, Cobblecart::ExperienceMeter::get_Instance()->get_Points()) << "the boost doubles the experience too";
     EXPECT_EQ(2, Cobblecart::GameProgress::GetCollectibleState(scene, "Gear#1"));
-    EXPECT_TRUE(Cobblecart::GameProgress::IsMarkedCollected(scene, "Gear#1"));
+    EXPECT_TRUE(Cobblecart::GameProgress::IsSceneObjectSet(scene, "Gear#1"));
     EXPECT_EQ(1, Cobblecart::GameProgress::GetPartValue(scene, Manifest::PartTypes::kMotorWheel));
     EXPECT_EQ(1, s_AnyCollected);
     EXPECT_EQ(1, s_Collected);
@@ -217,19 +239,156 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     ASSERT_TRUE(Touch(unpaid, 0, 1));
     EXPECT_EQ(coinsBefore + 6, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(1, Cobblecart::GameProgress::GetCollectibleState(scene, "Bolt#2"));
-    EXPECT_TRUE(Cobblecart::GameProgress::IsMarkedCollected(scene, "Bolt#2"));
+    EXPECT_TRUE(Cobblecart::GameProgress::IsSceneObjectSet(scene, "Bolt#2"));
     EXPECT_TRUE(RenderedCopy(unpaid));
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
     ASSERT_TRUE(s_Harness->Frames(2));
 
     // An earlier release's mark counts once the bubble starts.
     Cobblecart::GameProgress::SetBool(Cobblecart::GameProgress::CollectedKey(Parts::kCollectedKeyOld, scene, "Old#3"), true);
-    EXPECT_FALSE(Cobblecart::GameProgress::IsMarkedCollected(scene, "Old#3"));
+    EXPECT_FALSE(Cobblecart::GameProgress::IsSceneObjectSet(scene, "Old#3"));
     ASSERT_NE(nullptr, Place("Old#3"));
-    EXPECT_TRUE(Cobblecart::GameProgress::IsMarkedCollected(scene, "Old#3"));
+    EXPECT_TRUE(Cobblecart::GameProgress::IsSceneObjectSet(scene, "Old#3"));
 
     PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
+    Cobblecart::GameDataTable::Clear();
+}
+
+// A bubble is a tracked kind. When the level builds again a hidden bubble reads its taking back
+// from the store and its rigid body is held still; without a collected look a taken bubble stays
+// hidden, so the next run can neither take nor pay it again. One hidden without being taken
+// stays hidden with nothing cached.
+TEST_F(PartCollectibleStartup, BuildingAgainReadsAHiddenBubblesTakingBackAndATakenOneWithoutACollectedLookStaysHiddenAndUnpaid)
+{
+    Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
+    PartCollectible::add_AnyCollected(nullptr, &OnAnyCollected);
+    const struct
+    {
+        const char* id;
+        bool taken;
+    } cases[] = {{"Nut#7", true}, {"Rim#5", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        PartCollectible* bubble = Place(c.id, &AddStillBody);
+        ASSERT_NE(nullptr, bubble);
+        EXPECT_TRUE(bubble->trackCollected);
+        EXPECT_TRUE(bubble->hasRigidbody);
+        EXPECT_FALSE(bubble->collectedCache);
+        ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
+        if (c.taken)
+        {
+            ASSERT_TRUE(Taken(bubble));
+            EXPECT_EQ(coinsBefore + 3, Cobblecart::GameProgress::GetCurrencyB());
+        }
+        else
+            ASSERT_TRUE(s_Harness->Step([&] { bubble->SetHidden(true); }));
+        EXPECT_TRUE(bubble->IsHidden());
+        // Moved by hand meanwhile: building holds it still again.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Body(bubble)->set_isKinematic(false);
+            level->SetGameState(Cobblecart::kStateBuilding);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_EQ(c.taken, bubble->collectedCache);
+        EXPECT_TRUE(bubble->IsHidden());
+        EXPECT_TRUE(bubble->get_Inactive());
+        EXPECT_TRUE(Body(bubble)->get_isKinematic());
+
+        // The next run: a touch takes nothing and pays nothing.
+        s_AnyCollected = 0;
+        ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_TRUE(Taken(bubble));
+        EXPECT_EQ(0, s_AnyCollected) << "a hidden bubble is not taken again";
+        EXPECT_EQ(coinsBefore + (c.taken ? 3 : 0), Cobblecart::GameProgress::GetCurrencyB());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            level->SetGameState(Cobblecart::kStateBuilding);
+            ZizavEngine::Object::Destroy(bubble->get_gameObject());
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
+    Cobblecart::GameDataTable::Clear();
+}
+
+// A taken bubble whose material names a collected look among the shared materials shows again
+// in that look when the level builds: its children back on but its marker child off, its rigid
+// body still until the intro lets it move. Taken again it pays nothing and still tells its
+// listeners.
+TEST_F(PartCollectibleStartup, ATakenBubbleWithACollectedLookShowsAgainInItWithoutItsMarkerAndATakingAgainPaysNothing)
+{
+    Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
+    ZizavEngine::Material* look = nullptr;
+    ZizavEngine::GameObject* marker = nullptr;
+    ZizavEngine::GameObject* ring = nullptr;
+    PartCollectible* bubble = Place("Cog#8", [&](ZizavEngine::GameObject* made) {
+        AddStillBody(made);
+        auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(made);
+        ASSERT_NE(nullptr, renderer);
+        // The marker at index 1 of the name picks the shared list's second entry.
+        auto* named = plat::do2rur::New<ZizavEngine::Material>(renderer->get_sharedMaterial());
+        named->set_name(System::String::New((std::string("B") + Manifest::LevelItems::kCollectedMaterialMarker).c_str()));
+        renderer->set_sharedMaterial(named);
+        look = plat::do2rur::New<ZizavEngine::Material>(renderer->get_sharedMaterial());
+        auto* shared = plat::do2rur::NewArray<ZizavEngine::Material*>(2);
+        (*shared)[0] = named;
+        (*shared)[1] = look;
+        Cobblecart::SharedResources::get_Instance()->sharedMaterials = shared;
+        marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::LevelItems::kCollectedMarkerChildName));
+        marker->get_transform()->SetParent(made->get_transform(), false);
+        ring = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Ring"));
+        ring->get_transform()->SetParent(made->get_transform(), false);
+    });
+    ASSERT_NE(nullptr, bubble);
+    // Not taken yet: its own look and its marker.
+    auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(bubble->get_gameObject());
+    EXPECT_NE(look, renderer->get_sharedMaterial());
+    EXPECT_TRUE(marker->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { bubble->add_Collected(nullptr, &OnCollected); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
+    s_Collected = 0;
+    ASSERT_TRUE(Taken(bubble));
+    EXPECT_EQ(coinsBefore + 3, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(bubble->IsHidden());
+    EXPECT_FALSE(ring->get_activeSelf());
+
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(bubble->collectedCache);
+    EXPECT_FALSE(bubble->IsHidden());
+    EXPECT_FALSE(bubble->get_Inactive());
+    EXPECT_EQ(look, renderer->get_sharedMaterial());
+    EXPECT_TRUE(renderer->get_enabled());
+    EXPECT_TRUE(ring->get_activeSelf());
+    EXPECT_FALSE(marker->get_activeSelf()) << "showing again must not bring the marker back";
+    EXPECT_TRUE(Body(bubble)->get_isKinematic());
+    ASSERT_TRUE(s_Harness->Step([&] { bubble->OnGameStateChanged(Cobblecart::kStateIntro); }));
+    EXPECT_FALSE(Body(bubble)->get_isKinematic());
+    ASSERT_TRUE(s_Harness->Step([&] { Body(bubble)->set_isKinematic(true); }));
+
+    // Taken again in the next run: nothing paid, the listeners told.
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Taken(bubble));
+    EXPECT_EQ(coinsBefore + 3, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(2, s_Collected);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->SetGameState(Cobblecart::kStateBuilding);
+        bubble->remove_Collected(nullptr, &OnCollected);
+        Cobblecart::SharedResources::get_Instance()->sharedMaterials = nullptr;
+        ZizavEngine::Object::Destroy(bubble->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
     Cobblecart::GameDataTable::Clear();
 }
 }

@@ -100,27 +100,16 @@ std::string PartCollectible::get_UnlockKey()
     return Parts::kUnlockKeyPrefix + std::to_string(partType);
 }
 
-void PartCollectible::OnEnable()
-{
-    TypedEvent<GameStateChangedEvent>::AddListener(this, &PartCollectible::OnStateEvent);
-}
-
-void PartCollectible::OnDisable()
-{
-    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &PartCollectible::OnStateEvent);
-}
-
-void PartCollectible::OnStateEvent(System::Object* target, const GameStateChangedEvent& event)
-{
-    if (auto* collectible = plat::do2rur::As<PartCollectible>(target); IsAlive(collectible))
-        collectible->OnGameStateChanged(event.newState);
-}
-
 void PartCollectible::Start()
 {
+    // An earlier release's mark is carried over before the base reads the taking back.
     PrepareDisplay();
-    // The cached state of the tracked collectibles comes from the saved progress.
-    collectedCache = GameProgress::IsMarkedCollected(CurrentSceneNameText(), GetDefaultId());
+    StartUp();
+}
+
+void PartCollectible::OnDestroy()
+{
+    ShutDown();
 }
 
 void PartCollectible::PrepareDisplay()
@@ -165,7 +154,7 @@ void PartCollectible::PrepareDisplay()
     }
     // An earlier release's mark counts as the taking it recorded.
     const std::string scene = CurrentSceneNameText();
-    const std::string id = GetDefaultId();
+    const std::string id = Id();
     if (GameProgress::HasKey(GameProgress::CollectedKey(Parts::kCollectedKeyOld, scene, id)) && !GameProgress::HasKey(GameProgress::CollectedKey(Parts::kCollectedKeyNew, scene, id)))
     {
         GameProgress::MarkCollected(scene, id);
@@ -179,15 +168,6 @@ void PartCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
         OnTouched(other);
 }
 
-void PartCollectible::Collect()
-{
-    if (inactive)
-        return;
-    inactive = true;
-    SetHidden(true);
-    OnCollected();
-}
-
 void PartCollectible::SpawnEffect()
 {
     RewardEffects::Spawn(get_transform()->get_position(), 0.0f);
@@ -196,7 +176,7 @@ void PartCollectible::SpawnEffect()
 void PartCollectible::OnCollected()
 {
     const std::string scene = CurrentSceneNameText();
-    const std::string id = GetDefaultId();
+    const std::string id = Id();
     const std::int32_t state = GameProgress::GetCollectibleState(scene, id);
     const ZizavEngine::Vector3 here = get_transform()->get_position();
     const ZizavEngine::Vector3 forward = get_transform()->get_rotation() * ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f};
@@ -244,6 +224,7 @@ void PartCollectible::OnCollected()
 
 void PartCollectible::OnGameStateChanged(std::int32_t state)
 {
+    IntermediateBehaviour::OnGameStateChanged(state);
     if (state != kStateBuilding || !showUnlockPending)
         return;
     if (LevelManager* level = CachedBehaviour::get_sceneRef3(); IsAlive(level))

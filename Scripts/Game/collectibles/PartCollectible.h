@@ -44,7 +44,6 @@ class PartCollectible : public IntermediateBehaviour
 {
     DO2RUR_CLASS(PartCollectible, IntermediateBehaviour)
 public:
-    DO2RUR_FIELD(Public, bool, collectedCache)
     DO2RUR_FIELD(Public, std::int32_t, partType)
     DO2RUR_FIELD(Public, std::int32_t, partValue)
     DO2RUR_FIELD(Public, ZizavEngine::Object*, unlockPresentation)
@@ -54,12 +53,11 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, displayHolder)
     DO2RUR_FIELD(Public, bool, showUnlockPending)
 
+    // The display copy, then the base's start (the stored taking read back among it).
     void Start();
     DO2RUR_METHOD(Start)
-    void OnEnable();
-    DO2RUR_METHOD(OnEnable)
-    void OnDisable();
-    DO2RUR_METHOD(OnDisable)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
     void OnTriggerEnter(ZizavEngine::Collider* other);
     DO2RUR_METHOD(OnTriggerEnter)
 
@@ -69,22 +67,19 @@ public:
     static void remove_AnyCollected(System::Object* target, PartCollectedHandler handler);
 
     std::string get_UnlockKey();
-    std::string get_Id() { return GetDefaultId(); }
+    std::string get_Id() { return Id(); }
     // The display copy of the part, from the scene's part catalogue; then an earlier release's
     // collected mark carried over.
     void PrepareDisplay();
-    // The machine's touch: once per attempt.
-    void Collect() override;
     void OnCollected() override;
-    void OnGameStateChanged(std::int32_t state);
+    // The base's handling first; then building announces a first unlock still pending.
+    void OnGameStateChanged(std::int32_t state) override;
     std::string GetDefaultId() override;
-    void SetHidden(bool state) override { SetVisible(!state); }
     void SpawnEffect();
     bool AnswersFalse() { return false; }
     DO2RUR_END
 
 private:
-    static void OnStateEvent(System::Object* target, const GameStateChangedEvent& event);
     // Static data is a root of the collector.
     static inline CollectedHandlers* s_AnyCollected = nullptr;
 };

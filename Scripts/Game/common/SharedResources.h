@@ -24,6 +24,8 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, normalMaterials)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, altMaterials)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, greyMaterials)
+    // Shared materials by number (the collected looks of level objects among them).
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, sharedMaterials)
     // Index-aligned: the source material, the code and the variant made for them; the materials
     // by weak handle, so that the cache keeps neither alive.
     DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, variantSources)
@@ -42,6 +44,7 @@ public:
     plat::do2rur::Array<ZizavEngine::Material*>* get_NormalMaterials() { return normalMaterials; }
     plat::do2rur::Array<ZizavEngine::Material*>* get_AltMaterials() { return altMaterials; }
     plat::do2rur::Array<ZizavEngine::Material*>* get_GreyMaterials() { return greyMaterials; }
+    plat::do2rur::Array<ZizavEngine::Material*>* GetSharedMaterials() { return sharedMaterials; }
     std::int32_t get_VariantCount() { return variants != nullptr ? variants->Count() : 0; }
     DO2RUR_END
 };

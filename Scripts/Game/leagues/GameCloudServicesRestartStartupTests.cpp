@@ -33,8 +33,8 @@ TEST_F(GameCloudStartup, AfterAServicesRestartTheNewAdsServiceKnowsThePromotionP
     ASSERT_TRUE(FramesUntil([&] { return panel->contentReady && !panel->contentBlocked; }));
     EXPECT_EQ(panel, host->panel) << "the same panel, not a new one";
     std::vector<std::string> ids;
-    for (const Cobblecart::PromoItemData& item : Cobblecart::PromoPanel::get_Items())
-        ids.push_back(item.id);
+    for (const Cobblecart::PromoItem& item : Cobblecart::PromoPanel::get_Items())
+        ids.push_back(item.data.id);
     EXPECT_EQ((std::vector<std::string> {"gear", "star"}), ids);
     ASSERT_TRUE(FramesUntil([&] { return backend.AdCallsTo("track/ready").size() >= 2; }));
     EXPECT_EQ("promo-1", backend.AdCallsTo("track/ready").at(1).Field("adId"));

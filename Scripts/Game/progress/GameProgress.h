@@ -331,7 +331,7 @@ public:
     static void SetCollectibleState(const std::string& scene, const std::string& id, bool rewarded);
     static std::string CollectedKey(const char* prefix, const std::string& scene, const std::string& id);
     static void MarkCollected(const std::string& scene, const std::string& id);
-    static bool IsMarkedCollected(const std::string& scene, const std::string& id);
+    static bool IsSceneObjectSet(const std::string& scene, const std::string& id);
     // With `overwrite` false an existing value stays.
     static void RecordPartValue(const std::string& scene, std::int32_t partType, std::int32_t value, bool overwrite);
     static std::int32_t GetPartValue(const std::string& scene, std::int32_t partType);

@@ -67,6 +67,77 @@ std::string MakeUniqueName(std::map<std::string, std::int32_t>& nameCounts, cons
     return seen == 0 ? name : name + Promo::kUniqueSeparator + std::to_string(seen);
 }
 
+PromoLayout PromoPanel::ParseLayout(const PromoJson& layout)
+{
+    (void)layout.at(Promo::kLayoutKeys[0]);
+    PromoLayout l;
+    const auto integer = [&](int key) {
+        const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
+        if (!value.is_number_integer())
+            throw std::invalid_argument("not an integer");
+        return PromoInt(value);
+    };
+    const auto number = [&](int key) {
+        const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
+        if (!value.is_number())
+            throw std::invalid_argument("not a number");
+        return static_cast<float>(value.get<double>());
+    };
+    l.columns = integer(0);
+    l.rowSpacingFactor = number(1);
+    l.rows = integer(2);
+    l.slideTime = number(3);
+    l.spareA = number(4);
+    const PromoJson& colour = layout.at(Promo::kLayoutKeys[5]);
+    if (colour.is_string() && colour.get<std::string>().size() == 9 && colour.get<std::string>()[0] == '#')
+    {
+        const std::string text = colour.get<std::string>();
+        for (int i = 0; i < 4; ++i)
+            l.dim[i] = static_cast<float>(std::strtol(text.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f;
+    }
+    l.heightFraction = number(6);
+    l.verticalPlacement = number(7);
+    for (int i = 0; i < 9; ++i)
+    {
+        const PromoJson& name = layout.at(Promo::kLayoutKeys[8 + i]);
+        l.hasName[i] = name.is_string();
+        l.names[i] = name.is_string() ? name.get<std::string>() : std::string();
+    }
+    l.pageDotSpacing = number(17);
+    l.scrollEasing = number(18);
+    l.spareB = number(19);
+    return l;
+}
+
+std::vector<PromoItem> PromoPanel::ParseItems(const PromoJson& list, std::map<std::string, std::int32_t>& nameCounts)
+{
+    // Each use of a picture gets a name of its own, so that each has its own quad.
+    nameCounts.clear();
+    const auto unique = [&](const std::string& name) { return MakeUniqueName(nameCounts, name); };
+    const auto text = [](const PromoJson& item, const char* key) {
+        const PromoJson& value = item.at(key);
+        return value.is_string() ? value.get<std::string>() : std::string();
+    };
+    std::vector<PromoItem> items;
+    for (const PromoJson& entry : list)
+    {
+        PromoItem item;
+        PromoItemData& data = item.data;
+        data.id = text(entry, Promo::kItemKeys[0]);
+        const std::string installed = text(entry, Promo::kItemKeys[1]);
+        const std::string other = text(entry, Promo::kItemKeys[2]);
+        data.installedImage = unique(installed);
+        data.otherVersionImage = other == installed ? data.installedImage : unique(other);
+        data.newImage = unique(text(entry, Promo::kItemKeys[3]));
+        data.urlScheme = text(entry, Promo::kItemKeys[4]);
+        data.schemeSuffix = text(entry, Promo::kItemKeys[5]);
+        data.appStoreId = text(entry, Promo::kItemKeys[6]);
+        data.clickTrackingValue = text(entry, Promo::kItemKeys[7]);
+        items.push_back(item);
+    }
+    return items;
+}
+
 bool PromoParseContent(const std::string& content, PromoParsedContent& out)
 {
     try
@@ -74,69 +145,12 @@ bool PromoParseContent(const std::string& content, PromoParsedContent& out)
         const PromoJson root = PromoJson::parse(content);
         if (!root.is_object())
             return false;
-        const PromoJson& layout = root.at(Promo::kLayoutKey);
-        (void)layout.at(Promo::kLayoutKeys[0]);
-        PromoLayout& l = out.layout;
-        const auto integer = [&](int key) {
-            const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
-            if (!value.is_number_integer())
-                throw std::invalid_argument("not an integer");
-            return PromoInt(value);
-        };
-        const auto number = [&](int key) {
-            const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
-            if (!value.is_number())
-                throw std::invalid_argument("not a number");
-            return static_cast<float>(value.get<double>());
-        };
-        l.columns = integer(0);
-        l.rowSpacingFactor = number(1);
-        l.rows = integer(2);
-        l.slideTime = number(3);
-        l.spareA = number(4);
-        const PromoJson& colour = layout.at(Promo::kLayoutKeys[5]);
-        if (colour.is_string() && colour.get<std::string>().size() == 9 && colour.get<std::string>()[0] == '#')
-        {
-            const std::string text = colour.get<std::string>();
-            for (int i = 0; i < 4; ++i)
-                l.dim[i] = static_cast<float>(std::strtol(text.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f;
-        }
-        l.heightFraction = number(6);
-        l.verticalPlacement = number(7);
-        for (int i = 0; i < 9; ++i)
-        {
-            const PromoJson& name = layout.at(Promo::kLayoutKeys[8 + i]);
-            l.hasName[i] = name.is_string();
-            l.names[i] = name.is_string() ? name.get<std::string>() : std::string();
-        }
-        l.pageDotSpacing = number(17);
-        l.scrollEasing = number(18);
-        l.spareB = number(19);
+        out.layout = PromoPanel::ParseLayout(root.at(Promo::kLayoutKey));
         out.itemsIsArray = root.contains(Promo::kItemsKey) && root.at(Promo::kItemsKey).is_array();
         if (!out.itemsIsArray)
             return true;
-        // Each use of a picture gets a name of its own, so that each has its own quad.
         std::map<std::string, std::int32_t> nameCounts;
-        const auto unique = [&](const std::string& name) { return MakeUniqueName(nameCounts, name); };
-        const auto text = [](const PromoJson& item, const char* key) {
-            const PromoJson& value = item.at(key);
-            return value.is_string() ? value.get<std::string>() : std::string();
-        };
-        for (const PromoJson& item : root.at(Promo::kItemsKey))
-        {
-            PromoItemData data;
-            data.id = text(item, Promo::kItemKeys[0]);
-            const std::string installed = text(item, Promo::kItemKeys[1]);
-            const std::string other = text(item, Promo::kItemKeys[2]);
-            data.installedImage = unique(installed);
-            data.otherVersionImage = other == installed ? data.installedImage : unique(other);
-            data.newImage = unique(text(item, Promo::kItemKeys[3]));
-            data.urlScheme = text(item, Promo::kItemKeys[4]);
-            data.schemeSuffix = text(item, Promo::kItemKeys[5]);
-            data.appStoreId = text(item, Promo::kItemKeys[6]);
-            data.clickTrackingValue = text(item, Promo::kItemKeys[7]);
-            out.items.push_back(data);
-        }
+        out.items = PromoPanel::ParseItems(root.at(Promo::kItemsKey), nameCounts);
         const PromoJson& resources = root.at(Promo::kResourcesKey);
         for (const PromoJson& sheet : resources.at("sheets"))
             out.sheets.emplace_back(sheet.at("description").get<std::string>(), sheet.at("image").get<std::string>());
@@ -318,13 +332,13 @@ plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameIn
         }
         for (auto& [name, frame] : frames)
         {
-            frame.sheet = pendingSheetCount;
+            frame.sheet = pendingTextureCount;
             sprites->emplace(name, frame);
             for (std::int32_t i = 1; usedNames->count(name + Promo::kUniqueSeparator + std::to_string(i)) != 0; ++i)
                 sprites->emplace(name + Promo::kUniqueSeparator + std::to_string(i), frame);
         }
         // Kept where an unload finds them, should a later step fail.
-        pendingSheetTextures = Append(pendingSheetTextures, pendingSheetCount, texture);
+        pendingTextures = Append(pendingTextures, pendingTextureCount, texture);
     }
 }
 
@@ -359,9 +373,9 @@ plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::st
             co_return;
         }
         // A later font replaces the one before.
-        if (IsAlive(pendingFontTexture))
-            ZizavEngine::Object::DestroyImmediate(pendingFontTexture, true);
-        pendingFontTexture = texture;
+        if (IsAlive(pendingFont))
+            ZizavEngine::Object::DestroyImmediate(pendingFont, true);
+        pendingFont = texture;
     }
 }
 
@@ -440,12 +454,12 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
         co_return;
     }
     std::set<std::string> usedNames;
-    for (const PromoItemData& item : parsed.items)
-        usedNames.insert({item.installedImage, item.otherVersionImage, item.newImage});
+    for (const PromoItem& item : parsed.items)
+        usedNames.insert({item.data.installedImage, item.data.otherVersionImage, item.data.newImage});
     std::map<std::string, PromoFrameInfo> sprites;
     // The sheets of the previous unfinished load go; this one's take their place.
     plat::do2rur::Array<ZizavEngine::Material*>* noMaterials = nullptr;
-    DestroySheets(pendingSheetTextures, noMaterials, pendingSheetCount);
+    DestroyTextures(pendingTextures, noMaterials, pendingTextureCount);
     co_yield StartCoroutine(LoadSheets(&sprites, &parsed.sheets, &usedNames));
     if (loadFailed || loadIncomplete)
     {
@@ -460,7 +474,6 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
         co_return;
     }
     s_Items = parsed.items;
-    s_ItemStates.assign(s_Items.size(), 0);
     s_Sprites = sprites;
     s_Font = font;
     ApplyPromoLayout(*this, parsed.layout);
@@ -579,11 +592,16 @@ void PromoPanel::Start()
     if (contentReady && !wasVisible)
         SetMode(kAppearing);
     projection = Matrix4x4Math::Ortho(0, PromoScreenWidth(), PromoScreenHeight(), 0, 0.1f, 100.0f);
+    MakeDimMaterial();
+    if (!Utf8(contentUrl).empty())
+        StartCoroutine(LoadFromUrl());
+}
+
+void PromoPanel::MakeDimMaterial()
+{
     dimMaterial = PromoMaterial(Manifest::Promo::kDimShader);
     if (dimMaterial != nullptr)
         dimMaterial->SetColor(System::String::New(Manifest::Promo::kDimProperty), ZizavEngine::Color {0, 0, 0, 0});
-    if (!Utf8(contentUrl).empty())
-        StartCoroutine(LoadFromUrl());
 }
 
 void PromoPanel::OnDestroy()
@@ -660,8 +678,8 @@ bool PromoPanel::HasAllSprites()
     for (System::String* name : {backgroundSprite, tabSprite, badgeSprite, newOverlaySprite, otherVersionOverlaySprite, pageDotSprite, currentPageDotSprite})
         if (FindSprite(name) == nullptr)
             return false;
-    for (const PromoItemData& item : s_Items)
-        if (FindSprite(item.installedImage) == nullptr)
+    for (const PromoItem& item : s_Items)
+        if (FindSprite(item.data.installedImage) == nullptr)
             return false;
     return true;
 }
@@ -671,15 +689,38 @@ std::int32_t PromoPanel::InstalledState(const PromoItemData& item)
     // The editor cannot ask the system about other apps: every app counts as not installed.
     if (ZizavEngine::Application::get_isEditor())
         return 0;
-    if (CanOpenAppWithScheme(item.urlScheme.c_str(), item.schemeSuffix.c_str()))
+    if (CanOpenApp(item.urlScheme, item.schemeSuffix))
         return 2;
-    return CanOpenAppWithScheme(item.urlScheme.c_str(), "") ? 1 : 0;
+    return CanOpenApp(item.urlScheme, std::string()) ? 1 : 0;
+}
+
+bool PromoPanel::OpenAppStorePage(const std::string& appId)
+{
+    return OpenStoreRatingPage(appId.c_str());
+}
+
+bool PromoPanel::CanOpenApp(const std::string& scheme, const std::string& suffix)
+{
+    return CanOpenAppWithScheme(scheme.c_str(), suffix.c_str());
+}
+
+bool PromoPanel::OpenApp(const std::string& scheme)
+{
+    return OpenAppWithScheme(scheme.c_str());
+}
+
+std::vector<std::int32_t> PromoPanel::get_ItemStates()
+{
+    std::vector<std::int32_t> states;
+    for (const PromoItem& item : s_Items)
+        states.push_back(item.state);
+    return states;
 }
 
 PromoSprite* PromoPanel::ShownSprite(std::size_t item)
 {
-    const PromoItemData& data = s_Items[item];
-    const std::int32_t state = item < s_ItemStates.size() ? s_ItemStates[item] : 0;
+    const PromoItemData& data = s_Items[item].data;
+    const std::int32_t state = s_Items[item].state;
     return FindSprite(state == 2 ? data.installedImage : state == 1 ? data.otherVersionImage
                                                                     : data.newImage);
 }
@@ -727,8 +768,8 @@ void PromoPanel::Layout()
     const std::int32_t W = static_cast<std::int32_t>(back->rect.m_Width);
     const float H = back->rect.m_Height;
     std::int32_t cw = std::numeric_limits<std::int32_t>::min(), ch = std::numeric_limits<std::int32_t>::min();
-    for (const PromoItemData& item : s_Items)
-        for (const std::string* name : {&item.installedImage, &item.newImage})
+    for (const PromoItem& item : s_Items)
+        for (const std::string* name : {&item.data.installedImage, &item.data.newImage})
         {
             plat::do2rur::Ref<PromoSprite> sprite(FindSprite(*name));
             cw = std::max(cw, static_cast<std::int32_t>(sprite->rect.m_Width));
@@ -737,11 +778,10 @@ void PromoPanel::Layout()
     const std::int32_t gx = (W - columns * cw) / (columns + 1);
     const std::int32_t gy = (static_cast<std::int32_t>(H) - rows * ch) / (rows + 1);
     std::int32_t c = 0, r = 0, p = 0;
-    s_ItemStates.assign(s_Items.size(), 0);
     for (std::size_t i = 0; i < s_Items.size(); ++i)
     {
-        const std::int32_t state = InstalledState(s_Items[i]);
-        s_ItemStates[i] = state;
+        const std::int32_t state = InstalledState(s_Items[i].data);
+        s_Items[i].state = state;
         if (state != 2)
             ++badgeCount;
         lastPage = p;
@@ -803,53 +843,58 @@ void PromoPanel::DestroyMeshes()
             PromoDestroy(sprite->mesh);
 }
 
-void PromoPanel::DestroySheets(plat::do2rur::Array<ZizavEngine::Texture2D*>*& textures, plat::do2rur::Array<ZizavEngine::Material*>*& materials, std::int32_t& count)
+void PromoPanel::DestroyTextures(plat::do2rur::Array<ZizavEngine::Texture2D*>*& sheets, plat::do2rur::Array<ZizavEngine::Material*>*& materials, std::int32_t& count)
 {
     for (std::int32_t i = 0; i < count; ++i)
     {
         if (materials != nullptr)
             PromoDestroyMaterial((*materials)[i]);
-        if (textures != nullptr && IsAlive((*textures)[i]))
-            ZizavEngine::Object::DestroyImmediate((*textures)[i], true);
+        if (sheets != nullptr && IsAlive((*sheets)[i]))
+            ZizavEngine::Object::DestroyImmediate((*sheets)[i], true);
     }
-    textures = nullptr;
+    sheets = nullptr;
     materials = nullptr;
     count = 0;
+}
+
+void PromoPanel::DestroyFont(ZizavEngine::Material*& material)
+{
+    PromoDestroyMaterial(material);
+    material = nullptr;
 }
 
 void PromoPanel::RebuildMeshes()
 {
     // 1. What the previous content built goes; the loaded sheets and font take its place.
     DestroyMeshes();
-    DestroySheets(sheetTextures, sheetMaterials, sheetCount);
-    sheetTextures = pendingSheetTextures;
-    sheetCount = pendingSheetCount;
-    pendingSheetTextures = nullptr;
-    pendingSheetCount = 0;
-    sheetMaterials = plat::do2rur::NewArray<ZizavEngine::Material*>(std::max(sheetCount, 1));
-    for (std::int32_t i = 0; i < sheetCount; ++i)
+    DestroyTextures(textures, sheetMaterials, textureCount);
+    textures = pendingTextures;
+    textureCount = pendingTextureCount;
+    pendingTextures = nullptr;
+    pendingTextureCount = 0;
+    sheetMaterials = plat::do2rur::NewArray<ZizavEngine::Material*>(std::max(textureCount, 1));
+    for (std::int32_t i = 0; i < textureCount; ++i)
     {
         ZizavEngine::Material* material = PromoMaterial(Manifest::Promo::kSheetShader);
-        plat::do2rur::Ref<ZizavEngine::Material>(material)->set_mainTexture((*sheetTextures)[i]);
+        plat::do2rur::Ref<ZizavEngine::Material>(material)->set_mainTexture((*textures)[i]);
         (*sheetMaterials)[i] = material;
     }
-    PromoDestroyMaterial(fontMaterial);
-    if (IsAlive(fontTexture))
-        ZizavEngine::Object::DestroyImmediate(fontTexture, true);
-    fontTexture = pendingFontTexture;
-    pendingFontTexture = nullptr;
-    fontMaterial = nullptr;
-    if (IsAlive(fontTexture))
+    DestroyFont(fontMaterial);
+    if (IsAlive(pendingFont))
     {
         fontMaterial = PromoMaterial(Manifest::Promo::kSheetShader);
-        plat::do2rur::Ref<ZizavEngine::Material>(fontMaterial)->set_mainTexture(fontTexture);
+        plat::do2rur::Ref<ZizavEngine::Material>(fontMaterial)->set_mainTexture(pendingFont);
     }
+    pendingFont = nullptr;
     for (std::int32_t i = 0; i < spriteCount; ++i)
     {
         const auto frame = s_Sprites.find(Utf8((*sprites)[i]->name));
         const std::int32_t sheet = frame != s_Sprites.end() ? frame->second.sheet : 0;
-        (*sprites)[i]->material = sheet < sheetCount ? (*sheetMaterials)[sheet] : nullptr;
+        (*sprites)[i]->material = sheet < textureCount ? (*sheetMaterials)[sheet] : nullptr;
     }
+    // Unloading an earlier content took the dimming material with it.
+    if (!IsAlive(dimMaterial))
+        MakeDimMaterial();
     // 2. and 3. The panel's size follows the background and the screen.
     background = FindSprite(backgroundSprite);
     badge = FindSprite(badgeSprite);
@@ -903,17 +948,13 @@ void PromoPanel::Unload()
     DestroyMeshes();
     PromoDestroyMaterial(dimMaterial, false);
     dimMaterial = nullptr;
-    DestroySheets(sheetTextures, sheetMaterials, sheetCount);
+    DestroyTextures(textures, sheetMaterials, textureCount);
     plat::do2rur::Array<ZizavEngine::Material*>* none = nullptr;
-    DestroySheets(pendingSheetTextures, none, pendingSheetCount);
-    PromoDestroyMaterial(fontMaterial);
-    fontMaterial = nullptr;
-    for (ZizavEngine::Texture2D*& texture : {std::ref(fontTexture), std::ref(pendingFontTexture)})
-    {
-        if (IsAlive(texture))
-            ZizavEngine::Object::DestroyImmediate(texture, true);
-        texture = nullptr;
-    }
+    DestroyTextures(pendingTextures, none, pendingTextureCount);
+    DestroyFont(fontMaterial);
+    if (IsAlive(pendingFont))
+        ZizavEngine::Object::DestroyImmediate(pendingFont, true);
+    pendingFont = nullptr;
     contentReady = false;
 }
 
@@ -924,7 +965,6 @@ void PromoPanel::ReportLoadFailure()
     rebuildPending = false;
     Unload();
     s_Items.clear();
-    s_ItemStates.clear();
     s_Sprites.clear();
     sprites = nullptr;
     spriteCount = 0;
@@ -1175,16 +1215,16 @@ bool PromoPanel::ActivateItemAt(Vector3 q)
     const std::int32_t hit = HitItem(q);
     if (hit < 0)
         return false;
-    const PromoItemData& item = s_Items[static_cast<std::size_t>(hit)];
-    const std::int32_t state = s_ItemStates[static_cast<std::size_t>(hit)];
+    const PromoItemData& item = s_Items[static_cast<std::size_t>(hit)].data;
+    const std::int32_t state = s_Items[static_cast<std::size_t>(hit)].state;
     TrackPlacementEvent(1, state == 2 ? &item.urlScheme : &item.clickTrackingValue);
     if (state == 2)
     {
         LogEvent(Manifest::Promo::kOpenAppEvent, Manifest::Promo::kSchemeKey, item.urlScheme);
-        return OpenAppWithScheme(item.urlScheme.c_str());
+        return OpenApp(item.urlScheme);
     }
     LogEvent(state == 0 ? Manifest::Promo::kStoreNewEvent : Manifest::Promo::kStoreOtherEvent, Manifest::Promo::kStoreIdKey, item.appStoreId);
-    return OpenStoreRatingPage(item.appStoreId.c_str());
+    return OpenAppStorePage(item.appStoreId);
 }
 
 Matrix4x4 PromoPanel::ClipProjection(ZizavEngine::Rect pixels)
@@ -1344,7 +1384,7 @@ bool PromoPanel::BuildBadgeMesh(float x, float y, PromoTextMesh& out)
     std::u16string digits;
     std::size_t count = 0;
     for (std::size_t i = 0; i < s_Items.size(); ++i)
-        count += i < s_ItemStates.size() && s_ItemStates[i] == 2 ? 0 : 1;
+        count += s_Items[i].state == 2 ? 0 : 1;
     for (char c : std::to_string(count))
         digits += static_cast<char16_t>(c);
     return s_Font.BuildTextMesh(digits, x, y, 0.0f, out);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -40,6 +42,14 @@ struct PromoItemData
     std::string schemeSuffix;
 };
 
+// A listed app and its installed state (0 not installed, 1 another version, 2 the listed one),
+// written by the layout.
+struct PromoItem
+{
+    PromoItemData data;
+    std::int32_t state = 0;
+};
+
 // A sheet's frames by name, from its description text (layout A or B); false for a
 // description that does not read.
 bool ParsePromoSheet(const std::string& description, float textureWidth, float textureHeight, std::map<std::string, PromoFrameInfo>& frames);
@@ -58,7 +68,7 @@ struct PromoLayout
 
 struct PromoParsedContent
 {
-    std::vector<PromoItemData> items;
+    std::vector<PromoItem> items;
     PromoLayout layout;
     std::vector<std::pair<std::string, std::string>> sheets; // description URL, image URL
     std::vector<std::pair<std::string, std::string>> fonts;  // data URL, image URL
@@ -107,13 +117,16 @@ class PromoPanel : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(PromoPanel, ZizavEngine::NuboBehaviour)
 public:
-    static constexpr std::int32_t kWaiting = 0;
-    static constexpr std::int32_t kDragging = 1;
-    static constexpr std::int32_t kClosing = 2;
-    static constexpr std::int32_t kClosed = 3;
-    static constexpr std::int32_t kOpening = 4;
-    static constexpr std::int32_t kOpen = 5;
-    static constexpr std::int32_t kAppearing = 6;
+    enum PromoPanelMode : std::int32_t
+    {
+        kWaiting = 0,
+        kDragging = 1,
+        kClosing = 2,
+        kClosed = 3,
+        kOpening = 4,
+        kOpen = 5,
+        kAppearing = 6,
+    };
     // What a pressed icon's mesh carries in its hide flags.
     static constexpr std::int32_t kPressedMark = 52;
     static constexpr std::int32_t kMaxSamples = 10;
@@ -153,15 +166,16 @@ public:
     DO2RUR_FIELD(Public, bool, rebuildPending)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PromoSprite*>*, sprites)
     DO2RUR_FIELD(Public, std::int32_t, spriteCount)
-    // The sheets in use and those of content being loaded, with a material each.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Texture2D*>*, sheetTextures)
+    // The sheets in use, with a material each, and those of content being loaded.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Texture2D*>*, textures)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, sheetMaterials)
-    DO2RUR_FIELD(Public, std::int32_t, sheetCount)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Texture2D*>*, pendingSheetTextures)
-    DO2RUR_FIELD(Public, std::int32_t, pendingSheetCount)
-    DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, fontTexture)
+    DO2RUR_FIELD(Public, std::int32_t, textureCount)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Texture2D*>*, pendingTextures)
+    DO2RUR_FIELD(Public, std::int32_t, pendingTextureCount)
+    // The badge font's material in use (it owns the font's atlas), and the atlas of the font
+    // being loaded.
     DO2RUR_FIELD(Public, ZizavEngine::Material*, fontMaterial)
-    DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, pendingFontTexture)
+    DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, pendingFont)
     DO2RUR_FIELD(Public, PromoSprite*, background)
     DO2RUR_FIELD(Public, PromoLayer*, overlayLayer)
     DO2RUR_FIELD(Public, PromoLayer*, iconLayer)
@@ -242,6 +256,8 @@ public:
     void Unload();
     bool ActivateItemAt(ZizavEngine::Vector3 q);
     void ReportLoadFailure();
+    // The dimming quad's material, clear until the panel slides.
+    void MakeDimMaterial();
     void HandleInput();
     void AnimateMode();
     // The state of an app: 0 not installed, 1 another version, 2 the listed one.
@@ -262,7 +278,20 @@ public:
             layer->Clear();
     }
     void DestroyMeshes();
-    static void DestroySheets(plat::do2rur::Array<ZizavEngine::Texture2D*>*& textures, plat::do2rur::Array<ZizavEngine::Material*>*& materials, std::int32_t& count);
+    // Each sheet's material and texture destroyed, the lists emptied.
+    static void DestroyTextures(plat::do2rur::Array<ZizavEngine::Texture2D*>*& sheets, plat::do2rur::Array<ZizavEngine::Material*>*& materials, std::int32_t& count);
+    // The font material's atlas, then the material.
+    static void DestroyFont(ZizavEngine::Material*& material);
+    // The content's layout block; throws for a missing key or a number of the wrong type.
+    static PromoLayout ParseLayout(const nlohmann::json& layout);
+    // One item per entry of the content's list; each use of a picture name gets a name of its
+    // own (the counts start again). Throws for a missing key.
+    static std::vector<PromoItem> ParseItems(const nlohmann::json& list, std::map<std::string, std::int32_t>& nameCounts);
+    // The native calls: the app's store page, whether the app (in the variant, when given) is
+    // installed, and opening it.
+    static bool OpenAppStorePage(const std::string& appId);
+    static bool CanOpenApp(const std::string& scheme, const std::string& suffix);
+    static bool OpenApp(const std::string& scheme);
 
     plat::do2rur::Iterator LoadFromUrl();
     plat::do2rur::Iterator LoadContent(System::String* content);
@@ -277,15 +306,15 @@ public:
     // An event of the panel's placement to the ads service (0 the content first shown, 1 a tap
     // on an app, with its value).
     static void TrackPlacementEvent(std::int32_t kind, const std::string* value);
-    // One sheet per entry (description, image), into `pendingSheetTextures`, and a sprite per
+    // One sheet per entry (description, image), into `pendingTextures`, and a sprite per
     // frame and per further use of its name; stops at the first failure with its flag set.
     plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames);
     // Each font entry (data, image) in turn; the last one loaded is the badge's.
     plat::do2rur::Iterator LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font);
 
     // What the last successful load left for drawing.
-    static const std::vector<PromoItemData>& get_Items() { return s_Items; }
-    static const std::vector<std::int32_t>& get_ItemStates() { return s_ItemStates; }
+    static const std::vector<PromoItem>& get_Items() { return s_Items; }
+    static std::vector<std::int32_t> get_ItemStates();
     static const std::map<std::string, PromoFrameInfo>& get_Sprites() { return s_Sprites; }
     static const PromoFont& get_Font() { return s_Font; }
     // The badge's count as the font's quads, centred on the point.
@@ -304,8 +333,7 @@ private:
     float SwipeSpeed();
     std::int32_t HitItem(ZizavEngine::Vector3 q);
     PromoSprite* ShownSprite(std::size_t item);
-    static inline std::vector<PromoItemData> s_Items;
-    static inline std::vector<std::int32_t> s_ItemStates;
+    static inline std::vector<PromoItem> s_Items;
     static inline std::map<std::string, PromoFrameInfo> s_Sprites;
     static inline PromoFont s_Font;
     static inline std::u16string s_BadgeDigits;

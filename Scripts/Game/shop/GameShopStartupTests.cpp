@@ -5,6 +5,7 @@
 // with coins; the shop's timed events run by the game clock's dates.
 // Runs in a process of its own.
 #include "Scripts/Game/testing/GameShopTesting.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/testing/PromoTesting.h"
 #include "Content/Manifest/Credits.h"
@@ -1244,7 +1245,7 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     EXPECT_EQ(0, first->cacheHits);
     EXPECT_EQ(5u, server->Requests().size());
     ASSERT_EQ(2u, Cobblecart::PromoPanel::get_Items().size());
-    EXPECT_EQ("two", Cobblecart::PromoPanel::get_Items()[1].id);
+    EXPECT_EQ("two", Cobblecart::PromoPanel::get_Items()[1].data.id);
     // The picture two apps show gets a sprite each.
     const auto& sprites = Cobblecart::PromoPanel::get_Sprites();
     for (const char* name : {"icon_a", "icon_a_1", "icon_a_2", "icon_b", "tab"})
@@ -1588,8 +1589,8 @@ TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThrou
     };
     const auto ids = [] {
         std::vector<std::string> out;
-        for (const Cobblecart::PromoItemData& item : P::get_Items())
-            out.push_back(item.id);
+        for (const Cobblecart::PromoItem& item : P::get_Items())
+            out.push_back(item.data.id);
         return out;
     };
     const std::string contentFile = P::Downloader().PathOf(Promo::kContentFile);
@@ -1617,8 +1618,8 @@ TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThrou
     // The next frame swaps the loaded sheets in.
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(panel->rebuildPending);
-    EXPECT_EQ(1, panel->sheetCount);
-    EXPECT_EQ(0, panel->pendingSheetCount);
+    EXPECT_EQ(1, panel->textureCount);
+    EXPECT_EQ(0, panel->pendingTextureCount);
 
     // The same text again leaves the cached copy as it was and loads from the cache.
     const long long before = inode(contentFile);
@@ -1658,5 +1659,50 @@ TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThrou
         host->ReleasePanel();
         Cobblecart::AdPlacements::set_Service(adsBefore);
     }));
+}
+
+// Unloading failed content takes the dimming material with it; the next content the panel
+// loads dims the screen again as it slides open.
+TEST_F(GameShopStartup, APanelThatUnloadedFailedContentDimsTheScreenAgainWithItsNextContent)
+{
+    using P = Cobblecart::PromoPanel;
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    ASSERT_NO_FATAL_FAILURE(GameShopStartupPhases::ServeThePromotionContent(*server));
+    P* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PromoPanel"));
+        panel = Cobblecart::AddComponentTo<P>(holder);
+        panel->contentUrl = System::String::New(server->URL("/promo/content.json").c_str());
+    }));
+    const auto shown = [&] {
+        for (int frame = 0; frame < 3000 && !(panel->contentReady && !panel->rebuildPending && panel->mode == P::kClosed); ++frame)
+        {
+            if (!s_Harness->Frames(1))
+                return false;
+            Thread::Sleep(0.001);
+        }
+        return panel->contentReady && panel->mode == P::kClosed;
+    };
+    ASSERT_TRUE(shown()) << panel->mode;
+    EXPECT_TRUE(IsAlive(panel->dimMaterial));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->loadFailed = true;
+        panel->ReportLoadFailure();
+    }));
+    EXPECT_FALSE(panel->contentReady);
+    EXPECT_FALSE(IsAlive(panel->dimMaterial));
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->loadFailed = false;
+        panel->SetMode(P::kWaiting);
+        panel->StartCoroutine(panel->LoadFromUrl());
+    }));
+    ASSERT_TRUE(shown()) << panel->mode;
+    ASSERT_TRUE(IsAlive(panel->dimMaterial));
+    ASSERT_TRUE(s_Harness->Step([&] { panel->SetMode(P::kOpening); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_GT(panel->dimMaterial->GetColor(System::String::New(Manifest::Promo::kDimProperty)).a, 0.0f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 }
