@@ -633,7 +633,7 @@ void AnimatorControllerPlayable::FollowInterruption(AnimationStateMachineMixerPl
     sets.poseCaptureRequested = false;
 }
 
-bool AnimatorControllerPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn) const
+bool AnimatorControllerPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn, const RootDeltaBlend& blend) const
 {
     delta = Vector3f(0, 0, 0);
     turn = Quaternionf(0, 0, 0, 1);
@@ -666,7 +666,7 @@ bool AnimatorControllerPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn
                 const float weight = stateMixer->GetInputWeight(int(k)) * sideWeight;
                 Vector3f clipDelta;
                 Quaternionf clipTurn;
-                if (weight == 0 || !nodes[k]->GetRootDelta(clipDelta, clipTurn))
+                if (weight == 0 || !nodes[k]->GetRootDelta(clipDelta, clipTurn, blend))
                     continue;
                 layerDelta = layerDelta + clipDelta * weight;
                 layerTurn.Add(clipTurn, weight);

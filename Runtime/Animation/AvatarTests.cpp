@@ -646,6 +646,41 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRat
     }
 }
 
+// The ground travel of a humanoid clip is in the human skeleton's units: the avatar's human
+// scale carries it into the root's, as the retarget carries the pose.
+TEST_F(AvatarAnimatorTest, AHumanoidsGroundTravelIsScaledByItsHumanScale)
+{
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetWrapMode(2);
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.y", 0.9f, 0.9f));
+    clip->GetFloatCurves().push_back(Muscle("RootT.x", 0.0f, 1.0f));
+    clip->MarkRangeStale();
+    for (const float scale : {0.5f, 2.0f})
+    {
+        AvatarConstantData data = BuildAvatarFromBones(RigBones(), true, kLimit).data;
+        data.m_Human.m_Scale = scale;
+        Avatar& human = MakeAvatar(data);
+        AnimatorController* controller = OneStateController(clip, "Walk");
+        GameObject& rig = MakeRig();
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(controller);
+        animator.SetAvatar(&human);
+        animator.SetApplyRootMotion(true);
+        float hipsAtStart = 0;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            animator.UpdatePass(0.1f);
+            animator.EvaluatePass(0);
+            if (frame == 0)
+                hipsAtStart = rig.GetTransform().GetChild(0).GetLocalPosition().x;
+        }
+        EXPECT_NEAR(0.5f * scale, rig.GetTransform().GetPosition().x, 1e-3f) << scale;
+        EXPECT_NEAR(0.1f * scale, animator.GetDeltaPosition().x, 1e-4f) << scale;
+        EXPECT_NEAR(hipsAtStart, rig.GetTransform().GetChild(0).GetLocalPosition().x, 1e-4f) << scale;
+    }
+}
+
 // A humanoid clip's body root turns a quarter round about y over its second while tilted 40
 // degrees about x: the root motion turns the animator by the turn about y alone, 45 degrees
 // at half time, and the tilt stays in the pose.
