@@ -365,7 +365,8 @@ private:
     bool m_HasTransformHierarchy;
     bool m_AllowConstantClipSamplingOptimization;
     float m_Speed;
-    bool m_FireEvents;
+    // Animation events fire only while set.
+    bool fireEvents;
 
     DependentLink m_ControllerLink;
     // In the avatar's user list while bound, so that "OnDidModifyAvatar" reaches us.
