@@ -368,7 +368,22 @@ namespace
 const char* const kBodyTurnNames[4] = {"RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"};
 }
 
-bool AnimationClipPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn) const
+bool AnimationClipPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn, const RootDeltaBlend& blend) const
+{
+    if (!GetStepRootDelta(delta, turn))
+        return false;
+    if (!blend.linearVelocity)
+        return true;
+    // The step's velocities over the frame's delta time. A clip played backwards travels
+    // backwards, so the velocity is over the clip time stepped whatever its sign.
+    const float step = std::fabs(static_cast<float>(GetTime()) - m_PreviousTime);
+    const float factor = step > 0 ? blend.deltaTime / step : 0.0f;
+    delta = delta * factor;
+    turn = RotationVectorToTurn(TurnToRotationVector(turn) * factor);
+    return true;
+}
+
+bool AnimationClipPlayable::GetStepRootDelta(Vector3f& delta, Quaternionf& turn) const
 {
     delta = Vector3f(0, 0, 0);
     turn = Quaternionf(0, 0, 0, 1);

@@ -22,6 +22,35 @@ class DependentList;
 class AnimationClip;
 class AnimationClipPlayable;
 
+// How a source's root travel enters a blend: as the displacement of its clip's step, or, with
+// linear velocity blending, as its velocity (displacement over the clip time stepped) carried
+// over the frame's delta time.
+struct RootDeltaBlend
+{
+    bool linearVelocity = false;
+    float deltaTime = 0;
+};
+
+// The rotation vector (axis times angle in radians) of a turn, taken the shorter way round, and
+// the turn of a rotation vector.
+inline Vector3f TurnToRotationVector(const Quaternionf& turn)
+{
+    const Quaternionf q = turn.w < 0 ? -turn : turn;
+    const float s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    if (s == 0)
+        return Vector3f(0, 0, 0);
+    const float k = 2.0f * std::atan2(s, q.w) / s;
+    return Vector3f(q.x * k, q.y * k, q.z * k);
+}
+inline Quaternionf RotationVectorToTurn(const Vector3f& v)
+{
+    const float angle = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (angle == 0)
+        return Quaternionf(0, 0, 0, 1);
+    const float k = std::sin(0.5f * angle) / angle;
+    return Quaternionf(v.x * k, v.y * k, v.z * k, std::cos(0.5f * angle));
+}
+
 // A weighted sum of root turns, as root travels are summed: what the weights leave short of 1
 // stands still (no turn); each turn is taken the shorter way round.
 struct RootTurnSum
@@ -277,11 +306,13 @@ public:
     // How far the clip's root position curve moves and its root rotation curve turns (in the
     // root's own space) from the previous time to the current one, whole loop cycles included;
     // false when the clip has neither curve or is not bound.
-    bool GetRootDelta(Vector3f& delta, Quaternionf& turn) const;
+    bool GetRootDelta(Vector3f& delta, Quaternionf& turn, const RootDeltaBlend& blend) const;
     int32_t GetLoopCount() const { return m_LoopCount; }
     bool IsEvaluated() const { return m_Evaluated; }
 
 private:
+    // The clip's root travel and turn over the step, as GetRootDelta describes them.
+    bool GetStepRootDelta(Vector3f& delta, Quaternionf& turn) const;
     struct TimeRecord
     {
         float normalizedTime = 0;

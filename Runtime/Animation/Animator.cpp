@@ -228,7 +228,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_HasTransformHierarchy(true)
     , m_AllowConstantClipSamplingOptimization(true)
     , m_Speed(1.0f)
-    , m_FireEvents(true)
+    , fireEvents(true)
     , m_ControllerLink(this)
     , m_AvatarLink(this)
     , clipUsers(this)
@@ -775,7 +775,7 @@ void Animator::UpdateTargetMatching(float deltaTime)
 
 void Animator::FireAnimationEvents()
 {
-    if ((m_StateFlags & kFiringEvents) != 0 || !m_FireEvents || !hasAnimationEvents)
+    if ((m_StateFlags & kFiringEvents) != 0 || !fireEvents || !hasAnimationEvents)
         return;
     std::vector<AnimatorClipEventRecord> records;
     controllerPlayable->CollectClipEvents(records);

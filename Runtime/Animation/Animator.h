@@ -137,6 +137,8 @@ public:
     void SetSpeed(float speed) { m_Speed = speed; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    void SetLinearVelocityBlending(bool blend) { m_LinearVelocityBlending = blend; }
     // This frame's root motion in world space, as the update pass found it.
     const Vector3f& GetDeltaPosition() const { return m_RootMotion.GetDeltaPosition(); }
     const Quaternionf& GetDeltaRotation() const { return m_RootMotion.GetDeltaRotation(); }
@@ -160,6 +162,7 @@ public:
         int bodyPart = kMatchRoot);
     bool IsMatchingTarget() const { return m_TargetMatch.IsActive(); }
     const Vector3f& GetVelocity() const { return m_RootMotion.GetVelocity(); }
+    const Vector3f& GetAngularVelocity() const { return m_RootMotion.GetAngularVelocity(); }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
     bool IsVisible() const { return m_IsVisible; }
     // Tracks the first renderer of each game object of the hierarchy (culling modes 1 and 2)
@@ -296,6 +299,8 @@ private:
     // recorded frame back) and picks the sources whose root travel counts this frame; false
     // when the animator sits this pass out.
     bool BeginUpdatePass(UpdateJobRecord& record);
+    // How the update job blends the sources' root travel and scales it for a humanoid.
+    void PrepareAnimatorInput(UpdateJobRecord& record) const;
     // After the events and messages: the frame's root motion and the root-motion stage.
     void FinishUpdatePass(const UpdateJobRecord& record);
     // The evaluate pass before its job: the checks and the bindings made up to date; false
@@ -360,7 +365,8 @@ private:
     bool m_HasTransformHierarchy;
     bool m_AllowConstantClipSamplingOptimization;
     float m_Speed;
-    bool m_FireEvents;
+    // Animation events fire only while set.
+    bool fireEvents;
 
     DependentLink m_ControllerLink;
     // In the avatar's user list while bound, so that "OnDidModifyAvatar" reaches us.

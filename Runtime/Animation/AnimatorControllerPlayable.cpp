@@ -112,18 +112,23 @@ public:
     bool WantsStateMachineCallbacks() const override { return !m_Node.m_Behaviours.empty(); }
     void OnSubStateMachine(int message, uint32_t pathHash, int32_t layer) override
     {
+        // Sent in the middle of the advance, which goes on afterwards: what the behaviours
+        // destroy goes later, as from any other behaviour message.
+        const uint32_t previous = GetExecutionRestrictions();
+        SetExecutionRestrictions(previous | kDisableImmediateDestruction);
         StateMachineBehaviourSender& sender = m_Node.m_Sender;
         if (sender.GetAnimator() != nullptr)
-        {
             sender.SendStateMachineMessage(pathHash, layer, uint32_t(message));
-            return;
+        else
+        {
+            // Another graph's node tells of its machines in its own graph's frame, outside the
+            // animator's delivery: its behaviours hear of the animator its output drives.
+            m_Node.SetBehaviourAnimator(m_Node.FindDrivenAnimator());
+            sender.SendStateMachineMessage(pathHash, layer, uint32_t(message));
+            if (m_Node.IsValid())
+                m_Node.SetBehaviourAnimator(nullptr);
         }
-        // Another graph's node tells of its machines in its own graph's frame, outside the
-        // animator's delivery: its behaviours hear of the animator its output drives.
-        m_Node.SetBehaviourAnimator(m_Node.FindDrivenAnimator());
-        sender.SendStateMachineMessage(pathHash, layer, uint32_t(message));
-        if (m_Node.IsValid())
-            m_Node.SetBehaviourAnimator(nullptr);
+        SetExecutionRestrictions(previous);
     }
 
 private:
@@ -633,7 +638,7 @@ void AnimatorControllerPlayable::FollowInterruption(AnimationStateMachineMixerPl
     sets.poseCaptureRequested = false;
 }
 
-bool AnimatorControllerPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn) const
+bool AnimatorControllerPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn, const RootDeltaBlend& blend) const
 {
     delta = Vector3f(0, 0, 0);
     turn = Quaternionf(0, 0, 0, 1);
@@ -666,7 +671,7 @@ bool AnimatorControllerPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn
                 const float weight = stateMixer->GetInputWeight(int(k)) * sideWeight;
                 Vector3f clipDelta;
                 Quaternionf clipTurn;
-                if (weight == 0 || !nodes[k]->GetRootDelta(clipDelta, clipTurn))
+                if (weight == 0 || !nodes[k]->GetRootDelta(clipDelta, clipTurn, blend))
                     continue;
                 layerDelta = layerDelta + clipDelta * weight;
                 layerTurn.Add(clipTurn, weight);

@@ -120,7 +120,7 @@ public:
     // How far the root position curves of the playing clips move and their root rotation curves
     // turn over the last update, blended as the pose blends; false when no playing clip has
     // such a curve.
-    bool GetRootDelta(Vector3f& delta, Quaternionf& turn) const;
+    bool GetRootDelta(Vector3f& delta, Quaternionf& turn, const RootDeltaBlend& blend) const;
     bool IsInTransition(int layer) const;
     const vuzuriz::animation::StateMachineRuntimeState* GetStateMachineState(int layer) const;
     bool GetStateInfo(int layer, int which, AnimatorStateInfo& info) const;

@@ -822,6 +822,66 @@ TEST_F(AnimatorWriteTests, RootMotionMovesTheAnimatorByTheRootCurvesTravelAcross
 
 namespace
 {
+// Blended as displacements, a clip played at twice its speed travels twice as far each frame;
+// with linear velocity blending its travel is its velocity over the frame's delta time.
+TEST_F(AnimatorWriteTests, LinearVelocityBlendingCarriesTheClipsVelocityOverTheFramesDeltaTime)
+{
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    struct Case
+    {
+        bool linearVelocity;
+        float speed;
+        float perFrame;
+    };
+    const Case cases[] = {{false, 1.0f, 0.5f}, {true, 1.0f, 0.5f}, {false, 2.0f, 1.0f}, {true, 2.0f, 0.5f}, {true, 0.5f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        Animator& animator = Hero(walk, walk);
+        animator.SetApplyRootMotion(true);
+        animator.SetLinearVelocityBlending(c.linearVelocity);
+        animator.SetSpeed(c.speed);
+        Transform& root = animator.GetGameObject().GetTransform();
+        Step(animator, 0.0f);
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            Step(animator, 0.25f);
+            const std::string what = std::string(c.linearVelocity ? "velocities" : "displacements") + " at speed " + std::to_string(c.speed);
+            EXPECT_NEAR(c.perFrame * float(frame), root.GetLocalPosition().z, 1e-4f) << what << " frame " << frame;
+            EXPECT_NEAR(c.perFrame, animator.GetDeltaPosition().z, 1e-4f) << what;
+            EXPECT_NEAR(c.perFrame / 0.25f, animator.GetVelocity().z, 1e-3f) << what;
+        }
+    }
+}
+
+// A quarter turn of the root about its y axis over the frame: the angular velocity is the
+// turn's rotation vector per second in world space, where the hero's own tilt about x carries
+// its y axis onto z.
+TEST_F(AnimatorWriteTests, TheRootsTurnGivesTheAngularVelocityInWorldSpace)
+{
+    AnimationClip* turn = CreateObjectOfType<AnimationClip>();
+    QuaternionCurve curve;
+    const float half = 0.25f * 3.14159265f;
+    KeyframeTpl<Quaternionf> keys[2] = {
+        KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1)), KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0, std::sin(half), 0, std::cos(half)))};
+    for (KeyframeTpl<Quaternionf>& key : keys)
+        key.inSlope = key.outSlope = Quaternionf(0, 0, 0, 0);
+    curve.curve.Assign(keys, keys + 2);
+    turn->GetRotationCurves().push_back(curve);
+    turn->MarkRangeStale();
+    Animator& animator = Hero(*turn, *turn);
+    animator.SetApplyRootMotion(true);
+    const float tilt = 0.25f * 3.14159265f;
+    animator.GetGameObject().GetTransform().SetLocalRotation(Quaternionf(std::sin(tilt), 0, 0, std::cos(tilt)));
+    Step(animator, 0.0f);
+    EXPECT_NEAR(0.0f, Magnitude(animator.GetAngularVelocity()), 1e-6f) << "nothing turned yet";
+    // Two seconds over the one-second clip, which holds its end.
+    Step(animator, 2.0f);
+    const Vector3f spin = animator.GetAngularVelocity();
+    EXPECT_NEAR(0.0f, spin.x, 1e-4f);
+    EXPECT_NEAR(0.0f, spin.y, 1e-4f);
+    EXPECT_NEAR(0.25f * 3.14159265f, spin.z, 1e-4f);
+}
+
 TEST_F(AnimatorWriteTests, TheAnimationSetSortsItsValuesAndSharesOneRotationBetweenEulerAndQuaternionCurves)
 {
     AnimationClip& euler = Clip({Travel("B", Vector3f(0, 0, 0), Vector3f(1, 0, 0)), Travel("A", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});

@@ -37,8 +37,11 @@ struct Animator::UpdateJobRecord
     bool playback = false;
     // The state machines advance in a job (no behaviour to call) and drive the graph after it.
     bool machinesInJob = false;
-    // The sources whose root travel counts this frame, with their outputs' weights.
+    // The sources whose root travel counts this frame, with their outputs' weights; how their
+    // travels blend, and the humanoid's scale of its travel (1 for a generic avatar).
     std::vector<AnimationOutputSource> sources;
+    RootDeltaBlend blend;
+    float humanScale = 1.0f;
     // Found by the job: the root travel and turn in the root's space.
     bool moves = false;
     Vector3f local {0, 0, 0};
@@ -74,14 +77,14 @@ namespace
 {
 // How far a subtree moves the root this frame: a controller node and a clip answer for
 // themselves, any other node by its inputs' weights.
-bool SourceRootDelta(AnimationPlayable& node, Vector3f& delta, Quaternionf& turn, int depth)
+bool SourceRootDelta(AnimationPlayable& node, const RootDeltaBlend& blend, Vector3f& delta, Quaternionf& turn, int depth)
 {
     delta = Vector3f(0, 0, 0);
     turn = Quaternionf(0, 0, 0, 1);
     if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(&node))
-        return controller->GetRootDelta(delta, turn);
+        return controller->GetRootDelta(delta, turn, blend);
     if (auto* clip = dynamic_cast<AnimationClipPlayable*>(&node))
-        return clip->GetRootDelta(delta, turn);
+        return clip->GetRootDelta(delta, turn, blend);
     // A graph deeper than this is taken to loop back on itself.
     constexpr int kMaxDepth = 64;
     if (depth >= kMaxDepth)
@@ -96,7 +99,7 @@ bool SourceRootDelta(AnimationPlayable& node, Vector3f& delta, Quaternionf& turn
                                        : nullptr;
         Vector3f part;
         Quaternionf partTurn;
-        if (child == nullptr || !SourceRootDelta(*child, part, partTurn, depth + 1))
+        if (child == nullptr || !SourceRootDelta(*child, blend, part, partTurn, depth + 1))
             continue;
         delta = delta + part * input.weight;
         turns.Add(partTurn, input.weight);
@@ -233,6 +236,7 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     if (!record.visible && m_CullingMode == kCullCompletely && !m_Pending)
         return false;
     record.playback = IsInRecorderPlayback();
+    PrepareAnimatorInput(record);
     if (record.playback)
         PlayRecordedFrame(record.deltaTime);
     else
@@ -249,6 +253,13 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     if (!record.machinesInJob)
         controllerPlayable->MarkStarted();
     return true;
+}
+
+void Animator::PrepareAnimatorInput(UpdateJobRecord& record) const
+{
+    record.blend = RootDeltaBlend {m_LinearVelocityBlending, record.deltaTime};
+    const vuzuriz::animation::AvatarConstant* avatar = IsHuman() ? GetAvatarConstant() : nullptr;
+    record.humanScale = avatar != nullptr ? avatar->m_Human->m_Scale : 1.0f;
 }
 
 void Animator::StateMachineJob(void* userData, unsigned index)
@@ -306,12 +317,14 @@ void Animator::UpdateJob(void* userData, unsigned index)
     {
         Vector3f part;
         Quaternionf partTurn;
-        if (!SourceRootDelta(*source.playable, part, partTurn, 0))
+        if (!SourceRootDelta(*source.playable, record.blend, part, partTurn, 0))
             continue;
         record.local = record.local + part * source.weight;
         turns.Add(partTurn, source.weight);
         record.moves = true;
     }
+    // The travel in the human skeleton's space, as the retargeted pose has it.
+    record.local = record.local * record.humanScale;
     record.turn = record.moves ? turns.Result() : Quaternionf(0, 0, 0, 1);
 }
 

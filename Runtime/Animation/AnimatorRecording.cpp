@@ -23,8 +23,8 @@ void AnimatorRecording::PlayFrame(float deltaTime, float speed, RuntimeAnimatorC
     if (memory != nullptr && controller != nullptr && controller->GetAsset() == m_RecordedConstant)
         node.RestoreRuntimeState(*static_cast<const vuzuriz::animation::ControllerRuntimeState*>(memory));
     // A zero step puts the restored states' clips, times and weights on the graph.
-    const float step = m_PendingDelta;
-    m_PendingDelta = 0;
+    const float step = pendingRecorderDelta;
+    pendingRecorderDelta = 0;
     node.UpdateStateMachines(step);
 }
 

@@ -55,7 +55,7 @@ private:
 
     AvatarPlayback m_Recorder;
     int32_t m_Mode = 0;
-    float m_PendingDelta = 0;
+    float pendingRecorderDelta = 0;
     float m_Time = 0;
     RecordedRoot m_PlaybackRoot {Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)};
     bool m_HasPlaybackRoot = false;

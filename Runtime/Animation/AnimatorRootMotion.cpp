@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorRootMotion.h"
 
 #include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -15,6 +16,7 @@ void AnimatorRootMotion::Clear()
     m_DeltaPosition = Vector3f(0, 0, 0);
     m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     m_Velocity = Vector3f(0, 0, 0);
+    m_AngularVelocity = Vector3f(0, 0, 0);
 }
 
 void AnimatorRootMotion::SetTravel(const Transform& root, const Vector3f& local, const Quaternionf& turn, float deltaTime)
@@ -35,6 +37,7 @@ void AnimatorRootMotion::SetDelta(const Vector3f& position, const Quaternionf& r
     m_DeltaPosition = position;
     m_DeltaRotation = rotation;
     m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
+    m_AngularVelocity = deltaTime != 0 ? TurnToRotationVector(m_DeltaRotation) / deltaTime : Vector3f(0, 0, 0);
 }
 
 void AnimatorRootMotion::KeepFreshSources(const PlayableGraph* ownGraph, std::vector<AnimationOutputSource>& sources)

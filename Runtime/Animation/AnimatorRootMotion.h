@@ -20,12 +20,14 @@ public:
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
+    // The turn's rotation vector per second, in world space.
+    const Vector3f& GetAngularVelocity() const { return m_AngularVelocity; }
     // Nothing travels this frame.
     void Clear();
     // The sources' travel `local` and turn in the root's space (their weights applied), carried
     // into world space by the root's rotation (and the travel by its lossy scale).
     void SetTravel(const Transform& root, const Vector3f& local, const Quaternionf& turn, float deltaTime);
-    // A travel and turn corrected elsewhere (a target match); the velocity follows the travel.
+    // A travel and turn corrected elsewhere (a target match); the velocities follow them.
     void SetDelta(const Vector3f& position, const Quaternionf& rotation, float deltaTime);
     // Keeps the sources whose travel counts this frame: those of `ownGraph` always; another
     // graph moves its clips once per frame of that graph while this pass may run more often
@@ -47,5 +49,6 @@ private:
     Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
     Quaternionf m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     Vector3f m_Velocity = Vector3f(0, 0, 0);
+    Vector3f m_AngularVelocity = Vector3f(0, 0, 0);
     std::vector<Take> m_Takes;
 };

@@ -109,15 +109,33 @@ public:
     DO2RUR_METHOD(OnStateMachineExit)
     DO2RUR_END
 };
+// Tears its animator's game object down when told a sub-state machine is left.
+class Demolisher : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(Demolisher, ZizavEngine::StateMachineBehaviour)
+public:
+    static inline int calls = 0;
+    static inline uint32_t restrictions = 0;
+    void OnStateMachineExit(Animator* animator, std::int32_t)
+    {
+        ++calls;
+        restrictions = GetExecutionRestrictions();
+        if (animator != nullptr)
+            ZizavEngine::Object::DestroyImmediate(animator->get_gameObject());
+    }
+    DO2RUR_METHOD(OnStateMachineExit)
+    DO2RUR_END
+};
 }
 DO2RUR_DEFINE(behaviourchecks::Fitting, "BehaviourChecks.dll", "Checks", "Fitting")
 DO2RUR_DEFINE(behaviourchecks::Misfitting, "BehaviourChecks.dll", "Checks", "Misfitting")
+DO2RUR_DEFINE(behaviourchecks::Demolisher, "BehaviourChecks.dll", "Checks", "Demolisher")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterBehaviourChecks, "BehaviourChecks.dll")
 {
-    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>();
+    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>().Reg<behaviourchecks::Demolisher>();
 }
 
 class AnimatorStartup : public AnimatorStartupBase
@@ -523,6 +541,25 @@ void ProbeRigidBody(SignalmanWatch& w)
     EXPECT_NEAR(0.0f, body->GetVelocity().x, 1e-3f);
 }
 
+// Gives the machine its exit selector "Leave", which goes on through its entry selector
+// "Recover" to state 1; the transition returned leaves by it on the trigger "Leave".
+vuzuriz::animation::TransitionDesc LeaveThroughSelectors(vuzuriz::animation::StateMachineDesc& machine)
+{
+    using namespace vuzuriz::animation;
+    TransitionDesc leave;
+    leave.destination = kSelectorStateEncoding + 0;
+    leave.conditions = {{kConditionIf, "Leave"}};
+    SelectorDesc exit;
+    exit.name = "Leave";
+    exit.isEntry = false;
+    exit.transitions = {{kSelectorStateEncoding + 1, {}}};
+    SelectorDesc entry;
+    entry.name = "Recover";
+    entry.transitions = {{1, {}}};
+    machine.selectors = {exit, entry};
+    return leave;
+}
+
 // A figure of its own on the data set's arm clips: Down fades to Up over a fixed time, and
 // a fade to a second Down state cuts in half way. The arm goes on from the height it had
 // reached; from Down or from the rest pose (both at the arm's place) it would drop at once.
@@ -556,20 +593,9 @@ void ProbeCutFigure(SignalmanWatch& w)
     // DownAgain leaves through the machine's exit selector, which goes on through its entry
     // selector to Up.
     StateDesc downAgain = state("DownAgain", 0);
-    TransitionDesc leave;
-    leave.destination = kSelectorStateEncoding + 0;
-    leave.conditions = {{kConditionIf, "Leave"}};
-    downAgain.transitions = {leave};
+    downAgain.transitions = {LeaveThroughSelectors(machine)};
     machine.states = {down, state("Up", 1), downAgain};
     machine.anyStateTransitions = {fade(2, "Cut")};
-    SelectorDesc exit;
-    exit.name = "Leave";
-    exit.isEntry = false;
-    exit.transitions = {{kSelectorStateEncoding + 1, {}}};
-    SelectorDesc entry;
-    entry.name = "Recover";
-    entry.transitions = {{1, {}}};
-    machine.selectors = {exit, entry};
     desc.stateMachines = {machine};
     desc.layers = {LayerDesc {}};
     AnimatorController* cut = CreateObjectOfType<AnimatorController>();
@@ -741,6 +767,73 @@ TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     ASSERT_NO_FATAL_FAILURE(ProbeRenamedArm(w));
     ASSERT_NO_FATAL_FAILURE(ProbeRigidBody(w));
     ASSERT_NO_FATAL_FAILURE(ProbeCutFigure(w));
+}
+
+// A behaviour that destroys its animator's game object immediately from a sub-state machine's
+// message, which the state machines' advance sends on the main thread, is refused as from any
+// other behaviour message: the advance goes on with its animator alive and reaches Up.
+TEST_F(AnimatorStartup, ASubStateMachinesMessageCannotDestroyTheAnimatorImmediately)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* signalmans = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, signalmans);
+    using namespace vuzuriz::animation;
+    ControllerDesc desc;
+    desc.parameters = {{"Leave", kTriggerType}};
+    StateMachineDesc machine;
+    machine.name = "Cut";
+    StateDesc down;
+    down.name = "Down";
+    BlendNodeDesc leaf;
+    leaf.clip = 0;
+    down.motions = {{leaf}};
+    StateDesc up = down;
+    up.name = "Up";
+    // Down leaves through the machine's exit selector, which goes on through its entry selector
+    // to Up.
+    down.transitions = {LeaveThroughSelectors(machine)};
+    machine.states = {down, up};
+    desc.stateMachines = {machine};
+    desc.layers = {LayerDesc {}};
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetName("DemolishedController");
+    controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 0);
+    controller->GetAnimationClipsRef().push_back(signalmans->GetAnimationClipsRef()[0]);
+    ScriptingClassPtr klass = FindClass("BehaviourChecks.dll", "Checks", "Demolisher");
+    ASSERT_NE(nullptr, klass);
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    behaviour->SetScriptFromClass(klass, nullptr);
+    ASSERT_NE(nullptr, behaviour->GetInstance());
+    controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(behaviour));
+    StateMachineBehaviourVectorDescription::Entry range;
+    range.first.m_StateID = StateNameID("Cut.Leave");
+    range.first.m_LayerIndex = 0;
+    range.second.m_StartIndex = 0;
+    range.second.m_Count = 1;
+    controller->GetBehaviourDescription().m_StateMachineBehaviourRanges.entries.push_back(range);
+    controller->GetBehaviourDescription().m_StateMachineBehaviourIndices.push_back(0);
+    Figure figure;
+    ASSERT_TRUE(harness.Step([&] { figure = MakeFigure("DemolishedFigure", controller, true, false, Hidden()); }));
+    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_EQ(PathHash("Cut", "Down"), Layer(*figure.animator, 0).current);
+    const int32_t id = figure.root->GetInstanceID();
+    behaviourchecks::Demolisher::calls = 0;
+    {
+        ScopedLogCapture logs;
+        figure.animator->SetTrigger(Animator::StringToHash("Leave"));
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_EQ(1, behaviourchecks::Demolisher::calls);
+        EXPECT_NE(0u, behaviourchecks::Demolisher::restrictions & kDisableImmediateDestruction);
+        ASSERT_EQ(figure.root, Object::IDToPointer(id));
+        EXPECT_EQ(PathHash("Cut", "Up"), Layer(*figure.animator, 0).current);
+        const std::vector<std::string> messages = logs.Messages();
+        EXPECT_NE(messages.end(), std::find_if(messages.begin(), messages.end(), [](const std::string& message) {
+            return message.find("Destroying GameObjects immediately is not permitted") != std::string::npos;
+        }));
+    }
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
 }
 
 // A behaviour's message methods are resolved and checked once for its class, against the

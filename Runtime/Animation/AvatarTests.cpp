@@ -609,9 +609,10 @@ TEST_F(AvatarAnimatorTest, AFootGoalSetInTheIKCallbackIsReachedAndWrittenOnlyOnA
     }
 }
 
-TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRateAndItsBodyStaysOverTheRoot)
+// The ground travel is in the human skeleton's units: the avatar's human scale carries it into
+// the root's, as the retarget carries the pose.
+TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRateAndHumanScaleAndItsBodyStaysOverTheRoot)
 {
-    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
     // The body goes 1 forward along x each one-second loop.
     AnimationClip* clip = CreateObjectOfType<AnimationClip>();
     clip->SetWrapMode(2);
@@ -619,8 +620,17 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRat
     clip->GetFloatCurves().push_back(Muscle("RootT.y", 0.9f, 0.9f));
     clip->GetFloatCurves().push_back(Muscle("RootT.x", 0.0f, 1.0f));
     clip->MarkRangeStale();
-    for (const int rate : {10, 30, 60})
+    struct Case
     {
+        int rate;
+        float scale;
+    };
+    for (const Case c : {Case {10, 1.0f}, Case {30, 1.0f}, Case {60, 1.0f}, Case {30, 2.0f}, Case {10, 0.5f}})
+    {
+        const int rate = c.rate;
+        AvatarConstantData data = BuildAvatarFromBones(RigBones(), true, kLimit).data;
+        data.m_Human.m_Scale = c.scale;
+        Avatar& human = MakeAvatar(data);
         AnimatorController* controller = OneStateController(clip, "Walk");
         GameObject& rig = MakeRig();
         Animator& animator = AddComponentOf<Animator>(rig);
@@ -638,8 +648,9 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRat
             if (frame == 0)
                 hipsAtStart = rig.GetTransform().GetChild(0).GetLocalPosition().x;
         }
-        const std::string what = std::to_string(rate) + " Hz";
-        EXPECT_NEAR(static_cast<float>(frames - 1) / static_cast<float>(rate), rig.GetTransform().GetPosition().x, 1e-3f) << what;
+        const std::string what = std::to_string(rate) + " Hz, human scale " + std::to_string(c.scale);
+        EXPECT_NEAR(c.scale * static_cast<float>(frames - 1) / static_cast<float>(rate), rig.GetTransform().GetPosition().x, 1e-3f) << what;
+        EXPECT_NEAR(c.scale / static_cast<float>(rate), animator.GetDeltaPosition().x, 1e-4f) << what;
         EXPECT_NEAR(0.0f, rig.GetTransform().GetPosition().z, 1e-4f) << what;
         // The pose keeps the body over the moving root: the hips do not drift.
         EXPECT_NEAR(hipsAtStart, rig.GetTransform().GetChild(0).GetLocalPosition().x, 1e-4f) << what;
