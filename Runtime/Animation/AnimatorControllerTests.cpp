@@ -1732,6 +1732,32 @@ TEST_F(AnimatorWriteTests, AnEnabledAnimatorKeepsItsNodeOverClearedBindingsAndBi
     EXPECT_EQ(nullptr, animator.GetControllerPlayable());
 }
 
+// The controller bindings list the transform values positions first, then rotations, then
+// scales, and know which of them pose the avatar root itself (none of a kind: -1).
+TEST_F(AnimatorWriteTests, TheControllerBindingsKnowWhichTransformValuesPoseTheAvatarRoot)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0)), Travel("", Vector3f(0, 0, 0), Vector3f(3, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    Step(animator, 0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    const AnimationOutputBinding* binding = animator.GetOutput()->GetBinding();
+    ASSERT_NE(nullptr, binding);
+    const ControllerBindings& bindings = binding->GetControllerBindings();
+    ASSERT_EQ(2u, bindings.transformCount);
+    EXPECT_EQ(2u, bindings.positionCount);
+    EXPECT_EQ(0u, bindings.rotationCount);
+    ASSERT_GE(bindings.rootPositionIndex, 0);
+    const ControllerBindings::TransformEntry& root = bindings.transforms[uint32_t(bindings.rootPositionIndex)];
+    EXPECT_EQ(&animator.GetGameObject().GetTransform(), root.transform);
+    EXPECT_EQ(ControllerBindings::kPosition, root.attribute);
+    EXPECT_EQ(&Arm(animator), bindings.transforms[uint32_t(1 - bindings.rootPositionIndex)].transform);
+    EXPECT_EQ(-1, bindings.rootRotationIndex);
+    EXPECT_EQ(-1, bindings.rootScaleIndex);
+    ASSERT_NE(nullptr, bindings.evaluation);
+    EXPECT_TRUE(bindings.evaluation->nodeCurveIndices.empty()) << "no skeleton";
+}
+
 // A new controller gets a node of its own at once; a clip deleted while the animator plays it
 // (its controller's or another graph's) unbinds the animator, which binds again without it and
 // never reads it (the sanitizer sees no use of the freed clip).
