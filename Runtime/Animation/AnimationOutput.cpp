@@ -359,7 +359,6 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
             continue;
         auto bindTransform = [&](ControllerBindings::TransformEntry& entry) {
             entry.transform = transform;
-            entry.instanceID = transform->GetInstanceID();
         };
         switch (value.type)
         {
@@ -418,7 +417,7 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
         if (added)
         {
             m_TransformWrites.emplace_back();
-            m_TransformWrites.back().target = TransformTarget {const_cast<Transform*>(transform), transform->GetInstanceID()};
+            m_TransformWrites.back().transform = const_cast<Transform*>(transform);
         }
         return m_TransformWrites[at->second];
     };
@@ -440,29 +439,56 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     m_Constant.genericBindingCount = static_cast<uint32_t>(set.genericBindings.size());
     m_Constant.weightValueIndex = set.gravityWeightIndex;
     m_Result = CreateEvaluationResult(m_Constant, m_Alloc);
-    m_ValidatedErasures = Object::GetInstanceIDTableErasures();
+    TrackControllerBindingTargets();
 }
 
-void AnimationOutputBinding::ClearDestroyedTargets()
+void AnimationOutputBinding::TrackControllerBindingTargets()
 {
-    // Only when some object went since the last look: the table of live objects answers then.
-    const uint64_t erasures = Object::GetInstanceIDTableErasures();
-    if (erasures == m_ValidatedErasures)
+    auto track = [this](Object* target) {
+        if (target != nullptr && !target->HasEvent(&OnControllerBindingTargetEvent, this))
+            target->AddEvent(&OnControllerBindingTargetEvent, this);
+    };
+    for (const ControllerBindings::TransformEntry& entry : m_ControllerBindings.transforms)
+        track(entry.transform);
+    for (const std::vector<ControllerBindings::CurveEntry>* curves : {&m_ControllerBindings.floatCurves, &m_ControllerBindings.intCurves, &m_ControllerBindings.pptrCurves})
+        for (const ControllerBindings::CurveEntry& entry : *curves)
+            track(entry.bound.targetObject);
+}
+
+void AnimationOutputBinding::UntrackControllerBindingTargets()
+{
+    // Each target holds one callback of ours, however many entries hold it.
+    auto untrack = [this](Object* target) {
+        if (target != nullptr)
+            target->RemoveEvent(&OnControllerBindingTargetEvent, this);
+    };
+    for (const ControllerBindings::TransformEntry& entry : m_ControllerBindings.transforms)
+        untrack(entry.transform);
+    for (const std::vector<ControllerBindings::CurveEntry>* curves : {&m_ControllerBindings.floatCurves, &m_ControllerBindings.intCurves, &m_ControllerBindings.pptrCurves})
+        for (const ControllerBindings::CurveEntry& entry : *curves)
+            untrack(entry.bound.targetObject);
+}
+
+void AnimationOutputBinding::OnControllerBindingTargetEvent(void* userData, Object* object, int kind)
+{
+    if (kind != kObjectEventDestroy)
         return;
-    m_ValidatedErasures = erasures;
-    for (ControllerBindings::TransformEntry& entry : m_ControllerBindings.transforms)
-        if (entry.transform != nullptr && Object::IDToPointer(entry.instanceID) != entry.transform)
-        {
+    AnimationOutputBinding& binding = *static_cast<AnimationOutputBinding*>(userData);
+    for (ControllerBindings::TransformEntry& entry : binding.m_ControllerBindings.transforms)
+        if (entry.transform == object)
             entry.transform = nullptr;
-            entry.instanceID = 0;
-        }
-    for (TransformWrite& write : m_TransformWrites)
-        if (write.target.transform != nullptr && Object::IDToPointer(write.target.instanceID) != write.target.transform)
-            write.target = TransformTarget {};
+    for (TransformWrite& write : binding.m_TransformWrites)
+        if (write.transform == object)
+            write.transform = nullptr;
+    for (std::vector<ControllerBindings::CurveEntry>* curves : {&binding.m_ControllerBindings.floatCurves, &binding.m_ControllerBindings.intCurves, &binding.m_ControllerBindings.pptrCurves})
+        for (ControllerBindings::CurveEntry& entry : *curves)
+            if (entry.bound.targetObject == object)
+                entry = ControllerBindings::CurveEntry {};
 }
 
 AnimationOutputBinding::~AnimationOutputBinding()
 {
+    UntrackControllerBindingTargets();
     DestroyEvaluationResult(m_Result, m_Alloc);
     DestroyBindingEvaluationRecord(m_ControllerBindings.evaluation, m_Alloc);
 }
@@ -599,7 +625,6 @@ void AnimationOutputBinding::Write(const Transform* keepPlace, uint64_t changeMa
 
 bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope)
 {
-    ClearDestroyedTargets();
     bool outside = m_AvatarPose != nullptr && m_AvatarPose->Write(changeMarks, scope);
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
@@ -609,10 +634,10 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
     for (size_t at = 0; at < writeCount; ++at)
     {
         if (at + kFetchAhead < writeCount)
-            if (const Transform* ahead = m_TransformWrites[at + kFetchAhead].target.transform)
+            if (const Transform* ahead = m_TransformWrites[at + kFetchAhead].transform)
                 __builtin_prefetch(ahead->GetTransformRefAddress());
         const TransformWrite& write = m_TransformWrites[at];
-        Transform* const transform = write.target.transform;
+        Transform* const transform = write.transform;
         Transform* position = write.position >= 0 && mask.m_PositionValues[write.position] != 0 ? transform : nullptr;
         Transform* rotation = write.quaternion >= 0 && mask.m_QuaternionValues[write.quaternion] != 0 ? transform : nullptr;
         Transform* scale = write.scale >= 0 && mask.m_ScaleValues[write.scale] != 0 ? transform : nullptr;
@@ -660,16 +685,14 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
 
 void AnimationOutputBinding::FetchTransforms()
 {
-    // A transform destroyed since the last write must not be reached, not even for its address.
-    ClearDestroyedTargets();
+    // A destroyed transform was cleared as it went: none is reached, not even for its address.
     for (const TransformWrite& write : m_TransformWrites)
-        if (write.target.transform != nullptr)
-            __builtin_prefetch(write.target.transform->GetTransformRefAddress());
+        if (write.transform != nullptr)
+            __builtin_prefetch(write.transform->GetTransformRefAddress());
 }
 
 void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
 {
-    ClearDestroyedTargets();
     AddCacheLines(lines, this, sizeof(*this));
     AddArrayLines(lines, m_TransformWrites.data(), m_TransformWrites.size());
     AddValueLines(lines, m_ControllerBindings.evaluation->defaults);
@@ -682,7 +705,7 @@ void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
     }
     for (const TransformWrite& write : m_TransformWrites)
     {
-        const Transform* transform = write.target.transform;
+        const Transform* transform = write.transform;
         if (transform == nullptr)
             continue;
         AddCacheLines(lines, transform->GetTransformRefAddress(), sizeof(TransformRef));
@@ -710,12 +733,11 @@ void AnimationOutputBinding::CollectAnimatedMaterialRenderers(std::vector<int32_
 
 void AnimationOutputBinding::WriteProperties()
 {
-    ClearDestroyedTargets();
     WritePropertyValues(*m_Result->values, m_Result->mask);
 }
 
 // The float, integer and object-reference properties of `values`, each only where `mask` (when
-// given) marks it; a bound object that is gone is skipped, not written through.
+// given) marks it; a bound object that went was cleared from its entry then.
 void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const ValueMask* mask)
 {
     // A changed target hears of it once for each run of writes to it in a row.
@@ -734,7 +756,7 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
     {
         const ControllerBindings::CurveEntry& target = m_ControllerBindings.floatCurves[i];
-        if ((mask != nullptr && mask->m_FloatValues[i] == 0) || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
+        if ((mask != nullptr && mask->m_FloatValues[i] == 0) || target.bound.bindType == 0)
             continue;
         note(target.bound.targetObject, GenericAnimationBindingCache::SetBoundCurveFloatValue(target.bound, values.m_FloatValues[i]));
     }
@@ -743,8 +765,7 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
         for (uint32_t i = 0; i < values.m_IntCount; ++i)
         {
             const ControllerBindings::CurveEntry& target = (objects ? m_ControllerBindings.pptrCurves : m_ControllerBindings.intCurves)[i];
-            if ((mask != nullptr && mask->m_IntValues[i] == 0) || target.bound.bindType == 0 ||
-                Object::IDToPointer(target.instanceID) == nullptr)
+            if ((mask != nullptr && mask->m_IntValues[i] == 0) || target.bound.bindType == 0)
                 continue;
             const int32_t value = values.m_IntValues[i];
             note(target.bound.targetObject, objects ? GenericAnimationBindingCache::SetBoundCurveIntValue(target.bound, value)
@@ -755,7 +776,6 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
 
 void AnimationOutputBinding::WriteDefaultValues(const Transform* keep, uint64_t changeMarks)
 {
-    ClearDestroyedTargets();
     ControllerBindings& bindings = m_ControllerBindings;
     const ValueArray& defaults = *bindings.evaluation->defaults;
     WritePropertyValues(defaults, nullptr);

@@ -82,7 +82,6 @@ struct ControllerBindings
     {
         uint8_t attribute = 0;
         Transform* transform = nullptr;
-        int32_t instanceID = 0;
     };
     // A property of the value of the same index; unbound where `bound.bindType` is 0.
     struct CurveEntry
@@ -159,8 +158,7 @@ public:
     // The float, integer and object-reference properties, which may reach scripts: main thread.
     void WriteProperties();
     // Starts fetching the bound transforms, which lie scattered in memory, so that they are at
-    // hand when the write comes after the evaluation. A hint only: nothing is read of them, but
-    // the targets destroyed since are cleared first.
+    // hand when the write comes after the evaluation. A hint only: nothing is read of them.
     void FetchTransforms();
     // The cache lines a frame's evaluation and write of this binding read: its own fields,
     // arrays and result, and the bound transforms and their storage entries.
@@ -202,13 +200,11 @@ private:
     std::unique_ptr<AnimationSetBindings> m_OwnedSet;
     const AnimationSetBindings* m_Set = nullptr;
     AnimationEvaluationResult* m_Result = nullptr;
-    // Bound transforms by value; a destroyed one is cleared before the next write.
-    struct TransformTarget
-    {
-        Transform* transform = nullptr;
-        int32_t instanceID = 0;
-    };
-    void ClearDestroyedTargets();
+    // Every bound target hears of its destruction from us once, whatever it is bound to; a
+    // destroyed one is cleared from every entry at once, so the writers never reach it.
+    void TrackControllerBindingTargets();
+    void UntrackControllerBindingTargets();
+    static void OnControllerBindingTargetEvent(void* userData, Object* object, int kind);
     void WritePropertyValues(const vuzuriz::animation::ValueArray& values, const vuzuriz::animation::ValueMask* mask);
 
     ControllerBindings m_ControllerBindings;
@@ -217,13 +213,12 @@ private:
     // kept here as well (cleared with its targets), so the writer reads one array.
     struct TransformWrite
     {
-        TransformTarget target;
+        Transform* transform = nullptr;
         int32_t position = -1;
         int32_t quaternion = -1;
         int32_t scale = -1;
     };
     std::vector<TransformWrite> m_TransformWrites;
-    uint64_t m_ValidatedErasures = 0;
     AnimationEvaluationConstant m_Constant;
 };
 

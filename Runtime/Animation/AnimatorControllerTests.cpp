@@ -730,6 +730,38 @@ TEST_F(AnimatorWriteTests, ADestroyedAnimatedChildIsLetGoAndTheOthersGoOn)
     EXPECT_NEAR(before + 0.5f, Arm(animator).GetLocalPosition().x, 1e-4f);
 }
 
+// A bound target hears of its destruction from the binding once: the entries that held it are
+// cleared at once, before any write, and the callbacks on the targets still held go with the
+// bindings.
+TEST_F(AnimatorWriteTests, TheControllerBindingsClearADestroyedTargetAtOnceAndTheirCallbacksGoWithThem)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0)), Travel("Leg", Vector3f(0, 0, 0), Vector3f(4, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0)), Travel("Leg", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    GameObject& leg = MakeObject("Leg", &animator.GetGameObject().GetTransform());
+    const Transform* legTransform = &leg.GetTransform();
+    Step(animator, 0.0f);
+    ASSERT_TRUE(animator.IsBound());
+    auto holding = [&](const Transform* transform) {
+        int count = 0;
+        for (const ControllerBindings::TransformEntry& entry : animator.GetOutput()->GetBinding()->GetControllerBindings().transforms)
+            count += entry.transform == transform ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(1, holding(legTransform));
+    ASSERT_EQ(1, holding(&Arm(animator)));
+
+    DestroyGameObjectHierarchy(leg);
+    EXPECT_EQ(0, holding(legTransform)) << "cleared as it went, not at the next write";
+    EXPECT_EQ(1, holding(&Arm(animator)));
+    const size_t tracked = GetLiveEventEntryCount();
+    animator.ClearBindings();
+    EXPECT_EQ(tracked - 1, GetLiveEventEntryCount()) << "the arm's callback went with the bindings";
+    Step(animator, 0.25f);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_EQ(tracked, GetLiveEventEntryCount());
+}
+
 TEST_F(AnimatorWriteTests, AnEventAddedToAPlayedClipTurnsTheEventPassOn)
 {
     AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
