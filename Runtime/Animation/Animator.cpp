@@ -266,10 +266,13 @@ void Animator::PreDestroyCleanup()
 
 void Animator::OnLoaded(int mode)
 {
-    ClearBindings();
+    // Added to the manager first (own graph and node), then bound against the hierarchy as
+    // loaded.
     Super::OnLoaded(mode);
-    if ((m_StateFlags & kInWriteStage) == 0)
-        SetupCulling();
+    if ((m_StateFlags & kInWriteStage) != 0)
+        return;
+    Rebind();
+    SetupCulling();
 }
 
 void Animator::Reset()

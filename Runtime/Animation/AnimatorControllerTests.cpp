@@ -1764,6 +1764,24 @@ TEST_F(AnimatorWriteTests, AnEnabledAnimatorKeepsItsNodeOverClearedBindingsAndBi
     EXPECT_EQ(nullptr, animator.GetControllerPlayable());
 }
 
+// A loaded animator binds there and then, against the hierarchy as loaded, not only when first
+// updated; its node carries on over a later load.
+TEST_F(AnimatorWriteTests, ALoadedAnimatorIsBoundBeforeItsFirstUpdate)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    ASSERT_FALSE(animator.IsBound());
+    animator.OnLoaded(0);
+    EXPECT_TRUE(animator.IsBound()) << "bound on load";
+    const AnimatorControllerPlayable* node = animator.GetControllerPlayable();
+    ASSERT_NE(nullptr, node);
+    Step(animator, 0.1f);
+    animator.OnLoaded(0);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_EQ(node, animator.GetControllerPlayable());
+}
+
 // The controller bindings list the transform values positions first, then rotations, then
 // scales, and know which of them pose the avatar root itself (none of a kind: -1).
 TEST_F(AnimatorWriteTests, TheControllerBindingsKnowWhichTransformValuesPoseTheAvatarRoot)
