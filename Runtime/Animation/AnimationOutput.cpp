@@ -442,31 +442,34 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     TrackControllerBindingTargets();
 }
 
+namespace
+{
+// Every target the bindings hold, once per entry holding it.
+template<class Visit>
+void VisitControllerBindingTargets(const ControllerBindings& bindings, Visit visit)
+{
+    for (const ControllerBindings::TransformEntry& entry : bindings.transforms)
+        if (entry.transform != nullptr)
+            visit(*entry.transform);
+    for (const std::vector<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
+        for (const ControllerBindings::CurveEntry& entry : *curves)
+            if (entry.bound.targetObject != nullptr)
+                visit(*entry.bound.targetObject);
+}
+}
+
 void AnimationOutputBinding::TrackControllerBindingTargets()
 {
-    auto track = [this](Object* target) {
-        if (target != nullptr && !target->HasEvent(&OnControllerBindingTargetEvent, this))
-            target->AddEvent(&OnControllerBindingTargetEvent, this);
-    };
-    for (const ControllerBindings::TransformEntry& entry : m_ControllerBindings.transforms)
-        track(entry.transform);
-    for (const std::vector<ControllerBindings::CurveEntry>* curves : {&m_ControllerBindings.floatCurves, &m_ControllerBindings.intCurves, &m_ControllerBindings.pptrCurves})
-        for (const ControllerBindings::CurveEntry& entry : *curves)
-            track(entry.bound.targetObject);
+    VisitControllerBindingTargets(m_ControllerBindings, [this](Object& target) {
+        if (!target.HasEvent(&OnControllerBindingTargetEvent, this))
+            target.AddEvent(&OnControllerBindingTargetEvent, this);
+    });
 }
 
 void AnimationOutputBinding::UntrackControllerBindingTargets()
 {
     // Each target holds one callback of ours, however many entries hold it.
-    auto untrack = [this](Object* target) {
-        if (target != nullptr)
-            target->RemoveEvent(&OnControllerBindingTargetEvent, this);
-    };
-    for (const ControllerBindings::TransformEntry& entry : m_ControllerBindings.transforms)
-        untrack(entry.transform);
-    for (const std::vector<ControllerBindings::CurveEntry>* curves : {&m_ControllerBindings.floatCurves, &m_ControllerBindings.intCurves, &m_ControllerBindings.pptrCurves})
-        for (const ControllerBindings::CurveEntry& entry : *curves)
-            untrack(entry.bound.targetObject);
+    VisitControllerBindingTargets(m_ControllerBindings, [this](Object& target) { target.RemoveEvent(&OnControllerBindingTargetEvent, this); });
 }
 
 void AnimationOutputBinding::OnControllerBindingTargetEvent(void* userData, Object* object, int kind)
