@@ -106,7 +106,7 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
     , m_OwnedSet(BuildAnimationSetBindings(clips))
     , m_Set(m_OwnedSet.get())
 {
-    Bind(target, avatar, dropConstants, transformHierarchy);
+    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy);
 }
 
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const AvatarConstant* avatar, bool dropConstants,
@@ -114,7 +114,7 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const Animati
     : m_Alloc(kMemAnimation)
     , m_Set(&set)
 {
-    Bind(target, avatar, dropConstants, transformHierarchy);
+    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy);
 }
 
 namespace
@@ -290,7 +290,7 @@ void AnimationOutputBinding::PoseAvatar(const AnimationEvaluationResult& result)
         m_AvatarPose->Retarget(*result.humanPose, indices.empty() ? nullptr : indices.data(), result.values);
 }
 
-void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar, bool dropConstants, bool transformHierarchy)
+void AnimationOutputBinding::BuildControllerBindings(GameObject& target, const AvatarConstant* avatar, bool dropConstants, bool transformHierarchy)
 {
     const AnimationSetBindings& set = *m_Set;
     ControllerBindings& bindings = m_ControllerBindings;

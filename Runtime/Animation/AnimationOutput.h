@@ -178,7 +178,8 @@ public:
     AvatarPoseBinding* GetAvatarPose() { return m_AvatarPose.get(); }
 
 private:
-    void Bind(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar, bool dropConstants, bool transformHierarchy);
+    // The avatar pose, the controller bindings over the set and the evaluation constant.
+    void BuildControllerBindings(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar, bool dropConstants, bool transformHierarchy);
     // Per skeleton node the transform values of its path (a generic avatar's pose only).
     void AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton);
     // The evaluated values onto what they pose: a humanoid's retarget or a generic skeleton.
