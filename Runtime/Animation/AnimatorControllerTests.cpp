@@ -1764,6 +1764,32 @@ TEST_F(AnimatorWriteTests, AnEnabledAnimatorKeepsItsNodeOverClearedBindingsAndBi
     EXPECT_EQ(nullptr, animator.GetControllerPlayable());
 }
 
+// Clips resolved anew (an override changed them) rebuild only the controller bindings: the node
+// and its parameters carry on over bindings built again.
+TEST_F(AnimatorWriteTests, ChangedOverrideClipsRebindTheControllerBindingsOnly)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    const int32_t speed = Animator::StringToHash("Speed");
+    EXPECT_EQ(Animator::kParameterDone, animator.SetFloat(speed, 1.0f));
+    Step(animator, 0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    EXPECT_NEAR(10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
+    const AnimatorControllerPlayable* node = animator.GetControllerPlayable();
+    const uint32_t build = animator.GetOutput()->GetBindingBuild();
+
+    animator.GetGameObject().SendMessage(kOnDidModifyOverrideClip);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_EQ(node, animator.GetControllerPlayable());
+    Step(animator, 0.1f);
+    EXPECT_NE(build, animator.GetOutput()->GetBindingBuild()) << "bound again";
+    float value = 0;
+    EXPECT_EQ(Animator::kParameterDone, animator.GetFloat(speed, value));
+    EXPECT_EQ(1.0f, value);
+    EXPECT_NEAR(10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
+}
+
 // A loaded animator binds there and then, against the hierarchy as loaded, not only when first
 // updated; its node carries on over a later load.
 TEST_F(AnimatorWriteTests, ALoadedAnimatorIsBoundBeforeItsFirstUpdate)
