@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -105,7 +106,7 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
     , m_OwnedSet(BuildAnimationSetBindings(clips))
     , m_Set(m_OwnedSet.get())
 {
-    Bind(target, avatar, dropConstants, transformHierarchy);
+    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy);
 }
 
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const AvatarConstant* avatar, bool dropConstants,
@@ -113,7 +114,7 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const Animati
     : m_Alloc(kMemAnimation)
     , m_Set(&set)
 {
-    Bind(target, avatar, dropConstants, transformHierarchy);
+    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy);
 }
 
 namespace
@@ -131,44 +132,51 @@ bool Near(const float4& a, const float4& b, int width)
 
 void AnimationOutputBinding::ReadDefaultValues(const vuzuriz::skeleton::SkeletonPose* defaultPose)
 {
-    if (defaultPose != nullptr && !m_NodeBindings.empty())
-        ValuesFromSkeletonPose(*defaultPose, m_NodeBindings.data(), *m_Defaults);
+    ControllerBindings& bindings = m_ControllerBindings;
+    ValueArray& defaults = *bindings.evaluation->defaults;
+    const std::vector<SkeletonNodeBinding>& nodes = bindings.evaluation->nodeCurveIndices;
+    if (defaultPose != nullptr && !nodes.empty())
+        ValuesFromSkeletonPose(*defaultPose, nodes.data(), defaults);
     // Unbound values keep 0.
-    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
-        if (const Transform* transform = m_PositionTargets[i].transform)
-            m_Defaults->m_PositionValues[i] = ToFloat4(transform->GetLocalPosition(), 0);
-    for (uint32_t i = 0; i < m_QuaternionTargets.size(); ++i)
-        if (const Transform* transform = m_QuaternionTargets[i].transform)
+    for (uint32_t i = 0; i < bindings.positionCount; ++i)
+        if (const Transform* transform = bindings.Position(i).transform)
+            defaults.m_PositionValues[i] = ToFloat4(transform->GetLocalPosition(), 0);
+    for (uint32_t i = 0; i < bindings.rotationCount; ++i)
+        if (const Transform* transform = bindings.Rotation(i).transform)
         {
             const Quaternionf q = transform->GetLocalRotation();
-            m_Defaults->m_QuaternionValues[i] = float4(q.x, q.y, q.z, q.w);
+            defaults.m_QuaternionValues[i] = float4(q.x, q.y, q.z, q.w);
         }
-    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
-        if (const Transform* transform = m_ScaleTargets[i].transform)
-            m_Defaults->m_ScaleValues[i] = ToFloat4(transform->GetLocalScale(), 0);
-    for (uint32_t i = 0; i < m_FloatTargets.size(); ++i)
-        if (m_FloatTargets[i].bound.targetObject != nullptr)
-            m_Defaults->m_FloatValues[i] = GenericAnimationBindingCache::GetBoundCurveFloatValue(m_FloatTargets[i].bound);
+    for (uint32_t i = 0; i < bindings.ScaleCount(); ++i)
+        if (const Transform* transform = bindings.Scale(i).transform)
+            defaults.m_ScaleValues[i] = ToFloat4(transform->GetLocalScale(), 0);
+    for (uint32_t i = 0; i < bindings.floatCurves.size(); ++i)
+        if (bindings.floatCurves[i].bound.targetObject != nullptr)
+            defaults.m_FloatValues[i] = GenericAnimationBindingCache::GetBoundCurveFloatValue(bindings.floatCurves[i].bound);
     // Integers read as floats, toward zero; object references as their instance IDs.
-    for (uint32_t i = 0; i < m_IntTargets.size(); ++i)
-        if (const FloatTarget& target = m_IntTargets[i]; target.bound.targetObject != nullptr)
-            m_Defaults->m_IntValues[i] = target.object ? GenericAnimationBindingCache::GetBoundCurveIntValue(target.bound)
-                                                       : int32_t(GenericAnimationBindingCache::GetBoundCurveFloatValue(target.bound));
+    for (uint32_t i = 0; i < bindings.intCurves.size(); ++i)
+        if (const ControllerBindings::CurveEntry& entry = bindings.intCurves[i]; entry.bound.targetObject != nullptr)
+            defaults.m_IntValues[i] = int32_t(GenericAnimationBindingCache::GetBoundCurveFloatValue(entry.bound));
+    for (uint32_t i = 0; i < bindings.pptrCurves.size(); ++i)
+        if (const ControllerBindings::CurveEntry& entry = bindings.pptrCurves[i]; entry.bound.targetObject != nullptr)
+            defaults.m_IntValues[i] = GenericAnimationBindingCache::GetBoundCurveIntValue(entry.bound);
 }
 
 std::vector<int32_t> AnimationOutputBinding::TransformValueNodes() const
 {
-    const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
-    std::vector<int32_t> nodes(positions + quaternions + m_ScaleTargets.size(), -1);
+    const ControllerBindings& bindings = m_ControllerBindings;
+    const uint32_t positions = bindings.positionCount, quaternions = bindings.rotationCount;
+    std::vector<int32_t> nodes(bindings.transformCount, -1);
     auto mark = [&](int32_t index, uint32_t first, uint32_t node) {
         if (index >= 0 && first + uint32_t(index) < nodes.size())
             nodes[first + uint32_t(index)] = int32_t(node);
     };
-    for (uint32_t node = 0; node < m_NodeBindings.size(); ++node)
+    const std::vector<SkeletonNodeBinding>& indices = bindings.evaluation->nodeCurveIndices;
+    for (uint32_t node = 0; node < indices.size(); ++node)
     {
-        mark(m_NodeBindings[node].position, 0, node);
-        mark(m_NodeBindings[node].quaternion, positions, node);
-        mark(m_NodeBindings[node].scale, positions + quaternions, node);
+        mark(indices[node].position, 0, node);
+        mark(indices[node].quaternion, positions, node);
+        mark(indices[node].scale, positions + quaternions, node);
     }
     return nodes;
 }
@@ -176,8 +184,9 @@ std::vector<int32_t> AnimationOutputBinding::TransformValueNodes() const
 uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleton::SkeletonPose* defaultPose) const
 {
     const AnimationSetBindings& set = *m_Set;
-    const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
-    const uint32_t total = positions + quaternions + uint32_t(m_ScaleTargets.size());
+    const ControllerBindings& bindings = m_ControllerBindings;
+    const uint32_t positions = bindings.positionCount, quaternions = bindings.rotationCount;
+    const uint32_t total = bindings.transformCount;
     if (set.transformConstancy.size() != total)
         return total;
     // Without transforms the values pose skeleton nodes, which stand at the default pose.
@@ -205,12 +214,12 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
         }
         else if (t < positions)
         {
-            if (const Transform* transform = m_PositionTargets[t].transform)
+            if (const Transform* transform = bindings.transforms[t].transform)
                 same = Near(value, ToFloat4(transform->GetLocalPosition(), 0), 3);
         }
         else if (t < positions + quaternions)
         {
-            if (const Transform* transform = m_QuaternionTargets[t - positions].transform)
+            if (const Transform* transform = bindings.transforms[t].transform)
             {
                 // A quaternion and its negation are the same rotation.
                 const Quaternionf q = transform->GetLocalRotation();
@@ -218,7 +227,7 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
                 same = Near(value, current, 4) || Near(value, current * -1.0f, 4);
             }
         }
-        else if (const Transform* transform = m_ScaleTargets[t - positions - quaternions].transform)
+        else if (const Transform* transform = bindings.transforms[t].transform)
             same = Near(value, ToFloat4(transform->GetLocalScale(), 0), 3);
         if (!same)
             cut = t + 1;
@@ -228,33 +237,35 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
 
 void AnimationOutputBinding::DropConstantTransforms(const vuzuriz::skeleton::SkeletonPose* defaultPose)
 {
-    const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
-    const uint32_t total = positions + quaternions + uint32_t(m_ScaleTargets.size());
+    ControllerBindings& bindings = m_ControllerBindings;
+    const uint32_t positions = bindings.positionCount, quaternions = bindings.rotationCount;
+    const uint32_t total = bindings.transformCount;
     const uint32_t cut = FindConstantTransformCut(defaultPose);
-    m_EvaluatedTransformCount = cut;
-    m_AllConstantsDropped = cut == m_Set->evaluatedTransformCount;
+    bindings.evaluatedTransformCount = cut;
+    bindings.allConstantsDropped = cut == m_Set->evaluatedTransformCount;
+    ValueMask& wanted = *bindings.evaluation->wanted;
     // A node whose value is no longer evaluated keeps its default pose instead of reading it.
     const std::vector<int32_t> nodes = defaultPose != nullptr ? TransformValueNodes() : std::vector<int32_t> {};
     for (uint32_t t = cut; t < total; ++t)
     {
         if (defaultPose != nullptr && nodes[t] >= 0)
         {
-            SkeletonNodeBinding& node = m_NodeBindings[uint32_t(nodes[t])];
+            SkeletonNodeBinding& node = bindings.evaluation->nodeCurveIndices[uint32_t(nodes[t])];
             (t < positions ? node.position : t < positions + quaternions ? node.quaternion
                                                                          : node.scale) = -1;
         }
         if (t < positions)
-            m_Wanted->m_PositionValues[t] = 0;
+            wanted.m_PositionValues[t] = 0;
         else if (t < positions + quaternions)
-            m_Wanted->m_QuaternionValues[t - positions] = 0;
+            wanted.m_QuaternionValues[t - positions] = 0;
         else
-            m_Wanted->m_ScaleValues[t - positions - quaternions] = 0;
+            wanted.m_ScaleValues[t - positions - quaternions] = 0;
     }
 }
 
 void AnimationOutputBinding::AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton)
 {
-    m_NodeBindings.assign(skeleton.nodeCount, SkeletonNodeBinding {});
+    std::vector<SkeletonNodeBinding>& indices = m_ControllerBindings.evaluation->nodeCurveIndices;
     for (const AnimationSetValue& value : m_Set->values)
     {
         const int32_t node = value.type == kPositionType || value.type == kQuaternionType || value.type == kScaleType
@@ -262,7 +273,7 @@ void AnimationOutputBinding::AssignNodeCurveIndices(const vuzuriz::skeleton::Ske
                                  : -1;
         if (node < 0)
             continue;
-        SkeletonNodeBinding& binding = m_NodeBindings[static_cast<size_t>(node)];
+        SkeletonNodeBinding& binding = indices[static_cast<size_t>(node)];
         (value.type == kPositionType ? binding.position : value.type == kQuaternionType ? binding.quaternion
                                                                                         : binding.scale) = int32_t(value.index);
     }
@@ -272,18 +283,17 @@ void AnimationOutputBinding::PoseAvatar(const AnimationEvaluationResult& result)
 {
     if (m_AvatarPose == nullptr)
         return;
+    const std::vector<SkeletonNodeBinding>& indices = m_ControllerBindings.evaluation->nodeCurveIndices;
     if (!m_AvatarPose->IsHuman())
-        m_AvatarPose->PoseFromValues(m_NodeBindings.data(), *result.values);
+        m_AvatarPose->PoseFromValues(indices.data(), *result.values);
     else if (result.humanPose != nullptr)
-        m_AvatarPose->Retarget(*result.humanPose, m_NodeBindings.empty() ? nullptr : m_NodeBindings.data(), result.values);
+        m_AvatarPose->Retarget(*result.humanPose, indices.empty() ? nullptr : indices.data(), result.values);
 }
 
-void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar, bool dropConstants, bool transformHierarchy)
+void AnimationOutputBinding::BuildControllerBindings(GameObject& target, const AvatarConstant* avatar, bool dropConstants, bool transformHierarchy)
 {
     const AnimationSetBindings& set = *m_Set;
-    m_Defaults = CreateValueArray(set.valueConstant, m_Alloc);
-    m_Wanted = CreateValueMask(set.valueConstant, m_Alloc);
-    SetValueMask(*m_Wanted, 1);
+    ControllerBindings& bindings = m_ControllerBindings;
 
     // A humanoid avatar's bones take the human pose; its root is where the paths start.
     if (avatar != nullptr)
@@ -294,10 +304,12 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     // So does any avatar's skeleton below an optimized hierarchy, where the human pose leaves
     // its nodes alone.
     const bool skeletonPose = m_AvatarPose != nullptr && (!m_AvatarPose->IsHuman() || !transformHierarchy);
+    bindings.evaluation = CreateBindingEvaluationRecord(set, skeletonPose ? avatar->m_AvatarSkeleton : nullptr, m_Alloc);
+    const ValueArray& defaults = *bindings.evaluation->defaults;
     if (skeletonPose)
     {
         AssignNodeCurveIndices(*avatar->m_AvatarSkeleton);
-        m_AvatarPose->SetScaleFlags(m_NodeBindings.data());
+        m_AvatarPose->SetScaleFlags(bindings.evaluation->nodeCurveIndices.data());
     }
     const vuzuriz::skeleton::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton : nullptr;
     m_Constant.hasRootTransform = skeleton != nullptr && avatar->m_RootMotionBoneIndex >= 0 && uint32_t(avatar->m_RootMotionBoneIndex) < skeleton->nodeCount;
@@ -309,11 +321,17 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     // the paths start.
     Transform& root = m_AvatarPose != nullptr ? m_AvatarPose->GetRoot() : FindAvatarRoot(target.GetTransform(), skeleton);
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
-    m_PositionTargets.resize(m_Defaults->m_PositionCount);
-    m_QuaternionTargets.resize(m_Defaults->m_QuaternionCount);
-    m_ScaleTargets.resize(m_Defaults->m_ScaleCount);
-    m_FloatTargets.resize(m_Defaults->m_FloatCount);
-    m_IntTargets.resize(m_Defaults->m_IntCount);
+    bindings.positionCount = defaults.m_PositionCount;
+    bindings.rotationCount = defaults.m_QuaternionCount;
+    bindings.transformCount = defaults.m_PositionCount + defaults.m_QuaternionCount + defaults.m_ScaleCount;
+    bindings.transforms.resize(bindings.transformCount);
+    for (uint32_t t = 0; t < bindings.transformCount; ++t)
+        bindings.transforms[t].attribute = t < bindings.positionCount                            ? ControllerBindings::kPosition
+                                           : t < bindings.positionCount + bindings.rotationCount ? ControllerBindings::kRotation
+                                                                                                 : ControllerBindings::kScale;
+    bindings.floatCurves.resize(defaults.m_FloatCount);
+    bindings.intCurves.resize(defaults.m_IntCount);
+    bindings.pptrCurves.resize(defaults.m_IntCount);
     // The first of equal paths keeps it.
     std::vector<TransformPathEntry> paths;
     CollectTransformPaths(root, paths);
@@ -339,11 +357,14 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
             continue;
         if (skeletonPose && (value.type == kPositionType || value.type == kQuaternionType || value.type == kScaleType))
             continue;
+        auto bindTransform = [&](ControllerBindings::TransformEntry& entry) {
+            entry.transform = transform;
+        };
         switch (value.type)
         {
-        case kPositionType: m_PositionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()}; break;
-        case kQuaternionType: m_QuaternionTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()}; break;
-        case kScaleType: m_ScaleTargets[value.index] = TransformTarget {transform, transform->GetInstanceID()}; break;
+        case kPositionType: bindTransform(bindings.Position(value.index)); break;
+        case kQuaternionType: bindTransform(bindings.Rotation(value.index)); break;
+        case kScaleType: bindTransform(bindings.Scale(value.index)); break;
         case kFloatType:
         case kIntType:
         {
@@ -353,14 +374,15 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
             GenericBinding binding = value.binding;
             if (!value.stored)
                 cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), value.object, binding);
-            FloatTarget& floatTarget = (value.type == kFloatType ? m_FloatTargets : m_IntTargets)[value.index];
-            if (cache->BindGeneric(binding, *transform, floatTarget.bound) == nullptr || floatTarget.bound.targetObject == nullptr)
+            ControllerBindings::CurveEntry& entry =
+                (value.type == kFloatType ? bindings.floatCurves : value.object ? bindings.pptrCurves
+                                                                                : bindings.intCurves)[value.index];
+            if (cache->BindGeneric(binding, *transform, entry.bound) == nullptr || entry.bound.targetObject == nullptr)
             {
-                floatTarget.bound = BoundCurve {};
+                entry.bound = BoundCurve {};
                 break;
             }
-            floatTarget.instanceID = floatTarget.bound.targetObject->GetInstanceID();
-            floatTarget.object = value.object;
+            entry.instanceID = entry.bound.targetObject->GetInstanceID();
             break;
         }
         default: break;
@@ -368,7 +390,23 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     }
     ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
 
-    m_EvaluatedTransformCount = uint32_t(m_PositionTargets.size() + m_QuaternionTargets.size() + m_ScaleTargets.size());
+    // The values that pose the avatar root itself, the first of each kind.
+    for (uint32_t t = 0; t < bindings.transformCount; ++t)
+    {
+        const ControllerBindings::TransformEntry& entry = bindings.transforms[t];
+        if (entry.transform != &root)
+            continue;
+        int32_t& index = entry.attribute == ControllerBindings::kPosition   ? bindings.rootPositionIndex
+                         : entry.attribute == ControllerBindings::kRotation ? bindings.rootRotationIndex
+                                                                            : bindings.rootScaleIndex;
+        const uint32_t first = entry.attribute == ControllerBindings::kPosition   ? 0
+                               : entry.attribute == ControllerBindings::kRotation ? bindings.positionCount
+                                                                                  : bindings.positionCount + bindings.rotationCount;
+        if (index < 0)
+            index = int32_t(t - first);
+    }
+
+    bindings.evaluatedTransformCount = bindings.transformCount;
     // Without a default pose the skeleton's values have nothing to be compared with.
     if (dropConstants && (!skeletonPose || avatar->m_DefaultPose != nullptr))
         DropConstantTransforms(skeletonPose ? avatar->m_DefaultPose : nullptr);
@@ -379,60 +417,113 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
         if (added)
         {
             m_TransformWrites.emplace_back();
-            m_TransformWrites.back().target = TransformTarget {const_cast<Transform*>(transform), transform->GetInstanceID()};
+            m_TransformWrites.back().transform = const_cast<Transform*>(transform);
         }
         return m_TransformWrites[at->second];
     };
-    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
-        if (m_PositionTargets[i].transform != nullptr)
-            groupOf(m_PositionTargets[i].transform).position = int32_t(i);
-    for (uint32_t i = 0; i < m_QuaternionTargets.size(); ++i)
-        if (m_QuaternionTargets[i].transform != nullptr)
-            groupOf(m_QuaternionTargets[i].transform).quaternion = int32_t(i);
-    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
-        if (m_ScaleTargets[i].transform != nullptr)
-            groupOf(m_ScaleTargets[i].transform).scale = int32_t(i);
+    for (uint32_t i = 0; i < bindings.positionCount; ++i)
+        if (const Transform* transform = bindings.Position(i).transform)
+            groupOf(transform).position = int32_t(i);
+    for (uint32_t i = 0; i < bindings.rotationCount; ++i)
+        if (const Transform* transform = bindings.Rotation(i).transform)
+            groupOf(transform).quaternion = int32_t(i);
+    for (uint32_t i = 0; i < bindings.ScaleCount(); ++i)
+        if (const Transform* transform = bindings.Scale(i).transform)
+            groupOf(transform).scale = int32_t(i);
 
     m_Constant.values = set.valueConstant;
-    m_Constant.defaults = m_Defaults;
+    m_Constant.defaults = bindings.evaluation->defaults;
     m_Constant.clipBindings = set.clipTable.data();
     m_Constant.clipBindingCount = static_cast<uint32_t>(set.clipTable.size());
     m_Constant.genericBindings = set.genericBindings.data();
     m_Constant.genericBindingCount = static_cast<uint32_t>(set.genericBindings.size());
     m_Constant.weightValueIndex = set.gravityWeightIndex;
     m_Result = CreateEvaluationResult(m_Constant, m_Alloc);
-    m_ValidatedErasures = Object::GetInstanceIDTableErasures();
+    TrackControllerBindingTargets();
 }
 
-void AnimationOutputBinding::ClearDestroyedTargets()
+namespace
 {
-    // Only when some object went since the last look: the table of live objects answers then.
-    const uint64_t erasures = Object::GetInstanceIDTableErasures();
-    if (erasures == m_ValidatedErasures)
+// Every target the bindings hold, once per entry holding it.
+template<class Visit>
+void VisitControllerBindingTargets(const ControllerBindings& bindings, Visit visit)
+{
+    for (const ControllerBindings::TransformEntry& entry : bindings.transforms)
+        if (entry.transform != nullptr)
+            visit(*entry.transform);
+    for (const std::vector<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
+        for (const ControllerBindings::CurveEntry& entry : *curves)
+            if (entry.bound.targetObject != nullptr)
+                visit(*entry.bound.targetObject);
+}
+}
+
+void AnimationOutputBinding::TrackControllerBindingTargets()
+{
+    VisitControllerBindingTargets(m_ControllerBindings, [this](Object& target) {
+        if (!target.HasEvent(&OnControllerBindingTargetEvent, this))
+            target.AddEvent(&OnControllerBindingTargetEvent, this);
+    });
+}
+
+void AnimationOutputBinding::UntrackControllerBindingTargets()
+{
+    // Each target holds one callback of ours, however many entries hold it.
+    VisitControllerBindingTargets(m_ControllerBindings, [this](Object& target) { target.RemoveEvent(&OnControllerBindingTargetEvent, this); });
+}
+
+void AnimationOutputBinding::OnControllerBindingTargetEvent(void* userData, Object* object, int kind)
+{
+    if (kind != kObjectEventDestroy)
         return;
-    m_ValidatedErasures = erasures;
-    for (std::vector<TransformTarget>* targets : {&m_PositionTargets, &m_QuaternionTargets, &m_ScaleTargets})
-        for (TransformTarget& target : *targets)
-            if (target.transform != nullptr && Object::IDToPointer(target.instanceID) != target.transform)
-                target = TransformTarget {};
-    for (TransformWrite& write : m_TransformWrites)
-        if (write.target.transform != nullptr && Object::IDToPointer(write.target.instanceID) != write.target.transform)
-            write.target = TransformTarget {};
+    AnimationOutputBinding& binding = *static_cast<AnimationOutputBinding*>(userData);
+    for (ControllerBindings::TransformEntry& entry : binding.m_ControllerBindings.transforms)
+        if (entry.transform == object)
+            entry.transform = nullptr;
+    for (TransformWrite& write : binding.m_TransformWrites)
+        if (write.transform == object)
+            write.transform = nullptr;
+    for (std::vector<ControllerBindings::CurveEntry>* curves : {&binding.m_ControllerBindings.floatCurves, &binding.m_ControllerBindings.intCurves, &binding.m_ControllerBindings.pptrCurves})
+        for (ControllerBindings::CurveEntry& entry : *curves)
+            if (entry.bound.targetObject == object)
+                entry = ControllerBindings::CurveEntry {};
 }
 
 AnimationOutputBinding::~AnimationOutputBinding()
 {
+    UntrackControllerBindingTargets();
     DestroyEvaluationResult(m_Result, m_Alloc);
-    DestroyValueMask(m_Wanted, m_Alloc);
-    DestroyValueArray(m_Defaults, m_Alloc);
+    DestroyBindingEvaluationRecord(m_ControllerBindings.evaluation, m_Alloc);
+}
+
+BindingEvaluationRecord* CreateBindingEvaluationRecord(const AnimationSetBindings& set, const vuzuriz::skeleton::Skeleton* skeleton,
+    vuzuriz::memory::Allocator& allocator)
+{
+    auto* record = new (allocator.Allocate(sizeof(BindingEvaluationRecord), alignof(BindingEvaluationRecord))) BindingEvaluationRecord();
+    record->defaults = CreateValueArray(set.valueConstant, allocator);
+    record->wanted = CreateValueMask(set.valueConstant, allocator);
+    SetValueMask(*record->wanted, 1);
+    if (skeleton != nullptr)
+        record->nodeCurveIndices.assign(skeleton->nodeCount, SkeletonNodeBinding {});
+    return record;
+}
+
+void DestroyBindingEvaluationRecord(BindingEvaluationRecord* record, vuzuriz::memory::Allocator& allocator)
+{
+    if (record == nullptr)
+        return;
+    DestroyValueMask(record->wanted, allocator);
+    DestroyValueArray(record->defaults, allocator);
+    record->~BindingEvaluationRecord();
+    allocator.Deallocate(record);
 }
 
 void AnimationOutputBinding::EvaluateInto(AnimationPlayable& source, AnimationEvaluationResult& result)
 {
     AnimationEvaluationInput input;
     input.valuesWanted = true;
-    input.wantedMask = m_Wanted;
-    input.defaults = m_Defaults;
+    input.wantedMask = m_ControllerBindings.evaluation->wanted;
+    input.defaults = m_ControllerBindings.evaluation->defaults;
     AnimationEvaluationOutput output {&result, 0};
     AnimationEvaluationInput rootMotion = input;
     rootMotion.valuesWanted = false;
@@ -486,7 +577,7 @@ void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource
             vuzuriz::human::HumanPoseBlendAdd(*result.humanPoseBase, *scratch->humanPoseBase, weight);
         sum += weight;
     }
-    CompleteWithDefaults(m_Defaults, *result.mask, *weights, *result.values);
+    CompleteWithDefaults(m_ControllerBindings.evaluation->defaults, *result.mask, *weights, *result.values);
     if (motion)
         MotionOutputBlendEnd(*result.motion, m_Constant.rootMotionWanted, humanoid ? 1 : 0, kAllParts, sum);
     for (vuzuriz::human::HumanPose* pose : {result.humanPose, result.humanPoseBase})
@@ -537,7 +628,6 @@ void AnimationOutputBinding::Write(const Transform* keepPlace, uint64_t changeMa
 
 bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope)
 {
-    ClearDestroyedTargets();
     bool outside = m_AvatarPose != nullptr && m_AvatarPose->Write(changeMarks, scope);
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
@@ -547,10 +637,10 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
     for (size_t at = 0; at < writeCount; ++at)
     {
         if (at + kFetchAhead < writeCount)
-            if (const Transform* ahead = m_TransformWrites[at + kFetchAhead].target.transform)
+            if (const Transform* ahead = m_TransformWrites[at + kFetchAhead].transform)
                 __builtin_prefetch(ahead->GetTransformRefAddress());
         const TransformWrite& write = m_TransformWrites[at];
-        Transform* const transform = write.target.transform;
+        Transform* const transform = write.transform;
         Transform* position = write.position >= 0 && mask.m_PositionValues[write.position] != 0 ? transform : nullptr;
         Transform* rotation = write.quaternion >= 0 && mask.m_QuaternionValues[write.quaternion] != 0 ? transform : nullptr;
         Transform* scale = write.scale >= 0 && mask.m_ScaleValues[write.scale] != 0 ? transform : nullptr;
@@ -598,20 +688,18 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
 
 void AnimationOutputBinding::FetchTransforms()
 {
-    // A transform destroyed since the last write must not be reached, not even for its address.
-    ClearDestroyedTargets();
+    // A destroyed transform was cleared as it went: none is reached, not even for its address.
     for (const TransformWrite& write : m_TransformWrites)
-        if (write.target.transform != nullptr)
-            __builtin_prefetch(write.target.transform->GetTransformRefAddress());
+        if (write.transform != nullptr)
+            __builtin_prefetch(write.transform->GetTransformRefAddress());
 }
 
 void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
 {
-    ClearDestroyedTargets();
     AddCacheLines(lines, this, sizeof(*this));
     AddArrayLines(lines, m_TransformWrites.data(), m_TransformWrites.size());
-    AddValueLines(lines, m_Defaults);
-    AddMaskLines(lines, m_Wanted);
+    AddValueLines(lines, m_ControllerBindings.evaluation->defaults);
+    AddMaskLines(lines, m_ControllerBindings.evaluation->wanted);
     if (m_Result != nullptr)
     {
         AddCacheLines(lines, m_Result, sizeof(*m_Result));
@@ -620,7 +708,7 @@ void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
     }
     for (const TransformWrite& write : m_TransformWrites)
     {
-        const Transform* transform = write.target.transform;
+        const Transform* transform = write.transform;
         if (transform == nullptr)
             continue;
         AddCacheLines(lines, transform->GetTransformRefAddress(), sizeof(TransformRef));
@@ -640,7 +728,7 @@ void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
 
 void AnimationOutputBinding::CollectAnimatedMaterialRenderers(std::vector<int32_t>& renderers) const
 {
-    for (const FloatTarget& target : m_FloatTargets)
+    for (const ControllerBindings::CurveEntry& target : m_ControllerBindings.floatCurves)
         if (target.bound.bindType == kBindRendererMaterialProperties && target.instanceID != 0 &&
             (renderers.empty() || renderers.back() != target.instanceID))
             renderers.push_back(target.instanceID);
@@ -648,12 +736,11 @@ void AnimationOutputBinding::CollectAnimatedMaterialRenderers(std::vector<int32_
 
 void AnimationOutputBinding::WriteProperties()
 {
-    ClearDestroyedTargets();
     WritePropertyValues(*m_Result->values, m_Result->mask);
 }
 
 // The float, integer and object-reference properties of `values`, each only where `mask` (when
-// given) marks it; a bound object that is gone is skipped, not written through.
+// given) marks it; a bound object that went was cleared from its entry then.
 void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const ValueMask* mask)
 {
     // A changed target hears of it once for each run of writes to it in a row.
@@ -671,8 +758,8 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
     };
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
     {
-        const FloatTarget& target = m_FloatTargets[i];
-        if ((mask != nullptr && mask->m_FloatValues[i] == 0) || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
+        const ControllerBindings::CurveEntry& target = m_ControllerBindings.floatCurves[i];
+        if ((mask != nullptr && mask->m_FloatValues[i] == 0) || target.bound.bindType == 0)
             continue;
         note(target.bound.targetObject, GenericAnimationBindingCache::SetBoundCurveFloatValue(target.bound, values.m_FloatValues[i]));
     }
@@ -680,9 +767,8 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
     for (const bool objects : {false, true})
         for (uint32_t i = 0; i < values.m_IntCount; ++i)
         {
-            const FloatTarget& target = m_IntTargets[i];
-            if (target.object != objects || (mask != nullptr && mask->m_IntValues[i] == 0) || target.bound.bindType == 0 ||
-                Object::IDToPointer(target.instanceID) == nullptr)
+            const ControllerBindings::CurveEntry& target = (objects ? m_ControllerBindings.pptrCurves : m_ControllerBindings.intCurves)[i];
+            if ((mask != nullptr && mask->m_IntValues[i] == 0) || target.bound.bindType == 0)
                 continue;
             const int32_t value = values.m_IntValues[i];
             note(target.bound.targetObject, objects ? GenericAnimationBindingCache::SetBoundCurveIntValue(target.bound, value)
@@ -693,27 +779,27 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
 
 void AnimationOutputBinding::WriteDefaultValues(const Transform* keep, uint64_t changeMarks)
 {
-    ClearDestroyedTargets();
-    const ValueArray& defaults = *m_Defaults;
+    ControllerBindings& bindings = m_ControllerBindings;
+    const ValueArray& defaults = *bindings.evaluation->defaults;
     WritePropertyValues(defaults, nullptr);
     if (m_AvatarPose != nullptr)
         m_AvatarPose->WriteDefaultPose();
-    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
-        if (Transform* transform = m_PositionTargets[i].transform; transform != nullptr && transform != keep)
+    for (uint32_t i = 0; i < bindings.positionCount; ++i)
+        if (Transform* transform = bindings.Position(i).transform; transform != nullptr && transform != keep)
         {
             const float4& v = defaults.m_PositionValues[i];
             const Vector3f position(v.x, v.y, v.z);
             WriteAnimatedTransform(*transform, &position, nullptr, nullptr, changeMarks);
         }
-    for (uint32_t i = 0; i < m_QuaternionTargets.size(); ++i)
-        if (Transform* transform = m_QuaternionTargets[i].transform; transform != nullptr && transform != keep)
+    for (uint32_t i = 0; i < bindings.rotationCount; ++i)
+        if (Transform* transform = bindings.Rotation(i).transform; transform != nullptr && transform != keep)
         {
             const float4 q = vuzuriz::math::normalize4(defaults.m_QuaternionValues[i]);
             const Quaternionf rotation(q.x, q.y, q.z, q.w);
             WriteAnimatedTransform(*transform, nullptr, &rotation, nullptr, changeMarks);
         }
-    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
-        if (Transform* transform = m_ScaleTargets[i].transform; transform != nullptr && transform != keep)
+    for (uint32_t i = 0; i < bindings.ScaleCount(); ++i)
+        if (Transform* transform = bindings.Scale(i).transform; transform != nullptr && transform != keep)
         {
             const float4& v = defaults.m_ScaleValues[i];
             const Vector3f scale(v.x, v.y, v.z);

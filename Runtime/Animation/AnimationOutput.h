@@ -51,6 +51,70 @@ struct AnimationOutputSource
     float weight = 1.0f;
 };
 
+// What evaluation reads of a binding besides its set: the defaults (the targets' values at bind
+// time), the mask of the values evaluated, and per skeleton node the position, rotation and
+// scale value that pose it (-1 for none; no entries without a skeleton).
+struct BindingEvaluationRecord
+{
+    vuzuriz::animation::ValueArray* defaults = nullptr;
+    vuzuriz::animation::ValueMask* wanted = nullptr;
+    std::vector<vuzuriz::animation::SkeletonNodeBinding> nodeCurveIndices;
+};
+// Over the set's values, every value wanted and every node's indices -1; null is ignored on
+// destruction.
+BindingEvaluationRecord* CreateBindingEvaluationRecord(const AnimationSetBindings& set, const vuzuriz::skeleton::Skeleton* skeleton,
+    vuzuriz::memory::Allocator& allocator);
+void DestroyBindingEvaluationRecord(BindingEvaluationRecord* record, vuzuriz::memory::Allocator& allocator);
+
+// What a binding bound of its target, in the set's order: the transform values (a null
+// transform where no transform of the path is below the root, or where the human pose or a
+// skeleton takes the value), the float, integer and object-reference properties, which
+// transform values pose the avatar root itself, and what evaluation reads.
+struct ControllerBindings
+{
+    enum Attribute : uint8_t
+    {
+        kPosition = 1,
+        kRotation = 2,
+        kScale = 3,
+    };
+    struct TransformEntry
+    {
+        uint8_t attribute = 0;
+        Transform* transform = nullptr;
+    };
+    // A property of the value of the same index; unbound where `bound.bindType` is 0.
+    struct CurveEntry
+    {
+        BoundCurve bound;
+        int32_t instanceID = 0;
+    };
+
+    // The positions, then the rotations, then the scales.
+    uint32_t transformCount = 0;
+    uint32_t positionCount = 0;
+    uint32_t rotationCount = 0;
+    std::vector<TransformEntry> transforms;
+    std::vector<CurveEntry> floatCurves;
+    // Both by the integer value's index, each unbound where the value is of the other kind.
+    std::vector<CurveEntry> intCurves;
+    std::vector<CurveEntry> pptrCurves;
+    // Of the positions, rotations and scales, the one whose transform is the avatar root; -1 for none.
+    int32_t rootPositionIndex = -1;
+    int32_t rootRotationIndex = -1;
+    int32_t rootScaleIndex = -1;
+    // The transform values evaluated each frame; the constant-curve cut dropped the rest.
+    uint32_t evaluatedTransformCount = 0;
+    // The cut left out every trailing constant value the set has.
+    bool allConstantsDropped = false;
+    BindingEvaluationRecord* evaluation = nullptr;
+
+    TransformEntry& Position(uint32_t i) { return transforms[i]; }
+    TransformEntry& Rotation(uint32_t i) { return transforms[positionCount + i]; }
+    TransformEntry& Scale(uint32_t i) { return transforms[positionCount + rotationCount + i]; }
+    uint32_t ScaleCount() const { return transformCount - positionCount - rotationCount; }
+};
+
 // The evaluation constant of one target and the places its values are written to.
 class AnimationOutputBinding
 {
@@ -67,9 +131,10 @@ public:
     AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const vuzuriz::animation::AvatarConstant* avatar = nullptr,
         bool dropConstants = false, bool transformHierarchy = true);
     // The transform values (in the set's order) evaluated each frame; the rest were dropped.
-    uint32_t GetEvaluatedTransformCount() const { return m_EvaluatedTransformCount; }
+    uint32_t GetEvaluatedTransformCount() const { return m_ControllerBindings.evaluatedTransformCount; }
     // The cut left out every trailing constant value the set has (false without the cut).
-    bool AllConstantsDropped() const { return m_AllConstantsDropped; }
+    bool AllConstantsDropped() const { return m_ControllerBindings.allConstantsDropped; }
+    const ControllerBindings& GetControllerBindings() const { return m_ControllerBindings; }
     ~AnimationOutputBinding();
     const AnimationSetBindings& GetSet() const { return *m_Set; }
     AnimationOutputBinding(const AnimationOutputBinding&) = delete;
@@ -93,8 +158,7 @@ public:
     // The float, integer and object-reference properties, which may reach scripts: main thread.
     void WriteProperties();
     // Starts fetching the bound transforms, which lie scattered in memory, so that they are at
-    // hand when the write comes after the evaluation. A hint only: nothing is read of them, but
-    // the targets destroyed since are cleared first.
+    // hand when the write comes after the evaluation. A hint only: nothing is read of them.
     void FetchTransforms();
     // The cache lines a frame's evaluation and write of this binding read: its own fields,
     // arrays and result, and the bound transforms and their storage entries.
@@ -114,15 +178,8 @@ public:
     AvatarPoseBinding* GetAvatarPose() { return m_AvatarPose.get(); }
 
 private:
-    // A bound float, integer or object-reference property.
-    struct FloatTarget
-    {
-        BoundCurve bound;
-        int32_t instanceID = 0;
-        bool object = false;
-    };
-
-    void Bind(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar, bool dropConstants, bool transformHierarchy);
+    // The avatar pose, the controller bindings over the set and the evaluation constant.
+    void BuildControllerBindings(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar, bool dropConstants, bool transformHierarchy);
     // Per skeleton node the transform values of its path (a generic avatar's pose only).
     void AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton);
     // The evaluated values onto what they pose: a humanoid's retarget or a generic skeleton.
@@ -143,38 +200,26 @@ private:
     std::unique_ptr<AvatarPoseBinding> m_AvatarPose;
     std::unique_ptr<AnimationSetBindings> m_OwnedSet;
     const AnimationSetBindings* m_Set = nullptr;
-    vuzuriz::animation::ValueArray* m_Defaults = nullptr;
-    vuzuriz::animation::ValueMask* m_Wanted = nullptr;
     AnimationEvaluationResult* m_Result = nullptr;
-    // Bound transforms by value; a destroyed one is cleared before the next write.
-    struct TransformTarget
-    {
-        Transform* transform = nullptr;
-        int32_t instanceID = 0;
-    };
-    void ClearDestroyedTargets();
+    // Every bound target hears of its destruction from us once, whatever it is bound to; a
+    // destroyed one is cleared from every entry at once, so the writers never reach it.
+    void TrackControllerBindingTargets();
+    void UntrackControllerBindingTargets();
+    static void OnControllerBindingTargetEvent(void* userData, Object* object, int kind);
     void WritePropertyValues(const vuzuriz::animation::ValueArray& values, const vuzuriz::animation::ValueMask* mask);
 
-    std::vector<TransformTarget> m_PositionTargets;
-    std::vector<TransformTarget> m_QuaternionTargets;
-    std::vector<TransformTarget> m_ScaleTargets;
+    ControllerBindings m_ControllerBindings;
     // The position, rotation and scale values (-1 for none) of one bound transform, so that
     // the writer sets them together and the transform is marked changed once. The transform is
     // kept here as well (cleared with its targets), so the writer reads one array.
     struct TransformWrite
     {
-        TransformTarget target;
+        Transform* transform = nullptr;
         int32_t position = -1;
         int32_t quaternion = -1;
         int32_t scale = -1;
     };
     std::vector<TransformWrite> m_TransformWrites;
-    uint32_t m_EvaluatedTransformCount = 0;
-    bool m_AllConstantsDropped = false;
-    uint64_t m_ValidatedErasures = 0;
-    std::vector<vuzuriz::animation::SkeletonNodeBinding> m_NodeBindings;
-    std::vector<FloatTarget> m_FloatTargets;
-    std::vector<FloatTarget> m_IntTargets;
     AnimationEvaluationConstant m_Constant;
 };
 

@@ -40,10 +40,13 @@ namespace
 // The director stages of the update modes: inside the fixed step for physics, else per frame.
 constexpr int kAnimatorFrameStage = 3;
 constexpr int kAnimatorFixedStage = 0;
+// The object event the animator raises when its bindings are cleared.
+constexpr int kObjectEventBindingsCleared = 3;
 
+// The node runs data the controller no longer has: it goes with the bindings.
 void OnAnimatorControllerModified(Object* receiver, int, MessageData&)
 {
-    static_cast<Animator*>(receiver)->ClearBindings();
+    static_cast<Animator*>(receiver)->ClearBindingsAndController();
 }
 
 void OnAnimatorAvatarModified(Object* receiver, int, MessageData&)
@@ -54,7 +57,7 @@ void OnAnimatorAvatarModified(Object* receiver, int, MessageData&)
 // Clips resolved anew: the parameters and states carry on over bindings built again.
 void OnAnimatorOverrideClipModified(Object* receiver, int, MessageData&)
 {
-    static_cast<Animator*>(receiver)->Rebind();
+    static_cast<Animator*>(receiver)->RebindController();
 }
 
 void OnAnimatorComponentAdded(Object* receiver, int, MessageData& data)
@@ -263,10 +266,13 @@ void Animator::PreDestroyCleanup()
 
 void Animator::OnLoaded(int mode)
 {
-    ClearBindings();
+    // Added to the manager first (own graph and node), then bound against the hierarchy as
+    // loaded.
     Super::OnLoaded(mode);
-    if ((m_StateFlags & kInWriteStage) == 0)
-        SetupCulling();
+    if ((m_StateFlags & kInWriteStage) != 0)
+        return;
+    Rebind();
+    SetupCulling();
 }
 
 void Animator::Reset()
@@ -339,6 +345,9 @@ void Animator::DestroyControllerPlayable()
     m_Output->SetSourcePlayable(nullptr);
     m_Graph->DestroySubgraph(controllerPlayable->GetHandle());
     controllerPlayable = nullptr;
+    m_ControllerLink.Clear();
+    // The bindings were built through the node.
+    isBound = false;
     CollectControllerPlayables();
 }
 
@@ -381,7 +390,8 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     if (m_Controller == PPtr<RuntimeAnimatorController>(controller))
         return;
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
-    ClearBindings();
+    // A node runs the controller it was made for: another controller needs a node of its own.
+    ClearBindingsAndController();
 }
 
 Avatar* Animator::GetAvatar() const
@@ -433,19 +443,35 @@ void Animator::ClearBindings()
 {
     if ((m_StateFlags & kInWriteStage) != 0)
         return;
-    // The controller's constant may already be gone (its asset tells its users after freeing
-    // it): the node goes without reading it, and the next update builds a new one.
-    DestroyControllerPlayable();
+    InvokeEvent(kObjectEventBindingsCleared);
+    // No job reads the pose past the batch that ran it, so there is no fence to wait for. The
+    // avatar's pose records live in the output's binding and go with the controller bindings.
     ClearControllerBindings();
-    m_ControllerLink.Clear();
-    m_AvatarLink.Clear();
+    // An enabled animator keeps its node, and with it the parameters and states, over the
+    // bindings built next; a disabled one lets it go.
+    if (!IsAddedToManager() && m_Graph != nullptr)
+    {
+        m_Graph->Stop();
+        DestroyControllerPlayable();
+    }
     m_Recording.SetMode(0);
+    m_AvatarLink.Clear();
+    isBound = false;
+}
+
+void Animator::ClearBindingsAndController()
+{
+    if ((m_StateFlags & kInWriteStage) != 0)
+        return;
+    ClearBindings();
+    DestroyControllerPlayable();
 }
 
 void Animator::ClearControllerBindings()
 {
-    // Other graphs' sources are bound through our output too: their nodes let go of our
-    // bindings when they are built again.
+    isBound = false;
+    // Every node bound through our output (our controller node's subtree and other graphs'
+    // sources) lets go of the bindings with them.
     if (m_Output != nullptr)
         m_Output->ClearBinding();
     clipUsers.Clear();
@@ -462,20 +488,26 @@ void Animator::Rebind()
     const GameObject* gameObject = GetGameObjectPtr();
     if ((m_StateFlags & kInWriteStage) != 0 || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
-    ClearControllerBindings();
-    // The controller node carries on with its parameters and states over the new bindings.
-    if (controllerPlayable == nullptr)
-    {
-        BindIfNeeded();
+    ClearBindings();
+    BindSteps();
+    if (IsBound())
+        controllerPlayable->SetSpeed(m_Speed);
+}
+
+void Animator::RebindController()
+{
+    // An unbound animator binds the clips as they are when next needed.
+    if ((m_StateFlags & kInWriteStage) != 0 || !IsBound())
         return;
-    }
+    ClearControllerBindings();
     BindController();
     RefreshBoundPlayables();
 }
 
 bool Animator::IsBound() const
 {
-    return controllerPlayable != nullptr && controllerPlayable->IsValid();
+    // A controller may let its node's data go without a message (it refused damaged data).
+    return isBound && controllerPlayable != nullptr && controllerPlayable->IsValid();
 }
 
 void Animator::WriteDefaultValues()
@@ -517,6 +549,7 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
     {
         WriteDefaultValues();
         ClearControllerBindings();
+        BindController();
         // The bindings built again gather every bound output's clips.
         m_Output->SyncBindings();
     }
@@ -559,9 +592,11 @@ bool Animator::HasOtherSources() const
 
 bool Animator::BindIfNeeded()
 {
-    if (controllerPlayable == nullptr)
+    // Unbound means cleared already: the rebinding's clearing step would only drop the
+    // bindings other graphs' outputs keep through our output meanwhile.
+    if (!isBound)
         BindSteps();
-    if (controllerPlayable == nullptr || !controllerPlayable->IsValid())
+    if (!IsBound())
         return false;
     controllerPlayable->SetSpeed(m_Speed);
     return true;
@@ -625,6 +660,8 @@ void Animator::BindController()
         for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
             clips.push_back(reference);
     GatherClips(clips);
+    // Reached only with the avatar taken; the controller's bindings are built through its node.
+    isBound = controllerPlayable != nullptr && controllerPlayable->IsValid();
 }
 
 void Animator::CollectControllerPlayables()

@@ -91,11 +91,18 @@ public:
     void SetHasTransformHierarchy(bool value);
     // What skinning reads of the pose the avatar gave this animator; false without one.
     bool GetSkinningSource(struct AnimatorSkinningSource& source) const;
-    // Drops the state built from the controller; the next update builds it again.
+    // Drops the bindings; the next update builds them again. An enabled animator keeps its
+    // controller node (parameters and states carry on), a disabled one lets it go.
     void ClearBindings();
+    // The same, and the controller node goes in any case (its controller changed or went).
+    void ClearBindingsAndController();
     // Binds the curves again against the hierarchy as it is now (children renamed, added or
-    // removed); the controller's parameters and states carry on.
+    // removed); an enabled animator's controller parameters and states carry on.
     void Rebind();
+    // The controller bindings built again over the clips as they are now (an override changed
+    // them); nothing while unbound.
+    void RebindController();
+    // Bound from a successful binding until the bindings are cleared.
     bool IsBound() const;
     // The renderers whose material properties the bindings animate (instance IDs): each keeps
     // its animated property sheet until the animator is deactivated.
@@ -376,6 +383,8 @@ private:
     // Some clip the controller plays carries events; the event pass is skipped otherwise.
     bool hasAnimationEvents;
     bool hasStateMachineBehaviours = false;
+    // The bindings were built with the avatar taken; cleared with them.
+    bool isBound = false;
     std::vector<int32_t> animatedMaterialRenderers;
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;

@@ -160,6 +160,7 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
         binding->m_LocalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*avatar.m_AvatarSkeleton, binding->m_Allocator);
         binding->m_GlobalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*avatar.m_AvatarSkeleton, binding->m_Allocator);
         binding->AddExposed();
+        binding->TrackSkeletonBindingTargets();
         return binding;
     }
     if (avatar.m_HumanSkeletonIndexArray == nullptr)
@@ -202,6 +203,7 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
     if (!transformHierarchy)
     {
         binding->AddExposed();
+        binding->TrackSkeletonBindingTargets();
         return binding;
     }
     std::vector<TransformPathEntry> paths;
@@ -210,12 +212,50 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
     // The first transform of a node's path takes it.
     for (const TransformPathEntry& entry : paths)
         if (entry.node >= 0 && driven[static_cast<size_t>(entry.node)] && binding->m_Targets[static_cast<size_t>(entry.node)].transform == nullptr)
-            binding->m_Targets[static_cast<size_t>(entry.node)] = Target {entry.transform, entry.transform->GetInstanceID()};
+            binding->m_Targets[static_cast<size_t>(entry.node)] = Target {entry.transform};
+    binding->TrackSkeletonBindingTargets();
     return binding;
+}
+
+void AvatarPoseBinding::TrackSkeletonBindingTargets()
+{
+    auto track = [this](Transform* transform) {
+        if (transform != nullptr && !transform->HasEvent(&OnSkeletonBindingTargetEvent, this))
+            transform->AddEvent(&OnSkeletonBindingTargetEvent, this);
+    };
+    for (const Target& target : m_Targets)
+        track(target.transform);
+    for (const ExposedTarget& exposed : m_Exposed)
+        track(exposed.target.transform);
+}
+
+void AvatarPoseBinding::UntrackSkeletonBindingTargets()
+{
+    // Each transform holds one callback of ours, however many entries hold it.
+    for (const Target& target : m_Targets)
+        if (target.transform != nullptr)
+            target.transform->RemoveEvent(&OnSkeletonBindingTargetEvent, this);
+    for (const ExposedTarget& exposed : m_Exposed)
+        if (exposed.target.transform != nullptr)
+            exposed.target.transform->RemoveEvent(&OnSkeletonBindingTargetEvent, this);
+}
+
+void AvatarPoseBinding::OnSkeletonBindingTargetEvent(void* userData, Object* object, int kind)
+{
+    if (kind != kObjectEventDestroy)
+        return;
+    AvatarPoseBinding& binding = *static_cast<AvatarPoseBinding*>(userData);
+    for (Target& target : binding.m_Targets)
+        if (target.transform == object)
+            target = Target {};
+    for (ExposedTarget& exposed : binding.m_Exposed)
+        if (exposed.target.transform == object)
+            exposed.target = Target {};
 }
 
 AvatarPoseBinding::~AvatarPoseBinding()
 {
+    UntrackSkeletonBindingTargets();
     vuzuriz::skeleton::DestroySkeletonAffinePose(m_GlobalAffine, m_Allocator);
     vuzuriz::skeleton::DestroySkeletonAffinePose(m_LocalAffine, m_Allocator);
     vuzuriz::animation::DestroyAvatarRuntimeState(m_State, m_Allocator);
@@ -279,7 +319,7 @@ void AvatarPoseBinding::AddExposed()
     std::vector<int32_t> nodes;
     CollectExposed(*m_Avatar.m_AvatarSkeleton, *m_Root, *this, transforms, nodes);
     for (size_t i = 0; i < transforms.size(); ++i)
-        m_Exposed.push_back(ExposedTarget {Target {transforms[i], transforms[i]->GetInstanceID()}, uint32_t(nodes[i]), false});
+        m_Exposed.push_back(ExposedTarget {Target {transforms[i]}, uint32_t(nodes[i]), false});
 }
 
 Transform* AvatarPoseBinding::GetExposedTransform(int32_t node) const
@@ -390,11 +430,6 @@ bool AvatarPoseBinding::WriteExposed(uint64_t changeMarks, const TransformWriteS
         Target& target = exposed.target;
         if (target.transform == nullptr || exposed.node >= pose.count)
             continue;
-        if (Object::IDToPointer(target.instanceID) != target.transform)
-        {
-            target = Target {};
-            continue;
-        }
         if (!scope.Takes(*target.transform))
         {
             outside = true;
@@ -419,14 +454,9 @@ bool AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose, u
     for (uint32_t node = 1; node < m_Targets.size() && node < pose.count; ++node)
     {
         Target& target = m_Targets[node];
+        // A transform destroyed since the binding was built was cleared as it went.
         if (target.transform == nullptr)
             continue;
-        // A transform destroyed since the binding was built is dropped, not written through.
-        if (Object::IDToPointer(target.instanceID) != target.transform)
-        {
-            target = Target {};
-            continue;
-        }
         if (scope != nullptr && !scope->Takes(*target.transform))
         {
             outside = true;

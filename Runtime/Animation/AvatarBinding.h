@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class Object;
 class Transform;
 struct TransformWriteScope;
 
@@ -100,8 +101,12 @@ private:
     struct Target
     {
         Transform* transform = nullptr;
-        int32_t instanceID = 0;
     };
+    // Every transform of the per-node and exposed lists hears of its destruction from us once;
+    // a destroyed one is cleared from every entry at once, so the writers never reach it.
+    void TrackSkeletonBindingTargets();
+    void UntrackSkeletonBindingTargets();
+    static void OnSkeletonBindingTargetEvent(void* userData, Object* object, int kind);
     const vuzuriz::animation::AvatarConstant& m_Avatar;
     Transform* m_Root = nullptr;
     vuzuriz::memory::VuzurizAllocator m_Allocator;

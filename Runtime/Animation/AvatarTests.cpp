@@ -1132,6 +1132,42 @@ TEST_F(AvatarSkinTest, AnOptimizedAnimatorsPropertyCurvesReachTheTransformExpose
     }
 }
 
+// A bone transform the human pose writes is destroyed: the skeleton binding lets go of it as it
+// goes and the next frames write the other bones (the sanitizer sees no use of the freed one);
+// the callbacks on the bones still held go with the bindings and come back with new ones, once.
+TEST_F(AvatarSkinTest, AHumanoidLetsGoOfADestroyedBoneAtOnceAndItsCallbacksGoWithTheBindings)
+{
+    const SkinnedRig made = MakeSkinnedRig(false, AvatarPathID(kShinPath));
+    Animator& animator = *made.animator;
+    animator.UpdatePass(0.1f);
+    animator.EvaluatePass(0);
+    ASSERT_TRUE(animator.IsBound());
+    Transform* hand = &made.rig->GetTransform();
+    for (const char* name : {"Hips", "Spine", "RightUpperArm", "RightLowerArm", "RightHand"})
+    {
+        Transform* next = nullptr;
+        for (int i = 0; i < hand->GetChildCount(); ++i)
+            if (std::strcmp(hand->GetChild(i).GetGameObject().GetName(), name) == 0)
+                next = &hand->GetChild(i);
+        ASSERT_NE(nullptr, next) << name;
+        hand = next;
+    }
+    DestroyGameObjectHierarchy(hand->GetGameObject());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+    }
+    EXPECT_TRUE(animator.IsBound());
+    const size_t tracked = GetLiveEventEntryCount();
+    animator.ClearBindings();
+    EXPECT_LT(GetLiveEventEntryCount(), tracked) << "the bones' callbacks went with the bindings";
+    animator.UpdatePass(0.1f);
+    animator.EvaluatePass(0);
+    ASSERT_TRUE(animator.IsBound());
+    EXPECT_EQ(tracked, GetLiveEventEntryCount());
+}
+
 // An animator not yet bound when its update pass ran is bound by its evaluate pass.
 TEST_F(AvatarSkinTest, AnAnimatorFirstSeenByTheEvaluatePassIsBoundThere)
 {
