@@ -6,10 +6,14 @@
 // object loads, shader compiles, script start-up; summed over threads, so the loading thread's
 // share overlaps the frames), the waits the game prescribes (the boot's splashes and its waits
 // for the game data and the backend, offline the 5 s cap), and beside its floor measured in the
-// same run: reading the same files and compiling and linking the same GL programs, nothing else.
+// same run: reading the same files, uploading the same textures, and compiling, linking and
+// drawing once with the same GL programs in each state the engine drew them in, nothing else (the
+// software driver generates a program's code at its first draw in a state, so a floor that only
+// links leaves that out; the older floor of reads, compiles and links is printed beside it).
 // The engine starts once per process: the start and each level load are timed once; the floors
 // are the best of a few.
 #include "BestTimeReporter.h"
+#include "StartupReplay.h"
 
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
@@ -190,12 +194,30 @@ struct Span
     std::vector<workclock::Read> reads;
     int frames = 0;
     std::vector<workclock::Program> programs;
-    double floor = 0;
+    std::vector<workclock::TextureUpload> uploads;
+    std::vector<replay::Draw> draws;
+    // Earlier spans' draws of the programs this span draws but did not build: drawn before the
+    // floor's clock, so that the driver holds the code it held when the engine drew them.
+    std::vector<replay::Draw> history;
+    // The first draws of a program in a state, inside the frames drawn and outside them; the
+    // recording hook's own time (inside the span's figures).
+    double firstDrawsInFrames = 0, firstDrawsOutside = 0, hook = 0;
+    // The floors: reads, compiles and links; and with the uploads and the draws.
+    double floorLinked = 0, floor = 0, lastFloor = 0;
+    // The drawn floor's reads, compiles and links, uploads and draws, in its best repetition.
+    double floorParts[4] = {};
     bool done = false;
 };
 
+// Every draw recorded so far, in order, also those between the spans (recording stays on after
+// the first span begins): the driver keeps the code it generated for them.
+std::vector<replay::Draw> s_DrawHistory;
+
 void BeginSpan()
 {
+    replay::Hook();
+    for (replay::Draw& draw : replay::TakeDraws())
+        s_DrawHistory.push_back(std::move(draw));
     workclock::Reset();
     workclock::ClearRecord();
     workclock::SetRecording(true);
@@ -203,12 +225,24 @@ void BeginSpan()
 
 void EndSpan(Span& span, double seconds)
 {
-    workclock::SetRecording(false);
     span.seconds = seconds;
     for (int kind = 0; kind < workclock::kKindCount; ++kind)
         span.work[kind] = workclock::Seconds(workclock::Kind(kind));
     span.reads = workclock::RecordedReads();
     span.programs = workclock::RecordedPrograms();
+    span.uploads = workclock::RecordedTextureUploads();
+    span.draws = replay::TakeDraws();
+    const std::vector<double> times = workclock::FirstDrawTimes();
+    for (size_t i = 0; i < span.draws.size() && i < times.size(); ++i)
+        span.draws[i].seconds = times[i];
+    for (const replay::Draw& earlier : s_DrawHistory)
+        if (std::none_of(span.programs.begin(), span.programs.end(), [&](const workclock::Program& p) { return p.serial == earlier.program.serial; }) &&
+            std::any_of(span.draws.begin(), span.draws.end(), [&](const replay::Draw& d) { return d.program.serial == earlier.program.serial; }))
+            span.history.push_back(earlier);
+    s_DrawHistory.insert(s_DrawHistory.end(), span.draws.begin(), span.draws.end());
+    span.firstDrawsInFrames = workclock::FirstDrawSeconds(true);
+    span.firstDrawsOutside = workclock::FirstDrawSeconds(false);
+    span.hook = workclock::DrawHookSeconds();
     span.done = true;
 }
 
@@ -368,73 +402,90 @@ Player& ThePlayer()
         s_Player->failed = s_Player->Start();
         if (s_Player->failed == nullptr)
             s_Player->failed = s_Player->LoadLevels();
+        workclock::SetRecording(false);
         if (s_Player->failed != nullptr)
             std::fprintf(stderr, "StartupBench: %s\n", s_Player->failed);
     }
     return *s_Player;
 }
 
-// The floor of a span: its files read whole and its programs compiled and linked in a fresh
-// context, nothing else; seconds.
-double Floor(const Span& span, size_t* bytes = nullptr)
+// The floor of a span: its files read, in a fresh context its programs compiled and linked and,
+// with `drawn`, its textures uploaded and a draw with each program in each state the engine first
+// drew it in, nothing else; seconds. Programs the span drew but built before it are built before
+// the clock starts.
+double Floor(const Span& span, bool drawn, double parts[4] = nullptr, std::vector<double>* drawTimes = nullptr)
 {
     std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
     std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
     if (!context || !plat::SetCurrentGLESContext(context))
         return -1;
-    std::vector<char> buffer;
-    size_t total = 0;
-    const double start = Now();
-    // As many bytes of each file as the engine read of it, from its start over again where it read parts twice.
-    for (const workclock::Read& read : span.reads)
+    double seconds = 0;
     {
-        FILE* file = std::fopen(read.path.c_str(), "rb");
-        if (file == nullptr)
-            continue;
-        buffer.resize(size_t(std::min<uint64_t>(read.bytes, 1u << 20)));
-        for (uint64_t left = read.bytes; left > 0;)
+        replay::Objects objects;
+        if (drawn)
         {
-            const size_t got = std::fread(buffer.data(), 1, size_t(std::min<uint64_t>(left, buffer.size())), file);
-            if (got == 0)
-            {
-                std::rewind(file);
-                if (std::fread(buffer.data(), 1, 1, file) == 0)
-                    break;
-                std::rewind(file);
+            for (const std::vector<replay::Draw>* draws : {&span.history, &span.draws})
+                for (const replay::Draw& draw : *draws)
+                    if (std::none_of(span.programs.begin(), span.programs.end(), [&](const workclock::Program& p) { return p.serial == draw.program.serial; }) &&
+                        objects.m_Programs.count(draw.program.serial) == 0)
+                        objects.m_Programs[draw.program.serial] = replay::Build(draw.program);
+            replay::DrawAll(span.history, objects);
+            replay::PrepareUploads(span.uploads, objects);
+            glFinish();
+        }
+        std::vector<char> buffer;
+        const double start = Now();
+        double marks[4] = {};
+        // As many bytes of each file as the engine read of it, from its start over again where it read parts twice.
+        for (const workclock::Read& read : span.reads)
+        {
+            FILE* file = std::fopen(read.path.c_str(), "rb");
+            if (file == nullptr)
                 continue;
+            buffer.resize(size_t(std::min<uint64_t>(read.bytes, 1u << 20)));
+            for (uint64_t left = read.bytes; left > 0;)
+            {
+                const size_t got = std::fread(buffer.data(), 1, size_t(std::min<uint64_t>(left, buffer.size())), file);
+                if (got == 0)
+                {
+                    std::rewind(file);
+                    if (std::fread(buffer.data(), 1, 1, file) == 0)
+                        break;
+                    std::rewind(file);
+                    continue;
+                }
+                left -= got;
             }
-            total += got;
-            left -= got;
+            std::fclose(file);
         }
-        std::fclose(file);
-    }
-    std::vector<GLuint> made;
-    for (const workclock::Program& program : span.programs)
-    {
-        const GLuint linked = glCreateProgram();
-        for (const auto& [stage, source] : program.shaders)
+        marks[0] = Now();
+        for (const workclock::Program& program : span.programs)
         {
-            const GLuint shader = glCreateShader(stage);
-            const char* text = source.c_str();
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            GLint status = 0;
-            glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-            glAttachShader(linked, shader);
-            made.push_back(shader);
+            const GLuint linked = replay::Build(program);
+            GLuint& kept = objects.m_Programs[program.serial];
+            if (kept != 0)
+                glDeleteProgram(kept);
+            kept = linked;
         }
-        glLinkProgram(linked);
-        GLint status = 0;
-        glGetProgramiv(linked, GL_LINK_STATUS, &status);
-        made.push_back(linked);
+        if (drawn)
+        {
+            glFinish();
+            marks[1] = Now();
+            replay::Upload(span.uploads, objects);
+            glFinish();
+            marks[2] = Now();
+            if (drawTimes != nullptr)
+                drawTimes->assign(1, Now());
+            replay::DrawAll(span.draws, objects, drawTimes);
+        }
+        glFinish();
+        seconds = Now() - start;
+        marks[3] = Now();
+        if (parts != nullptr && drawn)
+            for (int i = 0; i < 4; ++i)
+                parts[i] = marks[i] - (i == 0 ? start : marks[i - 1]);
     }
-    glFinish();
-    const double seconds = Now() - start;
-    for (GLuint name : made)
-        glIsProgram(name) ? glDeleteProgram(name) : glDeleteShader(name);
     plat::SetCurrentGLESContext(previous);
-    if (bytes != nullptr)
-        *bytes = total;
     return seconds;
 }
 
@@ -447,16 +498,37 @@ void Startup_Player(benchmark::State& state)
         state.SetIterationTime(player.startup.seconds);
 }
 
-void Startup_Floor(benchmark::State& state)
+// One floor of the span; its best is kept with its parts and its draws' times.
+bool KeepFloor(Span& span, bool drawn)
+{
+    double parts[4] = {};
+    std::vector<double> times;
+    const double seconds = Floor(span, drawn, parts, &times);
+    if (seconds < 0)
+        return false;
+    span.lastFloor = seconds;
+    double& kept = drawn ? span.floor : span.floorLinked;
+    if (kept != 0 && seconds >= kept)
+        return true;
+    kept = seconds;
+    if (!drawn)
+        return true;
+    std::copy(parts, parts + 4, span.floorParts);
+    for (size_t i = 0; i + 1 < times.size() && i < span.draws.size(); ++i)
+        span.draws[i].replayed = times[i + 1] - times[i];
+    return true;
+}
+
+void Startup_Floor(benchmark::State& state, bool drawn)
 {
     Player& player = ThePlayer();
     if (player.failed != nullptr)
         return state.SkipWithError(player.failed);
     for (auto _ : state)
     {
-        const double seconds = Floor(player.startup);
-        if (seconds < 0)
+        if (!KeepFloor(player.startup, drawn))
             return state.SkipWithError("no OpenGL ES 3 context");
+        const double seconds = player.startup.lastFloor;
         state.SetIterationTime(seconds);
     }
 }
@@ -475,7 +547,7 @@ void LevelLoads_Player(benchmark::State& state)
 }
 
 // Every level's floor, its best over the repetitions kept for the table after.
-void LevelLoads_Floor(benchmark::State& state)
+void LevelLoads_Floor(benchmark::State& state, bool drawn)
 {
     Player& player = ThePlayer();
     if (player.failed != nullptr)
@@ -485,10 +557,9 @@ void LevelLoads_Floor(benchmark::State& state)
         double total = 0;
         for (Span& span : player.levels)
         {
-            const double seconds = Floor(span);
-            if (seconds < 0)
+            if (!KeepFloor(span, drawn))
                 return state.SkipWithError("no OpenGL ES 3 context");
-            span.floor = span.floor == 0 ? seconds : std::min(span.floor, seconds);
+            const double seconds = span.lastFloor;
             total += seconds;
         }
         state.SetIterationTime(total);
@@ -496,9 +567,11 @@ void LevelLoads_Floor(benchmark::State& state)
 }
 
 BENCHMARK(Startup_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(Startup_Floor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK_CAPTURE(Startup_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK_CAPTURE(Startup_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK(LevelLoads_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(LevelLoads_Floor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK_CAPTURE(LevelLoads_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK_CAPTURE(LevelLoads_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 
 // The loading work of a span; the frames it drew are not in it.
 double LoadingWork(const Span& span, double extraScript)
@@ -526,6 +599,26 @@ void PrintBreakdown(const Span& span, double extraScript, double waits, bool fra
     for (const workclock::Read& read : span.reads)
         bytes += read.bytes;
     std::printf("  (%.2f MB read from %zu files, %zu GL programs built)\n", double(bytes) / 1e6, span.reads.size(), span.programs.size());
+    size_t uploads = 0, uploadsInFrames = 0;
+    uint64_t uploaded = 0;
+    for (const workclock::TextureUpload& upload : span.uploads)
+        if (upload.op != workclock::TextureUpload::kDelete)
+        {
+            ++uploads;
+            uploaded += uint64_t(std::max(upload.bytes, 0));
+            uploadsInFrames += upload.insideFrames ? 1 : 0;
+        }
+    std::printf("  (%zu texture uploads of %.2f MB, %zu of them while a frame was drawn; %zu first draws of a program in a state: %.1f ms inside the frames "
+                "drawn, %.1f ms outside; recording their state took %.1f ms, inside these figures)\n",
+        uploads, double(uploaded) / 1e6, uploadsInFrames, span.draws.size(), span.firstDrawsInFrames * 1e3, span.firstDrawsOutside * 1e3, span.hook * 1e3);
+    for (const replay::Draw& draw : span.draws)
+        std::printf("    first draw, program %llu (%zu shaders, mode 0x%x, %d attributes): %.2f ms, replayed %.2f ms\n", (unsigned long long)draw.program.serial,
+            draw.program.shaders.size(), unsigned(draw.state.mode),
+            int(std::count_if(std::begin(draw.state.attributes), std::end(draw.state.attributes), [](const replay::Attribute& a) { return a.enabled != 0; })),
+            draw.seconds * 1e3, draw.replayed * 1e3);
+    if (span.floor > 0)
+        std::printf("  (its floor: reads %.2f ms, compiles and links %.2f ms, uploads %.2f ms, draws %.2f ms; the older floor without uploads and draws %.2f ms)\n",
+            span.floorParts[0] * 1e3, span.floorParts[1] * 1e3, span.floorParts[2] * 1e3, span.floorParts[3] * 1e3, span.floorLinked * 1e3);
     for (const workclock::Read& read : span.reads)
         if (read.bytes > 0)
             std::printf("    %-40s %8.2f MB\n", std::filesystem::path(read.path).filename().c_str(), double(read.bytes) / 1e6);
@@ -543,7 +636,7 @@ public:
         if (player.failed != nullptr || !player.startup.done)
             return;
         const double total = player.startup.seconds;
-        const double floor = Seconds("Startup_Floor");
+        const double floor = player.startup.floor, linked = player.startup.floorLinked;
         const double prescribed = player.splashes + player.waitStage;
         std::printf("\nStart-up, engine entry to the main menu's first frame that answers a tap: %.1f ms\n", total * 1e3);
         PrintBreakdown(player.startup, player.startup.extraScript, prescribed, true);
@@ -553,30 +646,42 @@ public:
         std::printf("  frames: %d before the splashes (%.1f ms drawn), %d during the splashes and waits (%.1f ms), %d of the main menu's load after them "
                     "(%.1f ms: the frames a load prescribes)\n",
             player.framesBefore, player.drawnBefore * 1e3, player.framesInWaits, player.drawnInWaits * 1e3, player.framesOfMenuLoad, player.drawnOfMenuLoad * 1e3);
-        if (floor > 0)
+        if (linked > 0)
         {
             const double waitsAndFrames = prescribed + player.drawnOfMenuLoad;
-            std::printf("floor (the same files read, the same programs compiled and linked): %.1f ms\n", floor * 1e3);
+            std::printf("older floor (the same files read, the same programs compiled and linked, never drawn): %.1f ms\n", linked * 1e3);
+            std::printf("start-up without the prescribed waits / older floor: %.2fx\n", (total - prescribed) / linked);
+            std::printf("start-up without the prescribed waits and the menu load's frames: %.1f ms, %.2fx the older floor\n", (total - waitsAndFrames) * 1e3,
+                (total - waitsAndFrames) / linked);
+        }
+        if (floor > 0)
+        {
+            std::printf("floor (the same files read, the same textures uploaded, the same programs compiled, linked and drawn once in each state the "
+                        "engine drew them in): %.1f ms\n",
+                floor * 1e3);
             std::printf("start-up without the prescribed waits / floor: %.2fx; start-up %.1f ms against the goal of 1.5 x floor + waits = %.1f ms\n",
                 (total - prescribed) / floor, total * 1e3, (1.5 * floor + prescribed) * 1e3);
-            std::printf("start-up without the prescribed waits and the menu load's frames: %.1f ms, %.2fx the floor\n", (total - waitsAndFrames) * 1e3,
-                (total - waitsAndFrames) / floor);
         }
         if (player.levels.empty())
             return;
         std::printf("\nLevel loads, the flow's load to the level's first frame that answers a tap. The frames a load draws are prescribed: the frame\n"
                     "the preload thread reads in, the one whose scene is integrated but held once, and the one it is activated and starts in;\n"
-                    "the goal compares the rest with the floor:\n");
-        double worst = 0, worstTotal = 0, sum = 0, drawn = 0;
-        size_t worstIndex = 0, worstTotalIndex = 0;
+                    "the goal compares the rest with the floor. Against the floor that draws, the frames' first draws of a program in a state\n"
+                    "(the driver generating its code, which that floor does too) count on the load's side:\n");
+        double worst = 0, worstTotal = 0, worstLinked = 0, sum = 0, drawn = 0;
+        size_t worstIndex = 0, worstTotalIndex = 0, worstLinkedIndex = 0;
         for (size_t i = 0; i < player.levels.size(); ++i)
         {
             const Span& span = player.levels[i];
             const double frames = span.work[workclock::kFrameDraw];
-            const double ratio = span.floor > 0 ? (span.seconds - frames) / span.floor : 0;
+            const double load = span.seconds - frames + span.firstDrawsInFrames;
+            const double ratio = span.floor > 0 ? load / span.floor : 0;
             const double ratioTotal = span.floor > 0 ? span.seconds / span.floor : 0;
-            std::printf("level %zu %s: %.1f ms, of which %d frames drawn %.1f ms; without them %.1f ms against the floor %.1f ms: %.2fx (with them %.2fx)\n", i,
-                player.levelNames[i].c_str(), span.seconds * 1e3, span.frames, frames * 1e3, (span.seconds - frames) * 1e3, span.floor * 1e3, ratio, ratioTotal);
+            const double ratioLinked = span.floorLinked > 0 ? (span.seconds - frames) / span.floorLinked : 0;
+            std::printf("level %zu %s: %.1f ms, of which %d frames drawn %.1f ms (first draws in them %.1f ms); without the rest of the frames %.1f ms against the "
+                        "floor %.1f ms: %.2fx (with them %.2fx); without the frames %.1f ms against the older floor %.1f ms: %.2fx\n",
+                i, player.levelNames[i].c_str(), span.seconds * 1e3, span.frames, frames * 1e3, span.firstDrawsInFrames * 1e3, load * 1e3, span.floor * 1e3,
+                ratio, ratioTotal, (span.seconds - frames) * 1e3, span.floorLinked * 1e3, ratioLinked);
             PrintBreakdown(span, 0, 0, false);
             sum += span.seconds;
             drawn += frames;
@@ -584,10 +689,14 @@ public:
                 worst = ratio, worstIndex = i;
             if (ratioTotal > worstTotal)
                 worstTotal = ratioTotal, worstTotalIndex = i;
+            if (ratioLinked > worstLinked)
+                worstLinked = ratioLinked, worstLinkedIndex = i;
         }
         std::printf("level loads: %.1f ms on average, of which frames drawn %.1f ms\n", sum / double(player.levels.size()) * 1e3, drawn / double(player.levels.size()) * 1e3);
         std::printf("worst level load without its prescribed frames / floor: %.2fx (%s; goal: at most 1.5x); with them %.2fx (%s)\n", worst,
             player.levelNames[worstIndex].c_str(), worstTotal, player.levelNames[worstTotalIndex].c_str());
+        std::printf("worst level load without its frames / older floor (reads, compiles and links): %.2fx (%s)\n", worstLinked,
+            player.levelNames[worstLinkedIndex].c_str());
     }
 
     void PrintMemory() const

@@ -10,6 +10,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/WorkClock.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -37,6 +38,29 @@ bool IsCubeTarget(uint32_t target)
 bool IsVolumeTarget(uint32_t target)
 {
     return target == GL_TEXTURE_3D || target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
+}
+
+// For a benchmark's bare replay of the same uploads; nothing is kept unless it records.
+void NoteUpload(workclock::TextureUpload::Op op, const TextureGLES& record, uint32_t target, int level, int width, int height,
+    int depth, uint32_t internalFormat, uint32_t format = 0, uint32_t type = 0, int bytes = 0)
+{
+    if (!workclock::Recording())
+        return;
+    workclock::TextureUpload upload;
+    upload.op = op;
+    upload.texture = record.name;
+    upload.bindTarget = record.target;
+    upload.target = target;
+    upload.level = level;
+    upload.levels = record.mipCount;
+    upload.internalFormat = int(internalFormat);
+    upload.width = width;
+    upload.height = height;
+    upload.depth = depth;
+    upload.format = int(format);
+    upload.type = int(type);
+    upload.bytes = bytes;
+    workclock::RecordTextureUpload(upload);
 }
 
 uint32_t TargetOfDimension(int dimension)
@@ -148,6 +172,7 @@ void GfxDeviceGLES::ReleaseTextureName(TextureGLES& record)
         return;
     m_CallLayer->UnbindTextureEverywhere(record.name);
     ForgetTextureGLES(m_DeviceState, record.name);
+    NoteUpload(workclock::TextureUpload::kDelete, record, record.target, 0, 0, 0, 0, 0);
     DEVICE_GL(glDeleteTextures)
     (1, &record.name);
     record.name = 0;
@@ -193,6 +218,8 @@ void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCoun
         (record.target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
         if (immutable != 0)
             return;
+        NoteUpload(workclock::TextureUpload::kStorage, record, record.target, 0, width, height, IsVolumeTarget(record.target) ? depth : 1,
+            desc.internalFormat);
         if (IsVolumeTarget(record.target))
             DEVICE_GL(glTexStorage3D)
         (record.target, record.mipCount, desc.internalFormat, width, height, depth);
@@ -207,6 +234,8 @@ void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCoun
         const uint32_t target = faces == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face) : record.target;
         if (compressed)
             continue;
+        NoteUpload(workclock::TextureUpload::kImage, record, target, 0, width, height, IsVolumeTarget(record.target) ? depth : 1, internal,
+            desc.externalFormat, desc.type);
         if (IsVolumeTarget(record.target))
             DEVICE_GL(glTexImage3D)
         (target, 0, GLint(internal), width, height, depth, 0, desc.externalFormat, desc.type,
@@ -214,8 +243,11 @@ void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCoun
         else DEVICE_GL(glTexImage2D)(target, 0, GLint(internal), width, height, 0, desc.externalFormat, desc.type, nullptr);
     }
     if (mipCount > 1 && !compressed)
+    {
+        NoteUpload(workclock::TextureUpload::kGenerateMipmap, record, record.target, 0, width, height, depth, 0);
         DEVICE_GL(glGenerateMipmap)
-    (record.target);
+        (record.target);
+    }
 }
 
 void GfxDeviceGLES::UploadImage(TextureGLES& record, uint32_t target, int level, int width, int height, int depth,
@@ -238,6 +270,14 @@ void GfxDeviceGLES::UploadImage(TextureGLES& record, uint32_t target, int level,
     const bool compressed = desc.externalFormat == 0;
     const bool immutable = desc.immutableStorage && m_Level >= kGLLevelES30;
     const uint32_t internal = m_Level == kGLLevelES20 ? desc.externalFormat : desc.internalFormat;
+    if (workclock::Recording())
+    {
+        const bool sub = immutable || record.target == GL_TEXTURE_2D_ARRAY || record.target == GL_TEXTURE_CUBE_MAP_ARRAY;
+        using Upload = workclock::TextureUpload;
+        const Upload::Op op = compressed ? (sub ? Upload::kCompressedSubImage : Upload::kCompressedImage) : (sub ? Upload::kSubImage : Upload::kImage);
+        NoteUpload(op, record, target, level, width, height, depth, compressed ? desc.internalFormat : internal, desc.externalFormat, desc.type,
+            byteSize);
+    }
     if (record.target == GL_TEXTURE_2D_ARRAY || record.target == GL_TEXTURE_CUBE_MAP_ARRAY)
     {
         if (compressed)
@@ -347,6 +387,8 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_2D);
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
     BindTextureForUpload(record);
+    NoteUpload(desc.externalFormat == 0 ? workclock::TextureUpload::kCompressedSubImage : workclock::TextureUpload::kSubImage, record, record.target, mip,
+        width, height, 1, desc.internalFormat, desc.externalFormat, desc.type, size);
     if (desc.externalFormat == 0)
         DEVICE_GL(glCompressedTexSubImage2D)
     (record.target, mip, x, y, width, height, desc.internalFormat, size, data);

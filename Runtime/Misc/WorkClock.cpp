@@ -18,6 +18,13 @@ std::vector<Read> s_Reads;
 std::map<std::string, size_t> s_ReadIndex;
 std::map<uint32_t, std::pair<uint32_t, std::string>> s_Shaders;
 std::vector<Program> s_Programs;
+std::map<uint32_t, Program> s_Built;
+uint64_t s_ProgramSerial = 0;
+std::vector<TextureUpload> s_TextureUploads;
+std::atomic<DrawHook> s_DrawHook {nullptr};
+std::atomic<int64_t> s_DrawHookNanoseconds {0};
+std::atomic<int64_t> s_FirstDrawNanoseconds[2] = {};
+std::vector<double> s_FirstDrawTimes;
 
 int64_t NowNanoseconds()
 {
@@ -83,6 +90,11 @@ void ClearRecord()
     s_ReadIndex.clear();
     s_Shaders.clear();
     s_Programs.clear();
+    s_TextureUploads.clear();
+    s_DrawHookNanoseconds.store(0, std::memory_order_relaxed);
+    for (std::atomic<int64_t>& total : s_FirstDrawNanoseconds)
+        total.store(0, std::memory_order_relaxed);
+    s_FirstDrawTimes.clear();
 }
 
 void RecordRead(const char* path, uint64_t bytes)
@@ -104,17 +116,21 @@ void RecordShader(uint32_t shader, uint32_t glStage, const char* source)
     s_Shaders[shader] = {glStage, source};
 }
 
-void RecordProgram(const int32_t* shaders, int count)
+void RecordProgram(uint32_t name, const int32_t* shaders, int count)
 {
     if (!Recording())
         return;
     std::lock_guard<std::mutex> lock(s_RecordMutex);
     Program program;
+    program.name = name;
     for (int i = 0; i < count; ++i)
         if (auto found = s_Shaders.find(uint32_t(shaders[i])); shaders[i] != 0 && shaders[i] != -1 && found != s_Shaders.end())
             program.shaders.push_back(found->second);
-    if (!program.shaders.empty())
-        s_Programs.push_back(std::move(program));
+    if (program.shaders.empty())
+        return;
+    program.serial = ++s_ProgramSerial;
+    s_Built[name] = program;
+    s_Programs.push_back(std::move(program));
 }
 
 std::vector<Read> RecordedReads()
@@ -127,5 +143,92 @@ std::vector<Program> RecordedPrograms()
 {
     std::lock_guard<std::mutex> lock(s_RecordMutex);
     return s_Programs;
+}
+
+uint64_t BuiltProgram(uint32_t name, Program* copy)
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    const auto found = s_Built.find(name);
+    if (found == s_Built.end())
+        return 0;
+    if (copy != nullptr)
+        *copy = found->second;
+    return found->second.serial;
+}
+
+uint64_t ProgramSerial()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_ProgramSerial;
+}
+
+namespace
+{
+bool InsideFrames(const Scope* scope)
+{
+    for (; scope != nullptr; scope = scope->Outer())
+        if (scope->GetKind() == kFrameDraw)
+            return true;
+    return false;
+}
+}
+
+void RecordTextureUpload(const TextureUpload& upload)
+{
+    if (!Recording())
+        return;
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    s_TextureUploads.push_back(upload);
+    s_TextureUploads.back().insideFrames = InsideFrames(t_Current);
+}
+
+std::vector<TextureUpload> RecordedTextureUploads()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_TextureUploads;
+}
+
+void SetDrawHook(DrawHook hook)
+{
+    s_DrawHook.store(hook, std::memory_order_relaxed);
+}
+
+DrawScope::DrawScope(uint32_t mode, uint32_t indexType, int count, int instances)
+{
+    const DrawHook hook = s_DrawHook.load(std::memory_order_relaxed);
+    if (hook == nullptr || !Recording())
+        return;
+    const int64_t start = NowNanoseconds();
+    const bool first = hook(mode, indexType, count, instances);
+    const int64_t end = NowNanoseconds();
+    s_DrawHookNanoseconds.fetch_add(end - start, std::memory_order_relaxed);
+    if (first)
+        m_Start = end;
+}
+
+DrawScope::~DrawScope()
+{
+    if (m_Start == 0)
+        return;
+    const int64_t elapsed = NowNanoseconds() - m_Start;
+    s_FirstDrawNanoseconds[InsideFrames(t_Current) ? 1 : 0].fetch_add(elapsed, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    s_FirstDrawTimes.push_back(double(elapsed) * 1e-9);
+}
+
+std::vector<double> FirstDrawTimes()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_FirstDrawTimes;
+}
+
+double FirstDrawSeconds(bool insideFrames)
+{
+    return double(s_FirstDrawNanoseconds[insideFrames ? 1 : 0].load(std::memory_order_relaxed)) * 1e-9;
+}
+
+double DrawHookSeconds()
+{
+    return double(s_DrawHookNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
 }
 }

@@ -38,6 +38,9 @@ public:
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
+    Kind GetKind() const { return m_Kind; }
+    const Scope* Outer() const { return m_Outer; }
+
 private:
     Kind m_Kind;
     int64_t m_Start;
@@ -45,9 +48,12 @@ private:
     Scope* m_Outer;
 };
 
-// A GL program as it was built: the shader texts by their GL stage.
+// A GL program as it was built: its GL name and the shader texts by their GL stage.
 struct Program
 {
+    uint32_t name = 0;
+    // Grows with every program recorded in any span: tells apart programs that reuse a name.
+    uint64_t serial = 0;
     std::vector<std::pair<uint32_t, std::string>> shaders;
 };
 
@@ -63,7 +69,59 @@ struct Read
 };
 void RecordRead(const char* path, uint64_t bytes);
 void RecordShader(uint32_t shader, uint32_t glStage, const char* source);
-void RecordProgram(const int32_t* shaders, int count);
+void RecordProgram(uint32_t program, const int32_t* shaders, int count);
 std::vector<Read> RecordedReads();
 std::vector<Program> RecordedPrograms();
+// The serial of the last program recorded under a GL name in any span (0 when none), copied out
+// where asked; and the count recorded.
+uint64_t BuiltProgram(uint32_t name, Program* copy = nullptr);
+uint64_t ProgramSerial();
+
+// A texture's storage or one of its images as the device sends them, by the texture's GL name;
+// the bytes are those of the image sent (none for storage alone).
+struct TextureUpload
+{
+    enum Op : uint8_t
+    {
+        kStorage,
+        kImage,
+        kSubImage,
+        kCompressedImage,
+        kCompressedSubImage,
+        kGenerateMipmap,
+        kDelete
+    };
+    Op op = kStorage;
+    uint32_t texture = 0;
+    // The target the texture is bound to, and the one the call names (a cube's face).
+    uint32_t bindTarget = 0, target = 0;
+    int level = 0, levels = 1, internalFormat = 0, width = 0, height = 0, depth = 1, format = 0, type = 0, bytes = 0;
+    // Sent while a frame was drawn (set when recorded).
+    bool insideFrames = false;
+};
+void RecordTextureUpload(const TextureUpload& upload);
+std::vector<TextureUpload> RecordedTextureUploads();
+
+// A draw the call layer sends (GL primitive mode, index type or 0, vertices or indices, instances). While recording, a
+// hook set by a benchmark reads the GL state the draw runs under and tells whether the driver sees
+// that program in that state for the first time; such draws are timed, apart inside and outside
+// the frames drawn, as is the hook itself, so that a reader can see what recording added.
+using DrawHook = bool (*)(uint32_t mode, uint32_t indexType, int count, int instances);
+void SetDrawHook(DrawHook hook);
+class DrawScope
+{
+public:
+    DrawScope(uint32_t mode, uint32_t indexType, int count, int instances);
+    ~DrawScope();
+    DrawScope(const DrawScope&) = delete;
+    DrawScope& operator=(const DrawScope&) = delete;
+
+private:
+    int64_t m_Start = 0;
+};
+// Since the last ClearRecord: the first draws' seconds inside and outside the frames drawn, the hook's.
+double FirstDrawSeconds(bool insideFrames);
+// Each first draw's seconds, in the order drawn.
+std::vector<double> FirstDrawTimes();
+double DrawHookSeconds();
 }

@@ -503,8 +503,8 @@ void GLESCallLayer::DeleteShader(int32_t& shader)
 
 uint32_t GLESCallLayer::CreateProgram(const int32_t shaders[5])
 {
-    workclock::RecordProgram(shaders, 5);
     const GLuint program = GLES_CALL(glCreateProgram)();
+    workclock::RecordProgram(program, shaders, 5);
     if (GetGraphicsCaps().gles.programBinaryRetrievableHint)
         GLES_CALL(glProgramParameteri)
     (program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, 1);
@@ -573,6 +573,7 @@ void GLESCallLayer::DetachShaders(uint32_t program, const int32_t shaders[5])
 void GLESCallLayer::DrawArrays(int topology, int first, int count, int instances)
 {
     const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : gles::kTopology[topology];
+    const workclock::DrawScope recorded(mode, 0, count, instances);
     if (instances > 1 && (GetGraphicsCaps().shaderCaps & kShaderCapsInstancing) != 0)
         GLES_CALL(glDrawArraysInstanced)
     (mode, first, count, instances);
@@ -593,6 +594,7 @@ void GLESCallLayer::DrawElements(int topology, uintptr_t indexOffset, int count,
     const GLenum type = indexFormat == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const void* offset = reinterpret_cast<const void*>(indexOffset);
     const bool instanced = instances > 1 && (caps.shaderCaps & kShaderCapsInstancing) != 0;
+    const workclock::DrawScope recorded(mode, type, count, instances);
     if (baseVertex != 0 && caps.gles.hasBaseVertex)
     {
         if (instanced)
@@ -611,6 +613,7 @@ void GLESCallLayer::DrawArraysIndirect(int topology, uint32_t buffer, uintptr_t 
 {
     BindBuffer(buffer, gles::kBufferDrawIndirect);
     const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : gles::kTopology[topology];
+    const workclock::DrawScope recorded(mode, 0, 1, 1);
     GLES_CALL(glDrawArraysIndirect)
     (mode, reinterpret_cast<const void*>(offset));
 }
@@ -619,6 +622,7 @@ void GLESCallLayer::DrawElementsIndirect(int topology, uint32_t buffer, uintptr_
 {
     BindBuffer(buffer, gles::kBufferDrawIndirect);
     const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : gles::kTopology[topology];
+    const workclock::DrawScope recorded(mode, indexFormat == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, 1, 1);
     GLES_CALL(glDrawElementsIndirect)
     (mode, indexFormat == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
         reinterpret_cast<const void*>(offset));
