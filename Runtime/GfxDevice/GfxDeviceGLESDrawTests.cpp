@@ -466,7 +466,7 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     ClearTarget(1, 0, 0, 1);
     EXPECT_EQ(0xFF0000FFu, Pixel(0, 0));
     ContextRecordGLES* first = manager.GetCurrent();
-    EXPECT_EQ(1u, first->framebuffers.size());
+    EXPECT_EQ(1u, first->framebufferSetup.framebuffers.size());
 
     // A second context: its own record, framebuffer and vertex-array object.
     std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
@@ -487,8 +487,8 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     BindTarget(target);
     ClearTarget(0, 1, 0, 1);
     EXPECT_EQ(0x00FF00FFu, Pixel(3, 3));
-    EXPECT_EQ(1u, second->framebuffers.size());
-    EXPECT_EQ(1u, first->framebuffers.size());
+    EXPECT_EQ(1u, second->framebufferSetup.framebuffers.size());
+    EXPECT_EQ(1u, first->framebufferSetup.framebuffers.size());
     // The calling thread's context by key 1 is always the default record once there is one.
     EXPECT_EQ(first, &manager.MakeCurrent(*m_Layer, ContextManagerGLES::kCurrentThreadContext));
     m_Device->SetActiveContext(nullptr);
@@ -500,16 +500,16 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     m_Device->SetActiveContext(nullptr);
     EXPECT_EQ(first, manager.GetCurrent());
     BindTarget(m_Target);
-    const GLuint otherFramebuffer = second->framebuffers.begin()->second;
+    const GLuint otherFramebuffer = second->framebufferSetup.framebuffers.begin()->second;
     m_Surfaces.pop_back();
     RenderSurfaceHandle handle(target);
     m_Device->ReleaseRenderSurface(handle);
-    EXPECT_TRUE(second->framebuffers.empty());
-    EXPECT_EQ(std::vector<uint32_t> {otherFramebuffer}, second->pendingFramebufferDeletes);
+    EXPECT_TRUE(second->framebufferSetup.framebuffers.empty());
+    EXPECT_EQ(std::vector<uint32_t> {otherFramebuffer}, second->framebufferSetup.pendingDeletes);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     ASSERT_TRUE(glIsFramebuffer(otherFramebuffer));
     m_Device->SetActiveContext(nullptr);
-    EXPECT_TRUE(second->pendingFramebufferDeletes.empty());
+    EXPECT_TRUE(second->framebufferSetup.pendingDeletes.empty());
     EXPECT_FALSE(glIsFramebuffer(otherFramebuffer));
     ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
     m_Device->SetActiveContext(nullptr);
@@ -570,9 +570,9 @@ TEST_F(GfxDeviceGLES31Tests, EachContextGetsItsVertexArrayBackAfterALoss)
     m_Device->SetActiveContext(m_Context->NativeHandle());
     ASSERT_EQ(first, manager.GetCurrent());
     GfxDeviceGLESShellGlue glue;
-    glue.queryContextLost = [](bool* usable, bool* lost) {
-        *usable = true;
+    glue.queryContextLost = [](bool* lost) {
         *lost = true;
+        return true;
     };
     m_Device->SetShellGlue(glue);
     SetReloadAllTexturesFunction([](bool, bool, bool) {});
@@ -610,17 +610,17 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
 {
     ClearTarget(1, 0, 0, 1);
     ContextManagerGLES& manager = *m_Device->GetContextManager();
-    ASSERT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    ASSERT_EQ(1u, manager.GetCurrent()->framebufferSetup.framebuffers.size());
     GfxDeviceGLESShellGlue glue;
-    glue.queryContextLost = [](bool* usable, bool* lost) {
-        *usable = s_ContextUsable;
+    glue.queryContextLost = [](bool* lost) {
         *lost = s_ContextLost;
+        return s_ContextUsable;
     };
     m_Device->SetShellGlue(glue);
     s_ContextUsable = true;
     s_ContextLost = false;
     EXPECT_TRUE(m_Device->HandleInvalidState());
-    EXPECT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    EXPECT_EQ(1u, manager.GetCurrent()->framebufferSetup.framebuffers.size());
     s_ContextUsable = false;
     EXPECT_FALSE(m_Device->HandleInvalidState());
 
@@ -640,7 +640,7 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
     }
     SetReloadAllTexturesFunction(nullptr);
     EXPECT_EQ(std::vector<std::string> {"110"}, s_Reloads);
-    EXPECT_TRUE(manager.GetCurrent()->framebuffers.empty());
+    EXPECT_TRUE(manager.GetCurrent()->framebufferSetup.framebuffers.empty());
     if (GetGraphicsCaps().gles.isLevel31OrAboveA)
     {
         EXPECT_NE(oldVertexArray, manager.GetCurrent()->vertexArray);
@@ -649,7 +649,7 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
     // The target is drawn again through a framebuffer made anew.
     ClearTarget(0, 1, 0, 1);
     EXPECT_EQ(0x00FF00FFu, Pixel(2, 2));
-    EXPECT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    EXPECT_EQ(1u, manager.GetCurrent()->framebufferSetup.framebuffers.size());
     m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
 }
 
@@ -694,6 +694,50 @@ TEST(GfxDeviceGLESLevels, TheRendererCodeAndTheShellsApiGiveTheStartingLevel)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.level, StartingGLLevelForRenderer(c.renderer, c.api)) << "renderer " << c.renderer << ", api " << c.api;
+}
+
+std::shared_ptr<plat::GLESContext> s_ShellMainContext;
+int s_MainDisplayRenderingInits = 0;
+
+// Through the shell, the device starts on its main context, made current by the glue whatever
+// the thread had current, and ownership goes back to it; the glue is told 2 for OpenGL ES 2.0.
+TEST(GfxDeviceGLESGlue, InitTakesTheShellsMainContextAsTheMasterAndTellsTheGlueTheLevelsApi)
+{
+    const bool es2 = IsES2OnlyProcess();
+    const ShellServices saved = GetShellServices();
+    for (const auto& [level, api] : {std::pair(kGLLevelES20, 2), std::pair(kGLLevelES30, 3)})
+    {
+        if (es2 && level != kGLLevelES20)
+            continue;
+        GetGraphicsCaps().Reset();
+        s_ShellMainContext = plat::GLESContext::Create(es2 ? 2 : 3);
+        std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(es2 ? 2 : 3);
+        if (!s_ShellMainContext || !other)
+            GTEST_SKIP() << "the driver makes no OpenGL ES context here";
+        s_MainDisplayRenderingInits = 0;
+        ShellServices services = saved;
+        services.mainContextGLES = [] { return s_ShellMainContext; };
+        services.initMainDisplayRendering = [] { ++s_MainDisplayRenderingInits; };
+        SetShellServices(services);
+        ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+        {
+            GfxDeviceGLES device(es2 ? 8 : 11);
+            ASSERT_TRUE(device.Init(level)) << level;
+            EXPECT_EQ(api, GetMasterGLESRenderingAPI()) << level;
+            EXPECT_EQ(1, s_MainDisplayRenderingInits) << level;
+            EXPECT_EQ(s_ShellMainContext, GetEngineMainContextGLES()) << level;
+            EXPECT_EQ(GLESCallLayer::ContextKeyOf(s_ShellMainContext->NativeHandle()), device.GetCallLayer()->GetContextKey()) << level;
+            device.ReleaseThreadOwnership();
+            EXPECT_EQ(nullptr, plat::CurrentGLESContext()) << level;
+            device.AcquireThreadOwnership();
+            EXPECT_EQ(s_ShellMainContext, plat::CurrentGLESContext()) << level;
+        }
+        SetShellServices(saved);
+        SetEngineMainContextGLES(nullptr);
+        plat::SetCurrentGLESContext(nullptr);
+        s_ShellMainContext.reset();
+        GetGraphicsCaps().Reset();
+    }
 }
 
 TEST_F(GfxDeviceGLESTests, AnAdvancedBlendEquationIsSentWhereTheContextHasThem)

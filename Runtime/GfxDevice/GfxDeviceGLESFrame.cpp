@@ -87,8 +87,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     // and the names leak.
     bool madeCurrent = false;
     if (m_CallLayer && !HasCurrentContext())
-        if (std::shared_ptr<plat::GLESContext> master = MasterContext())
-            madeCurrent = plat::SetCurrentGLESContext(master);
+        madeCurrent = MakeMasterContextCurrent();
     if (m_CallLayer)
         SendGfxDeviceEvent(kGfxDeviceEventShutdown);
     ResetInstancingCaps();
@@ -124,11 +123,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
         plat::SetCurrentGLESContext(nullptr);
 }
 
-std::shared_ptr<plat::GLESContext> GfxDeviceGLES::MasterContext() const
+bool GfxDeviceGLES::MakeMasterContextCurrent()
 {
-    if (std::shared_ptr<plat::GLESContext> master = GetEngineMainContextGLES())
-        return master;
-    return m_InitContext;
+    if (MakeMasterGLESContextCurrent())
+        return true;
+    return m_InitContext && plat::SetCurrentGLESContext(m_InitContext);
 }
 
 bool GfxDeviceGLES::HasCurrentContext() const
@@ -136,8 +135,9 @@ bool GfxDeviceGLES::HasCurrentContext() const
     return plat::CurrentGLESContext() != nullptr;
 }
 
-bool GfxDeviceGLES::InitLevel(int level)
+bool GfxDeviceGLES::Init(int level)
 {
+    InitMasterGLESContext(level == kGLLevelES20 ? 2 : 3);
     if (!HasCurrentContext())
         return false;
     m_InitContext = plat::CurrentGLESContext();
@@ -205,29 +205,29 @@ void GfxDeviceGLES::SetActiveContext(void* context)
         return;
     ContextRecordGLES& record = m_ContextManager->MakeCurrent(*m_CallLayer, named);
     GeneratePendingMips();
-    for (uint32_t name : record.pendingFramebufferDeletes)
+    for (uint32_t name : record.framebufferSetup.pendingDeletes)
     {
         GLESContextObject framebuffer {int32_t(name), record.key};
         m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
     }
-    record.pendingFramebufferDeletes.clear();
+    record.framebufferSetup.pendingDeletes.clear();
     InvalidateState();
 }
 
 void GfxDeviceGLES::DeleteContextObjects(ContextRecordGLES& record)
 {
-    for (auto& entry : record.framebuffers)
+    for (auto& entry : record.framebufferSetup.framebuffers)
     {
         GLESContextObject framebuffer {int32_t(entry.second), record.key};
         m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
     }
-    record.framebuffers.clear();
-    for (uint32_t name : record.pendingFramebufferDeletes)
+    record.framebufferSetup.framebuffers.clear();
+    for (uint32_t name : record.framebufferSetup.pendingDeletes)
     {
         GLESContextObject framebuffer {int32_t(name), record.key};
         m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
     }
-    record.pendingFramebufferDeletes.clear();
+    record.framebufferSetup.pendingDeletes.clear();
     m_CallLayer->SetDefaultVertexArray(GLESContextObject {0, kNoContextKey});
     m_CallLayer->DeleteVertexArray(record.vertexArray);
     m_CurrentFramebuffer = 0;
@@ -429,23 +429,20 @@ void GfxDeviceGLES::FinishRenderingAndWait()
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
-    if (std::shared_ptr<plat::GLESContext> master = MasterContext())
-        plat::SetCurrentGLESContext(master);
+    MakeMasterContextCurrent();
 }
 
 bool GfxDeviceGLES::HandleInvalidState()
 {
-    bool usable = true;
     bool lost = false;
-    if (m_Glue.queryContextLost != nullptr)
-        m_Glue.queryContextLost(&usable, &lost);
-    if (!usable)
+    if (m_Glue.queryContextLost != nullptr && !m_Glue.queryContextLost(&lost))
         return false;
     if (lost && m_CallLayer)
     {
-        // The context's buffers went with it: nothing keeps their names, and the dynamic
-        // geometry gets new ones.
+        // The context's buffers and programs went with it: nothing keeps their names, and the
+        // dynamic geometry gets new ones.
         ForgetBufferStorage();
+        DestroySkinningPrograms(false);
         DestroyDynamicVBO();
         GetDynamicVBOIfAny();
         ReloadGraphicsResources(7);
