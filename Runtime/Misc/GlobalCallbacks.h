@@ -32,6 +32,8 @@ public:
     CallbackArray beforeDestroyAllObjects;
     CallbackArray afterScriptsDestroyed;
     CallbackArray afterDestroyAllObjects;
+    // Array 39: the first scene's load was asked for; run before anything of it is read.
+    CallbackArray firstSceneLoadStarted;
     // The graphics device is about to be made: nothing of it exists yet.
     CallbackArray graphicsDeviceStartup;
     // Array 14: the graphics device is made and installed, its capabilities final.

@@ -1,4 +1,5 @@
 #include "Runtime/SceneManager/FirstSceneLoad.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -399,14 +400,15 @@ TEST_F(FirstSceneLoadTests, BeforeFirstSceneCallbacksRunFirstInRegistrationOrder
     static const auto first = [] { CallbackLog().push_back(std::string("first, scenes ") + std::to_string(GetSceneManager().GetLoadedScenes().size())); };
     static const auto second = [] { CallbackLog().push_back("second"); };
     static const auto removed = [] { CallbackLog().push_back("removed"); };
-    ASSERT_TRUE(RegisterBeforeFirstSceneCallback(first));
-    ASSERT_TRUE(RegisterBeforeFirstSceneCallback(removed));
-    ASSERT_TRUE(RegisterBeforeFirstSceneCallback(second));
-    UnregisterBeforeFirstSceneCallback(removed);
+    CallbackArray& started = GlobalCallbacks::Get().firstSceneLoadStarted;
+    started.Register(+first, nullptr, nullptr);
+    started.Register(+removed, nullptr, nullptr);
+    started.Register(+second, nullptr, nullptr);
+    started.Unregister(reinterpret_cast<void*>(+removed), nullptr);
 
     RequestFirstSceneLoad(false);
-    UnregisterBeforeFirstSceneCallback(first);
-    UnregisterBeforeFirstSceneCallback(second);
+    started.Unregister(reinterpret_cast<void*>(+first), nullptr);
+    started.Unregister(reinterpret_cast<void*>(+second), nullptr);
     EXPECT_THAT(CallbackLog(), ElementsAre("first, scenes 0", "second"));
     EXPECT_NE(nullptr, GetSceneManager().GetActiveScene());
 }
