@@ -45,6 +45,7 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestModule.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
@@ -133,7 +134,10 @@ bool InitializeEngine()
     InitializeLightProbeProxyVolumeManager();
     InitializeReflectionProbes();
     UI::InitializeCanvasModule();
-    SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
+    CallbackArrayWith<RuntimeScene*, int>& objectsLoaded = GlobalCallbacks::Get().sceneObjectsLoaded;
+    if (!objectsLoaded.Contains(reinterpret_cast<void*>(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad), nullptr))
+        objectsLoaded.Register(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, nullptr, nullptr);
+    SetSceneLoadDoneCallback(&RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
     LightmapSettings::InitializeSceneCallbacks();
     RenderSettings::InitializeSceneCallbacks();
@@ -252,7 +256,8 @@ void CleanupEngine()
     CleanupSubstanceModule();
     UI::CleanupCanvasModule();
     UnregisterCorePlayerLoopCallbacks();
-    SetSceneIntegrationCallbacks(nullptr, nullptr);
+    GlobalCallbacks::Get().sceneObjectsLoaded.Unregister(reinterpret_cast<void*>(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad), nullptr);
+    SetSceneLoadDoneCallback(nullptr);
     SetSceneChangeSteps(nullptr, nullptr);
     LightmapSettings::CleanupSceneCallbacks();
     RenderSettings::CleanupSceneCallbacks();

@@ -37,7 +37,7 @@ void SetFirstSceneName(const char* name)
     snprintf(s_FirstSceneName, sizeof s_FirstSceneName, "%s", name != nullptr ? name : "");
 }
 
-LoadSceneOperation* RequestFirstSceneLoad(bool asynchronous)
+LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous)
 {
     GlobalCallbacks::Get().firstSceneLoadStarted.Invoke();
     // The first scene's time starts at the request.

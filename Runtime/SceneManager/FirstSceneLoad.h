@@ -13,4 +13,4 @@ void SetFirstSceneName(const char* name);
 // scene is loaded and active, or after logging what could not be read. Asynchronously:
 // returns the queued load operation with one reference for the caller; the player loop's
 // loading step completes it.
-LoadSceneOperation* RequestFirstSceneLoad(bool asynchronous);
+LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous);
