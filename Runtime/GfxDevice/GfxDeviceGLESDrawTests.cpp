@@ -740,6 +740,34 @@ TEST(GfxDeviceGLESGlue, InitTakesTheShellsMainContextAsTheMasterAndTellsTheGlueT
     }
 }
 
+// A device that goes while another context is current deletes its names on its own context,
+// not on the other one, and leaves the other one current.
+TEST(GfxDeviceGLESGlue, ADeviceGoingWhileAnotherContextIsCurrentDeletesItsNamesOnItsOwn)
+{
+    const bool es2 = IsES2OnlyProcess();
+    GetGraphicsCaps().Reset();
+    std::shared_ptr<plat::GLESContext> own = plat::GLESContext::Create(es2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(es2 ? 2 : 3);
+    if (!own || !other)
+        GTEST_SKIP() << "the driver makes no OpenGL ES context here";
+    ASSERT_TRUE(plat::SetCurrentGLESContext(own));
+    auto device = std::make_unique<GfxDeviceGLES>(es2 ? 8 : 11);
+    ASSERT_TRUE(device->Init(es2 ? kGLLevelES20 : kGLLevelES30));
+    const uint8_t texels[4] = {1, 2, 3, 4};
+    const TextureID texture = device->CreateTextureID();
+    device->UploadTexture2D(texture, kTexDim2D, texels, 4, 1, 1, 8, 1, 0, 0);
+    ASSERT_NE(nullptr, device->FindTexture(texture));
+    const GLuint name = device->FindTexture(texture)->name;
+    ASSERT_TRUE(glIsTexture(name));
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    device.reset();
+    EXPECT_EQ(other, plat::CurrentGLESContext());
+    ASSERT_TRUE(plat::SetCurrentGLESContext(own));
+    EXPECT_FALSE(glIsTexture(name));
+    plat::SetCurrentGLESContext(nullptr);
+    GetGraphicsCaps().Reset();
+}
+
 TEST_F(GfxDeviceGLESTests, AnAdvancedBlendEquationIsSentWhereTheContextHasThem)
 {
     if (m_ES2 || !m_Layer->HasExtension("GL_KHR_blend_equation_advanced"))

@@ -83,11 +83,13 @@ GfxDeviceGLES::GfxDeviceGLES(int renderer)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
-    // Off its thread no context is current: without one every GL delete below would be skipped
-    // and the names leak.
-    bool madeCurrent = false;
-    if (m_CallLayer && !HasCurrentContext())
-        madeCurrent = MakeMasterContextCurrent();
+    // The deletes below go to the master context, whatever the calling thread had current: off
+    // its thread none is (every delete would be skipped and the names leak), and another
+    // context's names are not the device's.
+    const std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
+    const bool madeCurrent = m_CallLayer && MakeMasterContextCurrent() && plat::CurrentGLESContext() != previous;
+    if (madeCurrent && previous)
+        SetActiveContext(nullptr);
     if (m_CallLayer)
         SendGfxDeviceEvent(kGfxDeviceEventShutdown);
     ResetInstancingCaps();
@@ -118,9 +120,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseTextureName(*entry.second);
     m_Textures.clear();
     ReleaseSamplersGLES(m_DeviceState, *m_CallLayer);
-    // The calling thread does not own the device: give the context back.
+    // The calling thread does not own the device: it gets back what it had current.
     if (madeCurrent)
-        plat::SetCurrentGLESContext(nullptr);
+        plat::SetCurrentGLESContext(previous);
 }
 
 bool GfxDeviceGLES::MakeMasterContextCurrent()
