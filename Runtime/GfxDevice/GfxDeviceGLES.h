@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -166,6 +167,10 @@ int StartingGLLevelForRenderer(int renderer, int api);
 // place of the one the shell's API gives (0: none), as on a shell that asks for OpenGL ES 3.1;
 // the driver may still lower it.
 void SetRequestedES3LevelForTesting(int level);
+
+// The log name of a GL level (" <OpenGL ES 3.0>" ...); with the "force-clamped" switch the
+// levels past 0 read " (no extensions)" before the closing bracket.
+std::string GetGLLevelName(int level);
 
 class GfxDeviceGLES;
 // The device for renderer 8, 11 or 17 on the shell's main context; null when it cannot start.

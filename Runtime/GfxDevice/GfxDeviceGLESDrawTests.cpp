@@ -1,6 +1,8 @@
 // The OpenGL ES device's immediate geometry, instanced draws, plug-in events and texture
 // updates, and its capability tables, on Mesa's software rasterizer.
 #include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
+#include "Runtime/Logging/ConsoleTesting.h"
+#include "Runtime/Misc/CommandLine.h"
 
 using namespace gles_testing;
 
@@ -696,6 +698,50 @@ TEST(GfxDeviceGLESLevels, TheRendererCodeAndTheShellsApiGiveTheStartingLevel)
         EXPECT_EQ(c.level, StartingGLLevelForRenderer(c.renderer, c.api)) << "renderer " << c.renderer << ", api " << c.api;
 }
 
+TEST(GfxDeviceGLESLevels, EveryLevelHasItsLogNameAndAClampedRunSaysItHasNoExtensions)
+{
+    const char* const names[13] = {" <OpenGL>", " <OpenGL ES 2.0>", " <OpenGL ES 3.0>", " <OpenGL ES 3.1>",
+        " <OpenGL ES 3.1 AEP>", " <OpenGL 3.2>", " <OpenGL 3.3>", " <OpenGL 4.0>", " <OpenGL 4.1>", " <OpenGL 4.2>",
+        " <OpenGL 4.3>", " <OpenGL 4.4>", " <OpenGL 4.5>"};
+    for (int level = 0; level < 13; ++level)
+        EXPECT_EQ(names[level], GetGLLevelName(level)) << level;
+    const char* const clamped[] = {"player", "-force-clamped"};
+    ParseCommandLineSwitches(2, clamped);
+    EXPECT_EQ(" <OpenGL>", GetGLLevelName(0));
+    EXPECT_EQ(" <OpenGL ES 3.0 (no extensions)>", GetGLLevelName(2));
+    EXPECT_EQ(" <OpenGL 4.5 (no extensions)>", GetGLLevelName(12));
+    const char* const none[] = {"player"};
+    ParseCommandLineSwitches(1, none);
+}
+
+// The creation line names the OpenGL ES family, the context's version, the level asked for and
+// the context's handle.
+TEST(GfxDeviceGLESLevels, TheCreationLineNamesTheFamilyTheVersionTheLevelAndTheContext)
+{
+    const bool es2 = IsES2OnlyProcess();
+    GetGraphicsCaps().Reset();
+    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(es2 ? 2 : 3);
+    if (!context)
+        GTEST_SKIP() << "the driver makes no OpenGL ES context here";
+    ASSERT_TRUE(plat::SetCurrentGLESContext(context));
+    const int level = es2 ? kGLLevelES20 : kGLLevelES30;
+    std::vector<std::string> printed;
+    {
+        ScopedConsoleCapture console;
+        GfxDeviceGLES device(es2 ? 8 : 11);
+        ASSERT_TRUE(device.Init(level));
+        printed = console.Printed();
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        const std::string expected = "OPENGL LOG: Creating OpenGL ES " + std::to_string(caps.gles.majorVersion) + "." +
+                                     std::to_string(caps.gles.minorVersion) + " graphics device ; Context level " + GetGLLevelName(level) +
+                                     " ; Context handle " + std::to_string(int(device.GetCallLayer()->GetContextKey())) + "\n";
+        EXPECT_NE(printed.end(), std::find(printed.begin(), printed.end(), expected)) << expected;
+        EXPECT_EQ(es2 ? 8 : 11, device.GetRenderer());
+    }
+    plat::SetCurrentGLESContext(nullptr);
+    GetGraphicsCaps().Reset();
+}
+
 std::shared_ptr<plat::GLESContext> s_ShellMainContext;
 int s_MainDisplayRenderingInits = 0;
 
@@ -766,6 +812,25 @@ TEST(GfxDeviceGLESGlue, ADeviceGoingWhileAnotherContextIsCurrentDeletesItsNamesO
     EXPECT_FALSE(glIsTexture(name));
     plat::SetCurrentGLESContext(nullptr);
     GetGraphicsCaps().Reset();
+}
+
+// A plug-in may have changed any GL state, also without an error: after its rendering the device
+// sends a state it had already set again.
+TEST_F(GfxDeviceGLESTests, AfterPluginRenderTheCachedStatesAreSentAgainAlsoWithoutAnError)
+{
+    GfxBlendState additive;
+    additive.renderTargets[0].srcBlend = 1;
+    additive.renderTargets[0].dstBlend = 1;
+    const DeviceBlendState* state = m_Device->CreateBlendState(additive);
+    m_Device->SetBlendState(state);
+    m_Device->BeforePluginRender();
+    glBlendFuncSeparate(GL_ZERO, GL_ZERO, GL_ZERO, GL_ZERO);
+    ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    m_Device->AfterPluginRender();
+    m_Device->SetBlendState(state);
+    GLint source = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    EXPECT_EQ(GLint(GL_ONE), source);
 }
 
 TEST_F(GfxDeviceGLESTests, AnAdvancedBlendEquationIsSentWhereTheContextHasThem)
