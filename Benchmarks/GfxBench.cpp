@@ -66,7 +66,7 @@ struct Scene
         if (!context || !plat::SetCurrentGLESContext(context))
             return false;
         device = std::make_unique<GfxDeviceGLES>(11);
-        if (!device->InitLevel(kGLLevelES30))
+        if (!device->Init(kGLLevelES30))
             return false;
         SetGfxDevice(device.get());
         SetRealGfxDevice(device.get());

@@ -79,7 +79,7 @@ bool DefaultGfxDeviceInit()
 
 AsyncOperation* DefaultRequestFirstSceneLoad(bool asynchronous)
 {
-    return RequestFirstSceneLoad(asynchronous);
+    return PlayerLoadFirstScene(asynchronous);
 }
 
 bool HasVRModule()

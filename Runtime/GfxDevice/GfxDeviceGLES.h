@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -136,10 +137,27 @@ struct GfxDeviceGLESShellGlue
     void (*bindEngineBuffers)(RenderSurfaceBase** color, RenderSurfaceBase** depth) = nullptr;
     // Hands the frame and its statistics to the shell's present callback.
     void (*present)(ZizavFrameStats* stats) = nullptr;
-    // Whether the main context can be drawn with, and whether it was lost (its GL objects are
-    // gone) since the last question; unset: usable and never lost.
-    void (*queryContextLost)(bool* usable, bool* lost) = nullptr;
+    // Writes whether the main context was lost (its GL objects are gone) since the last
+    // question and answers whether it can be drawn with; unset: usable and never lost.
+    bool (*queryContextLost)(bool* lost) = nullptr;
 };
+
+// The GLES glue between the device and the shell. The master context is the shell's main one,
+// made current on the calling thread; `api` (2 for OpenGL ES 2.0, 3 otherwise) is remembered.
+// Without a shell main context nothing is done.
+void InitMasterGLESContext(int api);
+int GetMasterGLESRenderingAPI();
+// The remembered master context (else the shell's main one) current on the calling thread;
+// false when there is none.
+bool MakeMasterGLESContextCurrent();
+// This platform never reports the device invalid.
+bool IsGLESDeviceValid();
+// Hands the frame's statistics to the shell's present callback.
+void PresentGLESFrame(ZizavFrameStats* stats);
+// The main context is never lost here: false into `lost`, and usable.
+bool QueryGLESContextLost(bool* lost);
+// The glue above, as the device created for the shell uses it.
+GfxDeviceGLESShellGlue ShellGlueGLES();
 
 // The GL level a device of the renderer code starts from: 17 desktop OpenGL core (4.5), 11
 // OpenGL ES 3.x (the shell's rendering API 2 to 5 picks the level, else 3.1 AEP), 8 OpenGL ES
@@ -149,6 +167,10 @@ int StartingGLLevelForRenderer(int renderer, int api);
 // place of the one the shell's API gives (0: none), as on a shell that asks for OpenGL ES 3.1;
 // the driver may still lower it.
 void SetRequestedES3LevelForTesting(int level);
+
+// The log name of a GL level (" <OpenGL ES 3.0>" ...); with the "force-clamped" switch the
+// levels past 0 read " (no extensions)" before the closing bracket.
+std::string GetGLLevelName(int level);
 
 class GfxDeviceGLES;
 // The device for renderer 8, 11 or 17 on the shell's main context; null when it cannot start.
@@ -162,12 +184,10 @@ public:
     explicit GfxDeviceGLES(int renderer);
     ~GfxDeviceGLES() override;
 
-    // The player's start-up: keeps the shell's main context, has the main display make its
-    // surface and initialises the device on that context; false without a main context.
-    bool Init();
-    // Initialises the device for a GL level on the calling thread's current context; the level
-    // may be lowered to what the driver runs. False without a current context.
-    bool InitLevel(int level);
+    // Initialises the device for a GL level: the shell's master context (where there is a
+    // shell) is made current and the device starts on the calling thread's current context;
+    // the level may be lowered to what the driver runs. False without a current context.
+    bool Init(int level);
     void SetShellGlue(const GfxDeviceGLESShellGlue& glue) { m_Glue = glue; }
 
     int GetGLLevel() const override { return m_Level; }
@@ -347,13 +367,14 @@ public:
     void FinishRenderingAndWait() override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
+    bool IsValidState() override { return IsGLESDeviceValid(); }
     bool HandleInvalidState() override;
     // The running GL level, as plug-ins of this back end expect; not an object.
     void* GetNativeDevicePointer() override { return reinterpret_cast<void*>(intptr_t(m_Level)); }
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
 
-    // Null before InitLevel.
+    // Null before Init.
     GLESCallLayer* GetCallLayer() const { return m_CallLayer.get(); }
     ContextManagerGLES* GetContextManager() const { return m_ContextManager.get(); }
     // The texture record of an id; null when there is none.
@@ -460,8 +481,8 @@ private:
     void CreateDefaultStates();
     void ReadBackPresentedFrame();
     bool HasCurrentContext() const;
-    // The shell's main context, else the one the device was made on.
-    std::shared_ptr<plat::GLESContext> MasterContext() const;
+    // The shell's main context current on this thread, else the one the device was made on.
+    bool MakeMasterContextCurrent();
 
     std::unique_ptr<ContextManagerGLES> m_ContextManager;
     std::unique_ptr<GLESCallLayer> m_CallLayer;
@@ -500,7 +521,7 @@ private:
     // Colour surfaces with automatic mipmaps that were bound: their mips are made at the next switch.
     std::vector<RenderSurfaceBase*> m_PendingMips;
     // The framebuffers of the current context's record.
-    std::map<FramebufferKey, uint32_t>& Framebuffers() { return m_ContextManager->GetCurrent()->framebuffers; }
+    std::map<FramebufferKey, uint32_t>& Framebuffers() { return m_ContextManager->GetCurrent()->framebufferSetup.framebuffers; }
     void DeleteContextObjects(ContextRecordGLES& record);
     uint32_t m_CurrentFramebuffer = 0;
     bool m_ScissorOn = false;

@@ -179,9 +179,9 @@ TEST_F(GfxDeviceGLESTests, ALostContextLeavesNoBufferWithItsOldName)
     ASSERT_EQ(1u, DataBufferPoolGLES::Get().GetFreeCount(0) + DataBufferPoolGLES::Get().GetPendingCount());
     ASSERT_NE(0u, buffer->GetGLName());
     GfxDeviceGLESShellGlue glue;
-    glue.queryContextLost = [](bool* usable, bool* lost) {
-        *usable = true;
+    glue.queryContextLost = [](bool* lost) {
         *lost = true;
+        return true;
     };
     m_Device->SetShellGlue(glue);
     SetReloadAllTexturesFunction([](bool, bool, bool) {});

@@ -1,6 +1,8 @@
 // The OpenGL ES device's immediate geometry, instanced draws, plug-in events and texture
 // updates, and its capability tables, on Mesa's software rasterizer.
 #include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
+#include "Runtime/Logging/ConsoleTesting.h"
+#include "Runtime/Misc/CommandLine.h"
 
 using namespace gles_testing;
 
@@ -466,7 +468,7 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     ClearTarget(1, 0, 0, 1);
     EXPECT_EQ(0xFF0000FFu, Pixel(0, 0));
     ContextRecordGLES* first = manager.GetCurrent();
-    EXPECT_EQ(1u, first->framebuffers.size());
+    EXPECT_EQ(1u, first->framebufferSetup.framebuffers.size());
 
     // A second context: its own record, framebuffer and vertex-array object.
     std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
@@ -487,8 +489,8 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     BindTarget(target);
     ClearTarget(0, 1, 0, 1);
     EXPECT_EQ(0x00FF00FFu, Pixel(3, 3));
-    EXPECT_EQ(1u, second->framebuffers.size());
-    EXPECT_EQ(1u, first->framebuffers.size());
+    EXPECT_EQ(1u, second->framebufferSetup.framebuffers.size());
+    EXPECT_EQ(1u, first->framebufferSetup.framebuffers.size());
     // The calling thread's context by key 1 is always the default record once there is one.
     EXPECT_EQ(first, &manager.MakeCurrent(*m_Layer, ContextManagerGLES::kCurrentThreadContext));
     m_Device->SetActiveContext(nullptr);
@@ -500,16 +502,16 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     m_Device->SetActiveContext(nullptr);
     EXPECT_EQ(first, manager.GetCurrent());
     BindTarget(m_Target);
-    const GLuint otherFramebuffer = second->framebuffers.begin()->second;
+    const GLuint otherFramebuffer = second->framebufferSetup.framebuffers.begin()->second;
     m_Surfaces.pop_back();
     RenderSurfaceHandle handle(target);
     m_Device->ReleaseRenderSurface(handle);
-    EXPECT_TRUE(second->framebuffers.empty());
-    EXPECT_EQ(std::vector<uint32_t> {otherFramebuffer}, second->pendingFramebufferDeletes);
+    EXPECT_TRUE(second->framebufferSetup.framebuffers.empty());
+    EXPECT_EQ(std::vector<uint32_t> {otherFramebuffer}, second->framebufferSetup.pendingDeletes);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     ASSERT_TRUE(glIsFramebuffer(otherFramebuffer));
     m_Device->SetActiveContext(nullptr);
-    EXPECT_TRUE(second->pendingFramebufferDeletes.empty());
+    EXPECT_TRUE(second->framebufferSetup.pendingDeletes.empty());
     EXPECT_FALSE(glIsFramebuffer(otherFramebuffer));
     ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
     m_Device->SetActiveContext(nullptr);
@@ -570,9 +572,9 @@ TEST_F(GfxDeviceGLES31Tests, EachContextGetsItsVertexArrayBackAfterALoss)
     m_Device->SetActiveContext(m_Context->NativeHandle());
     ASSERT_EQ(first, manager.GetCurrent());
     GfxDeviceGLESShellGlue glue;
-    glue.queryContextLost = [](bool* usable, bool* lost) {
-        *usable = true;
+    glue.queryContextLost = [](bool* lost) {
         *lost = true;
+        return true;
     };
     m_Device->SetShellGlue(glue);
     SetReloadAllTexturesFunction([](bool, bool, bool) {});
@@ -610,17 +612,17 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
 {
     ClearTarget(1, 0, 0, 1);
     ContextManagerGLES& manager = *m_Device->GetContextManager();
-    ASSERT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    ASSERT_EQ(1u, manager.GetCurrent()->framebufferSetup.framebuffers.size());
     GfxDeviceGLESShellGlue glue;
-    glue.queryContextLost = [](bool* usable, bool* lost) {
-        *usable = s_ContextUsable;
+    glue.queryContextLost = [](bool* lost) {
         *lost = s_ContextLost;
+        return s_ContextUsable;
     };
     m_Device->SetShellGlue(glue);
     s_ContextUsable = true;
     s_ContextLost = false;
     EXPECT_TRUE(m_Device->HandleInvalidState());
-    EXPECT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    EXPECT_EQ(1u, manager.GetCurrent()->framebufferSetup.framebuffers.size());
     s_ContextUsable = false;
     EXPECT_FALSE(m_Device->HandleInvalidState());
 
@@ -640,7 +642,7 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
     }
     SetReloadAllTexturesFunction(nullptr);
     EXPECT_EQ(std::vector<std::string> {"110"}, s_Reloads);
-    EXPECT_TRUE(manager.GetCurrent()->framebuffers.empty());
+    EXPECT_TRUE(manager.GetCurrent()->framebufferSetup.framebuffers.empty());
     if (GetGraphicsCaps().gles.isLevel31OrAboveA)
     {
         EXPECT_NE(oldVertexArray, manager.GetCurrent()->vertexArray);
@@ -649,7 +651,7 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
     // The target is drawn again through a framebuffer made anew.
     ClearTarget(0, 1, 0, 1);
     EXPECT_EQ(0x00FF00FFu, Pixel(2, 2));
-    EXPECT_EQ(1u, manager.GetCurrent()->framebuffers.size());
+    EXPECT_EQ(1u, manager.GetCurrent()->framebufferSetup.framebuffers.size());
     m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
 }
 
@@ -694,6 +696,141 @@ TEST(GfxDeviceGLESLevels, TheRendererCodeAndTheShellsApiGiveTheStartingLevel)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.level, StartingGLLevelForRenderer(c.renderer, c.api)) << "renderer " << c.renderer << ", api " << c.api;
+}
+
+TEST(GfxDeviceGLESLevels, EveryLevelHasItsLogNameAndAClampedRunSaysItHasNoExtensions)
+{
+    const char* const names[13] = {" <OpenGL>", " <OpenGL ES 2.0>", " <OpenGL ES 3.0>", " <OpenGL ES 3.1>",
+        " <OpenGL ES 3.1 AEP>", " <OpenGL 3.2>", " <OpenGL 3.3>", " <OpenGL 4.0>", " <OpenGL 4.1>", " <OpenGL 4.2>",
+        " <OpenGL 4.3>", " <OpenGL 4.4>", " <OpenGL 4.5>"};
+    for (int level = 0; level < 13; ++level)
+        EXPECT_EQ(names[level], GetGLLevelName(level)) << level;
+    const char* const clamped[] = {"player", "-force-clamped"};
+    ParseCommandLineSwitches(2, clamped);
+    EXPECT_EQ(" <OpenGL>", GetGLLevelName(0));
+    EXPECT_EQ(" <OpenGL ES 3.0 (no extensions)>", GetGLLevelName(2));
+    EXPECT_EQ(" <OpenGL 4.5 (no extensions)>", GetGLLevelName(12));
+    const char* const none[] = {"player"};
+    ParseCommandLineSwitches(1, none);
+}
+
+// The creation line names the OpenGL ES family, the context's version, the level asked for and
+// the context's handle.
+TEST(GfxDeviceGLESLevels, TheCreationLineNamesTheFamilyTheVersionTheLevelAndTheContext)
+{
+    const bool es2 = IsES2OnlyProcess();
+    GetGraphicsCaps().Reset();
+    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(es2 ? 2 : 3);
+    if (!context)
+        GTEST_SKIP() << "the driver makes no OpenGL ES context here";
+    ASSERT_TRUE(plat::SetCurrentGLESContext(context));
+    const int level = es2 ? kGLLevelES20 : kGLLevelES30;
+    std::vector<std::string> printed;
+    {
+        ScopedConsoleCapture console;
+        GfxDeviceGLES device(es2 ? 8 : 11);
+        ASSERT_TRUE(device.Init(level));
+        printed = console.Printed();
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        const std::string expected = "OPENGL LOG: Creating OpenGL ES " + std::to_string(caps.gles.majorVersion) + "." +
+                                     std::to_string(caps.gles.minorVersion) + " graphics device ; Context level " + GetGLLevelName(level) +
+                                     " ; Context handle " + std::to_string(int(device.GetCallLayer()->GetContextKey())) + "\n";
+        EXPECT_NE(printed.end(), std::find(printed.begin(), printed.end(), expected)) << expected;
+        EXPECT_EQ(es2 ? 8 : 11, device.GetRenderer());
+    }
+    plat::SetCurrentGLESContext(nullptr);
+    GetGraphicsCaps().Reset();
+}
+
+std::shared_ptr<plat::GLESContext> s_ShellMainContext;
+int s_MainDisplayRenderingInits = 0;
+
+// Through the shell, the device starts on its main context, made current by the glue whatever
+// the thread had current, and ownership goes back to it; the glue is told 2 for OpenGL ES 2.0.
+TEST(GfxDeviceGLESGlue, InitTakesTheShellsMainContextAsTheMasterAndTellsTheGlueTheLevelsApi)
+{
+    const bool es2 = IsES2OnlyProcess();
+    const ShellServices saved = GetShellServices();
+    for (const auto& [level, api] : {std::pair(kGLLevelES20, 2), std::pair(kGLLevelES30, 3)})
+    {
+        if (es2 && level != kGLLevelES20)
+            continue;
+        GetGraphicsCaps().Reset();
+        s_ShellMainContext = plat::GLESContext::Create(es2 ? 2 : 3);
+        std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(es2 ? 2 : 3);
+        if (!s_ShellMainContext || !other)
+            GTEST_SKIP() << "the driver makes no OpenGL ES context here";
+        s_MainDisplayRenderingInits = 0;
+        ShellServices services = saved;
+        services.mainContextGLES = [] { return s_ShellMainContext; };
+        services.initMainDisplayRendering = [] { ++s_MainDisplayRenderingInits; };
+        SetShellServices(services);
+        ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+        {
+            GfxDeviceGLES device(es2 ? 8 : 11);
+            ASSERT_TRUE(device.Init(level)) << level;
+            EXPECT_EQ(api, GetMasterGLESRenderingAPI()) << level;
+            EXPECT_EQ(1, s_MainDisplayRenderingInits) << level;
+            EXPECT_EQ(s_ShellMainContext, GetEngineMainContextGLES()) << level;
+            EXPECT_EQ(GLESCallLayer::ContextKeyOf(s_ShellMainContext->NativeHandle()), device.GetCallLayer()->GetContextKey()) << level;
+            device.ReleaseThreadOwnership();
+            EXPECT_EQ(nullptr, plat::CurrentGLESContext()) << level;
+            device.AcquireThreadOwnership();
+            EXPECT_EQ(s_ShellMainContext, plat::CurrentGLESContext()) << level;
+        }
+        SetShellServices(saved);
+        SetEngineMainContextGLES(nullptr);
+        plat::SetCurrentGLESContext(nullptr);
+        s_ShellMainContext.reset();
+        GetGraphicsCaps().Reset();
+    }
+}
+
+// A device that goes while another context is current deletes its names on its own context,
+// not on the other one, and leaves the other one current.
+TEST(GfxDeviceGLESGlue, ADeviceGoingWhileAnotherContextIsCurrentDeletesItsNamesOnItsOwn)
+{
+    const bool es2 = IsES2OnlyProcess();
+    GetGraphicsCaps().Reset();
+    std::shared_ptr<plat::GLESContext> own = plat::GLESContext::Create(es2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(es2 ? 2 : 3);
+    if (!own || !other)
+        GTEST_SKIP() << "the driver makes no OpenGL ES context here";
+    ASSERT_TRUE(plat::SetCurrentGLESContext(own));
+    auto device = std::make_unique<GfxDeviceGLES>(es2 ? 8 : 11);
+    ASSERT_TRUE(device->Init(es2 ? kGLLevelES20 : kGLLevelES30));
+    const uint8_t texels[4] = {1, 2, 3, 4};
+    const TextureID texture = device->CreateTextureID();
+    device->UploadTexture2D(texture, kTexDim2D, texels, 4, 1, 1, 8, 1, 0, 0);
+    ASSERT_NE(nullptr, device->FindTexture(texture));
+    const GLuint name = device->FindTexture(texture)->name;
+    ASSERT_TRUE(glIsTexture(name));
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    device.reset();
+    EXPECT_EQ(other, plat::CurrentGLESContext());
+    ASSERT_TRUE(plat::SetCurrentGLESContext(own));
+    EXPECT_FALSE(glIsTexture(name));
+    plat::SetCurrentGLESContext(nullptr);
+    GetGraphicsCaps().Reset();
+}
+
+// A plug-in may have changed any GL state, also without an error: after its rendering the device
+// sends a state it had already set again.
+TEST_F(GfxDeviceGLESTests, AfterPluginRenderTheCachedStatesAreSentAgainAlsoWithoutAnError)
+{
+    GfxBlendState additive;
+    additive.renderTargets[0].srcBlend = 1;
+    additive.renderTargets[0].dstBlend = 1;
+    const DeviceBlendState* state = m_Device->CreateBlendState(additive);
+    m_Device->SetBlendState(state);
+    m_Device->BeforePluginRender();
+    glBlendFuncSeparate(GL_ZERO, GL_ZERO, GL_ZERO, GL_ZERO);
+    ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    m_Device->AfterPluginRender();
+    m_Device->SetBlendState(state);
+    GLint source = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    EXPECT_EQ(GLint(GL_ONE), source);
 }
 
 TEST_F(GfxDeviceGLESTests, AnAdvancedBlendEquationIsSentWhereTheContextHasThem)

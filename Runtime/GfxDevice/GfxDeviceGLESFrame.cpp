@@ -83,12 +83,13 @@ GfxDeviceGLES::GfxDeviceGLES(int renderer)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
-    // Off its thread no context is current: without one every GL delete below would be skipped
-    // and the names leak.
-    bool madeCurrent = false;
-    if (m_CallLayer && !HasCurrentContext())
-        if (std::shared_ptr<plat::GLESContext> master = MasterContext())
-            madeCurrent = plat::SetCurrentGLESContext(master);
+    // The deletes below go to the master context, whatever the calling thread had current: off
+    // its thread none is (every delete would be skipped and the names leak), and another
+    // context's names are not the device's.
+    const std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
+    const bool madeCurrent = m_CallLayer && MakeMasterContextCurrent() && plat::CurrentGLESContext() != previous;
+    if (madeCurrent && previous)
+        SetActiveContext(nullptr);
     if (m_CallLayer)
         SendGfxDeviceEvent(kGfxDeviceEventShutdown);
     ResetInstancingCaps();
@@ -119,16 +120,16 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseTextureName(*entry.second);
     m_Textures.clear();
     ReleaseSamplersGLES(m_DeviceState, *m_CallLayer);
-    // The calling thread does not own the device: give the context back.
+    // The calling thread does not own the device: it gets back what it had current.
     if (madeCurrent)
-        plat::SetCurrentGLESContext(nullptr);
+        plat::SetCurrentGLESContext(previous);
 }
 
-std::shared_ptr<plat::GLESContext> GfxDeviceGLES::MasterContext() const
+bool GfxDeviceGLES::MakeMasterContextCurrent()
 {
-    if (std::shared_ptr<plat::GLESContext> master = GetEngineMainContextGLES())
-        return master;
-    return m_InitContext;
+    if (MakeMasterGLESContextCurrent())
+        return true;
+    return m_InitContext && plat::SetCurrentGLESContext(m_InitContext);
 }
 
 bool GfxDeviceGLES::HasCurrentContext() const
@@ -136,8 +137,9 @@ bool GfxDeviceGLES::HasCurrentContext() const
     return plat::CurrentGLESContext() != nullptr;
 }
 
-bool GfxDeviceGLES::InitLevel(int level)
+bool GfxDeviceGLES::Init(int level)
 {
+    InitMasterGLESContext(level == kGLLevelES20 ? 2 : 3);
     if (!HasCurrentContext())
         return false;
     m_InitContext = plat::CurrentGLESContext();
@@ -205,29 +207,29 @@ void GfxDeviceGLES::SetActiveContext(void* context)
         return;
     ContextRecordGLES& record = m_ContextManager->MakeCurrent(*m_CallLayer, named);
     GeneratePendingMips();
-    for (uint32_t name : record.pendingFramebufferDeletes)
+    for (uint32_t name : record.framebufferSetup.pendingDeletes)
     {
         GLESContextObject framebuffer {int32_t(name), record.key};
         m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
     }
-    record.pendingFramebufferDeletes.clear();
+    record.framebufferSetup.pendingDeletes.clear();
     InvalidateState();
 }
 
 void GfxDeviceGLES::DeleteContextObjects(ContextRecordGLES& record)
 {
-    for (auto& entry : record.framebuffers)
+    for (auto& entry : record.framebufferSetup.framebuffers)
     {
         GLESContextObject framebuffer {int32_t(entry.second), record.key};
         m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
     }
-    record.framebuffers.clear();
-    for (uint32_t name : record.pendingFramebufferDeletes)
+    record.framebufferSetup.framebuffers.clear();
+    for (uint32_t name : record.framebufferSetup.pendingDeletes)
     {
         GLESContextObject framebuffer {int32_t(name), record.key};
         m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
     }
-    record.pendingFramebufferDeletes.clear();
+    record.framebufferSetup.pendingDeletes.clear();
     m_CallLayer->SetDefaultVertexArray(GLESContextObject {0, kNoContextKey});
     m_CallLayer->DeleteVertexArray(record.vertexArray);
     m_CurrentFramebuffer = 0;
@@ -429,23 +431,20 @@ void GfxDeviceGLES::FinishRenderingAndWait()
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
-    if (std::shared_ptr<plat::GLESContext> master = MasterContext())
-        plat::SetCurrentGLESContext(master);
+    MakeMasterContextCurrent();
 }
 
 bool GfxDeviceGLES::HandleInvalidState()
 {
-    bool usable = true;
     bool lost = false;
-    if (m_Glue.queryContextLost != nullptr)
-        m_Glue.queryContextLost(&usable, &lost);
-    if (!usable)
+    if (m_Glue.queryContextLost != nullptr && !m_Glue.queryContextLost(&lost))
         return false;
     if (lost && m_CallLayer)
     {
-        // The context's buffers went with it: nothing keeps their names, and the dynamic
-        // geometry gets new ones.
+        // The context's buffers and programs went with it: nothing keeps their names, and the
+        // dynamic geometry gets new ones.
         ForgetBufferStorage();
+        DestroySkinningPrograms(false);
         DestroyDynamicVBO();
         GetDynamicVBOIfAny();
         ReloadGraphicsResources(7);

@@ -250,6 +250,26 @@ TEST_F(GfxDeviceGLESSkinningTests, ProgramsAreCachedByLayoutAndBoneCount)
     EXPECT_EQ(before + 2, m_Layer->CallCount(kGL_glTransformFeedbackVaryings));
 }
 
+// A lost context took the cached programs with it: the next request builds its program anew
+// instead of drawing with a name the driver no longer knows.
+TEST_F(GfxDeviceGLESSkinningTests, ALostContextDropsTheCachedPrograms)
+{
+    Run({"before the loss", 0, 4, kSkinPosition | kSkinNormal});
+    const uint64_t built = m_Layer->CallCount(kGL_glTransformFeedbackVaryings);
+    GfxDeviceGLESShellGlue glue;
+    glue.queryContextLost = [](bool* lost) {
+        *lost = true;
+        return true;
+    };
+    m_Device->SetShellGlue(glue);
+    SetReloadAllTexturesFunction([](bool, bool, bool) {});
+    EXPECT_TRUE(m_Device->HandleInvalidState());
+    SetReloadAllTexturesFunction(nullptr);
+    m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
+    Run({"after the loss", 0, 4, kSkinPosition | kSkinNormal});
+    EXPECT_EQ(built + 1, m_Layer->CallCount(kGL_glTransformFeedbackVaryings));
+}
+
 // Requests that do not flush wait in the queue; the next flushing one runs them all, in one pass
 // with rasterisation off, also when it has nothing to skin itself.
 TEST_F(GfxDeviceGLESSkinningTests, QueuedRequestsRunTogetherAtTheFlushingOne)

@@ -168,7 +168,7 @@ void GfxDeviceGLES::ForgetFramebuffersOf(const RenderSurfaceBase* surface)
     for (auto& entry : m_ContextManager->GetRecords())
     {
         ContextRecordGLES& record = *entry.second;
-        for (auto it = record.framebuffers.begin(); it != record.framebuffers.end();)
+        for (auto it = record.framebufferSetup.framebuffers.begin(); it != record.framebufferSetup.framebuffers.end();)
         {
             const FramebufferKey& key = it->first;
             const bool uses = key.depth == surface || std::find(key.colors, key.colors + 8, surface) != key.colors + 8;
@@ -179,7 +179,7 @@ void GfxDeviceGLES::ForgetFramebuffersOf(const RenderSurfaceBase* surface)
             }
             // Another context's framebuffer can only be deleted while that context is current.
             if (&record != current)
-                record.pendingFramebufferDeletes.push_back(it->second);
+                record.framebufferSetup.pendingDeletes.push_back(it->second);
             else
             {
                 GLESContextObject framebuffer = Framebuffer(it->second, m_CallLayer->GetContextKey());
@@ -190,7 +190,7 @@ void GfxDeviceGLES::ForgetFramebuffersOf(const RenderSurfaceBase* surface)
                     m_TargetPending = true;
                 }
             }
-            it = record.framebuffers.erase(it);
+            it = record.framebufferSetup.framebuffers.erase(it);
         }
     }
 }

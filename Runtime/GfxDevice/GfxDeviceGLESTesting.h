@@ -170,7 +170,7 @@ protected:
             GTEST_SKIP() << "the driver makes no OpenGL ES context here";
         ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
         m_Device = std::make_unique<GfxDeviceGLES>(m_ES2 ? 8 : 11);
-        ASSERT_TRUE(m_Device->InitLevel(m_ES2 ? kGLLevelES20 : Level()));
+        ASSERT_TRUE(m_Device->Init(m_ES2 ? kGLLevelES20 : Level()));
         SetGfxDevice(m_Device.get());
         SetRealGfxDevice(m_Device.get());
         m_Layer = m_Device->GetCallLayer();

@@ -6,6 +6,7 @@ class ActiveLightList;
 class Camera;
 class Matrix4x4f;
 class Renderer;
+class RuntimeScene;
 struct SceneNodeListView;
 struct ShadowCasterLists;
 struct LightCullingContext;
@@ -23,6 +24,9 @@ public:
     CallbackArray methodLookupsInvalidated;
     // Array 3: the objects of the scenes a load replaces are gone, the scenes unloaded.
     CallbackArray afterSceneUnload;
+    // Array 5: a loading scene's objects are read and its level managers installed, before any
+    // of them wakes; with the scene and the load mode.
+    CallbackArrayWith<RuntimeScene*, int> sceneObjectsLoaded;
     // Array 10: first of the engine's reset once a replacing scene is installed.
     CallbackArray resetAfterSceneLoad;
     // Array 9: a script class got its method cache, passed once its methods are resolved.
@@ -32,6 +36,8 @@ public:
     CallbackArray beforeDestroyAllObjects;
     CallbackArray afterScriptsDestroyed;
     CallbackArray afterDestroyAllObjects;
+    // Array 39: the first scene's load was asked for; run before anything of it is read.
+    CallbackArray firstSceneLoadStarted;
     // The graphics device is about to be made: nothing of it exists yet.
     CallbackArray graphicsDeviceStartup;
     // Array 14: the graphics device is made and installed, its capabilities final.

@@ -45,6 +45,7 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestModule.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
@@ -89,11 +90,14 @@ MessageIdentifier kOnApplicationQuit("OnApplicationQuit", MessageIdentifier::kSe
 namespace
 {
 bool s_RuntimeInitialized = false;
+bool s_EngineGraphicsInitialized = false;
 int s_PlayerPause = 0;
 bool s_PlayerFocus = false;
 EngineString* s_DataFolder = nullptr;
 
-bool DefaultInitializeEngineNoGraphics()
+}
+
+bool InitializeEngine()
 {
     static bool s_RenamesRegistered = false;
     if (!s_RenamesRegistered)
@@ -130,7 +134,10 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeLightProbeProxyVolumeManager();
     InitializeReflectionProbes();
     UI::InitializeCanvasModule();
-    SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
+    CallbackArrayWith<RuntimeScene*, int>& objectsLoaded = GlobalCallbacks::Get().sceneObjectsLoaded;
+    if (!objectsLoaded.Contains(reinterpret_cast<void*>(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad), nullptr))
+        objectsLoaded.Register(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, nullptr, nullptr);
+    SetSceneLoadDoneCallback(&RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
     LightmapSettings::InitializeSceneCallbacks();
     RenderSettings::InitializeSceneCallbacks();
@@ -149,7 +156,6 @@ EngineString DataFilePathName(const char* fileName)
         return fileSystemPath;
     manager->SetPathRemap(fileName, fileSystemPath.c_str());
     return EngineString(fileName);
-}
 }
 
 EngineString DefaultLoadGameManagerAssets()
@@ -184,8 +190,6 @@ EngineString DefaultGPUNotSupportedReason()
     return EngineString(CheckGPUSupported(GetGraphicsCaps(), renderer, colorSpace).c_str());
 }
 
-bool s_EngineGraphicsInitialized = false;
-
 // The built-in resources scripts and the engine ask for by name, with their identifiers in the
 // built-in resource file; from here on every name is served, not only "Soft.psd".
 void RegisterBuiltinResources()
@@ -209,8 +213,12 @@ void RegisterBuiltinResources()
     manager.FinishRegistration();
 }
 
-// Runs once until the engine's clean-up: a second call prints and registers nothing.
-bool DefaultInitializeEngineGraphics()
+void NoPauseCallbacks(bool) {}
+void DoNothing() {}
+}
+
+// Runs once until its clean-up: a second call prints and registers nothing.
+bool InitializeEngineGraphics()
 {
     if (s_EngineGraphicsInitialized)
         return true;
@@ -223,11 +231,20 @@ bool DefaultInitializeEngineGraphics()
     return true;
 }
 
-void NoPauseCallbacks(bool) {}
-void DoNothing() {}
-
-void DefaultCleanupEngine()
+// What the graphics start made, gone; nothing unless the graphics started.
+void CleanupEngineGraphics()
 {
+    if (!s_EngineGraphicsInitialized)
+        return;
+    GetBuiltinResourceManager().DestroyAllResources();
+    s_EngineGraphicsInitialized = false;
+}
+
+void CleanupEngine()
+{
+    // The device's jobs read the objects that go below.
+    if (IsGfxDevice())
+        GetGfxDevice().CompletePendingJobs();
     // Loads still running finish before the objects they read go away.
     DeletePreloadManager();
     CleanupWebRequestModule();
@@ -239,22 +256,24 @@ void DefaultCleanupEngine()
     CleanupSubstanceModule();
     UI::CleanupCanvasModule();
     UnregisterCorePlayerLoopCallbacks();
-    SetSceneIntegrationCallbacks(nullptr, nullptr);
+    GlobalCallbacks::Get().sceneObjectsLoaded.Unregister(reinterpret_cast<void*>(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad), nullptr);
+    SetSceneLoadDoneCallback(nullptr);
     SetSceneChangeSteps(nullptr, nullptr);
     LightmapSettings::CleanupSceneCallbacks();
     RenderSettings::CleanupSceneCallbacks();
     builtintex::ClearBuiltinTextures();
     CleanupAllObjects();
-    GetBuiltinResourceManager().DestroyAllResources();
+    CleanupEngineGraphics();
     // Textures wait for their uploads as they go, so the manager outlives them.
     DestroyAsyncUploadManager();
     DestroyCustomRenderTextureManager();
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();
     SetAddComponentRulesHook(nullptr);
-    s_EngineGraphicsInitialized = false;
 }
 
+namespace
+{
 void DefaultDestroyPersistentManager()
 {
     if (GetPersistentManagerPtr() != nullptr)
@@ -279,14 +298,14 @@ void DefaultSavePlayerPrefs()
 }
 
 const PlayerEngineSteps kDefaultSteps = {
-    DefaultInitializeEngineNoGraphics,
-    DefaultInitializeEngineGraphics,
+    InitializeEngine,
+    InitializeEngineGraphics,
     DefaultGPUNotSupportedReason,
     DefaultLoadGameManagerAssets,
     NoPauseCallbacks,
     DoNothing,
     DefaultSavePlayerPrefs,
-    DefaultCleanupEngine,
+    CleanupEngine,
     DoNothing,
     DefaultDestroyPersistentManager,
     DefaultDestroyAsyncReadManager,

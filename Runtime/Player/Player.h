@@ -12,6 +12,15 @@ void PlayerInitializeRuntime();
 void PlayerCleanupRuntime();
 bool IsPlayerRuntimeInitialized();
 
+// The engine's own start-up and tear-down, in the order the player runs them: the services
+// that need no graphics device, those that do (once until their clean-up, announcing the
+// engine's version), and the full tear-down at termination, of which the graphics clean-up is
+// one step (nothing unless the graphics started).
+bool InitializeEngine();
+bool InitializeEngineGraphics();
+void CleanupEngine();
+void CleanupEngineGraphics();
+
 // Opens the project's global managers from the data folder; false after printing why.
 bool PlayerInitEngineNoGraphics(const EngineString& dataFolder, const EngineString& applicationFolder);
 void RegisterBuiltinResourcePaths(const EngineString& applicationFolder);

@@ -11,6 +11,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/ConsoleTesting.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -20,36 +21,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-// Records the console lines printed while it is alive and keeps them off stdout.
-class ScopedConsoleCapture
-{
-public:
-    ScopedConsoleCapture()
-    {
-        Lines().clear();
-        SetConsoleHook(&ScopedConsoleCapture::Record);
-    }
-    ~ScopedConsoleCapture() { SetConsoleHook(nullptr); }
-    ScopedConsoleCapture(const ScopedConsoleCapture&) = delete;
-    ScopedConsoleCapture& operator=(const ScopedConsoleCapture&) = delete;
-
-    const std::vector<std::string>& Printed() const { return Lines(); }
-
-private:
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static int Record(int, const char* format, va_list args)
-    {
-        char text[2048];
-        vsnprintf(text, sizeof(text), format, args);
-        Lines().push_back(text);
-        return 0;
-    }
-};
 
 // The application messages that recording components received, as "<label> pause on",
 // "<label> focus off", "<label> quit" and so on, in order.

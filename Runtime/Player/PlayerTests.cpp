@@ -1,6 +1,7 @@
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -112,6 +113,22 @@ TEST_F(PlayerTests, GraphicsStartFailuresPrintTheirMessages)
     GetPlayerEngineSteps().loadGameManagerAssets = [] { return EngineString(); };
     EXPECT_TRUE(PlayerInitEngineGraphics());
     EXPECT_EQ(2u, console.Printed().size());
+}
+
+// The graphics start is guarded by its flag, which only its clean-up clears: a second start
+// announces nothing, one after the clean-up starts again.
+TEST_F(PlayerTests, TheGraphicsStartRunsOnceUntilItsCleanUp)
+{
+    const std::string banner = std::string("Initialize engine version: ") + kEngineVersionText + "\n";
+    ScopedConsoleCapture console;
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_EQ(std::vector<std::string> {banner}, console.Printed());
+    CleanupEngineGraphics();
+    CleanupEngineGraphics();
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_EQ((std::vector<std::string> {banner, banner}), console.Printed());
+    CleanupEngineGraphics();
 }
 
 TEST_F(PlayerTests, PauseStatesFollowTheirRulesAndNotifyOncePerChange)
@@ -276,6 +293,33 @@ TEST_F(PlayerTests, TheCleanUpOfEveryObjectTellsItsThreePointsInOrder)
     for (int i = 0; i < 3; ++i)
         arrays[i]->Unregister(reinterpret_cast<void*>(&RecordCleanupPoint), &points[i]);
     EXPECT_EQ((std::vector<std::string> {"before scene manager", "scripts manager", "after"}), CleanupPoints());
+}
+
+// The device's pending jobs read objects: the clean-up waits for them before any object goes.
+class PendingJobsDevice : public GfxDevice
+{
+public:
+    void CompletePendingJobs() override { CleanupPoints().push_back("device jobs"); }
+};
+
+void RecordDestroyStart()
+{
+    CleanupPoints().push_back("destroy");
+}
+
+TEST_F(PlayerTests, TheEngineCleanUpWaitsForTheDevicesJobsBeforeAnyObjectGoes)
+{
+    AddSettings();
+    PendingJobsDevice device;
+    SetGfxDevice(&device);
+    CleanupPoints().clear();
+    GlobalCallbacks::Get().beforeDestroyAllObjects.Register(&RecordDestroyStart, nullptr, nullptr);
+    EXPECT_TRUE(PlayerCleanup(true));
+    GlobalCallbacks::Get().beforeDestroyAllObjects.Unregister(reinterpret_cast<void*>(&RecordDestroyStart), nullptr);
+    SetGfxDevice(nullptr);
+    ASSERT_FALSE(CleanupPoints().empty());
+    EXPECT_EQ("device jobs", CleanupPoints().front());
+    EXPECT_NE(CleanupPoints().end(), std::find(CleanupPoints().begin(), CleanupPoints().end(), "destroy"));
 }
 
 // Another thread that wants to create an object during the last deletions waits until they are

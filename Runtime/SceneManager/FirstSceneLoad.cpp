@@ -2,6 +2,7 @@
 
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-BeforeFirstSceneCallback s_Callbacks[kMaxBeforeFirstSceneCallbacks];
-int s_CallbackCount = 0;
 // Static storage; the name is short.
 char s_FirstSceneName[128] = "";
 
@@ -38,34 +37,9 @@ void SetFirstSceneName(const char* name)
     snprintf(s_FirstSceneName, sizeof s_FirstSceneName, "%s", name != nullptr ? name : "");
 }
 
-bool RegisterBeforeFirstSceneCallback(BeforeFirstSceneCallback callback)
+LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous)
 {
-    if (s_CallbackCount == kMaxBeforeFirstSceneCallbacks)
-    {
-        LogString("Callback registration failed. Increase kMaxCallback.", 0, "", __LINE__, kLogModeError);
-        return false;
-    }
-    s_Callbacks[s_CallbackCount++] = callback;
-    return true;
-}
-
-void UnregisterBeforeFirstSceneCallback(BeforeFirstSceneCallback callback)
-{
-    for (int i = 0; i < s_CallbackCount; ++i)
-    {
-        if (s_Callbacks[i] != callback)
-            continue;
-        for (int j = i + 1; j < s_CallbackCount; ++j)
-            s_Callbacks[j - 1] = s_Callbacks[j];
-        --s_CallbackCount;
-        return;
-    }
-}
-
-LoadSceneOperation* RequestFirstSceneLoad(bool asynchronous)
-{
-    for (int i = 0; i < s_CallbackCount; ++i)
-        s_Callbacks[i]();
+    GlobalCallbacks::Get().firstSceneLoadStarted.Invoke();
     // The first scene's time starts at the request.
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);

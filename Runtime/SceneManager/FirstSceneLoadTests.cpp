@@ -1,4 +1,5 @@
 #include "Runtime/SceneManager/FirstSceneLoad.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -229,7 +230,7 @@ protected:
 TEST_F(FirstSceneLoadTests, SynchronousLoadActivatesTheSceneWithItsRootsAndLevelManagers)
 {
     WriteFirstScene();
-    EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
+    EXPECT_EQ(nullptr, PlayerLoadFirstScene(false));
 
     RuntimeScene* loaded = GetSceneManager().GetActiveScene();
     ASSERT_NE(nullptr, loaded);
@@ -266,7 +267,7 @@ TEST_F(FirstSceneLoadTests, SynchronousLoadActivatesTheSceneWithItsRootsAndLevel
 TEST_F(FirstSceneLoadTests, AsynchronousLoadWithActivationHeldStaysInactiveUntilAllowed)
 {
     WriteFirstScene();
-    LoadSceneOperation* operation = RequestFirstSceneLoad(true);
+    LoadSceneOperation* operation = PlayerLoadFirstScene(true);
     ASSERT_NE(nullptr, operation);
     operation->SetAllowSceneActivation(false);
     int completions = 0;
@@ -340,7 +341,7 @@ TEST_F(FirstSceneLoadTests, AsynchronousLoadIsDoneOneFrameAfterItsObjectsAreInte
     GetPreloadManager().AddToQueue(held);
     RunFrame();
     const bool threadStarted = GetPreloadManager().IsThreadRunning();
-    LoadSceneOperation* operation = RequestFirstSceneLoad(true);
+    LoadSceneOperation* operation = PlayerLoadFirstScene(true);
     EXPECT_FALSE(operation->IsDone());
     EXPECT_EQ(nullptr, GetSceneManager().GetActiveScene());
     gate.Signal();
@@ -370,7 +371,7 @@ TEST_F(FirstSceneLoadTests, AsynchronousLoadIsDoneOneFrameAfterItsObjectsAreInte
 TEST_F(FirstSceneLoadTests, WaitingForAllOperationsActivatesAHeldLoad)
 {
     WriteFirstScene();
-    LoadSceneOperation* operation = RequestFirstSceneLoad(true);
+    LoadSceneOperation* operation = PlayerLoadFirstScene(true);
     operation->SetAllowSceneActivation(false);
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     EXPECT_TRUE(operation->IsDone());
@@ -388,7 +389,7 @@ TEST_F(FirstSceneLoadTests, TheFirstSceneRequestResetsTheTime)
     // Time reset outside play mode stands still; the request resets it for playing.
     time->ResetTime(false);
     ASSERT_EQ(0.0f, time->GetDeltaTime());
-    RequestFirstSceneLoad(false);
+    PlayerLoadFirstScene(false);
     EXPECT_FLOAT_EQ(0.02f, time->GetDeltaTime());
     SetGlobalManager(kTimeManagerSlot, nullptr);
 }
@@ -399,16 +400,39 @@ TEST_F(FirstSceneLoadTests, BeforeFirstSceneCallbacksRunFirstInRegistrationOrder
     static const auto first = [] { CallbackLog().push_back(std::string("first, scenes ") + std::to_string(GetSceneManager().GetLoadedScenes().size())); };
     static const auto second = [] { CallbackLog().push_back("second"); };
     static const auto removed = [] { CallbackLog().push_back("removed"); };
-    ASSERT_TRUE(RegisterBeforeFirstSceneCallback(first));
-    ASSERT_TRUE(RegisterBeforeFirstSceneCallback(removed));
-    ASSERT_TRUE(RegisterBeforeFirstSceneCallback(second));
-    UnregisterBeforeFirstSceneCallback(removed);
+    CallbackArray& started = GlobalCallbacks::Get().firstSceneLoadStarted;
+    started.Register(+first, nullptr, nullptr);
+    started.Register(+removed, nullptr, nullptr);
+    started.Register(+second, nullptr, nullptr);
+    started.Unregister(reinterpret_cast<void*>(+removed), nullptr);
 
-    RequestFirstSceneLoad(false);
-    UnregisterBeforeFirstSceneCallback(first);
-    UnregisterBeforeFirstSceneCallback(second);
+    PlayerLoadFirstScene(false);
+    started.Unregister(reinterpret_cast<void*>(+first), nullptr);
+    started.Unregister(reinterpret_cast<void*>(+second), nullptr);
     EXPECT_THAT(CallbackLog(), ElementsAre("first, scenes 0", "second"));
     EXPECT_NE(nullptr, GetSceneManager().GetActiveScene());
+}
+
+// The global array of a loading scene runs once its objects are read, with the scene and the
+// first scene's load mode.
+TEST_F(FirstSceneLoadTests, TheSceneObjectsLoadedArrayRunsWithTheSceneAndItsLoadMode)
+{
+    WriteFirstScene();
+    static RuntimeScene* s_Scene;
+    static std::vector<int> s_Modes;
+    s_Scene = nullptr;
+    s_Modes.clear();
+    const auto record = +[](RuntimeScene* scene, int mode) {
+        s_Scene = scene;
+        s_Modes.push_back(mode);
+    };
+    CallbackArrayWith<RuntimeScene*, int>& loaded = GlobalCallbacks::Get().sceneObjectsLoaded;
+    loaded.Register(record, nullptr, nullptr);
+    PlayerLoadFirstScene(false);
+    loaded.Unregister(reinterpret_cast<void*>(record), nullptr);
+    EXPECT_EQ(std::vector<int> {RuntimeSceneManager::kLoadFirstScene}, s_Modes);
+    EXPECT_NE(nullptr, s_Scene);
+    EXPECT_EQ(GetSceneManager().GetActiveScene(), s_Scene);
 }
 
 TEST_F(FirstSceneLoadTests, TheBuildSettingsNameTheFirstScene)
@@ -420,7 +444,7 @@ TEST_F(FirstSceneLoadTests, TheBuildSettingsNameTheFirstScene)
     settings->OnLoaded(0);
     SetGlobalManager(kBuildSettingsSlot, settings);
 
-    RequestFirstSceneLoad(false);
+    PlayerLoadFirstScene(false);
     RuntimeScene* loaded = GetSceneManager().GetActiveScene();
     ASSERT_NE(nullptr, loaded);
     EXPECT_STREQ("Assets/Scenes/Track.zizav", loaded->GetPath().c_str());
@@ -434,7 +458,7 @@ TEST_F(FirstSceneLoadTests, ASecondLevelManagerOfOneClassIsReportedAndLeftOut)
     files.renderSettings = 2;
     WriteFirstScene(files);
     ScopedLogCapture log;
-    RequestFirstSceneLoad(false);
+    PlayerLoadFirstScene(false);
     EXPECT_THAT(log.Errors(), ElementsAre("Multiple managers are loaded of type: RenderSettings"));
 
     dynamic_array<Object*> managers;
@@ -485,7 +509,7 @@ TEST_P(FirstSceneLoadFailureTests, MissingOrUnreadableFilesAreLoggedAndFinishThe
     SetSceneLoadFailedCallback(NoteFailedLoad);
     if (asynchronous)
     {
-        LoadSceneOperation* operation = RequestFirstSceneLoad(true);
+        LoadSceneOperation* operation = PlayerLoadFirstScene(true);
         operation->SetAllowSceneActivation(false);
         int completions = 0;
         IntHolder* owner = CreateObjectOfType<IntHolder>();
@@ -501,7 +525,7 @@ TEST_P(FirstSceneLoadFailureTests, MissingOrUnreadableFilesAreLoggedAndFinishThe
         operation->Release();
     }
     else
-        EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
+        EXPECT_EQ(nullptr, PlayerLoadFirstScene(false));
 
     SetSceneLoadFailedCallback(nullptr);
     EXPECT_THAT(log.Errors(), ElementsAre(std::string(Format(c.error, folder.c_str()).c_str())));
@@ -541,7 +565,7 @@ protected:
         settings->scenes.push_back(EngineString("Assets/Scenes/Track.zizav"));
         settings->OnLoaded(0);
         SetGlobalManager(kBuildSettingsSlot, settings);
-        RequestFirstSceneLoad(false);
+        PlayerLoadFirstScene(false);
         first = GetSceneManager().GetActiveScene();
         RecordedEvents().clear();
     }

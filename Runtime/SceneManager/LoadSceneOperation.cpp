@@ -1,5 +1,6 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
@@ -24,7 +25,6 @@ constexpr int kAwakeFromLoad = 3;
 // The local ID of a shared-assets file's preload data.
 constexpr int64_t kPreloadDataPathID = 1;
 
-SceneIntegrationCallback s_ObjectsLoaded = nullptr;
 SceneIntegrationCallback s_LoadDone = nullptr;
 SceneObjectsIntegratedCallback s_ObjectsIntegrated = nullptr;
 SceneLoadFailedCallback s_LoadFailed = nullptr;
@@ -68,9 +68,8 @@ void LoadSceneOperation::ReportTimings(float performMs, float integrateMainThrea
     GetSceneLoadTimingCallbacks().Invoke(timings, m_Scene->GetName().c_str());
 }
 
-void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneIntegrationCallback loadDone)
+void SetSceneLoadDoneCallback(SceneIntegrationCallback loadDone)
 {
-    s_ObjectsLoaded = objectsLoaded;
     s_LoadDone = loadDone;
 }
 
@@ -287,8 +286,7 @@ void LoadSceneOperation::InstallScene()
         for (int i = 0; i < RuntimeScene::kLevelManagerCount; ++i)
             if (GameManager* manager = m_Scene->GetLevelManager(i))
                 SetGlobalManager(kFirstLevelGameManagerSlot + i, manager);
-    if (s_ObjectsLoaded != nullptr)
-        s_ObjectsLoaded(m_Scene, m_LoadMode);
+    GlobalCallbacks::Get().sceneObjectsLoaded.Invoke(m_Scene, m_LoadMode);
     // Stored links are repaired before anything wakes or walks them.
     m_AwakeQueue.CheckGameObjectLinks();
     m_AwakeQueue.AwakeAll(kAwakeFromLoad, false);

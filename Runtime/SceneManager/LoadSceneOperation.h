@@ -8,10 +8,11 @@
 
 class RuntimeScene;
 
-// Called for every scene load with the scene and the load mode (2: the first scene): once its
-// objects are read and its level managers installed, before they wake; and when it is done.
+// Called for every scene load with the scene and the load mode (2: the first scene) when it is
+// done. Once its objects are read and its level managers installed, before they wake, the
+// global sceneObjectsLoaded array runs with the same two.
 using SceneIntegrationCallback = void (*)(RuntimeScene* scene, int loadMode);
-void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneIntegrationCallback loadDone);
+void SetSceneLoadDoneCallback(SceneIntegrationCallback loadDone);
 
 // Called once a loaded scene's objects are awake, with the instance IDs of every object the
 // load created, before its game objects activate.

@@ -329,7 +329,7 @@ TEST_F(DefaultDataSetTests, TheTestSceneReadsEveryScriptComponentWithinItsBytes)
     StartPlayerOn(first);
     ScopedLogCapture log;
     SetFirstSceneName(Manifest::kTestScene);
-    EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
+    EXPECT_EQ(nullptr, PlayerLoadFirstScene(false));
     SetFirstSceneName("");
     ASSERT_NE(nullptr, GetSceneManager().GetActiveScene());
     for (const CapturedLog& entry : log.Logs())
@@ -355,7 +355,7 @@ TEST_F(DefaultDataSetTests, ASceneTransformChildThatDoesNotResolveIsDropped)
     ScopedLogCapture log;
     // The test scene, by name, as the first scene.
     SetFirstSceneName(Manifest::kTestScene);
-    EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
+    EXPECT_EQ(nullptr, PlayerLoadFirstScene(false));
     SetFirstSceneName("");
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
     ASSERT_NE(nullptr, scene);
@@ -404,7 +404,7 @@ TEST_F(DefaultDataSetTests, ThePlayersCleanUpDestroysThePreloadData)
 {
     CopyInto(first);
     StartPlayerOn(first);
-    EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
+    EXPECT_EQ(nullptr, PlayerLoadFirstScene(false));
     dynamic_array<Object*> preloads(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<PreloadData>(), preloads);
     // The manager assets' and the shared assets'.

@@ -61,7 +61,7 @@ void LoadAsFirstScene(const uint8_t* data, size_t size)
     GetSceneManager().SetDataFolder(EngineString(level.substr(0, level.rfind('/')).c_str()));
     try
     {
-        RequestFirstSceneLoad(false);
+        PlayerLoadFirstScene(false);
     }
     catch (const EngineExit&)
     {

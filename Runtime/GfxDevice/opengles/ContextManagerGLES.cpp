@@ -90,8 +90,8 @@ void ContextManagerGLES::ForgetContextObjects()
 {
     for (auto& entry : m_Records)
     {
-        entry.second->framebuffers.clear();
-        entry.second->pendingFramebufferDeletes.clear();
+        entry.second->framebufferSetup.framebuffers.clear();
+        entry.second->framebufferSetup.pendingDeletes.clear();
         entry.second->vertexArray = GLESContextObject {0, kNoContextKey};
     }
 }

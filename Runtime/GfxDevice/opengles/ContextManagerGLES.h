@@ -20,16 +20,22 @@ struct FramebufferAttachmentsGLES
     bool operator<(const FramebufferAttachmentsGLES& other) const;
 };
 
+// The framebuffer objects of one context, one per set of attachments.
+struct FramebufferSetupGLES
+{
+    std::map<FramebufferAttachmentsGLES, uint32_t> framebuffers;
+    // Framebuffers of surfaces destroyed while another context was current: deleted when this
+    // one is current again.
+    std::vector<uint32_t> pendingDeletes;
+};
+
 // What the device keeps per GL context: framebuffer and vertex-array objects are objects of
 // one context and cannot be used or deleted from another.
 struct ContextRecordGLES
 {
     uint32_t key = kNoContextKey;
     GLESCallLayer* callLayer = nullptr;
-    std::map<FramebufferAttachmentsGLES, uint32_t> framebuffers;
-    // Framebuffers of surfaces destroyed while another context was current: deleted when this
-    // one is current again.
-    std::vector<uint32_t> pendingFramebufferDeletes;
+    FramebufferSetupGLES framebufferSetup;
     // {0, kNoContextKey} without vertex-array objects.
     GLESContextObject vertexArray;
 };

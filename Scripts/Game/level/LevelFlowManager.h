@@ -57,11 +57,14 @@ struct FlowStateChangedEvent
     std::int32_t newState;
 };
 
-// The level sources.
-inline constexpr std::int32_t kSourceNone = 0;
-inline constexpr std::int32_t kSourceEpisode = 1;
-inline constexpr std::int32_t kSourceCustom = 2;
-inline constexpr std::int32_t kSourceSequence = 3;
+// The level sources, the values of the flow's `mode`.
+enum LevelSource : std::int32_t
+{
+    kSourceNone = 0,
+    kSourceEpisode = 1,
+    kSourceCustom = 2,
+    kSourceSequence = 3,
+};
 
 // One named value of the place table.
 class PlaceEntry : public System::Object
@@ -140,7 +143,7 @@ public:
     std::int32_t get_PreviousState() { return previousState; }
     std::int32_t get_PendingState() { return pendingState; }
     bool get_IsState4() { return state == kFlowPlaying; }
-    std::int32_t get_Mode() { return mode; }
+    LevelSource get_Mode() { return LevelSource(mode); }
     std::int32_t get_CurrentLevelIndex() { return currentLevelIndex; }
     std::int32_t get_CurrentEpisodeIndex() { return currentEpisodeIndex; }
     System::String* get_ReturnSceneName() { return returnSceneName; }
