@@ -1886,3 +1886,25 @@ TEST_F(GameLevelSelectStartup, ATapOnTheShopOverTheLevelSelectReachesNoButtonBeh
     ASSERT_TRUE(WaitForScene(*s_Harness, Manifest::Menus::kLevelSelectScene));
     ASSERT_TRUE(start.End(*s_Harness));
 }
+
+// A level load asked for while the shop is open over the level select ends in the level within
+// the frames a load is given, however cheap the frames under the shop are.
+TEST_F(GameLevelSelectStartup, ALevelLoadAskedForWhileTheShopIsOpenEndsInTheLevel)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    FirstLevelsDone start;
+    ASSERT_TRUE(start.Begin(*s_Harness));
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    Cobblecart::ShopPanel* shop = OpenShopFromUnlockOffer(*s_Harness, screen, nullptr);
+    ASSERT_NE(nullptr, shop);
+
+    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(flow->LoadLevel(0)); }));
+    EXPECT_TRUE(WaitForScene(*s_Harness, Manifest::Level::kSceneName)) << ActiveScene();
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    ASSERT_NE(nullptr, ShowLevelSelect(*s_Harness, flow));
+    ASSERT_TRUE(start.End(*s_Harness));
+}
