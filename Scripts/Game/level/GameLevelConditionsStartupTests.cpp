@@ -403,6 +403,11 @@ TEST_F(GameLevelConditionsStartup, TheGoalsFlashLightsUpFromBlackAsTheLevelStart
 {
     namespace Helpers = Manifest::LevelHelpers;
     Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    // The level shown now may have started a few frames ago: its own flash goes first.
+    const auto flashShown = [&] { return IsAlive(ZizavEngine::GameObject::Find(System::String::New(Helpers::kStartFlash))); };
+    for (int frame = 0; frame < 60 && flashShown(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_FALSE(flashShown());
     bool asked = false;
     ASSERT_TRUE(s_Harness->Step([&] { asked = episodesuite::Flow()->LoadLevel(1); }));
     ASSERT_TRUE(asked);

@@ -5,6 +5,7 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,10 @@ bool LaunchPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)
 {
     RegisterShellClasses();
     ComputeSystemVersionFlags();
+    // The suites count a load in frames while the preload thread reads in real time: a cheap
+    // frame (the shop over the level select) ran out a 600-frame wait before a level was read.
+    // Each frame waits for the reads under way, as the player's deterministic runs do.
+    PreloadManager::SetWaitsForReads(true);
     return harness.Step([registerMore] {
         const char* argv[] = {"cobblecart"};
         EngineInitRuntime(1, argv);
@@ -61,6 +66,7 @@ void EndPlayer(plat::testing::LifecycleHarness*& harness)
     delete harness;
     harness = nullptr;
     DisplayManager::Destroy();
+    PreloadManager::SetWaitsForReads(false);
 }
 
 void RemoveBundle(std::filesystem::path*& bundle)

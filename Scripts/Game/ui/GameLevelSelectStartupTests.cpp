@@ -1013,7 +1013,7 @@ struct GameLevelSelectStartupPhases : GameLevelSelectStartup
         Cobblecart::MenuButton* openLevel = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
         ASSERT_NE(nullptr, openLevel);
         EXPECT_EQ(Screen::kLevel, openLevel->action);
-        ZizavEngine::Transform* lock = reloaded->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockChild));
+        ZizavEngine::Transform* lock = reloaded->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockRootChildName));
         ASSERT_NE(nullptr, lock);
         EXPECT_FALSE(lock->get_gameObject()->get_activeSelf());
         ASSERT_TRUE(s_Harness->Step([&] {
@@ -1379,7 +1379,7 @@ TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLe
     Cobblecart::MenuButton* levelPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(button);
     ASSERT_NE(nullptr, levelPress);
     EXPECT_EQ(Screen::kLockedLevel, levelPress->action);
-    ZizavEngine::Transform* lock = button->get_transform()->Find(System::String::New(Menus::kLockChild));
+    ZizavEngine::Transform* lock = button->get_transform()->Find(System::String::New(Menus::kLockRootChildName));
     ASSERT_NE(nullptr, lock);
     EXPECT_TRUE(lock->get_gameObject()->get_activeSelf());
     Cobblecart::GateOffer* offer = offerOf(button);
@@ -1662,7 +1662,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
     for (int level = 0; level < 4; ++level)
         EXPECT_EQ(level < 2, Cobblecart::GameProgress::GetPrefixedBool2(name(level))) << level;
     const auto lockOf = [&](Screen* on, int level) {
-        ZizavEngine::Transform* lock = on->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockChild));
+        ZizavEngine::Transform* lock = on->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockRootChildName));
         return lock != nullptr ? Cobblecart::GetComponentOf<Cobblecart::LockVisual>(lock->get_gameObject()) : nullptr;
     };
     // The open levels' reveals ran once and are marked played; the locked ones wait.
@@ -1742,7 +1742,7 @@ TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOne
     for (int level = 0; level < 4; ++level)
     {
         EXPECT_EQ(level == 2, childOf(screen, level, Menus::kLockOverlay) != nullptr) << level;
-        auto* tag = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(childOf(screen, level, Menus::kPriceTagChild));
+        auto* tag = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(childOf(screen, level, Menus::kPriceTagChildName));
         ASSERT_NE(nullptr, tag) << level;
         EXPECT_EQ(level == 2, tag->get_enabled()) << level;
     }
@@ -1826,6 +1826,18 @@ Cobblecart::ShopPanel* OpenShopFromUnlockOffer(plat::testing::LifecycleHarness& 
     return shop->get_gameObject()->get_activeInHierarchy() ? shop : nullptr;
 }
 
+// The level select shown with its first levels done (`start` begun) and the shop opened over it
+// from level 2's unlock offer; null at the first step that fails.
+Cobblecart::ShopPanel* OpenShopOverLevelSelect(plat::testing::LifecycleHarness& harness, Cobblecart::LevelFlowManager* flow, FirstLevelsDone& start, Cobblecart::EpisodeSelectionScreen*& screen)
+{
+    if (flow == nullptr || !start.Begin(harness))
+        return nullptr;
+    screen = ShowLevelSelect(harness, flow);
+    if (screen == nullptr || !WaitForPageRest(harness, screen))
+        return nullptr;
+    return OpenShopFromUnlockOffer(harness, screen, nullptr);
+}
+
 // The shop rides with the persistent purchase manager: opened from the level select's unlock
 // offer and left open while the scene changes under it, its close skips the destroyed dialog's
 // callback, and the shop ends closed with input free.
@@ -1866,15 +1878,9 @@ TEST_F(GameLevelSelectStartup, TheShopOpenedFromTheUnlockOfferClosesCleanlyAfter
 // under the shop starts no load and leaves the shop open.
 TEST_F(GameLevelSelectStartup, ATapOnTheShopOverTheLevelSelectReachesNoButtonBehindIt)
 {
-    using Screen = Cobblecart::EpisodeSelectionScreen;
-    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
-    ASSERT_NE(nullptr, flow);
     FirstLevelsDone start;
-    ASSERT_TRUE(start.Begin(*s_Harness));
-    Screen* screen = ShowLevelSelect(*s_Harness, flow);
-    ASSERT_NE(nullptr, screen);
-    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
-    Cobblecart::ShopPanel* shop = OpenShopFromUnlockOffer(*s_Harness, screen, nullptr);
+    Cobblecart::EpisodeSelectionScreen* screen = nullptr;
+    Cobblecart::ShopPanel* shop = OpenShopOverLevelSelect(*s_Harness, EnterEpisodeAfter(0), start, screen);
     ASSERT_NE(nullptr, shop);
     const std::int32_t loadsBefore = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetStoredInstance()->get_LoadCount();
 
@@ -1884,5 +1890,22 @@ TEST_F(GameLevelSelectStartup, ATapOnTheShopOverTheLevelSelectReachesNoButtonBeh
     EXPECT_TRUE(shop->get_gameObject()->get_activeInHierarchy());
     ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
     ASSERT_TRUE(WaitForScene(*s_Harness, Manifest::Menus::kLevelSelectScene));
+    ASSERT_TRUE(start.End(*s_Harness));
+}
+
+// A level load asked for while the shop is open over the level select ends in the level within
+// the frames a load is given, however cheap the frames under the shop are.
+TEST_F(GameLevelSelectStartup, ALevelLoadAskedForWhileTheShopIsOpenEndsInTheLevel)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    FirstLevelsDone start;
+    Cobblecart::EpisodeSelectionScreen* screen = nullptr;
+    Cobblecart::ShopPanel* shop = OpenShopOverLevelSelect(*s_Harness, flow, start, screen);
+    ASSERT_NE(nullptr, shop);
+
+    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(flow->LoadLevel(0)); }));
+    EXPECT_TRUE(WaitForScene(*s_Harness, Manifest::Level::kSceneName)) << ActiveScene();
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    ASSERT_NE(nullptr, ShowLevelSelect(*s_Harness, flow));
     ASSERT_TRUE(start.End(*s_Harness));
 }

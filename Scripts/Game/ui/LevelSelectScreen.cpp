@@ -389,13 +389,13 @@ void EpisodeSelectionScreen::SetupLockedButton(ZizavEngine::GameObject* button, 
     SelectSetChildActive(button, Menus::kButtonLabel, false);
     for (const char* star : Menus::kStarChildNames)
         SelectSetChildActive(button, star, false);
-    SelectSetChildActive(button, Menus::kLockChild, true);
+    SelectSetChildActive(button, Menus::kLockRootChildName, true);
     SetLockText(button, index, hint);
 }
 
 void EpisodeSelectionScreen::SetupOpenButton(ZizavEngine::GameObject* button, MenuButton* press, std::int32_t index, bool bonus)
 {
-    SelectSetChildActive(button, Menus::kLockChild, false);
+    SelectSetChildActive(button, Menus::kLockRootChildName, false);
     if (press != nullptr)
     {
         press->action = bonus ? kAltLevel : kLevel;
@@ -993,18 +993,18 @@ void LevelButton::Refresh()
     if (GameProgress::GetPrefixedInt2(revealKey) == 0 && !gated && unlocked)
         StartCoroutine(RevealUnlock());
     playable = unlocked && !gated;
-    if (!playable && SelectChild(self, Menus::kLockChild) != nullptr)
+    if (!playable && SelectChild(self, Menus::kLockRootChildName) != nullptr)
     {
         for (const char* extra : Menus::kLockedExtraChildNames)
             SelectSetChildActive(self, extra, false);
-        SelectSetChildActive(self, Menus::kBestTimeChild, false);
-        SelectSetChildActive(self, Menus::kBestTimeFrameChild, false);
+        SelectSetChildActive(self, Menus::kBestTimeChildName, false);
+        SelectSetChildActive(self, Menus::kBestTimeFrameChildName, false);
         starsShown = 0;
         return;
     }
     if (IsAlive(holder) && IsAlive(levelSelect))
     {
-        System::String* method = System::String::New(Menus::kLevelSelectMethod);
+        System::String* method = System::String::New(Menus::kLevelSelectMethodName);
         if (MethodInvocation* invocation = holder->get_Invocation())
             invocation->Ctor(levelSelect, method, levelName);
         else
@@ -1030,9 +1030,9 @@ void LevelButton::Refresh()
     }
     if (record == nullptr || !GameProgress::HasBestTime(recordBase))
         return;
-    SelectSetChildText(self, Menus::kBestTimeChild, Utf8(FormatBestTime(GameProgress::GetBestTime(recordBase))));
-    SelectSetChildActive(self, Menus::kBestTimeChild, true);
-    SelectSetChildActive(self, Menus::kBestTimeFrameChild, true);
+    SelectSetChildText(self, Menus::kBestTimeChildName, Utf8(FormatBestTime(GameProgress::GetBestTime(recordBase))));
+    SelectSetChildActive(self, Menus::kBestTimeChildName, true);
+    SelectSetChildActive(self, Menus::kBestTimeFrameChildName, true);
 }
 
 void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name, std::int32_t price, PriceTest* test)
@@ -1047,7 +1047,7 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
     // A negative price would show an offer nobody can take.
     if (catalog == nullptr || !IsAlive(catalog->unlockDialogPrefab) || !IsAlive(catalog->lockOverlayPrefab) || price < 0)
         return;
-    if (ZizavEngine::GameObject* tag = SelectChild(get_gameObject(), Menus::kPriceTagChild))
+    if (ZizavEngine::GameObject* tag = SelectChild(get_gameObject(), Menus::kPriceTagChildName))
         if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(tag))
             renderer->set_enabled(true);
     auto* dialogObject = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->unlockDialogPrefab));
@@ -1080,8 +1080,8 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
         else
             target->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(link->dialog), method);
     };
-    point(holder, Menus::kUnlockDialogMethod);
-    point(GetComponentOf<CallbackHolder>(overlay), Menus::kUnlockDialogMethod);
+    point(holder, Menus::kUnlockDialogMethodName);
+    point(GetComponentOf<CallbackHolder>(overlay), Menus::kUnlockDialogMethodName);
     // The dialog's own buttons: buy confirms the offer, close only closes.
     point(GetComponentOf<CallbackHolder>(SelectChild(dialogObject, Menus::kUnlockBuyButton)), Menus::kUnlockConfirmMethod);
     point(GetComponentOf<CallbackHolder>(SelectChild(dialogObject, Menus::kUnlockCloseButton)), Menus::kUnlockCloseMethod);
@@ -1096,7 +1096,7 @@ plat::do2rur::Iterator LevelButton::RevealUnlock()
 {
     co_yield nullptr;
     GameProgress::InitPrefixedInt2(std::string(Menus::kRevealKeyPrefix) + Utf8(levelName));
-    if (ZizavEngine::GameObject* lock = SelectChild(get_gameObject(), Menus::kLockChild))
+    if (ZizavEngine::GameObject* lock = SelectChild(get_gameObject(), Menus::kLockRootChildName))
         if (LockVisual* visual = GetComponentOf<LockVisual>(lock))
             visual->RunReveal();
 }
@@ -1151,7 +1151,7 @@ void UnlockDialogLink::UnlockOfferConfirm()
     if (IsAlive(dialog))
         dialog->Close();
     if (IsAlive(host) && IsAlive(dialog))
-        host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&Dialog::Open>(dialog), System::String::New(Menus::kUnlockShopPanel));
+        host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&Dialog::Open>(dialog), System::String::New(Menus::kShopPanelName));
 }
 
 bool LevelGate::IsGated(std::int32_t group, std::int32_t level)
