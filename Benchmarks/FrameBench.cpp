@@ -178,6 +178,11 @@ GLuint Compile(GLenum kind, const char* text)
 
 // The first level in play: frames of its run timed after an untimed load, build and start.
 constexpr int kLevelFrames = 60;
+// Each level of the episode, a third of a second of frames: what spreads a case's time on a
+// shared machine is the core's share over a repetition, not the frames' count, so the best of
+// three short repetitions holds the ratio while every level of the episode runs in minutes.
+constexpr int kEpisodeFrames = 20;
+constexpr int kEpisodeRepetitions = 3;
 
 GameObject* FindRoot(const char* name)
 {
@@ -535,9 +540,9 @@ void RaiseDust()
 
 // The level's timed frames: dust rises where the machine's wheels meet the ground, as its
 // impacts raise it.
-bool PlayLevelFrames(Player& player)
+bool PlayLevelFrames(Player& player, int frames = kLevelFrames)
 {
-    for (int frame = 0; frame < kLevelFrames; frame += kDustInterval)
+    for (int frame = 0; frame < frames; frame += kDustInterval)
         if (!player.harness->Step(RaiseDust) || !player.harness->Frames(kDustInterval))
             return false;
     return true;
@@ -889,7 +894,7 @@ const char* EnterEpisodeCase(Player& player, const EpisodeCase& which)
 
 bool PlayEpisodeFrames(Player& player, const EpisodeCase& which)
 {
-    return which.mode == EpisodeMode::kRun ? PlayLevelFrames(player) : player.harness->Frames(kLevelFrames);
+    return which.mode == EpisodeMode::kRun ? PlayLevelFrames(player, kEpisodeFrames) : player.harness->Frames(kEpisodeFrames);
 }
 
 const char* CaptureEpisodeCase(EpisodeCase& which)
@@ -928,7 +933,7 @@ void Frames_EpisodePlayer(benchmark::State& state, EpisodeCase* which)
     }
     state.counters["draws/frame"] = which->captured.playerDraws;
     state.counters["quads/frame"] = which->captured.recipe.quads;
-    state.SetItemsProcessed(state.iterations() * kLevelFrames);
+    state.SetItemsProcessed(state.iterations() * kEpisodeFrames);
 }
 
 void Frames_EpisodeRawGL(benchmark::State& state, EpisodeCase* which)
@@ -947,7 +952,7 @@ void Frames_EpisodeRawGL(benchmark::State& state, EpisodeCase* which)
     }
     if (failed != nullptr)
         return state.SkipWithError(failed);
-    DrawRecipeFrames(state, which->captured.recipe, kLevelFrames);
+    DrawRecipeFrames(state, which->captured.recipe, kEpisodeFrames);
 }
 
 // Two cases for each level and mode, the player's and the raw program's, registered once the
@@ -968,11 +973,11 @@ void RegisterEpisodeCases()
             benchmark::RegisterBenchmark((which->name + "_Player").c_str(), Frames_EpisodePlayer, which.get())
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
-                ->Repetitions(BenchRepetitions(3));
+                ->Repetitions(BenchRepetitions(kEpisodeRepetitions));
             benchmark::RegisterBenchmark((which->name + "_RawGL").c_str(), Frames_EpisodeRawGL, which.get())
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
-                ->Repetitions(BenchRepetitions(3));
+                ->Repetitions(BenchRepetitions(kEpisodeRepetitions));
             s_EpisodeCases.push_back(std::move(which));
         }
 }
@@ -2120,7 +2125,7 @@ public:
         double worst = 0;
         const EpisodeCase* worstCase = nullptr;
         if (!s_EpisodeCases.empty())
-            std::printf("\n%d frames of each level of the first episode at %dx%d, its build screen and a run of its stored solution:\n", kLevelFrames, ThePlayer().width,
+            std::printf("\n%d frames of each level of the first episode at %dx%d, its build screen and a run of its stored solution:\n", kEpisodeFrames, ThePlayer().width,
                 ThePlayer().height);
         for (const auto& which : s_EpisodeCases)
         {
@@ -2132,7 +2137,7 @@ public:
                 continue;
             }
             std::printf("%s: %d draws, %d quads (raw GL: %zu draws): player %.1f frames/s, raw GL %.1f frames/s, %.2fx\n", which->name.c_str(),
-                which->captured.playerDraws, which->captured.recipe.quads, which->captured.recipe.draws.size(), kLevelFrames / player, kLevelFrames / raw, player / raw);
+                which->captured.playerDraws, which->captured.recipe.quads, which->captured.recipe.draws.size(), kEpisodeFrames / player, kEpisodeFrames / raw, player / raw);
             if (player / raw > worst)
                 worst = player / raw, worstCase = which.get();
         }
@@ -2242,8 +2247,9 @@ int main(int argc, char** argv)
     reporter.PrintLitRatio();
     reporter.PrintShadowRatio();
     reporter.PrintDeferredRatio();
-    reporter.PrintEpisodeRatios();
     reporter.PrintClientRatio();
+    // Last, so that the worst level closes the run's output.
+    reporter.PrintEpisodeRatios();
     std::fflush(stdout);
     s_Player.reset();
     return 0;

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -496,6 +497,10 @@ void Peer_ProtobufIntoOneMessage(benchmark::State& state)
 
 // Every message parsed into a new heap object, freed outside the timing in a scattered order:
 // the peer of the whole-file load (which also gives each object its ID, registers and wakes it).
+// The C library keeps small freed blocks unmerged until a large request merges them, so without
+// the trim the peer's next messages came scattered or in a row as other cases' allocations
+// fell, 6.5 or 15 ms a file from run to run: trimmed, every iteration parses into merged
+// memory, protobuf's best case.
 void Peer_ProtobufIntoHeapObjects(benchmark::State& state)
 {
     const ProtobufParts& parts = GetProtobufParts();
@@ -517,6 +522,7 @@ void Peer_ProtobufIntoHeapObjects(benchmark::State& state)
         for (serialize_bench::Part* part : made)
             delete part;
         made.clear();
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(GetFixture().little.size()));
