@@ -194,7 +194,7 @@ public:
     explicit AnimationPlayable(int32_t kindCode = kKindOther);
     ~AnimationPlayable() override;
 
-    int ConnectInput(Playable* source, int inputPort, int sourcePort) override;
+    int SetInput(Playable* source, int inputPort, int sourcePort) override;
     void OnDestroy() override;
 
     // The script class the node answers with, from the module's class table; null for none.

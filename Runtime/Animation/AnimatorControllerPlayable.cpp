@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -135,12 +136,13 @@ private:
     AnimatorControllerPlayable& m_Node;
 };
 
-void AnimatorControllerPlayable::CreateBehaviours()
+bool AnimatorControllerPlayable::CreateBehaviours()
 {
     RuntimeAnimatorController* controller = m_Controller;
     if (!IsValid() || controller == nullptr || !m_Behaviours.empty())
-        return;
+        return true;
     dynamic_array<PPtr<NuboBehaviour>>& list = controller->GetBehaviours();
+    m_Behaviours.reserve(list.size());
     // A behaviour's Awake may change the list: its length is read again each time.
     for (size_t i = 0; i < list.size(); ++i)
     {
@@ -158,6 +160,7 @@ void AnimatorControllerPlayable::CreateBehaviours()
         m_Behaviours.push_back(copy->GetInstanceID());
         m_OwnedBehaviours.push_back(true);
     }
+    return !m_Behaviours.empty();
 }
 
 void AnimatorControllerPlayable::DestroyBehaviours()
@@ -195,7 +198,7 @@ Animator* AnimatorControllerPlayable::FindDrivenAnimator() const
     return nullptr;
 }
 
-const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourRanges() const
+const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourDescription() const
 {
     RuntimeAnimatorController* controller = m_Controller;
     return controller != nullptr ? &controller->GetBehaviourDescription() : nullptr;
@@ -286,7 +289,8 @@ void AnimatorControllerPlayable::ClearMemory()
     // controller's constant may already be gone, and nothing here reads it.
     m_Machines.clear();
     m_Runtime = nullptr;
-    m_ConsumedTriggers = nullptr;
+    m_Scratch = nullptr;
+    ++m_MemoryGeneration;
     m_Constant = nullptr;
     m_ParameterValues = nullptr;
     m_FirstUpdate = true;
@@ -307,6 +311,7 @@ void AnimatorControllerPlayable::BuildMemory()
         return;
     }
     m_Runtime = CreateControllerRuntimeState(*constant, m_Memory);
+    m_Scratch = CreateControllerScratch(*constant, m_Memory);
     m_PlayedController = controller;
     controller->AddPlayingNode(*this);
     const uint32_t machines = constant->m_StateMachineCount;
@@ -315,16 +320,11 @@ void AnimatorControllerPlayable::BuildMemory()
     {
         MachineRecord& record = m_Machines[i];
         const StateMachineConstant& machine = *constant->m_StateMachineArray[i];
-        record.scratch = CreateStateMachineScratch(machine, m_Memory);
         record.request = new (m_Memory.Allocate(sizeof(GotoStateRequest), alignof(GotoStateRequest))) GotoStateRequest();
-        record.motionSetWeights.assign(machine.m_MotionSetCount == 0 ? 1 : machine.m_MotionSetCount, 0.0f);
         record.mixers.assign(machine.m_MotionSetCount, nullptr);
         record.stateMixers.assign(size_t(machine.m_MotionSetCount) * 2, nullptr);
         record.clipNodes.assign(size_t(machine.m_MotionSetCount) * 2, {});
     }
-    const uint32_t bools = m_Runtime->m_Values->m_BoolCount;
-    m_ConsumedTriggers = static_cast<uint8_t*>(m_Memory.Allocate(bools == 0 ? 1 : bools, 4));
-    std::memset(m_ConsumedTriggers, 0, bools == 0 ? 1 : bools);
     AnimationClipVector& clips = controller->GetAnimationClipsRef();
     m_ClipLengths.assign(clips.size(), 0.0f);
     for (size_t i = 0; i < clips.size(); ++i)
@@ -371,7 +371,7 @@ void AnimatorControllerPlayable::BuildGraph()
         m_Runtime->m_StateMachineMemory[s]->m_InInterruptedTransition = false;
         auto* machineMixer = graph->CreatePlayable<AnimationStateMachineMixerPlayable>();
         AppendInput(*machineMixer, *m_LayerMixer, int(i), i == 0 ? 1.0f : m_Runtime->m_LayerWeights[i]);
-        const MotionSetMixer& sets = m_Machines[s].scratch->motionSets[m].mixer;
+        const MotionSetMixer& sets = m_Scratch->stateMachines[s]->motionSets[m].mixer;
         const uint32_t clipSlots = sets.sides[0].inputCount > 0 ? sets.sides[0].inputCount - 1 : 0;
         for (int side = 0; side < 2; ++side)
         {
@@ -468,58 +468,67 @@ bool AnimatorControllerPlayable::IsInPlayback() const
 
 void AnimatorControllerPlayable::UpdateStateMachines(float dt)
 {
-    AdvanceStateMachines(dt);
-    DriveFromStateMachines();
+    if (AdvanceStateMachines(dt))
+        DriveFromStateMachines();
 }
 
-void AnimatorControllerPlayable::AdvanceStateMachines(float dt)
+bool AnimatorControllerPlayable::AdvanceStateMachines(float dt)
 {
+    m_StateChanged = false;
     if (!IsValid())
-        return;
+        return false;
+    const uint32_t generation = m_MemoryGeneration;
     if (dt != 0 && m_Runtime->m_FirstEval == 0)
         m_Runtime->m_FirstEval = 1;
-    const uint32_t bools = m_Runtime->m_Values->m_BoolCount;
-    std::memset(m_ConsumedTriggers, 0, bools == 0 ? 1 : bools);
+    if (m_Scratch->consumedTriggers != nullptr)
+        std::memset(m_Scratch->consumedTriggers, 0, m_Scratch->triggerFlagCount);
     ValueArray& values = *m_Runtime->m_Values;
     for (uint32_t s = 0; s < m_Machines.size(); ++s)
     {
         MachineRecord& record = m_Machines[s];
         // Motion set 0 belongs to the machine's leading layer; a synced layer's set counts
         // towards the state's timing by its layer weight.
-        std::fill(record.motionSetWeights.begin(), record.motionSetWeights.end(), 0.0f);
+        float* motionSetWeights = m_Scratch->motionSetWeights;
+        const uint32_t motionSetCount = m_Constant->m_StateMachineArray[s]->m_MotionSetCount;
+        std::fill(motionSetWeights, motionSetWeights + m_Scratch->motionSetWeightCount, 0.0f);
         int32_t leadingLayer = 0;
         for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
         {
             const LayerConstant& layer = *m_Constant->m_LayerArray[i];
-            if (layer.m_StateMachineIndex != s || layer.m_StateMachineMotionSetIndex >= record.motionSetWeights.size())
+            if (layer.m_StateMachineIndex != s || layer.m_StateMachineMotionSetIndex >= std::max(motionSetCount, 1u))
                 continue;
             if (layer.m_StateMachineMotionSetIndex == 0)
             {
-                record.motionSetWeights[0] = 1.0f;
+                motionSetWeights[0] = 1.0f;
                 leadingLayer = int32_t(i);
             }
             else if (layer.m_SyncedLayerAffectsTiming)
-                record.motionSetWeights[layer.m_StateMachineMotionSetIndex] = m_Runtime->m_LayerWeights[i];
+                motionSetWeights[layer.m_StateMachineMotionSetIndex] = m_Runtime->m_LayerWeights[i];
         }
         StateMachineInput input;
         input.deltaTime = m_FirstUpdate ? 0.0f : dt;
         input.clips = ClipLengths {m_ClipLengths.data(), uint32_t(m_ClipLengths.size())};
         input.speed = m_Speed;
         input.parameters = ParameterSource {m_Constant->m_Values.Get(), &values};
-        input.motionSetWeights = record.motionSetWeights.data();
+        input.motionSetWeights = motionSetWeights;
         input.request = record.request;
         input.firstEval = m_FirstUpdate ? 1 : 0;
         BehaviourContext context(*this);
         input.context = &context;
         input.layerIndex = leadingLayer;
-        input.consumedTriggers = m_ConsumedTriggers;
-        StateMachineResult result;
+        input.consumedTriggers = m_Scratch->consumedTriggers;
+        StateMachineResult& result = m_Scratch->results[s];
+        StateMachineScratch& scratch = *m_Scratch->stateMachines[s];
         StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[s];
         const MachineStates before = StatesOf(state);
         if (m_FirstUpdate)
-            EvaluateStateMachineInitial(*m_Constant->m_StateMachineArray[s], input, result, state, *record.scratch);
+            EvaluateStateMachineInitial(*m_Constant->m_StateMachineArray[s], input, result, state, scratch);
         else
-            EvaluateStateMachine(*m_Constant->m_StateMachineArray[s], input, result, state, *record.scratch);
+            EvaluateStateMachine(*m_Constant->m_StateMachineArray[s], input, result, state, scratch);
+        // A behaviour told of a sub-state machine may have torn the controller's memory down:
+        // nothing of it may be read any more.
+        if (!IsValid() || generation != m_MemoryGeneration)
+            return false;
         m_StateChanged = m_StateChanged || state.m_InInterruptedTransition;
         // The events of the state left in this update are collected whether or not it has
         // behaviours to tell.
@@ -528,6 +537,7 @@ void AnimatorControllerPlayable::AdvanceStateMachines(float dt)
             NotePendingMessages(record, before, StatesOf(state), m_FirstUpdate);
         state.m_ResetPlayableGraph = false;
     }
+    return true;
 }
 
 void AnimatorControllerPlayable::DriveFromStateMachines()
@@ -535,9 +545,47 @@ void AnimatorControllerPlayable::DriveFromStateMachines()
     if (!IsValid())
         return;
     if (const ValueArrayConstant* table = m_Constant->m_Values.Get())
-        ResetConsumedTriggers(*table, *m_Runtime->m_Values, m_ConsumedTriggers);
+        ResetConsumedTriggers(*table, *m_Runtime->m_Values, m_Scratch->consumedTriggers);
     UpdateLayerWeights();
     DriveSubtree();
+}
+
+namespace
+{
+// The clip that clip slot k of a state's side plays; null for a slot the state leaves empty or
+// whose leaf has no clip of the controller's table.
+AnimationClip* SlotClip(const StateMixerSide& states, size_t k, AnimationClipVector& clips)
+{
+    if (k + 1 >= states.inputCount)
+        return nullptr;
+    const int32_t clipID = states.inputs[k].clipID;
+    return clipID >= 0 && size_t(clipID) < clips.size() ? static_cast<AnimationClip*>(clips[size_t(clipID)]) : nullptr;
+}
+}
+
+void AnimatorControllerPlayable::BindStateClips()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    if (!IsValid() || controller == nullptr)
+        return;
+    AnimationClipVector& clips = controller->GetAnimationClipsRef();
+    for (uint32_t s = 0; s < m_Machines.size(); ++s)
+    {
+        MachineRecord& record = m_Machines[s];
+        for (uint32_t m = 0; m < record.mixers.size(); ++m)
+        {
+            if (record.mixers[m] == nullptr)
+                continue;
+            const MotionSetMixer& sets = m_Scratch->stateMachines[s]->motionSets[m].mixer;
+            for (uint32_t side = 0; side < 2; ++side)
+            {
+                const std::vector<AnimationClipPlayable*>& nodes = record.clipNodes[m * 2 + side];
+                for (size_t k = 0; k < nodes.size(); ++k)
+                    if (!nodes[k]->AssignClip(SlotClip(sets.Side(side == 1), k, clips), m_BoundConstant))
+                        ++m_SubtreeVersion;
+            }
+        }
+    }
 }
 
 void AnimatorControllerPlayable::DriveSubtree()
@@ -545,6 +593,7 @@ void AnimatorControllerPlayable::DriveSubtree()
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
         return;
+    BindStateClips();
     AnimationClipVector& clips = controller->GetAnimationClipsRef();
     for (uint32_t s = 0; s < m_Machines.size(); ++s)
     {
@@ -555,7 +604,7 @@ void AnimatorControllerPlayable::DriveSubtree()
             AnimationStateMachineMixerPlayable* machineMixer = record.mixers[m];
             if (machineMixer == nullptr)
                 continue;
-            MotionSetMixer& sets = record.scratch->motionSets[m].mixer;
+            MotionSetMixer& sets = m_Scratch->stateMachines[s]->motionSets[m].mixer;
             FollowInterruption(*machineMixer, sets, state.m_InTransition, state.m_InInterruptedTransition);
             for (uint32_t side = 0; side < 2; ++side)
             {
@@ -575,11 +624,8 @@ void AnimatorControllerPlayable::DriveSubtree()
                 for (size_t k = 0; k < nodes.size(); ++k)
                 {
                     AnimationClipPlayable* node = nodes[k];
-                    const bool used = k + 1 < states.inputCount;
-                    const StateClipInput* input = used ? &states.inputs[k] : nullptr;
-                    AnimationClip* clip = input != nullptr && input->clipID >= 0 && size_t(input->clipID) < clips.size() ? static_cast<AnimationClip*>(clips[size_t(input->clipID)]) : nullptr;
-                    if (!node->AssignClip(clip, m_BoundConstant))
-                        ++m_SubtreeVersion;
+                    AnimationClip* clip = SlotClip(states, k, clips);
+                    const StateClipInput* input = clip != nullptr ? &states.inputs[k] : nullptr;
                     const float weight = clip != nullptr ? input->weight : 0.0f;
                     if (stateMixer->GetInputWeight(int(k)) != weight)
                         stateMixer->SetInputWeight(int(k), weight);
@@ -743,6 +789,23 @@ void AnimatorControllerPlayable::CollectEvents(float weight, std::vector<Animati
     AnimationPlayable::CollectEvents(weight, events);
 }
 
+void AnimatorControllerPlayable::AfterEvaluation(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
+{
+    if (!IsValid() || GetInputCount() == 0 || m_LayerMixer == nullptr)
+        return;
+    for (int i = 0; i < m_LayerMixer->GetInputCount(); ++i)
+    {
+        AnimationPlayable* machineMixer = m_LayerMixer->ResolveInput(i);
+        AnimationEvaluationResult* layer = m_LayerMixer->GetLayerOutput(i);
+        if (machineMixer == nullptr)
+            continue;
+        AnimationEvaluationOutput own {layer != nullptr ? layer : output.result, output.flags};
+        machineMixer->AfterEvaluation(constant, own);
+    }
+    // This node's inputs-changed flag stays for the next binding check.
+    m_StateChanged = false;
+}
+
 void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConstant& constant)
 {
     m_BoundConstant = &constant;
@@ -756,7 +819,13 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConst
         {
             const LayerConstant& layer = *m_Constant->m_LayerArray[i];
             const uint32_t body[3] = {layer.m_BodyMask.word0, layer.m_BodyMask.word1, layer.m_BodyMask.word2};
-            m_LayerMixer->SetLayerMask(int(i), body, nullptr);
+            // The layer mixer keeps its own copy of the transforms the layer may write.
+            std::vector<AnimationSkeletonMask::Element> elements;
+            if (const SkeletonMask* mask = layer.m_SkeletonMask.Get())
+                for (uint32_t k = 0; k < mask->m_Count; ++k)
+                    elements.push_back(AnimationSkeletonMask::Element {mask->m_Data[k].m_PathHash, mask->m_Data[k].m_Weight});
+            const AnimationSkeletonMask skeleton {uint32_t(elements.size()), elements.data()};
+            m_LayerMixer->SetLayerMask(int(i), body, elements.empty() ? nullptr : &skeleton);
         }
     AnimationPlayable::AllocateBindings(constant);
 }
@@ -975,7 +1044,7 @@ bool AnimatorControllerPlayable::GetClipInfo(int layer, bool current, std::vecto
     AnimatorStateInfo info;
     if (!GetStateInfo(layer, current ? kCurrentState : kNextState, info))
         return true;
-    const int side = SubtreeSideOf(record.scratch->motionSets[set].mixer, info.fullPathHash, current ? 0 : 1);
+    const int side = SubtreeSideOf(m_Scratch->stateMachines[constant.m_StateMachineIndex]->motionSets[set].mixer, info.fullPathHash, current ? 0 : 1);
     const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[set];
     const AnimationPlayable* stateMixer = side >= 0 ? machineMixer.ResolveInput(side) : nullptr;
     if (stateMixer == nullptr)
@@ -1004,7 +1073,7 @@ void AnimatorControllerPlayable::CollectClipEvents(std::vector<AnimatorClipEvent
         if (set >= record.mixers.size() || record.mixers[set] == nullptr)
             continue;
         const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[set];
-        const MotionSetMixer& sets = record.scratch->motionSets[set].mixer;
+        const MotionSetMixer& sets = m_Scratch->stateMachines[constant.m_StateMachineIndex]->motionSets[set].mixer;
         // The clips of the current and the next state, and of the state a transition left in
         // this update: it played up to the transition's end, and its events in that stretch
         // belong to this update. A side left over from a transition finished earlier plays

@@ -10,6 +10,8 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/Animation/ControllerConstantTransfer.h"
+#include "Runtime/Animation/StateMachine.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -651,6 +653,17 @@ protected:
         animator.SetRuntimeAnimatorController(&controller);
         return animator;
     }
+    // "Hero" with its child "Arm" under `controller`, whose clips hold the arm at each x.
+    Animator& HeroHolding(AnimatorController& controller, std::initializer_list<float> xs)
+    {
+        for (float x : xs)
+            controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&Clip({Travel("Arm", Vector3f(x, 0, 0), Vector3f(x, 0, 0))})));
+        GameObject& hero = MakeObject("Hero");
+        MakeObject("Arm", &hero.GetTransform());
+        Animator& animator = AddComponentOf<Animator>(hero);
+        animator.SetRuntimeAnimatorController(&controller);
+        return animator;
+    }
     static void Step(Animator& animator, float dt)
     {
         animator.UpdatePass(dt);
@@ -950,12 +963,7 @@ ControllerDesc CutController()
 TEST_F(AnimatorWriteTests, AnInterruptedFadeGoesOnFromThePoseFrozenWhereItWasCut)
 {
     AnimatorController& controller = MakeController(CutController());
-    for (float x : {4.0f, 12.0f, 20.0f})
-        controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&Clip({Travel("Arm", Vector3f(x, 0, 0), Vector3f(x, 0, 0))})));
-    GameObject& hero = MakeObject("Hero");
-    MakeObject("Arm", &hero.GetTransform());
-    Animator& animator = AddComponentOf<Animator>(hero);
-    animator.SetRuntimeAnimatorController(&controller);
+    Animator& animator = HeroHolding(controller, {4.0f, 12.0f, 20.0f});
     Step(animator, 0.0f);
     // The fade to B runs a quarter per update; Cut comes when it is half way (x 8). C's fade
     // starts from that frozen 8, not from A's 4 nor from the rest pose's 0.
@@ -976,6 +984,117 @@ TEST_F(AnimatorWriteTests, AnInterruptedFadeGoesOnFromThePoseFrozenWhereItWasCut
         animator.GetControllerPlayable()->GetLayerMixer()->ResolveInput(0));
     ASSERT_NE(nullptr, machineMixer);
     EXPECT_EQ(2, machineMixer->GetPoseSlot());
+}
+
+// The cut controller under a second, overriding layer of weight 0.5 whose only state holds the
+// arm at x 100 (clip 3).
+ControllerDesc CutControllerUnderALiftLayer()
+{
+    ControllerDesc desc = CutController();
+    StateMachineDesc upper;
+    upper.name = "Upper";
+    StateDesc lift;
+    lift.name = "Lift";
+    BlendNodeDesc leaf;
+    leaf.clip = 3;
+    lift.motions = {{leaf}};
+    upper.states = {lift};
+    desc.stateMachines.push_back(upper);
+    desc.layers = {LayerDesc {}, LayerDesc {1, 0, 0.5f}};
+    return desc;
+}
+
+// A layer's interrupted fade goes on from that layer's own frozen pose: the layers above it
+// blend over it once, not once more over their own blend.
+TEST_F(AnimatorWriteTests, AnInterruptedLayerFreezesItsOwnPoseNotTheBlendOfTheLayers)
+{
+    AnimatorController& controller = MakeController(CutControllerUnderALiftLayer());
+    Animator& animator = HeroHolding(controller, {4.0f, 12.0f, 20.0f, 100.0f});
+    Step(animator, 0.0f);
+    animator.SetTrigger(Animator::StringToHash("Go"));
+    // The base layer as it plays alone; the lift layer takes half over it.
+    const float base[] = {4, 6, 8, 8, 11, 14, 17, 20, 20};
+    for (size_t frame = 0; frame < std::size(base); ++frame)
+    {
+        if (frame == 3)
+            animator.SetTrigger(Animator::StringToHash("Cut"));
+        Step(animator, 0.25f);
+        EXPECT_NEAR(base[frame] * 0.5f + 50.0f, Arm(animator).GetLocalPosition().x, 1e-3f) << "frame " << frame;
+    }
+}
+
+// A layer's skeleton mask limits the transforms it writes: masked to another transform, the
+// lift layer leaves the arm to the base layer.
+TEST_F(AnimatorWriteTests, ALayersSkeletonMaskKeepsItOffTheTransformsItLeavesOut)
+{
+    for (const bool masked : {false, true})
+    {
+        AnimatorController& controller = MakeController(CutControllerUnderALiftLayer());
+        if (masked)
+        {
+            SkeletonMask* mask = NewBlobRecord<SkeletonMask>(controller.GetAllocator());
+            SkeletonMaskElement* leg = NewBlobRecord<SkeletonMaskElement>(controller.GetAllocator());
+            leg->m_PathHash = Animator::StringToHash("Leg");
+            leg->m_Weight = 1.0f;
+            mask->m_Count = 1;
+            mask->m_Data.Set(leg);
+            controller.GetAsset()->m_LayerArray[1]->m_SkeletonMask.Set(mask);
+        }
+        Animator& animator = HeroHolding(controller, {4.0f, 12.0f, 20.0f, 100.0f});
+        GameObject& hero = animator.GetGameObject();
+        Step(animator, 0.0f);
+        Step(animator, 0.25f);
+        EXPECT_NEAR(masked ? 4.0f : 52.0f, Arm(animator).GetLocalPosition().x, 1e-3f) << (masked ? "masked" : "unmasked");
+        const AnimationLayerMixerPlayable* layers = animator.GetControllerPlayable()->GetLayerMixer();
+        ASSERT_NE(nullptr, layers);
+        const AnimationSkeletonMask* copy = layers->GetLayerConst(1).skeletonMask;
+        if (!masked)
+        {
+            EXPECT_EQ(nullptr, copy);
+            DestroyGameObjectHierarchy(hero);
+            continue;
+        }
+        ASSERT_NE(nullptr, copy);
+        ASSERT_EQ(1u, copy->count);
+        EXPECT_EQ(uint32_t(Animator::StringToHash("Leg")), copy->elements[0].pathHash);
+        EXPECT_EQ(1.0f, copy->elements[0].weight);
+        DestroyGameObjectHierarchy(hero);
+    }
+}
+
+// The controller's per-instance workspace: one per state machine, a flag per bool or trigger
+// parameter (none without such parameters) and room for the largest motion-set count.
+TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)
+{
+    struct Case
+    {
+        ControllerDesc desc;
+        uint32_t machines, flags, motionSets;
+    };
+    ControllerDesc noBools = TwoLayerController();
+    noBools.parameters = {{"Speed", kFloatType, 0.5f}, {"Lives", kIntType, 0, 3}};
+    noBools.stateMachines[0].states[0].transitions.clear();
+    ControllerDesc cut = CutController();
+    const Case cases[] = {{TwoLayerController(), 2, 2, 1}, {noBools, 2, 0, 1}, {cut, 1, 2, 1}};
+    for (const Case& c : cases)
+    {
+        AnimatorController& controller = MakeController(c.desc);
+        ControllerScratch* scratch = CreateControllerScratch(*controller.GetAsset(), controller.GetAllocator());
+        ASSERT_NE(nullptr, scratch);
+        EXPECT_EQ(c.machines, scratch->stateMachineCount);
+        for (uint32_t s = 0; s < c.machines; ++s)
+        {
+            ASSERT_NE(nullptr, scratch->stateMachines[s]);
+            EXPECT_EQ(controller.GetAsset()->m_StateMachineArray[s]->m_MotionSetCount, scratch->stateMachines[s]->motionSetCount);
+        }
+        EXPECT_NE(nullptr, scratch->results);
+        EXPECT_EQ(c.flags, scratch->triggerFlagCount);
+        EXPECT_EQ(c.flags == 0, scratch->consumedTriggers == nullptr);
+        for (uint32_t i = 0; i < c.flags; ++i)
+            EXPECT_EQ(0, scratch->consumedTriggers[i]);
+        EXPECT_EQ(c.motionSets, scratch->motionSetWeightCount);
+        ASSERT_NE(nullptr, scratch->motionSetWeights);
+    }
 }
 
 // A transform value two clips hold at values within 1e-6 of each other is constant for the
@@ -1359,7 +1478,7 @@ TEST_F(AnimatorWriteTests, AnotherGraphsOutputRunsInTheStagesOfItsAnimatorsUpdat
     {
         animator.SetUpdateMode(c.mode);
         dynamic_array<PlayableOutputStageCallback> callbacks;
-        output->CollectEvaluationSteps(callbacks);
+        output->RegisterCallbacks(callbacks);
         ASSERT_EQ(2u, callbacks.size());
         EXPECT_EQ(&AnimationPlayableOutput::EvaluateOutputs, callbacks[0].callback);
         EXPECT_EQ(c.evaluateStage, callbacks[0].stage) << "mode " << c.mode;

@@ -86,6 +86,23 @@ struct StateMachineResult
     bool completed = false;
 };
 
+// Per instance of a controller, reused every update: each state machine's workspace and
+// result, one trigger-consumed flag per bool or trigger parameter (null when there is none),
+// and the motion-set weights of the state machine being updated (as many as the largest
+// motion-set count, at least one).
+struct ControllerScratch
+{
+    uint32_t stateMachineCount = 0;
+    StateMachineScratch** stateMachines = nullptr;
+    StateMachineResult* results = nullptr;
+    uint32_t triggerFlagCount = 0;
+    uint8_t* consumedTriggers = nullptr;
+    uint32_t motionSetWeightCount = 0;
+    float* motionSetWeights = nullptr;
+};
+
+ControllerScratch* CreateControllerScratch(const ControllerConstant& constant, memory::Allocator& allocator);
+
 // A script's request to play (duration 0) or cross-fade to a state.
 struct GotoStateRequest
 {
