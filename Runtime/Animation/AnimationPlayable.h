@@ -93,12 +93,15 @@ struct AnimationClipBindingEntry
     vuzuriz::animation::ClipBindings bindings;
 };
 
-// One bound value: the hash of its transform path, its value type and its index of that type.
+// One bound value: the hash of its transform path, its value type and its index of that type,
+// and for a property value the class and the property name's hash it animates.
 struct AnimationGenericBindingEntry
 {
     uint32_t pathHash;
     uint32_t type;
     uint32_t index;
+    int32_t classID;
+    uint32_t attributeHash;
 };
 
 // Built once per binding by the owner of the evaluation (the output's target binding).

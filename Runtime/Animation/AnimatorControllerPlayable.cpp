@@ -292,7 +292,7 @@ void AnimatorControllerPlayable::ClearMemory()
     m_Scratch = nullptr;
     ++m_MemoryGeneration;
     m_Constant = nullptr;
-    m_ParameterValues = nullptr;
+    ReleaseCurveMap();
     m_FirstUpdate = true;
     m_Memory.Reset();
 }
@@ -751,7 +751,118 @@ void AnimatorControllerPlayable::EvaluateRootMotion(const AnimationEvaluationCon
     AnimationEvaluationInput own = input;
     if (m_ParameterValues != nullptr)
         own.defaults = m_ParameterValues;
+    ValueArray* values = output.result != nullptr ? output.result->values : nullptr;
+    const bool curves = IsValid() && m_CurveMask != nullptr && values != nullptr && output.result->mask != nullptr;
+    if (curves)
+    {
+        // The curve-driven parameters are wanted in this pass; where no clip animates one, the
+        // blends go towards its present value.
+        own.valuesWanted = true;
+        own.wantedMask = m_CurveMask;
+        for (uint32_t p = 0; p < m_CurveMap.size(); ++p)
+            if (const int32_t at = CurveValueIndex(p); at >= 0)
+                m_ParameterValues->m_FloatValues[uint32_t(at)] = values->m_FloatValues[uint32_t(at)] = ParameterAsFloat(p);
+    }
     AnimationPlayable::EvaluateRootMotion(constant, own, output);
+    if (!curves || !IsValid())
+        return;
+    for (uint32_t p = 0; p < m_CurveMap.size(); ++p)
+        if (const int32_t at = CurveValueIndex(p); at >= 0 && output.result->mask->m_FloatValues[uint32_t(at)] != 0)
+            SetParameterFromFloat(p, values->m_FloatValues[uint32_t(at)]);
+}
+
+int32_t AnimatorControllerPlayable::CurveValueIndex(uint32_t p) const
+{
+    if (p >= m_CurveMap.size() || m_CurveMap[p] < 0 || m_BoundConstant == nullptr || uint32_t(m_CurveMap[p]) >= m_BoundConstant->genericBindingCount)
+        return -1;
+    const uint32_t index = m_BoundConstant->genericBindings[m_CurveMap[p]].index;
+    return m_ParameterValues != nullptr && index < m_ParameterValues->m_FloatCount && index < m_CurveMask->m_FloatCount ? int32_t(index) : -1;
+}
+
+float AnimatorControllerPlayable::ParameterAsFloat(uint32_t p) const
+{
+    const ValueConstant& entry = m_Constant->m_Values->m_ValueArray[p];
+    const ValueArray& values = *m_Runtime->m_Values;
+    switch (entry.m_Type)
+    {
+    case kFloatType: return entry.m_Index < values.m_FloatCount ? values.m_FloatValues[entry.m_Index] : 0.0f;
+    case kIntType: return entry.m_Index < values.m_IntCount ? float(values.m_IntValues[entry.m_Index]) : 0.0f;
+    case kBoolType:
+    case kTriggerType: return entry.m_Index < values.m_BoolCount && values.m_BoolValues[entry.m_Index] ? 1.0f : 0.0f;
+    default: return 0.0f;
+    }
+}
+
+void AnimatorControllerPlayable::SetParameterFromFloat(uint32_t p, float value)
+{
+    const ValueConstant& entry = m_Constant->m_Values->m_ValueArray[p];
+    ValueArray& values = *m_Runtime->m_Values;
+    switch (entry.m_Type)
+    {
+    case kFloatType:
+        if (entry.m_Index < values.m_FloatCount)
+            values.m_FloatValues[entry.m_Index] = value;
+        break;
+    case kIntType:
+        if (entry.m_Index < values.m_IntCount)
+            values.m_IntValues[entry.m_Index] = int32_t(value);
+        break;
+    case kBoolType:
+    case kTriggerType:
+        if (entry.m_Index < values.m_BoolCount)
+            values.m_BoolValues[entry.m_Index] = value != 0;
+        break;
+    default: break;
+    }
+}
+
+void AnimatorControllerPlayable::BuildCurveMap(const AnimationEvaluationConstant& constant)
+{
+    ReleaseCurveMap();
+    const ValueArrayConstant* table = m_Constant->m_Values.Get();
+    if (table == nullptr || constant.values == nullptr || constant.defaults == nullptr)
+        return;
+    // A float curve on the animator's own object (no path) named after a parameter drives it.
+    const int32_t animatorClass = TypeOf<Animator>()->classID;
+    m_CurveMap.assign(table->m_Count, -1);
+    bool any = false;
+    for (uint32_t i = 0; i < constant.genericBindingCount; ++i)
+    {
+        const AnimationGenericBindingEntry& entry = constant.genericBindings[i];
+        if (entry.classID != animatorClass || entry.pathHash != 0 || entry.type != kFloatType)
+            continue;
+        const int32_t at = FindValueIndex(table, entry.attributeHash);
+        if (at < 0 || m_CurveMap[uint32_t(at)] >= 0)
+            continue;
+        m_CurveMap[uint32_t(at)] = int32_t(i);
+        any = true;
+    }
+    if (!any)
+    {
+        m_CurveMap.clear();
+        return;
+    }
+    m_ParameterValues = CreateValueArray(constant.values, m_Allocator);
+    CopyValues(*constant.defaults, *m_ParameterValues);
+    m_CurveMask = CreateValueMask(constant.values, m_Allocator);
+    SetValueMask(*m_CurveMask, 0);
+    for (uint32_t p = 0; p < m_CurveMap.size(); ++p)
+        if (const int32_t at = CurveValueIndex(p); at >= 0)
+        {
+            m_CurveMask->m_FloatValues[uint32_t(at)] = 1;
+            m_ParameterValues->m_FloatValues[uint32_t(at)] = ParameterAsFloat(p);
+        }
+}
+
+void AnimatorControllerPlayable::ReleaseCurveMap()
+{
+    m_CurveMap.clear();
+    if (m_ParameterValues != nullptr)
+        DestroyValueArray(m_ParameterValues, m_Allocator);
+    if (m_CurveMask != nullptr)
+        DestroyValueMask(m_CurveMask, m_Allocator);
+    m_ParameterValues = nullptr;
+    m_CurveMask = nullptr;
 }
 
 void AnimatorControllerPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
@@ -827,6 +938,7 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConst
             const AnimationSkeletonMask skeleton {uint32_t(elements.size()), elements.data()};
             m_LayerMixer->SetLayerMask(int(i), body, elements.empty() ? nullptr : &skeleton);
         }
+    BuildCurveMap(constant);
     AnimationPlayable::AllocateBindings(constant);
 }
 
@@ -834,7 +946,7 @@ void AnimatorControllerPlayable::DeallocateBindings()
 {
     ++m_SubtreeVersion;
     m_BoundConstant = nullptr;
-    m_ParameterValues = nullptr;
+    ReleaseCurveMap();
     AnimationPlayable::DeallocateBindings();
 }
 

@@ -203,6 +203,14 @@ private:
     // Puts the state machines' clips, times and weights on the subtree's nodes.
     void DriveSubtree();
     int FindParameter(int32_t id, bool setter, uint32_t& type, uint32_t& index) const;
+    // The parameters that float curves of the animator's own object animate: which binding
+    // drives each, the evaluation's values with theirs written in, and the mask of their values.
+    void BuildCurveMap(const AnimationEvaluationConstant& constant);
+    void ReleaseCurveMap();
+    // The float value index of the binding that drives parameter p, -1 when none drives it.
+    int32_t CurveValueIndex(uint32_t p) const;
+    float ParameterAsFloat(uint32_t p) const;
+    void SetParameterFromFloat(uint32_t p, float value);
 
     PPtr<RuntimeAnimatorController> m_Controller;
     // The controller whose data the memory was built over; it tells us before the data goes.
@@ -218,6 +226,7 @@ private:
     std::vector<int32_t> m_CurveMap;
     const AnimationEvaluationConstant* m_BoundConstant = nullptr;
     vuzuriz::animation::ValueArray* m_ParameterValues = nullptr;
+    vuzuriz::animation::ValueMask* m_CurveMask = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     uint32_t m_SubtreeVersion = 0;
     bool m_DrivenByOwner = false;

@@ -1062,6 +1062,47 @@ TEST_F(AnimatorWriteTests, ALayersSkeletonMaskKeepsItOffTheTransformsItLeavesOut
     }
 }
 
+// A float curve of the animator's own object named after a parameter drives it: the parameter
+// reads the animated value, and a script's setter is refused with the curve's code.
+TEST_F(AnimatorWriteTests, AParameterAnimatedByACurveOfTheAnimatorReadsTheCurveAndRefusesSetters)
+{
+    for (const bool driven : {false, true})
+    {
+        AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+        AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+        if (driven)
+            for (AnimationClip* clip : {&slow, &fast})
+            {
+                // Speed goes from 0.25 to 0.75 over the second in both of Idle's clips.
+                FloatCurve speed;
+                speed.attribute = EngineString("Speed");
+                speed.classID.classID = TypeOf<Animator>()->classID;
+                Keyframe keys[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.75f)};
+                keys[0].outSlope = keys[0].inSlope = keys[1].inSlope = keys[1].outSlope = 0.5f;
+                speed.curve.Assign(keys, keys + 2);
+                clip->GetFloatCurves().push_back(speed);
+                clip->MarkRangeStale();
+            }
+        Animator& animator = Hero(slow, fast);
+        const int32_t speed = Animator::StringToHash("Speed");
+        Step(animator, 0.0f);
+        Step(animator, 0.5f);
+        float value = -1;
+        EXPECT_EQ(Animator::kParameterDone, animator.GetFloat(speed, value));
+        // Half way the curve passes the default's 0.5.
+        EXPECT_NEAR(0.5f, value, 1e-4f);
+        Step(animator, 0.25f);
+        EXPECT_EQ(Animator::kParameterDone, animator.GetFloat(speed, value));
+        EXPECT_NEAR(driven ? 0.625f : 0.5f, value, 1e-4f) << (driven ? "driven" : "free");
+        EXPECT_EQ(driven ? int(AnimatorControllerPlayable::kParameterDrivenByCurve) : int(Animator::kParameterDone), animator.SetFloat(speed, 1.0f));
+        EXPECT_EQ(Animator::kParameterDone, animator.GetFloat(speed, value));
+        EXPECT_NEAR(driven ? 0.625f : 1.0f, value, 1e-4f);
+        // Another parameter stays free.
+        EXPECT_EQ(Animator::kParameterDone, animator.SetInteger(Animator::StringToHash("Lives"), 2));
+        DestroyGameObjectHierarchy(animator.GetGameObject());
+    }
+}
+
 // The controller's per-instance workspace: one per state machine, a flag per bool or trigger
 // parameter (none without such parameters) and room for the largest motion-set count.
 TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)
