@@ -904,10 +904,13 @@ void AnimatorControllerPlayable::AfterEvaluation(const AnimationEvaluationConsta
 {
     if (!IsValid() || GetInputCount() == 0 || m_LayerMixer == nullptr)
         return;
-    for (int i = 0; i < m_LayerMixer->GetInputCount(); ++i)
+    // A lone overriding layer is evaluated straight into the output, which is then its own.
+    const int layers = m_LayerMixer->GetInputCount();
+    const bool alone = layers == 1 && m_LayerMixer->GetLayerCount() == 1 && !m_LayerMixer->GetLayerConst(0).additive;
+    for (int i = 0; i < layers; ++i)
     {
         AnimationPlayable* machineMixer = m_LayerMixer->ResolveInput(i);
-        AnimationEvaluationResult* layer = m_LayerMixer->GetLayerOutput(i);
+        AnimationEvaluationResult* layer = alone ? nullptr : m_LayerMixer->GetLayerOutput(i);
         if (machineMixer == nullptr)
             continue;
         AnimationEvaluationOutput own {layer != nullptr ? layer : output.result, output.flags};
