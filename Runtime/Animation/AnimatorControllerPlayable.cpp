@@ -393,6 +393,10 @@ void AnimatorControllerPlayable::BuildGraph()
         machineMixer->SetPoseSlot(2);
         m_Machines[s].mixers[m] = machineMixer;
     }
+    // The current states' clips are on their nodes from the start.
+    for (uint32_t s = 0; s < m_Machines.size(); ++s)
+        AssignCurrentStateClips(*m_Constant->m_StateMachineArray[s], *m_Runtime->m_StateMachineMemory[s], *m_Scratch->stateMachines[s]);
+    BindStateClips();
     UpdateLayerWeights();
 }
 

@@ -1103,6 +1103,35 @@ TEST_F(AnimatorWriteTests, AParameterAnimatedByACurveOfTheAnimatorReadsTheCurveA
     }
 }
 
+// A controller node built in a graph plays its default states' clips from the start: they are
+// on the current state mixers' clip nodes before any frame ran.
+TEST_F(AnimatorWriteTests, ANewControllerNodeHoldsItsDefaultStatesClipsBeforeItsFirstFrame)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimatorController& controller = MakeController(TwoLayerController());
+    controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&slow));
+    controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&fast));
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+    node->SetController(&controller);
+    ASSERT_NE(nullptr, node->GetLayerMixer());
+    const AnimationPlayable* machineMixer = node->GetLayerMixer()->ResolveInput(0);
+    ASSERT_NE(nullptr, machineMixer);
+    const AnimationPlayable* current = machineMixer->ResolveInput(0);
+    ASSERT_NE(nullptr, current);
+    // Idle blends the two clips; the slot after them is the pose.
+    ASSERT_EQ(3, current->GetInputCount());
+    const AnimationClip* expected[] = {&slow, &fast};
+    for (int k = 0; k < 2; ++k)
+    {
+        const auto* clipNode = dynamic_cast<const AnimationClipPlayable*>(current->ResolveInput(k));
+        ASSERT_NE(nullptr, clipNode);
+        EXPECT_EQ(expected[k], clipNode->GetClip()) << "slot " << k;
+    }
+    graph->Destroy();
+}
+
 // The controller's per-instance workspace: one per state machine, a flag per bool or trigger
 // parameter (none without such parameters) and room for the largest motion-set count.
 TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)

@@ -641,6 +641,16 @@ int32_t FindStateByID(const StateMachineConstant& machine, uint32_t id)
     return -1;
 }
 
+void AssignCurrentStateClips(const StateMachineConstant& machine, StateMachineRuntimeState& state, StateMachineScratch& scratch)
+{
+    const StateMachineInput input;
+    StateMachineResult result;
+    GotoStateRequest none;
+    MachineEvaluation e {machine, input, result, state, scratch, none};
+    if (const StateConstant* current = MachineState(machine, state.m_CurrentStateIndex))
+        AssignStateClips(e, *current, false);
+}
+
 void EvaluateStateMachineInitial(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineResult& result, StateMachineRuntimeState& state, StateMachineScratch& scratch)
 {
     GotoStateRequest none;

@@ -154,6 +154,9 @@ bool EvaluateCondition(const ConditionConstant& condition, const ParameterSource
 bool EvaluateTransition(const TransitionConstant& transition, float previous, float current, const ParameterSource& parameters, float& overshoot);
 int32_t FindStateByID(const StateMachineConstant& machine, uint32_t id);
 
+// Puts the clips of the current state's motions on its side of every motion set, as before any
+// update; their weights stay 0 until the state machine is evaluated.
+void AssignCurrentStateClips(const StateMachineConstant& machine, StateMachineRuntimeState& state, StateMachineScratch& scratch);
 void EvaluateStateMachineInitial(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineResult& result, StateMachineRuntimeState& state, StateMachineScratch& scratch);
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineResult& result, StateMachineRuntimeState& state, StateMachineScratch& scratch);
 
