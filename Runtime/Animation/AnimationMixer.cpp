@@ -247,9 +247,9 @@ void AnimationLayerMixerPlayable::SetInputWeight(int index, float weight)
         m_Layers[index].weight = weight;
 }
 
-int AnimationLayerMixerPlayable::ConnectInput(Playable* source, int inputPort, int sourcePort)
+int AnimationLayerMixerPlayable::SetInput(Playable* source, int inputPort, int sourcePort)
 {
-    const int connected = AnimationPlayable::ConnectInput(source, inputPort, sourcePort);
+    const int connected = AnimationPlayable::SetInput(source, inputPort, sourcePort);
     if (connected != 0)
         SyncLayerCount();
     return connected;

@@ -63,7 +63,7 @@ public:
     bool IsOfScriptType(ScriptingClassPtr klass) const override;
     bool SetInputCount(int count) override;
     void SetInputWeight(int index, float weight) override;
-    int ConnectInput(Playable* source, int inputPort, int sourcePort) override;
+    int SetInput(Playable* source, int inputPort, int sourcePort) override;
     void OnDestroy() override;
 
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
@@ -82,6 +82,12 @@ public:
     Layer& GetLayer(int index) { return m_Layers[index]; }
     const Layer& GetLayerConst(int index) const { return m_Layers[index]; }
     int GetLayerCount() const { return static_cast<int>(m_Layers.size()); }
+    // Layer i's own result of the last evaluation, before it was blended with the others; null
+    // before the bindings are allocated.
+    AnimationEvaluationResult* GetLayerOutput(int index) const
+    {
+        return index >= 0 && size_t(index) < m_LayerOutputs.size() ? m_LayerOutputs[size_t(index)] : nullptr;
+    }
     // Which values a layer may write, decided when the bindings are allocated; null before.
     const vuzuriz::animation::ValueMask* GetLayerValueMask(int index) const
     {

@@ -131,9 +131,9 @@ bool AnimationPlayable::IsOfScriptType(ScriptingClassPtr klass) const
     return klass != nullptr && klass == FindClass("ZizavEngine.dll", "ZizavEngine.Playables", "Playable");
 }
 
-int AnimationPlayable::ConnectInput(Playable* source, int inputPort, int sourcePort)
+int AnimationPlayable::SetInput(Playable* source, int inputPort, int sourcePort)
 {
-    const int connected = Playable::ConnectInput(source, inputPort, sourcePort);
+    const int connected = Playable::SetInput(source, inputPort, sourcePort);
     m_InputsChanged = true;
     return connected;
 }

@@ -93,12 +93,15 @@ struct AnimationClipBindingEntry
     vuzuriz::animation::ClipBindings bindings;
 };
 
-// One bound value: the hash of its transform path, its value type and its index of that type.
+// One bound value: the hash of its transform path, its value type and its index of that type,
+// and for a property value the class and the property name's hash it animates.
 struct AnimationGenericBindingEntry
 {
     uint32_t pathHash;
     uint32_t type;
     uint32_t index;
+    int32_t classID;
+    uint32_t attributeHash;
 };
 
 // Built once per binding by the owner of the evaluation (the output's target binding).
@@ -194,7 +197,7 @@ public:
     explicit AnimationPlayable(int32_t kindCode = kKindOther);
     ~AnimationPlayable() override;
 
-    int ConnectInput(Playable* source, int inputPort, int sourcePort) override;
+    int SetInput(Playable* source, int inputPort, int sourcePort) override;
     void OnDestroy() override;
 
     // The script class the node answers with, from the module's class table; null for none.

@@ -684,7 +684,7 @@ TEST_F(AnimationPlayableTest, AMaskedLayerWritesItsFloatsAndOnlyTheOtherValuesOn
     {
         const uint32_t index = next[entries[i].type]++;
         values->m_ValueArray[i] = va::ValueConstant {i + 1, entries[i].type, index};
-        bindings[i] = AnimationGenericBindingEntry {entries[i].path, entries[i].type, index};
+        bindings[i] = AnimationGenericBindingEntry {entries[i].path, entries[i].type, index, -1, 0};
     }
     va::ValueArray* defaults = va::CreateValueArray(values, allocator);
     AnimationEvaluationConstant constant;

@@ -168,7 +168,7 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
         if (!IsTransformValue(value.type))
             id ^= value.attributeHash;
         set->valueConstant->m_ValueArray[i] = ValueConstant {id, value.type, value.index};
-        set->genericBindings.push_back(AnimationGenericBindingEntry {value.pathHash, value.type, value.index});
+        set->genericBindings.push_back(AnimationGenericBindingEntry {value.pathHash, value.type, value.index, value.classID, value.attributeHash});
         if (id == gravityWeight)
             set->gravityWeightIndex = int32_t(i);
     }

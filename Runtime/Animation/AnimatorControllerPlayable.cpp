@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -135,12 +136,13 @@ private:
     AnimatorControllerPlayable& m_Node;
 };
 
-void AnimatorControllerPlayable::CreateBehaviours()
+bool AnimatorControllerPlayable::CreateBehaviours()
 {
     RuntimeAnimatorController* controller = m_Controller;
     if (!IsValid() || controller == nullptr || !m_Behaviours.empty())
-        return;
+        return true;
     dynamic_array<PPtr<NuboBehaviour>>& list = controller->GetBehaviours();
+    m_Behaviours.reserve(list.size());
     // A behaviour's Awake may change the list: its length is read again each time.
     for (size_t i = 0; i < list.size(); ++i)
     {
@@ -158,6 +160,7 @@ void AnimatorControllerPlayable::CreateBehaviours()
         m_Behaviours.push_back(copy->GetInstanceID());
         m_OwnedBehaviours.push_back(true);
     }
+    return !m_Behaviours.empty();
 }
 
 void AnimatorControllerPlayable::DestroyBehaviours()
@@ -195,7 +198,7 @@ Animator* AnimatorControllerPlayable::FindDrivenAnimator() const
     return nullptr;
 }
 
-const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourRanges() const
+const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourDescription() const
 {
     RuntimeAnimatorController* controller = m_Controller;
     return controller != nullptr ? &controller->GetBehaviourDescription() : nullptr;
@@ -286,9 +289,10 @@ void AnimatorControllerPlayable::ClearMemory()
     // controller's constant may already be gone, and nothing here reads it.
     m_Machines.clear();
     m_Runtime = nullptr;
-    m_ConsumedTriggers = nullptr;
+    m_Scratch = nullptr;
+    ++m_MemoryGeneration;
     m_Constant = nullptr;
-    m_ParameterValues = nullptr;
+    ReleaseCurveMap();
     m_FirstUpdate = true;
     m_Memory.Reset();
 }
@@ -307,6 +311,7 @@ void AnimatorControllerPlayable::BuildMemory()
         return;
     }
     m_Runtime = CreateControllerRuntimeState(*constant, m_Memory);
+    m_Scratch = CreateControllerScratch(*constant, m_Memory);
     m_PlayedController = controller;
     controller->AddPlayingNode(*this);
     const uint32_t machines = constant->m_StateMachineCount;
@@ -315,16 +320,11 @@ void AnimatorControllerPlayable::BuildMemory()
     {
         MachineRecord& record = m_Machines[i];
         const StateMachineConstant& machine = *constant->m_StateMachineArray[i];
-        record.scratch = CreateStateMachineScratch(machine, m_Memory);
         record.request = new (m_Memory.Allocate(sizeof(GotoStateRequest), alignof(GotoStateRequest))) GotoStateRequest();
-        record.motionSetWeights.assign(machine.m_MotionSetCount == 0 ? 1 : machine.m_MotionSetCount, 0.0f);
         record.mixers.assign(machine.m_MotionSetCount, nullptr);
         record.stateMixers.assign(size_t(machine.m_MotionSetCount) * 2, nullptr);
         record.clipNodes.assign(size_t(machine.m_MotionSetCount) * 2, {});
     }
-    const uint32_t bools = m_Runtime->m_Values->m_BoolCount;
-    m_ConsumedTriggers = static_cast<uint8_t*>(m_Memory.Allocate(bools == 0 ? 1 : bools, 4));
-    std::memset(m_ConsumedTriggers, 0, bools == 0 ? 1 : bools);
     AnimationClipVector& clips = controller->GetAnimationClipsRef();
     m_ClipLengths.assign(clips.size(), 0.0f);
     for (size_t i = 0; i < clips.size(); ++i)
@@ -371,7 +371,7 @@ void AnimatorControllerPlayable::BuildGraph()
         m_Runtime->m_StateMachineMemory[s]->m_InInterruptedTransition = false;
         auto* machineMixer = graph->CreatePlayable<AnimationStateMachineMixerPlayable>();
         AppendInput(*machineMixer, *m_LayerMixer, int(i), i == 0 ? 1.0f : m_Runtime->m_LayerWeights[i]);
-        const MotionSetMixer& sets = m_Machines[s].scratch->motionSets[m].mixer;
+        const MotionSetMixer& sets = m_Scratch->stateMachines[s]->motionSets[m].mixer;
         const uint32_t clipSlots = sets.sides[0].inputCount > 0 ? sets.sides[0].inputCount - 1 : 0;
         for (int side = 0; side < 2; ++side)
         {
@@ -393,6 +393,10 @@ void AnimatorControllerPlayable::BuildGraph()
         machineMixer->SetPoseSlot(2);
         m_Machines[s].mixers[m] = machineMixer;
     }
+    // The current states' clips are on their nodes from the start.
+    for (uint32_t s = 0; s < m_Machines.size(); ++s)
+        AssignCurrentStateClips(*m_Constant->m_StateMachineArray[s], *m_Runtime->m_StateMachineMemory[s], *m_Scratch->stateMachines[s]);
+    BindStateClips();
     UpdateLayerWeights();
 }
 
@@ -468,58 +472,67 @@ bool AnimatorControllerPlayable::IsInPlayback() const
 
 void AnimatorControllerPlayable::UpdateStateMachines(float dt)
 {
-    AdvanceStateMachines(dt);
-    DriveFromStateMachines();
+    if (AdvanceStateMachines(dt))
+        DriveFromStateMachines();
 }
 
-void AnimatorControllerPlayable::AdvanceStateMachines(float dt)
+bool AnimatorControllerPlayable::AdvanceStateMachines(float dt)
 {
+    m_StateChanged = false;
     if (!IsValid())
-        return;
+        return false;
+    const uint32_t generation = m_MemoryGeneration;
     if (dt != 0 && m_Runtime->m_FirstEval == 0)
         m_Runtime->m_FirstEval = 1;
-    const uint32_t bools = m_Runtime->m_Values->m_BoolCount;
-    std::memset(m_ConsumedTriggers, 0, bools == 0 ? 1 : bools);
+    if (m_Scratch->consumedTriggers != nullptr)
+        std::memset(m_Scratch->consumedTriggers, 0, m_Scratch->triggerFlagCount);
     ValueArray& values = *m_Runtime->m_Values;
     for (uint32_t s = 0; s < m_Machines.size(); ++s)
     {
         MachineRecord& record = m_Machines[s];
         // Motion set 0 belongs to the machine's leading layer; a synced layer's set counts
         // towards the state's timing by its layer weight.
-        std::fill(record.motionSetWeights.begin(), record.motionSetWeights.end(), 0.0f);
+        float* motionSetWeights = m_Scratch->motionSetWeights;
+        const uint32_t motionSetCount = m_Constant->m_StateMachineArray[s]->m_MotionSetCount;
+        std::fill(motionSetWeights, motionSetWeights + m_Scratch->motionSetWeightCount, 0.0f);
         int32_t leadingLayer = 0;
         for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
         {
             const LayerConstant& layer = *m_Constant->m_LayerArray[i];
-            if (layer.m_StateMachineIndex != s || layer.m_StateMachineMotionSetIndex >= record.motionSetWeights.size())
+            if (layer.m_StateMachineIndex != s || layer.m_StateMachineMotionSetIndex >= std::max(motionSetCount, 1u))
                 continue;
             if (layer.m_StateMachineMotionSetIndex == 0)
             {
-                record.motionSetWeights[0] = 1.0f;
+                motionSetWeights[0] = 1.0f;
                 leadingLayer = int32_t(i);
             }
             else if (layer.m_SyncedLayerAffectsTiming)
-                record.motionSetWeights[layer.m_StateMachineMotionSetIndex] = m_Runtime->m_LayerWeights[i];
+                motionSetWeights[layer.m_StateMachineMotionSetIndex] = m_Runtime->m_LayerWeights[i];
         }
         StateMachineInput input;
         input.deltaTime = m_FirstUpdate ? 0.0f : dt;
         input.clips = ClipLengths {m_ClipLengths.data(), uint32_t(m_ClipLengths.size())};
         input.speed = m_Speed;
         input.parameters = ParameterSource {m_Constant->m_Values.Get(), &values};
-        input.motionSetWeights = record.motionSetWeights.data();
+        input.motionSetWeights = motionSetWeights;
         input.request = record.request;
         input.firstEval = m_FirstUpdate ? 1 : 0;
         BehaviourContext context(*this);
         input.context = &context;
         input.layerIndex = leadingLayer;
-        input.consumedTriggers = m_ConsumedTriggers;
-        StateMachineResult result;
+        input.consumedTriggers = m_Scratch->consumedTriggers;
+        StateMachineResult& result = m_Scratch->results[s];
+        StateMachineScratch& scratch = *m_Scratch->stateMachines[s];
         StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[s];
         const MachineStates before = StatesOf(state);
         if (m_FirstUpdate)
-            EvaluateStateMachineInitial(*m_Constant->m_StateMachineArray[s], input, result, state, *record.scratch);
+            EvaluateStateMachineInitial(*m_Constant->m_StateMachineArray[s], input, result, state, scratch);
         else
-            EvaluateStateMachine(*m_Constant->m_StateMachineArray[s], input, result, state, *record.scratch);
+            EvaluateStateMachine(*m_Constant->m_StateMachineArray[s], input, result, state, scratch);
+        // A behaviour told of a sub-state machine may have torn the controller's memory down:
+        // nothing of it may be read any more.
+        if (!IsValid() || generation != m_MemoryGeneration)
+            return false;
         m_StateChanged = m_StateChanged || state.m_InInterruptedTransition;
         // The events of the state left in this update are collected whether or not it has
         // behaviours to tell.
@@ -528,6 +541,7 @@ void AnimatorControllerPlayable::AdvanceStateMachines(float dt)
             NotePendingMessages(record, before, StatesOf(state), m_FirstUpdate);
         state.m_ResetPlayableGraph = false;
     }
+    return true;
 }
 
 void AnimatorControllerPlayable::DriveFromStateMachines()
@@ -535,9 +549,47 @@ void AnimatorControllerPlayable::DriveFromStateMachines()
     if (!IsValid())
         return;
     if (const ValueArrayConstant* table = m_Constant->m_Values.Get())
-        ResetConsumedTriggers(*table, *m_Runtime->m_Values, m_ConsumedTriggers);
+        ResetConsumedTriggers(*table, *m_Runtime->m_Values, m_Scratch->consumedTriggers);
     UpdateLayerWeights();
     DriveSubtree();
+}
+
+namespace
+{
+// The clip that clip slot k of a state's side plays; null for a slot the state leaves empty or
+// whose leaf has no clip of the controller's table.
+AnimationClip* SlotClip(const StateMixerSide& states, size_t k, AnimationClipVector& clips)
+{
+    if (k + 1 >= states.inputCount)
+        return nullptr;
+    const int32_t clipID = states.inputs[k].clipID;
+    return clipID >= 0 && size_t(clipID) < clips.size() ? static_cast<AnimationClip*>(clips[size_t(clipID)]) : nullptr;
+}
+}
+
+void AnimatorControllerPlayable::BindStateClips()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    if (!IsValid() || controller == nullptr)
+        return;
+    AnimationClipVector& clips = controller->GetAnimationClipsRef();
+    for (uint32_t s = 0; s < m_Machines.size(); ++s)
+    {
+        MachineRecord& record = m_Machines[s];
+        for (uint32_t m = 0; m < record.mixers.size(); ++m)
+        {
+            if (record.mixers[m] == nullptr)
+                continue;
+            const MotionSetMixer& sets = m_Scratch->stateMachines[s]->motionSets[m].mixer;
+            for (uint32_t side = 0; side < 2; ++side)
+            {
+                const std::vector<AnimationClipPlayable*>& nodes = record.clipNodes[m * 2 + side];
+                for (size_t k = 0; k < nodes.size(); ++k)
+                    if (!nodes[k]->AssignClip(SlotClip(sets.Side(side == 1), k, clips), m_BoundConstant))
+                        ++m_SubtreeVersion;
+            }
+        }
+    }
 }
 
 void AnimatorControllerPlayable::DriveSubtree()
@@ -545,6 +597,7 @@ void AnimatorControllerPlayable::DriveSubtree()
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
         return;
+    BindStateClips();
     AnimationClipVector& clips = controller->GetAnimationClipsRef();
     for (uint32_t s = 0; s < m_Machines.size(); ++s)
     {
@@ -555,7 +608,7 @@ void AnimatorControllerPlayable::DriveSubtree()
             AnimationStateMachineMixerPlayable* machineMixer = record.mixers[m];
             if (machineMixer == nullptr)
                 continue;
-            MotionSetMixer& sets = record.scratch->motionSets[m].mixer;
+            MotionSetMixer& sets = m_Scratch->stateMachines[s]->motionSets[m].mixer;
             FollowInterruption(*machineMixer, sets, state.m_InTransition, state.m_InInterruptedTransition);
             for (uint32_t side = 0; side < 2; ++side)
             {
@@ -575,11 +628,8 @@ void AnimatorControllerPlayable::DriveSubtree()
                 for (size_t k = 0; k < nodes.size(); ++k)
                 {
                     AnimationClipPlayable* node = nodes[k];
-                    const bool used = k + 1 < states.inputCount;
-                    const StateClipInput* input = used ? &states.inputs[k] : nullptr;
-                    AnimationClip* clip = input != nullptr && input->clipID >= 0 && size_t(input->clipID) < clips.size() ? static_cast<AnimationClip*>(clips[size_t(input->clipID)]) : nullptr;
-                    if (!node->AssignClip(clip, m_BoundConstant))
-                        ++m_SubtreeVersion;
+                    AnimationClip* clip = SlotClip(states, k, clips);
+                    const StateClipInput* input = clip != nullptr ? &states.inputs[k] : nullptr;
                     const float weight = clip != nullptr ? input->weight : 0.0f;
                     if (stateMixer->GetInputWeight(int(k)) != weight)
                         stateMixer->SetInputWeight(int(k), weight);
@@ -705,7 +755,118 @@ void AnimatorControllerPlayable::EvaluateRootMotion(const AnimationEvaluationCon
     AnimationEvaluationInput own = input;
     if (m_ParameterValues != nullptr)
         own.defaults = m_ParameterValues;
+    ValueArray* values = output.result != nullptr ? output.result->values : nullptr;
+    const bool curves = IsValid() && m_CurveMask != nullptr && values != nullptr && output.result->mask != nullptr;
+    if (curves)
+    {
+        // The curve-driven parameters are wanted in this pass; where no clip animates one, the
+        // blends go towards its present value.
+        own.valuesWanted = true;
+        own.wantedMask = m_CurveMask;
+        for (uint32_t p = 0; p < m_CurveMap.size(); ++p)
+            if (const int32_t at = CurveValueIndex(p); at >= 0)
+                m_ParameterValues->m_FloatValues[uint32_t(at)] = values->m_FloatValues[uint32_t(at)] = ParameterAsFloat(p);
+    }
     AnimationPlayable::EvaluateRootMotion(constant, own, output);
+    if (!curves || !IsValid())
+        return;
+    for (uint32_t p = 0; p < m_CurveMap.size(); ++p)
+        if (const int32_t at = CurveValueIndex(p); at >= 0 && output.result->mask->m_FloatValues[uint32_t(at)] != 0)
+            SetParameterFromFloat(p, values->m_FloatValues[uint32_t(at)]);
+}
+
+int32_t AnimatorControllerPlayable::CurveValueIndex(uint32_t p) const
+{
+    if (p >= m_CurveMap.size() || m_CurveMap[p] < 0 || m_BoundConstant == nullptr || uint32_t(m_CurveMap[p]) >= m_BoundConstant->genericBindingCount)
+        return -1;
+    const uint32_t index = m_BoundConstant->genericBindings[m_CurveMap[p]].index;
+    return m_ParameterValues != nullptr && index < m_ParameterValues->m_FloatCount && index < m_CurveMask->m_FloatCount ? int32_t(index) : -1;
+}
+
+float AnimatorControllerPlayable::ParameterAsFloat(uint32_t p) const
+{
+    const ValueConstant& entry = m_Constant->m_Values->m_ValueArray[p];
+    const ValueArray& values = *m_Runtime->m_Values;
+    switch (entry.m_Type)
+    {
+    case kFloatType: return entry.m_Index < values.m_FloatCount ? values.m_FloatValues[entry.m_Index] : 0.0f;
+    case kIntType: return entry.m_Index < values.m_IntCount ? float(values.m_IntValues[entry.m_Index]) : 0.0f;
+    case kBoolType:
+    case kTriggerType: return entry.m_Index < values.m_BoolCount && values.m_BoolValues[entry.m_Index] ? 1.0f : 0.0f;
+    default: return 0.0f;
+    }
+}
+
+void AnimatorControllerPlayable::SetParameterFromFloat(uint32_t p, float value)
+{
+    const ValueConstant& entry = m_Constant->m_Values->m_ValueArray[p];
+    ValueArray& values = *m_Runtime->m_Values;
+    switch (entry.m_Type)
+    {
+    case kFloatType:
+        if (entry.m_Index < values.m_FloatCount)
+            values.m_FloatValues[entry.m_Index] = value;
+        break;
+    case kIntType:
+        if (entry.m_Index < values.m_IntCount)
+            values.m_IntValues[entry.m_Index] = int32_t(value);
+        break;
+    case kBoolType:
+    case kTriggerType:
+        if (entry.m_Index < values.m_BoolCount)
+            values.m_BoolValues[entry.m_Index] = value != 0;
+        break;
+    default: break;
+    }
+}
+
+void AnimatorControllerPlayable::BuildCurveMap(const AnimationEvaluationConstant& constant)
+{
+    ReleaseCurveMap();
+    const ValueArrayConstant* table = m_Constant->m_Values.Get();
+    if (table == nullptr || constant.values == nullptr || constant.defaults == nullptr)
+        return;
+    // A float curve on the animator's own object (no path) named after a parameter drives it.
+    const int32_t animatorClass = TypeOf<Animator>()->classID;
+    m_CurveMap.assign(table->m_Count, -1);
+    bool any = false;
+    for (uint32_t i = 0; i < constant.genericBindingCount; ++i)
+    {
+        const AnimationGenericBindingEntry& entry = constant.genericBindings[i];
+        if (entry.classID != animatorClass || entry.pathHash != 0 || entry.type != kFloatType)
+            continue;
+        const int32_t at = FindValueIndex(table, entry.attributeHash);
+        if (at < 0 || m_CurveMap[uint32_t(at)] >= 0)
+            continue;
+        m_CurveMap[uint32_t(at)] = int32_t(i);
+        any = true;
+    }
+    if (!any)
+    {
+        m_CurveMap.clear();
+        return;
+    }
+    m_ParameterValues = CreateValueArray(constant.values, m_Allocator);
+    CopyValues(*constant.defaults, *m_ParameterValues);
+    m_CurveMask = CreateValueMask(constant.values, m_Allocator);
+    SetValueMask(*m_CurveMask, 0);
+    for (uint32_t p = 0; p < m_CurveMap.size(); ++p)
+        if (const int32_t at = CurveValueIndex(p); at >= 0)
+        {
+            m_CurveMask->m_FloatValues[uint32_t(at)] = 1;
+            m_ParameterValues->m_FloatValues[uint32_t(at)] = ParameterAsFloat(p);
+        }
+}
+
+void AnimatorControllerPlayable::ReleaseCurveMap()
+{
+    m_CurveMap.clear();
+    if (m_ParameterValues != nullptr)
+        DestroyValueArray(m_ParameterValues, m_Allocator);
+    if (m_CurveMask != nullptr)
+        DestroyValueMask(m_CurveMask, m_Allocator);
+    m_ParameterValues = nullptr;
+    m_CurveMask = nullptr;
 }
 
 void AnimatorControllerPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
@@ -743,6 +904,26 @@ void AnimatorControllerPlayable::CollectEvents(float weight, std::vector<Animati
     AnimationPlayable::CollectEvents(weight, events);
 }
 
+void AnimatorControllerPlayable::AfterEvaluation(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
+{
+    if (!IsValid() || GetInputCount() == 0 || m_LayerMixer == nullptr)
+        return;
+    // A lone overriding layer is evaluated straight into the output, which is then its own.
+    const int layers = m_LayerMixer->GetInputCount();
+    const bool alone = layers == 1 && m_LayerMixer->GetLayerCount() == 1 && !m_LayerMixer->GetLayerConst(0).additive;
+    for (int i = 0; i < layers; ++i)
+    {
+        AnimationPlayable* machineMixer = m_LayerMixer->ResolveInput(i);
+        AnimationEvaluationResult* layer = alone ? nullptr : m_LayerMixer->GetLayerOutput(i);
+        if (machineMixer == nullptr)
+            continue;
+        AnimationEvaluationOutput own {layer != nullptr ? layer : output.result, output.flags};
+        machineMixer->AfterEvaluation(constant, own);
+    }
+    // This node's inputs-changed flag stays for the next binding check.
+    m_StateChanged = false;
+}
+
 void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConstant& constant)
 {
     m_BoundConstant = &constant;
@@ -756,8 +937,15 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConst
         {
             const LayerConstant& layer = *m_Constant->m_LayerArray[i];
             const uint32_t body[3] = {layer.m_BodyMask.word0, layer.m_BodyMask.word1, layer.m_BodyMask.word2};
-            m_LayerMixer->SetLayerMask(int(i), body, nullptr);
+            // The layer mixer keeps its own copy of the transforms the layer may write.
+            std::vector<AnimationSkeletonMask::Element> elements;
+            if (const SkeletonMask* mask = layer.m_SkeletonMask.Get())
+                for (uint32_t k = 0; k < mask->m_Count; ++k)
+                    elements.push_back(AnimationSkeletonMask::Element {mask->m_Data[k].m_PathHash, mask->m_Data[k].m_Weight});
+            const AnimationSkeletonMask skeleton {uint32_t(elements.size()), elements.data()};
+            m_LayerMixer->SetLayerMask(int(i), body, elements.empty() ? nullptr : &skeleton);
         }
+    BuildCurveMap(constant);
     AnimationPlayable::AllocateBindings(constant);
 }
 
@@ -765,7 +953,7 @@ void AnimatorControllerPlayable::DeallocateBindings()
 {
     ++m_SubtreeVersion;
     m_BoundConstant = nullptr;
-    m_ParameterValues = nullptr;
+    ReleaseCurveMap();
     AnimationPlayable::DeallocateBindings();
 }
 
@@ -975,7 +1163,7 @@ bool AnimatorControllerPlayable::GetClipInfo(int layer, bool current, std::vecto
     AnimatorStateInfo info;
     if (!GetStateInfo(layer, current ? kCurrentState : kNextState, info))
         return true;
-    const int side = SubtreeSideOf(record.scratch->motionSets[set].mixer, info.fullPathHash, current ? 0 : 1);
+    const int side = SubtreeSideOf(m_Scratch->stateMachines[constant.m_StateMachineIndex]->motionSets[set].mixer, info.fullPathHash, current ? 0 : 1);
     const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[set];
     const AnimationPlayable* stateMixer = side >= 0 ? machineMixer.ResolveInput(side) : nullptr;
     if (stateMixer == nullptr)
@@ -1004,7 +1192,7 @@ void AnimatorControllerPlayable::CollectClipEvents(std::vector<AnimatorClipEvent
         if (set >= record.mixers.size() || record.mixers[set] == nullptr)
             continue;
         const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[set];
-        const MotionSetMixer& sets = record.scratch->motionSets[set].mixer;
+        const MotionSetMixer& sets = m_Scratch->stateMachines[constant.m_StateMachineIndex]->motionSets[set].mixer;
         // The clips of the current and the next state, and of the state a transition left in
         // this update: it played up to the transition's end, and its events in that stretch
         // belong to this update. A side left over from a transition finished earlier plays

@@ -24,6 +24,7 @@ namespace vuzuriz::animation
 {
 struct ControllerConstant;
 struct ControllerRuntimeState;
+struct ControllerScratch;
 struct MotionSetMixer;
 struct StateMachineScratch;
 struct StateMachineRuntimeState;
@@ -65,6 +66,9 @@ public:
     void CollectControllers(std::vector<AnimationPlayable*>& controllers) override;
     void RegisterAssetUsers(DependentList& users) override;
     void CollectEvents(float weight, std::vector<AnimationEventRecord>& events) override;
+    // Each layer's state machine mixer sees that layer's own result, so that its pose node
+    // freezes the layer and not the blend of every layer.
+    void AfterEvaluation(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void AllocateBindings(const AnimationEvaluationConstant& constant) override;
     void DeallocateBindings() override;
     Object* GetAsset() override;
@@ -76,7 +80,7 @@ public:
     void ReleaseControllerData();
     // Builds the memory and the subtree again (the controller's data changed).
     void Rebuild();
-    bool IsValid() const { return m_Runtime != nullptr; }
+    bool IsValid() const override { return m_Runtime != nullptr; }
     // Set by an owner that advances the node itself with its own time: the graph's own
     // process step then leaves the state machines alone.
     void SetDrivenByOwner(bool driven) { m_DrivenByOwner = driven; }
@@ -89,8 +93,13 @@ public:
     // controller memory and scratch unless behaviours are told of sub-state machines (a job may
     // run it for a node without behaviours); then the consumed triggers reset, the layer
     // weights set and the subtree driven, which reconnects the graph's nodes.
-    void AdvanceStateMachines(float dt);
+    // False when a behaviour's callback tore the controller's memory down on the way: the
+    // update stopped there and nothing may be driven from it.
+    bool AdvanceStateMachines(float dt);
     void DriveFromStateMachines();
+    // Puts the clips of each state machine's current and next state on their clip nodes, as
+    // the last update left them (bound anew where the bindings are allocated).
+    void BindStateClips();
     // The first evaluation is over: later ones search transitions.
     void MarkStarted();
     // What the recorder copies of the node: its state machines, layer weights and parameters.
@@ -136,16 +145,20 @@ public:
     Animator* GetBehaviourAnimator() const { return m_Sender.GetAnimator(); }
     // The animator that one of this node's graph outputs drives through this node, if any.
     Animator* FindDrivenAnimator() const;
-    bool HasBehaviours() const { return !m_Behaviours.empty(); }
+    bool HasBehaviours() const override { return !m_Behaviours.empty(); }
+    // One instance per behaviour of the controller, made for this node (a shared one is the
+    // controller's own object); true when the node has behaviours afterwards.
+    bool CreateBehaviours();
+    // Destroys the node's own instances and forgets every entry.
+    void DestroyBehaviours();
     // The controller's "m_MultiThreadedStateMachine" as taken when it was assigned.
     bool CanRunMultithreaded() const override { return m_Multithreaded; }
     // Delivers the state messages of the last update that are in the mask to the behaviours of
     // the states concerned, then drops them; true when some behaviour's method ran.
     bool SendPendingStateMessages(uint32_t mask);
     StateMachineBehaviourSender& GetBehaviourSender() { return m_Sender; }
-    bool IsSending() const override { return IsValid(); }
-    const dynamic_array<int32_t>& GetBehaviourInstances() const override { return m_Behaviours; }
-    const StateMachineBehaviourVectorDescription* GetBehaviourRanges() const override;
+    const dynamic_array<int32_t>& GetBehaviours() const override { return m_Behaviours; }
+    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override;
 
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
     // Changes whenever the subtree gets nodes or clips its bindings do not cover yet.
@@ -156,9 +169,7 @@ private:
     static void FollowInterruption(AnimationStateMachineMixerPlayable& machineMixer, vuzuriz::animation::MotionSetMixer& sets, bool inTransition, bool interrupted);
     struct MachineRecord
     {
-        vuzuriz::animation::StateMachineScratch* scratch = nullptr;
         vuzuriz::animation::GotoStateRequest* request = nullptr;
-        std::vector<float> motionSetWeights;
         // One per motion set; null where no layer plays that set.
         std::vector<AnimationStateMachineMixerPlayable*> mixers;
         // Per motion set and side (current, next): the state mixer and its clip nodes.
@@ -175,9 +186,6 @@ private:
     // zero record when no slot of the machine's first layer plays it.
     AnimatorStateInfo SideStateInfo(uint32_t machine, int32_t fullPathHash) const;
     void BuildMemory();
-    // One instance per behaviour of the controller, made for this node.
-    void CreateBehaviours();
-    void DestroyBehaviours();
     // Which states a state machine plays, before and after an update.
     struct MachineStates
     {
@@ -195,6 +203,14 @@ private:
     // Puts the state machines' clips, times and weights on the subtree's nodes.
     void DriveSubtree();
     int FindParameter(int32_t id, bool setter, uint32_t& type, uint32_t& index) const;
+    // The parameters that float curves of the animator's own object animate: which binding
+    // drives each, the evaluation's values with theirs written in, and the mask of their values.
+    void BuildCurveMap(const AnimationEvaluationConstant& constant);
+    void ReleaseCurveMap();
+    // The float value index of the binding that drives parameter p, -1 when none drives it.
+    int32_t CurveValueIndex(uint32_t p) const;
+    float ParameterAsFloat(uint32_t p) const;
+    void SetParameterFromFloat(uint32_t p, float value);
 
     PPtr<RuntimeAnimatorController> m_Controller;
     // The controller whose data the memory was built over; it tells us before the data goes.
@@ -202,12 +218,15 @@ private:
     vuzuriz::memory::ChainedAllocator m_Memory;
     vuzuriz::animation::ControllerConstant* m_Constant = nullptr;
     vuzuriz::animation::ControllerRuntimeState* m_Runtime = nullptr;
+    vuzuriz::animation::ControllerScratch* m_Scratch = nullptr;
+    // Counts the times the memory went, so that an update sees its records replaced under it.
+    uint32_t m_MemoryGeneration = 0;
     std::vector<MachineRecord> m_Machines;
-    uint8_t* m_ConsumedTriggers = nullptr;
     std::vector<float> m_ClipLengths;
     std::vector<int32_t> m_CurveMap;
     const AnimationEvaluationConstant* m_BoundConstant = nullptr;
     vuzuriz::animation::ValueArray* m_ParameterValues = nullptr;
+    vuzuriz::animation::ValueMask* m_CurveMask = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     uint32_t m_SubtreeVersion = 0;
     bool m_DrivenByOwner = false;

@@ -10,6 +10,8 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/Animation/ControllerConstantTransfer.h"
+#include "Runtime/Animation/StateMachine.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -651,6 +653,17 @@ protected:
         animator.SetRuntimeAnimatorController(&controller);
         return animator;
     }
+    // "Hero" with its child "Arm" under `controller`, whose clips hold the arm at each x.
+    Animator& HeroHolding(AnimatorController& controller, std::initializer_list<float> xs)
+    {
+        for (float x : xs)
+            controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&Clip({Travel("Arm", Vector3f(x, 0, 0), Vector3f(x, 0, 0))})));
+        GameObject& hero = MakeObject("Hero");
+        MakeObject("Arm", &hero.GetTransform());
+        Animator& animator = AddComponentOf<Animator>(hero);
+        animator.SetRuntimeAnimatorController(&controller);
+        return animator;
+    }
     static void Step(Animator& animator, float dt)
     {
         animator.UpdatePass(dt);
@@ -982,12 +995,7 @@ ControllerDesc CutController()
 TEST_F(AnimatorWriteTests, AnInterruptedFadeGoesOnFromThePoseFrozenWhereItWasCut)
 {
     AnimatorController& controller = MakeController(CutController());
-    for (float x : {4.0f, 12.0f, 20.0f})
-        controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&Clip({Travel("Arm", Vector3f(x, 0, 0), Vector3f(x, 0, 0))})));
-    GameObject& hero = MakeObject("Hero");
-    MakeObject("Arm", &hero.GetTransform());
-    Animator& animator = AddComponentOf<Animator>(hero);
-    animator.SetRuntimeAnimatorController(&controller);
+    Animator& animator = HeroHolding(controller, {4.0f, 12.0f, 20.0f});
     Step(animator, 0.0f);
     // The fade to B runs a quarter per update; Cut comes when it is half way (x 8). C's fade
     // starts from that frozen 8, not from A's 4 nor from the rest pose's 0.
@@ -1008,6 +1016,187 @@ TEST_F(AnimatorWriteTests, AnInterruptedFadeGoesOnFromThePoseFrozenWhereItWasCut
         animator.GetControllerPlayable()->GetLayerMixer()->ResolveInput(0));
     ASSERT_NE(nullptr, machineMixer);
     EXPECT_EQ(2, machineMixer->GetPoseSlot());
+}
+
+// The cut controller under a second, overriding layer of weight 0.5 whose only state holds the
+// arm at x 100 (clip 3).
+ControllerDesc CutControllerUnderALiftLayer()
+{
+    ControllerDesc desc = CutController();
+    StateMachineDesc upper;
+    upper.name = "Upper";
+    StateDesc lift;
+    lift.name = "Lift";
+    BlendNodeDesc leaf;
+    leaf.clip = 3;
+    lift.motions = {{leaf}};
+    upper.states = {lift};
+    desc.stateMachines.push_back(upper);
+    desc.layers = {LayerDesc {}, LayerDesc {1, 0, 0.5f}};
+    return desc;
+}
+
+// A layer's interrupted fade goes on from that layer's own frozen pose: the layers above it
+// blend over it once, not once more over their own blend.
+TEST_F(AnimatorWriteTests, AnInterruptedLayerFreezesItsOwnPoseNotTheBlendOfTheLayers)
+{
+    AnimatorController& controller = MakeController(CutControllerUnderALiftLayer());
+    Animator& animator = HeroHolding(controller, {4.0f, 12.0f, 20.0f, 100.0f});
+    Step(animator, 0.0f);
+    animator.SetTrigger(Animator::StringToHash("Go"));
+    // The base layer as it plays alone; the lift layer takes half over it.
+    const float base[] = {4, 6, 8, 8, 11, 14, 17, 20, 20};
+    for (size_t frame = 0; frame < std::size(base); ++frame)
+    {
+        if (frame == 3)
+            animator.SetTrigger(Animator::StringToHash("Cut"));
+        Step(animator, 0.25f);
+        EXPECT_NEAR(base[frame] * 0.5f + 50.0f, Arm(animator).GetLocalPosition().x, 1e-3f) << "frame " << frame;
+    }
+}
+
+// A layer's skeleton mask limits the transforms it writes: masked to another transform, the
+// lift layer leaves the arm to the base layer.
+TEST_F(AnimatorWriteTests, ALayersSkeletonMaskKeepsItOffTheTransformsItLeavesOut)
+{
+    for (const bool masked : {false, true})
+    {
+        AnimatorController& controller = MakeController(CutControllerUnderALiftLayer());
+        if (masked)
+        {
+            SkeletonMask* mask = NewBlobRecord<SkeletonMask>(controller.GetAllocator());
+            SkeletonMaskElement* leg = NewBlobRecord<SkeletonMaskElement>(controller.GetAllocator());
+            leg->m_PathHash = Animator::StringToHash("Leg");
+            leg->m_Weight = 1.0f;
+            mask->m_Count = 1;
+            mask->m_Data.Set(leg);
+            controller.GetAsset()->m_LayerArray[1]->m_SkeletonMask.Set(mask);
+        }
+        Animator& animator = HeroHolding(controller, {4.0f, 12.0f, 20.0f, 100.0f});
+        GameObject& hero = animator.GetGameObject();
+        Step(animator, 0.0f);
+        Step(animator, 0.25f);
+        EXPECT_NEAR(masked ? 4.0f : 52.0f, Arm(animator).GetLocalPosition().x, 1e-3f) << (masked ? "masked" : "unmasked");
+        const AnimationLayerMixerPlayable* layers = animator.GetControllerPlayable()->GetLayerMixer();
+        ASSERT_NE(nullptr, layers);
+        const AnimationSkeletonMask* copy = layers->GetLayerConst(1).skeletonMask;
+        if (!masked)
+        {
+            EXPECT_EQ(nullptr, copy);
+            DestroyGameObjectHierarchy(hero);
+            continue;
+        }
+        ASSERT_NE(nullptr, copy);
+        ASSERT_EQ(1u, copy->count);
+        EXPECT_EQ(uint32_t(Animator::StringToHash("Leg")), copy->elements[0].pathHash);
+        EXPECT_EQ(1.0f, copy->elements[0].weight);
+        DestroyGameObjectHierarchy(hero);
+    }
+}
+
+// A float curve of the animator's own object named after a parameter drives it: the parameter
+// reads the animated value, and a script's setter is refused with the curve's code.
+TEST_F(AnimatorWriteTests, AParameterAnimatedByACurveOfTheAnimatorReadsTheCurveAndRefusesSetters)
+{
+    for (const bool driven : {false, true})
+    {
+        AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+        AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+        if (driven)
+            for (AnimationClip* clip : {&slow, &fast})
+            {
+                // Speed goes from 0.25 to 0.75 over the second in both of Idle's clips.
+                FloatCurve speed;
+                speed.attribute = EngineString("Speed");
+                speed.classID.classID = TypeOf<Animator>()->classID;
+                Keyframe keys[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.75f)};
+                keys[0].outSlope = keys[0].inSlope = keys[1].inSlope = keys[1].outSlope = 0.5f;
+                speed.curve.Assign(keys, keys + 2);
+                clip->GetFloatCurves().push_back(speed);
+                clip->MarkRangeStale();
+            }
+        Animator& animator = Hero(slow, fast);
+        const int32_t speed = Animator::StringToHash("Speed");
+        Step(animator, 0.0f);
+        Step(animator, 0.5f);
+        float value = -1;
+        EXPECT_EQ(Animator::kParameterDone, animator.GetFloat(speed, value));
+        // Half way the curve passes the default's 0.5.
+        EXPECT_NEAR(0.5f, value, 1e-4f);
+        Step(animator, 0.25f);
+        EXPECT_EQ(Animator::kParameterDone, animator.GetFloat(speed, value));
+        EXPECT_NEAR(driven ? 0.625f : 0.5f, value, 1e-4f) << (driven ? "driven" : "free");
+        EXPECT_EQ(driven ? int(AnimatorControllerPlayable::kParameterDrivenByCurve) : int(Animator::kParameterDone), animator.SetFloat(speed, 1.0f));
+        EXPECT_EQ(Animator::kParameterDone, animator.GetFloat(speed, value));
+        EXPECT_NEAR(driven ? 0.625f : 1.0f, value, 1e-4f);
+        // Another parameter stays free.
+        EXPECT_EQ(Animator::kParameterDone, animator.SetInteger(Animator::StringToHash("Lives"), 2));
+        DestroyGameObjectHierarchy(animator.GetGameObject());
+    }
+}
+
+// A controller node built in a graph plays its default states' clips from the start: they are
+// on the current state mixers' clip nodes before any frame ran.
+TEST_F(AnimatorWriteTests, ANewControllerNodeHoldsItsDefaultStatesClipsBeforeItsFirstFrame)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimatorController& controller = MakeController(TwoLayerController());
+    controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&slow));
+    controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&fast));
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+    node->SetController(&controller);
+    ASSERT_NE(nullptr, node->GetLayerMixer());
+    const AnimationPlayable* machineMixer = node->GetLayerMixer()->ResolveInput(0);
+    ASSERT_NE(nullptr, machineMixer);
+    const AnimationPlayable* current = machineMixer->ResolveInput(0);
+    ASSERT_NE(nullptr, current);
+    // Idle blends the two clips; the slot after them is the pose.
+    ASSERT_EQ(3, current->GetInputCount());
+    const AnimationClip* expected[] = {&slow, &fast};
+    for (int k = 0; k < 2; ++k)
+    {
+        const auto* clipNode = dynamic_cast<const AnimationClipPlayable*>(current->ResolveInput(k));
+        ASSERT_NE(nullptr, clipNode);
+        EXPECT_EQ(expected[k], clipNode->GetClip()) << "slot " << k;
+    }
+    graph->Destroy();
+}
+
+// The controller's per-instance workspace: one per state machine, a flag per bool or trigger
+// parameter (none without such parameters) and room for the largest motion-set count.
+TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)
+{
+    struct Case
+    {
+        ControllerDesc desc;
+        uint32_t machines, flags, motionSets;
+    };
+    ControllerDesc noBools = TwoLayerController();
+    noBools.parameters = {{"Speed", kFloatType, 0.5f}, {"Lives", kIntType, 0, 3}};
+    noBools.stateMachines[0].states[0].transitions.clear();
+    ControllerDesc cut = CutController();
+    const Case cases[] = {{TwoLayerController(), 2, 2, 1}, {noBools, 2, 0, 1}, {cut, 1, 2, 1}};
+    for (const Case& c : cases)
+    {
+        AnimatorController& controller = MakeController(c.desc);
+        ControllerScratch* scratch = CreateControllerScratch(*controller.GetAsset(), controller.GetAllocator());
+        ASSERT_NE(nullptr, scratch);
+        EXPECT_EQ(c.machines, scratch->stateMachineCount);
+        for (uint32_t s = 0; s < c.machines; ++s)
+        {
+            ASSERT_NE(nullptr, scratch->stateMachines[s]);
+            EXPECT_EQ(controller.GetAsset()->m_StateMachineArray[s]->m_MotionSetCount, scratch->stateMachines[s]->motionSetCount);
+        }
+        EXPECT_NE(nullptr, scratch->results);
+        EXPECT_EQ(c.flags, scratch->triggerFlagCount);
+        EXPECT_EQ(c.flags == 0, scratch->consumedTriggers == nullptr);
+        for (uint32_t i = 0; i < c.flags; ++i)
+            EXPECT_EQ(0, scratch->consumedTriggers[i]);
+        EXPECT_EQ(c.motionSets, scratch->motionSetWeightCount);
+        ASSERT_NE(nullptr, scratch->motionSetWeights);
+    }
 }
 
 // A transform value two clips hold at values within 1e-6 of each other is constant for the
@@ -1391,7 +1580,7 @@ TEST_F(AnimatorWriteTests, AnotherGraphsOutputRunsInTheStagesOfItsAnimatorsUpdat
     {
         animator.SetUpdateMode(c.mode);
         dynamic_array<PlayableOutputStageCallback> callbacks;
-        output->CollectEvaluationSteps(callbacks);
+        output->RegisterCallbacks(callbacks);
         ASSERT_EQ(2u, callbacks.size());
         EXPECT_EQ(&AnimationPlayableOutput::EvaluateOutputs, callbacks[0].callback);
         EXPECT_EQ(c.evaluateStage, callbacks[0].stage) << "mode " << c.mode;

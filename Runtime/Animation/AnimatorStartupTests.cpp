@@ -204,8 +204,8 @@ void ProbeControllerBehaviours(Animator* animator, int32_t& sharedWalkWatch)
     ASSERT_TRUE(animator->GetControllerPlayable()->HasBehaviours());
     // The update pass delivers behaviour messages for this animator.
     EXPECT_TRUE(animator->HasStateMachineBehaviours());
-    ASSERT_EQ(2u, animator->GetControllerPlayable()->GetBehaviourInstances().size());
-    const int32_t copyID = animator->GetControllerPlayable()->GetBehaviourInstances()[0];
+    ASSERT_EQ(2u, animator->GetControllerPlayable()->GetBehaviours().size());
+    const int32_t copyID = animator->GetControllerPlayable()->GetBehaviours()[0];
     auto* copy = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(copyID));
     ASSERT_NE(nullptr, copy);
     EXPECT_NE(controller.GetBehaviours()[0].GetInstanceID(), copyID);
@@ -215,7 +215,7 @@ void ProbeControllerBehaviours(Animator* animator, int32_t& sharedWalkWatch)
     auto* sharedObject = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(sharedWalkWatch));
     ASSERT_NE(nullptr, sharedObject);
     EXPECT_NE(nullptr, sharedObject->GetInstance());
-    EXPECT_EQ(sharedWalkWatch, animator->GetControllerPlayable()->GetBehaviourInstances()[1]);
+    EXPECT_EQ(sharedWalkWatch, animator->GetControllerPlayable()->GetBehaviours()[1]);
     // The module's classifier marked both classes when their caches were made.
     ASSERT_NE(nullptr, sharedObject->GetScriptCache());
     EXPECT_TRUE(sharedObject->GetScriptCache()->isStateMachineBehaviour);

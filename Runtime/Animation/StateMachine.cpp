@@ -538,6 +538,36 @@ StateMachineScratch* CreateStateMachineScratch(const StateMachineConstant& const
     return scratch;
 }
 
+ControllerScratch* CreateControllerScratch(const ControllerConstant& constant, memory::Allocator& allocator)
+{
+    ControllerScratch* scratch = NewBlobRecord<ControllerScratch>(allocator);
+    const uint32_t machines = constant.m_StateMachineCount;
+    scratch->stateMachineCount = machines;
+    scratch->stateMachines = NewBlobArray<StateMachineScratch*>(allocator, machines);
+    scratch->results = NewBlobArray<StateMachineResult>(allocator, machines);
+    uint32_t motionSets = 1;
+    for (uint32_t s = 0; s < machines; ++s)
+    {
+        const StateMachineConstant& machine = *constant.m_StateMachineArray[s];
+        scratch->stateMachines[s] = CreateStateMachineScratch(machine, allocator);
+        motionSets = std::max(motionSets, machine.m_MotionSetCount);
+    }
+    // Flags are indexed by the parameters' bool storage.
+    uint32_t flags = 0;
+    if (const ValueArrayConstant* values = constant.m_Values.Get())
+        for (uint32_t i = 0; i < values->m_Count; ++i)
+        {
+            const ValueConstant& entry = values->m_ValueArray[i];
+            if (entry.m_Type == kBoolType || entry.m_Type == kTriggerType)
+                flags = std::max(flags, entry.m_Index + 1);
+        }
+    scratch->triggerFlagCount = flags;
+    scratch->consumedTriggers = NewBlobArray<uint8_t>(allocator, flags);
+    scratch->motionSetWeightCount = motionSets;
+    scratch->motionSetWeights = NewBlobArray<float>(allocator, motionSets);
+    return scratch;
+}
+
 bool EvaluateCondition(const ConditionConstant& condition, const ParameterSource& parameters)
 {
     const uint32_t mode = condition.m_ConditionMode;
@@ -609,6 +639,16 @@ int32_t FindStateByID(const StateMachineConstant& machine, uint32_t id)
         if (machine.m_StateConstantArray[i]->m_NameID == id)
             return int32_t(i);
     return -1;
+}
+
+void AssignCurrentStateClips(const StateMachineConstant& machine, StateMachineRuntimeState& state, StateMachineScratch& scratch)
+{
+    const StateMachineInput input;
+    StateMachineResult result;
+    GotoStateRequest none;
+    MachineEvaluation e {machine, input, result, state, scratch, none};
+    if (const StateConstant* current = MachineState(machine, state.m_CurrentStateIndex))
+        AssignStateClips(e, *current, false);
 }
 
 void EvaluateStateMachineInitial(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineResult& result, StateMachineRuntimeState& state, StateMachineScratch& scratch)

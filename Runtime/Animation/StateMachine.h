@@ -86,6 +86,23 @@ struct StateMachineResult
     bool completed = false;
 };
 
+// Per instance of a controller, reused every update: each state machine's workspace and
+// result, one trigger-consumed flag per bool or trigger parameter (null when there is none),
+// and the motion-set weights of the state machine being updated (as many as the largest
+// motion-set count, at least one).
+struct ControllerScratch
+{
+    uint32_t stateMachineCount = 0;
+    StateMachineScratch** stateMachines = nullptr;
+    StateMachineResult* results = nullptr;
+    uint32_t triggerFlagCount = 0;
+    uint8_t* consumedTriggers = nullptr;
+    uint32_t motionSetWeightCount = 0;
+    float* motionSetWeights = nullptr;
+};
+
+ControllerScratch* CreateControllerScratch(const ControllerConstant& constant, memory::Allocator& allocator);
+
 // A script's request to play (duration 0) or cross-fade to a state.
 struct GotoStateRequest
 {
@@ -137,6 +154,9 @@ bool EvaluateCondition(const ConditionConstant& condition, const ParameterSource
 bool EvaluateTransition(const TransitionConstant& transition, float previous, float current, const ParameterSource& parameters, float& overshoot);
 int32_t FindStateByID(const StateMachineConstant& machine, uint32_t id);
 
+// Puts the clips of the current state's motions on its side of every motion set, as before any
+// update; their weights stay 0 until the state machine is evaluated.
+void AssignCurrentStateClips(const StateMachineConstant& machine, StateMachineRuntimeState& state, StateMachineScratch& scratch);
 void EvaluateStateMachineInitial(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineResult& result, StateMachineRuntimeState& state, StateMachineScratch& scratch);
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineResult& result, StateMachineRuntimeState& state, StateMachineScratch& scratch);
 

@@ -85,7 +85,7 @@ bool StateMachineBehaviourSender::SendStateMachineMessage(uint32_t pathHash, int
 
 bool StateMachineBehaviourSender::Dispatch(uint32_t key, int layer, uint32_t message, const AnimatorStateInfo* info)
 {
-    const StateMachineBehaviourVectorDescription* ranges = m_Provider.GetBehaviourRanges();
+    const StateMachineBehaviourVectorDescription* ranges = m_Provider.GetBehaviourDescription();
     if (ranges == nullptr)
         return false;
     const auto& entries = ranges->m_StateMachineBehaviourRanges.entries;
@@ -100,9 +100,9 @@ bool StateMachineBehaviourSender::Dispatch(uint32_t key, int layer, uint32_t mes
     bool ran = false;
     for (uint32_t position = at->second.m_StartIndex; position < at->second.m_StartIndex + at->second.m_Count; ++position)
     {
-        if (!m_Provider.IsSending())
+        if (!m_Provider.IsValid())
             break;
-        const dynamic_array<int32_t>& behaviours = m_Provider.GetBehaviourInstances();
+        const dynamic_array<int32_t>& behaviours = m_Provider.GetBehaviours();
         if (position >= indices.size() || indices[position] >= behaviours.size())
             continue;
         NuboBehaviour* behaviour = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(behaviours[indices[position]]));

@@ -39,9 +39,10 @@ class IStateMachineBehaviourSender
 {
 public:
     // False stops a delivery at once (a behaviour tore the controller down).
-    virtual bool IsSending() const = 0;
-    virtual const dynamic_array<int32_t>& GetBehaviourInstances() const = 0;
-    virtual const StateMachineBehaviourVectorDescription* GetBehaviourRanges() const = 0;
+    virtual bool IsValid() const = 0;
+    virtual bool HasBehaviours() const = 0;
+    virtual const dynamic_array<int32_t>& GetBehaviours() const = 0;
+    virtual const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const = 0;
 
 protected:
     ~IStateMachineBehaviourSender() = default;

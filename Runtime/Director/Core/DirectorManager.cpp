@@ -256,7 +256,7 @@ void DirectorManager::RebuildStageLists()
         {
             PlayableOutput* output = outputNode->GetData();
             callbacks.clear();
-            output->CollectEvaluationSteps(callbacks);
+            output->RegisterCallbacks(callbacks);
             for (const PlayableOutputStageCallback& pair : callbacks)
             {
                 if (pair.stage < 0 || pair.stage >= kStageCount)
@@ -528,7 +528,7 @@ void DirectorManager::EvaluateImmediately(PlayableGraph& graph, double delta)
         for (auto* node = outputs.begin(); node != outputs.end(); node = node->GetNext())
         {
             pairs.clear();
-            node->GetData()->CollectEvaluationSteps(pairs);
+            node->GetData()->RegisterCallbacks(pairs);
             for (const PlayableOutputStageCallback& pair : pairs)
             {
                 if (pair.stage != stage)

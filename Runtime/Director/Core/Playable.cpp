@@ -264,7 +264,7 @@ void Playable::UpdateTime(double delta)
     m_Flags &= ~kTimeSetThisFrame;
 }
 
-int Playable::ConnectInput(Playable* source, int inputPort, int sourcePort)
+int Playable::SetInput(Playable* source, int inputPort, int sourcePort)
 {
     if (inputPort < -1)
         return 0;

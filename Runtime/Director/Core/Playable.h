@@ -91,7 +91,7 @@ public:
     virtual void OnPlayerPaused(bool) {}
     virtual void OnDestroy();
     virtual void UpdateTime(double delta);
-    virtual int ConnectInput(Playable* source, int inputPort, int sourcePort);
+    virtual int SetInput(Playable* source, int inputPort, int sourcePort);
     virtual int SetOutputConnection(Playable* target, int outputPort);
     virtual void DisconnectInput(int index);
     virtual void DisconnectOutput(int index);

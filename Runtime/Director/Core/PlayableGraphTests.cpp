@@ -44,7 +44,7 @@ public:
     explicit ProbeOutput(PlayableGraph& graph)
         : PlayableOutput(graph, 0) {}
     int32_t GetAcceptedPlayableKind() const override { return 0; }
-    void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const override { list.push_back({&ProbeOutput::AfterStage, 2}); }
+    void RegisterCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override { list.push_back({&ProbeOutput::AfterStage, 2}); }
     static void AfterStage(PlayableOutput* const*, size_t count) { s_AfterStageOutputs += static_cast<int>(count); }
     static int s_AfterStageOutputs;
 };
@@ -169,7 +169,7 @@ TEST_F(PlayableGraphTests, AppendedInputsMoveToLargerBlocksWithoutLosingTheirPor
     {
         ProbePlayable* source = graph.CreatePlayable<ProbePlayable>();
         sources.push_back(source);
-        ASSERT_EQ(1, mixer->ConnectInput(source, -1, 0));
+        ASSERT_EQ(1, mixer->SetInput(source, -1, 0));
         mixer->SetInputWeight(i, 0.01f * static_cast<float>(i));
         if (i < 8)
         {

@@ -38,7 +38,7 @@ public:
     // Before destruction.
     virtual void Cleanup() {}
     // The (callback, stage) pairs this output wants in the stage tables.
-    virtual void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>&) const {}
+    virtual void RegisterCallbacks(dynamic_array<PlayableOutputStageCallback>&) const {}
     // The playable kind this output takes as its source.
     virtual int32_t GetAcceptedPlayableKind() const = 0;
     // Null, a playable of kind 3 or one of the accepted kind.
