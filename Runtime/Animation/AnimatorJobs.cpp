@@ -61,7 +61,7 @@ struct Animator::EvaluateJobRecord
     // A humanoid pose is evaluated, so the IK passes prepare, solve and write it; the pose
     // binding the IK jobs solve, looked up before each batch of them.
     bool humanoid = false;
-    AvatarPoseBinding* ikPose = nullptr;
+    AvatarSet* ikPose = nullptr;
     // The next IK job solves; the next write job writes (and clears it).
     bool runIK = false;
     bool writePending = false;
@@ -229,7 +229,7 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
         return false;
     // Last frame's pose is no longer this frame's.
     if (AnimationOutputBinding* binding = GetOutput()->GetBinding())
-        if (AvatarPoseBinding* pose = binding->GetAvatarPose())
+        if (AvatarSet* pose = binding->GetAvatarPose())
             pose->ClearPoseReady();
     record.visible = m_IsVisible;
     // Fully culled animators stand still until seen again, and then owe one full update.
@@ -513,7 +513,7 @@ void Animator::RunEvaluateJobs(std::vector<EvaluateJobRecord>& records)
     }
 }
 
-AvatarPoseBinding* Animator::GetIKPoseBinding() const
+AvatarSet* Animator::GetIKPoseBinding() const
 {
     AnimationPlayableOutput* output = IsBound() && IsHuman() ? GetOutput() : nullptr;
     AnimationOutputBinding* binding = output != nullptr ? output->GetBinding() : nullptr;

@@ -65,15 +65,17 @@ struct AvatarEvaluationInput
     bool m_IKOnFeet = false;
 };
 
-// Three poses of the human skeleton (local, global, scratch), for humanoids only.
-struct AvatarWorkspace
+// The animator's world transform when the records were made, then three poses of the human
+// skeleton (local, global, scratch), for humanoids only.
+struct alignas(16) AvatarWorkspace
 {
+    xform m_WorldX;
     SkeletonPose* m_SkeletonPose = nullptr;
     SkeletonPose* m_SkeletonPoseGlobal = nullptr;
     SkeletonPose* m_SkeletonPoseWork = nullptr;
     xform m_BodyX;
     // An update pass is owed; the evaluated global pose is valid for this frame.
-    bool m_PendingUpdate = false;
+    bool m_PendingUpdate = true;
     bool m_PoseReady = false;
 };
 
