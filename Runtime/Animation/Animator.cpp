@@ -516,7 +516,8 @@ bool Animator::IsBound() const
 
 void Animator::WriteDefaultValues()
 {
-    AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    // Nothing was bound through an avatar set: what the bindings hold was not found at rest.
+    AnimationOutputBinding* binding = m_Output != nullptr && avatarSet != nullptr ? m_Output->GetBinding() : nullptr;
     GameObject* gameObject = GetGameObjectPtr();
     if (binding == nullptr || gameObject == nullptr)
         return;
