@@ -257,7 +257,11 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
 
 void Animator::PrepareAnimatorInput(UpdateJobRecord& record) const
 {
-    record.blend = RootDeltaBlend {m_LinearVelocityBlending, record.deltaTime};
+    // The avatar input takes the frame's settings; the root travel blends as it says.
+    vuzuriz::animation::AvatarEvaluationInput& input = avatarSet->GetInput();
+    input.m_DeltaTime = record.deltaTime;
+    input.m_LinearVelocityBlending = m_LinearVelocityBlending;
+    record.blend = RootDeltaBlend {input.m_LinearVelocityBlending, input.m_DeltaTime};
     const vuzuriz::animation::AvatarConstant* avatar = IsHuman() ? GetAvatarConstant() : nullptr;
     record.humanScale = avatar != nullptr ? avatar->m_Human->m_Scale : 1.0f;
 }

@@ -55,6 +55,8 @@ public:
     // The evaluated values pose the avatar skeleton (a humanoid's, or a generic one's below an
     // optimized hierarchy); otherwise the transforms take them directly.
     bool PosesSkeleton() const { return m_PosesSkeleton; }
+    // What the animator fills in each frame.
+    vuzuriz::animation::AvatarEvaluationInput& GetInput() const { return *avatarInput; }
     const vuzuriz::animation::AvatarWorkspace& GetWorkspace() const { return *avatarWorkspace; }
     const vuzuriz::animation::AvatarOutput& GetAvatarOutput() const { return *avatarOutput; }
     // With a transform hierarchy: one slot per skeleton node (null where the human pose does

@@ -57,12 +57,16 @@ struct alignas(16) AvatarRuntimeState
 // What the animator fills in each frame for the pose steps.
 struct AvatarEvaluationInput
 {
-    uint32_t m_Mode = 0;
+    // The frame's delta time.
+    float m_DeltaTime = 0;
     int32_t m_TargetIndex = -1;
     float m_FeetStabilization = 1.0f;
     float m_Weight = 1.0f;
     bool m_StabilizeFeet = false;
     bool m_IKOnFeet = false;
+    // Root travel blends by velocity rather than by distance; the animator's setting, taken
+    // each frame.
+    bool m_LinearVelocityBlending = false;
 };
 
 // The animator's world transform when the records were made, then three poses of the human

@@ -855,6 +855,26 @@ TEST_F(AvatarAnimatorTest, TheAvatarSetHoldsTheAnimatorsWorldTransformAndTheBone
     EXPECT_NEAR(shin.GetLocalRotation().w, shinX.q.w, 1e-6f);
 }
 
+// Each update pass hands the avatar input the frame's delta time and the animator's blending
+// setting as it is then.
+TEST_F(AvatarAnimatorTest, EachUpdatePassFillsTheAvatarInputWithTheFramesDeltaAndBlending)
+{
+    AnimationClip* clip = LoopedLineClip("Hips/Spine/Prop", Vector3f(0, 0.1f, 1), Vector3f(0, 0.1f, 3));
+    GameObject& rig = MakeRig();
+    Animator& animator = AddComponentOf<Animator>(rig);
+    animator.SetRuntimeAnimatorController(OneStateController(clip, "Move"));
+    animator.SetLinearVelocityBlending(true);
+    animator.UpdatePass(0.25f);
+    ASSERT_NE(nullptr, animator.GetAvatarSet());
+    const vuzuriz::animation::AvatarEvaluationInput& input = animator.GetAvatarSet()->GetInput();
+    EXPECT_EQ(0.25f, input.m_DeltaTime);
+    EXPECT_TRUE(input.m_LinearVelocityBlending);
+    animator.SetLinearVelocityBlending(false);
+    animator.UpdatePass(0.125f);
+    EXPECT_EQ(0.125f, input.m_DeltaTime);
+    EXPECT_FALSE(input.m_LinearVelocityBlending);
+}
+
 // A match of the left hand carries the root so that the hand, where the humanoid's pose holds
 // its goal beside the root, reaches the target; a match of the root carries the root itself
 // there. A body part outside the avatar's targets is refused.
