@@ -298,6 +298,8 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     // A humanoid avatar's bones take the human pose; its root is where the paths start.
     const AvatarConstant* avatar = avatarSet != nullptr ? &avatarSet->GetAvatarConstant() : nullptr;
     m_AvatarPose = avatarSet != nullptr && avatarSet->PosesSkeleton() ? avatarSet : nullptr;
+    if (m_AvatarPose != nullptr)
+        m_AvatarPose->ForgetBindingPose();
     m_Constant.humanoid = m_AvatarPose != nullptr && m_AvatarPose->IsHuman();
     // A generic skeleton standing in for the transforms takes every transform value its nodes
     // name; no transform is written.

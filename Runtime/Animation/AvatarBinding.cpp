@@ -302,6 +302,14 @@ AvatarSet::~AvatarSet()
         vuzuriz::animation::DestroyAvatarConstant(const_cast<vuzuriz::animation::AvatarConstant*>(avatarConstant), m_Allocator);
 }
 
+void AvatarSet::ForgetBindingPose()
+{
+    m_NodeBindings = nullptr;
+    m_NodeValues = nullptr;
+    m_Retargeted = false;
+    m_PoseReady = false;
+}
+
 bool AvatarSet::DrivesTransform(const Transform* transform) const
 {
     if (transform == nullptr)

@@ -106,6 +106,9 @@ public:
     // frame's until the pose-ready flag is cleared.
     AnimatorSkinningSource GetSkinningSource() const;
     void ClearPoseReady() { m_PoseReady = false; }
+    // A new controller binding poses the set: nothing of the last one's pose (nor the values it
+    // pointed into) is read before the new one retargets.
+    void ForgetBindingPose();
     // Where a body part stood in the last retargeted pose, in world space: 1 the body centre,
     // 2 to 5 the left foot, right foot, left hand and right hand goals. False before any
     // retarget and for other parts.

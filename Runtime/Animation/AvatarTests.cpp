@@ -1365,6 +1365,30 @@ TEST_F(AvatarSkinTest, AnOptimizedHumanoidsPoseTakesTheTransformCurvesOfNodesThe
     EXPECT_NEAR(0.2f, propTransform.GetLocalPosition().z, 1e-6f);
 }
 
+// The avatar set outlives its controller bindings: bindings built again over it read nothing of
+// the last ones' pose (which pointed into their values) before they retarget themselves.
+TEST_F(AvatarSkinTest, ControllerBindingsBuiltAgainReadNothingOfTheLastOnesPose)
+{
+    const SkinnedRig made = MakeSkinnedRig(true, AvatarPathID(kShinPath));
+    made.animator->UpdatePass(0.1f);
+    made.animator->EvaluatePass(0);
+    const AvatarSet* set = made.animator->GetAvatarSet();
+    AvatarSet* pose = made.animator->GetOutput()->GetBinding()->GetAvatarPose();
+    ASSERT_EQ(set, pose);
+    ASSERT_NE(nullptr, pose->GetIKPose());
+    made.animator->RebindController();
+    made.animator->GetOutput()->SyncBindings();
+    ASSERT_NE(nullptr, made.animator->GetOutput()->GetBinding());
+    EXPECT_EQ(set, made.animator->GetAvatarSet());
+    EXPECT_EQ(nullptr, pose->GetIKPose());
+    EXPECT_EQ(nullptr, pose->GetSkeletonPose());
+    EXPECT_FALSE(pose->SolveIK());
+    // The next frame retargets through the new bindings.
+    made.animator->UpdatePass(0.1f);
+    made.animator->EvaluatePass(0);
+    EXPECT_NE(nullptr, pose->GetIKPose());
+}
+
 // A generic avatar's optimized animator leaves out a trailing constant value its node's default
 // pose already holds within 1e-5: the node stands at that pose; further off, the value is
 // evaluated and poses the node every frame.
