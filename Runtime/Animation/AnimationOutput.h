@@ -119,8 +119,9 @@ struct ControllerBindings
 class AnimationOutputBinding
 {
 public:
-    // Over a set of its own built from the clips. With a humanoid avatar (which outlives the
-    // binding) the evaluation is humanoid and the human pose poses the avatar's bones.
+    // Over a set of its own built from the clips. Through an avatar set (the animator's, which
+    // outlives the binding) the paths start at its root; with a humanoid avatar the evaluation
+    // is humanoid and the human pose poses the avatar's bones.
     // With `dropConstants`, the trailing transform values the clips hold constant at what the
     // transforms already are are neither evaluated nor written. Without `transformHierarchy`
     // (the target's transforms optimized away) a generic avatar's skeleton takes the transform
