@@ -100,7 +100,7 @@ void CollectNodes(AnimationPlayable& node, std::vector<AnimationPlayable*>& node
 }
 }
 
-AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const AvatarConstant* avatar, bool dropConstants,
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, AvatarSet* avatar, bool dropConstants,
     bool transformHierarchy)
     : m_Alloc(kMemAnimation)
     , m_OwnedSet(BuildAnimationSetBindings(clips))
@@ -109,7 +109,7 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
     BuildControllerBindings(target, avatar, dropConstants, transformHierarchy);
 }
 
-AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const AvatarConstant* avatar, bool dropConstants,
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, AvatarSet* avatar, bool dropConstants,
     bool transformHierarchy)
     : m_Alloc(kMemAnimation)
     , m_Set(&set)
@@ -290,14 +290,16 @@ void AnimationOutputBinding::PoseAvatar(const AnimationEvaluationResult& result)
         m_AvatarPose->Retarget(*result.humanPose, indices.empty() ? nullptr : indices.data(), result.values);
 }
 
-void AnimationOutputBinding::BuildControllerBindings(GameObject& target, const AvatarConstant* avatar, bool dropConstants, bool transformHierarchy)
+void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarSet* avatarSet, bool dropConstants, bool transformHierarchy)
 {
     const AnimationSetBindings& set = *m_Set;
     ControllerBindings& bindings = m_ControllerBindings;
 
     // A humanoid avatar's bones take the human pose; its root is where the paths start.
-    if (avatar != nullptr)
-        m_AvatarPose.reset(AvatarPoseBinding::Create(*avatar, target.GetTransform(), transformHierarchy));
+    const AvatarConstant* avatar = avatarSet != nullptr ? &avatarSet->GetAvatarConstant() : nullptr;
+    m_AvatarPose = avatarSet != nullptr && avatarSet->PosesSkeleton() ? avatarSet : nullptr;
+    if (m_AvatarPose != nullptr)
+        m_AvatarPose->ForgetBindingPose();
     m_Constant.humanoid = m_AvatarPose != nullptr && m_AvatarPose->IsHuman();
     // A generic skeleton standing in for the transforms takes every transform value its nodes
     // name; no transform is written.
@@ -319,7 +321,7 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, const A
     // no transform below the avatar root stay unbound and are skipped by the writer, and so do
     // transforms the human pose writes. Any avatar's skeleton (a generic one's too) says where
     // the paths start.
-    Transform& root = m_AvatarPose != nullptr ? m_AvatarPose->GetRoot() : FindAvatarRoot(target.GetTransform(), skeleton);
+    Transform& root = avatarSet != nullptr ? avatarSet->GetRoot() : FindAvatarRoot(target.GetTransform(), skeleton);
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     bindings.positionCount = defaults.m_PositionCount;
     bindings.rotationCount = defaults.m_QuaternionCount;
@@ -1086,7 +1088,7 @@ void AnimationPlayableOutput::SyncBindings()
         node->DeallocateBindings();
     // A shared set holds one subtree's clips only.
     const AnimationSetBindings* shared = m_Sources.size() == 1 ? GetSharedSet(unique) : nullptr;
-    const AvatarConstant* avatar = GetAvatarConstant();
+    AvatarSet* avatar = GetAvatarSet();
     const bool dropConstants = DropsConstantTransforms();
     const bool transformHierarchy = HasTransformHierarchy();
     m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants, transformHierarchy)

@@ -15,7 +15,7 @@
 #include <vector>
 
 class Animator;
-class AvatarPoseBinding;
+class AvatarSet;
 class GameObject;
 class Transform;
 struct AnimationSetBindings;
@@ -119,16 +119,17 @@ struct ControllerBindings
 class AnimationOutputBinding
 {
 public:
-    // Over a set of its own built from the clips. With a humanoid avatar (which outlives the
-    // binding) the evaluation is humanoid and the human pose poses the avatar's bones.
+    // Over a set of its own built from the clips. Through an avatar set (the animator's, which
+    // outlives the binding) the paths start at its root; with a humanoid avatar the evaluation
+    // is humanoid and the human pose poses the avatar's bones.
     // With `dropConstants`, the trailing transform values the clips hold constant at what the
     // transforms already are are neither evaluated nor written. Without `transformHierarchy`
     // (the target's transforms optimized away) a generic avatar's skeleton takes the transform
     // curves in place of transforms, by the nodes of their paths.
-    AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const vuzuriz::animation::AvatarConstant* avatar = nullptr,
+    AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, AvatarSet* avatar = nullptr,
         bool dropConstants = false, bool transformHierarchy = true);
     // Over a set shared with other bindings (a controller's), which outlives this binding.
-    AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const vuzuriz::animation::AvatarConstant* avatar = nullptr,
+    AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, AvatarSet* avatar = nullptr,
         bool dropConstants = false, bool transformHierarchy = true);
     // The transform values (in the set's order) evaluated each frame; the rest were dropped.
     uint32_t GetEvaluatedTransformCount() const { return m_ControllerBindings.evaluatedTransformCount; }
@@ -173,13 +174,13 @@ public:
     // Appends the instance ID of the renderer of every float curve written into a renderer's
     // material properties, in curve order, unless it equals the last one appended.
     void CollectAnimatedMaterialRenderers(std::vector<int32_t>& renderers) const;
-    // Null unless the binding poses a humanoid avatar.
-    const AvatarPoseBinding* GetAvatarPose() const { return m_AvatarPose.get(); }
-    AvatarPoseBinding* GetAvatarPose() { return m_AvatarPose.get(); }
+    // The animator's avatar set when the values pose its skeleton; null otherwise.
+    const AvatarSet* GetAvatarPose() const { return m_AvatarPose; }
+    AvatarSet* GetAvatarPose() { return m_AvatarPose; }
 
 private:
     // The avatar pose, the controller bindings over the set and the evaluation constant.
-    void BuildControllerBindings(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar, bool dropConstants, bool transformHierarchy);
+    void BuildControllerBindings(GameObject& target, AvatarSet* avatarSet, bool dropConstants, bool transformHierarchy);
     // Per skeleton node the transform values of its path (a generic avatar's pose only).
     void AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton);
     // The evaluated values onto what they pose: a humanoid's retarget or a generic skeleton.
@@ -197,7 +198,8 @@ private:
     std::vector<int32_t> TransformValueNodes() const;
 
     vuzuriz::memory::VuzurizAllocator m_Alloc;
-    std::unique_ptr<AvatarPoseBinding> m_AvatarPose;
+    // The animator's, which outlives the binding (its bindings are cleared first).
+    AvatarSet* m_AvatarPose = nullptr;
     std::unique_ptr<AnimationSetBindings> m_OwnedSet;
     const AnimationSetBindings* m_Set = nullptr;
     AnimationEvaluationResult* m_Result = nullptr;
@@ -266,8 +268,8 @@ public:
     void ClearBinding() { Detach(); }
     // A set to bind against instead of one built from the subtree's clips; null for none.
     virtual const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>& clips) const;
-    // The avatar the target is posed through; null for none.
-    virtual const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const { return nullptr; }
+    // The avatar set of the target's animator, which the bindings go through; null for none.
+    virtual AvatarSet* GetAvatarSet() const { return nullptr; }
     // Whether the bindings may drop the transform values the clips hold constant.
     virtual bool DropsConstantTransforms() const { return false; }
     // False when the target's transforms below its root were optimized away.

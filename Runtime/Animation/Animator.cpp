@@ -166,7 +166,7 @@ public:
                 source.playable->RegisterAssetUsers(m_Animator->clipUsers);
     }
 
-    const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Animator != nullptr ? m_Animator->GetAvatarConstant() : nullptr; }
+    AvatarSet* GetAvatarSet() const override { return m_Animator != nullptr ? m_Animator->avatarSet.get() : nullptr; }
     bool DropsConstantTransforms() const override { return m_Animator != nullptr && m_Animator->m_AllowConstantClipSamplingOptimization; }
     bool HasTransformHierarchy() const override { return m_Animator == nullptr || m_Animator->m_HasTransformHierarchy; }
 
@@ -259,6 +259,7 @@ void Animator::PreDestroyCleanup()
     m_Parameters.Clear();
     m_ControllerLink.Clear();
     m_AvatarLink.Clear();
+    avatarSet.reset();
     clipUsers.Clear();
     m_Users.Clear();
     Super::PreDestroyCleanup();
@@ -356,7 +357,9 @@ void Animator::DestroyGraph()
     if (m_Graph == nullptr)
         return;
     DestroyControllerPlayable();
-    // The director deletes the output later; it is no longer ours from now on.
+    // The director deletes the output later; it is no longer ours from now on, nor are its
+    // bindings, which go through our avatar set.
+    m_Output->ClearBinding();
     m_Output->ForgetBoundAnimator(this);
     RemoveBoundOutput(m_Output);
     m_Output->m_Animator = nullptr;
@@ -426,7 +429,7 @@ void Animator::SetHasTransformHierarchy(bool value)
 bool Animator::GetSkinningSource(AnimatorSkinningSource& source) const
 {
     const AnimationOutputBinding* binding = m_Output != nullptr ? static_cast<const AnimationPlayableOutput*>(m_Output)->GetBinding() : nullptr;
-    const AvatarPoseBinding* pose = binding != nullptr ? binding->GetAvatarPose() : nullptr;
+    const AvatarSet* pose = binding != nullptr ? binding->GetAvatarPose() : nullptr;
     if (pose == nullptr)
         return false;
     source = pose->GetSkinningSource();
@@ -445,8 +448,9 @@ void Animator::ClearBindings()
         return;
     InvokeEvent(kObjectEventBindingsCleared);
     // No job reads the pose past the batch that ran it, so there is no fence to wait for. The
-    // avatar's pose records live in the output's binding and go with the controller bindings.
+    // output's bindings go through the avatar set: they go first.
     ClearControllerBindings();
+    avatarSet.reset();
     // An enabled animator keeps its node, and with it the parameters and states, over the
     // bindings built next; a disabled one lets it go.
     if (!IsAddedToManager() && m_Graph != nullptr)
@@ -512,7 +516,8 @@ bool Animator::IsBound() const
 
 void Animator::WriteDefaultValues()
 {
-    AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    // Nothing was bound through an avatar set: what the bindings hold was not found at rest.
+    AnimationOutputBinding* binding = m_Output != nullptr && avatarSet != nullptr ? m_Output->GetBinding() : nullptr;
     GameObject* gameObject = GetGameObjectPtr();
     if (binding == nullptr || gameObject == nullptr)
         return;
@@ -623,9 +628,17 @@ bool Animator::BindAvatar()
     if (m_AvatarLink.GetList() == nullptr)
         if (Avatar* avatar = m_Avatar)
             avatar->GetUsers().AddUser(m_AvatarLink);
+    // A set built before (a binding that stopped short) stays: bindings may go through it.
+    if (avatarSet == nullptr)
+        BuildAvatarSet(GetAvatarConstant());
+    return avatarSet != nullptr;
+}
+
+void Animator::BuildAvatarSet(const vuzuriz::animation::AvatarConstant* constant)
+{
     // With its transforms optimized away only an avatar's skeleton can take the pose: without
-    // one the animator stays unbound.
-    return m_HasTransformHierarchy || GetAvatarConstant() != nullptr;
+    // one no set is made and the animator stays unbound.
+    avatarSet.reset(AvatarSet::Create(constant, GetGameObject().GetTransform(), m_HasTransformHierarchy));
 }
 
 bool Animator::CreateControllerPlayable()
@@ -661,7 +674,7 @@ void Animator::BindController()
             clips.push_back(reference);
     GatherClips(clips);
     // Reached only with the avatar taken; the controller's bindings are built through its node.
-    isBound = controllerPlayable != nullptr && controllerPlayable->IsValid();
+    isBound = avatarSet != nullptr && avatarSet->IsValid() && controllerPlayable != nullptr && controllerPlayable->IsValid();
 }
 
 void Animator::CollectControllerPlayables()
@@ -801,7 +814,7 @@ void Animator::UpdateTargetMatching(float deltaTime)
     Quaternionf partRotation = transform.GetRotation();
     if (m_TargetMatch.GetBodyPart() != kMatchRoot && m_Output != nullptr)
         if (const AnimationOutputBinding* binding = m_Output->GetBinding())
-            if (const AvatarPoseBinding* pose = binding->GetAvatarPose())
+            if (const AvatarSet* pose = binding->GetAvatarPose())
                 pose->GetBodyPartTransform(m_TargetMatch.GetBodyPart(), partPosition, partRotation);
     Vector3f deltaPosition = m_RootMotion.GetDeltaPosition();
     Quaternionf deltaRotation = m_RootMotion.GetDeltaRotation();

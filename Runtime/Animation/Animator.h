@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class AnimationClip;
@@ -22,7 +23,7 @@ class AnimationPlayableOutput;
 struct AnimationOutputSource;
 class Avatar;
 class AnimatorControllerPlayable;
-class AvatarPoseBinding;
+class AvatarSet;
 class AnimatorOutput;
 struct TransformWriteScope;
 class Playable;
@@ -85,6 +86,8 @@ public:
     // The avatar's compiled constant while the animator is linked to a valid avatar.
     const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const;
     bool IsHuman() const;
+    // What binding built for the avatar (a default constant without one); null while unbound.
+    const AvatarSet* GetAvatarSet() const { return avatarSet.get(); }
     // False when the hierarchy's transforms were optimized away: skinned meshes then take their
     // bones from the animator's pose.
     bool HasTransformHierarchy() const { return m_HasTransformHierarchy; }
@@ -259,6 +262,9 @@ private:
     // The steps of binding, in this order. The avatar linked (so that its changes reach us);
     // false when nothing can take the pose (no transforms and no avatar).
     bool BindAvatar();
+    // The avatar set over `constant` (a default one without it), unless nothing could take the
+    // values.
+    void BuildAvatarSet(const vuzuriz::animation::AvatarConstant* constant);
     // The graph and its output, played by the caller; nothing while one exists.
     void CreateOwnGraph();
     // The node of our controller as the output's source; false without a controller.
@@ -330,7 +336,7 @@ private:
     // Whether some controller node of a bound humanoid has an IK pass on the layer.
     bool IKLayerRuns(int layer) const;
     // The humanoid pose the IK passes solve; null for none.
-    AvatarPoseBinding* GetIKPoseBinding() const;
+    AvatarSet* GetIKPoseBinding() const;
     // The most layers any controller node of a bound humanoid has; 0 otherwise.
     int GetIKLayerCount() const;
     void RootMotionStage();
@@ -378,6 +384,9 @@ private:
     DependentLink m_ControllerLink;
     // In the avatar's user list while bound, so that "OnDidModifyAvatar" reaches us.
     DependentLink m_AvatarLink;
+    // Built as binding begins and released when the bindings are cleared, after the output's
+    // bindings that go through it.
+    std::unique_ptr<AvatarSet> avatarSet;
     // Linked to every clip the controller plays, so that events added to one reach us.
     DependentList clipUsers;
     // Some clip the controller plays carries events; the event pass is skipped otherwise.

@@ -61,7 +61,7 @@ struct Animator::EvaluateJobRecord
     // A humanoid pose is evaluated, so the IK passes prepare, solve and write it; the pose
     // binding the IK jobs solve, looked up before each batch of them.
     bool humanoid = false;
-    AvatarPoseBinding* ikPose = nullptr;
+    AvatarSet* ikPose = nullptr;
     // The next IK job solves; the next write job writes (and clears it).
     bool runIK = false;
     bool writePending = false;
@@ -229,7 +229,7 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
         return false;
     // Last frame's pose is no longer this frame's.
     if (AnimationOutputBinding* binding = GetOutput()->GetBinding())
-        if (AvatarPoseBinding* pose = binding->GetAvatarPose())
+        if (AvatarSet* pose = binding->GetAvatarPose())
             pose->ClearPoseReady();
     record.visible = m_IsVisible;
     // Fully culled animators stand still until seen again, and then owe one full update.
@@ -257,7 +257,11 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
 
 void Animator::PrepareAnimatorInput(UpdateJobRecord& record) const
 {
-    record.blend = RootDeltaBlend {m_LinearVelocityBlending, record.deltaTime};
+    // The avatar input takes the frame's settings; the root travel blends as it says.
+    vuzuriz::animation::AvatarEvaluationInput& input = avatarSet->GetInput();
+    input.m_DeltaTime = record.deltaTime;
+    input.m_LinearVelocityBlending = m_LinearVelocityBlending;
+    record.blend = RootDeltaBlend {input.m_LinearVelocityBlending, input.m_DeltaTime};
     const vuzuriz::animation::AvatarConstant* avatar = IsHuman() ? GetAvatarConstant() : nullptr;
     record.humanScale = avatar != nullptr ? avatar->m_Human->m_Scale : 1.0f;
 }
@@ -513,7 +517,7 @@ void Animator::RunEvaluateJobs(std::vector<EvaluateJobRecord>& records)
     }
 }
 
-AvatarPoseBinding* Animator::GetIKPoseBinding() const
+AvatarSet* Animator::GetIKPoseBinding() const
 {
     AnimationPlayableOutput* output = IsBound() && IsHuman() ? GetOutput() : nullptr;
     AnimationOutputBinding* binding = output != nullptr ? output->GetBinding() : nullptr;

@@ -96,7 +96,7 @@ int32_t ExposedNode(const Skeleton& skeleton, const Transform& child)
 
 // The root's direct children with a node other than the root's, unless the binding writes them
 // already.
-void CollectExposed(const Skeleton& skeleton, Transform& root, const AvatarPoseBinding& binding, std::vector<Transform*>& transforms, std::vector<int32_t>& nodes)
+void CollectExposed(const Skeleton& skeleton, Transform& root, const AvatarSet& binding, std::vector<Transform*>& transforms, std::vector<int32_t>& nodes)
 {
     for (int i = 0; i < root.GetChildCount(); ++i)
     {
@@ -139,153 +139,199 @@ void CollectTransformPaths(Transform& root, std::vector<TransformPathEntry>& out
     CollectPaths(root, CRC32Begin(), true, out, skeleton);
 }
 
-AvatarPoseBinding::AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar)
-    : m_Avatar(avatar)
-    , m_Allocator(kMemAnimation)
+AvatarSet::AvatarSet()
+    : m_Allocator(kMemAnimation)
 {
 }
 
-AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top, bool transformHierarchy)
+void ReadSkeletonPoseFromTransforms(const Transform* const* transforms, vuzuriz::skeleton::SkeletonPose& pose)
 {
-    if (avatar.m_AvatarSkeleton == nullptr || avatar.m_AvatarSkeleton->nodeCount == 0)
-        return nullptr;
-    if (!avatar.IsHuman())
-    {
-        if (transformHierarchy || avatar.m_DefaultPose == nullptr)
-            return nullptr;
-        AvatarPoseBinding* binding = new AvatarPoseBinding(avatar);
-        binding->m_Generic = true;
-        binding->m_Root = &FindAvatarRoot(top, avatar.m_AvatarSkeleton, false);
-        binding->m_Output = vuzuriz::animation::CreateAvatarOutput(avatar, false, binding->m_Allocator);
-        binding->m_LocalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*avatar.m_AvatarSkeleton, binding->m_Allocator);
-        binding->m_GlobalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*avatar.m_AvatarSkeleton, binding->m_Allocator);
-        binding->AddExposed();
-        binding->TrackSkeletonBindingTargets();
-        return binding;
-    }
-    if (avatar.m_HumanSkeletonIndexArray == nullptr)
-        return nullptr;
-    AvatarPoseBinding* binding = new AvatarPoseBinding(avatar);
-    const Skeleton& skeleton = *avatar.m_AvatarSkeleton;
-    binding->m_Root = &FindAvatarRoot(top, &skeleton, transformHierarchy);
-    binding->m_Input = vuzuriz::animation::CreateAvatarEvaluationInput(binding->m_Allocator);
-    binding->m_Workspace = vuzuriz::animation::CreateAvatarWorkspace(avatar, binding->m_Allocator);
-    binding->m_Output = vuzuriz::animation::CreateAvatarOutput(avatar, true, binding->m_Allocator);
-    binding->m_State = vuzuriz::animation::CreateAvatarRuntimeState(binding->m_Allocator);
-    binding->m_LocalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, binding->m_Allocator);
-    binding->m_GlobalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, binding->m_Allocator);
+    for (uint32_t node = 0; node < pose.count; ++node)
+        if (const Transform* transform = transforms[node])
+        {
+            const Vector3f p = transform->GetLocalPosition();
+            const Quaternionf q = transform->GetLocalRotation();
+            pose.values[node].t = {p.x, p.y, p.z, 0};
+            pose.values[node].q = {q.x, q.y, q.z, q.w};
+        }
+}
 
-    // The nodes the human pose drives: every human bone's node, and the hips' node with all its
-    // ancestors.
-    std::vector<bool> driven(skeleton.nodeCount, false);
-    binding->m_HumanBoneNodes.assign(skeleton.nodeCount, false);
-    const vuzuriz::human::HumanRig& rig = *avatar.m_Human;
-    for (int bone = 0; bone < vuzuriz::human::kBoneCount; ++bone)
+AvatarSet* AvatarSet::Create(const vuzuriz::animation::AvatarConstant* avatar, Transform& top, bool transformHierarchy)
+{
+    // Without an avatar only transforms can take the values: with none left there is nothing
+    // to bind.
+    if (avatar == nullptr && !transformHierarchy)
+        return nullptr;
+    AvatarSet* set = new AvatarSet();
+    if (avatar == nullptr)
     {
-        const int32_t humanNode = rig.m_HumanBoneIndex[bone];
-        if (humanNode < 0 || static_cast<uint32_t>(humanNode) >= avatar.m_HumanSkeletonIndexCount)
-            continue;
-        const int32_t node = avatar.m_HumanSkeletonIndexArray[humanNode];
-        if (node < 0 || static_cast<uint32_t>(node) >= skeleton.nodeCount)
-            continue;
-        driven[static_cast<size_t>(node)] = true;
-        binding->m_HumanBoneNodes[static_cast<size_t>(node)] = true;
-        if (bone == vuzuriz::human::kHips)
-            for (int32_t n = skeleton.nodes[static_cast<size_t>(node)].parentIndex; n != -1; n = skeleton.nodes[static_cast<size_t>(n)].parentIndex)
-                driven[static_cast<size_t>(n)] = true;
+        // A constant of no skeleton standing at the origin, which goes with the set.
+        avatar = vuzuriz::animation::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, vuzuriz::math::xform(), set->m_Allocator);
+        set->ownsAvatarConstant = true;
     }
-    binding->m_Undriven.assign(skeleton.nodeCount, -1);
-    for (uint32_t node = 0; node < skeleton.nodeCount; ++node)
-        if (driven[node])
-            binding->m_Undriven[node] = 0;
+    set->avatarConstant = avatar;
+    const Skeleton* skeleton = avatar->m_AvatarSkeleton != nullptr && avatar->m_AvatarSkeleton->nodeCount > 0 ? avatar->m_AvatarSkeleton : nullptr;
+    const bool human = skeleton != nullptr && avatar->IsHuman() && avatar->m_HumanSkeletonIndexArray != nullptr;
+    set->m_Human = human;
+    // A humanoid's pose goes through its human skeleton; a generic skeleton takes the
+    // transform curves only where the transforms were optimized away.
+    set->m_PosesSkeleton = human || (skeleton != nullptr && !transformHierarchy && avatar->m_DefaultPose != nullptr);
+    set->avatarInput = vuzuriz::animation::CreateAvatarEvaluationInput(set->m_Allocator);
+    set->avatarWorkspace = vuzuriz::animation::CreateAvatarWorkspace(*avatar, set->m_Allocator);
+    set->avatarOutput = vuzuriz::animation::CreateAvatarOutput(*avatar, human || transformHierarchy, set->m_Allocator);
+    if (human)
+        set->avatarMemory.state = vuzuriz::animation::CreateAvatarRuntimeState(set->m_Allocator);
+    if (set->m_PosesSkeleton)
+    {
+        set->avatarMemory.localAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*skeleton, set->m_Allocator);
+        set->avatarMemory.globalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(*skeleton, set->m_Allocator);
+    }
+    set->m_Root = &FindAvatarRoot(top, skeleton, transformHierarchy);
+    if (skeleton != nullptr)
+        set->BindSkeleton(transformHierarchy);
+    set->isValid = true;
+    // The animator's own place in the world, its local transforms composed up the parents.
+    const Vector3f position = top.GetPosition();
+    const Quaternionf rotation = top.GetRotation();
+    const Vector3f scale = top.GetWorldScaleLossy();
+    set->avatarWorkspace->m_WorldX.t = {position.x, position.y, position.z, 0};
+    set->avatarWorkspace->m_WorldX.q = {rotation.x, rotation.y, rotation.z, rotation.w};
+    set->avatarWorkspace->m_WorldX.s = {scale.x, scale.y, scale.z, 1};
+    return set;
+}
+
+void AvatarSet::BindSkeleton(bool transformHierarchy)
+{
+    const Skeleton& skeleton = *avatarConstant->m_AvatarSkeleton;
+    // The nodes the human pose drives: every human bone's node, and the hips' node with all its
+    // ancestors. A generic avatar's pose drives none.
+    std::vector<bool> driven(skeleton.nodeCount, false);
+    if (m_Human)
+    {
+        m_HumanBoneNodes.assign(skeleton.nodeCount, false);
+        const vuzuriz::human::HumanRig& rig = *avatarConstant->m_Human;
+        for (int bone = 0; bone < vuzuriz::human::kBoneCount; ++bone)
+        {
+            const int32_t humanNode = rig.m_HumanBoneIndex[bone];
+            if (humanNode < 0 || static_cast<uint32_t>(humanNode) >= avatarConstant->m_HumanSkeletonIndexCount)
+                continue;
+            const int32_t node = avatarConstant->m_HumanSkeletonIndexArray[humanNode];
+            if (node < 0 || static_cast<uint32_t>(node) >= skeleton.nodeCount)
+                continue;
+            driven[static_cast<size_t>(node)] = true;
+            m_HumanBoneNodes[static_cast<size_t>(node)] = true;
+            if (bone == vuzuriz::human::kHips)
+                for (int32_t n = skeleton.nodes[static_cast<size_t>(node)].parentIndex; n != -1; n = skeleton.nodes[static_cast<size_t>(n)].parentIndex)
+                    driven[static_cast<size_t>(n)] = true;
+        }
+        m_Undriven.assign(skeleton.nodeCount, -1);
+        for (uint32_t node = 0; node < skeleton.nodeCount; ++node)
+            if (driven[node])
+                m_Undriven[node] = 0;
+    }
     // Without a transform hierarchy only the exposed transforms are written (from the root),
     // not the transforms that may still stand at the nodes' paths.
     if (!transformHierarchy)
     {
-        binding->AddExposed();
-        binding->TrackSkeletonBindingTargets();
-        return binding;
+        AddExposed();
+        TrackSkeletonBindingTargets();
+        return;
     }
     std::vector<TransformPathEntry> paths;
-    CollectTransformPaths(*binding->m_Root, paths, &skeleton);
-    binding->m_Targets.resize(skeleton.nodeCount);
+    CollectTransformPaths(*m_Root, paths, &skeleton);
+    skeletonBinding.targets.resize(skeleton.nodeCount);
     // The first transform of a node's path takes it.
     for (const TransformPathEntry& entry : paths)
-        if (entry.node >= 0 && driven[static_cast<size_t>(entry.node)] && binding->m_Targets[static_cast<size_t>(entry.node)].transform == nullptr)
-            binding->m_Targets[static_cast<size_t>(entry.node)] = Target {entry.transform};
-    binding->TrackSkeletonBindingTargets();
-    return binding;
+        if (entry.node >= 0 && driven[static_cast<size_t>(entry.node)] && skeletonBinding.targets[static_cast<size_t>(entry.node)].transform == nullptr)
+            skeletonBinding.targets[static_cast<size_t>(entry.node)] = Target {entry.transform};
+    skeletonBinding.pose = vuzuriz::skeleton::CreateSkeletonPose(skeleton, m_Allocator);
+    std::vector<const Transform*> transforms(skeleton.nodeCount, nullptr);
+    for (uint32_t node = 0; node < skeleton.nodeCount; ++node)
+        transforms[node] = skeletonBinding.targets[node].transform;
+    ReadSkeletonPoseFromTransforms(transforms.data(), *skeletonBinding.pose);
+    TrackSkeletonBindingTargets();
 }
 
-void AvatarPoseBinding::TrackSkeletonBindingTargets()
+void AvatarSet::TrackSkeletonBindingTargets()
 {
     auto track = [this](Transform* transform) {
         if (transform != nullptr && !transform->HasEvent(&OnSkeletonBindingTargetEvent, this))
             transform->AddEvent(&OnSkeletonBindingTargetEvent, this);
     };
-    for (const Target& target : m_Targets)
+    for (const Target& target : skeletonBinding.targets)
         track(target.transform);
-    for (const ExposedTarget& exposed : m_Exposed)
+    for (const ExposedTarget& exposed : skeletonBinding.exposed)
         track(exposed.target.transform);
 }
 
-void AvatarPoseBinding::UntrackSkeletonBindingTargets()
+void AvatarSet::UntrackSkeletonBindingTargets()
 {
     // Each transform holds one callback of ours, however many entries hold it.
-    for (const Target& target : m_Targets)
+    for (const Target& target : skeletonBinding.targets)
         if (target.transform != nullptr)
             target.transform->RemoveEvent(&OnSkeletonBindingTargetEvent, this);
-    for (const ExposedTarget& exposed : m_Exposed)
+    for (const ExposedTarget& exposed : skeletonBinding.exposed)
         if (exposed.target.transform != nullptr)
             exposed.target.transform->RemoveEvent(&OnSkeletonBindingTargetEvent, this);
 }
 
-void AvatarPoseBinding::OnSkeletonBindingTargetEvent(void* userData, Object* object, int kind)
+void AvatarSet::OnSkeletonBindingTargetEvent(void* userData, Object* object, int kind)
 {
     if (kind != kObjectEventDestroy)
         return;
-    AvatarPoseBinding& binding = *static_cast<AvatarPoseBinding*>(userData);
-    for (Target& target : binding.m_Targets)
+    AvatarSet& binding = *static_cast<AvatarSet*>(userData);
+    for (Target& target : binding.skeletonBinding.targets)
         if (target.transform == object)
             target = Target {};
-    for (ExposedTarget& exposed : binding.m_Exposed)
+    for (ExposedTarget& exposed : binding.skeletonBinding.exposed)
         if (exposed.target.transform == object)
             exposed.target = Target {};
 }
 
-AvatarPoseBinding::~AvatarPoseBinding()
+AvatarSet::~AvatarSet()
 {
     UntrackSkeletonBindingTargets();
-    vuzuriz::skeleton::DestroySkeletonAffinePose(m_GlobalAffine, m_Allocator);
-    vuzuriz::skeleton::DestroySkeletonAffinePose(m_LocalAffine, m_Allocator);
-    vuzuriz::animation::DestroyAvatarRuntimeState(m_State, m_Allocator);
-    vuzuriz::animation::DestroyAvatarOutput(m_Output, m_Allocator);
-    vuzuriz::animation::DestroyAvatarWorkspace(m_Workspace, m_Allocator);
-    vuzuriz::animation::DestroyAvatarEvaluationInput(m_Input, m_Allocator);
+    vuzuriz::skeleton::DestroySkeletonAffinePose(avatarMemory.globalAffine, m_Allocator);
+    vuzuriz::skeleton::DestroySkeletonAffinePose(avatarMemory.localAffine, m_Allocator);
+    vuzuriz::animation::DestroyAvatarRuntimeState(avatarMemory.state, m_Allocator);
+    vuzuriz::animation::DestroyAvatarOutput(avatarOutput, m_Allocator);
+    vuzuriz::animation::DestroyAvatarWorkspace(avatarWorkspace, m_Allocator);
+    vuzuriz::animation::DestroyAvatarEvaluationInput(avatarInput, m_Allocator);
+    vuzuriz::skeleton::DestroySkeletonPose(skeletonBinding.pose, m_Allocator);
+    if (ownsAvatarConstant)
+        vuzuriz::animation::DestroyAvatarConstant(const_cast<vuzuriz::animation::AvatarConstant*>(avatarConstant), m_Allocator);
 }
 
-bool AvatarPoseBinding::DrivesTransform(const Transform* transform) const
+void AvatarSet::ForgetBindingPose()
+{
+    m_NodeBindings = nullptr;
+    m_NodeValues = nullptr;
+    m_Retargeted = false;
+    m_PoseReady = false;
+}
+
+bool AvatarSet::DrivesTransform(const Transform* transform) const
 {
     if (transform == nullptr)
         return false;
-    for (const Target& target : m_Targets)
+    for (const Target& target : skeletonBinding.targets)
         if (target.transform == transform)
             return true;
     return false;
 }
 
-const vuzuriz::skeleton::SkeletonPose* AvatarPoseBinding::GetSkeletonPose() const
+const vuzuriz::skeleton::SkeletonPose* AvatarSet::GetSkeletonPose() const
 {
-    return m_Retargeted ? m_Output->m_SkeletonPose : nullptr;
+    return m_Retargeted ? avatarOutput->m_SkeletonPose : nullptr;
 }
 
-void AvatarPoseBinding::Retarget(const vuzuriz::human::HumanPose& pose, const vuzuriz::animation::SkeletonNodeBinding* bindings,
+void AvatarSet::Retarget(const vuzuriz::human::HumanPose& pose, const vuzuriz::animation::SkeletonNodeBinding* bindings,
     const vuzuriz::animation::ValueArray* values)
 {
-    if (m_Output->m_HumanPose == nullptr || m_Output->m_SkeletonPose == nullptr)
+    if (avatarOutput->m_HumanPose == nullptr || avatarOutput->m_SkeletonPose == nullptr)
         return;
-    vuzuriz::human::HumanPoseCopy(*m_Output->m_HumanPose, pose, false);
-    vuzuriz::animation::RetargetHumanToSkeleton(m_Avatar, *m_Input, *m_Workspace, vuzuriz::math::xform(), *m_Output);
+    vuzuriz::human::HumanPoseCopy(*avatarOutput->m_HumanPose, pose, false);
+    vuzuriz::animation::RetargetHumanToSkeleton(*avatarConstant, *avatarInput, *avatarWorkspace, vuzuriz::math::xform(), *avatarOutput);
     m_NodeBindings = bindings;
     m_NodeValues = values;
     PoseUndrivenNodes();
@@ -294,47 +340,47 @@ void AvatarPoseBinding::Retarget(const vuzuriz::human::HumanPose& pose, const vu
     m_PoseReady = true;
 }
 
-void AvatarPoseBinding::PoseFromValues(const vuzuriz::animation::SkeletonNodeBinding* bindings, const vuzuriz::animation::ValueArray& values)
+void AvatarSet::PoseFromValues(const vuzuriz::animation::SkeletonNodeBinding* bindings, const vuzuriz::animation::ValueArray& values)
 {
-    if (!m_Generic || m_Output->m_SkeletonPose == nullptr)
+    if (m_Human || avatarOutput->m_SkeletonPose == nullptr)
         return;
-    vuzuriz::animation::SkeletonPoseFromValues(*m_Avatar.m_AvatarSkeleton, *m_Avatar.m_DefaultPose, bindings, values, *m_Output->m_SkeletonPose, 0, nullptr);
+    vuzuriz::animation::SkeletonPoseFromValues(*avatarConstant->m_AvatarSkeleton, *avatarConstant->m_DefaultPose, bindings, values, *avatarOutput->m_SkeletonPose, 0, nullptr);
     ComputeAffinePoses();
     m_Retargeted = true;
     m_PoseReady = true;
 }
 
-void AvatarPoseBinding::PoseUndrivenNodes()
+void AvatarSet::PoseUndrivenNodes()
 {
-    if (m_NodeBindings == nullptr || m_NodeValues == nullptr || m_Avatar.m_AvatarSkeletonPose == nullptr || m_Undriven.empty())
+    if (m_NodeBindings == nullptr || m_NodeValues == nullptr || avatarConstant->m_AvatarSkeletonPose == nullptr || m_Undriven.empty())
         return;
     // The root node stays where the retarget put it.
-    vuzuriz::animation::SkeletonPoseFromValues(*m_Avatar.m_AvatarSkeleton, *m_Avatar.m_AvatarSkeletonPose, m_NodeBindings, *m_NodeValues,
-        *m_Output->m_SkeletonPose, 1, m_Undriven.data());
+    vuzuriz::animation::SkeletonPoseFromValues(*avatarConstant->m_AvatarSkeleton, *avatarConstant->m_AvatarSkeletonPose, m_NodeBindings, *m_NodeValues,
+        *avatarOutput->m_SkeletonPose, 1, m_Undriven.data());
 }
 
-void AvatarPoseBinding::AddExposed()
+void AvatarSet::AddExposed()
 {
     std::vector<Transform*> transforms;
     std::vector<int32_t> nodes;
-    CollectExposed(*m_Avatar.m_AvatarSkeleton, *m_Root, *this, transforms, nodes);
+    CollectExposed(*avatarConstant->m_AvatarSkeleton, *m_Root, *this, transforms, nodes);
     for (size_t i = 0; i < transforms.size(); ++i)
-        m_Exposed.push_back(ExposedTarget {Target {transforms[i]}, uint32_t(nodes[i]), false});
+        skeletonBinding.exposed.push_back(ExposedTarget {Target {transforms[i]}, uint32_t(nodes[i]), false});
 }
 
-Transform* AvatarPoseBinding::GetExposedTransform(int32_t node) const
+Transform* AvatarSet::GetExposedTransform(int32_t node) const
 {
     if (node == 0)
         return m_Root;
-    for (const ExposedTarget& exposed : m_Exposed)
+    for (const ExposedTarget& exposed : skeletonBinding.exposed)
         if (node > 0 && exposed.node == uint32_t(node))
             return exposed.target.transform;
     return nullptr;
 }
 
-void AvatarPoseBinding::SetScaleFlags(const vuzuriz::animation::SkeletonNodeBinding* bindings)
+void AvatarSet::SetScaleFlags(const vuzuriz::animation::SkeletonNodeBinding* bindings)
 {
-    const Skeleton& skeleton = *m_Avatar.m_AvatarSkeleton;
+    const Skeleton& skeleton = *avatarConstant->m_AvatarSkeleton;
     // Parents come before their children in node order.
     // A humanoid's bone nodes never carry the flag.
     std::vector<bool> scaled(skeleton.nodeCount, false);
@@ -344,49 +390,49 @@ void AvatarPoseBinding::SetScaleFlags(const vuzuriz::animation::SkeletonNodeBind
         scaled[node] = (bindings[node].scale >= 0 || (parent >= 0 && scaled[static_cast<size_t>(parent)])) &&
                        (m_HumanBoneNodes.empty() || !m_HumanBoneNodes[node]);
     }
-    for (ExposedTarget& exposed : m_Exposed)
+    for (ExposedTarget& exposed : skeletonBinding.exposed)
         exposed.writeScale = scaled[exposed.node];
 }
 
-void AvatarPoseBinding::ComputeAffinePoses()
+void AvatarSet::ComputeAffinePoses()
 {
-    vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
-    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
+    vuzuriz::skeleton::SkeletonPoseToAffine(*avatarOutput->m_SkeletonPose, *avatarMemory.localAffine);
+    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*avatarConstant->m_AvatarSkeleton, *avatarMemory.localAffine, *avatarMemory.globalAffine);
 }
 
-vuzuriz::human::HumanPose* AvatarPoseBinding::GetIKPose()
+vuzuriz::human::HumanPose* AvatarSet::GetIKPose()
 {
-    return m_Retargeted ? m_Output->m_HumanPoseBase : nullptr;
+    return m_Retargeted ? avatarOutput->m_HumanPoseBase : nullptr;
 }
 
-void AvatarPoseBinding::PrepareIK()
+void AvatarSet::PrepareIK()
 {
-    if (!m_Retargeted || m_Output->m_HumanPoseBase == nullptr)
+    if (!m_Retargeted || avatarOutput->m_HumanPoseBase == nullptr)
         return;
-    vuzuriz::animation::AvatarOutput prepared = *m_Output;
-    prepared.m_HumanPose = m_Output->m_HumanPoseBase;
-    vuzuriz::animation::PrepareGoalHintsForIK(m_Avatar, *m_Workspace, prepared);
+    vuzuriz::animation::AvatarOutput prepared = *avatarOutput;
+    prepared.m_HumanPose = avatarOutput->m_HumanPoseBase;
+    vuzuriz::animation::PrepareGoalHintsForIK(*avatarConstant, *avatarWorkspace, prepared);
 }
 
-bool AvatarPoseBinding::SolveIK()
+bool AvatarSet::SolveIK()
 {
-    if (!m_Retargeted || m_Output->m_HumanPoseBase == nullptr)
+    if (!m_Retargeted || avatarOutput->m_HumanPoseBase == nullptr)
         return false;
     // The retargeted pose is the one in the human skeleton's space (scale applied, root in node
     // 0), so the solver reads its goals rather than the evaluated pose's.
-    vuzuriz::animation::AvatarOutput solved = *m_Output;
-    solved.m_HumanPose = m_Output->m_HumanPoseBase;
-    if (!vuzuriz::animation::PrepareGoalsForIK(m_Avatar, *m_Input, *m_Workspace, solved, *m_State, 0))
+    vuzuriz::animation::AvatarOutput solved = *avatarOutput;
+    solved.m_HumanPose = avatarOutput->m_HumanPoseBase;
+    if (!vuzuriz::animation::PrepareGoalsForIK(*avatarConstant, *avatarInput, *avatarWorkspace, solved, *avatarMemory.state, 0))
         return false;
-    vuzuriz::animation::HumanSkeletonToAvatarSkeleton(m_Avatar, *m_Workspace, vuzuriz::math::xform(), *m_Output);
+    vuzuriz::animation::HumanSkeletonToAvatarSkeleton(*avatarConstant, *avatarWorkspace, vuzuriz::math::xform(), *avatarOutput);
     PoseUndrivenNodes();
     ComputeAffinePoses();
     return true;
 }
 
-bool AvatarPoseBinding::GetBodyPartTransform(int part, Vector3f& position, Quaternionf& rotation) const
+bool AvatarSet::GetBodyPartTransform(int part, Vector3f& position, Quaternionf& rotation) const
 {
-    const vuzuriz::human::HumanPose* pose = m_Retargeted && m_Output != nullptr ? m_Output->m_HumanPoseBase : nullptr;
+    const vuzuriz::human::HumanPose* pose = m_Retargeted && avatarOutput != nullptr ? avatarOutput->m_HumanPoseBase : nullptr;
     if (pose == nullptr || part < 1 || part > 1 + vuzuriz::human::kGoalCount)
         return false;
     // The retargeted pose is in the avatar root's space, human scale applied.
@@ -396,36 +442,36 @@ bool AvatarPoseBinding::GetBodyPartTransform(int part, Vector3f& position, Quate
     return true;
 }
 
-AnimatorSkinningSource AvatarPoseBinding::GetSkinningSource() const
+AnimatorSkinningSource AvatarSet::GetSkinningSource() const
 {
     AnimatorSkinningSource source;
-    source.skeleton = m_Avatar.m_AvatarSkeleton;
-    source.defaultPose = m_Avatar.m_DefaultPose;
-    source.globalPose = m_GlobalAffine;
+    source.skeleton = avatarConstant->m_AvatarSkeleton;
+    source.defaultPose = avatarConstant->m_DefaultPose;
+    source.globalPose = avatarMemory.globalAffine;
     source.poseReady = m_PoseReady;
     return source;
 }
 
-void AvatarPoseBinding::WriteDefaultPose()
+void AvatarSet::WriteDefaultPose()
 {
-    if (m_Avatar.m_DefaultPose != nullptr)
-        WritePose(*m_Avatar.m_DefaultPose, 0, nullptr);
+    if (avatarConstant->m_DefaultPose != nullptr)
+        WritePose(*avatarConstant->m_DefaultPose, 0, nullptr);
 }
 
-bool AvatarPoseBinding::Write(uint64_t changeMarks, const TransformWriteScope& scope)
+bool AvatarSet::Write(uint64_t changeMarks, const TransformWriteScope& scope)
 {
     if (!m_Retargeted)
         return false;
-    const bool outside = WritePose(*m_Output->m_SkeletonPose, changeMarks, &scope);
+    const bool outside = WritePose(*avatarOutput->m_SkeletonPose, changeMarks, &scope);
     return WriteExposed(changeMarks, scope) || outside;
 }
 
-bool AvatarPoseBinding::WriteExposed(uint64_t changeMarks, const TransformWriteScope& scope)
+bool AvatarSet::WriteExposed(uint64_t changeMarks, const TransformWriteScope& scope)
 {
-    const vuzuriz::skeleton::SkeletonPose& pose = *m_Output->m_SkeletonPose;
-    const Skeleton& skeleton = *m_Avatar.m_AvatarSkeleton;
+    const vuzuriz::skeleton::SkeletonPose& pose = *avatarOutput->m_SkeletonPose;
+    const Skeleton& skeleton = *avatarConstant->m_AvatarSkeleton;
     bool outside = false;
-    for (ExposedTarget& exposed : m_Exposed)
+    for (ExposedTarget& exposed : skeletonBinding.exposed)
     {
         Target& target = exposed.target;
         if (target.transform == nullptr || exposed.node >= pose.count)
@@ -448,12 +494,12 @@ bool AvatarPoseBinding::WriteExposed(uint64_t changeMarks, const TransformWriteS
     return outside;
 }
 
-bool AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks, const TransformWriteScope* scope)
+bool AvatarSet::WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks, const TransformWriteScope* scope)
 {
     bool outside = false;
-    for (uint32_t node = 1; node < m_Targets.size() && node < pose.count; ++node)
+    for (uint32_t node = 1; node < skeletonBinding.targets.size() && node < pose.count; ++node)
     {
-        Target& target = m_Targets[node];
+        Target& target = skeletonBinding.targets[node];
         // A transform destroyed since the binding was built was cleared as it went.
         if (target.transform == nullptr)
             continue;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What an animator's humanoid avatar adds to its output's binding: the transform that plays the
-// avatar root, the transforms of the skeleton nodes the human pose drives, and the evaluation
+// What an animator builds for its avatar as it binds, before any curve: the transform that plays
+// the avatar root, the transforms of the skeleton nodes the pose drives, and the evaluation
 // records the pose is retargeted through before it is written to them.
 
 #include "Runtime/Animation/AnimatorSkinning.h"
@@ -33,22 +33,45 @@ struct TransformPathEntry
 // order), each with its skeleton node when a skeleton is given.
 void CollectTransformPaths(Transform& root, std::vector<TransformPathEntry>& out, const vuzuriz::skeleton::Skeleton* skeleton = nullptr);
 
-class AvatarPoseBinding
+// Per node with a transform, the transform's local position and rotation into the node's pose
+// entry; the scale and the other nodes' entries stay.
+void ReadSkeletonPoseFromTransforms(const Transform* const* transforms, vuzuriz::skeleton::SkeletonPose& pose);
+
+// What an animator builds for its avatar before it binds any curve, and keeps until its
+// bindings are cleared: the avatar constant (a default one of no skeleton when the animator has
+// no avatar), the evaluation records, and which transforms take which skeleton node.
+class AvatarSet
 {
 public:
-    // Null unless the avatar has a skeleton and is humanoid, or (a generic avatar) the
-    // transforms below `top` were optimized away: the skeleton then takes the transform curves
-    // in their place, and skinning reads its pose.
-    static AvatarPoseBinding* Create(const vuzuriz::animation::AvatarConstant& avatar, Transform& top, bool transformHierarchy = true);
-    bool IsHuman() const { return !m_Generic; }
+    // Null without an avatar when the transforms were optimized away (nothing could take the
+    // values). Otherwise every avatar gets its records; a humanoid's bones (with a transform
+    // hierarchy) or the transforms exposed below an optimized one take skeleton nodes.
+    static AvatarSet* Create(const vuzuriz::animation::AvatarConstant* avatar, Transform& top, bool transformHierarchy = true);
+    const vuzuriz::animation::AvatarConstant& GetAvatarConstant() const { return *avatarConstant; }
+    // The constant is the default one made here, and goes with the set.
+    bool OwnsAvatarConstant() const { return ownsAvatarConstant; }
+    bool IsValid() const { return isValid; }
+    bool IsHuman() const { return m_Human; }
+    // The evaluated values pose the avatar skeleton (a humanoid's, or a generic one's below an
+    // optimized hierarchy); otherwise the transforms take them directly.
+    bool PosesSkeleton() const { return m_PosesSkeleton; }
+    // What the animator fills in each frame.
+    vuzuriz::animation::AvatarEvaluationInput& GetInput() const { return *avatarInput; }
+    const vuzuriz::animation::AvatarWorkspace& GetWorkspace() const { return *avatarWorkspace; }
+    const vuzuriz::animation::AvatarOutput& GetAvatarOutput() const { return *avatarOutput; }
+    // With a transform hierarchy: one slot per skeleton node (null where the human pose does
+    // not reach) and the slots' local poses as the set found them.
+    size_t GetSkeletonSlotCount() const { return skeletonBinding.targets.size(); }
+    Transform* GetSkeletonSlot(size_t node) const { return skeletonBinding.targets[node].transform; }
+    const vuzuriz::skeleton::SkeletonPose* GetBoundSkeletonPose() const { return skeletonBinding.pose; }
     // A generic avatar's pose: each node its bound values (the default pose where unbound).
     void PoseFromValues(const vuzuriz::animation::SkeletonNodeBinding* bindings, const vuzuriz::animation::ValueArray& values);
     // Without a transform hierarchy: an exposed transform writes its scale only when its node
     // or an ancestor has a scale value bound (a humanoid's bones never).
     void SetScaleFlags(const vuzuriz::animation::SkeletonNodeBinding* bindings);
-    ~AvatarPoseBinding();
-    AvatarPoseBinding(const AvatarPoseBinding&) = delete;
-    AvatarPoseBinding& operator=(const AvatarPoseBinding&) = delete;
+    ~AvatarSet();
+    AvatarSet(const AvatarSet&) = delete;
+    AvatarSet& operator=(const AvatarSet&) = delete;
 
     // A transform the human pose writes; generic curves leave it alone.
     bool DrivesTransform(const Transform* transform) const;
@@ -83,13 +106,17 @@ public:
     // frame's until the pose-ready flag is cleared.
     AnimatorSkinningSource GetSkinningSource() const;
     void ClearPoseReady() { m_PoseReady = false; }
+    // A new controller binding poses the set: nothing of the last one's pose (nor the values it
+    // pointed into) is read before the new one retargets.
+    void ForgetBindingPose();
     // Where a body part stood in the last retargeted pose, in world space: 1 the body centre,
     // 2 to 5 the left foot, right foot, left hand and right hand goals. False before any
     // retarget and for other parts.
     bool GetBodyPartTransform(int part, Vector3f& position, Quaternionf& rotation) const;
 
 private:
-    explicit AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar);
+    AvatarSet();
+    void BindSkeleton(bool transformHierarchy);
     // The pose's local and global affine forms, for skinning, from the skeleton pose.
     void ComputeAffinePoses();
     void AddExposed();
@@ -107,32 +134,47 @@ private:
     void TrackSkeletonBindingTargets();
     void UntrackSkeletonBindingTargets();
     static void OnSkeletonBindingTargetEvent(void* userData, Object* object, int kind);
-    const vuzuriz::animation::AvatarConstant& m_Avatar;
+    const vuzuriz::animation::AvatarConstant* avatarConstant = nullptr;
     Transform* m_Root = nullptr;
     vuzuriz::memory::VuzurizAllocator m_Allocator;
-    vuzuriz::animation::AvatarEvaluationInput* m_Input = nullptr;
-    vuzuriz::animation::AvatarWorkspace* m_Workspace = nullptr;
-    vuzuriz::animation::AvatarOutput* m_Output = nullptr;
-    // The feet goals the last IK solve left, for feet stabilization.
-    vuzuriz::animation::AvatarRuntimeState* m_State = nullptr;
-    // One per avatar skeleton node; empty where the human pose does not reach.
-    std::vector<Target> m_Targets;
+    vuzuriz::animation::AvatarEvaluationInput* avatarInput = nullptr;
+    vuzuriz::animation::AvatarWorkspace* avatarWorkspace = nullptr;
+    vuzuriz::animation::AvatarOutput* avatarOutput = nullptr;
+    struct AvatarMemory
+    {
+        // The feet goals the last IK solve left, for feet stabilization (humanoids).
+        vuzuriz::animation::AvatarRuntimeState* state = nullptr;
+        // The posed skeleton's local and global affine forms, for skinning.
+        vuzuriz::skeleton::SkeletonAffinePose* localAffine = nullptr;
+        vuzuriz::skeleton::SkeletonAffinePose* globalAffine = nullptr;
+    };
+    AvatarMemory avatarMemory;
     struct ExposedTarget
     {
         Target target;
         uint32_t node = 0;
         bool writeScale = false;
     };
-    std::vector<ExposedTarget> m_Exposed;
+    struct SkeletonBinding
+    {
+        // One per avatar skeleton node with a transform hierarchy; empty where the human pose
+        // does not reach.
+        std::vector<Target> targets;
+        vuzuriz::skeleton::SkeletonPose* pose = nullptr;
+        // Without one: the root's direct children that stand for a node.
+        std::vector<ExposedTarget> exposed;
+    };
+    SkeletonBinding skeletonBinding;
     // Per node: 0 where the human pose drives it, -1 elsewhere (a humanoid's only).
     std::vector<int32_t> m_Undriven;
     std::vector<bool> m_HumanBoneNodes;
     const vuzuriz::animation::SkeletonNodeBinding* m_NodeBindings = nullptr;
     const vuzuriz::animation::ValueArray* m_NodeValues = nullptr;
     bool WriteExposed(uint64_t changeMarks, const TransformWriteScope& scope);
-    vuzuriz::skeleton::SkeletonAffinePose* m_LocalAffine = nullptr;
-    vuzuriz::skeleton::SkeletonAffinePose* m_GlobalAffine = nullptr;
     bool m_Retargeted = false;
     bool m_PoseReady = false;
-    bool m_Generic = false;
+    bool m_Human = false;
+    bool m_PosesSkeleton = false;
+    bool ownsAvatarConstant = false;
+    bool isValid = false;
 };

@@ -45,7 +45,7 @@ public:
         probe.layers.push_back(static_cast<int>(data.data));
         if (!probe.armed || data.data != 0)
             return;
-        AvatarPoseBinding* pose = probe.animator->GetOutput()->GetBinding()->GetAvatarPose();
+        AvatarSet* pose = probe.animator->GetOutput()->GetBinding()->GetAvatarPose();
         vuzuriz::human::HumanPose* ik = pose != nullptr ? pose->GetIKPose() : nullptr;
         if (ik == nullptr)
             return;

@@ -57,23 +57,29 @@ struct alignas(16) AvatarRuntimeState
 // What the animator fills in each frame for the pose steps.
 struct AvatarEvaluationInput
 {
-    uint32_t m_Mode = 0;
+    // The frame's delta time.
+    float m_DeltaTime = 0;
     int32_t m_TargetIndex = -1;
     float m_FeetStabilization = 1.0f;
     float m_Weight = 1.0f;
     bool m_StabilizeFeet = false;
     bool m_IKOnFeet = false;
+    // Root travel blends by velocity rather than by distance; the animator's setting, taken
+    // each frame.
+    bool m_LinearVelocityBlending = false;
 };
 
-// Three poses of the human skeleton (local, global, scratch), for humanoids only.
-struct AvatarWorkspace
+// The animator's world transform when the records were made, then three poses of the human
+// skeleton (local, global, scratch), for humanoids only.
+struct alignas(16) AvatarWorkspace
 {
+    xform m_WorldX;
     SkeletonPose* m_SkeletonPose = nullptr;
     SkeletonPose* m_SkeletonPoseGlobal = nullptr;
     SkeletonPose* m_SkeletonPoseWork = nullptr;
     xform m_BodyX;
     // An update pass is owed; the evaluated global pose is valid for this frame.
-    bool m_PendingUpdate = false;
+    bool m_PendingUpdate = true;
     bool m_PoseReady = false;
 };
 

@@ -48,11 +48,11 @@ TEST(AvatarRecordsTests, RecordsStartAtTheirRestValuesAndTheNamesAreFixed)
     DestroyAvatarRuntimeState(nullptr, allocator);
 
     AvatarEvaluationInput* input = CreateAvatarEvaluationInput(allocator);
-    EXPECT_EQ(0u, input->m_Mode);
+    EXPECT_EQ(0.0f, input->m_DeltaTime);
     EXPECT_EQ(-1, input->m_TargetIndex);
     EXPECT_EQ(1.0f, input->m_FeetStabilization);
     EXPECT_EQ(1.0f, input->m_Weight);
-    EXPECT_FALSE(input->m_StabilizeFeet || input->m_IKOnFeet);
+    EXPECT_FALSE(input->m_StabilizeFeet || input->m_IKOnFeet || input->m_LinearVelocityBlending);
     DestroyAvatarEvaluationInput(input, allocator);
 
     EXPECT_STREQ("Thumb", FingerName(0));

@@ -43,10 +43,22 @@ public:
     AvatarTestOutput(PlayableGraph& graph, const vuzuriz::animation::AvatarConstant* avatar)
         : AnimationPlayableOutput(graph, "Anim")
         , m_Avatar(avatar) {}
-    const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Avatar; }
+    // Built over the target when first asked, as an animator builds its own as it binds.
+    AvatarSet* GetAvatarSet() const override
+    {
+        if (m_Set == nullptr && m_Avatar != nullptr && GetTarget() != nullptr)
+            m_Set.reset(AvatarSet::Create(m_Avatar, GetTarget()->GetTransform()));
+        return m_Set.get();
+    }
+    void Cleanup() override
+    {
+        AnimationPlayableOutput::Cleanup();
+        m_Set.reset();
+    }
 
 private:
     const vuzuriz::animation::AvatarConstant* m_Avatar;
+    mutable std::unique_ptr<AvatarSet> m_Set;
 };
 }
 
@@ -721,6 +733,148 @@ TEST_F(AvatarAnimatorTest, AnotherGraphsHumanoidClipPosesAnAnimatorWithoutAContr
     graph->Destroy();
 }
 
+// What binding builds for the avatar: every avatar its records, a default constant (which goes
+// with the set) for an animator without one, and skeleton slots only for the nodes a humanoid
+// drives; nothing without an avatar and without transforms.
+TEST_F(AvatarAnimatorTest, BindingBuildsTheAvatarSetItsAvatarAsksForAndClearingReleasesIt)
+{
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    AnimationClip* clip = LoopedLineClip("Hips/Spine/Prop", Vector3f(0, 0.1f, 1), Vector3f(0, 0.1f, 3));
+    struct Case
+    {
+        Avatar* avatar;
+        bool hierarchy;
+        bool built;
+        bool ownsConstant;
+        bool posesSkeleton;
+        size_t slots;
+        // Slots holding a transform: the humanoid's bones and the hips' ancestor, not the prop.
+        size_t filledSlots;
+    };
+    const size_t nodes = RigBones().size() + 1;
+    const Case cases[] = {
+        {nullptr, true, true, true, false, 0, 0},
+        {nullptr, false, false, false, false, 0, 0},
+        {&generic, true, true, false, false, nodes, 0},
+        {&generic, false, true, false, true, 0, 0},
+        {&human, true, true, false, true, nodes, nodes - 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.avatar == &human ? "human" : c.avatar == &generic ? "generic"
+                                                                                                : "none")
+                                        << " hierarchy " << c.hierarchy);
+        GameObject& rig = MakeRig();
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(clip, "Move"));
+        animator.SetAvatar(c.avatar);
+        animator.SetHasTransformHierarchy(c.hierarchy);
+        animator.UpdatePass(0.1f);
+        const AvatarSet* set = animator.GetAvatarSet();
+        ASSERT_EQ(c.built, set != nullptr);
+        EXPECT_EQ(c.built, animator.IsBound());
+        if (set == nullptr)
+        {
+            DestroyGameObjectHierarchy(rig);
+            continue;
+        }
+        EXPECT_TRUE(set->IsValid());
+        EXPECT_EQ(c.ownsConstant, set->OwnsAvatarConstant());
+        if (c.avatar == nullptr)
+        {
+            EXPECT_EQ(nullptr, set->GetAvatarConstant().m_AvatarSkeleton);
+            EXPECT_EQ(-1, set->GetAvatarConstant().m_RootMotionBoneIndex);
+        }
+        else
+            EXPECT_EQ(c.avatar->GetAsset(), &set->GetAvatarConstant());
+        EXPECT_EQ(c.posesSkeleton, set->PosesSkeleton());
+        ASSERT_EQ(c.slots, set->GetSkeletonSlotCount());
+        size_t filled = 0;
+        for (size_t node = 0; node < set->GetSkeletonSlotCount(); ++node)
+            filled += set->GetSkeletonSlot(node) != nullptr ? 1 : 0;
+        EXPECT_EQ(c.filledSlots, filled);
+        // The new set's workspace owes its first update.
+        EXPECT_TRUE(set->GetWorkspace().m_PendingUpdate);
+        EXPECT_FALSE(set->GetWorkspace().m_PoseReady);
+        // Rebinding the controller's clips keeps the set; clearing the bindings lets it go.
+        animator.RebindController();
+        EXPECT_EQ(set, animator.GetAvatarSet());
+        animator.ClearBindings();
+        EXPECT_EQ(nullptr, animator.GetAvatarSet());
+        DestroyGameObjectHierarchy(rig);
+    }
+}
+
+// The set records where the animator stands in the world, and each bound bone's local pose as
+// binding found it.
+TEST_F(AvatarAnimatorTest, TheAvatarSetHoldsTheAnimatorsWorldTransformAndTheBonesPosesAtBindTime)
+{
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = LoopedLineClip("Hips/Spine/Prop", Vector3f(0, 0.1f, 1), Vector3f(0, 0.1f, 3));
+    GameObject& hero = MakeObject("Hero");
+    hero.GetTransform().SetPosition(Vector3f(1, 2, 3));
+    hero.GetTransform().SetLocalScale(Vector3f(2, 2, 2));
+    GameObject& rig = MakeRig();
+    rig.GetTransform().SetParent(&hero.GetTransform());
+    rig.GetTransform().SetLocalPosition(Vector3f(0.5f, 0, 0));
+    // Parenting kept the rig's world scale; its own scale 1 takes the hero's.
+    rig.GetTransform().SetLocalScale(Vector3f(1, 1, 1));
+    rig.GetTransform().SetLocalRotation(Quaternionf(0, std::sin(0.25f), 0, std::cos(0.25f)));
+    const char* shinPath = "Hips/LeftUpperLeg/LeftLowerLeg";
+    Transform& shin = *rig.GetTransform().FindRelativeForPath(shinPath, std::strlen(shinPath));
+    shin.SetLocalPosition(Vector3f(0.05f, -0.4f, 0.01f));
+    shin.SetLocalRotation(Quaternionf(std::sin(0.15f), 0, 0, std::cos(0.15f)));
+    Animator& animator = AddComponentOf<Animator>(rig);
+    animator.SetRuntimeAnimatorController(OneStateController(clip, "Move"));
+    animator.SetAvatar(&human);
+    animator.Rebind();
+    const AvatarSet* set = animator.GetAvatarSet();
+    ASSERT_NE(nullptr, set);
+
+    const vuzuriz::math::xform& world = set->GetWorkspace().m_WorldX;
+    const Vector3f position = rig.GetTransform().GetPosition();
+    const Quaternionf rotation = rig.GetTransform().GetRotation();
+    EXPECT_NEAR(2.0f, position.x, 1e-5f);
+    EXPECT_NEAR(position.x, world.t.x, 1e-5f);
+    EXPECT_NEAR(position.y, world.t.y, 1e-5f);
+    EXPECT_NEAR(position.z, world.t.z, 1e-5f);
+    EXPECT_NEAR(rotation.y, world.q.y, 1e-5f);
+    EXPECT_NEAR(rotation.w, world.q.w, 1e-5f);
+    EXPECT_NEAR(2.0f, world.s.x, 1e-5f);
+    EXPECT_NEAR(2.0f, world.s.z, 1e-5f);
+
+    const vuzuriz::skeleton::SkeletonPose* pose = set->GetBoundSkeletonPose();
+    ASSERT_NE(nullptr, pose);
+    const vuzuriz::math::xform& shinX = pose->values[kLowerLegNode];
+    EXPECT_EQ(&shin, set->GetSkeletonSlot(kLowerLegNode));
+    EXPECT_NEAR(0.05f, shinX.t.x, 1e-6f);
+    EXPECT_NEAR(-0.4f, shinX.t.y, 1e-6f);
+    EXPECT_NEAR(0.01f, shinX.t.z, 1e-6f);
+    EXPECT_NEAR(shin.GetLocalRotation().x, shinX.q.x, 1e-6f);
+    EXPECT_NEAR(shin.GetLocalRotation().w, shinX.q.w, 1e-6f);
+}
+
+// Each update pass hands the avatar input the frame's delta time and the animator's blending
+// setting as it is then.
+TEST_F(AvatarAnimatorTest, EachUpdatePassFillsTheAvatarInputWithTheFramesDeltaAndBlending)
+{
+    AnimationClip* clip = LoopedLineClip("Hips/Spine/Prop", Vector3f(0, 0.1f, 1), Vector3f(0, 0.1f, 3));
+    GameObject& rig = MakeRig();
+    Animator& animator = AddComponentOf<Animator>(rig);
+    animator.SetRuntimeAnimatorController(OneStateController(clip, "Move"));
+    animator.SetLinearVelocityBlending(true);
+    animator.UpdatePass(0.25f);
+    ASSERT_NE(nullptr, animator.GetAvatarSet());
+    const vuzuriz::animation::AvatarEvaluationInput& input = animator.GetAvatarSet()->GetInput();
+    EXPECT_EQ(0.25f, input.m_DeltaTime);
+    EXPECT_TRUE(input.m_LinearVelocityBlending);
+    animator.SetLinearVelocityBlending(false);
+    animator.UpdatePass(0.125f);
+    EXPECT_EQ(0.125f, input.m_DeltaTime);
+    EXPECT_FALSE(input.m_LinearVelocityBlending);
+}
+
 // A match of the left hand carries the root so that the hand, where the humanoid's pose holds
 // its goal beside the root, reaches the target; a match of the root carries the root itself
 // there. A body part outside the avatar's targets is refused.
@@ -752,7 +906,7 @@ TEST_F(AvatarAnimatorTest, TargetMatchingCarriesTheChosenBodyPartOntoTheTarget)
             Vector3f position(0, 0, 0);
             Quaternionf rotation;
             const AnimationOutputBinding* binding = animator.GetOutput()->GetBinding();
-            const AvatarPoseBinding* pose = binding != nullptr ? binding->GetAvatarPose() : nullptr;
+            const AvatarSet* pose = binding != nullptr ? binding->GetAvatarPose() : nullptr;
             EXPECT_TRUE(pose != nullptr && pose->GetBodyPartTransform(Animator::kMatchLeftHand, position, rotation));
             return position;
         };
@@ -1209,6 +1363,30 @@ TEST_F(AvatarSkinTest, AnOptimizedHumanoidsPoseTakesTheTransformCurvesOfNodesThe
     // The prop's own transform is not written.
     const Transform& propTransform = *made.rig->GetTransform().FindRelativeForPath("Hips/Spine/Prop", std::strlen("Hips/Spine/Prop"));
     EXPECT_NEAR(0.2f, propTransform.GetLocalPosition().z, 1e-6f);
+}
+
+// The avatar set outlives its controller bindings: bindings built again over it read nothing of
+// the last ones' pose (which pointed into their values) before they retarget themselves.
+TEST_F(AvatarSkinTest, ControllerBindingsBuiltAgainReadNothingOfTheLastOnesPose)
+{
+    const SkinnedRig made = MakeSkinnedRig(true, AvatarPathID(kShinPath));
+    made.animator->UpdatePass(0.1f);
+    made.animator->EvaluatePass(0);
+    const AvatarSet* set = made.animator->GetAvatarSet();
+    AvatarSet* pose = made.animator->GetOutput()->GetBinding()->GetAvatarPose();
+    ASSERT_EQ(set, pose);
+    ASSERT_NE(nullptr, pose->GetIKPose());
+    made.animator->RebindController();
+    made.animator->GetOutput()->SyncBindings();
+    ASSERT_NE(nullptr, made.animator->GetOutput()->GetBinding());
+    EXPECT_EQ(set, made.animator->GetAvatarSet());
+    EXPECT_EQ(nullptr, pose->GetIKPose());
+    EXPECT_EQ(nullptr, pose->GetSkeletonPose());
+    EXPECT_FALSE(pose->SolveIK());
+    // The next frame retargets through the new bindings.
+    made.animator->UpdatePass(0.1f);
+    made.animator->EvaluatePass(0);
+    EXPECT_NE(nullptr, pose->GetIKPose());
 }
 
 // A generic avatar's optimized animator leaves out a trailing constant value its node's default
