@@ -471,6 +471,20 @@ TEST_F(MetalDrawTest, ComputeDispatchesRunAndBuffersAndTexturesAreCopied)
     for (uint32_t i = 0; i < 12; ++i)
         EXPECT_EQ(i * 3 + 1, values[i]) << i;
     EXPECT_EQ(0u, values[12]);
+
+    // A dispatch without its own preparation, while a pass is open, ends that pass for its
+    // compute encoder rather than opening one beside it.
+    RenderSurfaceHandle color(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0));
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    ASSERT_NE(nullptr, m_Device->CurrentRenderEncoder());
+    m_Device->DispatchComputeProgram(program, 2, 1, 1);
+    EXPECT_EQ(nullptr, m_Device->CurrentRenderEncoder());
+    EXPECT_EQ(std::vector<std::string>(), m_Metal->TakeUsageErrors());
+    m_Device->ReleaseRenderSurface(color);
     m_Device->DeleteBuffer(buffer);
 
     // A thread group above the device's maximum is warned about, and the program still made.
