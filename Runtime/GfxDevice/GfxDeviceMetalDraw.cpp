@@ -1084,7 +1084,12 @@ bool GfxDeviceMetal::BeginComputeDispatch()
     if (!m_Command.buffer)
         EnsureCommandBuffer();
     if (!m_Command.computeEncoder)
+    {
+        // Without its preparation the dispatch still gets an encoder of its own: one encoder
+        // at a time, so an open pass ends first (its targets kept) as preparing would end it.
+        EndRenderPass(true);
         m_Command.computeEncoder = m_Command.buffer->ComputeCommandEncoder();
+    }
     if (!m_Command.computeEncoder)
         return false;
     if (m_CurrentComputePipeline != record->state)

@@ -471,6 +471,20 @@ TEST_F(MetalDrawTest, ComputeDispatchesRunAndBuffersAndTexturesAreCopied)
     for (uint32_t i = 0; i < 12; ++i)
         EXPECT_EQ(i * 3 + 1, values[i]) << i;
     EXPECT_EQ(0u, values[12]);
+
+    // A dispatch without its own preparation, while a pass is open, ends that pass for its
+    // compute encoder rather than opening one beside it.
+    RenderSurfaceHandle color(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0));
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    ASSERT_NE(nullptr, m_Device->CurrentRenderEncoder());
+    m_Device->DispatchComputeProgram(program, 2, 1, 1);
+    EXPECT_EQ(nullptr, m_Device->CurrentRenderEncoder());
+    EXPECT_EQ(std::vector<std::string>(), m_Metal->TakeUsageErrors());
+    m_Device->ReleaseRenderSurface(color);
     m_Device->DeleteBuffer(buffer);
 
     // A thread group above the device's maximum is warned about, and the program still made.
@@ -720,6 +734,37 @@ TEST_F(MetalDrawTest, ARestrictedTargetIsNeitherReadNorGrabbed)
     }
     m_Device->ReleaseRenderSurface(color);
     m_Device->ReleaseRenderSurface(grab);
+}
+
+// A target whose texture could not be made is not read, but its open pass still ends there:
+// the next pass and the commit find no encoder left open.
+TEST_F(MetalDrawTest, AReadBackWithNothingToReadStillEndsThePass)
+{
+    RenderSurfaceHandle empty(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0));
+    RenderSurfaceHandle other(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0));
+    RenderSurfaceHandle depth(m_Device->CreateRenderDepthSurface(TextureID(), 4, 4, 1, 1, kTexDim2D, 2, 0));
+    empty.object->metalTexture.reset();
+    RenderTargetSetup setup;
+    setup.color[0] = empty.object;
+    setup.depth = depth.object;
+    setup.colorCount = 1;
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    ASSERT_NE(nullptr, m_Device->CurrentRenderEncoder());
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0xEE);
+    ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels.data());
+    EXPECT_FALSE(m_Device->ReadbackImage(image, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(nullptr, m_Device->CurrentRenderEncoder()) << "the read-back ended the pass";
+    EXPECT_EQ(0xEE, pixels[0]) << "nothing was read";
+    setup.color[0] = other.object;
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    m_Device->FinishRendering();
+    EXPECT_EQ(std::vector<std::string>(), m_Metal->TakeUsageErrors());
+    EXPECT_EQ(255, other.object->metalTexture->Bytes()[1]) << "the next pass ran its clear";
+    m_Device->ReleaseRenderSurface(empty);
+    m_Device->ReleaseRenderSurface(other);
+    m_Device->ReleaseRenderSurface(depth);
 }
 }
 

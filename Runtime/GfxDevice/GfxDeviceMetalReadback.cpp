@@ -46,10 +46,12 @@ bool GfxDeviceMetal::ReadMetalSurfacePixels(RenderSurfaceBase& surface, int x, i
     ResetPassActions();
     AcquireMetalSurfaceDrawable(surface);
     std::shared_ptr<plat::MTLTexture> texture = surface.metalResolve ? surface.metalResolve : surface.metalTexture;
-    if (!texture || width <= 0 || height <= 0)
-        return false;
+    // The pass ends here also when nothing can be read: callers then count it closed, and an
+    // encoder left open would break the next pass and the commit.
     EndRenderPass(true);
     Commit(2);
+    if (!texture || width <= 0 || height <= 0)
+        return false;
     if (!GetInvertProjectionMatrix())
         y = int(texture->Height()) - y - height;
     format = GetMetalReadbackFormat(texture->PixelFormat());
