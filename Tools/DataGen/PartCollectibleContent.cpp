@@ -12,8 +12,12 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+
+#include <cstring>
 
 namespace
 {
@@ -90,4 +94,11 @@ void MakePartCollectibleContent(Material& spriteLook, GameLevelContent& content)
     content.assets.insert(content.assets.end(), effect.assets.begin(), effect.assets.end());
     content.roots.insert(content.roots.end(), effect.roots.begin(), effect.roots.end());
     content.resources.insert(content.resources.end(), effect.resources.begin(), effect.resources.end());
+}
+
+void AddPartCollectibleToLoader(Cobblecart::LevelLoader& loader, GameLevelContent& content)
+{
+    for (GameObject* root : content.roots)
+        if (std::strcmp(root->GetName(), Parts::kPrefab) == 0)
+            (*loader.prefabs)[EpisodeLevels::kPartCollectible] = ContentWrap(*root);
 }
