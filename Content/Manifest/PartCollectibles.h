@@ -11,6 +11,9 @@ inline constexpr const char* kPrefab = "PartCollectiblePrefab";
 inline constexpr const char* kUnlockKeyPrefix = "cobblecart.partUnlockSeen.";
 inline constexpr const char* kDisplayHolderName = "PartDisplay_";
 inline constexpr const char* kDisplayCopyName = "DisplayCopy";
+// The clip the display copy pops up with, and its seconds.
+inline constexpr const char* kDisplayClip = "PartReveal";
+inline constexpr float kDisplayClipLength = 0.4f;
 // The key of an earlier release's collected mark, and the one kept now.
 inline constexpr const char* kCollectedKeyOld = "cobblecart.partCollected.";
 inline constexpr const char* kCollectedKeyNew = "cobblecart.partCollectedInScene.";

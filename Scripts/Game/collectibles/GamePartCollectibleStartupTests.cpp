@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -402,7 +403,7 @@ TEST_F(PartCollectibleStartup, ATakenBubbleWithACollectedLookShowsAgainInItWitho
 
 // The first level as it ships: its bubble waits on the machine's way under the collectibles'
 // group, standing for the motor wheel. The stored solution's run takes it: the tuned coins are
-// paid once, the copy of the part shows where it lay, and its first unlock is announced once
+// paid once, the copy of the part pops up where it lay, and its first unlock is announced once
 // when the level builds again; the next run neither takes nor pays it.
 TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRunPaidOnceShownAndItsUnlockAnnouncedOnce)
 {
@@ -443,9 +444,13 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
     int coinsWhenTaken = -1;
+    bool poppingUp = false;
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
-        if (coinsWhenTaken < 0 && bubble->get_Inactive())
-            coinsWhenTaken = Cobblecart::GameProgress::GetCurrencyB();
+        if (coinsWhenTaken >= 0 || !bubble->get_Inactive())
+            return;
+        coinsWhenTaken = Cobblecart::GameProgress::GetCurrencyB();
+        auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(bubble->displayTransform->get_gameObject());
+        poppingUp = animation != nullptr && animation->IsPlaying(System::String::New(Parts::kDisplayClip));
     }));
     ASSERT_GE(coinsWhenTaken, 0) << "the run never took the bubble";
     EXPECT_EQ(coinsBefore + 3, coinsWhenTaken);
@@ -454,6 +459,9 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     EXPECT_TRUE(Cobblecart::GameProgress::IsSceneObjectSet(scene, Parts::kFirstLevelBubble));
     EXPECT_EQ(1, Cobblecart::GameProgress::GetPartValue(scene, Manifest::PartTypes::kMotorWheel));
     ExpectCopyShownBefore(bubble);
+    // It popped up out of the bubble and stands at its full size.
+    EXPECT_TRUE(poppingUp);
+    EXPECT_NEAR(1.0f, bubble->displayTransform->get_localScale().x, 1e-3f);
     EXPECT_EQ(0, s_UnlockAnnouncements) << "announced only when the level builds";
 
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
