@@ -11,6 +11,9 @@ inline constexpr const char* kPrefab = "PartCollectiblePrefab";
 inline constexpr const char* kUnlockKeyPrefix = "cobblecart.partUnlockSeen.";
 inline constexpr const char* kDisplayHolderName = "PartDisplay_";
 inline constexpr const char* kDisplayCopyName = "DisplayCopy";
+// The clip the display copy pops up with, and its seconds.
+inline constexpr const char* kDisplayClip = "PartReveal";
+inline constexpr float kDisplayClipLength = 0.4f;
 // The key of an earlier release's collected mark, and the one kept now.
 inline constexpr const char* kCollectedKeyOld = "cobblecart.partCollected.";
 inline constexpr const char* kCollectedKeyNew = "cobblecart.partCollectedInScene.";
@@ -24,5 +27,10 @@ inline constexpr int kUnlockAnnouncementCode = 26;
 inline constexpr const char* kRewardEffect = "RewardSparkle";
 inline constexpr const char* kRewardEffectResource = "Effects/RewardSparkle";
 inline constexpr float kRewardEffectLifetime = 1.5f;
+// The bubble the first level places, its name its id under the collectibles' group: at the
+// height of the machine's middle row, between its start and the level's pickup, where the
+// machine of the stored solution drives through it.
+inline constexpr const char* kFirstLevelBubble = "MeadowGearBubble";
+inline constexpr float kFirstLevelBubblePosition[] = {4.5f, 1.5f, 0.0f};
 }
 } // namespace Manifest

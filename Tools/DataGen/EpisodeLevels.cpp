@@ -8,6 +8,8 @@
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/ObjectText.h"
+#include "Content/Manifest/PartCollectibles.h"
+#include "Content/Manifest/Screens.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/TerrainLevels.h"
 #include "Content/Manifest/TimeLimit.h"
@@ -77,6 +79,9 @@ std::vector<Level> MakeLevels()
     // The first level is the meadow as it always was: its ground, goal and pickup.
     Level meadow = Make("Meadow", "Meadow", Meadow::kGoalCenter[0], kMotorWheel, {kFrameBox, kMotorWheel, kWheel, kConnector}, {2, 2, 2, 2}, {}, {});
     PlaceGroundGoalAndPickup(meadow, Meadow::kGroundCenter[0], Meadow::kGroundSize[0], Meadow::kGoalCenter[0], Meadow::kPickupPosition[0]);
+    // Its motor wheel, the part it brings in, as a bubble on the machine's way.
+    const float* bubble = Manifest::PartCollectibles::kFirstLevelBubblePosition;
+    meadow.partCollectibles.push_back({Manifest::PartCollectibles::kFirstLevelBubble, {bubble[0], bubble[1], bubble[2]}});
     levels.push_back(meadow);
     levels.push_back(Make("Brook", "Brook", 18.0f, kWheel, {kFrameBox, kMotorWheel, kWheel}, {1, 2, 1}, {{1, 0, kWheel, 0, 0, false}}, {}));
     levels.push_back(Make(Manifest::ObjectText::kShapedLevelName, Manifest::ObjectText::kShapedLevelName, 16.0f, kConnector, {kFrameBox, kMotorWheel, kConnector}, {1, 2, 2}, {{3, 1, kConnector, 0, 0, false}}, {TextShapedBump(8.0f, 0.2f)}));
@@ -190,6 +195,23 @@ std::vector<std::uint8_t> LevelData(const Level& level)
         nodes.push_back(root);
     nodes.insert(nodes.end(), hills.begin(), hills.end());
     nodes.push_back(sign);
+    // The part collectibles under the group that makes each one's name its id.
+    if (!level.partCollectibles.empty())
+    {
+        Cobblecart::LevelNode group;
+        group.name = Manifest::Screens::kCollectibleGroup;
+        group.group = true;
+        for (const PartCollectiblePlace& place : level.partCollectibles)
+        {
+            Cobblecart::LevelNode leaf;
+            leaf.name = place.name;
+            leaf.prefabIndex = kPartCollectible;
+            for (int i = 0; i < 3; ++i)
+                leaf.position[i] = place.position[i];
+            group.children.push_back(leaf);
+        }
+        nodes.push_back(group);
+    }
     return Cobblecart::WriteLevelData(nodes);
 }
 

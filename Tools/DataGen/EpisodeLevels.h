@@ -29,8 +29,9 @@ enum Prefab : std::int16_t
     kFarBank = 11,
     kPlankBridge = 12,
     kBrook = 13,
+    kPartCollectible = 14,
 };
-inline constexpr int kPrefabCount = 14;
+inline constexpr int kPrefabCount = 15;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the
@@ -71,6 +72,13 @@ struct Block
     const char* objectText = nullptr;
 };
 
+// A part collectible the level places; its name is its id among the level's collectibles.
+struct PartCollectiblePlace
+{
+    const char* name;
+    float position[3];
+};
+
 struct Level
 {
     const char* name;
@@ -93,6 +101,8 @@ struct Level
     std::vector<Hill> hills = {};
     // The seconds the level gives; 0 for no limit.
     float timeLimit = 0.0f;
+    // The part collectibles on the machine's way, named by their ids.
+    std::vector<PartCollectiblePlace> partCollectibles = {};
 };
 
 const std::vector<Level>& Levels();

@@ -707,6 +707,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     AirContent::MakeWindAreaPrefab(loader, spriteLook, content);
     MakeBreakableLevelPrefabs(loader, spriteLook, content);
     MakeBridgeLevelPrefabs(loader, spriteLook, content);
+    AddPartCollectibleToLoader(loader, content);
 
     MakeLevelCompleteScreen(level, spriteLook, content);
     MakeDialogContent(spriteLook, content);

@@ -4,6 +4,7 @@
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -11,9 +12,15 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/SkeletonClipContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+
+#include <cstring>
 
 namespace
 {
@@ -78,6 +85,10 @@ void MakePartCollectibleContent(Material& spriteLook, GameLevelContent& content)
     collectible.partType = Manifest::PartTypes::kMotorWheel;
     collectible.partValue = 1;
     collectible.unlockPresentation = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&bubble));
+    // The copy of the part pops up out of the bubble when it is taken.
+    AnimationClip& reveal = MakeScaleClip(Parts::kDisplayClip, Parts::kDisplayClipLength, 1,
+        {{0.0f, Vector3f(0.2f, 0.2f, 1.0f)}, {0.6f, Vector3f(1.25f, 1.25f, 1.0f)}, {1.0f, Vector3f(1.0f, 1.0f, 1.0f)}}, content);
+    collectible.displayClip = static_cast<ZizavEngine::AnimationClip*>(Scripting::ScriptingWrapperFor(&reveal));
     bubble.SetActive(false);
 
     // The reward effect: its own objects among the resources.
@@ -90,4 +101,11 @@ void MakePartCollectibleContent(Material& spriteLook, GameLevelContent& content)
     content.assets.insert(content.assets.end(), effect.assets.begin(), effect.assets.end());
     content.roots.insert(content.roots.end(), effect.roots.begin(), effect.roots.end());
     content.resources.insert(content.resources.end(), effect.resources.begin(), effect.resources.end());
+}
+
+void AddPartCollectibleToLoader(Cobblecart::LevelLoader& loader, GameLevelContent& content)
+{
+    for (GameObject* root : content.roots)
+        if (std::strcmp(root->GetName(), Parts::kPrefab) == 0)
+            (*loader.prefabs)[EpisodeLevels::kPartCollectible] = ContentWrap(*root);
 }

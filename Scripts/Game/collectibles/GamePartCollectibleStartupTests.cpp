@@ -3,7 +3,9 @@
 // boost), experience and one reward effect per coin when the machine first takes it, records the
 // taking and announces the part's first unlock when the level builds again; a second taking pays
 // nothing but is still announced, an unpaid one stores the unpaid state, and an earlier
-// release's mark is carried over. Runs in a process of its own.
+// release's mark is carried over. The first level's own bubble is taken by its stored solution.
+// Runs in a process of its own.
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelItems.h"
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/PartTypes.h"
@@ -12,6 +14,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -20,6 +23,7 @@
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
@@ -136,6 +140,16 @@ protected:
         auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(bubble->displayTransform->get_gameObject());
         return drawn != nullptr && drawn->get_enabled();
     }
+    // The copy of the part drawn two units in front of the bubble.
+    static void ExpectCopyShownBefore(PartCollectible* bubble)
+    {
+        EXPECT_TRUE(RenderedCopy(bubble));
+        const ZizavEngine::Vector3 at = bubble->get_transform()->get_position();
+        const ZizavEngine::Vector3 shown = bubble->displayHolder->get_transform()->get_position();
+        EXPECT_NEAR(at.x, shown.x, 1e-4f);
+        EXPECT_NEAR(at.y, shown.y, 1e-4f);
+        EXPECT_NEAR(at.z - 2.0f, shown.z, 1e-4f);
+    }
 
     static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
     static inline std::filesystem::path* s_Bundle = nullptr;
@@ -187,12 +201,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_EQ(1, Cobblecart::GameProgress::GetPartValue(scene, Manifest::PartTypes::kMotorWheel));
     EXPECT_EQ(1, s_AnyCollected);
     EXPECT_EQ(1, s_Collected);
-    EXPECT_TRUE(RenderedCopy(bubble));
-    const ZizavEngine::Vector3 at = bubble->get_transform()->get_position();
-    const ZizavEngine::Vector3 shown = bubble->displayHolder->get_transform()->get_position();
-    EXPECT_NEAR(at.x, shown.x, 1e-4f);
-    EXPECT_NEAR(at.y, shown.y, 1e-4f);
-    EXPECT_NEAR(at.z - 2.0f, shown.z, 1e-4f);
+    ExpectCopyShownBefore(bubble);
     EXPECT_TRUE(bubble->showUnlockPending);
     EXPECT_EQ(effectsBefore + 2, Cobblecart::RewardEffects::get_SpawnCount()) << "the taking's effect and the first coin's at once";
     for (int frame = 0; frame < 2000 && Cobblecart::RewardEffects::get_SpawnCount() < effectsBefore + 7; ++frame)
@@ -389,6 +398,100 @@ TEST_F(PartCollectibleStartup, ATakenBubbleWithACollectedLookShowsAgainInItWitho
         ZizavEngine::Object::Destroy(bubble->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::GameDataTable::Clear();
+}
+
+// The first level as it ships: its bubble waits on the machine's way under the collectibles'
+// group, standing for the motor wheel. The stored solution's run takes it: the tuned coins are
+// paid once, the copy of the part pops up where it lay, and its first unlock is announced once
+// when the level builds again; the next run neither takes nor pays it.
+TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRunPaidOnceShownAndItsUnlockAnnouncedOnce)
+{
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(Manifest::Level::kSceneName, level->GetLevelName()->ToUtf8());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    PartCollectible* bubble = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<PartCollectible>());
+        for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+            if (auto* found = plat::do2rur::As<PartCollectible>((*all)[i]); IsAlive(found) && found->get_gameObject()->get_name()->ToUtf8() == Parts::kFirstLevelBubble)
+            {
+                EXPECT_EQ(nullptr, bubble) << "one bubble of the name";
+                bubble = found;
+            }
+    }));
+    ASSERT_NE(nullptr, bubble);
+    const std::string scene = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentSceneName()->ToUtf8();
+    EXPECT_EQ(Parts::kFirstLevelBubble, bubble->get_Id());
+    EXPECT_FALSE(bubble->IsHidden());
+    EXPECT_EQ(Manifest::PartTypes::kMotorWheel, bubble->partType);
+    EXPECT_EQ(1, bubble->partValue);
+    EXPECT_TRUE(IsAlive(bubble->unlockPresentation));
+    ASSERT_TRUE(IsAlive(bubble->displayTransform));
+    EXPECT_FALSE(RenderedCopy(bubble));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetCollectibleState(scene, Parts::kFirstLevelBubble));
+    // A fresh player has not seen the motor wheel's unlock (another test of the suite may have).
+    Cobblecart::GameProgress::SetBool(bubble->get_UnlockKey(), false);
+    // The reward as the remote configuration tunes it.
+    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
+    PartCollectible::add_AnyCollected(nullptr, &OnAnyCollected);
+    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnNotified);
+    s_AnyCollected = s_UnlockAnnouncements = 0;
+
+    solutiontesting::Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
+    int coinsWhenTaken = -1;
+    bool poppingUp = false;
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
+        if (coinsWhenTaken >= 0 || !bubble->get_Inactive())
+            return;
+        coinsWhenTaken = Cobblecart::GameProgress::GetCurrencyB();
+        auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(bubble->displayTransform->get_gameObject());
+        poppingUp = animation != nullptr && animation->IsPlaying(System::String::New(Parts::kDisplayClip));
+    }));
+    ASSERT_GE(coinsWhenTaken, 0) << "the run never took the bubble";
+    EXPECT_EQ(coinsBefore + 3, coinsWhenTaken);
+    EXPECT_EQ(1, s_AnyCollected);
+    EXPECT_EQ(2, Cobblecart::GameProgress::GetCollectibleState(scene, Parts::kFirstLevelBubble));
+    EXPECT_TRUE(Cobblecart::GameProgress::IsSceneObjectSet(scene, Parts::kFirstLevelBubble));
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetPartValue(scene, Manifest::PartTypes::kMotorWheel));
+    ExpectCopyShownBefore(bubble);
+    // It popped up out of the bubble and stands at its full size.
+    EXPECT_TRUE(poppingUp);
+    EXPECT_NEAR(1.0f, bubble->displayTransform->get_localScale().x, 1e-3f);
+    EXPECT_EQ(0, s_UnlockAnnouncements) << "announced only when the level builds";
+
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(1, s_UnlockAnnouncements);
+    EXPECT_EQ(bubble->unlockPresentation, level->pendingUnlock);
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(bubble->get_UnlockKey(), false));
+
+    // The second run passes where the bubble lay: nothing is taken or paid. (The level's own
+    // results pay later, so the coins are watched while the machine passes the bubble.)
+    const ZizavEngine::Vector3 at = bubble->get_transform()->get_position();
+    int coinsBeforeBubble = -1, coinsPastBubble = -1;
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
+        const float x = machine->FindPartOfType10()->Position().x;
+        if (coinsBeforeBubble < 0 && x > at.x - 3.0f)
+            coinsBeforeBubble = Cobblecart::GameProgress::GetCurrencyB();
+        if (coinsPastBubble < 0 && x > at.x + 1.0f)
+            coinsPastBubble = Cobblecart::GameProgress::GetCurrencyB();
+        EXPECT_TRUE(bubble->IsHidden());
+    }));
+    ASSERT_GE(coinsBeforeBubble, 0);
+    EXPECT_EQ(coinsBeforeBubble, coinsPastBubble);
+    EXPECT_EQ(1, s_AnyCollected);
+    EXPECT_EQ(2, Cobblecart::GameProgress::GetCollectibleState(scene, Parts::kFirstLevelBubble));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(1, s_UnlockAnnouncements);
+
+    PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
+    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
     Cobblecart::GameDataTable::Clear();
 }
 }
