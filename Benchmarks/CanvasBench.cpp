@@ -146,7 +146,7 @@ struct Scene
         layout.channels[kShaderChannelColor] = VertexChannelInfo {0, 12, kVertexFormatColorUNorm8, 4};
         layout.channels[kShaderChannelTexCoord0] = VertexChannelInfo {0, 16, kVertexFormatFloat, 2};
         declaration = device->GetVertexDeclaration(layout);
-        target = device->CreateRenderColorSurface(device->CreateTextureID(), 256, 256, 1, 1, kTexDim2D, 8, 0);
+        target = device->CreateRenderColorSurface(device->CreateTextureID(), 256, 256, 1, 1, kTexDim2D, 0, 0);
         RenderTargetSetup setup;
         setup.color[0] = target;
         setup.colorCount = 1;

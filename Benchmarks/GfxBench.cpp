@@ -84,7 +84,7 @@ struct Scene
         VertexChannelsLayout layout;
         layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
         declaration = device->GetVertexDeclaration(layout);
-        target = device->CreateRenderColorSurface(device->CreateTextureID(), 64, 64, 1, 1, kTexDim2D, 8, 0);
+        target = device->CreateRenderColorSurface(device->CreateTextureID(), 64, 64, 1, 1, kTexDim2D, 0, 0);
         RenderTargetSetup setup;
         setup.color[0] = target;
         setup.colorCount = 1;

@@ -266,6 +266,8 @@ public:
     virtual void UpdateSkinBonePoses(GfxBuffer* boneBuffer, const SkinInfo& skin);
 
     // 97 to 130: render surfaces
+    // format is the render-texture format (0 to 27); each back end maps it, with the surface's
+    // sRGB flag, to its own pixel format.
     virtual RenderSurfaceBase* CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
         int dimension, int format, uint32_t flags);
     virtual RenderSurfaceBase* CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth,

@@ -272,7 +272,7 @@ public:
     // Copies a rectangle of the current target to the surface's origin.
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
-    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;

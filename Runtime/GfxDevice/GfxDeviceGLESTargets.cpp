@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/RenderTextureFormatTable.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -15,6 +16,7 @@
 namespace
 {
 constexpr uint32_t kSurfaceMipmaps = 0x2;
+constexpr uint32_t kSurfaceSRGB = 0x4;
 constexpr uint32_t kSurfaceShadowCompare = 0x8;
 constexpr uint32_t kSurfaceAutoMipmaps = 0x80;
 
@@ -52,10 +54,11 @@ GLESContextObject Framebuffer(uint32_t name, uint32_t key)
 }
 }
 
-bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
+bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat)
 {
     if (!m_CallLayer || !HasCurrentContext())
         return false;
+    const int format = GetRenderTextureGraphicsFormat(renderTextureFormat, (surface->flags & kSurfaceSRGB) != 0);
     surface->format = uint32_t(format);
     surface->samples = std::clamp(surface->samples, 1, std::max(1, GetGraphicsCaps().gles.maxSamples));
     if ((surface->flags & kSurfaceNoStorage) != 0 && !surface->textureID.IsValid() && surface->samples <= 1)

@@ -206,7 +206,7 @@ protected:
     {
         const TextureID texture = withTexture ? m_Device->CreateTextureID() : TextureID();
         RenderSurfaceBase* surface =
-            m_Device->CreateRenderColorSurface(texture, width, height, samples, 1, kTexDim2D, 8, flags);
+            m_Device->CreateRenderColorSurface(texture, width, height, samples, 1, kTexDim2D, 0, flags);
         m_Surfaces.push_back(surface);
         return surface;
     }

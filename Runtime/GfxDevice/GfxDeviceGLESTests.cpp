@@ -752,6 +752,42 @@ TEST_F(GfxDeviceGLESTests, TheFramesBackgroundIsClearedOnlyWhereNoClearCoversThe
     EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
 }
 
+// Callers name render-texture formats; the device makes the surface in the graphics format
+// behind it, the sRGB form when the surface has the sRGB flag.
+TEST_F(GfxDeviceGLESTests, ARenderTextureFormatIsMadeInItsGraphicsFormat)
+{
+    constexpr uint32_t kSRGB = 0x4;
+    const struct
+    {
+        const char* name;
+        int format;
+        uint32_t flags;
+        int graphicsFormat;
+    } cases[] = {
+        {"ARGB32", 0, 0, 8},
+        {"ARGB32 sRGB", 0, kSRGB, 4},
+        {"ARGBHalf", 2, 0, 48},
+        {"ARGBHalf with the sRGB flag has no sRGB form", 2, kSRGB, 48},
+        {"out of range", 28, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        RenderSurfaceBase* surface =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, c.format, c.flags);
+        if (surface != nullptr)
+            m_Surfaces.push_back(surface);
+        if (m_Layer->GetEnumTables().Format(c.graphicsFormat).internalFormat == 0)
+        {
+            // Not a format this context renders into.
+            EXPECT_EQ(nullptr, surface) << c.name;
+            continue;
+        }
+        ASSERT_NE(nullptr, surface) << c.name;
+        EXPECT_EQ(uint32_t(c.graphicsFormat), surface->format) << c.name;
+        EXPECT_NE(0u, surface->textureName) << c.name;
+    }
+}
+
 TEST_F(GfxDeviceGLESTests, AMultisampledTargetResolvesIntoATexture)
 {
     if (m_ES2 || GetGraphicsCaps().gles.maxSamples < 4)

@@ -11,11 +11,15 @@
 #include "Runtime/GfxDevice/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/TextureFormatTraits.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
 #include "Content/Manifest/Menus.h"
@@ -349,5 +353,51 @@ TEST_F(GfxDeviceMetalStartup, ThePluginInterfaceAnswersAPluginsQueries)
     EXPECT_FALSE(s_Seen.passOpenAfterEnd) << "the plug-in ended the pass";
     EXPECT_NE(nullptr, GetMetalClass("MTLRenderPassDescriptor")) << "classes are looked up in the loaded framework";
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// A render texture's colour surface gets the Metal pixel format of its render-texture format and
+// a texture, in both colour spaces.
+TEST_F(GfxDeviceMetalStartup, RenderTexturesGetThePixelFormatOfTheirFormat)
+{
+    const struct
+    {
+        const char* name;
+        int colorFormat;
+        bool sRGB;
+        uint32_t pixelFormat;
+    } cases[] = {
+        {"ARGB32", 0, false, plat::kMTLPixelFormatBGRA8Unorm},
+        {"ARGB32 sRGB", 0, true, plat::kMTLPixelFormatBGRA8Unorm_sRGB},
+        {"ARGBHalf", 2, false, plat::kMTLPixelFormatRGBA16Float},
+    };
+    for (const auto& c : cases)
+    {
+        bool created = false, hasTexture = false;
+        uint32_t pixelFormat = 0;
+        ASSERT_TRUE(Step([&] {
+            PlayerSettings& settings = GetPlayerSettings();
+            const int colorSpace = settings.m_ActiveColorSpace;
+            settings.m_ActiveColorSpace = c.sRGB ? 1 : 0;
+            RenderTextureDesc desc;
+            desc.width = 12;
+            desc.height = 10;
+            desc.colorFormat = c.colorFormat;
+            desc.depthFormat = 0;
+            desc.flags = c.sRGB ? uint32_t(kRTSRGB) : 0u;
+            RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(desc);
+            if (texture != nullptr && texture->GetColorSurface() != nullptr)
+            {
+                created = texture->IsCreated();
+                pixelFormat = GetMetalSurfaceColorFormat(*texture->GetColorSurface());
+                hasTexture = texture->GetColorSurface()->metalTexture != nullptr;
+            }
+            if (texture != nullptr)
+                GetRenderBufferManager().ReleaseTempBuffer(texture);
+            settings.m_ActiveColorSpace = colorSpace;
+        }));
+        EXPECT_TRUE(created) << c.name;
+        EXPECT_EQ(c.pixelFormat, pixelFormat) << c.name;
+        EXPECT_TRUE(hasTexture) << c.name;
+    }
 }
 }

@@ -307,7 +307,7 @@ TEST_F(GfxDeviceTests, FailedPlatformCreationGivesNoSurface)
         bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
     } failing;
     EXPECT_EQ(nullptr, failing.CreateRenderDepthSurface(TextureID(99), 8, 8, 1, 1, kTexDim2D, 2, 0x100));
-    RenderSurfaceHandle color(failing.CreateRenderColorSurface(TextureID(98), 8, 8, 1, 1, kTexDim2D, 8, 0x100));
+    RenderSurfaceHandle color(failing.CreateRenderColorSurface(TextureID(98), 8, 8, 1, 1, kTexDim2D, 0, 0x100));
     ASSERT_TRUE(color.IsValid());
     EXPECT_EQ(0x100u, color->flags);
     failing.ReleaseRenderSurface(color);

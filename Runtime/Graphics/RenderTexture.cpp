@@ -3,7 +3,6 @@
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
-#include "Runtime/GfxDevice/RenderTextureFormatTable.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -492,12 +491,12 @@ bool RenderTexture::Create()
     if (m_DepthIsMultisampled)
         depthFlags |= kSurfaceBindMS;
 
-    const int graphicsFormat = GetRenderTextureGraphicsFormat(format, sRGB);
+    // The device maps the render-texture format (with the surface's sRGB flag) to its own format.
     m_ColorSurface = device.CreateRenderColorSurface(colorTexture, d.width, d.height, samples, d.volumeDepth, d.dimension,
-        graphicsFormat, colorFlags);
+        format, colorFlags);
     if (multisampled && !sampleable && (d.flags & kRTNoResolve) == 0 && d.bindMS == 0)
         m_ResolvedColorSurface = device.CreateRenderColorSurface(resolveTexture, d.width, d.height, 1, d.volumeDepth,
-            d.dimension, graphicsFormat, resolveFlags);
+            d.dimension, format, resolveFlags);
     m_DepthSurface = device.CreateRenderDepthSurface(depthTexture, d.width, d.height, samples, d.volumeDepth, d.dimension,
         d.depthFormat, depthFlags);
     if (m_ColorSurface == nullptr || m_DepthSurface == nullptr)

@@ -558,7 +558,7 @@ TEST_F(GfxDeviceGLESTests, ClientRenderTexturesAreMadeAndBoundOnTheRenderThread)
         SetGfxDevice(&client);
         client.StartWorkerThread();
         RenderSurfaceBase* surface =
-            client.CreateRenderColorSurface(client.CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, 8, 0);
+            client.CreateRenderColorSurface(client.CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
         ASSERT_NE(nullptr, surface);
         RenderTargetSetup setup;
         setup.color[0] = surface;
@@ -600,7 +600,7 @@ std::vector<uint8_t> GrabAcrossTwoHalves(GfxDevice& device, int size)
     device.SetScissorRect(RectInt {size / 2, 0, size / 2, size});
     device.Clear(kClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
     device.DisableScissor();
-    RenderSurfaceBase* grabbed = device.CreateRenderColorSurface(device.CreateTextureID(), 8, 6, 1, 1, kTexDim2D, 8, 0);
+    RenderSurfaceBase* grabbed = device.CreateRenderColorSurface(device.CreateTextureID(), 8, 6, 1, 1, kTexDim2D, 0, 0);
     EXPECT_NE(nullptr, grabbed);
     if (grabbed == nullptr)
         return {};
