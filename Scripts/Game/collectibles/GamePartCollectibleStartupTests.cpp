@@ -3,7 +3,8 @@
 // boost), experience and one reward effect per coin when the machine first takes it, records the
 // taking and announces the part's first unlock when the level builds again; a second taking pays
 // nothing but is still announced, an unpaid one stores the unpaid state, and an earlier
-// release's mark is carried over. The first level's own bubble is taken by its stored solution.
+// release's mark is carried over. The first level's own bubble is taken by its stored solution;
+// leaving the level right after a taking logs no exception.
 // Runs in a process of its own.
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelItems.h"
@@ -23,6 +24,7 @@
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -30,7 +32,11 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
+#include "Scripts/Game/common/StartupBootstrap.h"
+#include "Scripts/Game/tutorial/GestureHints.h"
+#include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 
@@ -39,6 +45,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -492,6 +499,64 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
 
     PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
+    Cobblecart::GameDataTable::Clear();
+}
+
+std::vector<Cobblecart::LoggedExceptionEvent> s_Exceptions;
+void OnLoggedException(System::Object*, const Cobblecart::LoggedExceptionEvent& event)
+{
+    s_Exceptions.push_back(event);
+}
+
+// The player takes the first level's bubble and leaves for the next level at once, while the
+// level's hints still wait for its camera to rest and the bubble's delayed reward effects are
+// due: the level on its way out ends the wait quietly, and nothing raises on the way.
+TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoException)
+{
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    PartCollectible* bubble = Place("Spoke#9");
+    ASSERT_NE(nullptr, bubble);
+    Cobblecart::GestureHints* hints = FirstOf<Cobblecart::GestureHints>();
+    ASSERT_NE(nullptr, hints);
+    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
+    s_Exceptions.clear();
+    Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::AddListener(nullptr, &OnLoggedException);
+
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Taken(bubble));
+    // Back to building, the camera comes to rest; the hints wait a fifth of a second to see it
+    // still.
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        hints->suppressed = false;
+        hints->OnGameEvent(Cobblecart::kTutorialPlayEntered);
+    }));
+    // The player leaves: the flow's change of scene is pending while the next scene loads, the
+    // level on its way out though its scene is still there. A slow load holds that past the
+    // wait; here it is held a quarter of a second.
+    Cobblecart::LevelFlowManager* flow = episodesuite::Flow();
+    Cobblecart::StateChangeSentinel* leaving = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { leaving = flow->BeginStateChange(flow->get_State()); }));
+    ASSERT_EQ(nullptr, Cobblecart::LevelManager::Current());
+    ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_FALSE(hints->hintsActive) << "no hints for a level on its way out";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        flow->CancelStateChange();
+        ZizavEngine::Object::Destroy(leaving->get_gameObject());
+    }));
+    bool asked = false;
+    ASSERT_TRUE(s_Harness->Step([&] { asked = flow->LoadLevel(1); }));
+    ASSERT_TRUE(asked);
+    ASSERT_NE(nullptr, episodesuite::WaitForBuilding(*s_Harness, level));
+    ASSERT_TRUE(s_Harness->Frames(180));
+    Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
+    for (const auto& logged : s_Exceptions)
+        ADD_FAILURE() << logged.message << "\n"
+                      << logged.stackTrace;
     Cobblecart::GameDataTable::Clear();
 }
 }
