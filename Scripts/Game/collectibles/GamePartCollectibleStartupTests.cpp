@@ -4,7 +4,8 @@
 // taking and announces the part's first unlock when the level builds again; a second taking pays
 // nothing but is still announced, an unpaid one stores the unpaid state, and an earlier
 // release's mark is carried over. The first level's own bubble is taken by its stored solution;
-// leaving the level right after a taking logs no exception.
+// leaving the level right after a taking logs no exception and shows none of its delayed effects
+// in the next level.
 // Runs in a process of its own.
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelItems.h"
@@ -508,10 +509,10 @@ void OnLoggedException(System::Object*, const Cobblecart::LoggedExceptionEvent& 
     s_Exceptions.push_back(event);
 }
 
-// The player takes the first level's bubble and leaves for the next level at once, while the
-// level's hints still wait for its camera to rest and the bubble's delayed reward effects are
-// due: the level on its way out ends the wait quietly, and nothing raises on the way.
-TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoException)
+// Leaving a level moments after something there was due: the hints' wait for the resting camera
+// ends quietly while the change of scene is pending, and a bubble taken just before leaving
+// shows none of its delayed reward effects in the next level. No exception is logged.
+TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoExceptionAndCarriesNoEffects)
 {
     Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 0);
     ASSERT_NE(nullptr, level);
@@ -524,13 +525,9 @@ TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoExc
     s_Exceptions.clear();
     Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::AddListener(nullptr, &OnLoggedException);
 
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    ASSERT_TRUE(Taken(bubble));
-    // Back to building, the camera comes to rest; the hints wait a fifth of a second to see it
-    // still.
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    // Building, the camera at rest; the hints wait a fifth of a second to see it still.
     ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] {
         hints->suppressed = false;
         hints->OnGameEvent(Cobblecart::kTutorialPlayEntered);
@@ -548,11 +545,20 @@ TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoExc
         flow->CancelStateChange();
         ZizavEngine::Object::Destroy(leaving->get_gameObject());
     }));
+
+    // A run takes the bubble: its own effect and the first coin's at once, the other two coins'
+    // due after one and two seconds; the player leaves for the next level at once.
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const int effectsBefore = Cobblecart::RewardEffects::get_SpawnCount();
+    ASSERT_TRUE(Taken(bubble));
+    ASSERT_EQ(effectsBefore + 2, Cobblecart::RewardEffects::get_SpawnCount());
     bool asked = false;
     ASSERT_TRUE(s_Harness->Step([&] { asked = flow->LoadLevel(1); }));
     ASSERT_TRUE(asked);
     ASSERT_NE(nullptr, episodesuite::WaitForBuilding(*s_Harness, level));
     ASSERT_TRUE(s_Harness->Frames(180));
+    EXPECT_EQ(effectsBefore + 2, Cobblecart::RewardEffects::get_SpawnCount()) << "no sparkle of the left level in the next";
     Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
     for (const auto& logged : s_Exceptions)
         ADD_FAILURE() << logged.message << "\n"
