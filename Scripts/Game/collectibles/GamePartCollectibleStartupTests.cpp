@@ -3,7 +3,9 @@
 // boost), experience and one reward effect per coin when the machine first takes it, records the
 // taking and announces the part's first unlock when the level builds again; a second taking pays
 // nothing but is still announced, an unpaid one stores the unpaid state, and an earlier
-// release's mark is carried over. The first level's own bubble is taken by its stored solution.
+// release's mark is carried over. The first level's own bubble is taken by its stored solution;
+// leaving the level right after a taking logs no exception and shows none of its delayed effects
+// in the next level.
 // Runs in a process of its own.
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelItems.h"
@@ -23,6 +25,7 @@
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -30,7 +33,11 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
+#include "Scripts/Game/common/StartupBootstrap.h"
+#include "Scripts/Game/tutorial/GestureHints.h"
+#include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 
@@ -39,6 +46,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -492,6 +500,69 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
 
     PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
+    Cobblecart::GameDataTable::Clear();
+}
+
+std::vector<Cobblecart::LoggedExceptionEvent> s_Exceptions;
+void OnLoggedException(System::Object*, const Cobblecart::LoggedExceptionEvent& event)
+{
+    s_Exceptions.push_back(event);
+}
+
+// Leaving a level moments after something there was due: the hints' wait for the resting camera
+// ends quietly while the change of scene is pending, and a bubble taken just before leaving
+// shows none of its delayed reward effects in the next level. No exception is logged.
+TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoExceptionAndCarriesNoEffects)
+{
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    PartCollectible* bubble = Place("Spoke#9");
+    ASSERT_NE(nullptr, bubble);
+    Cobblecart::GestureHints* hints = FirstOf<Cobblecart::GestureHints>();
+    ASSERT_NE(nullptr, hints);
+    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
+    s_Exceptions.clear();
+    Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::AddListener(nullptr, &OnLoggedException);
+
+    // Building, the camera at rest; the hints wait a fifth of a second to see it still.
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        hints->suppressed = false;
+        hints->OnGameEvent(Cobblecart::kTutorialPlayEntered);
+    }));
+    // The player leaves: the flow's change of scene is pending while the next scene loads, the
+    // level on its way out though its scene is still there. A slow load holds that past the
+    // wait; here it is held a quarter of a second.
+    Cobblecart::LevelFlowManager* flow = episodesuite::Flow();
+    Cobblecart::StateChangeSentinel* leaving = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { leaving = flow->BeginStateChange(flow->get_State()); }));
+    ASSERT_EQ(nullptr, Cobblecart::LevelManager::Current());
+    ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_FALSE(hints->hintsActive) << "no hints for a level on its way out";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        flow->CancelStateChange();
+        ZizavEngine::Object::Destroy(leaving->get_gameObject());
+    }));
+
+    // A run takes the bubble: its own effect and the first coin's at once, the other two coins'
+    // due after one and two seconds; the player leaves for the next level at once.
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const int effectsBefore = Cobblecart::RewardEffects::get_SpawnCount();
+    ASSERT_TRUE(Taken(bubble));
+    ASSERT_EQ(effectsBefore + 2, Cobblecart::RewardEffects::get_SpawnCount());
+    bool asked = false;
+    ASSERT_TRUE(s_Harness->Step([&] { asked = flow->LoadLevel(1); }));
+    ASSERT_TRUE(asked);
+    ASSERT_NE(nullptr, episodesuite::WaitForBuilding(*s_Harness, level));
+    ASSERT_TRUE(s_Harness->Frames(180));
+    EXPECT_EQ(effectsBefore + 2, Cobblecart::RewardEffects::get_SpawnCount()) << "no sparkle of the left level in the next";
+    Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
+    for (const auto& logged : s_Exceptions)
+        ADD_FAILURE() << logged.message << "\n"
+                      << logged.stackTrace;
     Cobblecart::GameDataTable::Clear();
 }
 }

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
@@ -253,12 +254,14 @@ void RewardEffects::Spawn(ZizavEngine::Vector3 position, float delay)
     pending->x = position.x;
     pending->y = position.y;
     pending->z = position.z;
+    pending->scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_handle();
     CoroutineRunner::get_Instance()->StartDelayedCall(pending, &RewardEffects::SpawnPending, delay, false);
 }
 
 void RewardEffects::SpawnPending(System::Object* target)
 {
-    if (auto* pending = plat::do2rur::As<PendingRewardEffect>(target))
+    // The player left the level that earned it: no sparkle in the next one.
+    if (auto* pending = plat::do2rur::As<PendingRewardEffect>(target); pending != nullptr && pending->scene == ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_handle())
         SpawnNow(ZizavEngine::Vector3 {pending->x, pending->y, pending->z});
 }
 

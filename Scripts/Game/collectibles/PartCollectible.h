@@ -92,13 +92,16 @@ public:
     DO2RUR_FIELD(Public, float, x)
     DO2RUR_FIELD(Public, float, y)
     DO2RUR_FIELD(Public, float, z)
+    // The scene it was earned in; once that has gone the effect is not shown.
+    DO2RUR_FIELD(Public, std::int32_t, scene)
     DO2RUR_END
 };
 
 class RewardEffects
 {
 public:
-    // At once for a delay of 0.01 s or less, else after the delay (frame time).
+    // At once for a delay of 0.01 s or less, else after the delay (frame time) unless the scene
+    // has changed meanwhile.
     static void Spawn(ZizavEngine::Vector3 position, float delay);
     static std::int32_t get_SpawnCount() { return s_SpawnCount; }
 

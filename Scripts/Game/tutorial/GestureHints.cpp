@@ -29,12 +29,12 @@ GameObject* HintInstanceOf(GameObject* prefab)
     return IsAlive(prefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab)) : nullptr;
 }
 
-std::int32_t LevelGameState()
+// The waits resume a frame or more later: by then the player may have left, the level on its way
+// out (or gone) and none to hint, so the wait ends quietly.
+bool LevelInState(std::int32_t state)
 {
     LevelManager* level = LevelManager::Current();
-    if (level == nullptr)
-        plat::do2rur::RaiseNullReference();
-    return level->get_GameState();
+    return level != nullptr && level->get_GameState() == state;
 }
 
 // Where the level's camera stands; a level without its camera behaviour has none to wait for.
@@ -202,7 +202,7 @@ plat::do2rur::Iterator GestureHints::WaitForCameraStill()
             co_return;
         if (ZizavEngine::Vector3Math::Distance(now, kept) < 0.05f)
         {
-            if (LevelGameState() == kStateBuilding)
+            if (LevelInState(kStateBuilding))
                 BuildHints();
             co_return;
         }
@@ -212,7 +212,7 @@ plat::do2rur::Iterator GestureHints::WaitForCameraStill()
 plat::do2rur::Iterator GestureHints::ShowPlayHint()
 {
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.5f);
-    if (LevelGameState() != kStateRunning)
+    if (!LevelInState(kStateRunning))
         co_return;
     playHint = plat::do2rur::New<HintSequence>(hand);
     GameObject* target = GameObject::Find(System::String::New(Tutorial::kPlayHintTarget));
