@@ -1,5 +1,6 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/MatrixMath.h"
