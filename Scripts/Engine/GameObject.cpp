@@ -3,7 +3,6 @@
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
