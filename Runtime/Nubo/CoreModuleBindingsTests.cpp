@@ -23,6 +23,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/TemporaryFolder.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Notifications.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/NotificationServices.h"
