@@ -3,7 +3,6 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
-#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 
