@@ -7,7 +7,6 @@
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
-#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 
 #include <vector>
 

@@ -16,7 +16,6 @@
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
-#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 
 namespace
 {

@@ -3,7 +3,6 @@
 #include "Classes/Zizav/GlesHelper.h"
 #include "Classes/Zizav/ZizavTesting.h"
 
-#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Exception.h"
 #include "Platform/GLES/EAGLLayer.h"
 #include "Platform/GLES/FrameCapture.h"

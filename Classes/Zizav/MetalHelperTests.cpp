@@ -1,5 +1,4 @@
 #include "Classes/Zizav/DisplayManager.h"
-#include "Classes/Zizav/GlesHelper.h"
 #include "Classes/Zizav/MetalHelper.h"
 #include "Classes/Zizav/ZizavTesting.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Manifest
 {
 // The level flow's fixed scenes and texts of the places it names.

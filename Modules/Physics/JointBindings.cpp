@@ -4,7 +4,6 @@
 
 #include "Modules/Physics/ConfigurableJoint.h"
 #include "Modules/Physics/SpringJoint.h"
-#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 

@@ -1,5 +1,6 @@
 #include "Modules/Physics/PhysicsTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"

@@ -1,8 +1,6 @@
 #include "Modules/Physics/PhysicsScriptingClasses.h"
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/UIVertex.h"
 
 #include <algorithm>
 #include <cfloat>

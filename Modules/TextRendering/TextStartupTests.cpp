@@ -33,6 +33,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/UIVertex.h"
 
 #include <gtest/gtest.h>
 

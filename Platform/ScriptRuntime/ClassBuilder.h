@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/ScriptMessages.h"
 

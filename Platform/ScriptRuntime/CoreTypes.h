@@ -5,6 +5,11 @@
 
 #include "Platform/ScriptRuntime/ScriptMacros.h"
 
+namespace plat::do2rur
+{
+struct Type;
+} // namespace plat::do2rur
+
 // The classes the runtime itself is built on: the object root, strings, arrays, System.Type and
 // the value-type roots. Every managed object is one of these C++ objects, or derived from one,
 // placed in the collected heap; the header is {vtable pointer, class, monitor}.

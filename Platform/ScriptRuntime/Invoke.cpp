@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/StackFrames.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 
 namespace plat::do2rur
 {

@@ -285,6 +285,11 @@ void AssemblyBuilder::DefineEnum(Class* klass, const char* nameSpace, const char
     klass->defined = true;
 }
 
+Class* NewClassRecord()
+{
+    return new Class;
+}
+
 bool IsSubclassOf(Class* klass, Class* parent, bool checkInterfaces)
 {
     if (klass == nullptr || parent == nullptr)

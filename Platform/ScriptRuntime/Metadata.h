@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/ScriptRuntime/ScriptMacros.h"
+
 namespace System
 {
 class Object;
@@ -47,24 +49,6 @@ enum TypeCode : std::uint8_t
     kTypeUIntPtr = 25,
     kTypeObject = 28,
     kTypeSzArray = 29,
-};
-
-// Field attribute bits.
-enum FieldFlags : std::uint32_t
-{
-    kFieldAccessMask = 0x7,
-    kFieldPrivate = 0x1,
-    kFieldFamAndAssem = 0x2,
-    kFieldAssembly = 0x3,
-    kFieldFamily = 0x4,
-    kFieldFamOrAssem = 0x5,
-    kFieldPublic = 0x6,
-    kFieldStatic = 0x10,
-    kFieldInitOnly = 0x20,
-    kFieldLiteral = 0x40,
-    kFieldNotSerialized = 0x80,
-    kFieldSpecialName = 0x200,
-    kFieldRTSpecialName = 0x400,
 };
 
 // Type attribute bits.
@@ -124,9 +108,6 @@ struct Method
     // Attributes declared with arguments: {index in attributes, builder of the object}.
     std::vector<std::pair<std::size_t, System::Object* (*)()>> attributeFactories;
 };
-
-// Builds an object in zeroed memory: sets the vtable, leaves every field zero.
-using Constructor = System::Object* (*)(void* memory);
 
 class Class
 {
@@ -208,9 +189,5 @@ public:
     bool mainThread = false;
     std::uint32_t synchronizationContext = 0; // strong GC handle of its current context, 0 for none
 };
-
-// Whether the class is the parent or derives from it; with checkInterfaces, also whether it
-// implements the parent interface.
-bool IsSubclassOf(Class* klass, Class* parent, bool checkInterfaces);
 
 } // namespace plat::do2rur

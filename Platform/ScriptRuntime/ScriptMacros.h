@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Platform/ScriptRuntime/Metadata.h"
+namespace System
+{
+class Object;
+} // namespace System
 
 // The declaration side of script classes: the macros a class body uses and the class lookup
 // trait. The heavy registration templates live in ClassBuilder.h, which only the .cpp that
-// defines a class includes.
+// defines a class includes, and the metadata records in Metadata.h, which only code that reads
+// them includes.
 //
 //   class WheelPart : public BasePart {
 //     DO2RUR_CLASS(WheelPart, BasePart)
@@ -30,8 +34,33 @@ template<int N>
 struct HookTag : HookTagBase
 {};
 
+class Class;
 class ClassBuilder;
 struct Access;
+
+// Builds an object in zeroed memory: sets the vtable, leaves every field zero.
+using Constructor = System::Object* (*)(void* memory);
+
+// A new, empty class record; never destroyed (see the enum traits below).
+Class* NewClassRecord();
+
+// Field attribute bits, the values of the metadata standard.
+enum FieldFlags : std::uint32_t
+{
+    kFieldAccessMask = 0x7,
+    kFieldPrivate = 0x1,
+    kFieldFamAndAssem = 0x2,
+    kFieldAssembly = 0x3,
+    kFieldFamily = 0x4,
+    kFieldFamOrAssem = 0x5,
+    kFieldPublic = 0x6,
+    kFieldStatic = 0x10,
+    kFieldInitOnly = 0x20,
+    kFieldLiteral = 0x40,
+    kFieldNotSerialized = 0x80,
+    kFieldSpecialName = 0x200,
+    kFieldRTSpecialName = 0x400,
+};
 
 // The registered class of a C++ type. Script classes and structs answer through their
 // StaticClass(); the primitives are specialised by the core library.
@@ -70,7 +99,7 @@ struct ClassTraits<E>
 {
     static Class* Get()
     {
-        static Class* storage = new Class;
+        static Class* storage = NewClassRecord();
         return storage;
     }
 };
@@ -80,6 +109,10 @@ Class* ClassOf()
 {
     return ClassTraits<T>::Get();
 }
+
+// Whether the class is the parent or derives from it; with checkInterfaces, also whether it
+// implements the parent interface.
+bool IsSubclassOf(Class* klass, Class* parent, bool checkInterfaces);
 
 // Flags a field macro accepts; combine with |, e.g. DO2RUR_FIELD(Public | NotSerialized, ...).
 namespace field_flags
@@ -95,18 +128,18 @@ inline constexpr std::uint32_t NotSerialized = kFieldNotSerialized;
 
 } // namespace plat::do2rur
 
-#define DO2RUR_CLASS_COMMON(Self)                                          \
-public:                                                                    \
-    using Do2rurSelf = Self;                                               \
-    static ::plat::do2rur::Class* StaticClass()                            \
-    {                                                                      \
-        static ::plat::do2rur::Class* storage = new ::plat::do2rur::Class; \
-        return storage;                                                    \
-    }                                                                      \
-    static void DefineClass(::plat::do2rur::ClassBuilder& builder);        \
-    static constexpr int kDo2rurAnchor = __LINE__;                         \
-    template<class B>                                                      \
-    static void Do2rurHook(B&, ::plat::do2rur::HookTagBase) {}             \
+#define DO2RUR_CLASS_COMMON(Self)                                                 \
+public:                                                                           \
+    using Do2rurSelf = Self;                                                      \
+    static ::plat::do2rur::Class* StaticClass()                                   \
+    {                                                                             \
+        static ::plat::do2rur::Class* storage = ::plat::do2rur::NewClassRecord(); \
+        return storage;                                                           \
+    }                                                                             \
+    static void DefineClass(::plat::do2rur::ClassBuilder& builder);               \
+    static constexpr int kDo2rurAnchor = __LINE__;                                \
+    template<class B>                                                             \
+    static void Do2rurHook(B&, ::plat::do2rur::HookTagBase) {}                    \
     friend struct ::plat::do2rur::Access;
 
 // A reference class derived from Base (void only for System.Object). Leaves access private.

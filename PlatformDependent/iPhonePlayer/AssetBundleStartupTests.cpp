@@ -10,6 +10,7 @@
 #include "Content/Manifest/Bundles.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Archive/ArchiveStorageReader.h"

@@ -13,6 +13,7 @@
 #include "Content/Manifest/Garage.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/UserDefaults.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -10,6 +10,7 @@
 #include "Content/Manifest/Resources.h"
 #include "Content/Manifest/Text.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,6 +1,5 @@
 #include "Runtime/Archive/ArchiveFileSystem.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Archive/ArchiveStorageReader.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/Console.h"

@@ -4,7 +4,6 @@
 #include "Runtime/Archive/ArchiveTesting.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FilesTesting.h"
-#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 

@@ -8,6 +8,7 @@
 #include "Content/Manifest/Garage.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"

@@ -1,7 +1,6 @@
 #include "Runtime/Camera/CullingGroup.h"
 
 #include "Platform/ScriptRuntime/Layout.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

@@ -3,7 +3,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <gtest/gtest.h>
 

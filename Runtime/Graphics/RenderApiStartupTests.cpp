@@ -10,6 +10,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/2D/Sprite.h"

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <algorithm>

@@ -22,6 +22,8 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Platform/ScriptRuntime/Metadata.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/TemporaryFolder.h"
 
 #include <cmath>

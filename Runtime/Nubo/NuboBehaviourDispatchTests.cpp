@@ -1,6 +1,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"

@@ -7,6 +7,7 @@
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 
 #include <algorithm>
 #include <atomic>

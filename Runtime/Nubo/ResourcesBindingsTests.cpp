@@ -14,6 +14,7 @@
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <set>

@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/FileCacherRead.h"

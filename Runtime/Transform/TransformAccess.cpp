@@ -1,6 +1,5 @@
 #include "Runtime/Transform/TransformAccess.h"
 
-#include "Runtime/Math/Rotation.h"
 #include "Runtime/Math/TransformScaleType.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/TempArray.h"

@@ -1,6 +1,5 @@
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/IFile.h"
 #include "Runtime/VirtualFileSystem/MemoryFile.h"

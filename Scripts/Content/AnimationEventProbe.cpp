@@ -1,6 +1,7 @@
 #include "Scripts/Content/AnimationEventProbe.h"
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/AnimationModule.h"
 
 namespace Garage

@@ -1,6 +1,7 @@
 #include "Scripts/Content/MeshSculptor.h"
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Mesh.h"
 

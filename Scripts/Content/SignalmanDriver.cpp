@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Signalman.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Engine/Time.h"

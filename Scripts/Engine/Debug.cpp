@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/Time.h"
 
 #include <string>

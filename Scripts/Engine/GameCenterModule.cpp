@@ -4,7 +4,6 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/Layout.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/FinalizeAfter.h"
 #include "Scripts/Engine/GenericDefinitions.h"

@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/MathTypes.h"
 
 #include <cstdint>
 
@@ -11,6 +10,9 @@
 // when the native object goes away.
 namespace ZizavEngine
 {
+struct Quaternion;
+struct Vector3;
+
 // The System.Type of a script class.
 System::Type* SystemTypeOfClass(plat::do2rur::Class* klass);
 

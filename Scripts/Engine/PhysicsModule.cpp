@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PropertyCalls.h"

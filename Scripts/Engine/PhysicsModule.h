@@ -2,13 +2,17 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 
 // The script side of 3D physics ("ZizavEngine.PhysicsModule.dll"): the component classes and
 // the records through which the engine reports collisions to scripts.
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
+
 namespace ZizavEngine
 {
 class Mesh;

@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -1,9 +1,7 @@
 #include "Scripts/Engine/PlayerConnection.h"
 
 #include "Platform/ScriptRuntime/Api.h"
-#include "Platform/ScriptRuntime/Checked.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Debug.h"
 
 #include <cctype>

@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/EngineTestClasses.h"
 #include "Scripts/Engine/ExperimentalPlayables.h"
 #include "Scripts/Engine/GUIControlStateCache.h"

@@ -7,7 +7,6 @@
 #include <unicode/uchar.h>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Input.h"

@@ -2,7 +2,6 @@
 // state: characters are 8 points wide and lines 16 high, so every cursor place is known.
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUIFakeState.h"
-#include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/TextFieldEditor.h"
 
 #include <gtest/gtest.h>

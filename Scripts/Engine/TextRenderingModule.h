@@ -6,7 +6,6 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/UIVertex.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 // The script side of the text module: ZizavEngine.Font, ZizavEngine.TextMesh, ZizavEngine.GUIText
@@ -14,6 +13,7 @@
 namespace ZizavEngine
 {
 class Material;
+struct UIVertex;
 
 class Font : public Object
 {

@@ -12,6 +12,11 @@ class AsyncCallback;
 class IAsyncResult;
 }
 
+namespace plat::do2rur
+{
+struct Method;
+} // namespace plat::do2rur
+
 // ZizavEngine.Events.ZizavAction and ZizavAction<T0 .. T3>: typed callables that return
 // nothing. A callable is a target (null for a free function), a method and its entry point,
 // and a link to the callables combined before it; combining and removing make new callables,

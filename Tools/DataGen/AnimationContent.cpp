@@ -2,6 +2,7 @@
 // animation events calling its script) and a marker that bobs in a loop and spins through a
 // compressed rotation curve, and a lamp whose colour pulses through its renderer's material
 // property, and a signal whose sprite steps through three lights.
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Tools/DataGen/AnimationContent.h"
 
 #include "Content/Manifest/Animation.h"

@@ -1,6 +1,7 @@
 // The garage's signalman: an Animator playing a two-layer controller over a float, a bool and
 // a trigger parameter, driven by its script; each state plays a clip that moves the figure's
 // torso, arm or root.
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Tools/DataGen/AnimatorContent.h"
 
 #include "Content/Manifest/Signalman.h"

@@ -4,6 +4,7 @@
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Project.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"

@@ -1,3 +1,4 @@
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Tools/DataGen/GUISkinContent.h"
 
 #include "Content/Manifest/GUI.h"

@@ -1,3 +1,4 @@
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Tools/DataGen/GUIWorkbenchContent.h"
 
 #include "Content/Manifest/GUIWorkbench.h"

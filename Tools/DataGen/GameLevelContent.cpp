@@ -1,3 +1,4 @@
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 #include "Tools/DataGen/FontContent.h"

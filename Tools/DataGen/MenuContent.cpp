@@ -32,6 +32,7 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

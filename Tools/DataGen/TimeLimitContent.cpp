@@ -1,3 +1,4 @@
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Tools/DataGen/TimeLimitContent.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 

@@ -11,7 +11,6 @@
 #include "mln/ads/AdsLogging.h"
 #include "mln/core/Logging.h"
 #include "mln/core/Platform.h"
-#include "mln/session/IdentitySessionBase.h"
 
 namespace mln::ads
 {

@@ -1,7 +1,6 @@
 #include "mln/core/NetworkTime.h"
 
 #include "Platform/Testing/CloudBackendFake.h"
-#include "Tessel/lang/EventProcessor.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
 #include "mln/session/TestSession.h"

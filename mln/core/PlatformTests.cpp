@@ -5,7 +5,6 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/DispatchQueue.h"
 #include "Platform/Core/UserFolders.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/PlatformClasses.h"

@@ -3,7 +3,6 @@
 #include "Tessel/lang/EventProcessor.h"
 #include "mln/core/Logging.h"
 #include "mln/core/WebRequest.h"
-#include "mln/session/IdentitySessionBase.h"
 
 #include <atomic>
 

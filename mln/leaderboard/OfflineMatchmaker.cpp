@@ -6,7 +6,6 @@
 #include "mln/core/Logging.h"
 #include "mln/core/Utils.h"
 #include "mln/core/WebRequest.h"
-#include "mln/session/IdentitySessionBase.h"
 
 namespace mln
 {

@@ -1,8 +1,6 @@
 #include "mln/messaging/Mailbox.h"
 
-#include "Platform/Testing/BackendProcess.h"
 #include "mln/core/Exception.h"
-#include "mln/messaging/Messaging.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 

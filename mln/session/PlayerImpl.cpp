@@ -1,7 +1,6 @@
 #include "mln/session/PlayerImpl.h"
 
 #include "mln/core/AsyncServiceBase.h"
-#include "mln/core/Exception.h"
 #include "mln/core/Logging.h"
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionBase.h"

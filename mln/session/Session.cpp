@@ -2,7 +2,6 @@
 
 #include "mln/core/Exception.h"
 #include "mln/core/Registry.h"
-#include "mln/session/Player.h"
 #include "mln/session/SessionImpl.h"
 
 namespace mln

@@ -20,6 +20,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

@@ -4,7 +4,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/Media/MediaSoundOutput.h"
-#include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 #include "Modules/ZizavWebRequest/Public/TransportVFS.h"
 
 #include "Modules/ZizavWebRequest/Public/DownloadHandler.h"
-#include "Modules/ZizavWebRequest/Public/HeaderHelper.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestError.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"

@@ -1,8 +1,6 @@
 #include "Modules/ZizavWebRequest/Public/WebRequestScriptClasses.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/Format.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 

@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Mesh/LODGroupManager.h"
 
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 

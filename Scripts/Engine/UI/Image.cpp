@@ -1,3 +1,4 @@
+#include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/UI/Image.h"
 
 #include "Scripts/Engine/Debug.h"

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 
-#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 

@@ -13,7 +13,6 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -1,6 +1,5 @@
 #include "Scripts/Game/boot/BackendApi.h"
 
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 

@@ -1,6 +1,5 @@
 #include "Scripts/Game/boot/ServerFunctions.h"
 
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Debug.h"
 
 #include <utility>

@@ -1,6 +1,5 @@
 #include "Scripts/Game/common/ConditionalVisibility.h"
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

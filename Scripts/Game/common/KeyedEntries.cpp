@@ -2,7 +2,6 @@
 
 #include "Content/Manifest/KeyedEntries.h"
 #include "Content/Manifest/Sections.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/common/TypedEvent.h"
 
+#include "Scripts/Game/common/TypedEventDeferred.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -4,19 +4,19 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
-#include "Platform/ScriptRuntime/Iterator.h"
 
 namespace ZizavEngine
 {
 class NuboBehaviour;
 }
 
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
+
 namespace Cobblecart
 {
-// Runs the routine as a coroutine of the behaviour (it ends with the behaviour); nothing without
-// a live behaviour.
-void RunOnBehaviour(ZizavEngine::NuboBehaviour* host, plat::do2rur::Iterator routine);
-
 // The collector handle that keeps a listener's target alive once the static slots are full; a
 // null target has handle 0 and answers null.
 std::uint32_t NewListenerHandle(System::Object* target);
@@ -149,18 +149,14 @@ public:
     static void RemoveListener(System::Object* target, Handler handler) { s_Listeners.Remove(target, handler); }
     static void Send(const T& event) { s_Listeners.Send(event); }
     // The send a frame later, by a coroutine of the behaviour: a behaviour gone before then sends
-    // nothing.
-    static void SendDeferred(ZizavEngine::NuboBehaviour* host, const T& event) { RunOnBehaviour(host, SendLater(event)); }
+    // nothing. Defined in TypedEventDeferred.h, which only its callers include.
+    static void SendDeferred(ZizavEngine::NuboBehaviour* host, const T& event);
     static std::int32_t ListenerCount() { return s_Listeners.Count(); }
     // Delivers the event to the first handler added with the target only; false when it has none.
     static bool SendToFirstOf(System::Object* target, const T& event) { return s_Listeners.SendToFirstOf(target, event); }
 
 private:
-    static plat::do2rur::Iterator SendLater(T event)
-    {
-        co_yield nullptr;
-        Send(event);
-    }
+    static plat::do2rur::Iterator SendLater(T event);
     static inline HandlerList<const T&> s_Listeners;
 };
 

@@ -5,7 +5,6 @@
 #include "Platform/Core/Json.h"
 
 #include "Content/Manifest/Config.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/TextAsset.h"

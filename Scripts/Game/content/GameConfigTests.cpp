@@ -3,6 +3,7 @@
 #include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>

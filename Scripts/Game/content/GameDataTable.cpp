@@ -4,7 +4,6 @@
 
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Sections.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"
 

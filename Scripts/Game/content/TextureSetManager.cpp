@@ -4,7 +4,6 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"

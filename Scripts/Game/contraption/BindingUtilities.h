@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/ZizavAction.h"
 

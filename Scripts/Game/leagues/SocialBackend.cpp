@@ -3,7 +3,6 @@
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/LocalPlayer.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart
 {

@@ -18,6 +18,7 @@
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/TiledPanels.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"

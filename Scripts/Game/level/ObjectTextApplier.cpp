@@ -3,7 +3,7 @@
 #include "Content/Manifest/ObjectText.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Layout.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 
 #include "Content/Manifest/Notifications.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/NotificationServices.h"

@@ -1,6 +1,5 @@
 #include "Scripts/Game/parts/EffectPartVariants.h"
 
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/effects/CurveEffect.h"

@@ -1,7 +1,6 @@
 #include "Scripts/Game/progress/MeterServices.h"
 
 #include "Content/Manifest/GrowthMeter.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 

@@ -1,6 +1,5 @@
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "Content/Manifest/CakeRace.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/boot/BackendClient.h"

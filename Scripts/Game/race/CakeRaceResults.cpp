@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Content/Manifest/CakeRace.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -2,14 +2,12 @@
 
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/parts/BasePart.h"
 
 namespace Cobblecart
 {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Content/Manifest/CakeRace.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/ui/Localization.h"

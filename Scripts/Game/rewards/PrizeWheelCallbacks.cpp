@@ -1,6 +1,5 @@
 #include "Scripts/Game/rewards/PrizeWheelCallbacks.h"
 
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/content/GameConfig.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

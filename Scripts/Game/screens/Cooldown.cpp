@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "Content/Manifest/Boost.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

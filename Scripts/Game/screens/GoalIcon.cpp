@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Content/Manifest/Objectives.h"
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

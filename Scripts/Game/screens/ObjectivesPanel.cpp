@@ -8,7 +8,6 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/GameMode.h"

@@ -5,7 +5,6 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/progress/SaveSettings.h"

@@ -3,7 +3,6 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/TextAsset.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/parts/BasePart.h"

@@ -1,7 +1,6 @@
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Resources.h"

@@ -12,7 +12,6 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
-#include "Scripts/Game/ui/PartToolbox.h"
 
 namespace Cobblecart
 {

@@ -2,6 +2,7 @@
 #include "Scripts/Game/ui/InlineSpriteText.h"
 
 #include "Content/Manifest/Screens.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -3,7 +3,6 @@
 #include "Content/Manifest/Episode.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
-#include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 

@@ -7,6 +7,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/SceneComponents.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"

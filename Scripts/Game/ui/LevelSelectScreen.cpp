@@ -32,7 +32,7 @@
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
-#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/TypedEventDeferred.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/CallbackHolder.h"

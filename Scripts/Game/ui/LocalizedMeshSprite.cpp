@@ -2,7 +2,6 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Screens.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

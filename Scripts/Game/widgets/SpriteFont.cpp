@@ -2,7 +2,6 @@
 
 #include "Content/Manifest/SpriteSheet.h"
 #include "Content/Manifest/Widgets.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Resources.h"

@@ -1,7 +1,6 @@
 #include "Scripts/Game/Backend/Api/BackendApiEvents.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 
 #include <gtest/gtest.h>

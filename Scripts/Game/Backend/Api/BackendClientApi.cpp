@@ -1,6 +1,5 @@
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 
