@@ -68,13 +68,7 @@ protected:
     }
     bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
     {
-        for (int frame = 0; frame < frames && !done(); ++frame)
-        {
-            if (!harness->Frames(1, 1.0f / 60.0f))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return FramesWithPausesUntil(*harness, done, frames);
     }
     std::size_t RequestsTo(const std::string& path)
     {

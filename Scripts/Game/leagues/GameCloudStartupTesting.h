@@ -197,18 +197,10 @@ protected:
         Cobblecart::InternetCheck::set_Provider(nullptr);
         Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
     }
-    // Frames with a pause after each, for the SDK's answers over the loopback. The bound is in
-    // frames, not seconds: the boot's own work between the answers is frames, which a loaded
-    // machine makes slower but not fewer.
+    // Frames with a pause after each, for the SDK's answers over the loopback.
     bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
     {
-        for (int frame = 0; frame < frames && !done(); ++frame)
-        {
-            if (!harness->Frames(1, 1.0f / 60.0f))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return FramesWithPausesUntil(*harness, done, frames);
     }
     static bool AtMainMenu()
     {

@@ -63,13 +63,7 @@ protected:
     // Frames of the player, each with time for the backend's answers, until `done` holds.
     bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
     {
-        for (int frame = 0; frame < frames && !done(); ++frame)
-        {
-            if (!harness->Frames(1, 1.0f / 60.0f))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return FramesWithPausesUntil(*harness, done, frames);
     }
 };
 }

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 std::filesystem::path* CopyDataSetBundle(const char* folderTemplate)
 {
@@ -74,4 +76,15 @@ void RemoveBundle(std::filesystem::path*& bundle)
     std::filesystem::remove_all(*bundle);
     delete bundle;
     bundle = nullptr;
+}
+
+bool FramesWithPausesUntil(plat::testing::LifecycleHarness& harness, const std::function<bool()>& done, int frames)
+{
+    for (int frame = 0; frame < frames && !done(); ++frame)
+    {
+        if (!harness.Frames(1, 1.0f / 60.0f))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
 }

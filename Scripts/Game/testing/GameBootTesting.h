@@ -6,6 +6,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 
 #include <filesystem>
+#include <functional>
 
 // A new folder from the mkdtemp template `folderTemplate` holding the data set as "Data"; the
 // player may change its files without touching the build's copy.
@@ -32,3 +33,8 @@ bool BootPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)()
 void EndPlayer(plat::testing::LifecycleHarness*& harness);
 
 void RemoveBundle(std::filesystem::path*& bundle);
+
+// Frames with a short pause after each, for answers over the loopback, until `done` holds (false
+// when a frame fails). The bound is in frames, not seconds: the player's own work between the
+// answers is frames, which a loaded machine makes slower but not fewer.
+bool FramesWithPausesUntil(plat::testing::LifecycleHarness& harness, const std::function<bool()>& done, int frames = 3000);
