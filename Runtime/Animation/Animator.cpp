@@ -159,6 +159,7 @@ public:
         // Every clip evaluated through us, of any graph, tells us of its changes; a set of our
         // own also hears of the other graphs' controllers.
         m_Animator->GatherClips(GetBoundClips());
+        m_Animator->RefreshEvaluationContext();
         if (const AnimationOutputBinding* binding = GetBinding())
             m_Animator->CollectAnimatedMaterialRenderers(*binding);
         if (GetSharedSet(GetBoundClips()) == nullptr)
@@ -480,6 +481,7 @@ void Animator::ClearControllerBindings()
         m_Output->ClearBinding();
     clipUsers.Clear();
     hasAnimationEvents = false;
+    evaluationContext = AnimatorEvaluationContext {};
 }
 
 AnimationPlayableOutput* Animator::GetOutput() const
@@ -557,6 +559,7 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
         BindController();
         // The bindings built again gather every bound output's clips.
         m_Output->SyncBindings();
+        RefreshEvaluationContext();
     }
     CollectControllerPlayables();
 }
@@ -687,6 +690,7 @@ void Animator::CollectControllerPlayables()
 
 void Animator::RefreshBoundPlayables()
 {
+    RefreshEvaluationContext();
     CollectControllerPlayables();
 }
 
@@ -803,7 +807,8 @@ void Animator::UpdateTargetMatching(float deltaTime)
         m_TargetMatch.Interrupt();
     GameObject* gameObject = GetGameObjectPtr();
     // Without root motion there is no motion to correct: the match waits.
-    if (!IsBound() || !m_TargetMatch.IsActive() || gameObject == nullptr || !HasMotionOutput())
+    const bool motion = evaluationContext.humanoidRootMotion || evaluationContext.genericRootMotion;
+    if (!IsBound() || !m_TargetMatch.IsActive() || gameObject == nullptr || !motion)
         return;
     float factor = 1.0f;
     if (!m_TargetMatch.TakeFrame(info.normalizedTime, factor))
@@ -884,7 +889,11 @@ void Animator::RootMotionStage()
     if (IsBound() && SendPendingStateMessages(kOnStateMove))
         handled = true;
     SetExecutionRestrictions(previous);
-    if (IsBound() && SourcesOverrideRoot() && TracksRootMotion())
+    // The root follows the motion alone where the avatar's motion is tracked from its body or
+    // from clips that move it.
+    const AnimatorEvaluationContext& context = evaluationContext;
+    const bool tracked = context.humanoidRootMotion || (context.genericRootMotion && context.rootMotionCurves);
+    if (IsBound() && context.sourcesOverrideRoot && tracked)
     {
         // No output drives the root by any weight: it stands where the motion leaves it, and no
         // body is handed a motion to take over.
@@ -899,6 +908,40 @@ void Animator::RootMotionStage()
     m_StateFlags &= ~kInRootMotionStage;
 }
 
+void Animator::SetApplyRootMotion(bool apply)
+{
+    m_ApplyRootMotion = apply;
+    RefreshEvaluationContext();
+}
+
+void Animator::RefreshEvaluationContext()
+{
+    evaluationContext = AnimatorEvaluationContext {};
+    if (!IsBound())
+        return;
+    AnimatorEvaluationContext& context = evaluationContext;
+    // The output's bindings are built when it is next evaluated: until then the context holds
+    // the avatar's part, and takes the bindings' once they are built.
+    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    const ControllerBindings* bindings = binding != nullptr ? &binding->GetControllerBindings() : nullptr;
+    context.avatarConstant = GetAvatarConstant();
+    context.avatarSet = avatarSet.get();
+    context.rootPositionIndex = bindings != nullptr ? bindings->rootPositionIndex : -1;
+    context.rootRotationIndex = bindings != nullptr ? bindings->rootRotationIndex : -1;
+    context.rootScaleIndex = bindings != nullptr ? bindings->rootScaleIndex : -1;
+    context.hasRootBinding = context.rootPositionIndex >= 0 || context.rootRotationIndex >= 0 || context.rootScaleIndex >= 0;
+    context.gravityWeightIndex = binding != nullptr ? binding->GetSet().gravityWeightIndex : -1;
+    context.humanoidRootMotion = context.avatarConstant != nullptr && context.avatarConstant->IsHuman();
+    context.rootMotionCurves = binding != nullptr && binding->GetSet().hasRootMotionCurves;
+    // Root motion is tracked whenever it is applied, and otherwise where something gives the
+    // root a motion: the avatar's root-motion node or clips that move the root.
+    const bool rootNode = binding != nullptr && binding->GetConstant().hasRootTransform;
+    context.genericRootMotion = !context.humanoidRootMotion && (m_ApplyRootMotion || rootNode || context.rootMotionCurves);
+    context.linearVelocityBlending = avatarSet->GetInput().m_LinearVelocityBlending;
+    context.sourcesOverrideRoot = SourcesOverrideRoot();
+    context.animator = this;
+}
+
 bool Animator::SourcesOverrideRoot() const
 {
     // The playables of this family never claim the root themselves.
@@ -908,18 +951,6 @@ bool Animator::SourcesOverrideRoot() const
             if (AnimationPlayable* source = output->GetAnimationSource())
                 overrides = overrides && source->QueryInputsFlag();
     return overrides;
-}
-
-bool Animator::TracksRootMotion() const
-{
-    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
-    return IsHuman() || (binding != nullptr && binding->GetSet().hasRootMotionCurves);
-}
-
-bool Animator::HasMotionOutput() const
-{
-    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
-    return m_ApplyRootMotion || TracksRootMotion() || (binding != nullptr && binding->GetConstant().hasRootTransform);
 }
 
 void Animator::SendAnimatorIK(int layer)

@@ -146,7 +146,8 @@ public:
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float speed) { m_Speed = speed; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
-    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    // Taken into the evaluation context at once: applied root motion is always tracked.
+    void SetApplyRootMotion(bool apply);
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     void SetLinearVelocityBlending(bool blend) { m_LinearVelocityBlending = blend; }
     // This frame's root motion in world space, as the update pass found it.
@@ -173,6 +174,8 @@ public:
     bool IsMatchingTarget() const { return m_TargetMatch.IsActive(); }
     const Vector3f& GetVelocity() const { return m_RootMotion.GetVelocity(); }
     const Vector3f& GetAngularVelocity() const { return m_RootMotion.GetAngularVelocity(); }
+    // What the passes read of the bindings; all zero while unbound.
+    const AnimatorEvaluationContext& GetEvaluationContext() const { return evaluationContext; }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
     bool IsVisible() const { return m_IsVisible; }
     // Tracks the first renderer of each game object of the hierarchy (culling modes 1 and 2)
@@ -340,12 +343,10 @@ private:
     // The most layers any controller node of a bound humanoid has; 0 otherwise.
     int GetIKLayerCount() const;
     void RootMotionStage();
+    // The context taken from the bindings as they are now, cleared while unbound.
+    void RefreshEvaluationContext();
     // True when no bound output with a weight above 0 has a source that leaves the root alone.
     bool SourcesOverrideRoot() const;
-    bool TracksRootMotion() const;
-    // Root motion is found at all: for a root that applies it, and where the avatar or the clips
-    // give the root a motion (a humanoid, an avatar's root-motion node, curves of the root).
-    bool HasMotionOutput() const;
     // Playback: the frame at the playback time replaces the controller's memory and the root
     // to put back; an empty recorder keeps both.
     void PlayRecordedFrame(float deltaTime);
@@ -409,6 +410,7 @@ private:
     // together. A hint only: a line gone stale since costs a fetch, nothing more.
     std::vector<const void*> m_FrameLines;
     uint32_t m_FrameLinesBuild = 0;
+    AnimatorEvaluationContext evaluationContext;
     AnimatorRootMotion m_RootMotion;
     AnimatorTargetMatch m_TargetMatch;
     // Set while a newly visible animator still owes a full update (culling mode 2).

@@ -231,6 +231,8 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     if (AnimationOutputBinding* binding = GetOutput()->GetBinding())
         if (AvatarSet* pose = binding->GetAvatarPose())
             pose->ClearPoseReady();
+    // Weights set since the last pass count in this one.
+    evaluationContext.sourcesOverrideRoot = SourcesOverrideRoot();
     record.visible = m_IsVisible;
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!record.visible && m_CullingMode == kCullCompletely && !m_Pending)
@@ -262,8 +264,8 @@ void Animator::PrepareAnimatorInput(UpdateJobRecord& record) const
     input.m_DeltaTime = record.deltaTime;
     input.m_LinearVelocityBlending = m_LinearVelocityBlending;
     record.blend = RootDeltaBlend {input.m_LinearVelocityBlending, input.m_DeltaTime};
-    const vuzuriz::animation::AvatarConstant* avatar = IsHuman() ? GetAvatarConstant() : nullptr;
-    record.humanScale = avatar != nullptr ? avatar->m_Human->m_Scale : 1.0f;
+    const AnimatorEvaluationContext& context = evaluationContext;
+    record.humanScale = context.humanoidRootMotion ? context.avatarConstant->m_Human->m_Scale : 1.0f;
 }
 
 void Animator::StateMachineJob(void* userData, unsigned index)
@@ -380,9 +382,11 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
     }
     records.resize(kept);
     RunStateMachineJobs(records);
+    // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
     for (UpdateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->IsBound() && !record.playback)
-            animator->CollectRootMotionSources(record.sources);
+            if (animator->evaluationContext.humanoidRootMotion || animator->evaluationContext.genericRootMotion)
+                animator->CollectRootMotionSources(record.sources);
     if (!records.empty())
     {
         JobFence fence;
@@ -433,6 +437,8 @@ bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
         m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
     record.keepPlace = m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
     record.evaluates = GetOutput()->PrepareEvaluation();
+    if (IsBound())
+        evaluationContext.sourcesOverrideRoot = SourcesOverrideRoot();
     // Half the first-level cache: many more lines fetched at once push each other out before use.
     constexpr size_t kMostFrameLines = 256;
     if (const uint32_t build = GetOutput()->GetBindingBuild(); build != m_FrameLinesBuild)
