@@ -184,7 +184,7 @@ public:
     // On becoming visible a fully culled animator (or one that owes an update) catches up at
     // once, unless the game is paused.
     void SetVisible(bool visible);
-    const std::vector<int32_t>& GetTrackedRenderers() const { return m_Culling.GetTracked(); }
+    const std::vector<int32_t>& GetTrackedRenderers() const { return trackedRenderers.GetTracked(); }
     // Objects that depend on the animator; told when a motion it plays goes.
     DependentList& GetUsers() { return m_Users; }
     // The recorder and its mode: 0 off, 1 playing back, 2 recording; off again once the
@@ -292,7 +292,7 @@ private:
     friend void OnAnimatorClipEventsChanged(Object*, int, struct MessageData&);
     friend void OnAnimatorMotionChanged(Object*, int, struct MessageData&);
     static void OnTrackedRendererEvent(void* userData, Object* renderer, int kind);
-    void StopTrackingRenderers() { m_Culling.Stop(&OnTrackedRendererEvent, this); }
+    void StopTrackingRenderers() { trackedRenderers.Stop(&OnTrackedRendererEvent, this); }
     // Every bound output's source pauses while a fully culled animator is invisible and plays
     // otherwise, without a delay.
     void UpdateOutputCulling();
@@ -371,7 +371,7 @@ private:
 
     int32_t m_CullingMode;
     int32_t m_UpdateMode;
-    uint32_t m_StateFlags;
+    uint32_t stateFlags;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     bool m_ApplyRootMotion;
@@ -382,9 +382,9 @@ private:
     // Animation events fire only while set.
     bool fireEvents;
 
-    DependentLink m_ControllerLink;
+    DependentLink controllerUsers;
     // In the avatar's user list while bound, so that "OnDidModifyAvatar" reaches us.
-    DependentLink m_AvatarLink;
+    DependentLink avatarUserNode;
     // Built as binding begins and released when the bindings are cleared, after the output's
     // bindings that go through it.
     std::unique_ptr<AvatarSet> avatarSet;
@@ -417,7 +417,7 @@ private:
     bool m_Pending;
     bool m_IsVisible;
     // The renderers whose visibility events reach us.
-    AnimatorCulling m_Culling;
+    AnimatorCulling trackedRenderers;
     DependentList m_Users;
     AnimatorRecording m_Recording;
 };

@@ -431,7 +431,7 @@ bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || GetOutput() == nullptr)
         return false;
     // Until its write, nothing may clear or rebuild the bindings the job evaluates.
-    m_StateFlags |= kInWriteStage;
+    stateFlags |= kInWriteStage;
     // In the fixed step the physics system hears which transforms the animation moved.
     record.marks =
         m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
@@ -695,7 +695,7 @@ void Animator::WriteStage(EvaluateJobRecord& record)
         if (m_Recording.GetMode() == 2 && m_Speed >= 0 && IsBound())
             RecordFrame(record.deltaTime);
     }
-    m_StateFlags &= ~kInWriteStage;
+    stateFlags &= ~kInWriteStage;
 }
 
 void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count)

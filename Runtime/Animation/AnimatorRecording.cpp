@@ -10,7 +10,7 @@
 void AnimatorRecording::PlayFrame(float deltaTime, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node)
 {
     // Recording with a negative speed runs back from the frame last played by the speed.
-    const float time = m_Mode == 2 ? m_Recorder.GetPlaybackTime() + deltaTime * speed : m_Time;
+    const float time = recorderMode == 2 ? m_Recorder.GetPlaybackTime() + deltaTime * speed : recorderTime;
     const void* workspace = nullptr;
     const void* memory = nullptr;
     m_Recorder.PlayFrame(time, workspace, memory);
