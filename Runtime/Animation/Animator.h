@@ -299,9 +299,15 @@ private:
     // The bound outputs' sources whose root travel counts this frame, with the outputs'
     // weights (those of weight 0 left out).
     void CollectRootMotionSources(std::vector<AnimationOutputSource>& sources);
-    // One animator's share of a batch: what its update or evaluate job reads and finds.
+    // One animator's share of a batch: what its update or evaluate job reads and finds, over
+    // what both passes take of it.
+    struct AnimatorJobRecord;
     struct UpdateJobRecord;
     struct EvaluateJobRecord;
+    // The records of the batch's animators that take part in the pass, in the batch's order: those
+    // still live (callbacks of earlier stages may have destroyed some) that `begin` lets in.
+    template<class Record>
+    static void CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (Animator::*begin)(Record&));
     static void UpdateJob(void* userData, unsigned index);
     static void StateMachineJob(void* userData, unsigned index);
     // The state machines of the records that advance in jobs, then, in the batch's order, the

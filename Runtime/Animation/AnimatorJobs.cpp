@@ -26,13 +26,17 @@
 #include <utility>
 #include <vector>
 
-struct Animator::UpdateJobRecord
+struct Animator::AnimatorJobRecord
 {
     Animator* animator = nullptr;
     int32_t instanceID = 0;
     // The table's erasure count when the animator was last found live.
     mutable uint64_t liveAt = ~uint64_t(0);
     float deltaTime = 0;
+};
+
+struct Animator::UpdateJobRecord : Animator::AnimatorJobRecord
+{
     bool visible = false;
     bool playback = false;
     // The state machines advance in a job (no behaviour to call) and drive the graph after it.
@@ -48,12 +52,8 @@ struct Animator::UpdateJobRecord
     Quaternionf turn {0, 0, 0, 1};
 };
 
-struct Animator::EvaluateJobRecord
+struct Animator::EvaluateJobRecord : Animator::AnimatorJobRecord
 {
-    Animator* animator = nullptr;
-    int32_t instanceID = 0;
-    mutable uint64_t liveAt = ~uint64_t(0);
-    float deltaTime = 0;
     // The bindings hold something to evaluate and write.
     bool evaluates = false;
     const Transform* keepPlace = nullptr;
@@ -223,8 +223,37 @@ void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& sour
     m_RootMotion.KeepFreshSources(m_Graph, sources);
 }
 
+template<class Record>
+void Animator::CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (Animator::*begin)(Record&))
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        records[i].animator = animators[i];
+        records[i].instanceID = animators[i]->GetInstanceID();
+        records[i].liveAt = animators[i]->m_SeenLiveErasures;
+        records[i].deltaTime = deltas[i];
+    }
+    // What `begin` runs (bindings, behaviours) may destroy or unbind animators later in the batch.
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        Animator* animator = LiveAnimator(records[i]);
+        if (animator == nullptr)
+            continue;
+        animator->m_SeenLiveErasures = records[i].liveAt;
+        if (!(animator->*begin)(records[i]))
+            continue;
+        if (kept != i)
+            std::swap(records[kept], records[i]);
+        ++kept;
+    }
+    records.resize(kept);
+}
+
 bool Animator::BeginUpdatePass(UpdateJobRecord& record)
 {
+    for (const void* line : m_FrameLines)
+        __builtin_prefetch(line);
     if (!BindIfNeeded())
         return false;
     // Last frame's pose is no longer this frame's.
@@ -357,30 +386,7 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
     std::vector<UpdateJobRecord>& records = *scratch;
     auto sourcesOf = [](UpdateJobRecord& record) -> std::vector<AnimationOutputSource>& { return record.sources; };
     ResetRecords(records, count, sourcesOf);
-    for (size_t i = 0; i < count; ++i)
-    {
-        records[i].animator = animators[i];
-        records[i].instanceID = animators[i]->GetInstanceID();
-        records[i].liveAt = animators[i]->m_SeenLiveErasures;
-        records[i].deltaTime = deltas[i];
-    }
-    // A state machine's behaviours may destroy or unbind animators later in the batch.
-    size_t kept = 0;
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        Animator* animator = LiveAnimator(records[i]);
-        if (animator == nullptr)
-            continue;
-        animator->m_SeenLiveErasures = records[i].liveAt;
-        for (const void* line : animator->m_FrameLines)
-            __builtin_prefetch(line);
-        if (!animator->BeginUpdatePass(records[i]))
-            continue;
-        if (kept != i)
-            std::swap(records[kept], records[i]);
-        ++kept;
-    }
-    records.resize(kept);
+    CollectAnimators(animators, deltas, count, records, &Animator::BeginUpdatePass);
     RunStateMachineJobs(records);
     // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
     for (UpdateJobRecord& record : records)
@@ -704,30 +710,10 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
     std::vector<EvaluateJobRecord>& records = *scratch;
     auto queueOf = [](EvaluateJobRecord& record) -> std::vector<TransformHierarchy*>& { return record.queue.hierarchies; };
     ResetRecords(records, count, queueOf);
-    for (size_t i = 0; i < count; ++i)
-    {
-        records[i].animator = animators[i];
-        records[i].instanceID = animators[i]->GetInstanceID();
-        records[i].liveAt = animators[i]->m_SeenLiveErasures;
-        records[i].deltaTime = deltas[i];
-    }
     // Binding may write default values, and writes reach scripts' fields: what scripts destroy
     // meanwhile goes once the batch is written, not under a binding a job evaluates.
     const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-    size_t kept = 0;
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        Animator* animator = LiveAnimator(records[i]);
-        if (animator == nullptr)
-            continue;
-        animator->m_SeenLiveErasures = records[i].liveAt;
-        if (!animator->BeginEvaluatePass(records[i]))
-            continue;
-        if (kept != i)
-            std::swap(records[kept], records[i]);
-        ++kept;
-    }
-    records.resize(kept);
+    CollectAnimators(animators, deltas, count, records, &Animator::BeginEvaluatePass);
     int maxIK = 0;
     for (EvaluateJobRecord& record : records)
     {
