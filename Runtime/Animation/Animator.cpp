@@ -849,7 +849,8 @@ void Animator::FireAnimationEvents()
 
 void Animator::PlayRecordedFrame(float deltaTime)
 {
-    m_Recording.PlayFrame(deltaTime, m_Speed, m_Controller, *controllerPlayable);
+    // The controller steps by the delta the input was given for playback.
+    m_Recording.PlayFrame(deltaTime, avatarSet->GetInput().m_DeltaTime, m_Speed, m_Controller, *controllerPlayable);
 }
 
 void Animator::RecordFrame(float deltaTime)

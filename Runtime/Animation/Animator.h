@@ -322,7 +322,7 @@ private:
     // when the animator sits this pass out.
     bool BeginUpdatePass(UpdateJobRecord& record);
     // How the update job blends the sources' root travel and scales it for a humanoid.
-    void PrepareAnimatorInput(UpdateJobRecord& record) const;
+    void PrepareAnimatorInput(UpdateJobRecord& record);
     // After the events and messages: the frame's root motion and the root-motion stage.
     void FinishUpdatePass(const UpdateJobRecord& record);
     // The evaluate pass before its job: the checks and the bindings made up to date; false

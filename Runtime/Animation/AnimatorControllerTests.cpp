@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -2139,6 +2140,28 @@ TEST_F(AnimatorWriteTests, TheContextFindsEachPassWhetherAnyOutputOfWeightDrives
     animator.GetOutput()->SetWeight(1.0f);
     animator.EvaluatePass(0);
     EXPECT_FALSE(animator.GetEvaluationContext().sourcesOverrideRoot);
+}
+
+// Played back, the animator's input advances by no frame time: the recorded frame says where
+// everything stands. Recording, it takes the frame's delta.
+TEST_F(AnimatorWriteTests, PlayedBackTheAvatarInputTakesNoFrameTime)
+{
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    Animator& animator = Hero(walk, walk);
+    animator.GetRecorder().SetFrameCount(0);
+    animator.SetRecorderMode(2);
+    for (int frame = 0; frame < 4; ++frame)
+        Step(animator, 0.25f);
+    ASSERT_NE(nullptr, animator.GetAvatarSet());
+    EXPECT_EQ(0.25f, animator.GetAvatarSet()->GetInput().m_DeltaTime);
+    animator.SetRecorderMode(1);
+    animator.SetRecorderTime(0.5f);
+    Step(animator, 0.25f);
+    EXPECT_EQ(0.0f, animator.GetAvatarSet()->GetInput().m_DeltaTime) << "mode 1";
+    animator.SetRecorderMode(2);
+    animator.SetSpeed(-1.0f);
+    Step(animator, 0.25f);
+    EXPECT_EQ(0.0f, animator.GetAvatarSet()->GetInput().m_DeltaTime) << "recording at a negative speed";
 }
 
 // A new controller gets a node of its own at once; a clip deleted while the animator plays it

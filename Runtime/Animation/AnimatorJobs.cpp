@@ -286,11 +286,12 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     return true;
 }
 
-void Animator::PrepareAnimatorInput(UpdateJobRecord& record) const
+void Animator::PrepareAnimatorInput(UpdateJobRecord& record)
 {
     // The avatar input takes the frame's settings; the root travel blends as it says.
     vuzuriz::animation::AvatarEvaluationInput& input = avatarSet->GetInput();
-    input.m_DeltaTime = record.deltaTime;
+    // Played back, nothing advances by the frame's time: only by a delta left pending.
+    input.m_DeltaTime = record.playback ? m_Recording.TakePendingDelta() : record.deltaTime;
     input.m_LinearVelocityBlending = m_LinearVelocityBlending;
     record.blend = RootDeltaBlend {input.m_LinearVelocityBlending, input.m_DeltaTime};
     const AnimatorEvaluationContext& context = evaluationContext;

@@ -5,6 +5,7 @@
 #include "Runtime/Math/Vector3f.h"
 
 #include <cstdint>
+#include <utility>
 
 class AnimatorControllerPlayable;
 class RuntimeAnimatorController;
@@ -35,9 +36,11 @@ public:
     float GetTime() const { return recorderTime; }
     void SetTime(float time) { recorderTime = time; }
 
-    // Puts the frame at the playback time back into the controller node; an empty recorder
-    // keeps both its memory and the root.
-    void PlayFrame(float deltaTime, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node);
+    // The delta playback owes the controller, handed out once.
+    float TakePendingDelta() { return std::exchange(pendingRecorderDelta, 0.0f); }
+    // Puts the frame at the playback time back into the controller node, which then steps by
+    // `step`; an empty recorder keeps both its memory and the root.
+    void PlayFrame(float deltaTime, float step, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node);
     // Records the root and the node's memory `deltaTime` after the last frame.
     void RecordFrame(float deltaTime, const Vector3f& rootPosition, const Quaternionf& rootRotation, RuntimeAnimatorController* controller,
         AnimatorControllerPlayable& node);
