@@ -18,6 +18,13 @@ namespace ZizavEngine
 class GameObject;
 class Object;
 class ParticleSystem;
+struct Bounds;
+struct Vector3;
+}
+
+namespace plat::do2rur
+{
+class Class;
 }
 
 namespace Cobblecart
@@ -38,6 +45,15 @@ public:
     // A member of the object by name: a field, else a property setter, else the few members
     // with their own handling. A name no member has is ignored.
     static void SetMember(System::Object* target, System::String* name, System::Object* value);
+    // Three lines at depth (a line at another depth is not read but counts) naming x, y and z.
+    static ZizavEngine::Vector3 ReadVector3(ObjectTextReader* reader, std::int32_t depth);
+    // A header line, the centre's block one deeper, a second header, the extents' block.
+    static ZizavEngine::Bounds ReadBounds(ObjectTextReader* reader, std::int32_t depth);
+    // One line at depth converted by its kind (null at another depth); a structure starts from
+    // zeros of the value type its keyword names, or of the element type for the generic one.
+    static System::Object* ReadValue(ObjectTextReader* reader, std::int32_t depth, plat::do2rur::Class* elementClass);
+    // What a list of the element type is padded with: zeros, or the empty text for strings.
+    static void DefaultValueOf(plat::do2rur::Class* elementClass, void* slot);
 
 private:
     static void ApplyGameObjectBlock(ZizavEngine::GameObject* object, ObjectTextReader* reader, std::int32_t depth);
