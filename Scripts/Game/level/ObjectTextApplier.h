@@ -9,10 +9,11 @@
 // Writes an object text onto a game object: the components it names (added when missing) get
 // their members by name, field or property, through the script object model; child objects
 // get their own blocks. A line deeper than its block ends the application, and so does every
-// error: a line that is no entry, a bad number, an object reference outside the table, a child
-// the object lacks, or a value of a type its member cannot hold. A member name no member has is
-// ignored; a component type that cannot be added, or a structure, list or array member the
-// target lacks, leaves its nested lines deeper than the block, which ends the text.
+// error: a line that is no entry, a bad number, an object reference outside the table, a list
+// element index below zero, a child the object lacks, or a value of a type its member
+// cannot hold. A member name no member has is ignored; a component type that cannot be added,
+// a structure, list or array member the target lacks, or a particle module member other than
+// those it reads, leaves its nested lines deeper than the block, which ends the text.
 namespace ZizavEngine
 {
 class GameObject;
