@@ -80,9 +80,9 @@ std::unique_ptr<MeshSharedData, SharedDataRelease> MakeQuads(uint32_t quads)
         {
             const uint32_t v = q * 4 + k;
             const float p[3] = {float(q) + corners[k][0] * 0.8f, corners[k][1], 0};
-            std::memcpy(data->vertexData.GetChannelStrideIterator(kShaderChannelVertex, v).pointer, p, sizeof(p));
+            std::memcpy(data->vertexData.MakeStrideIterator(kShaderChannelVertex, v).pointer, p, sizeof(p));
             const uint8_t white[4] = {255, 255, 255, 255};
-            std::memcpy(data->vertexData.GetChannelStrideIterator(kShaderChannelColor, v).pointer, white, 4);
+            std::memcpy(data->vertexData.MakeStrideIterator(kShaderChannelColor, v).pointer, white, 4);
         }
         const uint16_t idx[6] = {uint16_t(q * 4), uint16_t(q * 4 + 1), uint16_t(q * 4 + 2), uint16_t(q * 4 + 2), uint16_t(q * 4 + 3), uint16_t(q * 4)};
         const size_t at = data->indexBuffer.size();

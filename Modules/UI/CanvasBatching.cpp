@@ -63,7 +63,7 @@ struct ChannelCursor
     ChannelCursor(const VertexData& data, int channel, uint32_t firstVertex)
     {
         const ChannelInfo& info = data.GetChannel(channel);
-        const StrideIterator it = data.GetChannelStrideIterator(channel, firstVertex);
+        const StrideIterator it = data.MakeStrideIterator(channel, firstVertex);
         if (it.pointer == nullptr || !info.IsValid())
             return;
         pointer = it.pointer;

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/LowLevelLog.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogStackTrace.h"
+#include "Runtime/Misc/CallbackArray.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Threads/CurrentThread.h"
 
@@ -28,20 +29,18 @@ StackTraceLogType s_StackTraceLogTypes[kStackTraceLogTypeCount] = {
 };
 std::atomic<StackTraceHook> s_StackTraceHook {nullptr};
 
-struct LogCallbackEntry
-{
-    void* function;
-    void* userData;
-    bool hasUserData;
-};
+// The log routine's callback array: (entry, log type, on the main thread), user data first for
+// those registered with it.
+using LogCallbackRegistry = CallbackArrayWith<const LogEntryData&, LogType, bool>;
+using LogCallbackEntry = CallbackArrayBase::Entry;
+static_assert(LogCallbackRegistry::kMaxCallback == kMaxLogCallbacks);
 // Callbacks come and go while other threads log (a test's capture, the script layer's bridge).
 // Each call works on a copy of the list taken under the lock, and a removal waits until the
 // calls that may hold the removed entry are done, so its user data may go once it returns.
 // Calls are counted in two epochs: a removal flips the epoch and waits for the old one alone,
 // so steady logging cannot keep it waiting.
 std::mutex s_LogCallbackLock;
-LogCallbackEntry s_LogCallbacks[kMaxLogCallbacks];
-int s_LogCallbackCount = 0;
+constinit LogCallbackRegistry s_LogCallbacks;
 int s_LogCallbackEpoch = 0;
 std::atomic<int> s_LogCallbackCalls[2] {};
 // One removal waits at a time, so the epoch it did not wait for holds no calls.
@@ -128,13 +127,14 @@ void WriteToConsole(int kind, const char* format, ...)
     va_end(args);
 }
 
-bool AddLogCallback(void* function, void* userData, bool hasUserData)
+bool AddLogCallback(LogEntryHandler plain, LogEntryHandlerWithUserData withUserData, void* userData)
 {
     {
         std::lock_guard<std::mutex> guard(s_LogCallbackLock);
-        if (s_LogCallbackCount < kMaxLogCallbacks)
+        // A full array is refused here: its own refusal would log under the lock the log takes.
+        if (s_LogCallbacks.GetCount() < LogCallbackRegistry::kMaxCallback)
         {
-            s_LogCallbacks[s_LogCallbackCount++] = {function, userData, hasUserData};
+            s_LogCallbacks.Register(plain, reinterpret_cast<LogCallbackRegistry::UserDataCallback>(withUserData), userData);
             return true;
         }
     }
@@ -144,53 +144,40 @@ bool AddLogCallback(void* function, void* userData, bool hasUserData)
 
 // Takes the entry out of the list; the epoch whose calls must end first comes back in
 // drainEpoch (-1 when the entry was not there or the caller must not wait).
-bool TakeOutLogCallback(void* function, void* userData, bool hasUserData, bool flipEpoch, int& drainEpoch)
+bool TakeOutLogCallback(void* function, void* userData, bool flipEpoch, int& drainEpoch)
 {
     std::lock_guard<std::mutex> guard(s_LogCallbackLock);
     drainEpoch = -1;
-    for (int i = 0; i < s_LogCallbackCount; ++i)
+    const uint32_t before = s_LogCallbacks.GetCount();
+    s_LogCallbacks.Unregister(function, userData);
+    if (s_LogCallbacks.GetCount() == before)
+        return false;
+    s_LogCallbackRemovals.fetch_add(1, std::memory_order_release);
+    if (flipEpoch)
     {
-        const LogCallbackEntry& entry = s_LogCallbacks[i];
-        if (entry.function == function && entry.hasUserData == hasUserData && (!hasUserData || entry.userData == userData))
-        {
-            for (int k = i + 1; k < s_LogCallbackCount; ++k)
-                s_LogCallbacks[k - 1] = s_LogCallbacks[k];
-            --s_LogCallbackCount;
-            s_LogCallbackRemovals.fetch_add(1, std::memory_order_release);
-            if (flipEpoch)
-            {
-                drainEpoch = s_LogCallbackEpoch;
-                s_LogCallbackEpoch ^= 1;
-            }
-            return true;
-        }
+        drainEpoch = s_LogCallbackEpoch;
+        s_LogCallbackEpoch ^= 1;
     }
-    return false;
+    return true;
 }
 
 bool IsLogCallbackListed(const LogCallbackEntry& callback)
 {
     std::lock_guard<std::mutex> guard(s_LogCallbackLock);
-    for (int i = 0; i < s_LogCallbackCount; ++i)
-    {
-        const LogCallbackEntry& entry = s_LogCallbacks[i];
-        if (entry.function == callback.function && entry.hasUserData == callback.hasUserData && entry.userData == callback.userData)
-            return true;
-    }
-    return false;
+    return s_LogCallbacks.Contains(callback.function, callback.userData);
 }
 
-void RemoveLogCallback(void* function, void* userData, bool hasUserData)
+void RemoveLogCallback(void* function, void* userData)
 {
     int drainEpoch = -1;
     // From inside a callback the removal cannot wait for the calls in flight, its own among them.
     if (t_LogCallbackDepth > 0)
     {
-        TakeOutLogCallback(function, userData, hasUserData, false, drainEpoch);
+        TakeOutLogCallback(function, userData, false, drainEpoch);
         return;
     }
     std::lock_guard<std::mutex> removal(s_LogCallbackRemovalLock);
-    if (!TakeOutLogCallback(function, userData, hasUserData, true, drainEpoch))
+    if (!TakeOutLogCallback(function, userData, true, drainEpoch))
         return;
     while (s_LogCallbackCalls[drainEpoch].load(std::memory_order_acquire) != 0)
         std::this_thread::yield();
@@ -342,29 +329,29 @@ StackTraceLogType GetStackTraceLogType(int logType)
 
 bool RegisterLogCallback(LogEntryHandler handler)
 {
-    return AddLogCallback(reinterpret_cast<void*>(handler), nullptr, false);
+    return AddLogCallback(handler, nullptr, nullptr);
 }
 
 bool RegisterLogCallback(LogEntryHandlerWithUserData handler, void* userData)
 {
-    return AddLogCallback(reinterpret_cast<void*>(handler), userData, true);
+    return AddLogCallback(nullptr, handler, userData);
 }
 
 void UnregisterLogCallback(LogEntryHandler handler)
 {
-    RemoveLogCallback(reinterpret_cast<void*>(handler), nullptr, false);
+    RemoveLogCallback(reinterpret_cast<void*>(handler), nullptr);
 }
 
 void UnregisterLogCallback(LogEntryHandlerWithUserData handler, void* userData)
 {
-    RemoveLogCallback(reinterpret_cast<void*>(handler), userData, true);
+    RemoveLogCallback(reinterpret_cast<void*>(handler), userData);
 }
 
 bool IsLogCallbackRegistered(LogEntryHandler handler)
 {
     std::lock_guard<std::mutex> guard(s_LogCallbackLock);
-    for (int i = 0; i < s_LogCallbackCount; ++i)
-        if (!s_LogCallbacks[i].hasUserData && s_LogCallbacks[i].function == reinterpret_cast<void*>(handler))
+    for (uint32_t i = 0; i < s_LogCallbacks.GetCount(); ++i)
+        if (!s_LogCallbacks.GetEntry(i).takesUserData && s_LogCallbacks.GetEntry(i).function == reinterpret_cast<void*>(handler))
             return true;
     return false;
 }
@@ -372,27 +359,28 @@ bool IsLogCallbackRegistered(LogEntryHandler handler)
 void CallLogCallbacks(const LogEntryData& entry, LogType type, bool isMainThread)
 {
     LogCallbackEntry callbacks[kMaxLogCallbacks];
-    int count;
+    uint32_t count;
     int epoch;
     unsigned removals;
     {
         std::lock_guard<std::mutex> guard(s_LogCallbackLock);
-        count = s_LogCallbackCount;
+        count = s_LogCallbacks.GetCount();
         if (count == 0)
             return;
-        std::copy(s_LogCallbacks, s_LogCallbacks + count, callbacks);
+        for (uint32_t i = 0; i < count; ++i)
+            callbacks[i] = s_LogCallbacks.GetEntry(i);
         epoch = s_LogCallbackEpoch;
         s_LogCallbackCalls[epoch].fetch_add(1, std::memory_order_relaxed);
         removals = s_LogCallbackRemovals.load(std::memory_order_relaxed);
     }
     ++t_LogCallbackDepth;
-    for (int i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < count; ++i)
     {
         const LogCallbackEntry& callback = callbacks[i];
         if (s_LogCallbackRemovals.load(std::memory_order_acquire) != removals && !IsLogCallbackListed(callback))
             continue;
-        if (callback.hasUserData)
-            reinterpret_cast<LogEntryHandlerWithUserData>(callback.function)(callback.userData, entry, type, isMainThread);
+        if (callback.takesUserData)
+            reinterpret_cast<LogEntryHandlerWithUserData>(callback.function)(const_cast<void*>(callback.userData), entry, type, isMainThread);
         else
             reinterpret_cast<LogEntryHandler>(callback.function)(entry, type, isMainThread);
     }

@@ -1,8 +1,10 @@
+#include "Runtime/Misc/Hash128.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/SerializeTesting.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include <string>
 #include <vector>
 
 namespace
@@ -301,6 +303,74 @@ TEST_F(TransferMachineryTests, AVectorStoredWithoutYKeepsItsYAndReadsXAndZ)
     CheckedReadTransfer checked(stored, reinterpret_cast<const uint8_t*>(bytes), sizeof(bytes), 0);
     checked.Transfer(value, "Base");
     EXPECT_EQ(Vector3f(4.0f, 2.0f, 6.0f), value);
+}
+
+// The small value types' own forms: their nodes, fields and flags, the matrix's element order
+// on a checked read, the hash byte by byte and a vector array as a count and a block.
+TEST_F(TransferMachineryTests, SmallValueTypesKeepTheirFieldsFlagsAndByteOrder)
+{
+    struct Case
+    {
+        TypeTree tree;
+        const char* typeName;
+        std::vector<std::string> fields;
+        const char* fieldType;
+    };
+    Quaternionf rotation {0, 0, 0, 1};
+    int3_storage cell {1, 2, 3};
+    Vector3f point(1, 2, 3);
+    Case cases[] = {{TreeOf(rotation), "Quaternionf", {"x", "y", "z", "w"}, "float"}, {TreeOf(cell), "int3_storage", {"x", "y", "z"}, "int"},
+        {TreeOf(point), "Vector3f", {"x", "y", "z"}, "float"}};
+    for (Case& c : cases)
+    {
+        const TypeTreeIterator root = c.tree.Root();
+        EXPECT_STREQ(c.typeName, root.TypeName());
+        EXPECT_EQ(kVectorValueMetaFlag, root.GetNode().m_MetaFlag & 0x200000u) << c.typeName;
+        std::vector<std::string> fields;
+        for (TypeTreeIterator child = root.Children(); !child.IsNull(); child = child.Next())
+        {
+            fields.push_back(child.Name());
+            EXPECT_STREQ(c.fieldType, child.TypeName()) << c.typeName;
+        }
+        EXPECT_EQ(c.fields, fields) << c.typeName;
+    }
+
+    // A stored "e01" of 5 lands in row 0, column 1: the first element of the second column.
+    Matrix4x4f matrix;
+    for (float& f : matrix.m_Data)
+        f = 0;
+    const TypeTree matrixTree = TreeOf(matrix);
+    float stored[16] = {};
+    stored[1] = 5;
+    CheckedReadTransfer checked(matrixTree, reinterpret_cast<const uint8_t*>(stored), sizeof(stored), 0);
+    checked.Transfer(matrix, "Base");
+    EXPECT_FLOAT_EQ(5.0f, matrix.m_Data[4]);
+    EXPECT_FLOAT_EQ(0.0f, matrix.m_Data[1]);
+
+    Hash128 hash;
+    for (int i = 0; i < 16; ++i)
+        hash.bytes[i] = static_cast<uint8_t>(0xA0 + i);
+    const dynamic_array<uint8_t> hashBytes = BytesOf(hash);
+    ASSERT_EQ(16u, hashBytes.size());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(0xA0 + i, hashBytes[i]);
+
+    dynamic_array<Vector3f> points(kMemTempAlloc);
+    points.push_back(Vector3f(1, 2, 3));
+    points.push_back(Vector3f(4, 5, 6));
+    const dynamic_array<uint8_t> pointBytes = BytesOf(points);
+    ASSERT_EQ(4u + 24u, pointBytes.size());
+    int32_t count = 0;
+    memcpy(&count, pointBytes.data(), 4);
+    EXPECT_EQ(2, count);
+    dynamic_array<Vector3f> read(kMemTempAlloc);
+    read.push_back(Vector3f(9, 9, 9));
+    read.push_back(Vector3f(9, 9, 9));
+    read.push_back(Vector3f(9, 9, 9));
+    BinaryReadTransfer binary(pointBytes.data(), pointBytes.size(), 0);
+    binary.Transfer(read, "Base");
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ(Vector3f(4, 5, 6), read[1]);
 }
 
 TEST_F(TransferMachineryTests, ValueTypeNodes)

@@ -28,11 +28,11 @@ Block TextShapedBump(float x, float height)
 {
     // The texts live as long as the level list that points at them.
     static std::deque<std::string> texts;
-    std::string text = Line(0, std::string(Text::kGameObjectKeyword) + " " + Text::kShapedObjectName);
-    text += Line(1, std::string(Text::kComponentKeyword) + " ZizavEngine.Transform");
-    text += Line(2, std::string("Vector3 ") + Text::kLocalScaleName);
-    text += Line(3, std::string(Text::kFloatKeyword) + " " + Text::kAxisY + " " + Text::kAssignToken + " " + Number(height));
-    text += Line(3, std::string(Text::kFloatKeyword) + " " + Text::kAxisZ + " " + Text::kAssignToken + " " + Number(Text::kShapedObjectDepth));
+    std::string text = Line(0, std::string(Text::GameObjectKeyword) + " " + Text::kShapedObjectName);
+    text += Line(1, std::string(Text::ComponentKeyword) + " ZizavEngine.Transform");
+    text += Line(2, std::string("Vector3 ") + Text::LocalScaleName);
+    text += Line(3, std::string(Text::FloatKeyword) + " " + Text::AxisY + " " + Text::AssignToken + " " + Number(height));
+    text += Line(3, std::string(Text::FloatKeyword) + " " + Text::AxisZ + " " + Text::AssignToken + " " + Number(Text::kShapedObjectDepth));
     texts.push_back(std::move(text));
     return Block {kObstacle, Text::kShapedObjectName, {x, height * 0.5f, 0.0f}, 0.0f, {1.0f, 1.0f, 1.0f}, texts.back().c_str()};
 }

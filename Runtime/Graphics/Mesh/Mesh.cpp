@@ -344,9 +344,10 @@ void Mesh::SetChannelFormat(int channel, uint8_t format, uint8_t dimension)
 StrideIterator Mesh::GetCheckedChannelStrideIterator(int channel, int format, int minimumDimension) const
 {
     const ChannelInfo& info = GetVertexData().GetChannel(channel);
+    // Unlike an absent channel's (null, 1), a channel of another shape gives (null, 0).
     if (info.format != format || info.dimension < minimumDimension)
-        return StrideIterator();
-    return GetVertexData().GetChannelStrideIterator(channel);
+        return StrideIterator {nullptr, 0};
+    return GetVertexData().MakeStrideIterator(channel, 0);
 }
 
 namespace

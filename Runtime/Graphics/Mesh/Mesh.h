@@ -196,6 +196,8 @@ public:
     void ExtractColors(ColorRGBAf* out) const;
     // A channel converted to floats of that many components; a missing channel writes nothing.
     void ExtractChannelAsFloats(int channel, float* out, uint8_t dimension) const;
+    // The channel from the first vertex when it has that format and at least that many
+    // components; otherwise the empty iterator (null, 0).
     StrideIterator GetCheckedChannelStrideIterator(int channel, int format, int minimumDimension) const;
 
     // Channel arrays, with the checks and messages of the script accessors.

@@ -176,6 +176,36 @@ TEST_F(MeshTests, GrowingTheVerticesFillsNewColoursWithOpaqueWhite)
     EXPECT_EQ(255, out[2].a);
 }
 
+TEST_F(MeshTests, ACheckedChannelIteratorNeedsTheFormatAndDimensionElseIsEmptyWithStrideZero)
+{
+    Mesh& mesh = NewMesh();
+    const Vector3f positions[2] = {Vector3f(1, 2, 3), Vector3f(4, 5, 6)};
+    mesh.SetVertices(positions, 2);
+    const ColorRGBA32 colors[2] = {};
+    mesh.SetColors32(colors, 2);
+    const StrideIterator expected = mesh.GetVertexData().GetChannelStrideIterator(kShaderChannelVertex);
+    const StrideIterator found = mesh.GetCheckedChannelStrideIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
+    EXPECT_EQ(expected.pointer, found.pointer);
+    EXPECT_EQ(expected.stride, found.stride);
+    struct Case
+    {
+        int channel;
+        int format;
+        int minimumDimension;
+    };
+    // Too few components, another format, and a channel the mesh lacks.
+    for (const Case& c : {Case {kShaderChannelVertex, kVertexFormatFloat, 4}, Case {kShaderChannelColor, kVertexFormatFloat, 2}, Case {kShaderChannelTangent, kVertexFormatFloat, 2}})
+    {
+        const StrideIterator empty = mesh.GetCheckedChannelStrideIterator(c.channel, c.format, c.minimumDimension);
+        EXPECT_EQ(nullptr, empty.pointer) << c.channel;
+        EXPECT_EQ(0u, empty.stride) << c.channel;
+    }
+    // The vertex data's own iterator of an absent channel is (null, 1).
+    EXPECT_EQ(1u, mesh.GetVertexData().MakeStrideIterator(kShaderChannelTangent, 0).stride);
+    EXPECT_EQ(nullptr, mesh.GetVertexData().MakeStrideIterator(-1, 0).pointer);
+    EXPECT_EQ(1u, mesh.GetVertexData().MakeStrideIterator(-1, 0).stride);
+}
+
 // Upload.
 
 TEST_F(MeshTests, UploadCreatesOneBufferPerStreamAndTheIndexBuffer)

@@ -426,7 +426,7 @@ void VertexData::FillChannels(uint32_t firstVertex, uint32_t count, uint32_t cha
         const ChannelInfo& channel = m_Channels[c];
         const uint32_t bytes = GetVertexFormatSize(channel.format) * channel.dimension;
         const uint8_t value = c == kShaderChannelColor ? 0xFF : 0x00;
-        StrideIterator it = GetChannelStrideIterator(c, firstVertex);
+        StrideIterator it = MakeStrideIterator(c, firstVertex);
         for (uint32_t v = 0; v < count && firstVertex + v < m_VertexCount; ++v)
             memset(it.pointer + v * it.stride, value, bytes);
     }
@@ -442,7 +442,7 @@ void VertexData::SwapEndianness()
         if (!channel.IsValid() || (channel.format != kVertexFormatFloat && channel.format != kVertexFormatFloat16))
             continue;
         const uint8_t size = GetVertexFormatSize(channel.format);
-        StrideIterator it = GetChannelStrideIterator(c, 0);
+        StrideIterator it = GetChannelStrideIterator(c);
         for (uint32_t v = 0; v < m_VertexCount; ++v)
             for (int k = 0; k < channel.dimension; ++k)
             {
@@ -506,7 +506,7 @@ ChannelLayout VertexData::GetLayout() const
     return layout;
 }
 
-StrideIterator VertexData::GetChannelStrideIterator(int channel, uint32_t firstVertex) const
+StrideIterator VertexData::MakeStrideIterator(int channel, uint32_t firstVertex) const
 {
     if (channel < 0 || channel >= kShaderChannelCount || m_Data == nullptr || !m_Channels[channel].IsValid())
         return StrideIterator();

@@ -155,7 +155,10 @@ public:
     void GetStreamChannelMasks(uint32_t masks[kMaxVertexStreams]) const;
     void GetChannelFormats(ChannelFormat formats[kShaderChannelCount]) const;
 
-    StrideIterator GetChannelStrideIterator(int channel, uint32_t firstVertex = 0) const;
+    // The channel's value of that vertex and its stream's stride; (null, 1) for an index of -1,
+    // data without a buffer or a channel of no dimension.
+    StrideIterator MakeStrideIterator(int channel, uint32_t firstVertex) const;
+    StrideIterator GetChannelStrideIterator(int channel) const { return MakeStrideIterator(channel, 0); }
 
     const ChannelInfo& GetChannel(int channel) const { return m_Channels[channel]; }
     const ChannelInfo* GetChannels() const { return m_Channels; }

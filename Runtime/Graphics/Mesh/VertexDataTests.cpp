@@ -13,7 +13,7 @@ const uint32_t kVertexNormalUV = kShaderChannelsVertexBit | kShaderChannelsNorma
 
 float FloatAt(const VertexData& data, int channel, uint32_t vertex, int component)
 {
-    const StrideIterator it = data.GetChannelStrideIterator(channel, vertex);
+    const StrideIterator it = data.MakeStrideIterator(channel, vertex);
     float value;
     memcpy(&value, it.pointer + 4 * component, 4);
     return value;
@@ -21,7 +21,7 @@ float FloatAt(const VertexData& data, int channel, uint32_t vertex, int componen
 
 void SetFloats(VertexData& data, int channel, uint32_t vertex, std::initializer_list<float> values)
 {
-    const StrideIterator it = data.GetChannelStrideIterator(channel, vertex);
+    const StrideIterator it = data.MakeStrideIterator(channel, vertex);
     int i = 0;
     for (float v : values)
         memcpy(it.pointer + 4 * i++, &v, 4);
@@ -181,8 +181,8 @@ TEST(VertexData, FillChannelsWritesOpaqueWhiteColoursAndZeroes)
     SetFloats(data, kShaderChannelVertex, 1, {7, 7, 7});
     data.FillChannels(1, 2, kShaderChannelsVertexBit | kShaderChannelsColorBit);
     EXPECT_EQ(0.0f, FloatAt(data, kShaderChannelVertex, 1, 0));
-    EXPECT_EQ(0xFF, data.GetChannelStrideIterator(kShaderChannelColor, 2).pointer[3]);
-    EXPECT_EQ(0x00, data.GetChannelStrideIterator(kShaderChannelColor, 0).pointer[0]);
+    EXPECT_EQ(0xFF, data.MakeStrideIterator(kShaderChannelColor, 2).pointer[3]);
+    EXPECT_EQ(0x00, data.MakeStrideIterator(kShaderChannelColor, 0).pointer[0]);
 }
 
 TEST(ChannelLayout, OrdersByTheLastChannelFirst)

@@ -21,6 +21,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ObjectTextApplier.h"
 #include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Game/widgets/ComponentTypeRegistry.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
 
@@ -70,6 +71,7 @@ public:
     DO2RUR_FIELD(Public, System::Collections::Generic::List<ZizavEngine::Vector3>*, points)
     DO2RUR_FIELD(Public, System::Collections::Generic::List<ZizavEngine::GameObject*>*, things)
     DO2RUR_FIELD(Public, System::Collections::Generic::List<LevelDataItem*>*, items)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<System::String*>*, labels)
     DO2RUR_FIELD(Public, LevelDataPoints*, path)
     DO2RUR_FIELD(Public, float, level)
     void set_Level(float value) { level = value * 2.0f; }
@@ -423,6 +425,13 @@ TEST_F(GameLevelDataStartup, ATextStopsAtItsFirstFaultAndNamesIt)
             {"\t\tList nothing\n\t\t\tint size = 1\n", "", 1},
             {"\t\tArray nothing\n\t\t\tArray data\n", "", 1},
             {"\tComponent NoSuchBehaviour\n", "", 1},
+            {"\tComponent Collider\n", "", 1}, // abstract: none can be added
+            // An element index below zero is outside the list, for values and for objects filled.
+            {"\t\tList numbers\n\t\t\tint size = 0\n\t\t\tElement -1\n\t\t\t\tint data = 5\n", "ArgumentOutOfRangeException: List element -1 is outside the list (0 elements).", 1},
+            {"\t\tList items\n\t\t\tint size = 0\n\t\t\tElement -1\n\t\t\t\tStruct data\n\t\t\t\tint weight = 3\n", "ArgumentOutOfRangeException: List element -1 is outside the list (0 elements).", 1},
+            // A list element's value of a kind its element type cannot hold.
+            {"\t\tList numbers\n\t\t\tint size = 0\n\t\t\tElement 0\n\t\t\t\tPPtr data = 0\n", "ArgumentException: A value of type 'ZizavEngine.GameObject' cannot be stored in 'numbers' of type 'System.Int32'.", 1},
+            {"\t\tList labels\n\t\t\tint size = 0\n\t\t\tElement 0\n\t\t\t\tStruct data\n\t\t\t\t\tint x = 1\n", "ArgumentException: A structure cannot be read as a value of type 'System.String'.", 1},
         };
         for (const Case& c : cases)
         {
@@ -438,6 +447,92 @@ TEST_F(GameLevelDataStartup, ATextStopsAtItsFirstFaultAndNamesIt)
         // A header that names another object applies nothing.
         Apply(crate, "GameObject Barrel\n\tComponent LevelDataProbe\n\t\tint count = 5\n");
         EXPECT_EQ(1, probe->count);
+    }));
+}
+
+TEST_F(GameLevelDataStartup, ListElementsPastTheEndArePaddedWithTheElementTypesDefault)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* crate = MakeObject("Crate");
+        auto* probe = Cobblecart::AddComponentTo<LevelDataProbe>(crate);
+        const std::string text = "GameObject Crate\n"
+                                 "\tComponent LevelDataProbe\n"
+                                 "\t\tList labels\n"
+                                 "\t\t\tint size = 0\n"
+                                 "\t\t\tElement 2\n"
+                                 "\t\t\t\tstring data = \"c\"\n"
+                                 "\t\tList numbers\n"
+                                 "\t\t\tint size = 0\n"
+                                 "\t\t\tElement 3\n"
+                                 "\t\t\t\tint data = 7\n";
+        EXPECT_EQ("", Raised(crate, text));
+        // One default element, then the value after it: texts pad with the empty text.
+        ASSERT_NE(nullptr, probe->labels);
+        ASSERT_EQ(2, probe->labels->Count());
+        EXPECT_EQ("", TextOrNull((*probe->labels)[0]));
+        EXPECT_EQ("c", TextOrNull((*probe->labels)[1]));
+        ASSERT_NE(nullptr, probe->numbers);
+        ASSERT_EQ(2, probe->numbers->Count());
+        EXPECT_EQ(0, (*probe->numbers)[0]);
+        EXPECT_EQ(7, (*probe->numbers)[1]);
+    }));
+}
+
+TEST_F(GameLevelDataStartup, AParticleModuleReadsOnlyItsOwnMembersAndAnyOtherEndsTheText)
+{
+    struct Case
+    {
+        const char* module;
+        const char* member;
+        bool goesOn; // the marker's component after the particle system is applied
+    };
+    const Case cases[] = {
+        {"InitialModule", "startLifetime", true},
+        {"InitialModule", "startSpeed", true},
+        {"InitialModule", "startColor", false},
+        {"EmissionModule", "rateOverTime", true},
+        {"EmissionModule", "rateOverDistance", false},
+        {"ShapeModule", "radius", true}, // read, with no effect
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const Case& c : cases)
+        {
+            ZizavEngine::GameObject* spark = MakeObject("Spark");
+            auto* particles = Cobblecart::AddComponentTo<ZizavEngine::ParticleSystem>(spark);
+            const float lifetime = particles->get_startLifetime();
+            const std::string text = std::string("GameObject Spark\n\tComponent ParticleSystem\n\t\tStruct ") + c.module + "\n\t\t\tStruct " + c.member +
+                                     "\n\t\t\t\tfloat scalar = 1.5\n\tComponent LevelDataMarker\n\t\tint tone = 4\n";
+            EXPECT_EQ("", Raised(spark, text)) << c.member;
+            auto* marker = Cobblecart::GetComponentOf<LevelDataMarker>(spark);
+            EXPECT_EQ(c.goesOn, marker != nullptr && marker->tone == 4) << c.module << " " << c.member;
+            EXPECT_FLOAT_EQ(std::string(c.member) == "startLifetime" ? 1.5f : lifetime, particles->get_startLifetime()) << c.member;
+            ZizavEngine::Object::DestroyImmediate(spark);
+        }
+    }));
+}
+
+TEST_F(GameLevelDataStartup, AnEngineComponentTheObjectLacksIsAddedByItsTypeName)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* lid = MakeObject("Lid");
+        const std::string text = "GameObject Lid\n"
+                                 "\tComponent ZizavEngine.BoxCollider\n"
+                                 "\t\tVector3 m_Size\n"
+                                 "\t\t\tfloat x = 4\n"
+                                 "\t\t\tfloat y = 2\n"
+                                 "\t\t\tfloat z = 1\n"
+                                 "\tComponent LevelDataMarker\n"
+                                 "\t\tint tone = 6\n";
+        EXPECT_EQ("", Raised(lid, text));
+        auto* box = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(lid);
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ((ZizavEngine::Vector3 {4, 2, 1}), box->get_size());
+        auto* marker = Cobblecart::GetComponentOf<LevelDataMarker>(lid);
+        ASSERT_NE(nullptr, marker);
+        EXPECT_EQ(6, marker->tone);
+        // Names no concrete component type has add nothing.
+        for (const char* name : {"Collider", "NoSuchComponent", "GameObject", ""})
+            EXPECT_EQ(nullptr, Cobblecart::ComponentTypeRegistry::AddComponentByTypeName(lid, System::String::New(name))) << name;
     }));
 }
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace Cobblecart
@@ -30,6 +31,8 @@ using plat::do2rur::Field;
 using plat::do2rur::Method;
 using plat::do2rur::Type;
 using ApplierObjectList = System::Collections::Generic::List<ZizavEngine::Object*>;
+// The component whose serialized member names stand for fields of other names.
+using AliasedComponentA = CurveEffect;
 
 // The largest value a property setter takes here (a Bounds or a curve record fits easily).
 constexpr std::size_t ApplierkValueBufferSize = 256;
@@ -189,27 +192,21 @@ bool ApplierIsExactly(System::Object* target, Class* klass)
 
 bool ApplierIsStructKind(ObjectTextEntry* entry)
 {
-    for (const char* keyword : ApplierNames::kStructKeywords)
+    for (const char* keyword : ApplierNames::StructKeywords)
         if (entry->KindIs(keyword))
             return true;
     return false;
 }
 
-// The engine value type a structure keyword names; the generic keyword names none.
+// The engine value type a structure keyword names; the generic keyword (the first) names none.
 Class* ApplierStructClassOf(ObjectTextEntry* entry)
 {
-    if (entry->KindIs("Vector2"))
-        return ZizavEngine::Vector2::StaticClass();
-    if (entry->KindIs("Vector3"))
-        return ZizavEngine::Vector3::StaticClass();
-    if (entry->KindIs("Vector4"))
-        return ZizavEngine::Vector4::StaticClass();
-    if (entry->KindIs("Quaternion"))
-        return ZizavEngine::Quaternion::StaticClass();
-    if (entry->KindIs("Color"))
-        return ZizavEngine::Color::StaticClass();
-    if (entry->KindIs("Rect"))
-        return ZizavEngine::Rect::StaticClass();
+    Class* const classes[] = {nullptr, ZizavEngine::Vector2::StaticClass(), ZizavEngine::Vector3::StaticClass(), ZizavEngine::Vector4::StaticClass(),
+        ZizavEngine::Quaternion::StaticClass(), ZizavEngine::Color::StaticClass(), ZizavEngine::Rect::StaticClass()};
+    static_assert(std::size(ApplierNames::StructKeywords) == 7);
+    for (std::size_t i = 1; i < std::size(ApplierNames::StructKeywords); ++i)
+        if (entry->KindIs(ApplierNames::StructKeywords[i]))
+            return classes[i];
     return nullptr;
 }
 
@@ -219,49 +216,20 @@ void ApplierSkipLine(ObjectTextReader* reader)
     reader->ReadEntry();
 }
 
-ZizavEngine::Vector3 ApplierReadVector3(ObjectTextReader* reader, std::int32_t depth)
-{
-    ZizavEngine::Vector3 result {0.0f, 0.0f, 0.0f};
-    for (int i = 0; i < 3; ++i)
-    {
-        if (reader->GetDepth() != depth)
-            continue;
-        ObjectTextEntry* entry = reader->RequireEntry();
-        if (entry->NameIs(ApplierNames::kAxisX))
-            result.x = entry->AsFloat();
-        else if (entry->NameIs(ApplierNames::kAxisY))
-            result.y = entry->AsFloat();
-        else if (entry->NameIs(ApplierNames::kAxisZ))
-            result.z = entry->AsFloat();
-    }
-    return result;
-}
-
-ZizavEngine::Bounds ApplierReadBounds(ObjectTextReader* reader, std::int32_t depth)
-{
-    ZizavEngine::Bounds bounds;
-    std::memset(&bounds, 0, sizeof(bounds));
-    ApplierSkipLine(reader);
-    bounds.m_Center = ApplierReadVector3(reader, depth + 1);
-    ApplierSkipLine(reader);
-    bounds.m_Extents = ApplierReadVector3(reader, depth + 1);
-    return bounds;
-}
-
 // The value of a plain entry (integer, float, text, bool, bounds), boxed; null for other kinds.
 System::Object* ApplierPlainValue(ObjectTextEntry* entry, ObjectTextReader* reader, std::int32_t depth, bool& plain)
 {
     plain = true;
-    if (entry->KindIs(ApplierNames::kIntKeyword) || entry->KindIs(ApplierNames::kIntKeyword2))
+    if (entry->KindIs(ApplierNames::IntKeyword) || entry->KindIs(ApplierNames::IntKeyword2))
         return ApplierBox<std::int32_t>(entry->AsInt());
-    if (entry->KindIs(ApplierNames::kFloatKeyword))
+    if (entry->KindIs(ApplierNames::FloatKeyword))
         return ApplierBox<float>(entry->AsFloat());
-    if (entry->KindIs(ApplierNames::kStringKeyword))
+    if (entry->KindIs(ApplierNames::StringKeyword))
         return entry->AsString();
-    if (entry->KindIs(ApplierNames::kBoolKeyword))
+    if (entry->KindIs(ApplierNames::BoolKeyword))
         return ApplierBox<bool>(entry->AsBool());
-    if (entry->KindIs(ApplierNames::kBoundsKeyword))
-        return ApplierBox<ZizavEngine::Bounds>(ApplierReadBounds(reader, depth + 1));
+    if (entry->KindIs(ApplierNames::BoundsKeyword))
+        return ApplierBox<ZizavEngine::Bounds>(ObjectTextApplier::ReadBounds(reader, depth + 1));
     plain = false;
     return nullptr;
 }
@@ -285,9 +253,16 @@ struct ApplierRawList
         std::memset(Slot(Size()), 0, elementSize);
         ++Version();
     }
+    // An index outside the elements raises the list's range error.
+    std::int32_t Checked(std::int32_t index) const
+    {
+        if (index < 0 || index >= Count())
+            ApplierRaise("ArgumentOutOfRangeException", "List element " + std::to_string(index) + " is outside the list (" + std::to_string(Count()) + " elements).");
+        return index;
+    }
     void Replace(std::int32_t index, const void* data)
     {
-        std::memcpy(Slot(index), data, elementSize);
+        std::memcpy(Slot(Checked(index)), data, elementSize);
         ++Version();
     }
     void Insert(std::int32_t index, const void* data)
@@ -326,12 +301,73 @@ std::string ApplierWhere(System::Object* target, const std::string& name)
 }
 }
 
+ZizavEngine::Vector3 ObjectTextApplier::ReadVector3(ObjectTextReader* reader, std::int32_t depth)
+{
+    ZizavEngine::Vector3 result {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (reader->GetDepth() != depth)
+            continue;
+        ObjectTextEntry* entry = reader->RequireEntry();
+        if (entry->NameIs(ApplierNames::AxisX))
+            result.x = entry->AsFloat();
+        else if (entry->NameIs(ApplierNames::AxisY))
+            result.y = entry->AsFloat();
+        else if (entry->NameIs(ApplierNames::AxisZ))
+            result.z = entry->AsFloat();
+    }
+    return result;
+}
+
+ZizavEngine::Bounds ObjectTextApplier::ReadBounds(ObjectTextReader* reader, std::int32_t depth)
+{
+    ZizavEngine::Bounds bounds;
+    std::memset(&bounds, 0, sizeof(bounds));
+    ApplierSkipLine(reader);
+    bounds.m_Center = ReadVector3(reader, depth + 1);
+    ApplierSkipLine(reader);
+    bounds.m_Extents = ReadVector3(reader, depth + 1);
+    return bounds;
+}
+
+System::Object* ObjectTextApplier::ReadValue(ObjectTextReader* reader, std::int32_t depth, Class* elementClass)
+{
+    if (reader->GetDepth() != depth)
+        return nullptr;
+    ObjectTextEntry* line = reader->RequireEntry();
+    bool plain = false;
+    System::Object* value = ApplierPlainValue(line, reader, depth, plain);
+    if (plain)
+        return value;
+    if (line->KindIs(ApplierNames::ReferenceKeyword))
+        return reader->GetObject(line->AsInt());
+    if (!ApplierIsStructKind(line))
+        return nullptr;
+    Class* structClass = ApplierStructClassOf(line);
+    if (structClass == nullptr)
+        structClass = elementClass;
+    // Only a value type can start from zeros; a text naming a structure for anything else is bad.
+    if (!ApplierIsValueClass(structClass) || structClass->valueSize > ApplierkValueBufferSize)
+        ApplierRaise("ArgumentException", "A structure cannot be read as a value of type '" + ApplierTypeName(structClass) + "'.");
+    alignas(16) unsigned char zero[ApplierkValueBufferSize] = {};
+    value = ApplierBoxRaw(structClass, zero);
+    FillObject(value, reader, depth + 1);
+    return value;
+}
+
+void ObjectTextApplier::DefaultValueOf(Class* elementClass, void* slot)
+{
+    std::memset(slot, 0, ApplierElementSize(elementClass));
+    if (elementClass == plat::do2rur::ClassOf<System::String>())
+        *static_cast<System::String**>(slot) = System::String::New("");
+}
+
 void ObjectTextApplier::Apply(ZizavEngine::GameObject* target, ObjectTextReader* reader)
 {
     if (!IsAlive(target) || reader == nullptr)
         plat::do2rur::RaiseNullReference();
     ObjectTextEntry* header = reader->RequirePair();
-    if (header->KindIs(ApplierNames::kGameObjectKeyword) && Utf8(header->name) == Utf8(target->get_name()))
+    if (header->KindIs(ApplierNames::GameObjectKeyword) && Utf8(header->name) == Utf8(target->get_name()))
         ApplyGameObjectBlock(target, reader, 1);
 }
 
@@ -348,16 +384,16 @@ void ObjectTextApplier::ApplyGameObjectBlock(ZizavEngine::GameObject* object, Ob
     while (reader->GetDepth() == depth)
     {
         ObjectTextEntry* entry = reader->RequirePair();
-        if (entry->KindIs(ApplierNames::kComponentKeyword))
+        if (entry->KindIs(ApplierNames::ComponentKeyword))
         {
             std::string typeName = Utf8(entry->name);
-            const std::size_t cut = typeName.rfind(ApplierNames::kNamespaceSeparator);
+            const std::size_t cut = typeName.rfind(ApplierNames::NamespaceSeparator);
             if (cut != std::string::npos)
-                typeName = typeName.substr(cut + std::strlen(ApplierNames::kNamespaceSeparator));
+                typeName = typeName.substr(cut + std::strlen(ApplierNames::NamespaceSeparator));
             System::String* shortName = System::String::New(typeName.c_str());
             auto* component = plat::do2rur::As<ZizavEngine::Component>(object->GetComponentByName(shortName));
             if (!IsAlive(component))
-                component = ComponentTypeRegistry::AddComponentByName(object, shortName);
+                component = ComponentTypeRegistry::AddComponentByTypeName(object, shortName);
             // Without one, its member lines are deeper than this block and end the text.
             if (!IsAlive(component))
                 continue;
@@ -366,7 +402,7 @@ void ObjectTextApplier::ApplyGameObjectBlock(ZizavEngine::GameObject* object, Ob
             else
                 ApplyMembers(component, reader, depth + 1);
         }
-        else if (entry->KindIs(ApplierNames::kGameObjectKeyword))
+        else if (entry->KindIs(ApplierNames::GameObjectKeyword))
         {
             ZizavEngine::Transform* child = object->get_transform()->Find(entry->name);
             if (!IsAlive(child))
@@ -385,7 +421,7 @@ void ObjectTextApplier::ApplyMembers(System::Object* target, ObjectTextReader* r
         System::Object* value = ApplierPlainValue(entry, reader, depth, plain);
         if (plain)
             SetMember(target, entry->name, value);
-        else if (entry->KindIs(ApplierNames::kReferenceKeyword))
+        else if (entry->KindIs(ApplierNames::ReferenceKeyword))
         {
             ZizavEngine::Object* object = reader->GetObject(entry->AsInt());
             SetMember(target, entry->name, IsAlive(object) ? object : nullptr);
@@ -393,9 +429,9 @@ void ObjectTextApplier::ApplyMembers(System::Object* target, ObjectTextReader* r
             for (int i = 0; i < 2 && reader->GetDepth() == depth + 1; ++i)
                 reader->ReadEntry();
         }
-        else if (entry->KindIs(ApplierNames::kListKeyword))
+        else if (entry->KindIs(ApplierNames::ListKeyword))
             ApplyListMember(target, entry->name, reader, depth + 1);
-        else if (entry->KindIs(ApplierNames::kArrayKeyword))
+        else if (entry->KindIs(ApplierNames::ArrayKeyword))
             ApplyArrayMember(target, entry->name, reader, depth + 1);
         else if (ApplierIsStructKind(entry))
             ApplyStructMember(target, entry->name, reader, depth + 1);
@@ -430,21 +466,21 @@ void ObjectTextApplier::ApplyStructMember(System::Object* target, System::String
         FillObject(boxed, reader, depth);
         return *static_cast<decltype(copy)*>(do2rur_object_unbox(boxed));
     };
-    if (ApplierIsExactly(target, ZizavEngine::Camera::StaticClass()) && member == ApplierNames::kCameraRectName)
+    if (ApplierIsExactly(target, ZizavEngine::Camera::StaticClass()) && member == ApplierNames::CameraRectName)
     {
         ZizavEngine::Rect zero;
         std::memset(&zero, 0, sizeof(zero));
         static_cast<ZizavEngine::Camera*>(target)->set_rect(fill(zero));
     }
-    else if (ApplierIsExactly(target, ZizavEngine::BoxCollider::StaticClass()) && member == ApplierNames::kBoxCenterName)
+    else if (ApplierIsExactly(target, ZizavEngine::BoxCollider::StaticClass()) && member == ApplierNames::BoxCenterName)
         static_cast<ZizavEngine::BoxCollider*>(target)->set_center(fill(static_cast<ZizavEngine::BoxCollider*>(target)->get_center()));
-    else if (ApplierIsExactly(target, ZizavEngine::BoxCollider::StaticClass()) && member == ApplierNames::kBoxSizeName)
+    else if (ApplierIsExactly(target, ZizavEngine::BoxCollider::StaticClass()) && member == ApplierNames::BoxSizeName)
         static_cast<ZizavEngine::BoxCollider*>(target)->set_size(fill(static_cast<ZizavEngine::BoxCollider*>(target)->get_size()));
-    else if (plat::do2rur::IsSubclassOf(ApplierClassOfObject(target), ZizavEngine::Transform::StaticClass(), false) && member == ApplierNames::kLocalRotationName)
+    else if (plat::do2rur::IsSubclassOf(ApplierClassOfObject(target), ZizavEngine::Transform::StaticClass(), false) && member == ApplierNames::LocalRotationName)
         static_cast<ZizavEngine::Transform*>(target)->set_localRotation(fill(static_cast<ZizavEngine::Transform*>(target)->get_localRotation()));
-    else if (plat::do2rur::IsSubclassOf(ApplierClassOfObject(target), ZizavEngine::Transform::StaticClass(), false) && member == ApplierNames::kLocalPositionName)
+    else if (plat::do2rur::IsSubclassOf(ApplierClassOfObject(target), ZizavEngine::Transform::StaticClass(), false) && member == ApplierNames::LocalPositionName)
         static_cast<ZizavEngine::Transform*>(target)->set_localPosition(fill(static_cast<ZizavEngine::Transform*>(target)->get_localPosition()));
-    else if (plat::do2rur::IsSubclassOf(ApplierClassOfObject(target), ZizavEngine::Transform::StaticClass(), false) && member == ApplierNames::kLocalScaleName)
+    else if (plat::do2rur::IsSubclassOf(ApplierClassOfObject(target), ZizavEngine::Transform::StaticClass(), false) && member == ApplierNames::LocalScaleName)
         static_cast<ZizavEngine::Transform*>(target)->set_localScale(fill(static_cast<ZizavEngine::Transform*>(target)->get_localScale()));
     // Other names are skipped: their nested lines are deeper than the block and end the text.
 }
@@ -455,16 +491,16 @@ void ObjectTextApplier::SetMember(System::Object* target, System::String* name, 
         plat::do2rur::RaiseNullReference();
     std::string member = Utf8(name);
     Class* klass = ApplierClassOfObject(target);
-    const bool aliased = klass == CurveEffect::StaticClass();
-    if (aliased && member == ApplierNames::kAreaEffectAliases[0][0])
-        member = ApplierNames::kAreaEffectAliases[0][1];
+    const bool aliased = klass == AliasedComponentA::StaticClass();
+    if (aliased && member == ApplierNames::AliasedComponentAliases[0][0])
+        member = ApplierNames::AliasedComponentAliases[0][1];
     if (Field* field = ApplierFindField(klass, member))
     {
         ApplierStoreValue(ApplierFieldAddress(target, field), field->type, value, member);
         return;
     }
-    if (klass == ZizavEngine::Rigidbody::StaticClass() && member == ApplierNames::kRigidbodyAlias)
-        member = ApplierNames::kRigidbodyAliasTarget;
+    if (klass == ZizavEngine::Rigidbody::StaticClass() && member == ApplierNames::RigidbodyAlias)
+        member = ApplierNames::RigidbodyAliasTarget;
     if (ApplierSetProperty(target, member, value))
         return;
     auto unboxed = [&](Class* expected) {
@@ -472,13 +508,13 @@ void ObjectTextApplier::SetMember(System::Object* target, System::String* name, 
             ApplierRaise("InvalidCastException", "The value of " + ApplierWhere(target, member) + " must be a " + ApplierTypeName(expected) + ".");
         return do2rur_object_unbox(value);
     };
-    if (plat::do2rur::IsSubclassOf(klass, ZizavEngine::Behaviour::StaticClass(), false) && member == ApplierNames::kEnabledName)
+    if (plat::do2rur::IsSubclassOf(klass, ZizavEngine::Behaviour::StaticClass(), false) && member == ApplierNames::EnabledName)
         static_cast<ZizavEngine::Behaviour*>(target)->set_enabled(*static_cast<bool*>(unboxed(plat::do2rur::ClassOf<bool>())));
-    else if (klass == ZizavEngine::Camera::StaticClass() && member == ApplierNames::kOrthoSizeName)
+    else if (klass == ZizavEngine::Camera::StaticClass() && member == ApplierNames::OrthoSizeName)
         static_cast<ZizavEngine::Camera*>(target)->set_orthographicSize(*static_cast<float*>(unboxed(plat::do2rur::ClassOf<float>())));
-    else if (aliased && (member == ApplierNames::kAreaEffectAliases[1][0] || member == ApplierNames::kAreaEffectAliases[2][0]))
+    else if (aliased && (member == ApplierNames::AliasedComponentAliases[1][0] || member == ApplierNames::AliasedComponentAliases[2][0]))
     {
-        const char* standsFor = member == ApplierNames::kAreaEffectAliases[1][0] ? ApplierNames::kAreaEffectAliases[1][1] : ApplierNames::kAreaEffectAliases[2][1];
+        const char* standsFor = member == ApplierNames::AliasedComponentAliases[1][0] ? ApplierNames::AliasedComponentAliases[1][1] : ApplierNames::AliasedComponentAliases[2][1];
         Field* field = ApplierFindField(klass, standsFor);
         if (field == nullptr)
             ApplierRaise("MissingMemberException", "No member " + ApplierWhere(target, standsFor) + ".");
@@ -514,7 +550,7 @@ void ObjectTextApplier::ApplyListMember(System::Object* target, System::String* 
     while (reader->GetDepth() == depth)
     {
         ObjectTextEntry* entry = reader->RequireEntry();
-        if (!entry->KindIs(ApplierNames::kElementKeyword))
+        if (!entry->KindIs(ApplierNames::ElementKeyword))
             continue;
         std::int32_t index = ObjectTextEntry::ParseInt(Utf8(entry->name));
         std::memset(buffer, 0, sizeof(buffer));
@@ -522,25 +558,12 @@ void ObjectTextApplier::ApplyListMember(System::Object* target, System::String* 
         {
             if (index > list.Count())
             {
+                DefaultValueOf(elementClass, buffer);
                 list.Insert(list.Count(), buffer);
                 index = list.Count();
             }
-            System::Object* value = nullptr;
-            if (reader->GetDepth() == depth + 1)
-            {
-                ObjectTextEntry* line = reader->RequireEntry();
-                bool plain = false;
-                value = ApplierPlainValue(line, reader, depth + 1, plain);
-                if (!plain && ApplierIsStructKind(line))
-                {
-                    Class* structClass = ApplierStructClassOf(line);
-                    if (structClass == nullptr)
-                        structClass = elementClass;
-                    alignas(16) unsigned char zero[ApplierkValueBufferSize] = {};
-                    value = ApplierBoxRaw(structClass, zero);
-                    FillObject(value, reader, depth + 2);
-                }
-            }
+            System::Object* value = ReadValue(reader, depth + 1, elementClass);
+            std::memset(buffer, 0, sizeof(buffer));
             ApplierStoreValue(buffer, elementType, value, member);
         }
         else if (engineObjects)
@@ -558,7 +581,7 @@ void ObjectTextApplier::ApplyListMember(System::Object* target, System::String* 
                 std::memcpy(buffer, &made, sizeof(made));
                 list.Insert(index, buffer);
             }
-            FillObject(*reinterpret_cast<System::Object**>(list.Slot(index)), reader, depth + 1);
+            FillObject(*reinterpret_cast<System::Object**>(list.Slot(list.Checked(index))), reader, depth + 1);
             continue;
         }
         if (index < list.Count())
@@ -580,8 +603,8 @@ void ObjectTextApplier::ApplyArrayMember(System::Object* target, System::String*
     System::Object* holder = holderIsValue ? ApplierBoxRaw(holderClass, address) : *reinterpret_cast<System::Object**>(address);
     if (holder == nullptr)
         holder = ApplierNewInstance(holderClass);
-    Method* getter = ApplierFindMethod(holderClass, std::string("get_") + ApplierNames::kArrayPropertyName, 0);
-    Method* setter = ApplierFindMethod(holderClass, std::string("set_") + ApplierNames::kArrayPropertyName, 1);
+    Method* getter = ApplierFindMethod(holderClass, std::string("get_") + ApplierNames::ArrayPropertyName, 0);
+    Method* setter = ApplierFindMethod(holderClass, std::string("set_") + ApplierNames::ArrayPropertyName, 1);
     if (getter == nullptr || setter == nullptr || getter->returnType->code != plat::do2rur::kTypeSzArray)
         ApplierRaise("MissingMemberException", "The member " + ApplierWhere(target, member) + " keeps no element array.");
 
@@ -610,7 +633,7 @@ void ObjectTextApplier::ApplyArrayMember(System::Object* target, System::String*
         while (reader->GetDepth() == depth + 1)
         {
             ObjectTextEntry* entry = reader->RequireEntry();
-            if (!entry->KindIs(ApplierNames::kElementKeyword) || reader->GetDepth() != depth + 2)
+            if (!entry->KindIs(ApplierNames::ElementKeyword) || reader->GetDepth() != depth + 2)
                 continue;
             const std::int32_t index = ObjectTextEntry::ParseInt(Utf8(entry->name));
             ObjectTextEntry* kind = reader->RequireEntry();
@@ -647,9 +670,9 @@ void ObjectTextApplier::ApplyParticleBlock(ZizavEngine::ParticleSystem* system, 
     while (reader->GetDepth() == depth)
     {
         ObjectTextEntry* entry = reader->RequireEntry();
-        if (!entry->KindIs(ApplierNames::kStructKeyword))
+        if (!entry->KindIs(ApplierNames::StructKeyword))
             continue;
-        for (const char* module : {ApplierNames::kMainModuleName, ApplierNames::kEmissionModuleName, ApplierNames::kThirdModuleName})
+        for (const char* module : {ApplierNames::MainModuleName, ApplierNames::EmissionModuleName, ApplierNames::ThirdModuleName})
             if (entry->NameIs(module))
             {
                 ApplyParticleModule(system, module, reader, depth + 1);
@@ -661,23 +684,32 @@ void ObjectTextApplier::ApplyParticleBlock(ZizavEngine::ParticleSystem* system, 
 void ObjectTextApplier::ApplyParticleModule(ZizavEngine::ParticleSystem* system, const char* module, ObjectTextReader* reader, std::int32_t depth)
 {
     const std::string moduleName = module;
+    const bool main = moduleName == ApplierNames::MainModuleName;
+    const bool emission = moduleName == ApplierNames::EmissionModuleName;
+    const bool third = moduleName == ApplierNames::ThirdModuleName;
     while (reader->GetDepth() == depth)
     {
         ObjectTextEntry* entry = reader->RequireEntry();
-        if (!entry->KindIs(ApplierNames::kStructKeyword) || reader->GetDepth() != depth + 1)
+        if (!entry->KindIs(ApplierNames::StructKeyword))
+            continue;
+        const bool lifetime = main && entry->NameIs(ApplierNames::StartLifetimeName);
+        const bool speed = main && entry->NameIs(ApplierNames::StartSpeedName);
+        const bool rate = emission && entry->NameIs(ApplierNames::RateOverTimeName);
+        // Other members keep their value line, which is deeper than the module and ends the text.
+        if (!(lifetime || speed || rate || third) || reader->GetDepth() != depth + 1)
             continue;
         // The line under a module member holds its value; the third module's are only read.
         ObjectTextEntry* line = reader->RequireEntry();
-        if (moduleName == ApplierNames::kMainModuleName && entry->NameIs(ApplierNames::kStartLifetimeName))
+        if (lifetime)
             system->set_startLifetime(line->AsFloat());
-        else if (moduleName == ApplierNames::kMainModuleName && entry->NameIs(ApplierNames::kStartSpeedName))
+        else if (speed)
             system->set_startSpeed(line->AsFloat());
-        else if (moduleName == ApplierNames::kEmissionModuleName && entry->NameIs(ApplierNames::kRateOverTimeName))
+        else if (rate)
         {
             ZizavEngine::ParticleSystem::MinMaxCurve curve;
             curve.Ctor(line->AsFloat());
-            ZizavEngine::ParticleSystem::EmissionModule emission = system->get_emission();
-            emission.set_rateOverTime(curve);
+            ZizavEngine::ParticleSystem::EmissionModule emissionModule = system->get_emission();
+            emissionModule.set_rateOverTime(curve);
         }
     }
 }

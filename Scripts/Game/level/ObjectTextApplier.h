@@ -9,15 +9,23 @@
 // Writes an object text onto a game object: the components it names (added when missing) get
 // their members by name, field or property, through the script object model; child objects
 // get their own blocks. A line deeper than its block ends the application, and so does every
-// error: a line that is no entry, a bad number, an object reference outside the table, a child
-// the object lacks, or a value of a type its member cannot hold. A member name no member has is
-// ignored; a component type that cannot be added, or a structure, list or array member the
-// target lacks, leaves its nested lines deeper than the block, which ends the text.
+// error: a line that is no entry, a bad number, an object reference outside the table, a list
+// element index below zero, a child the object lacks, or a value of a type its member
+// cannot hold. A member name no member has is ignored; a component type that cannot be added,
+// a structure, list or array member the target lacks, or a particle module member other than
+// those it reads, leaves its nested lines deeper than the block, which ends the text.
 namespace ZizavEngine
 {
 class GameObject;
 class Object;
 class ParticleSystem;
+struct Bounds;
+struct Vector3;
+}
+
+namespace plat::do2rur
+{
+class Class;
 }
 
 namespace Cobblecart
@@ -38,6 +46,15 @@ public:
     // A member of the object by name: a field, else a property setter, else the few members
     // with their own handling. A name no member has is ignored.
     static void SetMember(System::Object* target, System::String* name, System::Object* value);
+    // Three lines at depth (a line at another depth is not read but counts) naming x, y and z.
+    static ZizavEngine::Vector3 ReadVector3(ObjectTextReader* reader, std::int32_t depth);
+    // A header line, the centre's block one deeper, a second header, the extents' block.
+    static ZizavEngine::Bounds ReadBounds(ObjectTextReader* reader, std::int32_t depth);
+    // One line at depth converted by its kind (null at another depth); a structure starts from
+    // zeros of the value type its keyword names, or of the element type for the generic one.
+    static System::Object* ReadValue(ObjectTextReader* reader, std::int32_t depth, plat::do2rur::Class* elementClass);
+    // What a list of the element type is padded with: zeros, or the empty text for strings.
+    static void DefaultValueOf(plat::do2rur::Class* elementClass, void* slot);
 
 private:
     static void ApplyGameObjectBlock(ZizavEngine::GameObject* object, ObjectTextReader* reader, std::int32_t depth);

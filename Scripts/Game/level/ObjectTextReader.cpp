@@ -147,6 +147,13 @@ float ObjectTextEntry::ParseFloat(const std::string& raw)
 {
     // Invariant culture: '.' for decimals, ',' between digit groups of the integer part only.
     const std::string text = TrimWhiteSpace(raw);
+    // The invariant culture's symbols, exactly as it writes them.
+    if (text == "Infinity")
+        return std::numeric_limits<float>::infinity();
+    if (text == "-Infinity")
+        return -std::numeric_limits<float>::infinity();
+    if (text == "NaN")
+        return std::numeric_limits<float>::quiet_NaN();
     std::string plain;
     bool digits = false, point = false, exponent = false;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -207,7 +214,7 @@ System::String* ObjectTextEntry::AsString()
 
 bool ObjectTextEntry::AsBool()
 {
-    return Utf8(value) == ReaderNames::kTrueText;
+    return Utf8(value) == ReaderNames::TrueText;
 }
 
 void ObjectTextReader::Ctor(ObjectTextStream* reader, System::Collections::Generic::List<ZizavEngine::Object*>* table)
@@ -261,15 +268,15 @@ ObjectTextEntry* ObjectTextReader::EntryOfLine(System::String* line)
         return plat::do2rur::New<ObjectTextEntry>(ReaderText(tokens[0]), ReaderText(tokens[1]));
     if (tokens.size() == 4)
     {
-        if (tokens[2] != ReaderNames::kAssignToken)
+        if (tokens[2] != ReaderNames::AssignToken)
             return nullptr;
         return plat::do2rur::New<ObjectTextEntry>(ReaderText(tokens[0]), ReaderText(tokens[1]), ReaderText(tokens[3]));
     }
     if (tokens.size() >= 5)
     {
         std::string name = tokens[1];
-        for (std::size_t i = 2; i < tokens.size() && tokens[i] != ReaderNames::kAssignToken; ++i)
-            name += ReaderNames::kNameJoiner + tokens[i];
+        for (std::size_t i = 2; i < tokens.size() && tokens[i] != ReaderNames::AssignToken; ++i)
+            name += ReaderNames::NameJoiner + tokens[i];
         return plat::do2rur::New<ObjectTextEntry>(ReaderText(tokens[0]), ReaderText(name), ReaderText(tokens.back()));
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -125,7 +126,9 @@ TEST(ObjectTextReader, ValuesConvertAsTheClassLibraryParsesThem)
         bool valid;
     };
     const FloatCase floats[] = {{"2.5", 2.5f, true}, {"-0.25", -0.25f, true}, {"1e3", 1000.0f, true}, {"1,250.5", 1250.5f, true}, {".5", 0.5f, true},
-        {"+4", 4.0f, true}, {"1.5.2", 0, false}, {"2,5e", 0, false}, {"abc", 0, false}, {"1.5,0", 0, false}};
+        {"+4", 4.0f, true}, {"1.5.2", 0, false}, {"2,5e", 0, false}, {"abc", 0, false}, {"1.5,0", 0, false},
+        {"Infinity", std::numeric_limits<float>::infinity(), true}, {" -Infinity", -std::numeric_limits<float>::infinity(), true}, {"infinity", 0, false},
+        {"Inf", 0, false}, {"nan", 0, false}};
     for (const FloatCase& c : floats)
     {
         float value = 0;
@@ -137,6 +140,7 @@ TEST(ObjectTextReader, ValuesConvertAsTheClassLibraryParsesThem)
         }
     }
     EXPECT_TRUE(std::isinf(ObjectTextEntry::ParseFloat("1e60")));
+    EXPECT_TRUE(std::isnan(ObjectTextEntry::ParseFloat("NaN")));
 
     auto entry = [](const char* value) { return plat::do2rur::New<ObjectTextEntry>(System::String::New("k"), System::String::New("n"), System::String::New(value)); };
     EXPECT_EQ("A B", TextOrNull(entry("\"A B\"")->AsString()));

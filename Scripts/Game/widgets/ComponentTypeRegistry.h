@@ -24,6 +24,9 @@ public:
     static System::Type* FindType(System::String* typeName);
     // Null when the name finds no type; a missing object raises.
     static ZizavEngine::Component* AddComponentByName(ZizavEngine::GameObject* target, System::String* typeName);
+    // The behaviour type of that name, else the engine's component type of that name (abstract
+    // ones excepted), added to the object; null when no such type exists.
+    static ZizavEngine::Component* AddComponentByTypeName(ZizavEngine::GameObject* target, System::String* typeName);
     // Whether the table was built, for tests of its laziness.
     static bool get_IsBuilt();
 };
