@@ -98,7 +98,7 @@ void PartCollectible::remove_AnyCollected(System::Object* target, PartCollectedH
 
 std::string PartCollectible::get_UnlockKey()
 {
-    return Parts::kUnlockKeyPrefix + std::to_string(partType);
+    return Parts::UnlockKeyPrefix + std::to_string(partType);
 }
 
 void PartCollectible::Start()
@@ -128,11 +128,11 @@ void PartCollectible::PrepareDisplay()
         if (!IsAlive(part) || part->partType != partType)
             continue;
         if (!IsAlive(displayHolder))
-            displayHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New((Parts::kDisplayHolderName + std::to_string(partType)).c_str()));
+            displayHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New((Parts::DisplayHolderName + std::to_string(partType)).c_str()));
         // The copy carries the part's picture only: a clone of the whole prefab would wake the
         // part's scripts and bodies in the level.
         auto* look = GetComponentOf<ZizavEngine::SpriteRenderer>(part->get_gameObject());
-        auto* copy = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Parts::kDisplayCopyName));
+        auto* copy = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Parts::DisplayCopyName));
         copy->set_layer(get_gameObject()->get_layer());
         displayTransform = copy->get_transform();
         displayTransform->SetParent(displayHolder->get_transform(), false);
@@ -156,7 +156,7 @@ void PartCollectible::PrepareDisplay()
     // An earlier release's mark counts as the taking it recorded.
     const std::string scene = CurrentSceneNameText();
     const std::string id = Id();
-    if (GameProgress::HasKey(GameProgress::CollectedKey(Parts::kCollectedKeyOld, scene, id)) && !GameProgress::HasKey(GameProgress::CollectedKey(Parts::kCollectedKeyNew, scene, id)))
+    if (GameProgress::HasKey(GameProgress::CollectedKey(Parts::CollectedKeyOld, scene, id)) && !GameProgress::HasKey(GameProgress::CollectedKey(Parts::CollectedKeyNew, scene, id)))
     {
         GameProgress::MarkCollected(scene, id);
         GameProgress::RecordPartValue(scene, partType, partValue, true);
@@ -183,7 +183,7 @@ void PartCollectible::OnCollected()
     const ZizavEngine::Vector3 forward = get_transform()->get_rotation() * ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f};
     if (state < 2)
     {
-        std::int32_t amount = GameDataTable::GetValueAs<std::int32_t>(Parts::kRewardTableKey, Parts::kRewardEntryKey);
+        std::int32_t amount = GameDataTable::GetValueAs<std::int32_t>(Parts::RewardTableKey, Parts::RewardEntryKey);
         if (amount > 0 && !GameConfig::get_Text2IsFixedValue())
         {
             GameProgress::SetCollectibleState(scene, id, true);
@@ -192,7 +192,7 @@ void PartCollectible::OnCollected()
             GameProgress::AddToCounterF(amount);
             ExperienceMeter::get_Instance()->AddExperience(static_cast<ExperienceSource>(Parts::kExperienceSource));
             SpawnEffect();
-            AnalyticsReporter::LogSceneEvent(Parts::kRewardAnalyticsEvent, std::to_string(amount));
+            AnalyticsReporter::LogSceneEvent(Parts::RewardAnalyticsEvent, std::to_string(amount));
             const ZizavEngine::Vector3 from {here.x - forward.x, here.y - forward.y, here.z - forward.z};
             for (std::int32_t i = 0; i < amount; ++i)
                 RewardEffects::Spawn(from, static_cast<float>(i));
