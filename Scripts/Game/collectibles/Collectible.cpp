@@ -351,9 +351,9 @@ std::optional<std::string> CollectibleIdFromParent(ZizavEngine::Component& item)
     if (IsAlive(parent))
     {
         const std::string parentName = parent->get_gameObject()->get_name()->ToUtf8();
-        if (parentName.find(Screens::kCollectibleIdMarker) != std::string::npos)
+        if (parentName.find(Screens::IdParentMarker) != std::string::npos)
             return parentName;
-        if (parentName == Screens::kCollectibleGroup)
+        if (parentName == Screens::IdOwnNameMarker)
             return item.get_gameObject()->get_name()->ToUtf8();
     }
     return std::nullopt;

@@ -58,7 +58,7 @@ using Cobblecart::PartCollectible;
 int s_AnyCollected = 0;
 int s_Collected = 0;
 int s_UnlockAnnouncements = 0;
-void OnAnyCollected(System::Object*, PartCollectible*)
+void OnAnyCollected()
 {
     ++s_AnyCollected;
 }
@@ -172,7 +172,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     const std::string scene = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentSceneName()->ToUtf8();
     Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
     Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "PartCollectibleTaken", "4");
-    PartCollectible::add_AnyCollected(nullptr, &OnAnyCollected);
+    PartCollectible::add_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnNotified);
 
     // Placed: the copy of the motor wheel's picture waits hidden, holding the part's sprite.
@@ -267,7 +267,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     ASSERT_NE(nullptr, Place("Old#3"));
     EXPECT_TRUE(Cobblecart::GameProgress::IsSceneObjectSet(scene, "Old#3"));
 
-    PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
+    PartCollectible::remove_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
     Cobblecart::GameDataTable::Clear();
 }
@@ -281,7 +281,7 @@ TEST_F(PartCollectibleStartup, BuildingAgainReadsAHiddenBubblesTakingBackAndATak
     Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
     ASSERT_NE(nullptr, level);
     Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
-    PartCollectible::add_AnyCollected(nullptr, &OnAnyCollected);
+    PartCollectible::add_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     const struct
     {
         const char* id;
@@ -330,7 +330,7 @@ TEST_F(PartCollectibleStartup, BuildingAgainReadsAHiddenBubblesTakingBackAndATak
         }));
         ASSERT_TRUE(s_Harness->Frames(1));
     }
-    PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
+    PartCollectible::remove_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::GameDataTable::Clear();
 }
 
@@ -443,7 +443,7 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     Cobblecart::GameProgress::SetBool(bubble->get_UnlockKey(), false);
     // The reward as the remote configuration tunes it.
     Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
-    PartCollectible::add_AnyCollected(nullptr, &OnAnyCollected);
+    PartCollectible::add_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnNotified);
     s_AnyCollected = s_UnlockAnnouncements = 0;
 
@@ -498,7 +498,7 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, s_UnlockAnnouncements);
 
-    PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
+    PartCollectible::remove_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
     Cobblecart::GameDataTable::Clear();
 }

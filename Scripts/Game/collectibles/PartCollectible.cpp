@@ -83,19 +83,6 @@ void PartCollectible::remove_Collected(System::Object* target, PartCollectedHand
         collected->Remove(target, handler);
 }
 
-void PartCollectible::add_AnyCollected(System::Object* target, PartCollectedHandler handler)
-{
-    if (s_AnyCollected == nullptr)
-        s_AnyCollected = plat::do2rur::New<CollectedHandlers>();
-    s_AnyCollected->Add(target, handler);
-}
-
-void PartCollectible::remove_AnyCollected(System::Object* target, PartCollectedHandler handler)
-{
-    if (s_AnyCollected != nullptr)
-        s_AnyCollected->Remove(target, handler);
-}
-
 std::string PartCollectible::get_UnlockKey()
 {
     return Parts::UnlockKeyPrefix + std::to_string(partType);
@@ -217,8 +204,8 @@ void PartCollectible::OnCollected()
         if (IsAlive(unlockPresentation))
             showUnlockPending = !GameProgress::GetBool(get_UnlockKey(), false);
     }
-    if (s_AnyCollected != nullptr && s_AnyCollected->HasHandlers())
-        s_AnyCollected->Raise(this);
+    if (IntermediateStateHandler* handlers = AnyCollected)
+        handlers->Invoke();
     if (collected != nullptr && collected->HasHandlers())
         collected->Raise(this);
 }
