@@ -181,7 +181,9 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_EQ("Gear#1", bubble->get_Id());
     EXPECT_FALSE(bubble->collectedCache);
     ASSERT_TRUE(IsAlive(bubble->displayTransform));
-    EXPECT_EQ(std::string(Parts::DisplayHolderName) + std::to_string(Manifest::PartTypes::kMotorWheel), bubble->displayHolder->get_name()->ToUtf8());
+    // The holder and the unlock key name the part type.
+    EXPECT_EQ(std::string(Parts::DisplayHolderName) + "MotorWheelPart", bubble->displayHolder->get_name()->ToUtf8());
+    EXPECT_EQ(std::string(Parts::UnlockKeyPrefix) + "MotorWheelPart", bubble->get_UnlockKey());
     auto* copyLook = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(bubble->displayTransform->get_gameObject());
     ASSERT_NE(nullptr, copyLook);
     EXPECT_NE(nullptr, copyLook->get_sprite());

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/Screens.h"
+#include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"
@@ -32,6 +33,17 @@ namespace Cobblecart
 {
 namespace Parts = Manifest::PartCollectibles;
 namespace Screens = Manifest::Screens;
+
+namespace
+{
+// A part type by its name; a type without a name (no prefab) by its number, so that no two
+// types share a key.
+std::string PartTypeText(std::int32_t partType)
+{
+    const std::string name = Manifest::Variants::PartTypeName(partType);
+    return name.empty() ? std::to_string(partType) : name;
+}
+}
 
 void CollectedHandlers::Add(System::Object* target, PartCollectedHandler handler)
 {
@@ -85,7 +97,7 @@ void PartCollectible::remove_Collected(System::Object* target, PartCollectedHand
 
 std::string PartCollectible::get_UnlockKey()
 {
-    return Parts::UnlockKeyPrefix + std::to_string(partType);
+    return Parts::UnlockKeyPrefix + PartTypeText(partType);
 }
 
 void PartCollectible::Start()
@@ -115,7 +127,7 @@ void PartCollectible::PrepareDisplay()
         if (!IsAlive(part) || part->partType != partType)
             continue;
         if (!IsAlive(displayHolder))
-            displayHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New((Parts::DisplayHolderName + std::to_string(partType)).c_str()));
+            displayHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New((Parts::DisplayHolderName + PartTypeText(partType)).c_str()));
         // The copy carries the part's picture only: a clone of the whole prefab would wake the
         // part's scripts and bodies in the level.
         auto* look = GetComponentOf<ZizavEngine::SpriteRenderer>(part->get_gameObject());
