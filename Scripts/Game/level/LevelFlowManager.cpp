@@ -327,11 +327,11 @@ bool LevelFlowManager::ReloadLevel()
     return LoadScene(System::String::New(Manifest::Level::kSceneName), kFlowPlaying);
 }
 
-bool LevelFlowManager::ReloadActiveScene()
+bool LevelFlowManager::ReloadActiveScene(bool placeAtCamera)
 {
     System::String* active = ActiveSceneName();
     GameProgress::SetString(Manifest::Progress::kReloadedSceneKey, active->ToUtf8());
-    return LoadScene(active, state);
+    return LoadScene(active, state, placeAtCamera);
 }
 
 bool LevelFlowManager::ShowScreen1(bool placeAtCamera)

@@ -1858,7 +1858,7 @@ TEST_F(GameLevelSelectStartup, TheShopOpenedFromTheUnlockOfferClosesCleanlyAfter
     ASSERT_NE(nullptr, shop);
 
     // The scene changes while the shop is open: the level select and its dialog go.
-    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(flow->ReloadActiveScene()); }));
+    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(flow->ReloadActiveScene(true)); }));
     Screen* reloaded = WaitForReloadedScreen(*s_Harness, screen);
     ASSERT_NE(nullptr, reloaded);
     ASSERT_TRUE(s_Harness->Frames(3));

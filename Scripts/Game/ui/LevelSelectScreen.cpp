@@ -1135,7 +1135,7 @@ void UnlockDialogLink::UnlockOfferConfirm()
         GameProgress::SetSuffixFlagB(name);
         GameProgress::SetPrefixedInt(std::string(Menus::RevealKeyPrefix) + name, 0);
         if (LevelFlowManager* flow = SelectFlow())
-            flow->ReloadActiveScene();
+            flow->ReloadActiveScene(true);
         AnalyticsParameters* values = AnalyticsParameters::Make();
         values->Set(Menus::kUnlockEventEntries[0][0], Menus::kUnlockEventEntries[0][1]);
         values->Set(Menus::kUnlockEventEntries[1][0], Menus::kUnlockEventEntries[1][1]);
@@ -1405,7 +1405,7 @@ bool EpisodeSelectionScreen::PayGateOffer(std::int32_t g)
     values->Set(Menus::kGateOfferGroupValue, std::to_string(g));
     values->Set(Menus::kGateOfferEpisodeValue, std::to_string(e));
     LevelFlowManager* flow = SelectFlow();
-    const bool reloading = flow != nullptr && flow->ReloadActiveScene();
+    const bool reloading = flow != nullptr && flow->ReloadActiveScene(true);
     AnalyticsReporter::LogFixedEvent(values);
     // The screen goes with the reload: the sound waits without it, and only for a reload.
     if (reloading)
@@ -1421,7 +1421,7 @@ void EpisodeSelectionScreen::UnlockGateFree(std::int32_t e, std::int32_t g)
     GameProgress::SetGridFlag(e, g, true);
     CloseGateOffer(g);
     if (LevelFlowManager* flow = SelectFlow())
-        flow->ReloadActiveScene();
+        flow->ReloadActiveScene(true);
 }
 
 void EpisodeSelectionScreen::OnUnlockSound(System::Object* target, const SceneReadyEvent&)
