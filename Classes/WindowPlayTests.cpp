@@ -543,7 +543,7 @@ protected:
         for (const char* level : {Level::kSceneName, Manifest::TimeLimit::kTimedLevel, Manifest::ObjectText::kShapedLevelName})
         {
             store.SetInt(std::string(level) + Progress::kCompletedSuffix, 1);
-            store.SetInt(std::string(level) + Progress::kStarsSuffix, 3);
+            store.SetInt(std::string(level) + Progress::StarCountSuffix, 3);
         }
         ASSERT_TRUE(store.Save());
     }

@@ -12,12 +12,12 @@ inline constexpr const char* kEffect = "LevelAcornBurst";
 inline constexpr float kSize = 0.7f;
 // The warning a level object logs when hiding it switches its rigid body: the prefix, the
 // object's name, the middle and the kinematic value.
-inline constexpr const char* kHiddenWarningPrefix = "Hiding ";
-inline constexpr const char* kHiddenWarningMiddle = ": rigid body kinematic ";
+inline constexpr const char* HiddenWarningPrefix = "Hiding ";
+inline constexpr const char* HiddenWarningMiddle = ": rigid body kinematic ";
 // A taken level object of a tracked kind: the text in its material's name whose position picks
 // its collected look among the shared materials, and the child it no longer shows.
-inline constexpr const char* kCollectedMaterialMarker = "~taken";
-inline constexpr const char* kCollectedMarkerChildName = "CollectedMarker";
+inline constexpr const char* CollectedMaterialMarker = "~taken";
+inline constexpr const char* CollectedMarkerChildName = "CollectedMarker";
 }
 
 // The second kind: a drawn lantern lit by a part's area effect, its spark and its notice.

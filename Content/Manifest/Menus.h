@@ -168,30 +168,31 @@ inline constexpr float kTeaserAnchorX = -7.0f;
 inline constexpr const char* kTeaser = "MoreLevelsTeaser";
 inline constexpr float kPageBoardScale[2] = {1.5f, 0.85f};
 inline constexpr const char* kLevelButtonName = "LevelButton";
-inline constexpr const char* kLockRootChildName = "Lock";
-inline constexpr const char* kStarChildNames[6] = {"Star0", "Star1", "Star2", "StarGold0", "StarGold1", "StarGold2"};
-inline constexpr const char* kBestTimeChildName = "BestTime";
-inline constexpr const char* kBestTimeFrameChildName = "BestTimeFrame";
+inline constexpr const char* LockRootChildName = "Lock";
+inline constexpr const char* StarChildNames[6] = {"Star0", "Star1", "Star2", "StarGold0", "StarGold1", "StarGold2"};
+inline constexpr const char* BestTimeChildName = "BestTime";
+inline constexpr const char* BestTimeFrameChildName = "BestTimeFrame";
 // A locked bonus level's hint: the stars its group has earned over the stars it needs, beside a star.
 inline constexpr const char* kLockHintText = "LockHint";
 inline constexpr const char* kLockHintStar = "LockHintStar";
 inline constexpr const char* kLockHintSeparator = "/";
-inline constexpr const char* kPriceTagChildName = "PriceTag";
-inline constexpr const char* kLockedExtraChildNames[2] = {"LockedShade", "LockedHint"};
-inline constexpr const char* kBestTimeFormat = "{0:00}:{1:00}.{2:00}";
+inline constexpr const char* PriceTagChildName = "PriceTag";
+inline constexpr const char* LockedExtraChildNames[2] = {"LockedShade", "LockedHint"};
+// The best time's layout (minutes, seconds, hundredths), the one TimeFormatter writes.
+inline constexpr const char* BestTimeFormat = "{0:00}:{1:00}.{2:00}";
 inline constexpr const char* kBonusLabels[9] = {"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9"};
 inline constexpr const char* kBonusFallbackLabel = "B";
 inline constexpr const char* kDefaultLevelBaseName = "Level";
 inline constexpr const char* kMarkerChildName = "Marker";
-inline constexpr const char* kRevealKeyPrefix = "cobblecart.reveal.";
+inline constexpr const char* RevealKeyPrefix = "cobblecart.reveal.";
 // A level button's model: the method its click calls on the level select with the level's name,
 // the dialog method an unlock offer's click calls, the remote key of the unlock price, the offer's
 // text, the shop page a player short of coins is sent to and the unlock event's fixed entries.
-inline constexpr const char* kLevelSelectMethodName = "SelectLevel";
-inline constexpr const char* kUnlockDialogMethodName = "Open";
-inline constexpr const char* kUnlockPriceKey = "level_unlock_price";
-inline constexpr const char* kPriceTextFormat = "Unlock for {0}";
-inline constexpr const char* kShopPanelName = "coins";
+inline constexpr const char* LevelSelectMethodName = "SelectLevel";
+inline constexpr const char* UnlockDialogMethodName = "Open";
+inline constexpr const char* UnlockPriceKey = "level_unlock_price";
+inline constexpr const char* PriceTextFormat = "Unlock for {0}";
+inline constexpr const char* ShopPanelName = "coins";
 inline constexpr const char* kUnlockEventEntries[4][2] = {{"kind", "level_unlock"}, {"currency", "coins"}, {"source", "level_select"}, {"mode", "offer"}};
 inline constexpr const char* kUnlockPriceValue = "price";
 inline constexpr const char* kUnlockLevelValue = "level";

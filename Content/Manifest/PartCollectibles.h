@@ -8,20 +8,20 @@ namespace Manifest
 namespace PartCollectibles
 {
 inline constexpr const char* kPrefab = "PartCollectiblePrefab";
-inline constexpr const char* kUnlockKeyPrefix = "cobblecart.partUnlockSeen.";
-inline constexpr const char* kDisplayHolderName = "PartDisplay_";
-inline constexpr const char* kDisplayCopyName = "DisplayCopy";
+inline constexpr const char* UnlockKeyPrefix = "cobblecart.partUnlockSeen.";
+inline constexpr const char* DisplayHolderName = "PartDisplay_";
+inline constexpr const char* DisplayCopyName = "DisplayCopy";
 // The clip the display copy pops up with, and its seconds.
 inline constexpr const char* kDisplayClip = "PartReveal";
 inline constexpr float kDisplayClipLength = 0.4f;
 // The key of an earlier release's collected mark, and the one kept now.
-inline constexpr const char* kCollectedKeyOld = "cobblecart.partCollected.";
-inline constexpr const char* kCollectedKeyNew = "cobblecart.partCollectedInScene.";
+inline constexpr const char* CollectedKeyOld = "cobblecart.partCollected.";
+inline constexpr const char* CollectedKeyNew = "cobblecart.partCollectedInScene.";
 inline constexpr const char* kPartValueKeyPrefix = "cobblecart.partValue.";
 inline constexpr const char* kKeySeparator = ".";
-inline constexpr const char* kRewardTableKey = "collectibles";
-inline constexpr const char* kRewardEntryKey = "partReward";
-inline constexpr const char* kRewardAnalyticsEvent = "part_collectible_reward";
+inline constexpr const char* RewardTableKey = "collectibles";
+inline constexpr const char* RewardEntryKey = "partReward";
+inline constexpr const char* RewardAnalyticsEvent = "part_collectible_reward";
 inline constexpr int kExperienceSource = 7;
 inline constexpr int kUnlockAnnouncementCode = 26;
 inline constexpr const char* kRewardEffect = "RewardSparkle";

@@ -97,8 +97,8 @@ inline constexpr float kBannerShownX = 5.0f;
 // Collectibles: the marker of a parent whose name is the id, the group whose children are named
 // by id, the game-data entry of the reward, the analytics event of a paid reward, the progress
 // keys of their states and counts.
-inline constexpr const char* kCollectibleIdMarker = "#";
-inline constexpr const char* kCollectibleGroup = "Collectibles";
+inline constexpr const char* IdParentMarker = "#";
+inline constexpr const char* IdOwnNameMarker = "Collectibles";
 inline constexpr const char* kCollectibleRewardTable = "collectibles";
 inline constexpr const char* kCollectibleRewardKey = "reward";
 inline constexpr const char* kCollectibleRewardEvent = "collectible_reward";

@@ -199,7 +199,7 @@ std::vector<std::uint8_t> LevelData(const Level& level)
     if (!level.partCollectibles.empty())
     {
         Cobblecart::LevelNode group;
-        group.name = Manifest::Screens::kCollectibleGroup;
+        group.name = Manifest::Screens::IdOwnNameMarker;
         group.group = true;
         for (const PartCollectiblePlace& place : level.partCollectibles)
         {

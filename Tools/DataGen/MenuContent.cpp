@@ -1115,7 +1115,7 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         level.levelSelect = &select;
         level.levelName = System::String::New("");
         b.Label(Menus::kButtonLabel, "1", Vector3f(0, 0.15f, -0.1f), &button, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
-        GameObject& padlock = b.Make(Menus::kLockRootChildName, Vector3f(0, 0.1f, -0.1f), &button);
+        GameObject& padlock = b.Make(Menus::LockRootChildName, Vector3f(0, 0.1f, -0.1f), &button);
         b.Picture(padlock, MenuLook::kLock, 2);
         b.Attach<Cobblecart::LockVisual>(padlock);
         // Below the padlock: a star and the group's stars over those the bonus level needs.
@@ -1126,17 +1126,17 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         hint.SetActive(false);
         for (int i = 0; i < 6; ++i)
         {
-            GameObject& star = b.Make(Menus::kStarChildNames[i], Vector3f(-0.55f + 0.55f * (i % 3), -0.6f, -0.15f), &button);
+            GameObject& star = b.Make(Menus::StarChildNames[i], Vector3f(-0.55f + 0.55f * (i % 3), -0.6f, -0.15f), &button);
             b.Picture(star, i < 3 ? MenuLook::kStar : MenuLook::kGoldStar, 2);
             star.SetActive(false);
         }
-        GameObject& frame = b.Make(Menus::kBestTimeFrameChildName, Vector3f(0, -1.25f, -0.05f), &button);
+        GameObject& frame = b.Make(Menus::BestTimeFrameChildName, Vector3f(0, -1.25f, -0.05f), &button);
         b.Picture(frame, MenuLook::kBadge, 1);
         frame.SetActive(false);
-        GameObject& time = b.Label(Menus::kBestTimeChildName, "00:00.00", Vector3f(0, -1.25f, -0.1f), &button, Menus::kLabelCharacterSize * 0.6f, kMenuLight);
+        GameObject& time = b.Label(Menus::BestTimeChildName, "00:00.00", Vector3f(0, -1.25f, -0.1f), &button, Menus::kLabelCharacterSize * 0.6f, kMenuLight);
         time.SetActive(false);
         // The price tag over the plate's top, drawn only while the button offers its level for coins.
-        GameObject& tag = b.Make(Menus::kPriceTagChildName, Vector3f(0, 0.85f, -0.12f), &button);
+        GameObject& tag = b.Make(Menus::PriceTagChildName, Vector3f(0, 0.85f, -0.12f), &button);
         tag.GetTransform().SetLocalScale(Vector3f(0.6f, 0.6f, 1.0f));
         b.Picture(tag, MenuLook::kBadge, 2).SetEnabled(false);
         button.SetActive(false);

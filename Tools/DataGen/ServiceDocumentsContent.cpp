@@ -55,7 +55,7 @@ std::string CatalogueText()
 {
     nlohmann::ordered_json entry = {{Entries::kNameKey, Docs::kRewardedSection}, {Entries::kTextKey, "Free coins"}, {Entries::kKindKey, "Offer"},
         {Entries::kNumberKey, "0"}, {Entries::kTableKey, {{Docs::kRewardedAmountKey, std::to_string(Docs::kRewardedAmount)}}}};
-    nlohmann::ordered_json unlock = {{Entries::kNameKey, Manifest::Menus::kUnlockPriceKey}, {Entries::kTextKey, Manifest::Menus::kUnlockPriceText},
+    nlohmann::ordered_json unlock = {{Entries::kNameKey, Manifest::Menus::UnlockPriceKey}, {Entries::kTextKey, Manifest::Menus::kUnlockPriceText},
         {Entries::kKindKey, "Offer"}, {Entries::kNumberKey, std::to_string(Manifest::Menus::kUnlockPrice)}};
     return nlohmann::ordered_json {{Entries::kListKey, nlohmann::ordered_json::array({entry, unlock})}}.dump();
 }

@@ -147,7 +147,7 @@ void IntermediateBehaviour::ApplyCollectedLook()
         return;
     ZizavEngine::Material* material = renderer->get_sharedMaterial();
     const std::string name = IsAlive(material) ? material->get_name()->ToUtf8() : std::string();
-    const std::size_t index = name.find(Manifest::LevelItems::kCollectedMaterialMarker);
+    const std::size_t index = name.find(Manifest::LevelItems::CollectedMaterialMarker);
     SharedResources* shared = index != std::string::npos ? SharedResources::get_Instance() : nullptr;
     plat::do2rur::Array<ZizavEngine::Material*>* looks = IsAlive(shared) ? shared->GetSharedMaterials() : nullptr;
     // No collected look to choose: the object stays as it is.
@@ -157,7 +157,7 @@ void IntermediateBehaviour::ApplyCollectedLook()
     // Shown before the marker goes: showing switches every child on again.
     if (hidden)
         SetHidden(false);
-    if (ZizavEngine::Transform* marker = get_transform()->Find(System::String::New(Manifest::LevelItems::kCollectedMarkerChildName)); IsAlive(marker))
+    if (ZizavEngine::Transform* marker = get_transform()->Find(System::String::New(Manifest::LevelItems::CollectedMarkerChildName)); IsAlive(marker))
         marker->get_gameObject()->SetActive(false);
 }
 
@@ -254,8 +254,8 @@ void IntermediateBehaviour::SetHidden(bool state)
         {
             auto* body = static_cast<ZizavEngine::Rigidbody*>(component);
             const bool kinematic = hasRigidbody ? state : true;
-            ZizavEngine::Debug::LogWarning(System::String::New((std::string(Manifest::LevelItems::kHiddenWarningPrefix) + component->get_name()->ToUtf8() +
-                                                                Manifest::LevelItems::kHiddenWarningMiddle + (kinematic ? "True" : "False"))
+            ZizavEngine::Debug::LogWarning(System::String::New((std::string(Manifest::LevelItems::HiddenWarningPrefix) + component->get_name()->ToUtf8() +
+                                                                Manifest::LevelItems::HiddenWarningMiddle + (kinematic ? "True" : "False"))
                                                                    .c_str()));
             body->set_isKinematic(kinematic);
             body->set_detectCollisions(!state);
@@ -351,9 +351,9 @@ std::optional<std::string> CollectibleIdFromParent(ZizavEngine::Component& item)
     if (IsAlive(parent))
     {
         const std::string parentName = parent->get_gameObject()->get_name()->ToUtf8();
-        if (parentName.find(Screens::kCollectibleIdMarker) != std::string::npos)
+        if (parentName.find(Screens::IdParentMarker) != std::string::npos)
             return parentName;
-        if (parentName == Screens::kCollectibleGroup)
+        if (parentName == Screens::IdOwnNameMarker)
             return item.get_gameObject()->get_name()->ToUtf8();
     }
     return std::nullopt;
@@ -527,12 +527,12 @@ std::string GameProgress::CollectedKey(const char* prefix, const std::string& sc
 
 void GameProgress::MarkCollected(const std::string& scene, const std::string& id)
 {
-    SetBool(CollectedKey(Parts::kCollectedKeyNew, scene, id), true);
+    SetBool(CollectedKey(Parts::CollectedKeyNew, scene, id), true);
 }
 
 bool GameProgress::IsSceneObjectSet(const std::string& scene, const std::string& id)
 {
-    return GetBool(CollectedKey(Parts::kCollectedKeyNew, scene, id), false);
+    return GetBool(CollectedKey(Parts::CollectedKeyNew, scene, id), false);
 }
 
 void GameProgress::RecordPartValue(const std::string& scene, std::int32_t partType, std::int32_t value, bool overwrite)

@@ -48,6 +48,9 @@ struct LevelEvent
     std::int32_t value;
 };
 
+// The parameterless handler of the level objects' events.
+using IntermediateStateHandler = ZizavEngine::Events::ZizavAction<>;
+
 // The collectibles' base: the effect shown where an item is collected, the inactive switch (an
 // inactive item is not collected again), the hidden switch that hides the item with its
 // children and makes it inactive, the collect request and its follow-up.
@@ -130,7 +133,7 @@ class Collectible : public IntermediateBehaviour
 {
     DO2RUR_CLASS(Collectible, IntermediateBehaviour)
 public:
-    using CollectedHandler = ZizavEngine::Events::ZizavAction<>;
+    using CollectedHandler = IntermediateStateHandler;
     DO2RUR_FIELD(Private, CollectedHandler*, collected)
 
     void add_Collected(CollectedHandler* handler) { ZizavEngine::Events::CombineInto(collected, handler); }

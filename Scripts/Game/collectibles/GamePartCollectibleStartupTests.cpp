@@ -58,7 +58,7 @@ using Cobblecart::PartCollectible;
 int s_AnyCollected = 0;
 int s_Collected = 0;
 int s_UnlockAnnouncements = 0;
-void OnAnyCollected(System::Object*, PartCollectible*)
+void OnAnyCollected()
 {
     ++s_AnyCollected;
 }
@@ -170,9 +170,9 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     ASSERT_NE(nullptr, machine);
     const std::string scene = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentSceneName()->ToUtf8();
-    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
+    Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
     Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "PartCollectibleTaken", "4");
-    PartCollectible::add_AnyCollected(nullptr, &OnAnyCollected);
+    PartCollectible::add_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnNotified);
 
     // Placed: the copy of the motor wheel's picture waits hidden, holding the part's sprite.
@@ -181,7 +181,9 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_EQ("Gear#1", bubble->get_Id());
     EXPECT_FALSE(bubble->collectedCache);
     ASSERT_TRUE(IsAlive(bubble->displayTransform));
-    EXPECT_EQ(std::string(Parts::kDisplayHolderName) + std::to_string(Manifest::PartTypes::kMotorWheel), bubble->displayHolder->get_name()->ToUtf8());
+    // The holder and the unlock key name the part type.
+    EXPECT_EQ(std::string(Parts::DisplayHolderName) + "MotorWheelPart", bubble->displayHolder->get_name()->ToUtf8());
+    EXPECT_EQ(std::string(Parts::UnlockKeyPrefix) + "MotorWheelPart", bubble->get_UnlockKey());
     auto* copyLook = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(bubble->displayTransform->get_gameObject());
     ASSERT_NE(nullptr, copyLook);
     EXPECT_NE(nullptr, copyLook->get_sprite());
@@ -248,7 +250,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_EQ(1, s_UnlockAnnouncements);
 
     // With no reward tuned, a first taking stores the unpaid state and still marks the taking.
-    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "0");
+    Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "0");
     PartCollectible* unpaid = Place("Bolt#2");
     ASSERT_NE(nullptr, unpaid);
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
@@ -262,12 +264,12 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     ASSERT_TRUE(s_Harness->Frames(2));
 
     // An earlier release's mark counts once the bubble starts.
-    Cobblecart::GameProgress::SetBool(Cobblecart::GameProgress::CollectedKey(Parts::kCollectedKeyOld, scene, "Old#3"), true);
+    Cobblecart::GameProgress::SetBool(Cobblecart::GameProgress::CollectedKey(Parts::CollectedKeyOld, scene, "Old#3"), true);
     EXPECT_FALSE(Cobblecart::GameProgress::IsSceneObjectSet(scene, "Old#3"));
     ASSERT_NE(nullptr, Place("Old#3"));
     EXPECT_TRUE(Cobblecart::GameProgress::IsSceneObjectSet(scene, "Old#3"));
 
-    PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
+    PartCollectible::remove_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
     Cobblecart::GameDataTable::Clear();
 }
@@ -280,8 +282,8 @@ TEST_F(PartCollectibleStartup, BuildingAgainReadsAHiddenBubblesTakingBackAndATak
 {
     Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
-    PartCollectible::add_AnyCollected(nullptr, &OnAnyCollected);
+    Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
+    PartCollectible::add_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     const struct
     {
         const char* id;
@@ -330,7 +332,7 @@ TEST_F(PartCollectibleStartup, BuildingAgainReadsAHiddenBubblesTakingBackAndATak
         }));
         ASSERT_TRUE(s_Harness->Frames(1));
     }
-    PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
+    PartCollectible::remove_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::GameDataTable::Clear();
 }
 
@@ -342,7 +344,7 @@ TEST_F(PartCollectibleStartup, ATakenBubbleWithACollectedLookShowsAgainInItWitho
 {
     Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
+    Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
     ZizavEngine::Material* look = nullptr;
     ZizavEngine::GameObject* marker = nullptr;
     ZizavEngine::GameObject* ring = nullptr;
@@ -352,14 +354,14 @@ TEST_F(PartCollectibleStartup, ATakenBubbleWithACollectedLookShowsAgainInItWitho
         ASSERT_NE(nullptr, renderer);
         // The marker at index 1 of the name picks the shared list's second entry.
         auto* named = plat::do2rur::New<ZizavEngine::Material>(renderer->get_sharedMaterial());
-        named->set_name(System::String::New((std::string("B") + Manifest::LevelItems::kCollectedMaterialMarker).c_str()));
+        named->set_name(System::String::New((std::string("B") + Manifest::LevelItems::CollectedMaterialMarker).c_str()));
         renderer->set_sharedMaterial(named);
         look = plat::do2rur::New<ZizavEngine::Material>(renderer->get_sharedMaterial());
         auto* shared = plat::do2rur::NewArray<ZizavEngine::Material*>(2);
         (*shared)[0] = named;
         (*shared)[1] = look;
         Cobblecart::SharedResources::get_Instance()->sharedMaterials = shared;
-        marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::LevelItems::kCollectedMarkerChildName));
+        marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::LevelItems::CollectedMarkerChildName));
         marker->get_transform()->SetParent(made->get_transform(), false);
         ring = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Ring"));
         ring->get_transform()->SetParent(made->get_transform(), false);
@@ -442,8 +444,8 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     // A fresh player has not seen the motor wheel's unlock (another test of the suite may have).
     Cobblecart::GameProgress::SetBool(bubble->get_UnlockKey(), false);
     // The reward as the remote configuration tunes it.
-    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
-    PartCollectible::add_AnyCollected(nullptr, &OnAnyCollected);
+    Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
+    PartCollectible::add_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnNotified);
     s_AnyCollected = s_UnlockAnnouncements = 0;
 
@@ -498,7 +500,7 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, s_UnlockAnnouncements);
 
-    PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
+    PartCollectible::remove_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
     Cobblecart::GameDataTable::Clear();
 }
@@ -521,7 +523,7 @@ TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoExc
     ASSERT_NE(nullptr, bubble);
     Cobblecart::GestureHints* hints = FirstOf<Cobblecart::GestureHints>();
     ASSERT_NE(nullptr, hints);
-    Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
+    Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
     s_Exceptions.clear();
     Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::AddListener(nullptr, &OnLoggedException);
 

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/Screens.h"
+#include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"
@@ -32,6 +33,17 @@ namespace Cobblecart
 {
 namespace Parts = Manifest::PartCollectibles;
 namespace Screens = Manifest::Screens;
+
+namespace
+{
+// A part type by its name; a type without a name (no prefab) by its number, so that no two
+// types share a key.
+std::string PartTypeText(std::int32_t partType)
+{
+    const std::string name = Manifest::Variants::PartTypeName(partType);
+    return name.empty() ? std::to_string(partType) : name;
+}
+}
 
 void CollectedHandlers::Add(System::Object* target, PartCollectedHandler handler)
 {
@@ -83,22 +95,9 @@ void PartCollectible::remove_Collected(System::Object* target, PartCollectedHand
         collected->Remove(target, handler);
 }
 
-void PartCollectible::add_AnyCollected(System::Object* target, PartCollectedHandler handler)
-{
-    if (s_AnyCollected == nullptr)
-        s_AnyCollected = plat::do2rur::New<CollectedHandlers>();
-    s_AnyCollected->Add(target, handler);
-}
-
-void PartCollectible::remove_AnyCollected(System::Object* target, PartCollectedHandler handler)
-{
-    if (s_AnyCollected != nullptr)
-        s_AnyCollected->Remove(target, handler);
-}
-
 std::string PartCollectible::get_UnlockKey()
 {
-    return Parts::kUnlockKeyPrefix + std::to_string(partType);
+    return Parts::UnlockKeyPrefix + PartTypeText(partType);
 }
 
 void PartCollectible::Start()
@@ -128,11 +127,11 @@ void PartCollectible::PrepareDisplay()
         if (!IsAlive(part) || part->partType != partType)
             continue;
         if (!IsAlive(displayHolder))
-            displayHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New((Parts::kDisplayHolderName + std::to_string(partType)).c_str()));
+            displayHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New((Parts::DisplayHolderName + PartTypeText(partType)).c_str()));
         // The copy carries the part's picture only: a clone of the whole prefab would wake the
         // part's scripts and bodies in the level.
         auto* look = GetComponentOf<ZizavEngine::SpriteRenderer>(part->get_gameObject());
-        auto* copy = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Parts::kDisplayCopyName));
+        auto* copy = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Parts::DisplayCopyName));
         copy->set_layer(get_gameObject()->get_layer());
         displayTransform = copy->get_transform();
         displayTransform->SetParent(displayHolder->get_transform(), false);
@@ -156,7 +155,7 @@ void PartCollectible::PrepareDisplay()
     // An earlier release's mark counts as the taking it recorded.
     const std::string scene = CurrentSceneNameText();
     const std::string id = Id();
-    if (GameProgress::HasKey(GameProgress::CollectedKey(Parts::kCollectedKeyOld, scene, id)) && !GameProgress::HasKey(GameProgress::CollectedKey(Parts::kCollectedKeyNew, scene, id)))
+    if (GameProgress::HasKey(GameProgress::CollectedKey(Parts::CollectedKeyOld, scene, id)) && !GameProgress::HasKey(GameProgress::CollectedKey(Parts::CollectedKeyNew, scene, id)))
     {
         GameProgress::MarkCollected(scene, id);
         GameProgress::RecordPartValue(scene, partType, partValue, true);
@@ -183,7 +182,7 @@ void PartCollectible::OnCollected()
     const ZizavEngine::Vector3 forward = get_transform()->get_rotation() * ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f};
     if (state < 2)
     {
-        std::int32_t amount = GameDataTable::GetValueAs<std::int32_t>(Parts::kRewardTableKey, Parts::kRewardEntryKey);
+        std::int32_t amount = GameDataTable::GetValueAs<std::int32_t>(Parts::RewardTableKey, Parts::RewardEntryKey);
         if (amount > 0 && !GameConfig::get_Text2IsFixedValue())
         {
             GameProgress::SetCollectibleState(scene, id, true);
@@ -192,7 +191,7 @@ void PartCollectible::OnCollected()
             GameProgress::AddToCounterF(amount);
             ExperienceMeter::get_Instance()->AddExperience(static_cast<ExperienceSource>(Parts::kExperienceSource));
             SpawnEffect();
-            AnalyticsReporter::LogSceneEvent(Parts::kRewardAnalyticsEvent, std::to_string(amount));
+            AnalyticsReporter::LogSceneEvent(Parts::RewardAnalyticsEvent, std::to_string(amount));
             const ZizavEngine::Vector3 from {here.x - forward.x, here.y - forward.y, here.z - forward.z};
             for (std::int32_t i = 0; i < amount; ++i)
                 RewardEffects::Spawn(from, static_cast<float>(i));
@@ -217,8 +216,8 @@ void PartCollectible::OnCollected()
         if (IsAlive(unlockPresentation))
             showUnlockPending = !GameProgress::GetBool(get_UnlockKey(), false);
     }
-    if (s_AnyCollected != nullptr && s_AnyCollected->HasHandlers())
-        s_AnyCollected->Raise(this);
+    if (IntermediateStateHandler* handlers = AnyCollected)
+        handlers->Invoke();
     if (collected != nullptr && collected->HasHandlers())
         collected->Raise(this);
 }

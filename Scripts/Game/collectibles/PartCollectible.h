@@ -63,8 +63,9 @@ public:
 
     void add_Collected(System::Object* target, PartCollectedHandler handler);
     void remove_Collected(System::Object* target, PartCollectedHandler handler);
-    static void add_AnyCollected(System::Object* target, PartCollectedHandler handler);
-    static void remove_AnyCollected(System::Object* target, PartCollectedHandler handler);
+    // Raised on every collection of any part collectible; its handlers take no arguments.
+    static void add_AnyCollected(IntermediateStateHandler* handler) { ZizavEngine::Events::CombineInto(AnyCollected, handler); }
+    static void remove_AnyCollected(IntermediateStateHandler* handler) { ZizavEngine::Events::RemoveFrom(AnyCollected, handler); }
 
     std::string get_UnlockKey();
     std::string get_Id() { return Id(); }
@@ -81,7 +82,7 @@ public:
 
 private:
     // Static data is a root of the collector.
-    static inline CollectedHandlers* s_AnyCollected = nullptr;
+    static inline IntermediateStateHandler* AnyCollected = nullptr;
 };
 
 // The reward effect of the resources, spawned where a reward was earned.

@@ -143,8 +143,8 @@ protected:
         auto* button = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(tile);
         ASSERT_NE(nullptr, button);
         EXPECT_EQ(Cobblecart::GameProgress::GetStars(name), button->get_StarsShown());
-        EXPECT_EQ(Text(Cobblecart::LevelButton::FormatBestTime(Cobblecart::GameProgress::GetBestTime(name))), LabelOf(tile, Menus::kBestTimeChildName));
-        EXPECT_EQ(resultsTime, LabelOf(tile, Menus::kBestTimeChildName));
+        EXPECT_EQ(Text(Cobblecart::LevelButton::FormatBestTime(Cobblecart::GameProgress::GetBestTime(name))), LabelOf(tile, Menus::BestTimeChildName));
+        EXPECT_EQ(resultsTime, LabelOf(tile, Menus::BestTimeChildName));
     }
 };
 

@@ -1624,6 +1624,40 @@ TEST_F(GameFlowCommandsStartup, TheLoadingScreenStandsBeforeTheTaggedCameraFollo
     }));
 }
 
+// A reload of the active scene keeps the scene's name in the progress store and loads it again
+// in the flow's state; the loading screen moves before the camera only when the reload asks it
+// to, and shows either way.
+TEST_F(GameFlowCommandsStartup, AReloadOfTheActiveSceneKeepsItsNameAndPlacesTheLoadingScreenAtTheCameraOnlyWhenAsked)
+{
+    Cobblecart::LevelManager* level = OpenLevelScene();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelFlowManager* flow = Flow();
+    ASSERT_NE(nullptr, flow);
+    const ZizavEngine::Vector3 away {123.0f, 45.0f, 67.0f};
+    for (const bool placeAtCamera : {false, true})
+    {
+        std::string active;
+        std::int32_t state = -1;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::LoadingScreen* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+            ASSERT_NE(nullptr, loading);
+            loading->get_transform()->set_position(away);
+            active = Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+            state = flow->get_State();
+            Cobblecart::GameProgress::SetString(Manifest::Progress::kReloadedSceneKey, "");
+            ASSERT_TRUE(flow->ReloadActiveScene(placeAtCamera));
+            const ZizavEngine::Vector3 at = loading->get_transform()->get_position();
+            EXPECT_EQ(!placeAtCamera, at.x == away.x && at.y == away.y && at.z == away.z) << placeAtCamera;
+            EXPECT_TRUE(loading->get_IsShowing()) << placeAtCamera;
+        }));
+        EXPECT_EQ(active, Cobblecart::GameProgress::GetString(Manifest::Progress::kReloadedSceneKey, "")) << placeAtCamera;
+        level = WaitForBuilding(level);
+        ASSERT_NE(nullptr, level) << placeAtCamera;
+        EXPECT_EQ(active, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name())) << placeAtCamera;
+        EXPECT_EQ(state, flow->get_State()) << placeAtCamera;
+    }
+}
+
 // The flow spawns the prefab the progress store names at (0, 0, 10); without a name, or with one
 // no prefab has, the default stands in, and the data set holds none: nothing is made.
 TEST_F(GameFlowCommandsStartup, TheSelectedPrefabIsSpawnedTenUnitsAheadAndNothingWithoutOne)

@@ -304,7 +304,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     Cobblecart::KeyValueStore reread(Cobblecart::GameProgress::get_Store()->GetPath(), true,
         Cobblecart::GameProgress::PassText("", Manifest::Progress::kDefaultSecret));
     EXPECT_EQ(Cobblecart::KeyValueStore::Source::kMain, reread.Load());
-    EXPECT_EQ(3, reread.GetInt(std::string("Meadow") + Manifest::Progress::kStarsSuffix, 0));
+    EXPECT_EQ(3, reread.GetInt(std::string("Meadow") + Manifest::Progress::StarCountSuffix, 0));
 }
 
 TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnItsBuildScreen)

@@ -61,6 +61,9 @@ public:
     DO2RUR_END
 };
 
+// A record of the level sequence: a level record whose name is its key.
+using PathRecordA = LevelRecord;
+
 class EpisodeData : public System::Object
 {
     DO2RUR_CLASS(EpisodeData, System::Object)
@@ -218,7 +221,7 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, partCategories)
     DO2RUR_FIELD(Public, plat::do2rur::Array<EpisodeData*>*, episodes)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, customLevels)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, sequenceLevels)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<PathRecordA*>*, sequenceLevels)
     // The reward boxes' assets: the opening screen and the box library, one box model per box
     // type, the collectibles a box grants (the last one the special one), the parts a box can
     // grant with their categories, and the dialog offering a box that found no free slot.
@@ -340,7 +343,7 @@ public:
     // name, -1 when nothing has it: the number a saved unit keeps as its custom part index.
     std::int32_t GetCustomPartIndex(std::int32_t partType, System::String* name);
     // The sequence record with the key, or null.
-    LevelRecord* FindSequenceRecord(System::String* key) { return FindByName(sequenceLevels, key); }
+    PathRecordA* FindSequenceRecord(System::String* key) { return FindByName(sequenceLevels, key); }
     // The custom or sequence record with the name, or null.
     static LevelRecord* FindByName(plat::do2rur::Array<LevelRecord*>* records, System::String* name);
     // Every episode's levels, in order: the list the game finds levels by name in.

@@ -327,11 +327,11 @@ bool LevelFlowManager::ReloadLevel()
     return LoadScene(System::String::New(Manifest::Level::kSceneName), kFlowPlaying);
 }
 
-bool LevelFlowManager::ReloadActiveScene()
+bool LevelFlowManager::ReloadActiveScene(bool placeAtCamera)
 {
     System::String* active = ActiveSceneName();
     GameProgress::SetString(Manifest::Progress::kReloadedSceneKey, active->ToUtf8());
-    return LoadScene(active, state);
+    return LoadScene(active, state, placeAtCamera);
 }
 
 bool LevelFlowManager::ShowScreen1(bool placeAtCamera)
@@ -615,7 +615,7 @@ System::String* LevelFlowManager::GetPlaceValue()
 
 System::String* LevelFlowManager::GetNextSequenceKey()
 {
-    plat::do2rur::Array<LevelRecord*>* sequence = levelData != nullptr ? levelData->sequenceLevels : nullptr;
+    plat::do2rur::Array<PathRecordA*>* sequence = levelData != nullptr ? levelData->sequenceLevels : nullptr;
     const std::int32_t index = IndexOfRecordKey(sequence, sequenceLevelKey);
     if (index < 0 || index + 1 >= sequence->Length())
         return System::String::New(Manifest::Flow::kDefaultSequenceKey);
@@ -747,7 +747,7 @@ bool LevelFlowManager::get_IsLastLevel()
 {
     if (mode == kSourceSequence)
     {
-        plat::do2rur::Array<LevelRecord*>* sequence = levelData != nullptr ? levelData->sequenceLevels : nullptr;
+        plat::do2rur::Array<PathRecordA*>* sequence = levelData != nullptr ? levelData->sequenceLevels : nullptr;
         return sequence != nullptr && sequence->Length() > 0 && IndexOfRecordKey(sequence, sequenceLevelKey) == sequence->Length() - 1;
     }
     return mode == kSourceEpisode && currentLevelIndex == get_LevelCount() - 2;
@@ -792,7 +792,7 @@ bool LevelFlowManager::get_AllLevelsHaveThreeStars()
 {
     if (mode == kSourceSequence)
     {
-        plat::do2rur::Array<LevelRecord*>* sequence = levelData != nullptr ? levelData->sequenceLevels : nullptr;
+        plat::do2rur::Array<PathRecordA*>* sequence = levelData != nullptr ? levelData->sequenceLevels : nullptr;
         for (std::int32_t i = 0; sequence != nullptr && i < sequence->Length(); ++i)
             if (!HasThreeStarsSaved((*sequence)[i]->get_BaseName()))
                 return false;

@@ -199,7 +199,9 @@ public:
     bool PlayMidCutscene(bool flag);
     bool PlayOutroCutscene();
     bool ReloadLevel();
-    bool ReloadActiveScene();
+    // Keeps the active scene's name in the progress store, then loads it again in the current
+    // state, the loading screen standing at the camera when asked.
+    bool ReloadActiveScene(bool placeAtCamera);
     bool LoadNextLevel() { return LoadLevel(GetNextLevelIndex()); }
     // The next-level action of the level complete screen.
     bool AdvanceToNextLevel();

@@ -460,8 +460,8 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     ASSERT_NE(nullptr, second);
     EXPECT_TRUE(first->get_IsPlayable());
     EXPECT_FALSE(second->get_IsPlayable());
-    EXPECT_TRUE(ChildOf(levels->GetLevelButton(1), Menus::kLockRootChildName)->get_activeSelf());
-    EXPECT_FALSE(ChildOf(levels->GetLevelButton(0), Menus::kLockRootChildName)->get_activeSelf());
+    EXPECT_TRUE(ChildOf(levels->GetLevelButton(1), Menus::LockRootChildName)->get_activeSelf());
+    EXPECT_FALSE(ChildOf(levels->GetLevelButton(0), Menus::LockRootChildName)->get_activeSelf());
     // A tap on the locked second level loads nothing: it opens the level's offer for coins,
     // which Escape closes first.
     const int loads = Flow()->get_LoadCount();
@@ -595,8 +595,8 @@ TEST_F(MainRoad, SecondStartShowsTheSecondLevelOpenAndTheFirstKeepingItsStars)
     ASSERT_NE(nullptr, third);
     EXPECT_TRUE(first->get_IsPlayable());
     EXPECT_EQ(3, first->get_StarsShown());
-    EXPECT_TRUE(ChildOf(levels->GetLevelButton(0), Menus::kBestTimeChildName)->get_activeSelf());
-    EXPECT_EQ(Text(Cobblecart::LevelButton::FormatBestTime(Cobblecart::GameProgress::GetBestTime("Meadow"))), LabelOf(levels->GetLevelButton(0), Menus::kBestTimeChildName));
+    EXPECT_TRUE(ChildOf(levels->GetLevelButton(0), Menus::BestTimeChildName)->get_activeSelf());
+    EXPECT_EQ(Text(Cobblecart::LevelButton::FormatBestTime(Cobblecart::GameProgress::GetBestTime("Meadow"))), LabelOf(levels->GetLevelButton(0), Menus::BestTimeChildName));
     EXPECT_TRUE(second->get_IsPlayable());
     EXPECT_EQ(0, second->get_StarsShown());
     EXPECT_FALSE(third->get_IsPlayable());

@@ -295,12 +295,12 @@ std::string GameProgress::PrefixedKey(const std::string& name)
 
 std::int32_t GameProgress::GetStars(const std::string& levelName)
 {
-    return GetInt(levelName + Keys::kStarsSuffix, 0);
+    return GetInt(levelName + Keys::StarCountSuffix, 0);
 }
 
 void GameProgress::SetStars(const std::string& levelName, std::int32_t stars)
 {
-    SetInt(levelName + Keys::kStarsSuffix, stars);
+    SetInt(levelName + Keys::StarCountSuffix, stars);
 }
 
 bool GameProgress::GetPrefixedInt(const std::string& levelName)

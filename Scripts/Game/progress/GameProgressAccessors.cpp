@@ -215,7 +215,7 @@ void GameProgress::CompleteObjective(const std::string& name, std::int32_t id, b
     if (state == 0)
     {
         SetInt(AccessorObjectiveKey(name, id), bonus ? 2 : 1);
-        SetInt(name + Keys::kStarsSuffix, GetInt(name + Keys::kStarsSuffix, 0) + 1);
+        SetInt(name + Keys::StarCountSuffix, GetInt(name + Keys::StarCountSuffix, 0) + 1);
     }
     else if (state == 1 && bonus)
         SetInt(AccessorObjectiveKey(name, id), 2);

@@ -142,7 +142,7 @@ TEST_F(ProgressUpgradeStartup, AStoreOfEachEarlierVersionRunsTheStepsFromItsOwnA
         const std::string profile = "upgrade" + std::to_string(c.version);
         WriteStore(profile, c.version,
             {{unlockFlag, true}, {seenState, 1}, {badge, 5}, {StateKey(regular, 1), true}, {StateKey(regular, 2), false}, {StateKey(bonus, 2), true},
-                {regular + Manifest::Progress::kStarsSuffix, 3}, {bonus + Manifest::Progress::kStarsSuffix, 5}, {Upgrade::kPickupCountKeys[0], 45},
+                {regular + Manifest::Progress::StarCountSuffix, 3}, {bonus + Manifest::Progress::StarCountSuffix, 5}, {Upgrade::kPickupCountKeys[0], 45},
                 {Upgrade::kPickupCountKeys[1], 14}});
         const std::array<int, 13> before = QueuedExperience();
         GameProgress::SetProfile(profile);

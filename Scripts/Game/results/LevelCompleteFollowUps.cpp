@@ -311,7 +311,7 @@ void LevelCompleteScreen::SetupCutsceneEntry(LevelFlowManager* flow, ZizavEngine
     {
         PointButton(this, entry, handler, nullptr);
         const std::string scene = Utf8(flow->GetCurrentSceneName());
-        if (GameConfig::get_Flag8() && GameProgress::GetInt(scene + Manifest::Progress::kStarsSuffix, 0) != 3)
+        if (GameConfig::get_Flag8() && GameProgress::GetInt(scene + Manifest::Progress::StarCountSuffix, 0) != 3)
         {
             entry->get_gameObject()->SetActive(false);
             return;

@@ -1149,7 +1149,7 @@ void LevelCompleteScreen::ShowAgain()
 {
     SetupNextButtons();
     const std::string scene = CurrentSceneNameText();
-    const std::int32_t shown = GameProgress::GetInt(scene + Manifest::Progress::kStarsSuffix, 0);
+    const std::int32_t shown = GameProgress::GetInt(scene + Manifest::Progress::StarCountSuffix, 0);
     // The challenge stars: only those whose challenge is done keep their picture.
     for (std::int32_t i = 1; starObjects != nullptr && i < starObjects->Length(); ++i)
         if (GameObject* star = (*starObjects)[i]; IsAlive(star) && !GameProgress::IsIndexedStateSet(scene, i))

@@ -387,7 +387,7 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     s_CollectEvents = s_OwnCollects = 0;
     Cobblecart::Collectible* coins[2] = {};
     ASSERT_TRUE(s_Harness->Step([&] {
-        auto* group = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Screens::kCollectibleGroup));
+        auto* group = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Screens::IdOwnNameMarker));
         for (int i = 0; i < 2; ++i)
         {
             auto* coin = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));

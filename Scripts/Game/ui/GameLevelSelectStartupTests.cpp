@@ -341,8 +341,8 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
         {
             const bool shown = k < c.stars;
             const bool gold = shown && k < c.challenges;
-            EXPECT_EQ(shown && !gold, button->Find(System::String::New(Menus::kStarChildNames[k]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
-            EXPECT_EQ(gold, button->Find(System::String::New(Menus::kStarChildNames[k + 3]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
+            EXPECT_EQ(shown && !gold, button->Find(System::String::New(Menus::StarChildNames[k]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
+            EXPECT_EQ(gold, button->Find(System::String::New(Menus::StarChildNames[k + 3]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
         }
     }
     // With the configuration's fixed text every shown star takes the gold look.
@@ -355,8 +355,8 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
             Cobblecart::GetComponentOf<Cobblecart::LevelButton>(button)->Refresh();
             for (int k = 0; k < 3; ++k)
             {
-                EXPECT_FALSE(button->get_transform()->Find(System::String::New(Menus::kStarChildNames[k]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
-                EXPECT_EQ(k < c.stars, button->get_transform()->Find(System::String::New(Menus::kStarChildNames[k + 3]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
+                EXPECT_FALSE(button->get_transform()->Find(System::String::New(Menus::StarChildNames[k]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
+                EXPECT_EQ(k < c.stars, button->get_transform()->Find(System::String::New(Menus::StarChildNames[k + 3]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
             }
         }
         Cobblecart::GameConfig::get_Settings()->Text2 = text2;
@@ -1014,7 +1014,7 @@ struct GameLevelSelectStartupPhases : GameLevelSelectStartup
         Cobblecart::MenuButton* openLevel = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
         ASSERT_NE(nullptr, openLevel);
         EXPECT_EQ(Screen::kLevel, openLevel->action);
-        ZizavEngine::Transform* lock = reloaded->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockRootChildName));
+        ZizavEngine::Transform* lock = reloaded->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::LockRootChildName));
         ASSERT_NE(nullptr, lock);
         EXPECT_FALSE(lock->get_gameObject()->get_activeSelf());
         ASSERT_TRUE(s_Harness->Step([&] {
@@ -1380,7 +1380,7 @@ TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLe
     Cobblecart::MenuButton* levelPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(button);
     ASSERT_NE(nullptr, levelPress);
     EXPECT_EQ(Screen::kLockedLevel, levelPress->action);
-    ZizavEngine::Transform* lock = button->get_transform()->Find(System::String::New(Menus::kLockRootChildName));
+    ZizavEngine::Transform* lock = button->get_transform()->Find(System::String::New(Menus::LockRootChildName));
     ASSERT_NE(nullptr, lock);
     EXPECT_TRUE(lock->get_gameObject()->get_activeSelf());
     Cobblecart::GateOffer* offer = offerOf(button);
@@ -1613,7 +1613,7 @@ struct FirstLevelsDone
     {
         namespace P = Manifest::Progress;
         for (int level = 0; level < 4; ++level)
-            for (const std::string& key : {Name(level) + P::kCompletedSuffix, Name(level) + P::kStarsSuffix})
+            for (const std::string& key : {Name(level) + P::kCompletedSuffix, Name(level) + P::StarCountSuffix})
                 kept.push_back({key, Cobblecart::GameProgress::GetInt(key, 0)});
         coins = Cobblecart::GameProgress::GetCurrencyB();
         return harness.Step([&] {
@@ -1623,7 +1623,7 @@ struct FirstLevelsDone
                 Cobblecart::GameProgress::SetInt(Name(level) + P::kCompletedSuffix, level == 0 ? 1 : 0);
                 Cobblecart::GameProgress::SetStars(Name(level), level == 0 ? 1 : 0);
                 Cobblecart::GameProgress::SetPrefixedBool2(Name(level), false);
-                Cobblecart::GameProgress::SetPrefixedInt(Manifest::Menus::kRevealKeyPrefix + Name(level), 0);
+                Cobblecart::GameProgress::SetPrefixedInt(Manifest::Menus::RevealKeyPrefix + Name(level), 0);
                 Cobblecart::GameProgress::DeleteKey(Name(level) + P::kSuffixFlagBSuffix);
             }
         });
@@ -1653,7 +1653,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
     const auto name = [](int level) { return FirstLevelsDone::Name(level); };
-    const auto reveal = [&](int level) { return std::string(Menus::kRevealKeyPrefix) + name(level); };
+    const auto reveal = [&](int level) { return std::string(Menus::RevealKeyPrefix) + name(level); };
     FirstLevelsDone start;
     ASSERT_TRUE(start.Begin(*s_Harness));
     ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
@@ -1663,7 +1663,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
     for (int level = 0; level < 4; ++level)
         EXPECT_EQ(level < 2, Cobblecart::GameProgress::GetPrefixedBool2(name(level))) << level;
     const auto lockOf = [&](Screen* on, int level) {
-        ZizavEngine::Transform* lock = on->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockRootChildName));
+        ZizavEngine::Transform* lock = on->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::LockRootChildName));
         return lock != nullptr ? Cobblecart::GetComponentOf<Cobblecart::LockVisual>(lock->get_gameObject()) : nullptr;
     };
     // The open levels' reveals ran once and are marked played; the locked ones wait.
@@ -1743,7 +1743,7 @@ TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOne
     for (int level = 0; level < 4; ++level)
     {
         EXPECT_EQ(level == 2, childOf(screen, level, Menus::kLockOverlay) != nullptr) << level;
-        auto* tag = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(childOf(screen, level, Menus::kPriceTagChildName));
+        auto* tag = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(childOf(screen, level, Menus::PriceTagChildName));
         ASSERT_NE(nullptr, tag) << level;
         EXPECT_EQ(level == 2, tag->get_enabled()) << level;
     }
@@ -1858,7 +1858,7 @@ TEST_F(GameLevelSelectStartup, TheShopOpenedFromTheUnlockOfferClosesCleanlyAfter
     ASSERT_NE(nullptr, shop);
 
     // The scene changes while the shop is open: the level select and its dialog go.
-    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(flow->ReloadActiveScene()); }));
+    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(flow->ReloadActiveScene(true)); }));
     Screen* reloaded = WaitForReloadedScreen(*s_Harness, screen);
     ASSERT_NE(nullptr, reloaded);
     ASSERT_TRUE(s_Harness->Frames(3));

@@ -387,15 +387,15 @@ void EpisodeSelectionScreen::CreateButtons()
 void EpisodeSelectionScreen::SetupLockedButton(ZizavEngine::GameObject* button, std::int32_t index, bool hint)
 {
     SelectSetChildActive(button, Menus::kButtonLabel, false);
-    for (const char* star : Menus::kStarChildNames)
+    for (const char* star : Menus::StarChildNames)
         SelectSetChildActive(button, star, false);
-    SelectSetChildActive(button, Menus::kLockRootChildName, true);
+    SelectSetChildActive(button, Menus::LockRootChildName, true);
     SetLockText(button, index, hint);
 }
 
 void EpisodeSelectionScreen::SetupOpenButton(ZizavEngine::GameObject* button, MenuButton* press, std::int32_t index, bool bonus)
 {
-    SelectSetChildActive(button, Menus::kLockRootChildName, false);
+    SelectSetChildActive(button, Menus::LockRootChildName, false);
     if (press != nullptr)
     {
         press->action = bonus ? kAltLevel : kLevel;
@@ -977,7 +977,7 @@ void LevelButton::Refresh()
             std::int32_t price = -1;
             if (GenericSingleton<KeyedEntries>::IsInstantiated())
                 if (KeyedEntries* entries = GenericSingleton<KeyedEntries>::GetInstance(); IsAlive(entries))
-                    price = entries->GetNumber(System::String::New(Menus::kUnlockPriceKey));
+                    price = entries->GetNumber(System::String::New(Menus::UnlockPriceKey));
             if (price < 0)
                 price = Menus::kUnlockPrice;
             auto* test = plat::do2rur::New<PriceTest>();
@@ -989,22 +989,22 @@ void LevelButton::Refresh()
             GameProgress::SetPrefixedBool2(name, true);
     }
     gated = gated && !(previousDone || previousUnlocked || completed);
-    const std::string revealKey = std::string(Menus::kRevealKeyPrefix) + name;
+    const std::string revealKey = std::string(Menus::RevealKeyPrefix) + name;
     if (GameProgress::GetPrefixedInt2(revealKey) == 0 && !gated && unlocked)
         StartCoroutine(RevealUnlock());
     playable = unlocked && !gated;
-    if (!playable && SelectChild(self, Menus::kLockRootChildName) != nullptr)
+    if (!playable && SelectChild(self, Menus::LockRootChildName) != nullptr)
     {
-        for (const char* extra : Menus::kLockedExtraChildNames)
+        for (const char* extra : Menus::LockedExtraChildNames)
             SelectSetChildActive(self, extra, false);
-        SelectSetChildActive(self, Menus::kBestTimeChildName, false);
-        SelectSetChildActive(self, Menus::kBestTimeFrameChildName, false);
+        SelectSetChildActive(self, Menus::BestTimeChildName, false);
+        SelectSetChildActive(self, Menus::BestTimeFrameChildName, false);
         starsShown = 0;
         return;
     }
     if (IsAlive(holder) && IsAlive(levelSelect))
     {
-        System::String* method = System::String::New(Menus::kLevelSelectMethodName);
+        System::String* method = System::String::New(Menus::LevelSelectMethodName);
         if (MethodInvocation* invocation = holder->get_Invocation())
             invocation->Ctor(levelSelect, method, levelName);
         else
@@ -1024,15 +1024,15 @@ void LevelButton::Refresh()
     for (std::int32_t i = 0; i < 3; ++i)
     {
         const bool second = i < done || forced;
-        SelectSetChildActive(self, Menus::kStarChildNames[i], i < n && !second);
-        SelectSetChildActive(self, Menus::kStarChildNames[i + 3], i < n && second);
+        SelectSetChildActive(self, Menus::StarChildNames[i], i < n && !second);
+        SelectSetChildActive(self, Menus::StarChildNames[i + 3], i < n && second);
         starsShown += i < n ? 1 : 0;
     }
     if (record == nullptr || !GameProgress::HasBestTime(recordBase))
         return;
-    SelectSetChildText(self, Menus::kBestTimeChildName, Utf8(FormatBestTime(GameProgress::GetBestTime(recordBase))));
-    SelectSetChildActive(self, Menus::kBestTimeChildName, true);
-    SelectSetChildActive(self, Menus::kBestTimeFrameChildName, true);
+    SelectSetChildText(self, Menus::BestTimeChildName, Utf8(FormatBestTime(GameProgress::GetBestTime(recordBase))));
+    SelectSetChildActive(self, Menus::BestTimeChildName, true);
+    SelectSetChildActive(self, Menus::BestTimeFrameChildName, true);
 }
 
 void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name, std::int32_t price, PriceTest* test)
@@ -1047,7 +1047,7 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
     // A negative price would show an offer nobody can take.
     if (catalog == nullptr || !IsAlive(catalog->unlockDialogPrefab) || !IsAlive(catalog->lockOverlayPrefab) || price < 0)
         return;
-    if (ZizavEngine::GameObject* tag = SelectChild(get_gameObject(), Menus::kPriceTagChildName))
+    if (ZizavEngine::GameObject* tag = SelectChild(get_gameObject(), Menus::PriceTagChildName))
         if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(tag))
             renderer->set_enabled(true);
     auto* dialogObject = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->unlockDialogPrefab));
@@ -1080,12 +1080,12 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
         else
             target->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(link->dialog), method);
     };
-    point(holder, Menus::kUnlockDialogMethodName);
-    point(GetComponentOf<CallbackHolder>(overlay), Menus::kUnlockDialogMethodName);
+    point(holder, Menus::UnlockDialogMethodName);
+    point(GetComponentOf<CallbackHolder>(overlay), Menus::UnlockDialogMethodName);
     // The dialog's own buttons: buy confirms the offer, close only closes.
     point(GetComponentOf<CallbackHolder>(SelectChild(dialogObject, Menus::kUnlockBuyButton)), Menus::kUnlockConfirmMethod);
     point(GetComponentOf<CallbackHolder>(SelectChild(dialogObject, Menus::kUnlockCloseButton)), Menus::kUnlockCloseMethod);
-    const std::string text = Menus::kPriceTextFormat;
+    const std::string text = Menus::PriceTextFormat;
     const std::size_t slot = text.find("{0}");
     link->dialog->SetText(System::String::New((text.substr(0, slot) + std::to_string(price) + (slot != std::string::npos ? text.substr(slot + 3) : std::string())).c_str()));
     link->dialog->SetConfirmAction(link, &UnlockDialogLink::OnConfirm);
@@ -1095,8 +1095,8 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
 plat::do2rur::Iterator LevelButton::RevealUnlock()
 {
     co_yield nullptr;
-    GameProgress::InitPrefixedInt2(std::string(Menus::kRevealKeyPrefix) + Utf8(levelName));
-    if (ZizavEngine::GameObject* lock = SelectChild(get_gameObject(), Menus::kLockRootChildName))
+    GameProgress::InitPrefixedInt2(std::string(Menus::RevealKeyPrefix) + Utf8(levelName));
+    if (ZizavEngine::GameObject* lock = SelectChild(get_gameObject(), Menus::LockRootChildName))
         if (LockVisual* visual = GetComponentOf<LockVisual>(lock))
             visual->RunReveal();
 }
@@ -1133,9 +1133,9 @@ void UnlockDialogLink::UnlockOfferConfirm()
         GameProgress::SetPrefixedBool2(name, true);
         // The level rules keep a bought level open too.
         GameProgress::SetSuffixFlagB(name);
-        GameProgress::SetPrefixedInt(std::string(Menus::kRevealKeyPrefix) + name, 0);
+        GameProgress::SetPrefixedInt(std::string(Menus::RevealKeyPrefix) + name, 0);
         if (LevelFlowManager* flow = SelectFlow())
-            flow->ReloadActiveScene();
+            flow->ReloadActiveScene(true);
         AnalyticsParameters* values = AnalyticsParameters::Make();
         values->Set(Menus::kUnlockEventEntries[0][0], Menus::kUnlockEventEntries[0][1]);
         values->Set(Menus::kUnlockEventEntries[1][0], Menus::kUnlockEventEntries[1][1]);
@@ -1151,7 +1151,7 @@ void UnlockDialogLink::UnlockOfferConfirm()
     if (IsAlive(dialog))
         dialog->Close();
     if (IsAlive(host) && IsAlive(dialog))
-        host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&Dialog::Open>(dialog), System::String::New(Menus::kShopPanelName));
+        host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&Dialog::Open>(dialog), System::String::New(Menus::ShopPanelName));
 }
 
 bool LevelGate::IsGated(std::int32_t group, std::int32_t level)
@@ -1172,7 +1172,7 @@ void LockVisual::RunReveal()
     LevelButton* button = IsAlive(parent) ? GetComponentOf<LevelButton>(parent->get_gameObject()) : nullptr;
     if (!IsAlive(button))
         return;
-    const std::string key = std::string(Menus::kRevealKeyPrefix) + Utf8(button->levelName);
+    const std::string key = std::string(Menus::RevealKeyPrefix) + Utf8(button->levelName);
     // The mark tells of an unlocked level's lock: a level locked again shows its lock.
     const std::int32_t mark = GameProgress::GetPrefixedBool2(Utf8(button->levelName)) ? GameProgress::GetPrefixedInt2(key) : 0;
     if (mark == 2)
@@ -1405,7 +1405,7 @@ bool EpisodeSelectionScreen::PayGateOffer(std::int32_t g)
     values->Set(Menus::kGateOfferGroupValue, std::to_string(g));
     values->Set(Menus::kGateOfferEpisodeValue, std::to_string(e));
     LevelFlowManager* flow = SelectFlow();
-    const bool reloading = flow != nullptr && flow->ReloadActiveScene();
+    const bool reloading = flow != nullptr && flow->ReloadActiveScene(true);
     AnalyticsReporter::LogFixedEvent(values);
     // The screen goes with the reload: the sound waits without it, and only for a reload.
     if (reloading)
@@ -1421,7 +1421,7 @@ void EpisodeSelectionScreen::UnlockGateFree(std::int32_t e, std::int32_t g)
     GameProgress::SetGridFlag(e, g, true);
     CloseGateOffer(g);
     if (LevelFlowManager* flow = SelectFlow())
-        flow->ReloadActiveScene();
+        flow->ReloadActiveScene(true);
 }
 
 void EpisodeSelectionScreen::OnUnlockSound(System::Object* target, const SceneReadyEvent&)
