@@ -70,8 +70,10 @@ constexpr float kConstantMatch = 1e-6f;
 // clip gives by Euler curves is taken as varying.
 void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint32_t quaternions, uint32_t scales)
 {
-    set.transformConstancy.assign(positions + quaternions + scales, AnimationSetBindings::TransformConstancy {});
-    std::vector<uint8_t> seen(set.transformConstancy.size(), 0), varying(set.transformConstancy.size(), 0);
+    const size_t total = size_t(positions) + quaternions + scales;
+    set.transformConstancy.assign(total, AnimationSetBindings::TransformConstancy {});
+    std::vector<uint8_t> seen(total, 0), varying(total, 0);
+    std::vector<float4> held(total);
     for (size_t c = 0; c < set.clips.size(); ++c)
     {
         const ClipCurveData* data = set.clipData[c].get();
@@ -90,7 +92,7 @@ void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint3
                 const bool euler = kind == 1 && eulers[i] >= 0;
                 if (curve < 0 && !euler)
                     continue;
-                const uint32_t width = kind == 1 ? 4 : 3;
+                const uint32_t width = TransformValueWidth(set.transformBindings[t].attribute);
                 if (euler || constants == nullptr || uint32_t(curve) < firstConstant || uint32_t(curve) - firstConstant + width > clip.m_ConstantClip.dataSize)
                 {
                     varying[t] = 1;
@@ -98,26 +100,43 @@ void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint3
                 }
                 const float* v = constants + (uint32_t(curve) - firstConstant);
                 const float4 value(v[0], v[1], v[2], width == 4 ? v[3] : 0.0f);
-                AnimationSetBindings::TransformConstancy& entry = set.transformConstancy[t];
                 if (!seen[t])
                 {
                     seen[t] = 1;
-                    entry.value = value;
+                    held[t] = value;
                     continue;
                 }
                 for (uint32_t k = 0; k < width; ++k)
-                    if (std::fabs((&value.x)[k] - (&entry.value.x)[k]) > kConstantMatch)
+                    if (std::fabs((&value.x)[k] - (&held[t].x)[k]) > kConstantMatch)
                         varying[t] = 1;
             }
     }
     set.evaluatedTransformCount = 0;
-    for (uint32_t t = 0; t < set.transformConstancy.size(); ++t)
+    set.constantValues.clear();
+    for (uint32_t t = 0; t < total; ++t)
     {
-        set.transformConstancy[t].constant = seen[t] && !varying[t];
-        if (!set.transformConstancy[t].constant)
+        const bool constant = seen[t] && !varying[t];
+        set.transformConstancy[t].constant = constant;
+        if (!constant)
+        {
             set.evaluatedTransformCount = t + 1;
+            continue;
+        }
+        const uint32_t width = TransformValueWidth(set.transformBindings[t].attribute);
+        set.constantValues.insert(set.constantValues.end(), &held[t].x, &held[t].x + width);
     }
+    set.constantValueCount = static_cast<uint32_t>(set.constantValues.size());
 }
+}
+
+void ReleaseAnimationSetBindings(const AnimationSetBindings* set)
+{
+    delete set;
+}
+
+uint32_t TransformValueWidth(uint32_t attribute)
+{
+    return attribute == AnimationSetBindings::kRotationAttribute ? 4u : 3u;
 }
 
 std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips)
@@ -158,6 +177,23 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
         value.index = counts[value.type]++;
         position[KeyOf(value)] = i;
     }
+
+    for (const AnimationSetValue& value : set->values)
+        switch (value.type)
+        {
+        case kPositionType:
+        case kQuaternionType:
+        case kScaleType:
+            set->transformBindings.push_back(AnimationSetBindings::TransformBinding {value.pathHash, uint32_t(TransformAttributeOrder(value.type))});
+            break;
+        case kFloatType: set->floatBindings.push_back(&value); break;
+        case kIntType: (value.object ? set->pptrBindings : set->intBindings).push_back(&value); break;
+        default: break;
+        }
+    set->transformCount = static_cast<uint32_t>(set->transformBindings.size());
+    set->floatCount = static_cast<uint32_t>(set->floatBindings.size());
+    set->intCount = static_cast<uint32_t>(set->intBindings.size());
+    set->pptrCount = static_cast<uint32_t>(set->pptrBindings.size());
 
     set->valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(set->values.size()), kFloatType, set->alloc);
     const uint32_t gravityWeight = GetNameId(kGravityWeightNameId);

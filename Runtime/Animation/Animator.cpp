@@ -555,8 +555,7 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
         WriteDefaultValues();
         ClearControllerBindings();
         BindController();
-        // The bindings built again gather every bound output's clips.
-        m_Output->SyncBindings();
+        RefreshBoundPlayables();
     }
     CollectControllerPlayables();
 }
@@ -666,15 +665,19 @@ bool Animator::CreateControllerPlayable()
 
 void Animator::BindController()
 {
-    // The controller's clips now; the bindings, built when the outputs are next evaluated,
-    // gather every bound output's.
+    // The controller's clips now; the bindings built next gather every bound output's.
     std::vector<AnimationClip*> clips;
     if (RuntimeAnimatorController* controller = m_Controller)
         for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
             clips.push_back(reference);
     GatherClips(clips);
-    // Reached only with the avatar taken; the controller's bindings are built through its node.
-    isBound = avatarSet != nullptr && avatarSet->IsValid() && controllerPlayable != nullptr && controllerPlayable->IsValid();
+    // The controller bindings are built now, over the controller's shared set or one of our
+    // own, so that their defaults are the hierarchy as it is at binding.
+    if (m_Output != nullptr)
+        m_Output->SyncBindings();
+    // Reached only with the avatar taken.
+    isBound = avatarSet != nullptr && avatarSet->IsValid() && controllerPlayable != nullptr && controllerPlayable->IsValid() && m_Output != nullptr &&
+              m_Output->GetBinding() != nullptr;
 }
 
 void Animator::CollectControllerPlayables()

@@ -10,6 +10,7 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ControllerConstantTransfer.h"
 #include "Runtime/Animation/StateMachine.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
@@ -1199,6 +1200,75 @@ TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)
     }
 }
 
+// The set lists its values by kind (transforms with their attribute, floats, object references)
+// and, in the transform values' order, the values its constant transforms are held at: three
+// floats for a position or scale, four for a rotation.
+TEST_F(AnimatorWriteTests, TheAnimationSetListsItsValuesByKindAndTheHeldValuesOfItsConstantTransforms)
+{
+    AnimationClip& clip = Clip({Travel("Arm", Vector3f(3, 4, 5), Vector3f(3, 4, 5)), Travel("Leg", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+    QuaternionCurve turn;
+    turn.path = EngineString("Arm");
+    KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0.6f, 0, 0.8f)), KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0, 0.6f, 0, 0.8f))};
+    for (KeyframeTpl<Quaternionf>& key : keys)
+        key.inSlope = key.outSlope = Quaternionf(0, 0, 0, 0);
+    turn.curve.Assign(keys, keys + 2);
+    clip.GetRotationCurves().push_back(turn);
+    clip.GetScaleCurves().push_back(Travel("", Vector3f(2, 2, 2), Vector3f(2, 2, 2)));
+    FloatCurve speed;
+    speed.attribute = EngineString("Speed");
+    speed.classID.classID = TypeOf<Animator>()->classID;
+    Keyframe floats[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.75f)};
+    speed.curve.Assign(floats, floats + 2);
+    clip.GetFloatCurves().push_back(speed);
+    PPtrCurve controller;
+    controller.attribute = EngineString("m_Controller");
+    controller.classID.classID = TypeOf<Animator>()->classID;
+    PPtrKeyframe reference;
+    reference.time = 0;
+    reference.value = PPtr<Object>::FromInstanceID(clip.GetInstanceID());
+    controller.curve.push_back(reference);
+    clip.GetPPtrCurves().push_back(controller);
+    clip.MarkRangeStale();
+
+    const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
+    ASSERT_EQ(4u, set->transformCount);
+    ASSERT_EQ(4u, set->transformBindings.size());
+    EXPECT_EQ(1u, set->floatCount);
+    ASSERT_EQ(1u, set->floatBindings.size());
+    EXPECT_STREQ("Speed", set->floatBindings[0]->attribute.c_str());
+    EXPECT_EQ(0u, set->intCount);
+    EXPECT_EQ(1u, set->pptrCount);
+    ASSERT_EQ(1u, set->pptrBindings.size());
+    EXPECT_TRUE(set->pptrBindings[0]->object);
+    // What each transform value is held at, by its path and attribute; the leg moves.
+    const uint32_t arm = AnimationBindingHash("Arm"), leg = AnimationBindingHash("Leg"), root = AnimationBindingHash("");
+    struct Held
+    {
+        uint32_t pathHash, attribute;
+        std::vector<float> values;
+    };
+    const Held expected[] = {{arm, 1, {3, 4, 5}}, {leg, 1, {}}, {arm, 2, {0, 0.6f, 0, 0.8f}}, {root, 3, {2, 2, 2}}};
+    std::vector<float> all;
+    uint32_t attribute = 0;
+    for (uint32_t t = 0; t < set->transformCount; ++t)
+    {
+        const AnimationSetBindings::TransformBinding& binding = set->transformBindings[t];
+        EXPECT_LE(attribute, binding.attribute) << "positions, then rotations, then scales";
+        attribute = binding.attribute;
+        const Held* held = nullptr;
+        for (const Held& e : expected)
+            if (e.pathHash == binding.pathHash && e.attribute == binding.attribute)
+                held = &e;
+        ASSERT_NE(nullptr, held) << t;
+        EXPECT_EQ(!held->values.empty(), set->transformConstancy[t].constant) << t;
+        all.insert(all.end(), held->values.begin(), held->values.end());
+    }
+    EXPECT_EQ(10u, set->constantValueCount);
+    ASSERT_EQ(all.size(), set->constantValues.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_NEAR(all[i], set->constantValues[i], 1e-6f) << i;
+}
+
 // A transform value two clips hold at values within 1e-6 of each other is constant for the
 // set; further apart, or moving in either clip, it varies.
 TEST_F(AnimatorWriteTests, AValueTheClipsHoldAtOneValueIsConstantForTheSet)
@@ -1336,6 +1406,9 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     ASSERT_NE(nullptr, shared);
     ASSERT_NE(nullptr, animator.GetOutput()->GetBinding());
     EXPECT_EQ(shared, &animator.GetOutput()->GetBinding()->GetSet());
+    // The controller's set lives with the controller: nothing releases it with the bindings.
+    EXPECT_EQ(nullptr, animator.GetOutput()->GetBinding()->GetControllerBindingSet().release);
+    EXPECT_EQ(kMemAnimation, animator.GetOutput()->GetBinding()->GetControllerBindingSet().label);
 
     PlayableGraph* graph = GetDirectorManager().CreateGraph();
     auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&held);
@@ -1350,6 +1423,7 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     ASSERT_NE(nullptr, binding);
     EXPECT_NE(shared, &binding->GetSet());
     EXPECT_EQ(3u, binding->GetSet().clipTable.size());
+    EXPECT_EQ(&ReleaseAnimationSetBindings, binding->GetControllerBindingSet().release) << "a set of its own goes with the bindings";
     // The controller puts the arm at half of 0.2 and half of 10; the extra clip at (3, 1).
     EXPECT_NEAR(0.5f * 5.1f + 0.5f * 3.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
     EXPECT_NEAR(0.5f * 0.0f + 0.5f * 1.0f, Arm(animator).GetLocalPosition().y, 1e-4f);
@@ -2055,6 +2129,28 @@ TEST_F(AnimatorWriteTests, ALoadedAnimatorIsBoundBeforeItsFirstUpdate)
     animator.OnLoaded(0);
     EXPECT_TRUE(animator.IsBound());
     EXPECT_EQ(node, animator.GetControllerPlayable());
+}
+
+// Binding builds the controller bindings at once: their defaults are the hierarchy as it stood
+// when the animator bound, not as it stands at its first evaluation.
+TEST_F(AnimatorWriteTests, BindingBuildsTheControllerBindingsWithTheDefaultsOfThatMoment)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    animator.OnLoaded(0);
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_NE(nullptr, animator.GetOutput()->GetBinding()) << "the bindings exist before any pass";
+    const uint32_t build = animator.GetOutput()->GetBindingBuild();
+    Arm(animator).SetLocalPosition(Vector3f(9, 9, 9));
+    Step(animator, 0.1f);
+    EXPECT_EQ(build, animator.GetOutput()->GetBindingBuild()) << "the first pass binds nothing again";
+    // The first pass samples the clips' start: half of 0 and half of 10.
+    EXPECT_NEAR(5.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
+    animator.WriteDefaultValues();
+    EXPECT_NEAR(0.0f, Arm(animator).GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(7.0f, Arm(animator).GetLocalPosition().y, 1e-5f);
+    EXPECT_NEAR(0.0f, Arm(animator).GetLocalPosition().z, 1e-5f);
 }
 
 // The controller bindings list the transform values positions first, then rotations, then
