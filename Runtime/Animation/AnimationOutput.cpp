@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -125,6 +126,15 @@ bool Near(const float4& a, const float4& b, int width)
             return false;
     return true;
 }
+
+// What a clip's Euler curves would hold for the rotation: degrees, in the curves' order.
+float4 EulerDegreesOf(const Quaternionf& rotation, int order)
+{
+    Vector3f radians(0, 0, 0);
+    QuaternionToEuler(radians, Normalize(rotation), order);
+    constexpr float kDegrees = 57.29578f;
+    return float4(radians.x * kDegrees, radians.y * kDegrees, radians.z * kDegrees, 0);
+}
 }
 
 void AnimationOutputBinding::ReadDefaultValues(const vuzuriz::skeleton::SkeletonPose* defaultPose)
@@ -198,6 +208,8 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
     uint32_t cut = set.evaluatedTransformCount;
     for (uint32_t t = set.evaluatedTransformCount; t < total; ++t)
     {
+        const bool euler = set.transformBindings[t].attribute == AnimationSetBindings::kEulerAttribute;
+        const int order = set.values[t].rotationOrder;
         const uint32_t width = TransformValueWidth(set.transformBindings[t].attribute);
         if (held + width > set.constantValueCount)
             return total;
@@ -214,7 +226,8 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
                 if (t < positions)
                     same = Near(value, rest.t, 3);
                 else if (t < positions + quaternions)
-                    same = Near(value, rest.q, 4) || Near(value, rest.q * -1.0f, 4);
+                    same = euler ? Near(value, EulerDegreesOf(Quaternionf(rest.q.x, rest.q.y, rest.q.z, rest.q.w), order), 3)
+                                 : Near(value, rest.q, 4) || Near(value, rest.q * -1.0f, 4);
                 else
                     same = Near(value, rest.s, 3);
             }
@@ -231,7 +244,7 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
                 // A quaternion and its negation are the same rotation.
                 const Quaternionf q = transform->GetLocalRotation();
                 const float4 current(q.x, q.y, q.z, q.w);
-                same = Near(value, current, 4) || Near(value, current * -1.0f, 4);
+                same = euler ? Near(value, EulerDegreesOf(q, order), 3) : Near(value, current, 4) || Near(value, current * -1.0f, 4);
             }
         }
         else if (const Transform* transform = bindings.transforms[t].transform)
@@ -272,22 +285,22 @@ void AnimationOutputBinding::DropConstantTransforms(const vuzuriz::skeleton::Ske
 
 void AnimationOutputBinding::AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton)
 {
-    // Each kind counts its own values, in the set's order.
+    // Each kind counts its own values, in the set's order; Euler rotations are rotations.
     std::vector<SkeletonNodeBinding>& indices = controllerBindingSet.bindings.evaluation->nodeCurveIndices;
     int32_t position = -1, rotation = -1, scale = -1;
     for (const AnimationSetBindings::TransformBinding& binding : controllerBindingSet.animationSet->transformBindings)
     {
-        int32_t& counter = binding.attribute == AnimationSetBindings::kPositionAttribute   ? position
-                           : binding.attribute == AnimationSetBindings::kRotationAttribute ? rotation
-                                                                                           : scale;
+        const bool positions = binding.attribute == AnimationSetBindings::kPositionAttribute;
+        const bool rotates = binding.attribute == AnimationSetBindings::kRotationAttribute || binding.attribute == AnimationSetBindings::kEulerAttribute;
+        int32_t& counter = positions ? position : rotates ? rotation
+                                                          : scale;
         ++counter;
         const int32_t node = vuzuriz::skeleton::SkeletonFindNode(skeleton, binding.pathHash);
         if (node < 0)
             continue;
         SkeletonNodeBinding& entry = indices[static_cast<size_t>(node)];
-        (binding.attribute == AnimationSetBindings::kPositionAttribute      ? entry.position
-            : binding.attribute == AnimationSetBindings::kRotationAttribute ? entry.quaternion
-                                                                            : entry.scale) = counter;
+        (positions ? entry.position : rotates ? entry.quaternion
+                                              : entry.scale) = counter;
     }
 }
 
@@ -343,7 +356,9 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     bindings.transformCount = defaults.m_PositionCount + defaults.m_QuaternionCount + defaults.m_ScaleCount;
     bindings.transforms.resize(bindings.transformCount);
     for (uint32_t t = 0; t < bindings.transformCount; ++t)
-        bindings.transforms[t].attribute = uint8_t(set.transformBindings[t].attribute);
+        bindings.transforms[t].attribute = set.transformBindings[t].attribute == AnimationSetBindings::kEulerAttribute
+                                               ? uint8_t(ControllerBindings::kRotation)
+                                               : uint8_t(set.transformBindings[t].attribute);
     bindings.floatCurves.resize(defaults.m_FloatCount);
     bindings.intCurves.resize(defaults.m_IntCount);
     bindings.pptrCurves.resize(defaults.m_IntCount);

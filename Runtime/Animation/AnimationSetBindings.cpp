@@ -88,12 +88,16 @@ void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint3
         for (uint32_t kind = 0, t = 0; kind < 3; ++kind)
             for (uint32_t i = 0; i < counts[kind]; ++i, ++t)
             {
-                const int16_t curve = maps[kind][i];
                 const bool euler = kind == 1 && eulers[i] >= 0;
-                if (curve < 0 && !euler)
+                const int16_t curve = euler ? eulers[i] : maps[kind][i];
+                if (curve < 0)
                     continue;
-                const uint32_t width = TransformValueWidth(set.transformBindings[t].attribute);
-                if (euler || constants == nullptr || uint32_t(curve) < firstConstant || uint32_t(curve) - firstConstant + width > clip.m_ConstantClip.dataSize)
+                const uint32_t attribute = set.transformBindings[t].attribute;
+                const uint32_t width = TransformValueWidth(attribute);
+                // Angles held by one clip and a quaternion by another are not comparable.
+                const bool sameForm = euler == (attribute == AnimationSetBindings::kEulerAttribute) &&
+                                      (!euler || set.orderStorage[c][i] == set.values[t].rotationOrder);
+                if (!sameForm || constants == nullptr || uint32_t(curve) < firstConstant || uint32_t(curve) - firstConstant + width > clip.m_ConstantClip.dataSize)
                 {
                     varying[t] = 1;
                     continue;
@@ -163,6 +167,8 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
                 value.classID = group.classID;
                 value.script = group.script;
                 value.object = group.object;
+                value.euler = group.type == kQuaternionType && group.euler;
+                value.rotationOrder = group.rotationOrder;
                 value.stored = group.stored;
                 value.binding = group.binding;
                 set->hasRootMotionCurves = set->hasRootMotionCurves || (group.type == kPositionType && group.pathHash == 0);
@@ -184,7 +190,8 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
         case kPositionType:
         case kQuaternionType:
         case kScaleType:
-            set->transformBindings.push_back(AnimationSetBindings::TransformBinding {value.pathHash, uint32_t(TransformAttributeOrder(value.type))});
+            set->transformBindings.push_back(AnimationSetBindings::TransformBinding {
+                value.pathHash, value.euler ? uint32_t(AnimationSetBindings::kEulerAttribute) : uint32_t(TransformAttributeOrder(value.type))});
             break;
         case kFloatType: set->floatBindings.push_back(&value); break;
         case kIntType: (value.object ? set->pptrBindings : set->intBindings).push_back(&value); break;

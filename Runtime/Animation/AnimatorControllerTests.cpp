@@ -19,6 +19,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -1317,6 +1318,88 @@ TEST_F(AnimatorWriteTests, ATrailingConstantValueTheTransformAlreadyHoldsIsLeftO
         const Vector3f expected = c.evaluated == 0 ? moved : held;
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(expected[k], Arm(animator).GetLocalPosition()[k], 1e-7f) << c.off;
+    }
+}
+
+// A rotation two clips hold by Euler angles of one order at one value is constant; held as
+// angles by one clip and as a quaternion by the other, or by angles of two orders, it varies.
+TEST_F(AnimatorWriteTests, ARotationHeldInDifferentFormsVaries)
+{
+    enum Form
+    {
+        kEulerYXZ,
+        kEulerZXY,
+        kQuaternion
+    };
+    struct Case
+    {
+        Form first, second;
+        bool constant;
+    };
+    const Case cases[] = {{kEulerZXY, kEulerZXY, true}, {kEulerZXY, kQuaternion, false}, {kQuaternion, kEulerZXY, false}, {kEulerZXY, kEulerYXZ, false}};
+    auto holding = [&](Form form) -> AnimationClip& {
+        AnimationClip& clip = Clip({});
+        if (form == kQuaternion)
+        {
+            QuaternionCurve rotation;
+            rotation.path = EngineString("Arm");
+            KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1)), KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0, 0, 0, 1))};
+            for (KeyframeTpl<Quaternionf>& key : keys)
+                key.inSlope = key.outSlope = Quaternionf(0, 0, 0, 0);
+            rotation.curve.Assign(keys, keys + 2);
+            clip.GetRotationCurves().push_back(rotation);
+        }
+        else
+        {
+            clip.GetEulerCurves().push_back(Travel("Arm", Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+            clip.GetEulerCurves()[0].curve.SetRotationOrder(form == kEulerYXZ ? kOrderYXZ : kOrderZXY);
+        }
+        clip.MarkRangeStale();
+        return clip;
+    };
+    for (const Case& c : cases)
+    {
+        const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&holding(c.first), &holding(c.second)});
+        ASSERT_EQ(1u, set->transformCount);
+        EXPECT_EQ(c.constant, set->transformConstancy[0].constant) << c.first << " " << c.second;
+        EXPECT_EQ(c.constant ? 3u : 0u, set->constantValueCount) << c.first << " " << c.second;
+    }
+}
+
+// A trailing rotation the clips hold by Euler angles is compared in degrees with the
+// transform's rotation in the curves' order: left out when the transform already holds it,
+// written every frame when it does not.
+TEST_F(AnimatorWriteTests, ATrailingConstantEulerRotationTheTransformAlreadyHoldsIsLeftOut)
+{
+    const Vector3f degrees(10, 30, -20);
+    for (const bool holds : {true, false})
+    {
+        AnimationClip& clip = Clip({});
+        clip.GetEulerCurves().push_back(Travel("Arm", degrees, degrees));
+        clip.MarkRangeStale();
+        const int order = clip.GetEulerCurves()[0].curve.GetRotationOrder();
+        Animator& animator = Hero(clip, clip);
+        Quaternionf held(0, 0, 0, 1);
+        EulerToQuaternion(held, degrees * (3.14159265f / 180.0f), order);
+        held = Normalize(held);
+        if (holds)
+            Arm(animator).SetLocalRotation(held);
+        Step(animator, 0.0f);
+        const AnimationOutputBinding* binding = animator.GetOutput()->GetBinding();
+        ASSERT_NE(nullptr, binding);
+        ASSERT_EQ(1u, binding->GetSet().transformCount);
+        EXPECT_EQ(uint32_t(AnimationSetBindings::kEulerAttribute), binding->GetSet().transformBindings[0].attribute);
+        EXPECT_TRUE(binding->GetSet().transformConstancy[0].constant);
+        ASSERT_EQ(3u, binding->GetSet().constantValueCount);
+        EXPECT_EQ(holds ? 0u : 1u, binding->GetEvaluatedTransformCount()) << holds;
+        EXPECT_EQ(holds, binding->AllConstantsDropped()) << holds;
+        // Turned away, the arm stays turned only when the rotation is no longer written.
+        const Quaternionf away(0, 1, 0, 0);
+        Arm(animator).SetLocalRotation(away);
+        Step(animator, 0.1f);
+        const Quaternionf now = Arm(animator).GetLocalRotation();
+        const Quaternionf expected = holds ? away : held;
+        EXPECT_NEAR(1.0f, std::fabs(Dot(expected, now)), 1e-5f) << holds;
     }
 }
 
