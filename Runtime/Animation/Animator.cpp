@@ -555,7 +555,8 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
         WriteDefaultValues();
         ClearControllerBindings();
         BindController();
-        RefreshBoundPlayables();
+        // The bindings built again gather every bound output's clips.
+        m_Output->SyncBindings();
     }
     CollectControllerPlayables();
 }
