@@ -632,6 +632,17 @@ protected:
         curve.curve.Assign(keys, keys + 2);
         return curve;
     }
+    // A rotation held at `q` over the second.
+    static QuaternionCurve HeldRotation(const char* path, const Quaternionf& q)
+    {
+        QuaternionCurve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, q), KeyframeTpl<Quaternionf>(1.0f, q)};
+        for (KeyframeTpl<Quaternionf>& key : keys)
+            key.inSlope = key.outSlope = Quaternionf(0, 0, 0, 0);
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
     // One-second looping clips.
     AnimationClip& Clip(std::initializer_list<Vector3Curve> curves)
     {
@@ -1207,13 +1218,7 @@ TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)
 TEST_F(AnimatorWriteTests, TheAnimationSetListsItsValuesByKindAndTheHeldValuesOfItsConstantTransforms)
 {
     AnimationClip& clip = Clip({Travel("Arm", Vector3f(3, 4, 5), Vector3f(3, 4, 5)), Travel("Leg", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
-    QuaternionCurve turn;
-    turn.path = EngineString("Arm");
-    KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0.6f, 0, 0.8f)), KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0, 0.6f, 0, 0.8f))};
-    for (KeyframeTpl<Quaternionf>& key : keys)
-        key.inSlope = key.outSlope = Quaternionf(0, 0, 0, 0);
-    turn.curve.Assign(keys, keys + 2);
-    clip.GetRotationCurves().push_back(turn);
+    clip.GetRotationCurves().push_back(HeldRotation("Arm", Quaternionf(0, 0.6f, 0, 0.8f)));
     clip.GetScaleCurves().push_back(Travel("", Vector3f(2, 2, 2), Vector3f(2, 2, 2)));
     FloatCurve speed;
     speed.attribute = EngineString("Speed");
@@ -1340,15 +1345,7 @@ TEST_F(AnimatorWriteTests, ARotationHeldInDifferentFormsVaries)
     auto holding = [&](Form form) -> AnimationClip& {
         AnimationClip& clip = Clip({});
         if (form == kQuaternion)
-        {
-            QuaternionCurve rotation;
-            rotation.path = EngineString("Arm");
-            KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1)), KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0, 0, 0, 1))};
-            for (KeyframeTpl<Quaternionf>& key : keys)
-                key.inSlope = key.outSlope = Quaternionf(0, 0, 0, 0);
-            rotation.curve.Assign(keys, keys + 2);
-            clip.GetRotationCurves().push_back(rotation);
-        }
+            clip.GetRotationCurves().push_back(HeldRotation("Arm", Quaternionf(0, 0, 0, 1)));
         else
         {
             clip.GetEulerCurves().push_back(Travel("Arm", Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
