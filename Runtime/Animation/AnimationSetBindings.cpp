@@ -66,8 +66,9 @@ namespace
 constexpr float kConstantMatch = 1e-6f;
 
 // A transform value is constant when every clip that animates it does so with curves of its
-// constant part, all at the same values; a clip without it leaves it alone. A rotation some
-// clip gives by Euler curves is taken as varying.
+// constant part, all at the same values, in the form the value takes (Euler angles of its
+// order, or a quaternion); a clip without it leaves it alone. The held values are listed in
+// the values' order.
 void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint32_t quaternions, uint32_t scales)
 {
     const size_t total = size_t(positions) + quaternions + scales;
