@@ -159,6 +159,7 @@ public:
         // Every clip evaluated through us, of any graph, tells us of its changes; a set of our
         // own also hears of the other graphs' controllers.
         m_Animator->GatherClips(GetBoundClips());
+        m_Animator->RefreshEvaluationContext();
         if (const AnimationOutputBinding* binding = GetBinding())
             m_Animator->CollectAnimatedMaterialRenderers(*binding);
         if (GetSharedSet(GetBoundClips()) == nullptr)
@@ -225,15 +226,15 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode)
     , m_CullingMode(kAlwaysAnimate)
     , m_UpdateMode(kNormal)
-    , m_StateFlags(0)
+    , stateFlags(0)
     , m_ApplyRootMotion(false)
     , m_LinearVelocityBlending(false)
     , m_HasTransformHierarchy(true)
     , m_AllowConstantClipSamplingOptimization(true)
     , m_Speed(1.0f)
     , fireEvents(true)
-    , m_ControllerLink(this)
-    , m_AvatarLink(this)
+    , controllerUsers(this)
+    , avatarUserNode(this)
     , clipUsers(this)
     , hasAnimationEvents(false)
     , m_Graph(nullptr)
@@ -257,8 +258,8 @@ void Animator::PreDestroyCleanup()
     for (AnimationPlayableOutput* output : std::vector<AnimationPlayableOutput*>(GetBoundOutputs()))
         output->ForgetBoundAnimator(this);
     m_Parameters.Clear();
-    m_ControllerLink.Clear();
-    m_AvatarLink.Clear();
+    controllerUsers.Clear();
+    avatarUserNode.Clear();
     avatarSet.reset();
     clipUsers.Clear();
     m_Users.Clear();
@@ -270,7 +271,7 @@ void Animator::OnLoaded(int mode)
     // Added to the manager first (own graph and node), then bound against the hierarchy as
     // loaded.
     Super::OnLoaded(mode);
-    if ((m_StateFlags & kInWriteStage) != 0)
+    if ((stateFlags & kInWriteStage) != 0)
         return;
     Rebind();
     SetupCulling();
@@ -346,7 +347,7 @@ void Animator::DestroyControllerPlayable()
     m_Output->SetSourcePlayable(nullptr);
     m_Graph->DestroySubgraph(controllerPlayable->GetHandle());
     controllerPlayable = nullptr;
-    m_ControllerLink.Clear();
+    controllerUsers.Clear();
     // The bindings were built through the node.
     isBound = false;
     CollectControllerPlayables();
@@ -414,7 +415,7 @@ const vuzuriz::animation::AvatarConstant* Animator::GetAvatarConstant() const
 {
     // Only while linked: an avatar changed or destroyed since has told us, and is read again
     // at the next binding.
-    const Avatar* avatar = m_AvatarLink.GetList() != nullptr ? static_cast<Avatar*>(m_Avatar) : nullptr;
+    const Avatar* avatar = avatarUserNode.GetList() != nullptr ? static_cast<Avatar*>(m_Avatar) : nullptr;
     return avatar != nullptr ? avatar->GetAsset() : nullptr;
 }
 
@@ -444,7 +445,7 @@ bool Animator::IsHuman() const
 
 void Animator::ClearBindings()
 {
-    if ((m_StateFlags & kInWriteStage) != 0)
+    if ((stateFlags & kInWriteStage) != 0)
         return;
     InvokeEvent(kObjectEventBindingsCleared);
     // No job reads the pose past the batch that ran it, so there is no fence to wait for. The
@@ -459,13 +460,13 @@ void Animator::ClearBindings()
         DestroyControllerPlayable();
     }
     m_Recording.SetMode(0);
-    m_AvatarLink.Clear();
+    avatarUserNode.Clear();
     isBound = false;
 }
 
 void Animator::ClearBindingsAndController()
 {
-    if ((m_StateFlags & kInWriteStage) != 0)
+    if ((stateFlags & kInWriteStage) != 0)
         return;
     ClearBindings();
     DestroyControllerPlayable();
@@ -480,6 +481,7 @@ void Animator::ClearControllerBindings()
         m_Output->ClearBinding();
     clipUsers.Clear();
     hasAnimationEvents = false;
+    evaluationContext = AnimatorEvaluationContext {};
 }
 
 AnimationPlayableOutput* Animator::GetOutput() const
@@ -490,7 +492,7 @@ AnimationPlayableOutput* Animator::GetOutput() const
 void Animator::Rebind()
 {
     const GameObject* gameObject = GetGameObjectPtr();
-    if ((m_StateFlags & kInWriteStage) != 0 || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+    if ((stateFlags & kInWriteStage) != 0 || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
     ClearBindings();
     BindSteps();
@@ -501,7 +503,7 @@ void Animator::Rebind()
 void Animator::RebindController()
 {
     // An unbound animator binds the clips as they are when next needed.
-    if ((m_StateFlags & kInWriteStage) != 0 || !IsBound())
+    if ((stateFlags & kInWriteStage) != 0 || !IsBound())
         return;
     ClearControllerBindings();
     BindController();
@@ -521,12 +523,12 @@ void Animator::WriteDefaultValues()
     GameObject* gameObject = GetGameObjectPtr();
     if (binding == nullptr || gameObject == nullptr)
         return;
-    const uint32_t previous = m_StateFlags;
-    m_StateFlags |= kInWriteStage;
+    const uint32_t previous = stateFlags;
+    stateFlags |= kInWriteStage;
     // In the fixed step the physics system hears of these writes as of the evaluated ones.
     const uint64_t marks = m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
     binding->WriteDefaultValues(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr, marks);
-    m_StateFlags = previous;
+    stateFlags = previous;
 }
 
 void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
@@ -550,13 +552,14 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
     }
     AnimationPlayable* node = AnimationPlayable::FromPlayable(leaf);
     const bool needsBinding = node != nullptr && (!node->AreBindingsAllocated() || node->NeedsRebind());
-    if (needsBinding && IsBound() && m_Output != nullptr && (m_StateFlags & kInWriteStage) == 0)
+    if (needsBinding && IsBound() && m_Output != nullptr && (stateFlags & kInWriteStage) == 0)
     {
         WriteDefaultValues();
         ClearControllerBindings();
         BindController();
         // The bindings built again gather every bound output's clips.
         m_Output->SyncBindings();
+        RefreshEvaluationContext();
     }
     CollectControllerPlayables();
 }
@@ -581,7 +584,7 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
     if (output == m_Output)
     {
         m_Recording.SetMode(0);
-        m_ControllerLink.Clear();
+        controllerUsers.Clear();
     }
     m_Parameters.RemoveBoundOutput(output);
     CollectControllerPlayables();
@@ -625,9 +628,9 @@ bool Animator::BindAvatar()
 {
     // The avatar is taken as it is now, also without a controller (other graphs' outputs pose
     // through it); a change to it drops these bindings.
-    if (m_AvatarLink.GetList() == nullptr)
+    if (avatarUserNode.GetList() == nullptr)
         if (Avatar* avatar = m_Avatar)
-            avatar->GetUsers().AddUser(m_AvatarLink);
+            avatar->GetUsers().AddUser(avatarUserNode);
     // A set built before (a binding that stopped short) stays: bindings may go through it.
     if (avatarSet == nullptr)
         BuildAvatarSet(GetAvatarConstant());
@@ -657,7 +660,7 @@ bool Animator::CreateControllerPlayable()
         controllerPlayable->SetController(controller);
         m_Output->SetTarget(GetGameObjectPtr());
         m_Output->SetSourcePlayable(controllerPlayable);
-        controller->GetUsers().AddUser(m_ControllerLink);
+        controller->GetUsers().AddUser(controllerUsers);
     }
     if (IsAddedToManager())
         m_Graph->Play();
@@ -691,6 +694,7 @@ void Animator::CollectControllerPlayables()
 
 void Animator::RefreshBoundPlayables()
 {
+    RefreshEvaluationContext();
     CollectControllerPlayables();
 }
 
@@ -722,8 +726,8 @@ void Animator::SetupCulling()
     bool visible = true;
     if (m_CullingMode != kAlwaysAnimate)
     {
-        m_Culling.Track(gameObject->GetTransform(), &OnTrackedRendererEvent, this);
-        visible = m_Culling.IsAnyRendererVisible();
+        trackedRenderers.Track(gameObject->GetTransform(), &OnTrackedRendererEvent, this);
+        visible = trackedRenderers.IsAnyRendererVisible();
     }
     else
         StopTrackingRenderers();
@@ -736,11 +740,11 @@ void Animator::OnTrackedRendererEvent(void* userData, Object* renderer, int kind
     if (kind == 0)
         animator.SetVisible(true);
     else if (kind == 1)
-        animator.SetVisible(animator.m_Culling.IsAnyRendererVisible());
+        animator.SetVisible(animator.trackedRenderers.IsAnyRendererVisible());
     else if (kind == kObjectEventDestroy)
     {
-        animator.m_Culling.Forget(*renderer);
-        animator.SetVisible(animator.m_Culling.IsAnyRendererVisible());
+        animator.trackedRenderers.Forget(*renderer);
+        animator.SetVisible(animator.trackedRenderers.IsAnyRendererVisible());
     }
 }
 
@@ -807,7 +811,8 @@ void Animator::UpdateTargetMatching(float deltaTime)
         m_TargetMatch.Interrupt();
     GameObject* gameObject = GetGameObjectPtr();
     // Without root motion there is no motion to correct: the match waits.
-    if (!IsBound() || !m_TargetMatch.IsActive() || gameObject == nullptr || !HasMotionOutput())
+    const bool motion = evaluationContext.humanoidRootMotion || evaluationContext.genericRootMotion;
+    if (!IsBound() || !m_TargetMatch.IsActive() || gameObject == nullptr || !motion)
         return;
     float factor = 1.0f;
     if (!m_TargetMatch.TakeFrame(info.normalizedTime, factor))
@@ -829,13 +834,13 @@ void Animator::UpdateTargetMatching(float deltaTime)
 
 void Animator::FireAnimationEvents()
 {
-    if ((m_StateFlags & kFiringEvents) != 0 || !fireEvents || !hasAnimationEvents)
+    if ((stateFlags & kFiringEvents) != 0 || !fireEvents || !hasAnimationEvents)
         return;
     std::vector<AnimatorClipEventRecord> records;
     controllerPlayable->CollectClipEvents(records);
     if (records.empty())
         return;
-    m_StateFlags |= kFiringEvents;
+    stateFlags |= kFiringEvents;
     for (const AnimatorClipEventRecord& record : records)
     {
         if (!IsBound())
@@ -843,12 +848,13 @@ void Animator::FireAnimationEvents()
         if (Object::IDToPointer(record.clipInstanceID) == record.clip && !record.clip->GetEvents().empty())
             FireClipEvents(*record.clip, record, *this);
     }
-    m_StateFlags &= ~kFiringEvents;
+    stateFlags &= ~kFiringEvents;
 }
 
 void Animator::PlayRecordedFrame(float deltaTime)
 {
-    m_Recording.PlayFrame(deltaTime, m_Speed, m_Controller, *controllerPlayable);
+    // The controller steps by the delta the input was given for playback.
+    m_Recording.PlayFrame(deltaTime, avatarSet->GetInput().m_DeltaTime, m_Speed, m_Controller, *controllerPlayable);
 }
 
 void Animator::RecordFrame(float deltaTime)
@@ -874,7 +880,7 @@ void Animator::RootMotionStage()
             gameObject->GetTransform().SetPositionAndRotation(position, Normalize(rotation));
         return;
     }
-    m_StateFlags |= kInRootMotionStage;
+    stateFlags |= kInRootMotionStage;
     bool handled = false;
     // What the scripts destroy here goes once the stage is over: the animator and its game
     // object are read again below.
@@ -888,7 +894,11 @@ void Animator::RootMotionStage()
     if (IsBound() && SendPendingStateMessages(kOnStateMove))
         handled = true;
     SetExecutionRestrictions(previous);
-    if (IsBound() && SourcesOverrideRoot() && TracksRootMotion())
+    // The root follows the motion alone where the avatar's motion is tracked from its body or
+    // from clips that move it.
+    const AnimatorEvaluationContext& context = evaluationContext;
+    const bool tracked = context.humanoidRootMotion || (context.genericRootMotion && context.rootMotionCurves);
+    if (IsBound() && context.sourcesOverrideRoot && tracked)
     {
         // No output drives the root by any weight: it stands where the motion leaves it, and no
         // body is handed a motion to take over.
@@ -900,7 +910,41 @@ void Animator::RootMotionStage()
     }
     else if (!handled && m_ApplyRootMotion && IsBound())
         m_RootMotion.ApplyBuiltinRootMotion(*gameObject);
-    m_StateFlags &= ~kInRootMotionStage;
+    stateFlags &= ~kInRootMotionStage;
+}
+
+void Animator::SetApplyRootMotion(bool apply)
+{
+    m_ApplyRootMotion = apply;
+    RefreshEvaluationContext();
+}
+
+void Animator::RefreshEvaluationContext()
+{
+    evaluationContext = AnimatorEvaluationContext {};
+    if (!IsBound())
+        return;
+    AnimatorEvaluationContext& context = evaluationContext;
+    // The output's bindings are built when it is next evaluated: until then the context holds
+    // the avatar's part, and takes the bindings' once they are built.
+    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    const ControllerBindings* bindings = binding != nullptr ? &binding->GetControllerBindings() : nullptr;
+    context.avatarConstant = GetAvatarConstant();
+    context.avatarSet = avatarSet.get();
+    context.rootPositionIndex = bindings != nullptr ? bindings->rootPositionIndex : -1;
+    context.rootRotationIndex = bindings != nullptr ? bindings->rootRotationIndex : -1;
+    context.rootScaleIndex = bindings != nullptr ? bindings->rootScaleIndex : -1;
+    context.hasRootBinding = context.rootPositionIndex >= 0 || context.rootRotationIndex >= 0 || context.rootScaleIndex >= 0;
+    context.gravityWeightIndex = binding != nullptr ? binding->GetSet().gravityWeightIndex : -1;
+    context.humanoidRootMotion = context.avatarConstant != nullptr && context.avatarConstant->IsHuman();
+    context.rootMotionCurves = binding != nullptr && binding->GetSet().hasRootMotionCurves;
+    // Root motion is tracked whenever it is applied, and otherwise where something gives the
+    // root a motion: the avatar's root-motion node or clips that move the root.
+    const bool rootNode = binding != nullptr && binding->GetConstant().hasRootTransform;
+    context.genericRootMotion = !context.humanoidRootMotion && (m_ApplyRootMotion || rootNode || context.rootMotionCurves);
+    context.linearVelocityBlending = avatarSet->GetInput().m_LinearVelocityBlending;
+    context.sourcesOverrideRoot = SourcesOverrideRoot();
+    context.animator = this;
 }
 
 bool Animator::SourcesOverrideRoot() const
@@ -914,26 +958,14 @@ bool Animator::SourcesOverrideRoot() const
     return overrides;
 }
 
-bool Animator::TracksRootMotion() const
-{
-    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
-    return IsHuman() || (binding != nullptr && binding->GetSet().hasRootMotionCurves);
-}
-
-bool Animator::HasMotionOutput() const
-{
-    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
-    return m_ApplyRootMotion || TracksRootMotion() || (binding != nullptr && binding->GetConstant().hasRootTransform);
-}
-
 void Animator::SendAnimatorIK(int layer)
 {
-    if ((m_StateFlags & kInIKPass) != 0)
+    if ((stateFlags & kInIKPass) != 0)
         return;
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    m_StateFlags |= kInIKPass;
+    stateFlags |= kInIKPass;
     const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
     if (gameObject->WillHandleMessage(kAnimatorIK))
     {
@@ -944,7 +976,7 @@ void Animator::SendAnimatorIK(int layer)
     if (IsBound())
         SendPendingStateMessages(kOnStateIK);
     SetExecutionRestrictions(previous);
-    m_StateFlags &= ~kInIKPass;
+    stateFlags &= ~kInIKPass;
 }
 
 bool Animator::SendPendingStateMessages(uint32_t mask)

@@ -146,7 +146,8 @@ public:
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float speed) { m_Speed = speed; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
-    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    // Taken into the evaluation context at once: applied root motion is always tracked.
+    void SetApplyRootMotion(bool apply);
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     void SetLinearVelocityBlending(bool blend) { m_LinearVelocityBlending = blend; }
     // This frame's root motion in world space, as the update pass found it.
@@ -173,6 +174,8 @@ public:
     bool IsMatchingTarget() const { return m_TargetMatch.IsActive(); }
     const Vector3f& GetVelocity() const { return m_RootMotion.GetVelocity(); }
     const Vector3f& GetAngularVelocity() const { return m_RootMotion.GetAngularVelocity(); }
+    // What the passes read of the bindings; all zero while unbound.
+    const AnimatorEvaluationContext& GetEvaluationContext() const { return evaluationContext; }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
     bool IsVisible() const { return m_IsVisible; }
     // Tracks the first renderer of each game object of the hierarchy (culling modes 1 and 2)
@@ -181,7 +184,7 @@ public:
     // On becoming visible a fully culled animator (or one that owes an update) catches up at
     // once, unless the game is paused.
     void SetVisible(bool visible);
-    const std::vector<int32_t>& GetTrackedRenderers() const { return m_Culling.GetTracked(); }
+    const std::vector<int32_t>& GetTrackedRenderers() const { return trackedRenderers.GetTracked(); }
     // Objects that depend on the animator; told when a motion it plays goes.
     DependentList& GetUsers() { return m_Users; }
     // The recorder and its mode: 0 off, 1 playing back, 2 recording; off again once the
@@ -289,16 +292,22 @@ private:
     friend void OnAnimatorClipEventsChanged(Object*, int, struct MessageData&);
     friend void OnAnimatorMotionChanged(Object*, int, struct MessageData&);
     static void OnTrackedRendererEvent(void* userData, Object* renderer, int kind);
-    void StopTrackingRenderers() { m_Culling.Stop(&OnTrackedRendererEvent, this); }
+    void StopTrackingRenderers() { trackedRenderers.Stop(&OnTrackedRendererEvent, this); }
     // Every bound output's source pauses while a fully culled animator is invisible and plays
     // otherwise, without a delay.
     void UpdateOutputCulling();
     // The bound outputs' sources whose root travel counts this frame, with the outputs'
     // weights (those of weight 0 left out).
     void CollectRootMotionSources(std::vector<AnimationOutputSource>& sources);
-    // One animator's share of a batch: what its update or evaluate job reads and finds.
+    // One animator's share of a batch: what its update or evaluate job reads and finds, over
+    // what both passes take of it.
+    struct AnimatorJobRecord;
     struct UpdateJobRecord;
     struct EvaluateJobRecord;
+    // The records of the batch's animators that take part in the pass, in the batch's order: those
+    // still live (callbacks of earlier stages may have destroyed some) that `begin` lets in.
+    template<class Record>
+    static void CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (Animator::*begin)(Record&));
     static void UpdateJob(void* userData, unsigned index);
     static void StateMachineJob(void* userData, unsigned index);
     // The state machines of the records that advance in jobs, then, in the batch's order, the
@@ -313,7 +322,7 @@ private:
     // when the animator sits this pass out.
     bool BeginUpdatePass(UpdateJobRecord& record);
     // How the update job blends the sources' root travel and scales it for a humanoid.
-    void PrepareAnimatorInput(UpdateJobRecord& record) const;
+    void PrepareAnimatorInput(UpdateJobRecord& record);
     // After the events and messages: the frame's root motion and the root-motion stage.
     void FinishUpdatePass(const UpdateJobRecord& record);
     // The evaluate pass before its job: the checks and the bindings made up to date; false
@@ -340,12 +349,10 @@ private:
     // The most layers any controller node of a bound humanoid has; 0 otherwise.
     int GetIKLayerCount() const;
     void RootMotionStage();
+    // The context taken from the bindings as they are now, cleared while unbound.
+    void RefreshEvaluationContext();
     // True when no bound output with a weight above 0 has a source that leaves the root alone.
     bool SourcesOverrideRoot() const;
-    bool TracksRootMotion() const;
-    // Root motion is found at all: for a root that applies it, and where the avatar or the clips
-    // give the root a motion (a humanoid, an avatar's root-motion node, curves of the root).
-    bool HasMotionOutput() const;
     // Playback: the frame at the playback time replaces the controller's memory and the root
     // to put back; an empty recorder keeps both.
     void PlayRecordedFrame(float deltaTime);
@@ -370,7 +377,7 @@ private:
 
     int32_t m_CullingMode;
     int32_t m_UpdateMode;
-    uint32_t m_StateFlags;
+    uint32_t stateFlags;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     bool m_ApplyRootMotion;
@@ -381,9 +388,9 @@ private:
     // Animation events fire only while set.
     bool fireEvents;
 
-    DependentLink m_ControllerLink;
+    DependentLink controllerUsers;
     // In the avatar's user list while bound, so that "OnDidModifyAvatar" reaches us.
-    DependentLink m_AvatarLink;
+    DependentLink avatarUserNode;
     // Built as binding begins and released when the bindings are cleared, after the output's
     // bindings that go through it.
     std::unique_ptr<AvatarSet> avatarSet;
@@ -409,13 +416,14 @@ private:
     // together. A hint only: a line gone stale since costs a fetch, nothing more.
     std::vector<const void*> m_FrameLines;
     uint32_t m_FrameLinesBuild = 0;
+    AnimatorEvaluationContext evaluationContext;
     AnimatorRootMotion m_RootMotion;
     AnimatorTargetMatch m_TargetMatch;
     // Set while a newly visible animator still owes a full update (culling mode 2).
     bool m_Pending;
     bool m_IsVisible;
     // The renderers whose visibility events reach us.
-    AnimatorCulling m_Culling;
+    AnimatorCulling trackedRenderers;
     DependentList m_Users;
     AnimatorRecording m_Recording;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -2257,6 +2258,86 @@ TEST_F(AnimatorWriteTests, TheControllerBindingsKnowWhichTransformValuesPoseTheA
     EXPECT_EQ(-1, bindings.rootScaleIndex);
     ASSERT_NE(nullptr, bindings.evaluation);
     EXPECT_TRUE(bindings.evaluation->nodeCurveIndices.empty()) << "no skeleton";
+}
+
+// The passes read the root's bindings and which root motion is tracked from the context the
+// binding leaves: a clip moving the root, or applied root motion, tracks a generic root; nothing
+// of it is left once the bindings go.
+TEST_F(AnimatorWriteTests, TheEvaluationContextIsTakenFromTheBindingsAndClearedWithThem)
+{
+    struct Case
+    {
+        bool rootCurve;
+        bool apply;
+        bool generic;
+    };
+    const Case cases[] = {{true, false, true}, {false, false, false}, {false, true, true}, {true, true, true}};
+    for (const Case& c : cases)
+    {
+        AnimationClip& arm = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+        AnimationClip& root = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0)), Travel("", Vector3f(0, 0, 0), Vector3f(3, 0, 0))});
+        Animator& animator = Hero(c.rootCurve ? root : arm, arm);
+        animator.SetApplyRootMotion(c.apply);
+        EXPECT_EQ(nullptr, animator.GetEvaluationContext().animator) << "unbound";
+        Step(animator, 0.1f);
+        ASSERT_TRUE(animator.IsBound());
+        const AnimatorEvaluationContext& context = animator.GetEvaluationContext();
+        EXPECT_EQ(&animator, context.animator) << c.rootCurve << c.apply;
+        EXPECT_EQ(animator.GetAvatarSet(), context.avatarSet);
+        EXPECT_FALSE(context.humanoidRootMotion);
+        EXPECT_EQ(c.generic, context.genericRootMotion) << c.rootCurve << c.apply;
+        EXPECT_EQ(c.rootCurve, context.rootMotionCurves) << c.rootCurve << c.apply;
+        EXPECT_EQ(c.rootCurve, context.hasRootBinding) << c.rootCurve << c.apply;
+        EXPECT_EQ(animator.GetOutput()->GetBinding()->GetControllerBindings().rootPositionIndex, context.rootPositionIndex);
+        EXPECT_EQ(-1, context.rootRotationIndex);
+        EXPECT_EQ(-1, context.rootScaleIndex);
+        EXPECT_FALSE(context.sourcesOverrideRoot) << "the output has weight 1";
+
+        animator.ClearBindings();
+        const AnimatorEvaluationContext& cleared = animator.GetEvaluationContext();
+        EXPECT_EQ(nullptr, cleared.animator);
+        EXPECT_EQ(nullptr, cleared.avatarSet);
+        EXPECT_FALSE(cleared.genericRootMotion || cleared.rootMotionCurves || cleared.hasRootBinding || cleared.sourcesOverrideRoot);
+        EXPECT_EQ(0, cleared.rootPositionIndex);
+    }
+}
+
+// Whether the outputs leave the root alone is found again each pass: a weight set between
+// frames counts in the next one.
+TEST_F(AnimatorWriteTests, TheContextFindsEachPassWhetherAnyOutputOfWeightDrivesTheRoot)
+{
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    Animator& animator = Hero(walk, walk);
+    Step(animator, 0.1f);
+    EXPECT_FALSE(animator.GetEvaluationContext().sourcesOverrideRoot);
+    animator.GetOutput()->SetWeight(0.0f);
+    animator.UpdatePass(0.1f);
+    EXPECT_TRUE(animator.GetEvaluationContext().sourcesOverrideRoot);
+    animator.GetOutput()->SetWeight(1.0f);
+    animator.EvaluatePass(0);
+    EXPECT_FALSE(animator.GetEvaluationContext().sourcesOverrideRoot);
+}
+
+// Played back, the animator's input advances by no frame time: the recorded frame says where
+// everything stands. Recording, it takes the frame's delta.
+TEST_F(AnimatorWriteTests, PlayedBackTheAvatarInputTakesNoFrameTime)
+{
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    Animator& animator = Hero(walk, walk);
+    animator.GetRecorder().SetFrameCount(0);
+    animator.SetRecorderMode(2);
+    for (int frame = 0; frame < 4; ++frame)
+        Step(animator, 0.25f);
+    ASSERT_NE(nullptr, animator.GetAvatarSet());
+    EXPECT_EQ(0.25f, animator.GetAvatarSet()->GetInput().m_DeltaTime);
+    animator.SetRecorderMode(1);
+    animator.SetRecorderTime(0.5f);
+    Step(animator, 0.25f);
+    EXPECT_EQ(0.0f, animator.GetAvatarSet()->GetInput().m_DeltaTime) << "mode 1";
+    animator.SetRecorderMode(2);
+    animator.SetSpeed(-1.0f);
+    Step(animator, 0.25f);
+    EXPECT_EQ(0.0f, animator.GetAvatarSet()->GetInput().m_DeltaTime) << "recording at a negative speed";
 }
 
 // A new controller gets a node of its own at once; a clip deleted while the animator plays it

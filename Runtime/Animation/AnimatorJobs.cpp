@@ -26,13 +26,17 @@
 #include <utility>
 #include <vector>
 
-struct Animator::UpdateJobRecord
+struct Animator::AnimatorJobRecord
 {
     Animator* animator = nullptr;
     int32_t instanceID = 0;
     // The table's erasure count when the animator was last found live.
     mutable uint64_t liveAt = ~uint64_t(0);
     float deltaTime = 0;
+};
+
+struct Animator::UpdateJobRecord : Animator::AnimatorJobRecord
+{
     bool visible = false;
     bool playback = false;
     // The state machines advance in a job (no behaviour to call) and drive the graph after it.
@@ -48,12 +52,8 @@ struct Animator::UpdateJobRecord
     Quaternionf turn {0, 0, 0, 1};
 };
 
-struct Animator::EvaluateJobRecord
+struct Animator::EvaluateJobRecord : Animator::AnimatorJobRecord
 {
-    Animator* animator = nullptr;
-    int32_t instanceID = 0;
-    mutable uint64_t liveAt = ~uint64_t(0);
-    float deltaTime = 0;
     // The bindings hold something to evaluate and write.
     bool evaluates = false;
     const Transform* keepPlace = nullptr;
@@ -223,14 +223,45 @@ void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& sour
     m_RootMotion.KeepFreshSources(m_Graph, sources);
 }
 
+template<class Record>
+void Animator::CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (Animator::*begin)(Record&))
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        records[i].animator = animators[i];
+        records[i].instanceID = animators[i]->GetInstanceID();
+        records[i].liveAt = animators[i]->m_SeenLiveErasures;
+        records[i].deltaTime = deltas[i];
+    }
+    // What `begin` runs (bindings, behaviours) may destroy or unbind animators later in the batch.
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        Animator* animator = LiveAnimator(records[i]);
+        if (animator == nullptr)
+            continue;
+        animator->m_SeenLiveErasures = records[i].liveAt;
+        if (!(animator->*begin)(records[i]))
+            continue;
+        if (kept != i)
+            std::swap(records[kept], records[i]);
+        ++kept;
+    }
+    records.resize(kept);
+}
+
 bool Animator::BeginUpdatePass(UpdateJobRecord& record)
 {
+    for (const void* line : m_FrameLines)
+        __builtin_prefetch(line);
     if (!BindIfNeeded())
         return false;
     // Last frame's pose is no longer this frame's.
     if (AnimationOutputBinding* binding = GetOutput()->GetBinding())
         if (AvatarSet* pose = binding->GetAvatarPose())
             pose->ClearPoseReady();
+    // Weights set since the last pass count in this one.
+    evaluationContext.sourcesOverrideRoot = SourcesOverrideRoot();
     record.visible = m_IsVisible;
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!record.visible && m_CullingMode == kCullCompletely && !m_Pending)
@@ -255,15 +286,16 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     return true;
 }
 
-void Animator::PrepareAnimatorInput(UpdateJobRecord& record) const
+void Animator::PrepareAnimatorInput(UpdateJobRecord& record)
 {
     // The avatar input takes the frame's settings; the root travel blends as it says.
     vuzuriz::animation::AvatarEvaluationInput& input = avatarSet->GetInput();
-    input.m_DeltaTime = record.deltaTime;
+    // Played back, nothing advances by the frame's time: only by a delta left pending.
+    input.m_DeltaTime = record.playback ? m_Recording.TakePendingDelta() : record.deltaTime;
     input.m_LinearVelocityBlending = m_LinearVelocityBlending;
     record.blend = RootDeltaBlend {input.m_LinearVelocityBlending, input.m_DeltaTime};
-    const vuzuriz::animation::AvatarConstant* avatar = IsHuman() ? GetAvatarConstant() : nullptr;
-    record.humanScale = avatar != nullptr ? avatar->m_Human->m_Scale : 1.0f;
+    const AnimatorEvaluationContext& context = evaluationContext;
+    record.humanScale = context.humanoidRootMotion ? context.avatarConstant->m_Human->m_Scale : 1.0f;
 }
 
 void Animator::StateMachineJob(void* userData, unsigned index)
@@ -355,34 +387,13 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
     std::vector<UpdateJobRecord>& records = *scratch;
     auto sourcesOf = [](UpdateJobRecord& record) -> std::vector<AnimationOutputSource>& { return record.sources; };
     ResetRecords(records, count, sourcesOf);
-    for (size_t i = 0; i < count; ++i)
-    {
-        records[i].animator = animators[i];
-        records[i].instanceID = animators[i]->GetInstanceID();
-        records[i].liveAt = animators[i]->m_SeenLiveErasures;
-        records[i].deltaTime = deltas[i];
-    }
-    // A state machine's behaviours may destroy or unbind animators later in the batch.
-    size_t kept = 0;
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        Animator* animator = LiveAnimator(records[i]);
-        if (animator == nullptr)
-            continue;
-        animator->m_SeenLiveErasures = records[i].liveAt;
-        for (const void* line : animator->m_FrameLines)
-            __builtin_prefetch(line);
-        if (!animator->BeginUpdatePass(records[i]))
-            continue;
-        if (kept != i)
-            std::swap(records[kept], records[i]);
-        ++kept;
-    }
-    records.resize(kept);
+    CollectAnimators(animators, deltas, count, records, &Animator::BeginUpdatePass);
     RunStateMachineJobs(records);
+    // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
     for (UpdateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->IsBound() && !record.playback)
-            animator->CollectRootMotionSources(record.sources);
+            if (animator->evaluationContext.humanoidRootMotion || animator->evaluationContext.genericRootMotion)
+                animator->CollectRootMotionSources(record.sources);
     if (!records.empty())
     {
         JobFence fence;
@@ -427,12 +438,14 @@ bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || GetOutput() == nullptr)
         return false;
     // Until its write, nothing may clear or rebuild the bindings the job evaluates.
-    m_StateFlags |= kInWriteStage;
+    stateFlags |= kInWriteStage;
     // In the fixed step the physics system hears which transforms the animation moved.
     record.marks =
         m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
     record.keepPlace = m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
     record.evaluates = GetOutput()->PrepareEvaluation();
+    if (IsBound())
+        evaluationContext.sourcesOverrideRoot = SourcesOverrideRoot();
     // Half the first-level cache: many more lines fetched at once push each other out before use.
     constexpr size_t kMostFrameLines = 256;
     if (const uint32_t build = GetOutput()->GetBindingBuild(); build != m_FrameLinesBuild)
@@ -689,7 +702,7 @@ void Animator::WriteStage(EvaluateJobRecord& record)
         if (m_Recording.GetMode() == 2 && m_Speed >= 0 && IsBound())
             RecordFrame(record.deltaTime);
     }
-    m_StateFlags &= ~kInWriteStage;
+    stateFlags &= ~kInWriteStage;
 }
 
 void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count)
@@ -698,30 +711,10 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
     std::vector<EvaluateJobRecord>& records = *scratch;
     auto queueOf = [](EvaluateJobRecord& record) -> std::vector<TransformHierarchy*>& { return record.queue.hierarchies; };
     ResetRecords(records, count, queueOf);
-    for (size_t i = 0; i < count; ++i)
-    {
-        records[i].animator = animators[i];
-        records[i].instanceID = animators[i]->GetInstanceID();
-        records[i].liveAt = animators[i]->m_SeenLiveErasures;
-        records[i].deltaTime = deltas[i];
-    }
     // Binding may write default values, and writes reach scripts' fields: what scripts destroy
     // meanwhile goes once the batch is written, not under a binding a job evaluates.
     const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-    size_t kept = 0;
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        Animator* animator = LiveAnimator(records[i]);
-        if (animator == nullptr)
-            continue;
-        animator->m_SeenLiveErasures = records[i].liveAt;
-        if (!animator->BeginEvaluatePass(records[i]))
-            continue;
-        if (kept != i)
-            std::swap(records[kept], records[i]);
-        ++kept;
-    }
-    records.resize(kept);
+    CollectAnimators(animators, deltas, count, records, &Animator::BeginEvaluatePass);
     int maxIK = 0;
     for (EvaluateJobRecord& record : records)
     {

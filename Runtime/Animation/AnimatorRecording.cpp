@@ -7,10 +7,10 @@
 
 #include <cstring>
 
-void AnimatorRecording::PlayFrame(float deltaTime, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node)
+void AnimatorRecording::PlayFrame(float deltaTime, float step, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node)
 {
     // Recording with a negative speed runs back from the frame last played by the speed.
-    const float time = m_Mode == 2 ? m_Recorder.GetPlaybackTime() + deltaTime * speed : m_Time;
+    const float time = recorderMode == 2 ? m_Recorder.GetPlaybackTime() + deltaTime * speed : recorderTime;
     const void* workspace = nullptr;
     const void* memory = nullptr;
     m_Recorder.PlayFrame(time, workspace, memory);
@@ -23,8 +23,6 @@ void AnimatorRecording::PlayFrame(float deltaTime, float speed, RuntimeAnimatorC
     if (memory != nullptr && controller != nullptr && controller->GetAsset() == m_RecordedConstant)
         node.RestoreRuntimeState(*static_cast<const vuzuriz::animation::ControllerRuntimeState*>(memory));
     // A zero step puts the restored states' clips, times and weights on the graph.
-    const float step = pendingRecorderDelta;
-    pendingRecorderDelta = 0;
     node.UpdateStateMachines(step);
 }
 

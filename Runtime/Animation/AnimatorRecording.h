@@ -5,6 +5,7 @@
 #include "Runtime/Math/Vector3f.h"
 
 #include <cstdint>
+#include <utility>
 
 class AnimatorControllerPlayable;
 class RuntimeAnimatorController;
@@ -27,17 +28,19 @@ public:
     }
 
     AvatarPlayback& GetRecorder() { return m_Recorder; }
-    int GetMode() const { return m_Mode; }
-    void SetMode(int mode) { m_Mode = mode; }
+    int GetMode() const { return recorderMode; }
+    void SetMode(int mode) { recorderMode = mode; }
     // A negative speed while recording plays the frames back from the newest.
-    bool IsPlayingBack(float speed) const { return m_Mode == 1 || (m_Mode == 2 && speed < 0); }
+    bool IsPlayingBack(float speed) const { return recorderMode == 1 || (recorderMode == 2 && speed < 0); }
     // The time mode 1 plays back.
-    float GetTime() const { return m_Time; }
-    void SetTime(float time) { m_Time = time; }
+    float GetTime() const { return recorderTime; }
+    void SetTime(float time) { recorderTime = time; }
 
-    // Puts the frame at the playback time back into the controller node; an empty recorder
-    // keeps both its memory and the root.
-    void PlayFrame(float deltaTime, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node);
+    // The delta playback owes the controller, handed out once.
+    float TakePendingDelta() { return std::exchange(pendingRecorderDelta, 0.0f); }
+    // Puts the frame at the playback time back into the controller node, which then steps by
+    // `step`; an empty recorder keeps both its memory and the root.
+    void PlayFrame(float deltaTime, float step, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node);
     // Records the root and the node's memory `deltaTime` after the last frame.
     void RecordFrame(float deltaTime, const Vector3f& rootPosition, const Quaternionf& rootRotation, RuntimeAnimatorController* controller,
         AnimatorControllerPlayable& node);
@@ -54,9 +57,9 @@ private:
     };
 
     AvatarPlayback m_Recorder;
-    int32_t m_Mode = 0;
+    int32_t recorderMode = 0;
     float pendingRecorderDelta = 0;
-    float m_Time = 0;
+    float recorderTime = 0;
     RecordedRoot m_PlaybackRoot {Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)};
     bool m_HasPlaybackRoot = false;
     // The controller data the recorded frames' memory was copied from: frames of other data

@@ -7,10 +7,44 @@
 #include <cstdint>
 #include <vector>
 
+class Animator;
+class AvatarSet;
 class GameObject;
 class PlayableGraph;
 class Transform;
 struct AnimationOutputSource;
+
+namespace vuzuriz::animation
+{
+struct AvatarConstant;
+}
+
+// What the passes read of an animator's bindings, taken whenever they are built; all zero while
+// there are none, so an unbound animator reads no root motion of any kind.
+struct AnimatorEvaluationContext
+{
+    // The animator's own records, released only after the context is cleared. The bindings
+    // themselves are not kept: an output may drop them between builds.
+    const vuzuriz::animation::AvatarConstant* avatarConstant = nullptr;
+    AvatarSet* avatarSet = nullptr;
+    // The bound values that pose the avatar root itself (-1 for none once bound).
+    int32_t rootPositionIndex = 0;
+    int32_t rootRotationIndex = 0;
+    int32_t rootScaleIndex = 0;
+    bool hasRootBinding = false;
+    int32_t gravityWeightIndex = 0;
+    // The avatar is humanoid with a skeleton: its body carries the root.
+    bool humanoidRootMotion = false;
+    // Not humanoid, and the root's motion is tracked (root motion applied, the avatar's
+    // root-motion node, or clips that move the root).
+    bool genericRootMotion = false;
+    // Some clip of the bound set has curves that move the root.
+    bool rootMotionCurves = false;
+    bool linearVelocityBlending = false;
+    // No bound output with a weight above 0 has a source that leaves the root alone.
+    bool sourcesOverrideRoot = false;
+    Animator* animator = nullptr;
+};
 
 // An animator's root motion of the frame: which sources' travel counts, the travel and turn in
 // world space with the velocity they make, and the built-in move of the root by them.

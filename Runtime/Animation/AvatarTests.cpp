@@ -494,6 +494,43 @@ AnimatorController* OneStateController(AnimationClip* clip, const char* stateNam
 }
 }
 
+// A humanoid avatar's body carries the root motion; a generic avatar's root moves only where
+// it is tracked (here: applied), and no avatar leaves the avatar part empty.
+TEST_F(AvatarAnimatorTest, TheEvaluationContextTellsAHumanoidsRootMotionFromAGenericOne)
+{
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->MarkRangeStale();
+    struct Case
+    {
+        Avatar* avatar;
+        bool apply;
+        bool humanoid;
+        bool generic;
+    };
+    const Case cases[] = {{&human, false, true, false}, {&human, true, true, false}, {&generic, true, false, true}, {nullptr, true, false, true}};
+    for (const Case& c : cases)
+    {
+        GameObject& rig = MakeRig();
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(clip, "Pose"));
+        animator.SetAvatar(c.avatar);
+        animator.SetApplyRootMotion(c.apply);
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        ASSERT_TRUE(animator.IsBound());
+        const AnimatorEvaluationContext& context = animator.GetEvaluationContext();
+        const char* name = c.avatar == nullptr ? "none" : c.avatar == &human ? "human"
+                                                                             : "generic";
+        EXPECT_EQ(c.humanoid, context.humanoidRootMotion) << name << c.apply;
+        EXPECT_EQ(c.generic, context.genericRootMotion) << name << c.apply;
+        EXPECT_EQ(c.avatar != nullptr ? c.avatar->GetAsset() : nullptr, context.avatarConstant) << name;
+        EXPECT_EQ(&animator, context.animator);
+    }
+}
+
 TEST_F(AvatarAnimatorTest, EachLayerWithAnIKPassGivesAHumanoidsScriptsTheirIKCallbackInLayerOrder)
 {
     namespace A = vuzuriz::animation;
