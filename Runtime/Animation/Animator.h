@@ -268,6 +268,9 @@ private:
     // The avatar set over `constant` (a default one without it), unless nothing could take the
     // values.
     void BuildAvatarSet(const vuzuriz::animation::AvatarConstant* constant);
+    // With a controller and its node: the avatar workspace made one flat block, as the
+    // recorder's frames copy it and put it back.
+    void FlattenAvatarWorkspace();
     // The graph and its output, played by the caller; nothing while one exists.
     void CreateOwnGraph();
     // The node of our controller as the output's source; false without a controller.
