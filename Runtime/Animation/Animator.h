@@ -307,6 +307,9 @@ private:
     struct AnimatorJobRecord;
     struct UpdateJobRecord;
     struct EvaluateJobRecord;
+    // What both passes take of an animator as its record is made for the pass: the animator,
+    // how to find it still live, and its frame delta.
+    static void CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime);
     // The records of the batch's animators that take part in the pass, in the batch's order: those
     // still live (callbacks of earlier stages may have destroyed some) that `begin` lets in.
     template<class Record>
