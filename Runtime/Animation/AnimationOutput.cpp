@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -103,18 +104,15 @@ void CollectNodes(AnimationPlayable& node, std::vector<AnimationPlayable*>& node
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, AvatarSet* avatar, bool dropConstants,
     bool transformHierarchy)
     : m_Alloc(kMemAnimation)
-    , m_OwnedSet(BuildAnimationSetBindings(clips))
-    , m_Set(m_OwnedSet.get())
 {
-    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy);
+    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy, &ReleaseAnimationSetBindings, *BuildAnimationSetBindings(clips).release());
 }
 
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, AvatarSet* avatar, bool dropConstants,
     bool transformHierarchy)
     : m_Alloc(kMemAnimation)
-    , m_Set(&set)
 {
-    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy);
+    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy, nullptr, set);
 }
 
 namespace
@@ -128,11 +126,20 @@ bool Near(const float4& a, const float4& b, int width)
             return false;
     return true;
 }
+
+// What a clip's Euler curves would hold for the rotation: degrees, in the curves' order.
+float4 EulerDegreesOf(const Quaternionf& rotation, int order)
+{
+    Vector3f radians(0, 0, 0);
+    QuaternionToEuler(radians, Normalize(rotation), order);
+    constexpr float kDegrees = 57.29578f;
+    return float4(radians.x * kDegrees, radians.y * kDegrees, radians.z * kDegrees, 0);
+}
 }
 
 void AnimationOutputBinding::ReadDefaultValues(const vuzuriz::skeleton::SkeletonPose* defaultPose)
 {
-    ControllerBindings& bindings = m_ControllerBindings;
+    ControllerBindings& bindings = controllerBindingSet.bindings;
     ValueArray& defaults = *bindings.evaluation->defaults;
     const std::vector<SkeletonNodeBinding>& nodes = bindings.evaluation->nodeCurveIndices;
     if (defaultPose != nullptr && !nodes.empty())
@@ -164,7 +171,7 @@ void AnimationOutputBinding::ReadDefaultValues(const vuzuriz::skeleton::Skeleton
 
 std::vector<int32_t> AnimationOutputBinding::TransformValueNodes() const
 {
-    const ControllerBindings& bindings = m_ControllerBindings;
+    const ControllerBindings& bindings = controllerBindingSet.bindings;
     const uint32_t positions = bindings.positionCount, quaternions = bindings.rotationCount;
     std::vector<int32_t> nodes(bindings.transformCount, -1);
     auto mark = [&](int32_t index, uint32_t first, uint32_t node) {
@@ -183,20 +190,32 @@ std::vector<int32_t> AnimationOutputBinding::TransformValueNodes() const
 
 uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleton::SkeletonPose* defaultPose) const
 {
-    const AnimationSetBindings& set = *m_Set;
-    const ControllerBindings& bindings = m_ControllerBindings;
+    const AnimationSetBindings& set = *controllerBindingSet.animationSet;
+    const ControllerBindings& bindings = controllerBindingSet.bindings;
     const uint32_t positions = bindings.positionCount, quaternions = bindings.rotationCount;
     const uint32_t total = bindings.transformCount;
     if (set.transformConstancy.size() != total)
         return total;
     // Without transforms the values pose skeleton nodes, which stand at the default pose.
     const std::vector<int32_t> nodes = defaultPose != nullptr ? TransformValueNodes() : std::vector<int32_t> {};
+    // The held values of the constant transform values before the last varying one come first.
+    uint32_t held = 0;
+    for (uint32_t t = 0; t < set.evaluatedTransformCount; ++t)
+        if (set.transformConstancy[t].constant)
+            held += TransformValueWidth(set.transformBindings[t].attribute);
     // From the last varying value on, the cut moves behind each constant value its transform is
     // not already at; a value without a transform (or node) has nothing to differ from.
     uint32_t cut = set.evaluatedTransformCount;
     for (uint32_t t = set.evaluatedTransformCount; t < total; ++t)
     {
-        const float4& value = set.transformConstancy[t].value;
+        const bool euler = set.transformBindings[t].attribute == AnimationSetBindings::kEulerAttribute;
+        const int order = set.values[t].rotationOrder;
+        const uint32_t width = TransformValueWidth(set.transformBindings[t].attribute);
+        if (held + width > set.constantValueCount)
+            return total;
+        const float* v = set.constantValues.data() + held;
+        const float4 value(v[0], v[1], v[2], width == 4 ? v[3] : 0.0f);
+        held += width;
         bool same = true;
         if (defaultPose != nullptr)
         {
@@ -207,7 +226,8 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
                 if (t < positions)
                     same = Near(value, rest.t, 3);
                 else if (t < positions + quaternions)
-                    same = Near(value, rest.q, 4) || Near(value, rest.q * -1.0f, 4);
+                    same = euler ? Near(value, EulerDegreesOf(Quaternionf(rest.q.x, rest.q.y, rest.q.z, rest.q.w), order), 3)
+                                 : Near(value, rest.q, 4) || Near(value, rest.q * -1.0f, 4);
                 else
                     same = Near(value, rest.s, 3);
             }
@@ -224,7 +244,7 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
                 // A quaternion and its negation are the same rotation.
                 const Quaternionf q = transform->GetLocalRotation();
                 const float4 current(q.x, q.y, q.z, q.w);
-                same = Near(value, current, 4) || Near(value, current * -1.0f, 4);
+                same = euler ? Near(value, EulerDegreesOf(q, order), 3) : Near(value, current, 4) || Near(value, current * -1.0f, 4);
             }
         }
         else if (const Transform* transform = bindings.transforms[t].transform)
@@ -237,12 +257,12 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
 
 void AnimationOutputBinding::DropConstantTransforms(const vuzuriz::skeleton::SkeletonPose* defaultPose)
 {
-    ControllerBindings& bindings = m_ControllerBindings;
+    ControllerBindings& bindings = controllerBindingSet.bindings;
     const uint32_t positions = bindings.positionCount, quaternions = bindings.rotationCount;
     const uint32_t total = bindings.transformCount;
     const uint32_t cut = FindConstantTransformCut(defaultPose);
     bindings.evaluatedTransformCount = cut;
-    bindings.allConstantsDropped = cut == m_Set->evaluatedTransformCount;
+    bindings.allConstantsDropped = cut == controllerBindingSet.animationSet->evaluatedTransformCount;
     ValueMask& wanted = *bindings.evaluation->wanted;
     // A node whose value is no longer evaluated keeps its default pose instead of reading it.
     const std::vector<int32_t> nodes = defaultPose != nullptr ? TransformValueNodes() : std::vector<int32_t> {};
@@ -265,17 +285,22 @@ void AnimationOutputBinding::DropConstantTransforms(const vuzuriz::skeleton::Ske
 
 void AnimationOutputBinding::AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton)
 {
-    std::vector<SkeletonNodeBinding>& indices = m_ControllerBindings.evaluation->nodeCurveIndices;
-    for (const AnimationSetValue& value : m_Set->values)
+    // Each kind counts its own values, in the set's order; Euler rotations are rotations.
+    std::vector<SkeletonNodeBinding>& indices = controllerBindingSet.bindings.evaluation->nodeCurveIndices;
+    int32_t position = -1, rotation = -1, scale = -1;
+    for (const AnimationSetBindings::TransformBinding& binding : controllerBindingSet.animationSet->transformBindings)
     {
-        const int32_t node = value.type == kPositionType || value.type == kQuaternionType || value.type == kScaleType
-                                 ? vuzuriz::skeleton::SkeletonFindNode(skeleton, value.pathHash)
-                                 : -1;
+        const bool positions = binding.attribute == AnimationSetBindings::kPositionAttribute;
+        const bool rotates = binding.attribute == AnimationSetBindings::kRotationAttribute || binding.attribute == AnimationSetBindings::kEulerAttribute;
+        int32_t& counter = positions ? position : rotates ? rotation
+                                                          : scale;
+        ++counter;
+        const int32_t node = vuzuriz::skeleton::SkeletonFindNode(skeleton, binding.pathHash);
         if (node < 0)
             continue;
-        SkeletonNodeBinding& binding = indices[static_cast<size_t>(node)];
-        (value.type == kPositionType ? binding.position : value.type == kQuaternionType ? binding.quaternion
-                                                                                        : binding.scale) = int32_t(value.index);
+        SkeletonNodeBinding& entry = indices[static_cast<size_t>(node)];
+        (positions ? entry.position : rotates ? entry.quaternion
+                                              : entry.scale) = counter;
     }
 }
 
@@ -283,17 +308,20 @@ void AnimationOutputBinding::PoseAvatar(const AnimationEvaluationResult& result)
 {
     if (m_AvatarPose == nullptr)
         return;
-    const std::vector<SkeletonNodeBinding>& indices = m_ControllerBindings.evaluation->nodeCurveIndices;
+    const std::vector<SkeletonNodeBinding>& indices = controllerBindingSet.bindings.evaluation->nodeCurveIndices;
     if (!m_AvatarPose->IsHuman())
         m_AvatarPose->PoseFromValues(indices.data(), *result.values);
     else if (result.humanPose != nullptr)
         m_AvatarPose->Retarget(*result.humanPose, indices.empty() ? nullptr : indices.data(), result.values);
 }
 
-void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarSet* avatarSet, bool dropConstants, bool transformHierarchy)
+void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarSet* avatarSet, bool dropConstants, bool transformHierarchy,
+    void (*release)(const AnimationSetBindings*), const AnimationSetBindings& set)
 {
-    const AnimationSetBindings& set = *m_Set;
-    ControllerBindings& bindings = m_ControllerBindings;
+    controllerBindingSet.animationSet = &set;
+    controllerBindingSet.label = set.alloc.GetLabel();
+    controllerBindingSet.release = release;
+    ControllerBindings& bindings = controllerBindingSet.bindings;
 
     // A humanoid avatar's bones take the human pose; its root is where the paths start.
     const AvatarConstant* avatar = avatarSet != nullptr ? &avatarSet->GetAvatarConstant() : nullptr;
@@ -328,9 +356,9 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     bindings.transformCount = defaults.m_PositionCount + defaults.m_QuaternionCount + defaults.m_ScaleCount;
     bindings.transforms.resize(bindings.transformCount);
     for (uint32_t t = 0; t < bindings.transformCount; ++t)
-        bindings.transforms[t].attribute = t < bindings.positionCount                            ? ControllerBindings::kPosition
-                                           : t < bindings.positionCount + bindings.rotationCount ? ControllerBindings::kRotation
-                                                                                                 : ControllerBindings::kScale;
+        bindings.transforms[t].attribute = set.transformBindings[t].attribute == AnimationSetBindings::kEulerAttribute
+                                               ? uint8_t(ControllerBindings::kRotation)
+                                               : uint8_t(set.transformBindings[t].attribute);
     bindings.floatCurves.resize(defaults.m_FloatCount);
     bindings.intCurves.resize(defaults.m_IntCount);
     bindings.pptrCurves.resize(defaults.m_IntCount);
@@ -343,53 +371,48 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     // Without a transform hierarchy a property curve of a skeleton node's path animates the
     // transform exposed for that node; paths of no node keep to the transforms below the root.
     const bool byNode = !transformHierarchy && m_AvatarPose != nullptr && skeleton != nullptr;
-    auto targetOf = [&](const AnimationSetValue& value) -> Transform* {
-        if (byNode && (value.type == kFloatType || value.type == kIntType))
-            if (const int32_t node = vuzuriz::skeleton::SkeletonFindNode(*skeleton, value.pathHash); node >= 0)
+    auto targetOf = [&](uint32_t pathHash, bool property) -> Transform* {
+        if (byNode && property)
+            if (const int32_t node = vuzuriz::skeleton::SkeletonFindNode(*skeleton, pathHash); node >= 0)
                 return m_AvatarPose->GetExposedTransform(node);
-        const auto found = byPath.find(value.pathHash);
+        const auto found = byPath.find(pathHash);
         return found != byPath.end() ? found->second : nullptr;
     };
-    for (const AnimationSetValue& value : set.values)
-    {
-        Transform* transform = targetOf(value);
-        if (transform == nullptr)
-            continue;
-        if (value.type != kFloatType && m_AvatarPose != nullptr && m_AvatarPose->DrivesTransform(transform))
-            continue;
-        if (skeletonPose && (value.type == kPositionType || value.type == kQuaternionType || value.type == kScaleType))
-            continue;
-        auto bindTransform = [&](ControllerBindings::TransformEntry& entry) {
-            entry.transform = transform;
-        };
-        switch (value.type)
+    // A skeleton standing in for the transforms takes the transform values; a humanoid's bones
+    // take the human pose.
+    if (!skeletonPose)
+        for (uint32_t t = 0; t < bindings.transformCount; ++t)
         {
-        case kPositionType: bindTransform(bindings.Position(value.index)); break;
-        case kQuaternionType: bindTransform(bindings.Rotation(value.index)); break;
-        case kScaleType: bindTransform(bindings.Scale(value.index)); break;
-        case kFloatType:
-        case kIntType:
+            Transform* transform = targetOf(set.transformBindings[t].pathHash, false);
+            if (transform != nullptr && (m_AvatarPose == nullptr || !m_AvatarPose->DrivesTransform(transform)))
+                bindings.transforms[t].transform = transform;
+        }
+    auto bindProperty = [&](const AnimationSetValue& value, ControllerBindings::CurveEntry& entry) {
+        Transform* transform = targetOf(value.pathHash, true);
+        const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(value.classID);
+        if (transform == nullptr || cache == nullptr || type == nullptr)
+            return;
+        GenericBinding binding = value.binding;
+        if (!value.stored)
+            cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), value.object, binding);
+        if (cache->BindGeneric(binding, *transform, entry.bound) == nullptr || entry.bound.targetObject == nullptr)
         {
-            const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(value.classID);
-            if (cache == nullptr || type == nullptr)
-                break;
-            GenericBinding binding = value.binding;
-            if (!value.stored)
-                cache->GenerateBinding(value.path.c_str(), type, value.script, value.attribute.c_str(), value.object, binding);
-            ControllerBindings::CurveEntry& entry =
-                (value.type == kFloatType ? bindings.floatCurves : value.object ? bindings.pptrCurves
-                                                                                : bindings.intCurves)[value.index];
-            if (cache->BindGeneric(binding, *transform, entry.bound) == nullptr || entry.bound.targetObject == nullptr)
-            {
-                entry.bound = BoundCurve {};
-                break;
-            }
-            entry.instanceID = entry.bound.targetObject->GetInstanceID();
-            break;
+            entry.bound = BoundCurve {};
+            return;
         }
-        default: break;
+        entry.instanceID = entry.bound.targetObject->GetInstanceID();
+    };
+    for (const AnimationSetValue* value : set.floatBindings)
+        bindProperty(*value, bindings.floatCurves[value->index]);
+    // Integers and object references on a bone the human pose drives are left to it too.
+    for (const std::vector<const AnimationSetValue*>* kind : {&set.intBindings, &set.pptrBindings})
+        for (const AnimationSetValue* value : *kind)
+        {
+            const Transform* transform = targetOf(value->pathHash, true);
+            if (transform != nullptr && m_AvatarPose != nullptr && m_AvatarPose->DrivesTransform(transform))
+                continue;
+            bindProperty(*value, (value->object ? bindings.pptrCurves : bindings.intCurves)[value->index]);
         }
-    }
     ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
 
     // The values that pose the avatar root itself, the first of each kind.
@@ -462,7 +485,7 @@ void VisitControllerBindingTargets(const ControllerBindings& bindings, Visit vis
 
 void AnimationOutputBinding::TrackControllerBindingTargets()
 {
-    VisitControllerBindingTargets(m_ControllerBindings, [this](Object& target) {
+    VisitControllerBindingTargets(controllerBindingSet.bindings, [this](Object& target) {
         if (!target.HasEvent(&OnControllerBindingTargetEvent, this))
             target.AddEvent(&OnControllerBindingTargetEvent, this);
     });
@@ -471,7 +494,7 @@ void AnimationOutputBinding::TrackControllerBindingTargets()
 void AnimationOutputBinding::UntrackControllerBindingTargets()
 {
     // Each target holds one callback of ours, however many entries hold it.
-    VisitControllerBindingTargets(m_ControllerBindings, [this](Object& target) { target.RemoveEvent(&OnControllerBindingTargetEvent, this); });
+    VisitControllerBindingTargets(controllerBindingSet.bindings, [this](Object& target) { target.RemoveEvent(&OnControllerBindingTargetEvent, this); });
 }
 
 void AnimationOutputBinding::OnControllerBindingTargetEvent(void* userData, Object* object, int kind)
@@ -479,13 +502,13 @@ void AnimationOutputBinding::OnControllerBindingTargetEvent(void* userData, Obje
     if (kind != kObjectEventDestroy)
         return;
     AnimationOutputBinding& binding = *static_cast<AnimationOutputBinding*>(userData);
-    for (ControllerBindings::TransformEntry& entry : binding.m_ControllerBindings.transforms)
+    for (ControllerBindings::TransformEntry& entry : binding.controllerBindingSet.bindings.transforms)
         if (entry.transform == object)
             entry.transform = nullptr;
     for (TransformWrite& write : binding.m_TransformWrites)
         if (write.transform == object)
             write.transform = nullptr;
-    for (std::vector<ControllerBindings::CurveEntry>* curves : {&binding.m_ControllerBindings.floatCurves, &binding.m_ControllerBindings.intCurves, &binding.m_ControllerBindings.pptrCurves})
+    for (std::vector<ControllerBindings::CurveEntry>* curves : {&binding.controllerBindingSet.bindings.floatCurves, &binding.controllerBindingSet.bindings.intCurves, &binding.controllerBindingSet.bindings.pptrCurves})
         for (ControllerBindings::CurveEntry& entry : *curves)
             if (entry.bound.targetObject == object)
                 entry = ControllerBindings::CurveEntry {};
@@ -495,7 +518,10 @@ AnimationOutputBinding::~AnimationOutputBinding()
 {
     UntrackControllerBindingTargets();
     DestroyEvaluationResult(m_Result, m_Alloc);
-    DestroyBindingEvaluationRecord(m_ControllerBindings.evaluation, m_Alloc);
+    DestroyBindingEvaluationRecord(controllerBindingSet.bindings.evaluation, m_Alloc);
+    // The bindings read the set: it goes after them.
+    if (controllerBindingSet.release != nullptr)
+        controllerBindingSet.release(controllerBindingSet.animationSet);
 }
 
 BindingEvaluationRecord* CreateBindingEvaluationRecord(const AnimationSetBindings& set, const vuzuriz::skeleton::Skeleton* skeleton,
@@ -524,8 +550,8 @@ void AnimationOutputBinding::EvaluateInto(AnimationPlayable& source, AnimationEv
 {
     AnimationEvaluationInput input;
     input.valuesWanted = true;
-    input.wantedMask = m_ControllerBindings.evaluation->wanted;
-    input.defaults = m_ControllerBindings.evaluation->defaults;
+    input.wantedMask = controllerBindingSet.bindings.evaluation->wanted;
+    input.defaults = controllerBindingSet.bindings.evaluation->defaults;
     AnimationEvaluationOutput output {&result, 0};
     AnimationEvaluationInput rootMotion = input;
     rootMotion.valuesWanted = false;
@@ -579,7 +605,7 @@ void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource
             vuzuriz::human::HumanPoseBlendAdd(*result.humanPoseBase, *scratch->humanPoseBase, weight);
         sum += weight;
     }
-    CompleteWithDefaults(m_ControllerBindings.evaluation->defaults, *result.mask, *weights, *result.values);
+    CompleteWithDefaults(controllerBindingSet.bindings.evaluation->defaults, *result.mask, *weights, *result.values);
     if (motion)
         MotionOutputBlendEnd(*result.motion, m_Constant.rootMotionWanted, humanoid ? 1 : 0, kAllParts, sum);
     for (vuzuriz::human::HumanPose* pose : {result.humanPose, result.humanPoseBase})
@@ -700,8 +726,8 @@ void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
 {
     AddCacheLines(lines, this, sizeof(*this));
     AddArrayLines(lines, m_TransformWrites.data(), m_TransformWrites.size());
-    AddValueLines(lines, m_ControllerBindings.evaluation->defaults);
-    AddMaskLines(lines, m_ControllerBindings.evaluation->wanted);
+    AddValueLines(lines, controllerBindingSet.bindings.evaluation->defaults);
+    AddMaskLines(lines, controllerBindingSet.bindings.evaluation->wanted);
     if (m_Result != nullptr)
     {
         AddCacheLines(lines, m_Result, sizeof(*m_Result));
@@ -730,7 +756,7 @@ void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
 
 void AnimationOutputBinding::CollectAnimatedMaterialRenderers(std::vector<int32_t>& renderers) const
 {
-    for (const ControllerBindings::CurveEntry& target : m_ControllerBindings.floatCurves)
+    for (const ControllerBindings::CurveEntry& target : controllerBindingSet.bindings.floatCurves)
         if (target.bound.bindType == kBindRendererMaterialProperties && target.instanceID != 0 &&
             (renderers.empty() || renderers.back() != target.instanceID))
             renderers.push_back(target.instanceID);
@@ -760,7 +786,7 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
     };
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
     {
-        const ControllerBindings::CurveEntry& target = m_ControllerBindings.floatCurves[i];
+        const ControllerBindings::CurveEntry& target = controllerBindingSet.bindings.floatCurves[i];
         if ((mask != nullptr && mask->m_FloatValues[i] == 0) || target.bound.bindType == 0)
             continue;
         note(target.bound.targetObject, GenericAnimationBindingCache::SetBoundCurveFloatValue(target.bound, values.m_FloatValues[i]));
@@ -769,7 +795,7 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
     for (const bool objects : {false, true})
         for (uint32_t i = 0; i < values.m_IntCount; ++i)
         {
-            const ControllerBindings::CurveEntry& target = (objects ? m_ControllerBindings.pptrCurves : m_ControllerBindings.intCurves)[i];
+            const ControllerBindings::CurveEntry& target = (objects ? controllerBindingSet.bindings.pptrCurves : controllerBindingSet.bindings.intCurves)[i];
             if ((mask != nullptr && mask->m_IntValues[i] == 0) || target.bound.bindType == 0)
                 continue;
             const int32_t value = values.m_IntValues[i];
@@ -781,7 +807,7 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
 
 void AnimationOutputBinding::WriteDefaultValues(const Transform* keep, uint64_t changeMarks)
 {
-    ControllerBindings& bindings = m_ControllerBindings;
+    ControllerBindings& bindings = controllerBindingSet.bindings;
     const ValueArray& defaults = *bindings.evaluation->defaults;
     WritePropertyValues(defaults, nullptr);
     if (m_AvatarPose != nullptr)

@@ -6,6 +6,7 @@
 // evaluation's layout, the defaults) are built from the clips the subtree plays and rebuilt
 // when the subtree changes.
 
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
@@ -115,6 +116,18 @@ struct ControllerBindings
     uint32_t ScaleCount() const { return transformCount - positionCount - rotationCount; }
 };
 
+// The set a binding is built over, what releases it and the controller bindings over it. A
+// controller's shared set lives as long as the controller and has no release function; a set
+// built for the binding goes through `release` when the bindings go, after them.
+struct ControllerBindingSet
+{
+    const AnimationSetBindings* animationSet = nullptr;
+    // What the set's memory is counted under.
+    MemLabelId label = kMemAnimation;
+    void (*release)(const AnimationSetBindings*) = nullptr;
+    ControllerBindings bindings;
+};
+
 // The evaluation constant of one target and the places its values are written to.
 class AnimationOutputBinding
 {
@@ -132,12 +145,13 @@ public:
     AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, AvatarSet* avatar = nullptr,
         bool dropConstants = false, bool transformHierarchy = true);
     // The transform values (in the set's order) evaluated each frame; the rest were dropped.
-    uint32_t GetEvaluatedTransformCount() const { return m_ControllerBindings.evaluatedTransformCount; }
+    uint32_t GetEvaluatedTransformCount() const { return controllerBindingSet.bindings.evaluatedTransformCount; }
     // The cut left out every trailing constant value the set has (false without the cut).
-    bool AllConstantsDropped() const { return m_ControllerBindings.allConstantsDropped; }
-    const ControllerBindings& GetControllerBindings() const { return m_ControllerBindings; }
+    bool AllConstantsDropped() const { return controllerBindingSet.bindings.allConstantsDropped; }
+    const ControllerBindings& GetControllerBindings() const { return controllerBindingSet.bindings; }
+    const ControllerBindingSet& GetControllerBindingSet() const { return controllerBindingSet; }
     ~AnimationOutputBinding();
-    const AnimationSetBindings& GetSet() const { return *m_Set; }
+    const AnimationSetBindings& GetSet() const { return *controllerBindingSet.animationSet; }
     AnimationOutputBinding(const AnimationOutputBinding&) = delete;
     AnimationOutputBinding& operator=(const AnimationOutputBinding&) = delete;
 
@@ -179,8 +193,10 @@ public:
     AvatarSet* GetAvatarPose() { return m_AvatarPose; }
 
 private:
-    // The avatar pose, the controller bindings over the set and the evaluation constant.
-    void BuildControllerBindings(GameObject& target, AvatarSet* avatarSet, bool dropConstants, bool transformHierarchy);
+    // The set and what releases it are stored first; then the avatar pose, the controller
+    // bindings over the set and the evaluation constant.
+    void BuildControllerBindings(GameObject& target, AvatarSet* avatarSet, bool dropConstants, bool transformHierarchy,
+        void (*release)(const AnimationSetBindings*), const AnimationSetBindings& set);
     // Per skeleton node the transform values of its path (a generic avatar's pose only).
     void AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton);
     // The evaluated values onto what they pose: a humanoid's retarget or a generic skeleton.
@@ -200,8 +216,6 @@ private:
     vuzuriz::memory::VuzurizAllocator m_Alloc;
     // The animator's, which outlives the binding (its bindings are cleared first).
     AvatarSet* m_AvatarPose = nullptr;
-    std::unique_ptr<AnimationSetBindings> m_OwnedSet;
-    const AnimationSetBindings* m_Set = nullptr;
     AnimationEvaluationResult* m_Result = nullptr;
     // Every bound target hears of its destruction from us once, whatever it is bound to; a
     // destroyed one is cleared from every entry at once, so the writers never reach it.
@@ -210,7 +224,7 @@ private:
     static void OnControllerBindingTargetEvent(void* userData, Object* object, int kind);
     void WritePropertyValues(const vuzuriz::animation::ValueArray& values, const vuzuriz::animation::ValueMask* mask);
 
-    ControllerBindings m_ControllerBindings;
+    ControllerBindingSet controllerBindingSet;
     // The position, rotation and scale values (-1 for none) of one bound transform, so that
     // the writer sets them together and the transform is marked changed once. The transform is
     // kept here as well (cleared with its targets), so the writer reads one array.

@@ -66,12 +66,15 @@ namespace
 constexpr float kConstantMatch = 1e-6f;
 
 // A transform value is constant when every clip that animates it does so with curves of its
-// constant part, all at the same values; a clip without it leaves it alone. A rotation some
-// clip gives by Euler curves is taken as varying.
+// constant part, all at the same values, in the form the value takes (Euler angles of its
+// order, or a quaternion); a clip without it leaves it alone. The held values are listed in
+// the values' order.
 void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint32_t quaternions, uint32_t scales)
 {
-    set.transformConstancy.assign(positions + quaternions + scales, AnimationSetBindings::TransformConstancy {});
-    std::vector<uint8_t> seen(set.transformConstancy.size(), 0), varying(set.transformConstancy.size(), 0);
+    const size_t total = size_t(positions) + quaternions + scales;
+    set.transformConstancy.assign(total, AnimationSetBindings::TransformConstancy {});
+    std::vector<uint8_t> seen(total, 0), varying(total, 0);
+    std::vector<float4> held(total);
     for (size_t c = 0; c < set.clips.size(); ++c)
     {
         const ClipCurveData* data = set.clipData[c].get();
@@ -86,38 +89,59 @@ void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint3
         for (uint32_t kind = 0, t = 0; kind < 3; ++kind)
             for (uint32_t i = 0; i < counts[kind]; ++i, ++t)
             {
-                const int16_t curve = maps[kind][i];
                 const bool euler = kind == 1 && eulers[i] >= 0;
-                if (curve < 0 && !euler)
+                const int16_t curve = euler ? eulers[i] : maps[kind][i];
+                if (curve < 0)
                     continue;
-                const uint32_t width = kind == 1 ? 4 : 3;
-                if (euler || constants == nullptr || uint32_t(curve) < firstConstant || uint32_t(curve) - firstConstant + width > clip.m_ConstantClip.dataSize)
+                const uint32_t attribute = set.transformBindings[t].attribute;
+                const uint32_t width = TransformValueWidth(attribute);
+                // Angles held by one clip and a quaternion by another are not comparable.
+                const bool sameForm = euler == (attribute == AnimationSetBindings::kEulerAttribute) &&
+                                      (!euler || set.orderStorage[c][i] == set.values[t].rotationOrder);
+                if (!sameForm || constants == nullptr || uint32_t(curve) < firstConstant || uint32_t(curve) - firstConstant + width > clip.m_ConstantClip.dataSize)
                 {
                     varying[t] = 1;
                     continue;
                 }
                 const float* v = constants + (uint32_t(curve) - firstConstant);
                 const float4 value(v[0], v[1], v[2], width == 4 ? v[3] : 0.0f);
-                AnimationSetBindings::TransformConstancy& entry = set.transformConstancy[t];
                 if (!seen[t])
                 {
                     seen[t] = 1;
-                    entry.value = value;
+                    held[t] = value;
                     continue;
                 }
                 for (uint32_t k = 0; k < width; ++k)
-                    if (std::fabs((&value.x)[k] - (&entry.value.x)[k]) > kConstantMatch)
+                    if (std::fabs((&value.x)[k] - (&held[t].x)[k]) > kConstantMatch)
                         varying[t] = 1;
             }
     }
     set.evaluatedTransformCount = 0;
-    for (uint32_t t = 0; t < set.transformConstancy.size(); ++t)
+    set.constantValues.clear();
+    for (uint32_t t = 0; t < total; ++t)
     {
-        set.transformConstancy[t].constant = seen[t] && !varying[t];
-        if (!set.transformConstancy[t].constant)
+        const bool constant = seen[t] && !varying[t];
+        set.transformConstancy[t].constant = constant;
+        if (!constant)
+        {
             set.evaluatedTransformCount = t + 1;
+            continue;
+        }
+        const uint32_t width = TransformValueWidth(set.transformBindings[t].attribute);
+        set.constantValues.insert(set.constantValues.end(), &held[t].x, &held[t].x + width);
     }
+    set.constantValueCount = static_cast<uint32_t>(set.constantValues.size());
 }
+}
+
+void ReleaseAnimationSetBindings(const AnimationSetBindings* set)
+{
+    delete set;
+}
+
+uint32_t TransformValueWidth(uint32_t attribute)
+{
+    return attribute == AnimationSetBindings::kRotationAttribute ? 4u : 3u;
 }
 
 std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips)
@@ -144,6 +168,8 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
                 value.classID = group.classID;
                 value.script = group.script;
                 value.object = group.object;
+                value.euler = group.type == kQuaternionType && group.euler;
+                value.rotationOrder = group.rotationOrder;
                 value.stored = group.stored;
                 value.binding = group.binding;
                 set->hasRootMotionCurves = set->hasRootMotionCurves || (group.type == kPositionType && group.pathHash == 0);
@@ -158,6 +184,24 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
         value.index = counts[value.type]++;
         position[KeyOf(value)] = i;
     }
+
+    for (const AnimationSetValue& value : set->values)
+        switch (value.type)
+        {
+        case kPositionType:
+        case kQuaternionType:
+        case kScaleType:
+            set->transformBindings.push_back(AnimationSetBindings::TransformBinding {
+                value.pathHash, value.euler ? uint32_t(AnimationSetBindings::kEulerAttribute) : uint32_t(TransformAttributeOrder(value.type))});
+            break;
+        case kFloatType: set->floatBindings.push_back(&value); break;
+        case kIntType: (value.object ? set->pptrBindings : set->intBindings).push_back(&value); break;
+        default: break;
+        }
+    set->transformCount = static_cast<uint32_t>(set->transformBindings.size());
+    set->floatCount = static_cast<uint32_t>(set->floatBindings.size());
+    set->intCount = static_cast<uint32_t>(set->intBindings.size());
+    set->pptrCount = static_cast<uint32_t>(set->pptrBindings.size());
 
     set->valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(set->values.size()), kFloatType, set->alloc);
     const uint32_t gravityWeight = GetNameId(kGravityWeightNameId);

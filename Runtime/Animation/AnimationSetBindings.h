@@ -29,6 +29,9 @@ struct AnimationSetValue
     int32_t script = 0;
     // Integers: an object reference.
     bool object = false;
+    // Rotations: the first clip to animate the value gives Euler angles, in this order.
+    bool euler = false;
+    int8_t rotationOrder = 0;
     // Floats and integers of a clip's stored bindings: the binding as stored.
     bool stored = false;
     GenericBinding binding {0, false};
@@ -55,18 +58,52 @@ struct AnimationSetBindings
     int32_t gravityWeightIndex = -1;
     // Some clip animates the root's position (root motion can be taken from it).
     bool hasRootMotionCurves = false;
-    // Per transform value in the set's order (positions, then rotations, then scales): whether
-    // every clip that animates it holds it at one value (the clips' constant curves, within
-    // 1e-6 of each other), and that value.
+    // The values by kind, each in the set's order: views into `values`, which never changes
+    // after the set is built. Integers and object references share one index counter.
+    uint32_t floatCount = 0;
+    std::vector<const AnimationSetValue*> floatBindings;
+    uint32_t intCount = 0;
+    std::vector<const AnimationSetValue*> intBindings;
+    uint32_t pptrCount = 0;
+    std::vector<const AnimationSetValue*> pptrBindings;
+    // The transform values: the positions, then the rotations (a clip's Euler curves share its
+    // quaternion's), then the scales, each by unsigned path hash.
+    enum : uint32_t
+    {
+        kPositionAttribute = 1,
+        kRotationAttribute = 2,
+        kScaleAttribute = 3,
+        // A rotation the first clip to animate it gives as Euler angles (degrees).
+        kEulerAttribute = 4,
+    };
+    struct TransformBinding
+    {
+        uint32_t pathHash = 0;
+        // 1 position, 2 rotation, 3 scale, 4 Euler rotation.
+        uint32_t attribute = 0;
+    };
+    uint32_t transformCount = 0;
+    std::vector<TransformBinding> transformBindings;
+    // Per transform value: every clip that animates it holds it at one value (the clips'
+    // constant curves, within 1e-6 of each other). A rotation that clips give in different
+    // forms (Euler angles and a quaternion, or Euler angles of different orders) varies.
     struct TransformConstancy
     {
         bool constant = false;
-        vuzuriz::math::float4 value;
     };
     std::vector<TransformConstancy> transformConstancy;
+    // The held values of the constant transform values in their order: 3 floats per position,
+    // scale or Euler rotation, 4 per quaternion rotation.
+    uint32_t constantValueCount = 0;
+    std::vector<float> constantValues;
     // Transform values up to and including the last varying one.
     uint32_t evaluatedTransformCount = 0;
 };
 
+// The floats a transform value holds: 4 for a quaternion rotation, else 3.
+uint32_t TransformValueWidth(uint32_t attribute);
+
 // Clips that are null are skipped; the set keeps the list as given.
 std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips);
+// The release function of a set a binding built for itself; null is ignored.
+void ReleaseAnimationSetBindings(const AnimationSetBindings* set);

@@ -637,6 +637,14 @@ bool Animator::BindAvatar()
     return avatarSet != nullptr;
 }
 
+void Animator::FlattenAvatarWorkspace()
+{
+    // The controller's memory stays: a recorded frame's is copied into it, not put in its place.
+    if (m_Controller.IsNull() || controllerPlayable == nullptr || avatarSet == nullptr)
+        return;
+    avatarSet->FlattenWorkspace();
+}
+
 void Animator::BuildAvatarSet(const vuzuriz::animation::AvatarConstant* constant)
 {
     // With its transforms optimized away only an avatar's skeleton can take the pose: without
@@ -669,15 +677,19 @@ bool Animator::CreateControllerPlayable()
 
 void Animator::BindController()
 {
-    // The controller's clips now; the bindings, built when the outputs are next evaluated,
-    // gather every bound output's.
+    // The controller's clips now; the bindings built next gather every bound output's.
     std::vector<AnimationClip*> clips;
     if (RuntimeAnimatorController* controller = m_Controller)
         for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
             clips.push_back(reference);
     GatherClips(clips);
-    // Reached only with the avatar taken; the controller's bindings are built through its node.
-    isBound = avatarSet != nullptr && avatarSet->IsValid() && controllerPlayable != nullptr && controllerPlayable->IsValid();
+    // The controller bindings are built now, over the controller's shared set or one of our
+    // own, so that their defaults are the hierarchy as it is at binding.
+    if (m_Output != nullptr)
+        m_Output->SyncBindings();
+    // Reached only with the avatar taken.
+    isBound = avatarSet != nullptr && avatarSet->IsValid() && controllerPlayable != nullptr && controllerPlayable->IsValid() && m_Output != nullptr &&
+              m_Output->GetBinding() != nullptr;
 }
 
 void Animator::CollectControllerPlayables()
@@ -849,8 +861,10 @@ void Animator::FireAnimationEvents()
 
 void Animator::PlayRecordedFrame(float deltaTime)
 {
+    // A recorded frame's workspace replaces a flat one.
+    FlattenAvatarWorkspace();
     // The controller steps by the delta the input was given for playback.
-    m_Recording.PlayFrame(deltaTime, avatarSet->GetInput().m_DeltaTime, m_Speed, m_Controller, *controllerPlayable);
+    m_Recording.PlayFrame(deltaTime, avatarSet->GetInput().m_DeltaTime, m_Speed, m_Controller, *controllerPlayable, *avatarSet);
 }
 
 void Animator::RecordFrame(float deltaTime)
@@ -858,8 +872,10 @@ void Animator::RecordFrame(float deltaTime)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !IsBound())
         return;
-    const Transform& transform = gameObject->GetTransform();
-    m_Recording.RecordFrame(deltaTime, transform.GetPosition(), transform.GetRotation(), m_Controller, *controllerPlayable);
+    // The frame holds the root where it stands now, at the start of the workspace.
+    avatarSet->StoreWorldTransform(gameObject->GetTransform());
+    FlattenAvatarWorkspace();
+    m_Recording.RecordFrame(deltaTime, *avatarSet, m_Controller, *controllerPlayable);
 }
 
 void Animator::RootMotionStage()

@@ -268,6 +268,9 @@ private:
     // The avatar set over `constant` (a default one without it), unless nothing could take the
     // values.
     void BuildAvatarSet(const vuzuriz::animation::AvatarConstant* constant);
+    // With a controller and its node: the avatar workspace made one flat block, as the
+    // recorder's frames copy it and put it back.
+    void FlattenAvatarWorkspace();
     // The graph and its output, played by the caller; nothing while one exists.
     void CreateOwnGraph();
     // The node of our controller as the output's source; false without a controller.
@@ -304,6 +307,9 @@ private:
     struct AnimatorJobRecord;
     struct UpdateJobRecord;
     struct EvaluateJobRecord;
+    // What both passes take of an animator as its record is made for the pass: the animator,
+    // how to find it still live, and its frame delta.
+    static void CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime);
     // The records of the batch's animators that take part in the pass, in the batch's order: those
     // still live (callbacks of earlier stages may have destroyed some) that `begin` lets in.
     template<class Record>

@@ -285,9 +285,11 @@ void AnimatorControllerPlayable::ClearMemory()
     if (m_PlayedController != nullptr)
         m_PlayedController->RemovePlayingNode(*this);
     m_PlayedController = nullptr;
-    // Everything made from the controller shares one allocator and goes at once; the
-    // controller's constant may already be gone, and nothing here reads it.
+    // The controller memory is released as a step of its own; the rest made from the
+    // controller shares its allocator and goes at once. The controller's constant may already
+    // be gone, and nothing here reads it.
     m_Machines.clear();
+    ReleaseControllerMemory(m_Runtime, m_Memory);
     m_Runtime = nullptr;
     m_Scratch = nullptr;
     ++m_MemoryGeneration;

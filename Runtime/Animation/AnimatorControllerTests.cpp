@@ -11,6 +11,7 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ControllerConstantTransfer.h"
 #include "Runtime/Animation/StateMachine.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
@@ -19,6 +20,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -631,6 +633,17 @@ protected:
         curve.curve.Assign(keys, keys + 2);
         return curve;
     }
+    // A rotation held at `q` over the second.
+    static QuaternionCurve HeldRotation(const char* path, const Quaternionf& q)
+    {
+        QuaternionCurve curve;
+        curve.path = EngineString(path);
+        KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, q), KeyframeTpl<Quaternionf>(1.0f, q)};
+        for (KeyframeTpl<Quaternionf>& key : keys)
+            key.inSlope = key.outSlope = Quaternionf(0, 0, 0, 0);
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
     // One-second looping clips.
     AnimationClip& Clip(std::initializer_list<Vector3Curve> curves)
     {
@@ -1200,6 +1213,69 @@ TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)
     }
 }
 
+// The set lists its values by kind (transforms with their attribute, floats, object references)
+// and, in the transform values' order, the values its constant transforms are held at: three
+// floats for a position or scale, four for a rotation.
+TEST_F(AnimatorWriteTests, TheAnimationSetListsItsValuesByKindAndTheHeldValuesOfItsConstantTransforms)
+{
+    AnimationClip& clip = Clip({Travel("Arm", Vector3f(3, 4, 5), Vector3f(3, 4, 5)), Travel("Leg", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+    clip.GetRotationCurves().push_back(HeldRotation("Arm", Quaternionf(0, 0.6f, 0, 0.8f)));
+    clip.GetScaleCurves().push_back(Travel("", Vector3f(2, 2, 2), Vector3f(2, 2, 2)));
+    FloatCurve speed;
+    speed.attribute = EngineString("Speed");
+    speed.classID.classID = TypeOf<Animator>()->classID;
+    Keyframe floats[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.75f)};
+    speed.curve.Assign(floats, floats + 2);
+    clip.GetFloatCurves().push_back(speed);
+    PPtrCurve controller;
+    controller.attribute = EngineString("m_Controller");
+    controller.classID.classID = TypeOf<Animator>()->classID;
+    PPtrKeyframe reference;
+    reference.time = 0;
+    reference.value = PPtr<Object>::FromInstanceID(clip.GetInstanceID());
+    controller.curve.push_back(reference);
+    clip.GetPPtrCurves().push_back(controller);
+    clip.MarkRangeStale();
+
+    const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
+    ASSERT_EQ(4u, set->transformCount);
+    ASSERT_EQ(4u, set->transformBindings.size());
+    EXPECT_EQ(1u, set->floatCount);
+    ASSERT_EQ(1u, set->floatBindings.size());
+    EXPECT_STREQ("Speed", set->floatBindings[0]->attribute.c_str());
+    EXPECT_EQ(0u, set->intCount);
+    EXPECT_EQ(1u, set->pptrCount);
+    ASSERT_EQ(1u, set->pptrBindings.size());
+    EXPECT_TRUE(set->pptrBindings[0]->object);
+    // What each transform value is held at, by its path and attribute; the leg moves.
+    const uint32_t arm = AnimationBindingHash("Arm"), leg = AnimationBindingHash("Leg"), root = AnimationBindingHash("");
+    struct Held
+    {
+        uint32_t pathHash, attribute;
+        std::vector<float> values;
+    };
+    const Held expected[] = {{arm, 1, {3, 4, 5}}, {leg, 1, {}}, {arm, 2, {0, 0.6f, 0, 0.8f}}, {root, 3, {2, 2, 2}}};
+    std::vector<float> all;
+    uint32_t attribute = 0;
+    for (uint32_t t = 0; t < set->transformCount; ++t)
+    {
+        const AnimationSetBindings::TransformBinding& binding = set->transformBindings[t];
+        EXPECT_LE(attribute, binding.attribute) << "positions, then rotations, then scales";
+        attribute = binding.attribute;
+        const Held* held = nullptr;
+        for (const Held& e : expected)
+            if (e.pathHash == binding.pathHash && e.attribute == binding.attribute)
+                held = &e;
+        ASSERT_NE(nullptr, held) << t;
+        EXPECT_EQ(!held->values.empty(), set->transformConstancy[t].constant) << t;
+        all.insert(all.end(), held->values.begin(), held->values.end());
+    }
+    EXPECT_EQ(10u, set->constantValueCount);
+    ASSERT_EQ(all.size(), set->constantValues.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_NEAR(all[i], set->constantValues[i], 1e-6f) << i;
+}
+
 // A transform value two clips hold at values within 1e-6 of each other is constant for the
 // set; further apart, or moving in either clip, it varies.
 TEST_F(AnimatorWriteTests, AValueTheClipsHoldAtOneValueIsConstantForTheSet)
@@ -1248,6 +1324,80 @@ TEST_F(AnimatorWriteTests, ATrailingConstantValueTheTransformAlreadyHoldsIsLeftO
         const Vector3f expected = c.evaluated == 0 ? moved : held;
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(expected[k], Arm(animator).GetLocalPosition()[k], 1e-7f) << c.off;
+    }
+}
+
+// A rotation two clips hold by Euler angles of one order at one value is constant; held as
+// angles by one clip and as a quaternion by the other, or by angles of two orders, it varies.
+TEST_F(AnimatorWriteTests, ARotationHeldInDifferentFormsVaries)
+{
+    enum Form
+    {
+        kEulerYXZ,
+        kEulerZXY,
+        kQuaternion
+    };
+    struct Case
+    {
+        Form first, second;
+        bool constant;
+    };
+    const Case cases[] = {{kEulerZXY, kEulerZXY, true}, {kEulerZXY, kQuaternion, false}, {kQuaternion, kEulerZXY, false}, {kEulerZXY, kEulerYXZ, false}};
+    auto holding = [&](Form form) -> AnimationClip& {
+        AnimationClip& clip = Clip({});
+        if (form == kQuaternion)
+            clip.GetRotationCurves().push_back(HeldRotation("Arm", Quaternionf(0, 0, 0, 1)));
+        else
+        {
+            clip.GetEulerCurves().push_back(Travel("Arm", Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+            clip.GetEulerCurves()[0].curve.SetRotationOrder(form == kEulerYXZ ? kOrderYXZ : kOrderZXY);
+        }
+        clip.MarkRangeStale();
+        return clip;
+    };
+    for (const Case& c : cases)
+    {
+        const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&holding(c.first), &holding(c.second)});
+        ASSERT_EQ(1u, set->transformCount);
+        EXPECT_EQ(c.constant, set->transformConstancy[0].constant) << c.first << " " << c.second;
+        EXPECT_EQ(c.constant ? 3u : 0u, set->constantValueCount) << c.first << " " << c.second;
+    }
+}
+
+// A trailing rotation the clips hold by Euler angles is compared in degrees with the
+// transform's rotation in the curves' order: left out when the transform already holds it,
+// written every frame when it does not.
+TEST_F(AnimatorWriteTests, ATrailingConstantEulerRotationTheTransformAlreadyHoldsIsLeftOut)
+{
+    const Vector3f degrees(10, 30, -20);
+    for (const bool holds : {true, false})
+    {
+        AnimationClip& clip = Clip({});
+        clip.GetEulerCurves().push_back(Travel("Arm", degrees, degrees));
+        clip.MarkRangeStale();
+        const int order = clip.GetEulerCurves()[0].curve.GetRotationOrder();
+        Animator& animator = Hero(clip, clip);
+        Quaternionf held(0, 0, 0, 1);
+        EulerToQuaternion(held, degrees * (3.14159265f / 180.0f), order);
+        held = Normalize(held);
+        if (holds)
+            Arm(animator).SetLocalRotation(held);
+        Step(animator, 0.0f);
+        const AnimationOutputBinding* binding = animator.GetOutput()->GetBinding();
+        ASSERT_NE(nullptr, binding);
+        ASSERT_EQ(1u, binding->GetSet().transformCount);
+        EXPECT_EQ(uint32_t(AnimationSetBindings::kEulerAttribute), binding->GetSet().transformBindings[0].attribute);
+        EXPECT_TRUE(binding->GetSet().transformConstancy[0].constant);
+        ASSERT_EQ(3u, binding->GetSet().constantValueCount);
+        EXPECT_EQ(holds ? 0u : 1u, binding->GetEvaluatedTransformCount()) << holds;
+        EXPECT_EQ(holds, binding->AllConstantsDropped()) << holds;
+        // Turned away, the arm stays turned only when the rotation is no longer written.
+        const Quaternionf away(0, 1, 0, 0);
+        Arm(animator).SetLocalRotation(away);
+        Step(animator, 0.1f);
+        const Quaternionf now = Arm(animator).GetLocalRotation();
+        const Quaternionf expected = holds ? away : held;
+        EXPECT_NEAR(1.0f, std::fabs(Dot(expected, now)), 1e-5f) << holds;
     }
 }
 
@@ -1337,6 +1487,9 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     ASSERT_NE(nullptr, shared);
     ASSERT_NE(nullptr, animator.GetOutput()->GetBinding());
     EXPECT_EQ(shared, &animator.GetOutput()->GetBinding()->GetSet());
+    // The controller's set lives with the controller: nothing releases it with the bindings.
+    EXPECT_EQ(nullptr, animator.GetOutput()->GetBinding()->GetControllerBindingSet().release);
+    EXPECT_EQ(kMemAnimation, animator.GetOutput()->GetBinding()->GetControllerBindingSet().label);
 
     PlayableGraph* graph = GetDirectorManager().CreateGraph();
     auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&held);
@@ -1351,6 +1504,7 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     ASSERT_NE(nullptr, binding);
     EXPECT_NE(shared, &binding->GetSet());
     EXPECT_EQ(3u, binding->GetSet().clipTable.size());
+    EXPECT_EQ(&ReleaseAnimationSetBindings, binding->GetControllerBindingSet().release) << "a set of its own goes with the bindings";
     // The controller puts the arm at half of 0.2 and half of 10; the extra clip at (3, 1).
     EXPECT_NEAR(0.5f * 5.1f + 0.5f * 3.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
     EXPECT_NEAR(0.5f * 0.0f + 0.5f * 1.0f, Arm(animator).GetLocalPosition().y, 1e-4f);
@@ -2056,6 +2210,28 @@ TEST_F(AnimatorWriteTests, ALoadedAnimatorIsBoundBeforeItsFirstUpdate)
     animator.OnLoaded(0);
     EXPECT_TRUE(animator.IsBound());
     EXPECT_EQ(node, animator.GetControllerPlayable());
+}
+
+// Binding builds the controller bindings at once: their defaults are the hierarchy as it stood
+// when the animator bound, not as it stands at its first evaluation.
+TEST_F(AnimatorWriteTests, BindingBuildsTheControllerBindingsWithTheDefaultsOfThatMoment)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    animator.OnLoaded(0);
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_NE(nullptr, animator.GetOutput()->GetBinding()) << "the bindings exist before any pass";
+    const uint32_t build = animator.GetOutput()->GetBindingBuild();
+    Arm(animator).SetLocalPosition(Vector3f(9, 9, 9));
+    Step(animator, 0.1f);
+    EXPECT_EQ(build, animator.GetOutput()->GetBindingBuild()) << "the first pass binds nothing again";
+    // The first pass samples the clips' start: half of 0 and half of 10.
+    EXPECT_NEAR(5.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
+    animator.WriteDefaultValues();
+    EXPECT_NEAR(0.0f, Arm(animator).GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(7.0f, Arm(animator).GetLocalPosition().y, 1e-5f);
+    EXPECT_NEAR(0.0f, Arm(animator).GetLocalPosition().z, 1e-5f);
 }
 
 // The controller bindings list the transform values positions first, then rotations, then

@@ -223,16 +223,19 @@ void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& sour
     m_RootMotion.KeepFreshSources(m_Graph, sources);
 }
 
+void Animator::CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime)
+{
+    record.animator = &animator;
+    record.instanceID = animator.GetInstanceID();
+    record.liveAt = animator.m_SeenLiveErasures;
+    record.deltaTime = deltaTime;
+}
+
 template<class Record>
 void Animator::CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (Animator::*begin)(Record&))
 {
     for (size_t i = 0; i < count; ++i)
-    {
-        records[i].animator = animators[i];
-        records[i].instanceID = animators[i]->GetInstanceID();
-        records[i].liveAt = animators[i]->m_SeenLiveErasures;
-        records[i].deltaTime = deltas[i];
-    }
+        CreateAnimatorUpdateRecord(records[i], *animators[i], deltas[i]);
     // What `begin` runs (bindings, behaviours) may destroy or unbind animators later in the batch.
     size_t kept = 0;
     for (size_t i = 0; i < records.size(); ++i)

@@ -1,23 +1,31 @@
 #include "Runtime/Animation/AnimatorRecording.h"
 
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 
 #include <cstring>
 
-void AnimatorRecording::PlayFrame(float deltaTime, float step, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node)
+void AnimatorRecording::PlayFrame(float deltaTime, float step, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node,
+    AvatarSet& avatar)
 {
     // Recording with a negative speed runs back from the frame last played by the speed.
     const float time = recorderMode == 2 ? m_Recorder.GetPlaybackTime() + deltaTime * speed : recorderTime;
     const void* workspace = nullptr;
     const void* memory = nullptr;
     m_Recorder.PlayFrame(time, workspace, memory);
+    // The frame's workspace becomes the avatar's; the root is where it says the animator stood.
+    // A frame of another layout (recorded over another avatar) leaves the workspace and the
+    // root alone.
     if (workspace != nullptr)
     {
-        std::memcpy(&m_PlaybackRoot, workspace, sizeof(m_PlaybackRoot));
-        m_HasPlaybackRoot = true;
+        const size_t size = m_Recorder.GetFrames()[size_t(m_Recorder.GetCursor())].workspaceSize;
+        m_HasPlaybackRoot = avatar.InstallWorkspace(workspace, size);
+        const vuzuriz::math::xform& world = avatar.GetWorkspace().m_WorldX;
+        m_PlaybackRoot.position = Vector3f(world.t.x, world.t.y, world.t.z);
+        m_PlaybackRoot.rotation = Quaternionf(world.q.x, world.q.y, world.q.z, world.q.w);
     }
     // A frame of another controller's memory is refused: the node keeps its own.
     if (memory != nullptr && controller != nullptr && controller->GetAsset() == m_RecordedConstant)
@@ -26,8 +34,7 @@ void AnimatorRecording::PlayFrame(float deltaTime, float step, float speed, Runt
     node.UpdateStateMachines(step);
 }
 
-void AnimatorRecording::RecordFrame(float deltaTime, const Vector3f& rootPosition, const Quaternionf& rootRotation, RuntimeAnimatorController* controller,
-    AnimatorControllerPlayable& node)
+void AnimatorRecording::RecordFrame(float deltaTime, const AvatarSet& avatar, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node)
 {
     const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
     if (constant != m_RecordedConstant)
@@ -37,13 +44,12 @@ void AnimatorRecording::RecordFrame(float deltaTime, const Vector3f& rootPositio
             m_Recorder.SetFrameCount(m_Recorder.GetFrameCount());
         m_RecordedConstant = constant;
     }
-    const RecordedRoot root {rootPosition, rootRotation};
     const vuzuriz::animation::ControllerRuntimeState* state = node.GetRuntimeState();
     vuzuriz::memory::VuzurizAllocator scratch(kMemTempAlloc);
     vuzuriz::animation::ControllerRuntimeState* copy = vuzuriz::animation::CopyControllerRuntimeState(*state, scratch);
     // The copy is one block whose offsets are relative, so the recorder may move it.
     const size_t size = copy != nullptr ? vuzuriz::animation::ControllerRuntimeStateCopySize(*state) : 0;
-    m_Recorder.RecordFrame(deltaTime, &root, sizeof(root), copy, size);
+    m_Recorder.RecordFrame(deltaTime, avatar.GetWorkspaceBlob(), size_t(avatar.GetWorkspaceBlobSize()), copy, size);
     vuzuriz::animation::DestroyControllerRuntimeStateCopy(copy, scratch);
 }
 

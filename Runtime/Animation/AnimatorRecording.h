@@ -8,6 +8,7 @@
 #include <utility>
 
 class AnimatorControllerPlayable;
+class AvatarSet;
 class RuntimeAnimatorController;
 
 namespace vuzuriz::animation
@@ -16,9 +17,10 @@ struct ControllerConstant;
 }
 
 // An animator's recorder and its mode: 0 off, 1 playing back, 2 recording. A recorded frame
-// holds the root where it stood and the controller's state machines and parameters; played
-// back, the frame replaces the controller's memory (of the data it was recorded from only) and
-// gives the root to put back.
+// holds a copy of the flat avatar workspace (which starts with the root where it stood) and the
+// controller's state machines and parameters; played back, the frame's workspace becomes the
+// avatar's, the frame replaces the controller's memory (of the data it was recorded from only)
+// and gives the root to put back.
 class AnimatorRecording
 {
 public:
@@ -40,16 +42,15 @@ public:
     float TakePendingDelta() { return std::exchange(pendingRecorderDelta, 0.0f); }
     // Puts the frame at the playback time back into the controller node, which then steps by
     // `step`; an empty recorder keeps both its memory and the root.
-    void PlayFrame(float deltaTime, float step, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node);
-    // Records the root and the node's memory `deltaTime` after the last frame.
-    void RecordFrame(float deltaTime, const Vector3f& rootPosition, const Quaternionf& rootRotation, RuntimeAnimatorController* controller,
-        AnimatorControllerPlayable& node);
+    void PlayFrame(float deltaTime, float step, float speed, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node, AvatarSet& avatar);
+    // Records the flat workspace and the node's memory `deltaTime` after the last frame.
+    void RecordFrame(float deltaTime, const AvatarSet& avatar, RuntimeAnimatorController* controller, AnimatorControllerPlayable& node);
     // The root the last played frame put back; false when it gave none.
     bool GetPlaybackRoot(Vector3f& position, Quaternionf& rotation) const;
     void ForgetPlaybackRoot() { m_HasPlaybackRoot = false; }
 
 private:
-    // What a frame holds of the workspace: the root's world position and rotation.
+    // The root's world position and rotation a played frame gave.
     struct RecordedRoot
     {
         Vector3f position;

@@ -8,7 +8,9 @@
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -190,14 +192,88 @@ AvatarSet* AvatarSet::Create(const vuzuriz::animation::AvatarConstant* avatar, T
     if (skeleton != nullptr)
         set->BindSkeleton(transformHierarchy);
     set->isValid = true;
+    set->StoreWorldTransform(top);
+    return set;
+}
+
+void AvatarSet::StoreWorldTransform(const Transform& top)
+{
     // The animator's own place in the world, its local transforms composed up the parents.
     const Vector3f position = top.GetPosition();
     const Quaternionf rotation = top.GetRotation();
     const Vector3f scale = top.GetWorldScaleLossy();
-    set->avatarWorkspace->m_WorldX.t = {position.x, position.y, position.z, 0};
-    set->avatarWorkspace->m_WorldX.q = {rotation.x, rotation.y, rotation.z, rotation.w};
-    set->avatarWorkspace->m_WorldX.s = {scale.x, scale.y, scale.z, 1};
-    return set;
+    avatarWorkspace->m_WorldX.t = {position.x, position.y, position.z, 0};
+    avatarWorkspace->m_WorldX.q = {rotation.x, rotation.y, rotation.z, rotation.w};
+    avatarWorkspace->m_WorldX.s = {scale.x, scale.y, scale.z, 1};
+}
+
+namespace
+{
+size_t AlignBlob(size_t size)
+{
+    return (size + 15) & ~size_t(15);
+}
+
+size_t PoseBlobSize(const vuzuriz::skeleton::SkeletonPose* pose)
+{
+    return pose == nullptr ? 0 : AlignBlob(sizeof(vuzuriz::skeleton::SkeletonPose)) + AlignBlob(size_t(pose->count) * sizeof(vuzuriz::math::xform));
+}
+}
+
+void AvatarSet::FlattenWorkspace()
+{
+    if (workspaceBlobSize != 0)
+        return;
+    vuzuriz::animation::AvatarWorkspace& source = *avatarWorkspace;
+    vuzuriz::skeleton::SkeletonPose* const poses[3] = {source.m_SkeletonPose, source.m_SkeletonPoseGlobal, source.m_SkeletonPoseWork};
+    size_t size = AlignBlob(sizeof(vuzuriz::animation::AvatarWorkspace));
+    for (const vuzuriz::skeleton::SkeletonPose* pose : poses)
+        size += PoseBlobSize(pose);
+    auto* blob = static_cast<uint8_t*>(m_Allocator.Allocate(size, 16));
+    if (blob == nullptr)
+        return;
+    std::memset(blob, 0, size);
+    auto* flat = new (blob) vuzuriz::animation::AvatarWorkspace(source);
+    // The poses follow the record, each with its values behind it.
+    size_t at = AlignBlob(sizeof(vuzuriz::animation::AvatarWorkspace));
+    for (int i = 0; i < 3; ++i)
+    {
+        m_WorkspacePoseOffsets[i] = 0;
+        if (poses[i] == nullptr)
+            continue;
+        auto* pose = new (blob + at) vuzuriz::skeleton::SkeletonPose();
+        pose->count = poses[i]->count;
+        auto* values = reinterpret_cast<vuzuriz::math::xform*>(blob + at + AlignBlob(sizeof(vuzuriz::skeleton::SkeletonPose)));
+        std::copy(poses[i]->values.Get(), poses[i]->values.Get() + pose->count, values);
+        pose->values.Set(pose->count > 0 ? values : nullptr);
+        m_WorkspacePoseOffsets[i] = uint32_t(at);
+        at += PoseBlobSize(poses[i]);
+    }
+    vuzuriz::animation::DestroyAvatarWorkspace(avatarWorkspace, m_Allocator);
+    avatarWorkspace = flat;
+    RepointFlatWorkspace();
+    workspaceBlobSize = int32_t(size);
+}
+
+void AvatarSet::RepointFlatWorkspace()
+{
+    auto* blob = reinterpret_cast<uint8_t*>(avatarWorkspace);
+    auto pose = [&](int i) {
+        return m_WorkspacePoseOffsets[i] == 0 ? nullptr : reinterpret_cast<vuzuriz::skeleton::SkeletonPose*>(blob + m_WorkspacePoseOffsets[i]);
+    };
+    avatarWorkspace->m_SkeletonPose = pose(0);
+    avatarWorkspace->m_SkeletonPoseGlobal = pose(1);
+    avatarWorkspace->m_SkeletonPoseWork = pose(2);
+}
+
+bool AvatarSet::InstallWorkspace(const void* blob, size_t size)
+{
+    // A frame of another layout (another avatar's workspace) would be read past its end.
+    if (workspaceBlobSize == 0 || blob == nullptr || size != size_t(workspaceBlobSize))
+        return false;
+    std::memcpy(static_cast<void*>(avatarWorkspace), blob, size);
+    RepointFlatWorkspace();
+    return true;
 }
 
 void AvatarSet::BindSkeleton(bool transformHierarchy)
@@ -295,7 +371,11 @@ AvatarSet::~AvatarSet()
     vuzuriz::skeleton::DestroySkeletonAffinePose(avatarMemory.localAffine, m_Allocator);
     vuzuriz::animation::DestroyAvatarRuntimeState(avatarMemory.state, m_Allocator);
     vuzuriz::animation::DestroyAvatarOutput(avatarOutput, m_Allocator);
-    vuzuriz::animation::DestroyAvatarWorkspace(avatarWorkspace, m_Allocator);
+    // A flat workspace is one block.
+    if (workspaceBlobSize != 0)
+        m_Allocator.Deallocate(avatarWorkspace);
+    else
+        vuzuriz::animation::DestroyAvatarWorkspace(avatarWorkspace, m_Allocator);
     vuzuriz::animation::DestroyAvatarEvaluationInput(avatarInput, m_Allocator);
     vuzuriz::skeleton::DestroySkeletonPose(skeletonBinding.pose, m_Allocator);
     if (ownsAvatarConstant)

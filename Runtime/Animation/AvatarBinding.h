@@ -58,6 +58,17 @@ public:
     // What the animator fills in each frame.
     vuzuriz::animation::AvatarEvaluationInput& GetInput() const { return *avatarInput; }
     const vuzuriz::animation::AvatarWorkspace& GetWorkspace() const { return *avatarWorkspace; }
+    // The animator's world transform at the start of the workspace, from `top` as it is now.
+    void StoreWorldTransform(const Transform& top);
+    // The workspace replaced by one flat block holding the record and its poses (the recorder's
+    // frames are copies of it); nothing when it is flat already. 0 while it is the record made
+    // at binding, else the block's size.
+    void FlattenWorkspace();
+    int32_t GetWorkspaceBlobSize() const { return workspaceBlobSize; }
+    const void* GetWorkspaceBlob() const { return workspaceBlobSize != 0 ? avatarWorkspace : nullptr; }
+    // A recorded copy of the flat workspace becomes the workspace; false (nothing changed) while
+    // the workspace is not flat or the copy is of another size.
+    bool InstallWorkspace(const void* blob, size_t size);
     const vuzuriz::animation::AvatarOutput& GetAvatarOutput() const { return *avatarOutput; }
     // With a transform hierarchy: one slot per skeleton node (null where the human pose does
     // not reach) and the slots' local poses as the set found them.
@@ -139,6 +150,12 @@ private:
     vuzuriz::memory::VuzurizAllocator m_Allocator;
     vuzuriz::animation::AvatarEvaluationInput* avatarInput = nullptr;
     vuzuriz::animation::AvatarWorkspace* avatarWorkspace = nullptr;
+    // 0 while the workspace is the record made at binding; else the size of the flat block
+    // that replaced it, where the poses lie at these offsets (0 for none).
+    int32_t workspaceBlobSize = 0;
+    uint32_t m_WorkspacePoseOffsets[3] = {0, 0, 0};
+    // A flat workspace's pose pointers set into its own block.
+    void RepointFlatWorkspace();
     vuzuriz::animation::AvatarOutput* avatarOutput = nullptr;
     struct AvatarMemory
     {

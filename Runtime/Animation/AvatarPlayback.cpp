@@ -63,6 +63,7 @@ void AvatarPlayback::RecordFrame(float deltaTime, const void* workspace, size_t 
     Frame frame;
     frame.time = m_Cursor == -1 ? 0.0f : m_Frames[size_t(m_Cursor)].time + deltaTime;
     frame.workspaceBlob = CopyBlob(workspace, workspaceSize);
+    frame.workspaceSize = frame.workspaceBlob != nullptr ? workspaceSize : 0;
     frame.controllerMemoryBlob = CopyBlob(controllerMemory, controllerMemorySize);
     m_Cursor = Next(m_Cursor);
     // A full ring gives up its oldest frame.

@@ -17,6 +17,8 @@ public:
     struct Frame
     {
         void* workspaceBlob = nullptr;
+        // A frame is put back only into a workspace of its size.
+        size_t workspaceSize = 0;
         // Null when the frame was recorded without a controller memory.
         void* controllerMemoryBlob = nullptr;
         float time = 0;

@@ -892,6 +892,80 @@ TEST_F(AvatarAnimatorTest, TheAvatarSetHoldsTheAnimatorsWorldTransformAndTheBone
     EXPECT_NEAR(shin.GetLocalRotation().w, shinX.q.w, 1e-6f);
 }
 
+// Recording flattens the avatar workspace into one block (a humanoid's three poses inside it)
+// and each frame copies it with the root where it stood; played back, the frame's copy becomes
+// the workspace and puts the root back. A frame recorded over another avatar's workspace, of
+// another size, is not put in: neither the workspace nor the root changes.
+TEST_F(AvatarAnimatorTest, RecordedFramesCopyTheFlatWorkspaceAndPlayingOneBackInstallsIt)
+{
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    AnimationClip* clip = LoopedLineClip("Hips/Spine/Prop", Vector3f(0, 0.1f, 1), Vector3f(0, 0.1f, 3));
+    for (Avatar* avatar : {static_cast<Avatar*>(nullptr), &generic, &human})
+    {
+        SCOPED_TRACE(avatar == &human ? "human" : avatar == &generic ? "generic"
+                                                                     : "none");
+        GameObject& rig = MakeRig();
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(clip, "Move"));
+        animator.SetAvatar(avatar);
+        animator.SetApplyRootMotion(true);
+        animator.Rebind();
+        ASSERT_NE(nullptr, animator.GetAvatarSet());
+        EXPECT_EQ(0, animator.GetAvatarSet()->GetWorkspaceBlobSize()) << "the record made at binding";
+        animator.GetRecorder().SetFrameCount(0);
+        animator.SetRecorderMode(2);
+        Transform& root = rig.GetTransform();
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            root.SetPosition(Vector3f(float(frame), 0, 0));
+            animator.UpdatePass(0.1f);
+            animator.EvaluatePass(0.1f);
+        }
+        const AvatarSet* set = animator.GetAvatarSet();
+        const int32_t size = set->GetWorkspaceBlobSize();
+        ASSERT_LT(int32_t(sizeof(vuzuriz::animation::AvatarWorkspace)) - 1, size);
+        const auto* begin = static_cast<const uint8_t*>(set->GetWorkspaceBlob());
+        const vuzuriz::animation::AvatarWorkspace& workspace = set->GetWorkspace();
+        EXPECT_EQ(static_cast<const void*>(begin), static_cast<const void*>(&workspace));
+        for (const vuzuriz::skeleton::SkeletonPose* pose : {workspace.m_SkeletonPose, workspace.m_SkeletonPoseGlobal, workspace.m_SkeletonPoseWork})
+        {
+            EXPECT_EQ(avatar == &human, pose != nullptr);
+            if (pose == nullptr)
+                continue;
+            const auto* values = reinterpret_cast<const uint8_t*>(pose->values.Get());
+            EXPECT_TRUE(reinterpret_cast<const uint8_t*>(pose) > begin && values + pose->count * sizeof(vuzuriz::math::xform) <= begin + size);
+        }
+        const std::vector<AvatarPlayback::Frame>& frames = animator.GetRecorder().GetFrames();
+        ASSERT_EQ(3u, frames.size());
+        for (const AvatarPlayback::Frame& frame : frames)
+            EXPECT_EQ(size_t(size), frame.workspaceSize);
+
+        // The second frame, at 0.1 s, stood at x = 1.
+        root.SetPosition(Vector3f(5, 0, 0));
+        animator.SetRecorderMode(1);
+        animator.SetRecorderTime(0.1f);
+        animator.UpdatePass(0.1f);
+        EXPECT_NEAR(1.0f, animator.GetAvatarSet()->GetWorkspace().m_WorldX.t.x, 1e-5f);
+        EXPECT_NEAR(1.0f, root.GetPosition().x, 1e-5f);
+
+        // Recorded frames of another layout.
+        if (avatar == &human)
+        {
+            animator.SetAvatar(&generic);
+            animator.Rebind();
+            animator.SetRecorderMode(1);
+            animator.SetRecorderTime(0.1f);
+            root.SetPosition(Vector3f(5, 0, 0));
+            animator.UpdatePass(0.1f);
+            ASSERT_NE(nullptr, animator.GetAvatarSet());
+            EXPECT_NE(size, animator.GetAvatarSet()->GetWorkspaceBlobSize());
+            EXPECT_NEAR(5.0f, root.GetPosition().x, 1e-5f) << "no root from a frame that was not put in";
+        }
+        DestroyGameObjectHierarchy(rig);
+    }
+}
+
 // Each update pass hands the avatar input the frame's delta time and the animator's blending
 // setting as it is then.
 TEST_F(AvatarAnimatorTest, EachUpdatePassFillsTheAvatarInputWithTheFramesDeltaAndBlending)

@@ -271,7 +271,7 @@ ControllerRuntimeState* CreateControllerRuntimeState(const ControllerConstant& c
     return state;
 }
 
-void DestroyControllerRuntimeState(ControllerRuntimeState* state, memory::Allocator& allocator)
+void ReleaseControllerMemory(ControllerRuntimeState* state, memory::Allocator& allocator)
 {
     if (state == nullptr)
         return;

@@ -64,7 +64,8 @@ void DestroyStateMachineRuntimeState(StateMachineRuntimeState* state, memory::Al
 // Parameters from the constant's table, filled with its default values; layer weights from the
 // layers' defaults; one state machine record per state machine.
 ControllerRuntimeState* CreateControllerRuntimeState(const ControllerConstant& constant, memory::Allocator& allocator);
-void DestroyControllerRuntimeState(ControllerRuntimeState* state, memory::Allocator& allocator);
+// Every part of a controller's memory made there goes back to `allocator`; null is ignored.
+void ReleaseControllerMemory(ControllerRuntimeState* state, memory::Allocator& allocator);
 
 // A deep copy in one block from the allocator, 16-aligned, with every offset pointer inside
 // it; it outlives the source and goes with `DestroyControllerRuntimeStateCopy`.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -57,7 +59,7 @@ TEST(StateMachineRuntimeTests, ADeepCopyHoldsEveryStateMachineAndTheParametersIn
     ControllerRuntimeState* copy = CopyControllerRuntimeState(*source, allocator);
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(copy) % 16);
-    DestroyControllerRuntimeState(source, allocator);
+    ReleaseControllerMemory(source, allocator);
 
     ASSERT_EQ(2u, copy->m_StateMachineCount);
     EXPECT_EQ(1, copy->m_FirstEval);
@@ -174,10 +176,47 @@ TEST(StateMachineRuntimeTests, ACopyIsRestoredInPlaceOnlyIntoRecordsOfItsShape)
         otherState->m_Values->m_FloatValues[0] = 5.0f;
         EXPECT_FALSE(RestoreControllerRuntimeState(*otherState, frame)) << machines << extra;
         EXPECT_EQ(5.0f, otherState->m_Values->m_FloatValues[0]);
-        DestroyControllerRuntimeState(otherState, allocator);
+        ReleaseControllerMemory(otherState, allocator);
     }
     allocator.Deallocate(moved);
-    DestroyControllerRuntimeState(live, allocator);
+    ReleaseControllerMemory(live, allocator);
+}
+
+// Every part of a controller's memory (each state machine's record, the lists, the layer
+// weights, the parameter values and the record itself) goes back to the allocator it came from.
+TEST(StateMachineRuntimeTests, ReleasingTheControllerMemoryReturnsEveryPartOfIt)
+{
+    struct Counting : memory::Allocator
+    {
+        memory::VuzurizAllocator inner {kMemAnimation};
+        std::vector<void*> live;
+        void* Allocate(size_t size, size_t alignment) override
+        {
+            void* block = inner.Allocate(size, alignment);
+            live.push_back(block);
+            return block;
+        }
+        void Deallocate(void* block) override
+        {
+            if (block == nullptr)
+                return;
+            const auto at = std::find(live.begin(), live.end(), block);
+            ASSERT_NE(live.end(), at) << "a block it did not hand out";
+            live.erase(at);
+            inner.Deallocate(block);
+        }
+    };
+    memory::ChainedAllocator constants(kMemAnimation, 4096);
+    for (const uint32_t machines : {1u, 2u})
+    {
+        Counting allocator;
+        ControllerRuntimeState* state = CreateControllerRuntimeState(*SmallController(constants, machines, true), allocator);
+        ASSERT_NE(nullptr, state);
+        EXPECT_LT(size_t(3), allocator.live.size()) << machines;
+        ReleaseControllerMemory(state, allocator);
+        EXPECT_TRUE(allocator.live.empty()) << machines << ": " << allocator.live.size() << " blocks kept";
+        ReleaseControllerMemory(nullptr, allocator);
+    }
 }
 
 TEST(StateMachineRuntimeTests, AClonedValueConstantKeepsTheFirstEntriesOnly)

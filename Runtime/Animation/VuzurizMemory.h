@@ -96,6 +96,7 @@ public:
         : m_Label(label) {}
     void* Allocate(size_t size, size_t alignment) override;
     void Deallocate(void* block) override;
+    MemLabelId GetLabel() const { return m_Label; }
 
 private:
     MemLabelId m_Label;
