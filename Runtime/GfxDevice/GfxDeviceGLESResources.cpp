@@ -630,7 +630,7 @@ bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8
     if (!IsInsideFrame())
         m_CallLayer->ForgetOutsideBindings();
     ApplyRenderTarget();
-    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(m_CurrentFramebuffer), m_CallLayer->GetContextKey()});
+    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(CurrentFramebufferName()), m_CallLayer->GetContextKey()});
     DEVICE_GL(glReadPixels)
     (x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     return true;
@@ -651,7 +651,7 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width
     if (!IsInsideFrame())
         m_CallLayer->ForgetOutsideBindings();
     ApplyRenderTarget();
-    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(m_CurrentFramebuffer), m_CallLayer->GetContextKey()});
+    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(CurrentFramebufferName()), m_CallLayer->GetContextKey()});
     const int pixelBytes = format == 20 ? 16 : 4;
     std::vector<uint8_t> rows(size_t(width) * size_t(height) * size_t(pixelBytes));
     DEVICE_GL(glReadPixels)

@@ -893,7 +893,8 @@ TEST_F(GfxDeviceGLESTests, ATargetWithAutomaticMipsGetsThemWhenRenderingMovesOn)
     EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
 }
 
-TEST_F(GfxDeviceGLESTests, DiscardedContentsAreInvalidatedInsteadOfLoaded)
+// A discarded target is not stored: its contents are dropped when rendering leaves it.
+TEST_F(GfxDeviceGLESTests, ADiscardedTargetIsInvalidatedWhenRenderingLeavesIt)
 {
     if (m_ES2 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
         GTEST_SKIP() << "no framebuffer invalidation";
@@ -901,18 +902,110 @@ TEST_F(GfxDeviceGLESTests, DiscardedContentsAreInvalidatedInsteadOfLoaded)
     m_Layer->ResetCallCounts();
     RenderSurfaceHandle bound(m_Target);
     m_Device->DiscardContents(bound);
-    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
-    EXPECT_EQ(kLoadActionLoad, m_Target->loadAction);
-
-    // A surface that is not bound is invalidated when it next becomes the target.
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_EQ(kStoreActionDontCare, m_Target->storeAction);
     RenderSurfaceBase* other = MakeColorSurface(8, 8, 1);
-    RenderSurfaceHandle handle(other);
-    m_Device->DiscardContents(handle);
-    EXPECT_EQ(kLoadActionDontCare, other->loadAction);
-    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
     BindTarget(other);
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_EQ(kStoreActionStore, m_Target->storeAction);
     ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
-    EXPECT_EQ(2u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
+}
+
+// A surface whose contents were discarded is not loaded when it is next bound: GPUs that
+// invalidate on bind drop them, those that clear on bind start from opaque black.
+TEST_F(GfxDeviceGLESTests, ADiscardedSurfaceIsNotLoadedWhenItIsNextBound)
+{
+    if (m_ES2 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        GTEST_SKIP() << "no framebuffer invalidation";
+    RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
+    for (const bool invalidateOnBind : {true, false})
+    {
+        SCOPED_TRACE(invalidateOnBind ? "invalidate on bind" : "clear on bind");
+        GetGraphicsCaps().gles.isAdrenoCopy = invalidateOnBind;
+        GetGraphicsCaps().gles.isPowerVROrMali = !invalidateOnBind;
+        BindTarget(other);
+        ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+        BindTarget(m_Target);
+        ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+        RenderSurfaceHandle handle(other);
+        m_Device->DiscardContents(handle);
+        EXPECT_EQ(kLoadActionDontCare, other->loadAction);
+        EXPECT_EQ(kStoreActionStore, other->storeAction);
+        m_Layer->ResetCallCounts();
+        BindTarget(other);
+        const uint32_t pixel = Pixel(0, 0);
+        EXPECT_EQ(invalidateOnBind ? 1u : 0u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+        EXPECT_EQ(invalidateOnBind ? 0u : 1u, m_Layer->CallCount(kGL_glClear));
+        if (!invalidateOnBind)
+        {
+            EXPECT_EQ(0x000000FFu, pixel);
+        }
+        EXPECT_EQ(kLoadActionLoad, other->loadAction);
+    }
+    EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
+}
+
+// Asking for the bound target again changes nothing unless it is to be applied at once.
+TEST_F(GfxDeviceGLESTests, TheSameTargetAgainIsNoSwitchUnlessAppliedAtOnce)
+{
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    const FrameStats& stats = m_Device->GetFrameStats();
+    const uint64_t before = stats.counters[FrameStats::kRenderTargetSwitches];
+    m_Layer->ResetCallCounts();
+    BindTarget(m_Target);
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(before, stats.counters[FrameStats::kRenderTargetSwitches]);
+    RenderTargetSetup setup;
+    setup.color[0] = m_Target;
+    setup.colorCount = 1;
+    setup.flags = 0x10;
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(before + 1, stats.counters[FrameStats::kRenderTargetSwitches]);
     EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
+}
+
+// A cube face outside 0..5 attaches the nearest face; the level never passes the texture's last.
+TEST_F(GfxDeviceGLESTests, ACubeFaceAndALevelOutOfRangeAttachTheNearestOnes)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "no framebuffer attachment queries of cube faces on OpenGL ES 2.0";
+    constexpr uint32_t kMipmaps = 0x2;
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceBase* cube = m_Device->CreateRenderColorSurface(texture, 4, 4, 1, 1, kTexDimCube, 0, kMipmaps);
+    m_Surfaces.push_back(cube);
+    const struct
+    {
+        int face;
+        int mip;
+        GLint attachedFace;
+        GLint attachedLevel;
+    } cases[] = {
+        {7, 0, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 0},
+        {-1, 1, GL_TEXTURE_CUBE_MAP_POSITIVE_X, 1},
+        {2, 5, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 2},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.face);
+        RenderTargetSetup setup;
+        setup.color[0] = cube;
+        setup.colorCount = 1;
+        setup.cubemapFace = test.face;
+        setup.mipLevel = test.mip;
+        m_Device->SetRenderTargets(setup);
+        ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+        GLint face = 0;
+        GLint level = -1;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+            GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE, &face);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
+        EXPECT_EQ(test.attachedFace, face);
+        if (GetGraphicsCaps().gles.canRenderToMipLevels)
+        {
+            EXPECT_EQ(test.attachedLevel, level);
+        }
+    }
 }
 }
