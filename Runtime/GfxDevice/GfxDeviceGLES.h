@@ -199,6 +199,10 @@ public:
     void AfterPluginRender() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
     void SetInvertProjectionMatrix(bool) override {}
+    // sRGB writes as asked, where the context can switch them (and, where the caps say so, only
+    // into a target that is not linear).
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
 
     // States.
     const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
@@ -304,6 +308,8 @@ public:
     void IssuePendingBarriers();
     // An immediate barrier of one kind (its index) when the serial was written since its last.
     void BarrierIfWritten(uint64_t writeSerial, int kind);
+    // A framebuffer read or write of the surface's texture waits for image stores into it.
+    void FramebufferBarrierIfWritten(const RenderSurfaceBase* surface);
     void BindImageTexture(TextureID texture, int unit);
     void BindComputeBuffer(ComputeBufferID handle, int binding, int counterBinding, int counterOffset, bool markUsed,
         bool written);
@@ -453,6 +459,7 @@ private:
     void ApplyViewport(const RectInt& rect);
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
+    void UpdateSRGBWrite();
     // Binds the requested target; `clearingFlags` are the buffers the caller clears whole next.
     void ApplyRenderTarget(uint32_t clearingFlags = 0);
     // The shown screen layers over the back buffer.
@@ -527,6 +534,9 @@ private:
     // Whether a back-buffer pointer is one of a context record's (else the device made it).
     bool IsContextBackBufferRecord(const RenderSurfaceBase* surface) const;
     bool m_ScissorOn = false;
+    // The bound target has no sRGB colour surface and is not the back buffer.
+    bool m_TargetLinear = false;
+    bool m_SRGBWriteSent = false;
     // The frame's background is owed to the back buffer: given before it is first drawn or
     // read, or not at all where a clear of every one of its buffers comes first.
     bool m_BackBufferBackgroundPending = false;

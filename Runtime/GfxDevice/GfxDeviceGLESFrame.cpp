@@ -190,6 +190,9 @@ void GfxDeviceGLES::InvalidateState()
     m_BlendEnabled = false;
     m_DepthWrite = false;
     m_ScissorOn = false;
+    // The reset switched sRGB writes off.
+    m_SRGBWriteSent = false;
+    UpdateSRGBWrite();
     if (FramebufferSetupGLES* setup = GetFramebufferSetup())
         setup->Invalidate();
     m_TargetPending = true;

@@ -208,6 +208,44 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
     }
     if ((setup.flags & kApplyAtOnce) != 0)
         ApplyRenderTarget();
+    if (GetGraphicsCaps().srgbWriteDependsOnTarget)
+    {
+        bool linear = true;
+        for (int i = 0; i < std::clamp(setup.colorCount, 0, 8); ++i)
+            linear = linear && (setup.color[i] == nullptr || (setup.color[i]->flags & kSurfaceSRGB) == 0);
+        m_TargetLinear = linear && !(setup.colorCount > 0 && setup.color[0] == m_BackBufferColor);
+        UpdateSRGBWrite();
+    }
+}
+
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    UpdateSRGBWrite();
+}
+
+bool GfxDeviceGLES::GetSRGBWrite()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return m_SRGBWrite && caps.hasSRGBTextures && caps.gles.hasSRGBWriteControl;
+}
+
+void GfxDeviceGLES::UpdateSRGBWrite()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasSRGBTextures)
+        return;
+    const bool enabled = m_SRGBWrite && !(caps.srgbWriteDependsOnTarget && m_TargetLinear);
+    if (enabled == m_SRGBWriteSent)
+        return;
+    if (caps.gles.hasSRGBWriteControl && m_CallLayer && HasCurrentContext())
+    {
+        if (enabled)
+            m_CallLayer->Enable(gles::kEnableFramebufferSRGB);
+        else
+            m_CallLayer->Disable(gles::kEnableFramebufferSRGB);
+    }
+    m_SRGBWriteSent = enabled;
 }
 
 namespace
@@ -343,9 +381,9 @@ void GfxDeviceGLES::SetViewport(const RectInt& rect)
 
 void GfxDeviceGLES::ApplyViewport(const RectInt& rect)
 {
+    const int sent[4] = {rect.x, rect.y, rect.width, rect.height};
     if (m_CallLayer && HasCurrentContext())
-        DEVICE_GL(glViewport)
-    (rect.x, rect.y, rect.width, rect.height);
+        GetFramebufferSetup()->SetViewport(sent);
 }
 
 void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
@@ -367,9 +405,9 @@ void GfxDeviceGLES::EnableScissorTest()
 
 void GfxDeviceGLES::ApplyScissor(const RectInt& rect)
 {
+    const int sent[4] = {rect.x, rect.y, rect.width, rect.height};
     if (m_CallLayer && HasCurrentContext())
-        DEVICE_GL(glScissor)
-    (rect.x, rect.y, rect.width, rect.height);
+        GetFramebufferSetup()->SetScissor(sent);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -460,6 +498,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
     }
     if (source == destination || m_Level < kGLLevelES30)
         return;
+    FramebufferBarrierIfWritten(destination);
     ApplyRenderTarget();
     FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
     const uint32_t read = framebuffers.GetOrCreateFramebuffer(source);
@@ -503,6 +542,7 @@ void GfxDeviceGLES::ResolveDepthSurface(RenderSurfaceBase* source, RenderSurface
     if (!m_CallLayer || source == nullptr || destination == nullptr || source == destination ||
         m_Level < kGLLevelES30)
         return;
+    FramebufferBarrierIfWritten(destination);
     ApplyRenderTarget();
     FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
     const uint32_t key = m_CallLayer->GetContextKey();

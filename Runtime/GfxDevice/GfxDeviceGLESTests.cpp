@@ -966,6 +966,81 @@ TEST_F(GfxDeviceGLESTests, TheSameTargetAgainIsNoSwitchUnlessAppliedAtOnce)
     EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
 }
 
+// The viewport and scissor go to GL only when they change, and again after the state was reset.
+TEST_F(GfxDeviceGLESTests, TheViewportAndScissorAreSentOnlyWhenTheyChange)
+{
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
+    m_Layer->ResetCallCounts();
+    m_Device->SetViewport(RectInt {0, 0, kSize, kSize});
+    BindTarget(other);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glViewport));
+    m_Device->SetViewport(RectInt {1, 1, 4, 4});
+    m_Device->SetViewport(RectInt {1, 1, 4, 4});
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glViewport));
+    m_Device->SetScissorRect(RectInt {0, 0, 2, 2});
+    m_Device->SetScissorRect(RectInt {0, 0, 2, 2});
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glScissor));
+    m_Device->DisableScissor();
+    m_Device->InvalidateState();
+    m_Device->SetViewport(RectInt {1, 1, 4, 4});
+    EXPECT_EQ(2u, m_Layer->CallCount(kGL_glViewport));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(1, viewport[0]);
+    EXPECT_EQ(4, viewport[3]);
+}
+
+// sRGB writes follow the request where the context can switch them; where the caps tie them
+// to the target, only into a target that is not linear.
+TEST_F(GfxDeviceGLESTests, SRGBWritesFollowTheRequestAndTheTarget)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasSRGBTextures = true;
+    caps.gles.hasSRGBWriteControl = true;
+    caps.srgbWriteDependsOnTarget = true;
+    RenderSurfaceBase* srgb = MakeColorSurface(kSize, kSize, 1, true, 0x4);
+    m_Device->SetSRGBWrite(true);
+    EXPECT_TRUE(m_Device->GetSRGBWrite());
+    BindTarget(srgb);
+    EXPECT_TRUE(m_Layer->IsEnabled(gles::kEnableFramebufferSRGB));
+    BindTarget(m_Target);
+    EXPECT_FALSE(m_Layer->IsEnabled(gles::kEnableFramebufferSRGB));
+    BindTarget(srgb);
+    EXPECT_TRUE(m_Layer->IsEnabled(gles::kEnableFramebufferSRGB));
+    m_Device->SetSRGBWrite(false);
+    EXPECT_FALSE(m_Layer->IsEnabled(gles::kEnableFramebufferSRGB));
+    EXPECT_FALSE(m_Device->GetSRGBWrite());
+    // Without the switch the request is not reported as granted.
+    caps.gles.hasSRGBWriteControl = false;
+    m_Device->SetSRGBWrite(true);
+    EXPECT_FALSE(m_Device->GetSRGBWrite());
+    // The switch may be unknown to this driver: its error is not the next test's.
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+}
+
+// A framebuffer whose attachments all carry one debug label takes it too.
+TEST_F(GfxDeviceGLESTests, AFramebufferTakesTheLabelItsAttachmentsShare)
+{
+    if (!GetGraphicsCaps().gles.hasDebugLabel)
+        GTEST_SKIP() << "no debug labels";
+    RenderSurfaceBase* color = MakeColorSurface(kSize, kSize, 1);
+    RenderSurfaceBase* depth = MakeDepthSurface(kSize, kSize, 1);
+    RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
+    m_Device->SetRenderSurfaceName(color, "Shadow");
+    m_Device->SetRenderSurfaceName(depth, "Shadow");
+    m_Device->SetRenderSurfaceName(other, "Other");
+    BindTarget(color, depth);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ("Shadow", m_Layer->GetObjectLabel(9, m_Device->CurrentFramebufferName()));
+    BindTarget(other, depth);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ("", m_Layer->GetObjectLabel(9, m_Device->CurrentFramebufferName()));
+}
+
 // A cube face outside 0..5 attaches the nearest face; the level never passes the texture's last.
 TEST_F(GfxDeviceGLESTests, ACubeFaceAndALevelOutOfRangeAttachTheNearestOnes)
 {

@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
+#include <string>
 
 #define SETUP_GL(name) m_Layer->Entry<decltype(&::name)>(kGL_##name)
 // Extension entries, which the headers give only as pointer types.
@@ -144,7 +145,7 @@ uint32_t FramebufferSetupGLES::GetOrCreateFramebuffer(const RenderTargetSetup& s
             AttachTexture(*color, attachment, set, multiview);
         else
             SETUP_GL(glFramebufferRenderbuffer)
-            (target, attachment, GL_RENDERBUFFER, color->renderbufferName);
+        (target, attachment, GL_RENDERBUFFER, color->renderbufferName);
         drawBuffers[i] = attachment;
         anyColor = true;
     }
@@ -157,9 +158,8 @@ uint32_t FramebufferSetupGLES::GetOrCreateFramebuffer(const RenderTargetSetup& s
             AttachTexture(depth, GL_DEPTH_ATTACHMENT, set, multiview);
             if (!stencil || caps.adrenoNoDepthCubeMap)
                 SETUP_GL(glFramebufferTexture2D)
-                (target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-            else
-                AttachTexture(depth, GL_STENCIL_ATTACHMENT, set, multiview);
+            (target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+            else AttachTexture(depth, GL_STENCIL_ATTACHMENT, set, multiview);
         }
         else
         {
@@ -173,12 +173,38 @@ uint32_t FramebufferSetupGLES::GetOrCreateFramebuffer(const RenderTargetSetup& s
         m_Layer->DrawBuffers(count, drawBuffers);
     else if (!anyColor && caps.desktopES2CompatFlag)
         m_Layer->DrawBuffers(1, drawBuffers);
+    if (caps.hasDebugLabel)
+        LabelFromAttachments(set, name);
     const GLenum status = SETUP_GL(glCheckFramebufferStatus)(target);
     if (status != GL_FRAMEBUFFER_COMPLETE)
         LogString("OpenGL ES: the render target's framebuffer is incomplete", 0, "", __LINE__, kLogModeWarning);
     m_Layer->BindFramebuffer(0, previous);
     m_Framebuffers[key] = name;
     return name;
+}
+
+void FramebufferSetupGLES::LabelFromAttachments(const RenderTargetSetup& set, uint32_t framebuffer)
+{
+    constexpr int kLabelTexture = 7, kLabelRenderbuffer = 8, kLabelFramebuffer = 9;
+    std::string label;
+    bool first = true;
+    const auto take = [&](const RenderSurfaceBase* surface) {
+        const std::string own = surface->textureName != 0 && surface->renderbufferName == 0
+                                    ? m_Layer->GetObjectLabel(kLabelTexture, surface->textureName)
+                                    : m_Layer->GetObjectLabel(kLabelRenderbuffer, surface->renderbufferName);
+        const bool same = first || own == label;
+        label = own;
+        first = false;
+        return same;
+    };
+    for (int i = 0; i < ColorCount(set); ++i)
+        if (HasStorage(set.color[i]) && !take(set.color[i]))
+            return;
+    if (HasStorage(set.depth) && !take(set.depth))
+        return;
+    // One name for all its attachments names the framebuffer too.
+    if (!label.empty())
+        m_Layer->LabelObject(kLabelFramebuffer, framebuffer, label.c_str());
 }
 
 uint32_t FramebufferSetupGLES::GetOrCreateFramebuffer(RenderSurfaceBase* surface)
@@ -207,10 +233,8 @@ void FramebufferSetupGLES::AttachTexture(const RenderSurfaceBase& surface, uint3
     case kTexDimCube:
         if (set.depthSlice == -1 && layered)
             SETUP_GL(glFramebufferTexture)
-            (target, attachment, texture, level);
-        else
-            SETUP_GL(glFramebufferTexture2D)
-        (target, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::clamp(set.cubemapFace, 0, 5)), texture, level);
+        (target, attachment, texture, level);
+        else SETUP_GL(glFramebufferTexture2D)(target, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::clamp(set.cubemapFace, 0, 5)), texture, level);
         return;
     case kTexDim2DArray:
         if (set.depthSlice == -1 && multiview && caps.gles.hasMultiview)
@@ -222,7 +246,7 @@ void FramebufferSetupGLES::AttachTexture(const RenderSurfaceBase& surface, uint3
             else SETUP_GL_TYPED(glFramebufferTextureMultiviewOVR, PFNGLFRAMEBUFFERTEXTUREMULTIVIEWOVRPROC)(GL_DRAW_FRAMEBUFFER, attachment, texture, level, 0, views);
             if (attachment == GL_STENCIL_ATTACHMENT)
                 SETUP_GL_TYPED(glFramebufferTextureMultiviewOVR, PFNGLFRAMEBUFFERTEXTUREMULTIVIEWOVRPROC)
-                (GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, texture, level, 0, views);
+            (GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, texture, level, 0, views);
             return;
         }
         [[fallthrough]];
@@ -230,21 +254,16 @@ void FramebufferSetupGLES::AttachTexture(const RenderSurfaceBase& surface, uint3
     case kTexDimCubeArray:
         if (set.depthSlice == -1 && layered)
             SETUP_GL(glFramebufferTexture)
-            (target, attachment, texture, level);
-        else
-            SETUP_GL(glFramebufferTextureLayer)
-            (target, attachment, texture, level, std::max(0, set.depthSlice));
+        (target, attachment, texture, level);
+        else SETUP_GL(glFramebufferTextureLayer)(target, attachment, texture, level, std::max(0, set.depthSlice));
         return;
     default:
         if ((surface.flags & kSurfaceMultisampledTexture) != 0)
             SETUP_GL(glFramebufferTexture2D)
-            (target, attachment, GL_TEXTURE_2D_MULTISAMPLE, texture, level);
+        (target, attachment, GL_TEXTURE_2D_MULTISAMPLE, texture, level);
         else if (surface.samples > 1 && caps.hasMultisampledRenderToTexture)
-            SETUP_GL_TYPED(glFramebufferTexture2DMultisampleEXT, PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC)
-            (target, attachment, GL_TEXTURE_2D, texture, level, surface.samples);
-        else
-            SETUP_GL(glFramebufferTexture2D)
-            (target, attachment, GL_TEXTURE_2D, texture, level);
+            SETUP_GL_TYPED(glFramebufferTexture2DMultisampleEXT, PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC)(target, attachment, GL_TEXTURE_2D, texture, level, surface.samples);
+        else SETUP_GL(glFramebufferTexture2D)(target, attachment, GL_TEXTURE_2D, texture, level);
         return;
     }
 }
@@ -317,6 +336,27 @@ void FramebufferSetupGLES::Invalidate()
     if (m_Layer != nullptr)
         m_CurrentFramebuffer = uint32_t(std::max(0, m_Layer->CurrentFramebuffer(0).name));
     m_CurrentValid = false;
+    m_ViewportKnown = m_ScissorKnown = false;
+}
+
+void FramebufferSetupGLES::SetViewport(const int rect[4])
+{
+    if (m_Layer == nullptr || (m_ViewportKnown && std::equal(rect, rect + 4, m_Viewport.begin())))
+        return;
+    SETUP_GL(glViewport)
+    (rect[0], rect[1], rect[2], rect[3]);
+    std::copy(rect, rect + 4, m_Viewport.begin());
+    m_ViewportKnown = true;
+}
+
+void FramebufferSetupGLES::SetScissor(const int rect[4])
+{
+    if (m_Layer == nullptr || (m_ScissorKnown && std::equal(rect, rect + 4, m_Scissor.begin())))
+        return;
+    SETUP_GL(glScissor)
+    (rect[0], rect[1], rect[2], rect[3]);
+    std::copy(rect, rect + 4, m_Scissor.begin());
+    m_ScissorKnown = true;
 }
 
 void FramebufferSetupGLES::InvalidateAttachments(uint32_t colorMarks, bool depth, bool separateStencil)
@@ -339,12 +379,12 @@ void FramebufferSetupGLES::InvalidateAttachments(uint32_t colorMarks, bool depth
     }
     if (stencil != 0 && separateStencil)
         SETUP_GL(glInvalidateFramebuffer)
-        (GL_FRAMEBUFFER, 1, &stencil);
+    (GL_FRAMEBUFFER, 1, &stencil);
     else if (stencil != 0)
         list[count++] = stencil;
     if (count > 0)
         SETUP_GL(glInvalidateFramebuffer)
-        (GL_FRAMEBUFFER, count, list);
+    (GL_FRAMEBUFFER, count, list);
 }
 
 void FramebufferSetupGLES::DiscardAtEnd(bool backBufferOnly, bool separateStencil)
@@ -363,7 +403,7 @@ void FramebufferSetupGLES::DeleteFramebuffer(uint32_t name, const FramebufferKey
     const int count = int(key.words[0]);
     for (int i = 0; i < count; ++i)
         SETUP_GL(glFramebufferTexture2D)
-        (target, GL_COLOR_ATTACHMENT0 + GLenum(i), GL_TEXTURE_2D, 0, 0);
+    (target, GL_COLOR_ATTACHMENT0 + GLenum(i), GL_TEXTURE_2D, 0, 0);
     if (key.words[kDepthWords] != 0)
     {
         SETUP_GL(glFramebufferRenderbuffer)
@@ -478,5 +518,6 @@ void FramebufferSetupGLES::Forget()
     m_DeferredRenderbuffers.clear();
     m_CurrentFramebuffer = 0;
     m_CurrentValid = false;
+    m_ViewportKnown = m_ScissorKnown = false;
     m_BackBufferFramebuffer = 0;
 }

@@ -72,8 +72,12 @@ public:
     const RenderTargetSetup& GetCurrentSet() const { return m_CurrentSet; }
     uint32_t GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
     bool IsCurrentValid() const { return m_CurrentValid; }
-    // The GL side was changed behind the setup (a reset, a plug-in): nothing is known bound.
+    // The GL side was changed behind the setup (a reset, a plug-in): nothing is known bound,
+    // and the viewport and scissor are sent again.
     void Invalidate();
+    // Sends the rectangle (x, y, width, height) unless GL has it already.
+    void SetViewport(const int rect[4]);
+    void SetScissor(const int rect[4]);
 
     // Drops the contents of the marked colours (bit i: colour i) and of depth and stencil in
     // the current framebuffer, where the context can.
@@ -99,6 +103,7 @@ public:
     const std::map<FramebufferKeyGLES, uint32_t>& GetFramebuffers() const { return m_Framebuffers; }
 
 private:
+    void LabelFromAttachments(const RenderTargetSetup& set, uint32_t framebuffer);
     void AttachTexture(const RenderSurfaceBase& surface, uint32_t attachment, const RenderTargetSetup& set, bool multiview);
     // Deletes the framebuffers whose key answers `uses`; true when the current one went.
     template<typename Uses>
@@ -119,6 +124,12 @@ private:
     bool m_HasBackBufferDepth = false;
     RenderTargetSetup m_BackBufferSet;
     uint32_t m_BackBufferFramebuffer = 0;
+
+    // The viewport and scissor as last sent; unknown after an invalidation.
+    std::array<int, 4> m_Viewport {};
+    std::array<int, 4> m_Scissor {};
+    bool m_ViewportKnown = false;
+    bool m_ScissorKnown = false;
 
     RenderTargetSetup m_CurrentSet;
     uint32_t m_CurrentFramebuffer = 0;
