@@ -339,24 +339,31 @@ void FramebufferSetupGLES::Invalidate()
     m_ViewportKnown = m_ScissorKnown = false;
 }
 
+namespace
+{
+// Whether the rectangle must go to GL; it becomes the one sent.
+bool TakeRect(const int rect[4], std::array<int, 4>& sent, bool& known)
+{
+    if (known && std::equal(rect, rect + 4, sent.begin()))
+        return false;
+    std::copy(rect, rect + 4, sent.begin());
+    known = true;
+    return true;
+}
+}
+
 void FramebufferSetupGLES::SetViewport(const int rect[4])
 {
-    if (m_Layer == nullptr || (m_ViewportKnown && std::equal(rect, rect + 4, m_Viewport.begin())))
-        return;
-    SETUP_GL(glViewport)
-    (rect[0], rect[1], rect[2], rect[3]);
-    std::copy(rect, rect + 4, m_Viewport.begin());
-    m_ViewportKnown = true;
+    if (m_Layer != nullptr && TakeRect(rect, m_Viewport, m_ViewportKnown))
+        SETUP_GL(glViewport)
+        (rect[0], rect[1], rect[2], rect[3]);
 }
 
 void FramebufferSetupGLES::SetScissor(const int rect[4])
 {
-    if (m_Layer == nullptr || (m_ScissorKnown && std::equal(rect, rect + 4, m_Scissor.begin())))
-        return;
-    SETUP_GL(glScissor)
-    (rect[0], rect[1], rect[2], rect[3]);
-    std::copy(rect, rect + 4, m_Scissor.begin());
-    m_ScissorKnown = true;
+    if (m_Layer != nullptr && TakeRect(rect, m_Scissor, m_ScissorKnown))
+        SETUP_GL(glScissor)
+        (rect[0], rect[1], rect[2], rect[3]);
 }
 
 void FramebufferSetupGLES::InvalidateAttachments(uint32_t colorMarks, bool depth, bool separateStencil)
