@@ -334,6 +334,13 @@ void GfxDeviceGLES::BeginFrame()
     setup.colorLoadAction[0] = kLoadActionDontCare;
     setup.depthLoadAction = kLoadActionDontCare;
     SetRenderTargets(setup);
+    // The last frame's contents are not needed, and the shell's present left its own binding:
+    // the back buffer is pending even when it was the last target.
+    m_BackBufferColor->loadAction = kLoadActionDontCare;
+    if (m_BackBufferDepth != nullptr)
+        m_BackBufferDepth->loadAction = kLoadActionDontCare;
+    m_PendingTarget.colorLoadAction[0] = m_PendingTarget.depthLoadAction = kLoadActionDontCare;
+    m_TargetPending = true;
     SetViewport(RectInt {0, 0, int(color->extents.width), int(color->extents.height)});
     // No camera renders yet: the frame shows the default camera background. A camera that clears
     // the whole screen first makes that clear the only one; the software rasterizer pays for

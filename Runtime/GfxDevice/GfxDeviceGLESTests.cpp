@@ -752,6 +752,36 @@ TEST_F(GfxDeviceGLESTests, TheFramesBackgroundIsClearedOnlyWhereNoClearCoversThe
     EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
 }
 
+// Each frame binds the back buffer again, though it was the last target: the shell's present
+// bound a framebuffer of its own in between.
+TEST_F(GfxDeviceGLESTests, EachFrameBindsTheBackBufferAgainAfterTheShellsPresent)
+{
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    const uint32_t targetFramebuffer = m_Device->CurrentFramebufferName();
+    s_ShellColor = MakeColorSurface(kSize, kSize, 1);
+    s_ShellDepth = MakeDepthSurface(kSize, kSize, 1);
+    s_ShellColor->extents.width = s_ShellDepth->extents.width = kSize;
+    s_ShellColor->extents.height = s_ShellDepth->extents.height = kSize;
+    GfxDeviceGLESShellGlue glue;
+    glue.bindEngineBuffers = [](RenderSurfaceBase** color, RenderSurfaceBase** depth) {
+        *color = s_ShellColor;
+        *depth = s_ShellDepth;
+    };
+    m_Device->SetShellGlue(glue);
+    m_Device->BeginFrame();
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->EndFrame();
+    // The shell's present leaves another framebuffer bound.
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    m_Device->BeginFrame();
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Device->EndFrame();
+    m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
+    EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
+    BindTarget(m_Target);
+    EXPECT_EQ(0x0000FFFFu, Pixel(1, 1));
+}
+
 // Callers name render-texture formats; the device makes the surface in the graphics format
 // behind it, the sRGB form when the surface has the sRGB flag.
 TEST_F(GfxDeviceGLESTests, ARenderTextureFormatIsMadeInItsGraphicsFormat)
