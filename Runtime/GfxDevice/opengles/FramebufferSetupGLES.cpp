@@ -356,14 +356,14 @@ void FramebufferSetupGLES::SetViewport(const int rect[4])
 {
     if (m_Layer != nullptr && TakeRect(rect, m_Viewport, m_ViewportKnown))
         SETUP_GL(glViewport)
-        (rect[0], rect[1], rect[2], rect[3]);
+    (rect[0], rect[1], rect[2], rect[3]);
 }
 
 void FramebufferSetupGLES::SetScissor(const int rect[4])
 {
     if (m_Layer != nullptr && TakeRect(rect, m_Scissor, m_ScissorKnown))
         SETUP_GL(glScissor)
-        (rect[0], rect[1], rect[2], rect[3]);
+    (rect[0], rect[1], rect[2], rect[3]);
 }
 
 void FramebufferSetupGLES::InvalidateAttachments(uint32_t colorMarks, bool depth, bool separateStencil)
