@@ -461,7 +461,7 @@ private:
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
     void UpdateSRGBWrite();
     // Binds the requested target; `clearingFlags` are the buffers the caller clears whole next.
-    void ApplyRenderTarget(uint32_t clearingFlags = 0);
+    void ApplyPending(uint32_t clearingFlags = 0);
     // The shown screen layers over the back buffer.
     void DrawScreenLayers();
     // The frame's background on the whole back buffer, the device's states as they were after.

@@ -297,7 +297,7 @@ void GfxDeviceGLES::DeleteContextObjects(ContextRecordGLES& record)
 
 void GfxDeviceGLES::BeforePluginRender()
 {
-    ApplyRenderTarget();
+    ApplyPending();
     if (m_CallLayer)
         m_CallLayer->CheckErrors("OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 335);
 }
@@ -389,7 +389,7 @@ void GfxDeviceGLES::ResolveBackBufferBackground()
         SetRenderTargets(setup);
     }
     // Binding the back buffer gives it its background.
-    ApplyRenderTarget();
+    ApplyPending();
     if (m_BackBufferBackgroundPending)
         ClearBackBufferToDefault();
 }
@@ -449,7 +449,7 @@ void GfxDeviceGLES::DrawScreenLayers()
     setup.colorCount = 1;
     setup.depth = m_BackBufferDepth;
     SetRenderTargets(setup);
-    ApplyRenderTarget();
+    ApplyPending();
     // The native views over the game (web pages, ad videos) go on the frame before it is shown
     // or read back; the drawing leaves every GL state as it found it.
     plat::DrawScreenLayersGLES(width, height);

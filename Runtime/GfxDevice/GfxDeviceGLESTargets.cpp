@@ -207,7 +207,7 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
         m_Viewport = RectInt {0, 0, std::max(1, width >> setup.mipLevel), std::max(1, height >> setup.mipLevel)};
     }
     if ((setup.flags & kApplyAtOnce) != 0)
-        ApplyRenderTarget();
+        ApplyPending();
     if (GetGraphicsCaps().srgbWriteDependsOnTarget)
     {
         bool linear = true;
@@ -264,7 +264,7 @@ bool UsesSurface(const RenderTargetSetup& setup, const RenderSurfaceBase* surfac
 }
 }
 
-void GfxDeviceGLES::ApplyRenderTarget(uint32_t clearingFlags)
+void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
 {
     if (!m_CallLayer || !HasCurrentContext())
         return;
@@ -448,7 +448,7 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
         if (!m_ScissorOn || (m_Scissor.x <= 0 && m_Scissor.y <= 0 && m_Scissor.x + m_Scissor.width >= width && m_Scissor.y + m_Scissor.height >= height))
             m_BackBufferBackgroundPending = false;
     }
-    ApplyRenderTarget(m_ScissorOn ? 0u : clearFlags);
+    ApplyPending(m_ScissorOn ? 0u : clearFlags);
     if (bits == 0)
         return;
     // The clear writes what its buffers hold: colour on all channels, depth, all stencil bits.
@@ -499,7 +499,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
     if (source == destination || m_Level < kGLLevelES30)
         return;
     FramebufferBarrierIfWritten(destination);
-    ApplyRenderTarget();
+    ApplyPending();
     FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
     const uint32_t read = framebuffers.GetOrCreateFramebuffer(source);
     const uint32_t draw = framebuffers.GetOrCreateFramebuffer(destination);
@@ -516,7 +516,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     RenderSurfaceBase* destination = color.object;
     if (!m_CallLayer || destination == nullptr || width <= 0 || height <= 0 || !HasCurrentContext())
         return;
-    ApplyRenderTarget();
+    ApplyPending();
     const uint32_t key = m_CallLayer->GetContextKey();
     if (m_Level >= kGLLevelES30)
     {
@@ -543,7 +543,7 @@ void GfxDeviceGLES::ResolveDepthSurface(RenderSurfaceBase* source, RenderSurface
         m_Level < kGLLevelES30)
         return;
     FramebufferBarrierIfWritten(destination);
-    ApplyRenderTarget();
+    ApplyPending();
     FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
     const uint32_t key = m_CallLayer->GetContextKey();
     const int sourceRect[4] = {0, 0, source->width, source->height};
