@@ -199,6 +199,10 @@ public:
     void AfterPluginRender() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
     void SetInvertProjectionMatrix(bool) override {}
+    // sRGB writes as asked, where the context can switch them (and, where the caps say so, only
+    // into a target that is not linear).
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
 
     // States.
     const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
@@ -304,6 +308,8 @@ public:
     void IssuePendingBarriers();
     // An immediate barrier of one kind (its index) when the serial was written since its last.
     void BarrierIfWritten(uint64_t writeSerial, int kind);
+    // A framebuffer read or write of the surface's texture waits for image stores into it.
+    void FramebufferBarrierIfWritten(const RenderSurfaceBase* surface);
     void BindImageTexture(TextureID texture, int unit);
     void BindComputeBuffer(ComputeBufferID handle, int binding, int counterBinding, int counterOffset, bool markUsed,
         bool written);
@@ -382,13 +388,15 @@ public:
     // The copy of a texture onto the target, made on first use; it goes with the device.
     ScreenBlitterGLES& GetScreenBlitter() { return m_ScreenBlitter; }
     // The framebuffer object that holds the attachments of the current render target.
-    uint32_t CurrentFramebufferName() const { return m_CurrentFramebuffer; }
+    uint32_t CurrentFramebufferName() const;
+    // The framebuffer setup of the current context; null before Init.
+    FramebufferSetupGLES* GetFramebufferSetup() const;
+    // The shell's back buffer becomes the current context's back-buffer records.
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     // The stamp every parameter apply advances (programs upload what changed since theirs).
     uint32_t GetUniformStamp() const { return m_UniformStamp; }
 
 private:
-    using FramebufferKey = FramebufferAttachmentsGLES;
-
     // The stereo back end: per-eye viewports and scissors through the framebuffer setup, the
     // stereo blocks in the device's uniform buffers, the draws themselves (twice the instances
     // when one draw serves both eyes). A member, as its operations share names with the device's.
@@ -451,11 +459,15 @@ private:
     void ApplyViewport(const RectInt& rect);
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
-    void ApplyRenderTarget();
+    void UpdateSRGBWrite();
+    // Binds the requested target; `clearingFlags` are the buffers the caller clears whole next.
+    void ApplyPending(uint32_t clearingFlags = 0);
     // The shown screen layers over the back buffer.
     void DrawScreenLayers();
     // The frame's background on the whole back buffer, the device's states as they were after.
     void ClearBackBufferToDefault();
+    // A clear of the target that leaves the device's blend, depth and stencil states as they were.
+    void ClearKeepingStates(uint32_t clearFlags, const ColorRGBAf& color);
     // The back buffer bound and given the frame's background, where no clear has covered it yet.
     void ResolveBackBufferBackground();
     // The level a target's surfaces are attached at: 0 where the context renders only there,
@@ -472,8 +484,6 @@ private:
     // At the end of a frame the back buffer's depth and stencil are not needed again: a bound
     // back buffer drops them rather than storing them (where the driver can invalidate).
     void InvalidateBackBufferDepth();
-    uint32_t FramebufferFor(const FramebufferKey& key);
-    void ForgetFramebuffersOf(const RenderSurfaceBase* surface);
     void SetVertexAttributes(uint32_t channels, const VertexDeclarationGLES& declaration,
         const VertexStreamSource* streams, int streamCount, uint32_t baseVertex, uint32_t defaultVertexCount);
     void UploadBuiltinMatrices();
@@ -520,11 +530,13 @@ private:
     bool m_TargetPending = true;
     // Colour surfaces with automatic mipmaps that were bound: their mips are made at the next switch.
     std::vector<RenderSurfaceBase*> m_PendingMips;
-    // The framebuffers of the current context's record.
-    std::map<FramebufferKey, uint32_t>& Framebuffers() { return m_ContextManager->GetCurrent()->framebufferSetup.framebuffers; }
     void DeleteContextObjects(ContextRecordGLES& record);
-    uint32_t m_CurrentFramebuffer = 0;
+    // Whether a back-buffer pointer is one of a context record's (else the device made it).
+    bool IsContextBackBufferRecord(const RenderSurfaceBase* surface) const;
     bool m_ScissorOn = false;
+    // The bound target has no sRGB colour surface and is not the back buffer.
+    bool m_TargetLinear = false;
+    bool m_SRGBWriteSent = false;
     // The frame's background is owed to the back buffer: given before it is first drawn or
     // read, or not at all where a clear of every one of its buffers comes first.
     bool m_BackBufferBackgroundPending = false;

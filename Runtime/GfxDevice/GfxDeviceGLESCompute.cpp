@@ -24,6 +24,7 @@ enum BarrierKind
     kBarrierImageAccess = 4,
     kBarrierCommand = 5,
     kBarrierBufferUpdate = 8,
+    kBarrierFramebuffer = 9,
     kBarrierAtomicCounter = 11,
     kBarrierShaderStorage = 12,
 };
@@ -107,6 +108,14 @@ void GfxDeviceGLES::BarrierIfWritten(uint64_t writeSerial, int kind)
     m_BarrierSerials[kind] = m_WriteSerial;
     ++m_WriteSerial;
     m_PendingBarriers &= ~kBarrierBits[kind];
+}
+
+void GfxDeviceGLES::FramebufferBarrierIfWritten(const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || m_Level < kGLLevelES31)
+        return;
+    if (const TextureGLES* record = FindTexture(surface->textureID))
+        BarrierIfWritten(record->writeSerial, kBarrierFramebuffer);
 }
 
 BufferGLES* GfxDeviceGLES::FindComputeBuffer(ComputeBufferID handle) const

@@ -179,6 +179,24 @@ TEST_F(GfxDeviceGLESComputeTests, AProgramWritesAnImageThatReadsBack)
     }
 }
 
+// A resolve into a texture that image stores wrote waits behind one framebuffer barrier.
+TEST_F(GfxDeviceGLESComputeTests, AResolveIntoATextureImageStoresWroteWaitsForThem)
+{
+    ComputeProgram* program = Program(kFillImage);
+    ASSERT_NE(nullptr, program);
+    RenderSurfaceBase* source = MakeColorSurface(kSize, kSize, 1);
+    RenderSurfaceBase* destination = MakeColorSurface(kSize, kSize, 1);
+    m_Device->BindImageTexture(destination->textureID, 0);
+    m_Device->DispatchComputeProgram(program, kSize / 4, kSize / 4, 1);
+    ASSERT_TRUE(s_BarrierBits.empty());
+    m_Device->ResolveColorSurface(source, destination);
+    ASSERT_EQ(1u, s_BarrierBits.size());
+    EXPECT_EQ(uint32_t(GL_FRAMEBUFFER_BARRIER_BIT), s_BarrierBits[0]);
+    // Nothing was stored since.
+    m_Device->ResolveColorSurface(source, destination);
+    EXPECT_EQ(1u, s_BarrierBits.size());
+}
+
 // The counter starts at the value set, counts every invocation in the shared counter buffer and
 // copies out into another buffer.
 TEST_F(GfxDeviceGLESComputeTests, AtomicCountersCount)

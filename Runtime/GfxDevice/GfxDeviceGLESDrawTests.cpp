@@ -468,7 +468,7 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     ClearTarget(1, 0, 0, 1);
     EXPECT_EQ(0xFF0000FFu, Pixel(0, 0));
     ContextRecordGLES* first = manager.GetCurrent();
-    EXPECT_EQ(1u, first->framebufferSetup.framebuffers.size());
+    EXPECT_EQ(1u, first->framebufferSetup.GetFramebuffers().size());
 
     // A second context: its own record, framebuffer and vertex-array object.
     std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
@@ -489,29 +489,30 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     BindTarget(target);
     ClearTarget(0, 1, 0, 1);
     EXPECT_EQ(0x00FF00FFu, Pixel(3, 3));
-    EXPECT_EQ(1u, second->framebufferSetup.framebuffers.size());
-    EXPECT_EQ(1u, first->framebufferSetup.framebuffers.size());
+    EXPECT_EQ(1u, second->framebufferSetup.GetFramebuffers().size());
+    EXPECT_EQ(1u, first->framebufferSetup.GetFramebuffers().size());
     // The calling thread's context by key 1 is always the default record once there is one.
     EXPECT_EQ(first, &manager.MakeCurrent(*m_Layer, ContextManagerGLES::kCurrentThreadContext));
     m_Device->SetActiveContext(nullptr);
     EXPECT_EQ(second, manager.GetCurrent());
 
-    // Back on the first context, a surface of the second one is destroyed: its framebuffer
-    // waits for its own context, then goes.
+    // Back on the first context, a surface of the second one is destroyed: the second context
+    // keeps its framebuffer and the surface's names until it is current again, then it goes.
     ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
     m_Device->SetActiveContext(nullptr);
     EXPECT_EQ(first, manager.GetCurrent());
     BindTarget(m_Target);
-    const GLuint otherFramebuffer = second->framebufferSetup.framebuffers.begin()->second;
+    const GLuint otherFramebuffer = second->framebufferSetup.GetFramebuffers().begin()->second;
     m_Surfaces.pop_back();
     RenderSurfaceHandle handle(target);
     m_Device->ReleaseRenderSurface(handle);
-    EXPECT_TRUE(second->framebufferSetup.framebuffers.empty());
-    EXPECT_EQ(std::vector<uint32_t> {otherFramebuffer}, second->framebufferSetup.pendingDeletes);
+    EXPECT_EQ(1u, second->framebufferSetup.GetFramebuffers().size());
+    EXPECT_EQ(1u, second->framebufferSetup.GetDeferredDeletionCount());
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     ASSERT_TRUE(glIsFramebuffer(otherFramebuffer));
     m_Device->SetActiveContext(nullptr);
-    EXPECT_TRUE(second->framebufferSetup.pendingDeletes.empty());
+    EXPECT_EQ(0u, second->framebufferSetup.GetDeferredDeletionCount());
+    EXPECT_TRUE(second->framebufferSetup.GetFramebuffers().empty());
     EXPECT_FALSE(glIsFramebuffer(otherFramebuffer));
     ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
     m_Device->SetActiveContext(nullptr);
@@ -539,6 +540,36 @@ TEST_F(GfxDeviceGLESTests, TheActiveContextIsTheOneNamed)
     ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
     m_Device->SetActiveContext(m_Context->NativeHandle());
     EXPECT_EQ(first, manager.GetCurrent());
+}
+
+// Each context has its own back-buffer records: the device's back buffer is the active
+// context's, and a context the shell gave none starts from a copy of the last one given.
+TEST_F(GfxDeviceGLESTests, EachContextHasItsOwnBackBufferRecords)
+{
+    RenderSurfaceBase* shellColor = MakeColorSurface(kSize, kSize, 1);
+    RenderSurfaceBase* shellDepth = MakeDepthSurface(kSize, kSize, 1);
+    m_Device->SetBackBufferColorDepthSurface(shellColor, shellDepth);
+    ContextManagerGLES& manager = *m_Device->GetContextManager();
+    RenderSurfaceBase* first = m_Device->GetBackBufferColorSurface();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(manager.GetCurrent()->framebufferSetup.BackBufferColor(), first);
+    EXPECT_EQ(manager.GetCurrent()->framebufferSetup.BackBufferDepth(), m_Device->GetBackBufferDepthSurface());
+
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(other->NativeHandle());
+    RenderSurfaceBase* second = m_Device->GetBackBufferColorSurface();
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(manager.GetCurrent()->framebufferSetup.BackBufferColor(), second);
+    EXPECT_EQ(first->textureID.m_ID, second->textureID.m_ID);
+    EXPECT_TRUE(second->backBuffer);
+
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(m_Context->NativeHandle());
+    EXPECT_EQ(first, m_Device->GetBackBufferColorSurface());
+    BindTarget(m_Target);
 }
 
 // From OpenGL ES 3.1 on each context has its own vertex-array object. After a lost context
@@ -612,7 +643,7 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
 {
     ClearTarget(1, 0, 0, 1);
     ContextManagerGLES& manager = *m_Device->GetContextManager();
-    ASSERT_EQ(1u, manager.GetCurrent()->framebufferSetup.framebuffers.size());
+    ASSERT_EQ(1u, manager.GetCurrent()->framebufferSetup.GetFramebuffers().size());
     GfxDeviceGLESShellGlue glue;
     glue.queryContextLost = [](bool* lost) {
         *lost = s_ContextLost;
@@ -622,7 +653,7 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
     s_ContextUsable = true;
     s_ContextLost = false;
     EXPECT_TRUE(m_Device->HandleInvalidState());
-    EXPECT_EQ(1u, manager.GetCurrent()->framebufferSetup.framebuffers.size());
+    EXPECT_EQ(1u, manager.GetCurrent()->framebufferSetup.GetFramebuffers().size());
     s_ContextUsable = false;
     EXPECT_FALSE(m_Device->HandleInvalidState());
 
@@ -642,7 +673,7 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
     }
     SetReloadAllTexturesFunction(nullptr);
     EXPECT_EQ(std::vector<std::string> {"110"}, s_Reloads);
-    EXPECT_TRUE(manager.GetCurrent()->framebufferSetup.framebuffers.empty());
+    EXPECT_TRUE(manager.GetCurrent()->framebufferSetup.GetFramebuffers().empty());
     if (GetGraphicsCaps().gles.isLevel31OrAboveA)
     {
         EXPECT_NE(oldVertexArray, manager.GetCurrent()->vertexArray);
@@ -651,7 +682,7 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
     // The target is drawn again through a framebuffer made anew.
     ClearTarget(0, 1, 0, 1);
     EXPECT_EQ(0x00FF00FFu, Pixel(2, 2));
-    EXPECT_EQ(1u, manager.GetCurrent()->framebufferSetup.framebuffers.size());
+    EXPECT_EQ(1u, manager.GetCurrent()->framebufferSetup.GetFramebuffers().size());
     m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
 }
 

@@ -95,9 +95,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ResetInstancingCaps();
     // Its buffers are this device's.
     DestroyDynamicVBO();
-    // The back-buffer records are the device's copies of the shell's surfaces.
-    DeallocRenderSurface(m_BackBufferColor);
-    DeallocRenderSurface(m_BackBufferDepth);
+    // The back-buffer records are the device's copies of the shell's surfaces: the context
+    // records' own, or made by the device before it had a context.
+    if (!IsContextBackBufferRecord(m_BackBufferColor))
+        DeallocRenderSurface(m_BackBufferColor);
+    if (!IsContextBackBufferRecord(m_BackBufferDepth))
+        DeallocRenderSurface(m_BackBufferDepth);
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     if (!m_CallLayer || !HasCurrentContext())
     {
@@ -149,6 +152,7 @@ bool GfxDeviceGLES::Init(int level)
     // The context current on this thread becomes the first record, the default one.
     SetActiveContext(reinterpret_cast<void*>(uintptr_t(ContextManagerGLES::kCurrentThreadContext)));
     m_Level = level;
+    GetFramebufferSetup()->SetCanInvalidate(level >= kGLLevelES30);
     if (level == kGLLevelES20)
         m_Renderer = 8;
     else if (level >= kGLLevelES30 && level <= kGLLevelES31AEP)
@@ -186,7 +190,11 @@ void GfxDeviceGLES::InvalidateState()
     m_BlendEnabled = false;
     m_DepthWrite = false;
     m_ScissorOn = false;
-    m_CurrentFramebuffer = 0;
+    // The reset switched sRGB writes off.
+    m_SRGBWriteSent = false;
+    UpdateSRGBWrite();
+    if (FramebufferSetupGLES* setup = GetFramebufferSetup())
+        setup->Invalidate();
     m_TargetPending = true;
     m_WorldChanged = true;
     m_MatrixChangeMask = 3;
@@ -205,40 +213,91 @@ void GfxDeviceGLES::SetActiveContext(void* context)
                                                                                                                     : GLESCallLayer::CurrentContextKey();
     if (named != ContextManagerGLES::kCurrentThreadContext && named == m_CallLayer->GetContextKey() && named == m_ContextManager->GetCurrentKey())
         return;
-    ContextRecordGLES& record = m_ContextManager->MakeCurrent(*m_CallLayer, named);
+    // The targets left in the previous context are complete: their mips are made there.
     GeneratePendingMips();
-    for (uint32_t name : record.framebufferSetup.pendingDeletes)
+    ContextRecordGLES& record = m_ContextManager->MakeCurrent(*m_CallLayer, named);
+    FramebufferSetupGLES& setup = record.framebufferSetup;
+    setup.SetCanInvalidate(m_Level >= kGLLevelES30);
+    // A context the shell never gave a back buffer draws the last one given, through a
+    // framebuffer of its own.
+    if (setup.BackBufferColor() == nullptr && m_BackBufferColor != nullptr)
     {
-        GLESContextObject framebuffer {int32_t(name), record.key};
-        m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
+        RenderSurfaceBase color = *m_BackBufferColor;
+        color.framebuffer = 0;
+        RenderSurfaceBase depth = m_BackBufferDepth != nullptr ? *m_BackBufferDepth : RenderSurfaceBase();
+        depth.framebuffer = 0;
+        setup.SetBackBuffer(&color, m_BackBufferDepth != nullptr ? &depth : nullptr, 0);
     }
-    record.framebufferSetup.pendingDeletes.clear();
+    const bool pendingBackBuffer = m_BackBufferColor != nullptr && m_PendingTarget.colorCount == 1 &&
+                                   m_PendingTarget.color[0] == m_BackBufferColor;
+    if (setup.BackBufferColor() != nullptr)
+    {
+        m_BackBufferColor = setup.BackBufferColor();
+        m_BackBufferDepth = setup.BackBufferDepth();
+        // The back buffer is this context's.
+        if (pendingBackBuffer)
+            m_PendingTarget = setup.GetBackBufferSet();
+    }
+    setup.RunDeferredDeletions();
     InvalidateState();
+}
+
+bool GfxDeviceGLES::IsContextBackBufferRecord(const RenderSurfaceBase* surface) const
+{
+    if (surface == nullptr || !m_ContextManager)
+        return false;
+    for (const auto& entry : m_ContextManager->GetRecords())
+        if (entry.second->framebufferSetup.IsBackBufferRecord(surface))
+            return true;
+    return false;
+}
+
+FramebufferSetupGLES* GfxDeviceGLES::GetFramebufferSetup() const
+{
+    ContextRecordGLES* record = m_ContextManager ? m_ContextManager->GetCurrent() : nullptr;
+    return record != nullptr ? &record->framebufferSetup : nullptr;
+}
+
+uint32_t GfxDeviceGLES::CurrentFramebufferName() const
+{
+    const FramebufferSetupGLES* setup = GetFramebufferSetup();
+    return setup != nullptr ? setup->GetCurrentFramebuffer() : 0;
+}
+
+void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    FramebufferSetupGLES* setup = GetFramebufferSetup();
+    if (setup == nullptr || (color == nullptr && depth == nullptr))
+    {
+        GfxThreadableDevice::SetBackBufferColorDepthSurface(color, depth);
+        return;
+    }
+    const bool pendingBackBuffer = m_BackBufferColor != nullptr && m_PendingTarget.colorCount == 1 &&
+                                   m_PendingTarget.color[0] == m_BackBufferColor;
+    // Records the device made before it had a context give way to the context's.
+    if (!IsContextBackBufferRecord(m_BackBufferColor))
+        DeallocRenderSurface(m_BackBufferColor);
+    if (!IsContextBackBufferRecord(m_BackBufferDepth))
+        DeallocRenderSurface(m_BackBufferDepth);
+    setup->SetBackBuffer(color, depth, 0);
+    m_BackBufferColor = setup->BackBufferColor();
+    m_BackBufferDepth = setup->BackBufferDepth();
+    if (pendingBackBuffer)
+        m_PendingTarget = setup->GetBackBufferSet();
+    GfxThreadableDevice::SetBackBufferColorDepthSurface(color, depth);
 }
 
 void GfxDeviceGLES::DeleteContextObjects(ContextRecordGLES& record)
 {
-    for (auto& entry : record.framebufferSetup.framebuffers)
-    {
-        GLESContextObject framebuffer {int32_t(entry.second), record.key};
-        m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
-    }
-    record.framebufferSetup.framebuffers.clear();
-    for (uint32_t name : record.framebufferSetup.pendingDeletes)
-    {
-        GLESContextObject framebuffer {int32_t(name), record.key};
-        m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, record.key});
-    }
-    record.framebufferSetup.pendingDeletes.clear();
+    record.framebufferSetup.DeleteAll();
     m_CallLayer->SetDefaultVertexArray(GLESContextObject {0, kNoContextKey});
     m_CallLayer->DeleteVertexArray(record.vertexArray);
-    m_CurrentFramebuffer = 0;
     m_TargetPending = true;
 }
 
 void GfxDeviceGLES::BeforePluginRender()
 {
-    ApplyRenderTarget();
+    ApplyPending();
     if (m_CallLayer)
         m_CallLayer->CheckErrors("OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 335);
 }
@@ -258,7 +317,8 @@ void GfxDeviceGLES::BeginFrame()
         return;
     // The shell's present drew with GL calls of its own since the last frame.
     m_CallLayer->ForgetOutsideBindings();
-    m_CurrentFramebuffer = 0;
+    if (FramebufferSetupGLES* setup = GetFramebufferSetup())
+        setup->Invalidate();
     if (m_Glue.bindEngineBuffers == nullptr)
         return;
     RenderSurfaceBase* color = nullptr;
@@ -274,6 +334,13 @@ void GfxDeviceGLES::BeginFrame()
     setup.colorLoadAction[0] = kLoadActionDontCare;
     setup.depthLoadAction = kLoadActionDontCare;
     SetRenderTargets(setup);
+    // The last frame's contents are not needed, and the shell's present left its own binding:
+    // the back buffer is pending even when it was the last target.
+    m_BackBufferColor->loadAction = kLoadActionDontCare;
+    if (m_BackBufferDepth != nullptr)
+        m_BackBufferDepth->loadAction = kLoadActionDontCare;
+    m_PendingTarget.colorLoadAction[0] = m_PendingTarget.depthLoadAction = kLoadActionDontCare;
+    m_TargetPending = true;
     SetViewport(RectInt {0, 0, int(color->extents.width), int(color->extents.height)});
     // No camera renders yet: the frame shows the default camera background. A camera that clears
     // the whole screen first makes that clear the only one; the software rasterizer pays for
@@ -284,15 +351,20 @@ void GfxDeviceGLES::BeginFrame()
 void GfxDeviceGLES::ClearBackBufferToDefault()
 {
     m_BackBufferBackgroundPending = false;
+    const ColorRGBAf background(kDefaultCameraBackground[0], kDefaultCameraBackground[1], kDefaultCameraBackground[2],
+        kDefaultCameraBackground[3]);
+    ClearKeepingStates(kClearAll, background);
+}
+
+void GfxDeviceGLES::ClearKeepingStates(uint32_t clearFlags, const ColorRGBAf& color)
+{
     const BlendStateRecordGLES* blend = m_Blend;
     const DepthStateRecordGLES* depth = m_Depth;
     const StencilStateRecordGLES* stencil = m_Stencil;
     const int stencilRef = m_StencilRef;
     if (m_ScissorOn)
         m_CallLayer->Disable(gles::kEnableScissorTest);
-    const ColorRGBAf background(kDefaultCameraBackground[0], kDefaultCameraBackground[1], kDefaultCameraBackground[2],
-        kDefaultCameraBackground[3]);
-    Clear(kClearAll, background, 1.0f, 0);
+    Clear(clearFlags, color, 1.0f, 0);
     if (m_ScissorOn)
         m_CallLayer->Enable(gles::kEnableScissorTest);
     if (blend != nullptr)
@@ -317,7 +389,7 @@ void GfxDeviceGLES::ResolveBackBufferBackground()
         SetRenderTargets(setup);
     }
     // Binding the back buffer gives it its background.
-    ApplyRenderTarget();
+    ApplyPending();
     if (m_BackBufferBackgroundPending)
         ClearBackBufferToDefault();
 }
@@ -377,7 +449,7 @@ void GfxDeviceGLES::DrawScreenLayers()
     setup.colorCount = 1;
     setup.depth = m_BackBufferDepth;
     SetRenderTargets(setup);
-    ApplyRenderTarget();
+    ApplyPending();
     // The native views over the game (web pages, ad videos) go on the frame before it is shown
     // or read back; the drawing leaves every GL state as it found it.
     plat::DrawScreenLayersGLES(width, height);
@@ -450,7 +522,6 @@ bool GfxDeviceGLES::HandleInvalidState()
         ReloadGraphicsResources(7);
         m_ContextManager->ForgetContextObjects();
         m_CallLayer->SetDefaultVertexArray(GLESContextObject {0, kNoContextKey});
-        m_CurrentFramebuffer = 0;
         if (HasCurrentContext())
         {
             // A new vertex-array object for the context; the reset below binds it.

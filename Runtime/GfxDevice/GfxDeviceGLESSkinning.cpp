@@ -428,7 +428,7 @@ void GfxDeviceGLES::SkinWithTransformFeedback(const SkinJobDescription& job)
     if (!job.flush || state.queue.empty())
         return;
     // Even with rasterisation off a draw needs a complete framebuffer: the pending target's.
-    ApplyRenderTarget();
+    ApplyPending();
     m_CallLayer->Enable(gles::kEnableRasterizerDiscard);
     for (auto& [name, request] : state.queue)
     {

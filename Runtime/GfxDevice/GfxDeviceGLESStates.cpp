@@ -423,7 +423,7 @@ void GfxDeviceGLES::UploadBuiltinMatrices()
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
-    ApplyRenderTarget();
+    ApplyPending();
     BindRandomWriteTargets();
     if (m_Program == nullptr)
         return;

@@ -30,11 +30,6 @@ int DepthGraphicsFormat(int format)
     return format;
 }
 
-bool HasStencil(int graphicsFormat)
-{
-    return graphicsFormat == 89 || graphicsFormat == 91 || graphicsFormat == 92;
-}
-
 bool HasStorage(const RenderSurfaceBase* surface)
 {
     return surface != nullptr && !surface->dummy;
@@ -136,9 +131,18 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
 {
     if (surface == nullptr || surface->backBuffer)
         return;
+    // Other contexts' framebuffers can only be deleted while those contexts are current: they
+    // get the surface's names to delete then. Without a current context, so does every one.
+    const bool current = m_CallLayer && HasCurrentContext();
+    FramebufferSetupGLES* setup = current ? GetFramebufferSetup() : nullptr;
+    if (m_ContextManager)
+        for (auto& entry : m_ContextManager->GetRecords())
+            if (&entry.second->framebufferSetup != setup)
+                entry.second->framebufferSetup.QueueSurfaceDeletion(*surface);
     m_PendingMips.erase(std::remove(m_PendingMips.begin(), m_PendingMips.end(), surface), m_PendingMips.end());
+    const bool currentUsed = setup != nullptr && setup->OnSurfaceDestroyed(*surface);
     bool pendingUsed = m_PendingTarget.depth == surface;
-    for (int i = 0; i < m_PendingTarget.colorCount; ++i)
+    for (int i = 0; i < std::clamp(m_PendingTarget.colorCount, 0, 8); ++i)
         pendingUsed = pendingUsed || m_PendingTarget.color[i] == surface;
     if (pendingUsed)
     {
@@ -151,9 +155,10 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
         backBuffer.depth = m_BackBufferDepth;
         SetRenderTargets(backBuffer);
     }
-    if (!m_CallLayer || !HasCurrentContext())
+    else if (currentUsed)
+        m_TargetPending = true;
+    if (!current)
         return;
-    ForgetFramebuffersOf(surface);
     if (surface->renderbufferName != 0)
     {
         int32_t name = int32_t(surface->renderbufferName);
@@ -165,114 +170,33 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     surface->textureName = 0;
 }
 
-void GfxDeviceGLES::ForgetFramebuffersOf(const RenderSurfaceBase* surface)
-{
-    ContextRecordGLES* current = m_ContextManager->GetCurrent();
-    for (auto& entry : m_ContextManager->GetRecords())
-    {
-        ContextRecordGLES& record = *entry.second;
-        for (auto it = record.framebufferSetup.framebuffers.begin(); it != record.framebufferSetup.framebuffers.end();)
-        {
-            const FramebufferKey& key = it->first;
-            const bool uses = key.depth == surface || std::find(key.colors, key.colors + 8, surface) != key.colors + 8;
-            if (!uses)
-            {
-                ++it;
-                continue;
-            }
-            // Another context's framebuffer can only be deleted while that context is current.
-            if (&record != current)
-                record.framebufferSetup.pendingDeletes.push_back(it->second);
-            else
-            {
-                GLESContextObject framebuffer = Framebuffer(it->second, m_CallLayer->GetContextKey());
-                m_CallLayer->DeleteFramebuffer(framebuffer, Framebuffer(0, m_CallLayer->GetContextKey()));
-                if (m_CurrentFramebuffer == it->second)
-                {
-                    m_CurrentFramebuffer = 0;
-                    m_TargetPending = true;
-                }
-            }
-            it = record.framebufferSetup.framebuffers.erase(it);
-        }
-    }
-}
-
-uint32_t GfxDeviceGLES::FramebufferFor(const FramebufferKey& key)
-{
-    // The back buffer is the framebuffer the shell made for the display.
-    if (key.colors[0] != nullptr && key.colors[0]->backBuffer)
-        return key.colors[0]->framebuffer;
-    if (key.colorCount == 0 && key.depth != nullptr && key.depth->backBuffer)
-        return key.depth->framebuffer;
-    auto found = Framebuffers().find(key);
-    if (found != Framebuffers().end())
-        return found->second;
-
-    const uint32_t contextKey = m_CallLayer->GetContextKey();
-    const GLESContextObject framebuffer = m_CallLayer->CreateFramebuffer();
-    const uint32_t name = uint32_t(framebuffer.name);
-    m_CallLayer->BindFramebuffer(0, Framebuffer(name, contextKey));
-    const uint32_t target = m_CallLayer->GetEnumTables().FramebufferTarget(0);
-    uint32_t drawBuffers[8] = {};
-    for (int i = 0; i < key.colorCount; ++i)
-    {
-        const RenderSurfaceBase* color = key.colors[i];
-        drawBuffers[i] = GL_NONE;
-        if (!HasStorage(color))
-            continue;
-        const GLenum attachment = GL_COLOR_ATTACHMENT0 + GLenum(i);
-        if (color->renderbufferName != 0)
-            DEVICE_GL(glFramebufferRenderbuffer)
-        (target, attachment, GL_RENDERBUFFER, color->renderbufferName);
-        else if (color->dim == kTexDimCube)
-            DEVICE_GL(glFramebufferTexture2D)(target, attachment,
-                GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::max(0, key.face)), color->textureName, key.mip);
-        else if (color->dim == kTexDim3D || color->dim == kTexDim2DArray)
-            DEVICE_GL(glFramebufferTextureLayer)(target, attachment, color->textureName, key.mip, 0);
-        else DEVICE_GL(glFramebufferTexture2D)(target, attachment, GL_TEXTURE_2D, color->textureName, key.mip);
-        drawBuffers[i] = attachment;
-    }
-    if (HasStorage(key.depth))
-    {
-        const bool stencil = HasStencil(int(key.depth->format));
-        const GLenum attachment = stencil && m_Level >= kGLLevelES30 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-        if (key.depth->renderbufferName != 0)
-        {
-            if (stencil && m_Level == kGLLevelES20)
-            {
-                DEVICE_GL(glFramebufferRenderbuffer)
-                (target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                    key.depth->renderbufferName);
-                DEVICE_GL(glFramebufferRenderbuffer)
-                (target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                    key.depth->renderbufferName);
-            }
-            else
-                DEVICE_GL(glFramebufferRenderbuffer)
-            (target, attachment, GL_RENDERBUFFER, key.depth->renderbufferName);
-        }
-        else
-        {
-            DEVICE_GL(glFramebufferTexture2D)
-            (target, attachment, GL_TEXTURE_2D, key.depth->textureName, 0);
-            if (stencil && m_Level == kGLLevelES20)
-                DEVICE_GL(glFramebufferTexture2D)
-            (target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, key.depth->textureName, 0);
-        }
-    }
-    if (m_Level >= kGLLevelES30)
-        m_CallLayer->DrawBuffers(std::max(key.colorCount, 1), key.colorCount > 0 ? drawBuffers : drawBuffers);
-    const GLenum status = DEVICE_GL(glCheckFramebufferStatus)(target);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-        LogString("OpenGL ES: the render target's framebuffer is incomplete", 0, "", __LINE__, kLogModeWarning);
-    Framebuffers()[key] = name;
-    return name;
-}
-
 void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
 {
+    constexpr uint32_t kApplyAtOnce = 0x10;
+    // The same attachments again change nothing, unless they are to be applied now.
+    if ((setup.flags & kApplyAtOnce) == 0 && m_PendingTarget.colorCount == setup.colorCount &&
+        FramebufferKeyGLES::Of(setup) == FramebufferKeyGLES::Of(m_PendingTarget) &&
+        std::equal(setup.color, setup.color + 8, m_PendingTarget.color) && setup.depth == m_PendingTarget.depth)
+        return;
     GfxThreadableDevice::SetRenderTargets(setup);
+    ++m_FrameStats.counters[FrameStats::kRenderTargetSwitches];
+    // Leaving the current target: what is not to be stored is dropped instead.
+    if (FramebufferSetupGLES* framebuffers = m_CallLayer && HasCurrentContext() ? GetFramebufferSetup() : nullptr)
+    {
+        const RenderTargetSetup& current = framebuffers->GetCurrentSet();
+        uint32_t marks = 0;
+        for (int i = 0; i < std::clamp(current.colorCount, 0, 8); ++i)
+            if (current.color[i] != nullptr && current.color[i]->storeAction == kStoreActionDontCare)
+            {
+                marks |= 1u << i;
+                current.color[i]->storeAction = kStoreActionStore;
+            }
+        const bool depth = current.depth != nullptr && current.depth->storeAction == kStoreActionDontCare;
+        if (depth)
+            current.depth->storeAction = kStoreActionStore;
+        if (marks != 0 || depth)
+            framebuffers->InvalidateAttachments(marks, depth, GetGraphicsCaps().gles.invalidateStencilSeparately);
+    }
     m_PendingTarget = setup;
     m_TargetPending = true;
     const RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : setup.depth;
@@ -282,6 +206,46 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
         const int height = first->backBuffer && first->extents.height != 0 ? int(first->extents.height) : first->height;
         m_Viewport = RectInt {0, 0, std::max(1, width >> setup.mipLevel), std::max(1, height >> setup.mipLevel)};
     }
+    if ((setup.flags & kApplyAtOnce) != 0)
+        ApplyPending();
+    if (GetGraphicsCaps().srgbWriteDependsOnTarget)
+    {
+        bool linear = true;
+        for (int i = 0; i < std::clamp(setup.colorCount, 0, 8); ++i)
+            linear = linear && (setup.color[i] == nullptr || (setup.color[i]->flags & kSurfaceSRGB) == 0);
+        m_TargetLinear = linear && !(setup.colorCount > 0 && setup.color[0] == m_BackBufferColor);
+        UpdateSRGBWrite();
+    }
+}
+
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    UpdateSRGBWrite();
+}
+
+bool GfxDeviceGLES::GetSRGBWrite()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return m_SRGBWrite && caps.hasSRGBTextures && caps.gles.hasSRGBWriteControl;
+}
+
+void GfxDeviceGLES::UpdateSRGBWrite()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasSRGBTextures)
+        return;
+    const bool enabled = m_SRGBWrite && !(caps.srgbWriteDependsOnTarget && m_TargetLinear);
+    if (enabled == m_SRGBWriteSent)
+        return;
+    if (caps.gles.hasSRGBWriteControl && m_CallLayer && HasCurrentContext())
+    {
+        if (enabled)
+            m_CallLayer->Enable(gles::kEnableFramebufferSRGB);
+        else
+            m_CallLayer->Disable(gles::kEnableFramebufferSRGB);
+    }
+    m_SRGBWriteSent = enabled;
 }
 
 namespace
@@ -300,9 +264,14 @@ bool UsesSurface(const RenderTargetSetup& setup, const RenderSurfaceBase* surfac
 }
 }
 
-void GfxDeviceGLES::ApplyRenderTarget()
+void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
 {
-    if (!m_TargetPending || !m_CallLayer || !HasCurrentContext())
+    if (!m_CallLayer || !HasCurrentContext())
+        return;
+    FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
+    // Names another context gave up go before any is looked up.
+    framebuffers.RunDeferredDeletions();
+    if (!m_TargetPending)
         return;
     const bool backBuffer = IsBackBufferPair(m_PendingTarget, m_BackBufferColor, m_BackBufferDepth);
     if (m_BackBufferBackgroundPending && !backBuffer && m_BackBufferColor != nullptr &&
@@ -316,53 +285,56 @@ void GfxDeviceGLES::ApplyRenderTarget()
         m_Viewport = viewport;
     }
     m_TargetPending = false;
-    FramebufferKey key = {};
-    key.colorCount = std::clamp(m_PendingTarget.colorCount, 0, 8);
-    for (int i = 0; i < key.colorCount; ++i)
-        key.colors[i] = m_PendingTarget.color[i];
-    key.depth = m_PendingTarget.depth;
-    key.mip = RenderableMipLevel(m_PendingTarget);
-    key.face = m_PendingTarget.cubemapFace;
-    const bool any = key.colorCount > 0 || key.depth != nullptr;
-    m_CurrentFramebuffer = any ? FramebufferFor(key) : 0;
-    m_CallLayer->BindFramebuffer(0, Framebuffer(m_CurrentFramebuffer, m_CallLayer->GetContextKey()));
-    ++m_FrameStats.counters[FrameStats::kRenderTargetSwitches];
+    RenderTargetSetup set = m_PendingTarget;
+    set.colorCount = std::clamp(set.colorCount, 0, 8);
+    set.mipLevel = RenderableMipLevel(m_PendingTarget);
+    const RenderSurfaceBase* first = set.colorCount > 0 ? set.color[0] : set.depth;
+    // The display's own framebuffer, where the shell registered one, holds the back buffer.
+    if (first != nullptr && first->backBuffer && first->framebuffer != 0)
+        framebuffers.RegisterFramebuffer(set, first->framebuffer);
+    const uint32_t framebuffer = first != nullptr ? framebuffers.GetOrCreateFramebuffer(set) : 0;
+    framebuffers.Bind(set, framebuffer);
     // The targets just left are complete: their mips can be built now.
     GeneratePendingMips();
-    for (int i = 0; i < key.colorCount; ++i)
+
+    // Contents a surface does not need are not loaded.
+    uint32_t marks = 0;
+    for (int i = 0; i < set.colorCount; ++i)
     {
-        RenderSurfaceBase* color = key.colors[i];
+        RenderSurfaceBase* color = set.color[i];
+        if (color == nullptr)
+            continue;
+        if (color->loadAction == kLoadActionDontCare || m_PendingTarget.colorLoadAction[i] == kLoadActionDontCare)
+            marks |= 1u << i;
+        color->loadAction = kLoadActionLoad;
+        m_PendingTarget.colorLoadAction[i] = kLoadActionLoad;
         const uint32_t autoMips = kSurfaceMipmaps | kSurfaceAutoMipmaps;
-        if (color != nullptr && (color->flags & autoMips) == autoMips &&
+        if ((color->flags & autoMips) == autoMips &&
             std::find(m_PendingMips.begin(), m_PendingMips.end(), color) == m_PendingMips.end())
             m_PendingMips.push_back(color);
     }
-
-    // Contents a surface no longer needs are dropped rather than loaded.
-    if (m_Level >= kGLLevelES30 && GetGraphicsCaps().gles.hasInvalidateFramebuffer && m_CurrentFramebuffer != 0)
+    bool depthDontCare = m_PendingTarget.depthLoadAction == kLoadActionDontCare;
+    if (set.depth != nullptr)
     {
-        GLenum attachments[9];
-        int count = 0;
-        for (int i = 0; i < key.colorCount; ++i)
-            if (key.colors[i] != nullptr && (key.colors[i]->loadAction == kLoadActionDontCare ||
-                                                m_PendingTarget.colorLoadAction[i] == kLoadActionDontCare))
-            {
-                attachments[count++] = GL_COLOR_ATTACHMENT0 + GLenum(i);
-                key.colors[i]->loadAction = kLoadActionLoad;
-            }
-        if (HasStorage(key.depth) &&
-            (key.depth->loadAction == kLoadActionDontCare || m_PendingTarget.depthLoadAction == kLoadActionDontCare))
-        {
-            attachments[count++] = HasStencil(int(key.depth->format)) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-            key.depth->loadAction = kLoadActionLoad;
-        }
-        if (count > 0)
-            DEVICE_GL(glInvalidateFramebuffer)
-        (m_CallLayer->GetEnumTables().FramebufferTarget(0), count, attachments);
+        depthDontCare = depthDontCare || set.depth->loadAction == kLoadActionDontCare;
+        set.depth->loadAction = kLoadActionLoad;
     }
+    m_PendingTarget.depthLoadAction = kLoadActionLoad;
+    const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    if (caps.isAdrenoCopy)
+        framebuffers.InvalidateAttachments(marks, depthDontCare, caps.invalidateStencilSeparately);
     ApplyViewport(m_Viewport);
     if (m_BackBufferBackgroundPending && backBuffer)
         ClearBackBufferToDefault();
+    else if (caps.isPowerVROrMali)
+    {
+        // Tile-based GPUs start from a cleared tile instead of loading contents nobody needs;
+        // the frame's background, or the clear this apply is for, clears them anyway.
+        const uint32_t flags = (((marks & 1u) != 0 ? kClearColor : 0u) | (depthDontCare ? kClearDepth | kClearStencil : 0u)) &
+                               ~clearingFlags;
+        if (flags != 0)
+            ClearKeepingStates(flags, ColorRGBAf(0, 0, 0, 1));
+    }
 }
 
 int GfxDeviceGLES::RenderableMipLevel(const RenderTargetSetup& setup) const
@@ -396,15 +368,8 @@ void GfxDeviceGLES::GeneratePendingMips()
 
 void GfxDeviceGLES::InvalidateBackBufferDepth()
 {
-    if (!m_CallLayer || !HasCurrentContext() || m_Level < kGLLevelES30 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
-        return;
-    RenderSurfaceBase* depth = m_BackBufferDepth;
-    if (m_TargetPending || m_CurrentFramebuffer == 0 || m_BackBufferColor == nullptr || !HasStorage(depth) || m_PendingTarget.colorCount < 1 ||
-        m_PendingTarget.color[0] != m_BackBufferColor || m_PendingTarget.depth != depth)
-        return;
-    const GLenum attachment = HasStencil(int(depth->format)) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-    DEVICE_GL(glInvalidateFramebuffer)
-    (m_CallLayer->GetEnumTables().FramebufferTarget(0), 1, &attachment);
+    if (m_CallLayer && HasCurrentContext())
+        GetFramebufferSetup()->DiscardAtEnd(true, GetGraphicsCaps().gles.invalidateStencilSeparately);
 }
 
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
@@ -416,9 +381,9 @@ void GfxDeviceGLES::SetViewport(const RectInt& rect)
 
 void GfxDeviceGLES::ApplyViewport(const RectInt& rect)
 {
+    const int sent[4] = {rect.x, rect.y, rect.width, rect.height};
     if (m_CallLayer && HasCurrentContext())
-        DEVICE_GL(glViewport)
-    (rect.x, rect.y, rect.width, rect.height);
+        GetFramebufferSetup()->SetViewport(sent);
 }
 
 void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
@@ -440,9 +405,9 @@ void GfxDeviceGLES::EnableScissorTest()
 
 void GfxDeviceGLES::ApplyScissor(const RectInt& rect)
 {
+    const int sent[4] = {rect.x, rect.y, rect.width, rect.height};
     if (m_CallLayer && HasCurrentContext())
-        DEVICE_GL(glScissor)
-    (rect.x, rect.y, rect.width, rect.height);
+        GetFramebufferSetup()->SetScissor(sent);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -469,7 +434,7 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
         if ((flags & kClearDepth) != 0 && (!anyTarget || HasStorage(depthSurface)))
             bits |= GL_DEPTH_BUFFER_BIT;
         if ((flags & kClearStencil) != 0 &&
-            (!anyTarget || (HasStorage(depthSurface) && (depthSurface->backBuffer || HasStencil(int(depthSurface->format))))))
+            (!anyTarget || (HasStorage(depthSurface) && (depthSurface->backBuffer || GraphicsFormatHasStencilGLES(int(depthSurface->format))))))
             bits |= GL_STENCIL_BUFFER_BIT;
         return bits;
     };
@@ -483,7 +448,7 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
         if (!m_ScissorOn || (m_Scissor.x <= 0 && m_Scissor.y <= 0 && m_Scissor.x + m_Scissor.width >= width && m_Scissor.y + m_Scissor.height >= height))
             m_BackBufferBackgroundPending = false;
     }
-    ApplyRenderTarget();
+    ApplyPending(m_ScissorOn ? 0u : clearFlags);
     if (bits == 0)
         return;
     // The clear writes what its buffers hold: colour on all channels, depth, all stencil bits.
@@ -533,21 +498,17 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
     }
     if (source == destination || m_Level < kGLLevelES30)
         return;
-    ApplyRenderTarget();
-    FramebufferKey from = {};
-    from.colors[0] = source;
-    from.colorCount = 1;
-    FramebufferKey to = {};
-    to.colors[0] = destination;
-    to.colorCount = 1;
-    const uint32_t read = FramebufferFor(from);
-    const uint32_t draw = FramebufferFor(to);
+    FramebufferBarrierIfWritten(destination);
+    ApplyPending();
+    FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
+    const uint32_t read = framebuffers.GetOrCreateFramebuffer(source);
+    const uint32_t draw = framebuffers.GetOrCreateFramebuffer(destination);
     const uint32_t key = m_CallLayer->GetContextKey();
     const int sourceRect[4] = {0, 0, source->width, source->height};
     const int destinationRect[4] = {0, 0, destination->width, destination->height};
     m_CallLayer->BlitFramebuffer(Framebuffer(read, key), 1, Framebuffer(draw, key), Framebuffer(0, key), sourceRect,
         destinationRect, 0);
-    m_CallLayer->BindFramebuffer(0, Framebuffer(m_CurrentFramebuffer, key));
+    m_CallLayer->BindFramebuffer(0, Framebuffer(CurrentFramebufferName(), key));
 }
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
@@ -555,21 +516,18 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     RenderSurfaceBase* destination = color.object;
     if (!m_CallLayer || destination == nullptr || width <= 0 || height <= 0 || !HasCurrentContext())
         return;
-    ApplyRenderTarget();
+    ApplyPending();
     const uint32_t key = m_CallLayer->GetContextKey();
     if (m_Level >= kGLLevelES30)
     {
         // A blit also reads a multisampled target, which a texture copy cannot.
-        FramebufferKey to = {};
-        to.colors[0] = destination;
-        to.colorCount = 1;
-        const uint32_t draw = FramebufferFor(to);
+        const uint32_t draw = GetFramebufferSetup()->GetOrCreateFramebuffer(destination);
         // The call layer's rectangles are corner and size.
         const int sourceRect[4] = {x, y, width, height};
         const int destinationRect[4] = {0, 0, width, height};
-        m_CallLayer->BlitFramebuffer(Framebuffer(m_CurrentFramebuffer, key), 1, Framebuffer(draw, key), Framebuffer(0, key), sourceRect,
+        m_CallLayer->BlitFramebuffer(Framebuffer(CurrentFramebufferName(), key), 1, Framebuffer(draw, key), Framebuffer(0, key), sourceRect,
             destinationRect, 0);
-        m_CallLayer->BindFramebuffer(0, Framebuffer(m_CurrentFramebuffer, key));
+        m_CallLayer->BindFramebuffer(0, Framebuffer(CurrentFramebufferName(), key));
         return;
     }
     if (destination->textureName == 0)
@@ -584,17 +542,16 @@ void GfxDeviceGLES::ResolveDepthSurface(RenderSurfaceBase* source, RenderSurface
     if (!m_CallLayer || source == nullptr || destination == nullptr || source == destination ||
         m_Level < kGLLevelES30)
         return;
-    ApplyRenderTarget();
-    FramebufferKey from = {};
-    from.depth = source;
-    FramebufferKey to = {};
-    to.depth = destination;
+    FramebufferBarrierIfWritten(destination);
+    ApplyPending();
+    FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
     const uint32_t key = m_CallLayer->GetContextKey();
     const int sourceRect[4] = {0, 0, source->width, source->height};
     const int destinationRect[4] = {0, 0, destination->width, destination->height};
-    m_CallLayer->BlitFramebuffer(Framebuffer(FramebufferFor(from), key), 1, Framebuffer(FramebufferFor(to), key),
+    m_CallLayer->BlitFramebuffer(Framebuffer(framebuffers.GetOrCreateFramebuffer(source), key), 1,
+        Framebuffer(framebuffers.GetOrCreateFramebuffer(destination), key),
         Framebuffer(0, key), sourceRect, destinationRect, 1);
-    m_CallLayer->BindFramebuffer(0, Framebuffer(m_CurrentFramebuffer, key));
+    m_CallLayer->BindFramebuffer(0, Framebuffer(CurrentFramebufferName(), key));
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
@@ -602,19 +559,9 @@ void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
     RenderSurfaceBase* surface = handle.object;
     if (surface == nullptr)
         return;
-    surface->loadAction = kLoadActionDontCare;
-    if (!m_CallLayer || m_Level < kGLLevelES30 || m_TargetPending || m_CurrentFramebuffer == 0)
-        return;
-    // A surface of the bound target is dropped at once.
-    GLenum attachment = 0;
-    for (int i = 0; i < m_PendingTarget.colorCount; ++i)
-        if (m_PendingTarget.color[i] == surface)
-            attachment = GL_COLOR_ATTACHMENT0 + GLenum(i);
-    if (m_PendingTarget.depth == surface && HasStorage(surface))
-        attachment = HasStencil(int(surface->format)) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-    if (attachment == 0)
-        return;
-    DEVICE_GL(glInvalidateFramebuffer)
-    (m_CallLayer->GetEnumTables().FramebufferTarget(0), 1, &attachment);
-    surface->loadAction = kLoadActionLoad;
+    // The active target's contents are dropped when it is left, a surface's old contents are
+    // not loaded when it is next bound.
+    const bool active = UsesSurface(m_PendingTarget, surface);
+    surface->storeAction = active && GetGraphicsCaps().gles.hasInvalidateFramebuffer ? kStoreActionDontCare : kStoreActionStore;
+    surface->loadAction = GetGraphicsCaps().glesFixedFlagA ? kLoadActionDontCare : kLoadActionLoad;
 }

@@ -752,6 +752,36 @@ TEST_F(GfxDeviceGLESTests, TheFramesBackgroundIsClearedOnlyWhereNoClearCoversThe
     EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
 }
 
+// Each frame binds the back buffer again, though it was the last target: the shell's present
+// bound a framebuffer of its own in between.
+TEST_F(GfxDeviceGLESTests, EachFrameBindsTheBackBufferAgainAfterTheShellsPresent)
+{
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    const uint32_t targetFramebuffer = m_Device->CurrentFramebufferName();
+    s_ShellColor = MakeColorSurface(kSize, kSize, 1);
+    s_ShellDepth = MakeDepthSurface(kSize, kSize, 1);
+    s_ShellColor->extents.width = s_ShellDepth->extents.width = kSize;
+    s_ShellColor->extents.height = s_ShellDepth->extents.height = kSize;
+    GfxDeviceGLESShellGlue glue;
+    glue.bindEngineBuffers = [](RenderSurfaceBase** color, RenderSurfaceBase** depth) {
+        *color = s_ShellColor;
+        *depth = s_ShellDepth;
+    };
+    m_Device->SetShellGlue(glue);
+    m_Device->BeginFrame();
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->EndFrame();
+    // The shell's present leaves another framebuffer bound.
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    m_Device->BeginFrame();
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Device->EndFrame();
+    m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
+    EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
+    BindTarget(m_Target);
+    EXPECT_EQ(0x0000FFFFu, Pixel(1, 1));
+}
+
 // Callers name render-texture formats; the device makes the surface in the graphics format
 // behind it, the sRGB form when the surface has the sRGB flag.
 TEST_F(GfxDeviceGLESTests, ARenderTextureFormatIsMadeInItsGraphicsFormat)
@@ -893,7 +923,8 @@ TEST_F(GfxDeviceGLESTests, ATargetWithAutomaticMipsGetsThemWhenRenderingMovesOn)
     EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
 }
 
-TEST_F(GfxDeviceGLESTests, DiscardedContentsAreInvalidatedInsteadOfLoaded)
+// A discarded target is not stored: its contents are dropped when rendering leaves it.
+TEST_F(GfxDeviceGLESTests, ADiscardedTargetIsInvalidatedWhenRenderingLeavesIt)
 {
     if (m_ES2 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
         GTEST_SKIP() << "no framebuffer invalidation";
@@ -901,18 +932,185 @@ TEST_F(GfxDeviceGLESTests, DiscardedContentsAreInvalidatedInsteadOfLoaded)
     m_Layer->ResetCallCounts();
     RenderSurfaceHandle bound(m_Target);
     m_Device->DiscardContents(bound);
-    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
-    EXPECT_EQ(kLoadActionLoad, m_Target->loadAction);
-
-    // A surface that is not bound is invalidated when it next becomes the target.
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_EQ(kStoreActionDontCare, m_Target->storeAction);
     RenderSurfaceBase* other = MakeColorSurface(8, 8, 1);
-    RenderSurfaceHandle handle(other);
-    m_Device->DiscardContents(handle);
-    EXPECT_EQ(kLoadActionDontCare, other->loadAction);
-    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
     BindTarget(other);
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_EQ(kStoreActionStore, m_Target->storeAction);
     ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
-    EXPECT_EQ(2u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
+}
+
+// A surface whose contents were discarded is not loaded when it is next bound: GPUs that
+// invalidate on bind drop them, those that clear on bind start from opaque black.
+TEST_F(GfxDeviceGLESTests, ADiscardedSurfaceIsNotLoadedWhenItIsNextBound)
+{
+    if (m_ES2 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        GTEST_SKIP() << "no framebuffer invalidation";
+    RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
+    for (const bool invalidateOnBind : {true, false})
+    {
+        SCOPED_TRACE(invalidateOnBind ? "invalidate on bind" : "clear on bind");
+        GetGraphicsCaps().gles.isAdrenoCopy = invalidateOnBind;
+        GetGraphicsCaps().gles.isPowerVROrMali = !invalidateOnBind;
+        BindTarget(other);
+        ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+        BindTarget(m_Target);
+        ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+        RenderSurfaceHandle handle(other);
+        m_Device->DiscardContents(handle);
+        EXPECT_EQ(kLoadActionDontCare, other->loadAction);
+        EXPECT_EQ(kStoreActionStore, other->storeAction);
+        m_Layer->ResetCallCounts();
+        BindTarget(other);
+        const uint32_t pixel = Pixel(0, 0);
+        EXPECT_EQ(invalidateOnBind ? 1u : 0u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+        EXPECT_EQ(invalidateOnBind ? 0u : 1u, m_Layer->CallCount(kGL_glClear));
+        if (!invalidateOnBind)
+        {
+            EXPECT_EQ(0x000000FFu, pixel);
+        }
+        EXPECT_EQ(kLoadActionLoad, other->loadAction);
+    }
+    EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
+}
+
+// Asking for the bound target again changes nothing unless it is to be applied at once.
+TEST_F(GfxDeviceGLESTests, TheSameTargetAgainIsNoSwitchUnlessAppliedAtOnce)
+{
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    const FrameStats& stats = m_Device->GetFrameStats();
+    const uint64_t before = stats.counters[FrameStats::kRenderTargetSwitches];
+    m_Layer->ResetCallCounts();
+    BindTarget(m_Target);
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(before, stats.counters[FrameStats::kRenderTargetSwitches]);
+    RenderTargetSetup setup;
+    setup.color[0] = m_Target;
+    setup.colorCount = 1;
+    setup.flags = 0x10;
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(before + 1, stats.counters[FrameStats::kRenderTargetSwitches]);
     EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
+}
+
+// The viewport and scissor go to GL only when they change, and again after the state was reset.
+TEST_F(GfxDeviceGLESTests, TheViewportAndScissorAreSentOnlyWhenTheyChange)
+{
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
+    m_Layer->ResetCallCounts();
+    m_Device->SetViewport(RectInt {0, 0, kSize, kSize});
+    BindTarget(other);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glViewport));
+    m_Device->SetViewport(RectInt {1, 1, 4, 4});
+    m_Device->SetViewport(RectInt {1, 1, 4, 4});
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glViewport));
+    m_Device->SetScissorRect(RectInt {0, 0, 2, 2});
+    m_Device->SetScissorRect(RectInt {0, 0, 2, 2});
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glScissor));
+    m_Device->DisableScissor();
+    m_Device->InvalidateState();
+    m_Device->SetViewport(RectInt {1, 1, 4, 4});
+    EXPECT_EQ(2u, m_Layer->CallCount(kGL_glViewport));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(1, viewport[0]);
+    EXPECT_EQ(4, viewport[3]);
+}
+
+// sRGB writes follow the request where the context can switch them; where the caps tie them
+// to the target, only into a target that is not linear.
+TEST_F(GfxDeviceGLESTests, SRGBWritesFollowTheRequestAndTheTarget)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasSRGBTextures = true;
+    caps.gles.hasSRGBWriteControl = true;
+    caps.srgbWriteDependsOnTarget = true;
+    RenderSurfaceBase* srgb = MakeColorSurface(kSize, kSize, 1, true, 0x4);
+    m_Device->SetSRGBWrite(true);
+    EXPECT_TRUE(m_Device->GetSRGBWrite());
+    BindTarget(srgb);
+    EXPECT_TRUE(m_Layer->IsEnabled(gles::kEnableFramebufferSRGB));
+    BindTarget(m_Target);
+    EXPECT_FALSE(m_Layer->IsEnabled(gles::kEnableFramebufferSRGB));
+    BindTarget(srgb);
+    EXPECT_TRUE(m_Layer->IsEnabled(gles::kEnableFramebufferSRGB));
+    m_Device->SetSRGBWrite(false);
+    EXPECT_FALSE(m_Layer->IsEnabled(gles::kEnableFramebufferSRGB));
+    EXPECT_FALSE(m_Device->GetSRGBWrite());
+    // Without the switch the request is not reported as granted.
+    caps.gles.hasSRGBWriteControl = false;
+    m_Device->SetSRGBWrite(true);
+    EXPECT_FALSE(m_Device->GetSRGBWrite());
+    // The switch may be unknown to this driver: its error is not the next test's.
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+}
+
+// A framebuffer whose attachments all carry one debug label takes it too.
+TEST_F(GfxDeviceGLESTests, AFramebufferTakesTheLabelItsAttachmentsShare)
+{
+    if (!GetGraphicsCaps().gles.hasDebugLabel)
+        GTEST_SKIP() << "no debug labels";
+    RenderSurfaceBase* color = MakeColorSurface(kSize, kSize, 1);
+    RenderSurfaceBase* depth = MakeDepthSurface(kSize, kSize, 1);
+    RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
+    m_Device->SetRenderSurfaceName(color, "Shadow");
+    m_Device->SetRenderSurfaceName(depth, "Shadow");
+    m_Device->SetRenderSurfaceName(other, "Other");
+    BindTarget(color, depth);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ("Shadow", m_Layer->GetObjectLabel(9, m_Device->CurrentFramebufferName()));
+    BindTarget(other, depth);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ("", m_Layer->GetObjectLabel(9, m_Device->CurrentFramebufferName()));
+}
+
+// A cube face outside 0..5 attaches the nearest face; the level never passes the texture's last.
+TEST_F(GfxDeviceGLESTests, ACubeFaceAndALevelOutOfRangeAttachTheNearestOnes)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "no framebuffer attachment queries of cube faces on OpenGL ES 2.0";
+    constexpr uint32_t kMipmaps = 0x2;
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceBase* cube = m_Device->CreateRenderColorSurface(texture, 4, 4, 1, 1, kTexDimCube, 0, kMipmaps);
+    m_Surfaces.push_back(cube);
+    const struct
+    {
+        int face;
+        int mip;
+        GLint attachedFace;
+        GLint attachedLevel;
+    } cases[] = {
+        {7, 0, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 0},
+        {-1, 1, GL_TEXTURE_CUBE_MAP_POSITIVE_X, 1},
+        {2, 5, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 2},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.face);
+        RenderTargetSetup setup;
+        setup.color[0] = cube;
+        setup.colorCount = 1;
+        setup.cubemapFace = test.face;
+        setup.mipLevel = test.mip;
+        m_Device->SetRenderTargets(setup);
+        ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+        GLint face = 0;
+        GLint level = -1;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+            GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE, &face);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
+        EXPECT_EQ(test.attachedFace, face);
+        if (GetGraphicsCaps().gles.canRenderToMipLevels)
+        {
+            EXPECT_EQ(test.attachedLevel, level);
+        }
+    }
 }
 }

@@ -161,7 +161,6 @@ GfxDevice* GfxDeviceInit()
     }
     CreateFrameTimingManager();
     GetGraphicsCaps().PostInitialize(renderer, GetSystemMemoryMB());
-    GlobalCallbacks::Get().graphicsInitialized.Invoke();
     shell::NotifyGraphicsInited();
     return device;
 }

@@ -228,6 +228,8 @@ bool InitializeEngineGraphics()
     if (GetJobQueue() == nullptr)
         InitializeJobSystems();
     s_EngineGraphicsInitialized = true;
+    // Last: what the modules make once graphics are up (blank material, sprite mask states).
+    GlobalCallbacks::Get().graphicsInitialized.Invoke();
     return true;
 }
 

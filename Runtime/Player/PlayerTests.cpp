@@ -131,6 +131,25 @@ TEST_F(PlayerTests, TheGraphicsStartRunsOnceUntilItsCleanUp)
     CleanupEngineGraphics();
 }
 
+// The graphics-initialized callbacks run once per graphics start, as its last step.
+TEST_F(PlayerTests, TheGraphicsStartRunsTheGraphicsInitializedCallbacksOnceAtItsEnd)
+{
+    static int s_Runs;
+    s_Runs = 0;
+    const auto count = [] { ++s_Runs; };
+    CallbackArray& callbacks = GlobalCallbacks::Get().graphicsInitialized;
+    callbacks.Register(+count, nullptr, nullptr);
+    ScopedConsoleCapture console;
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_EQ(1, s_Runs);
+    CleanupEngineGraphics();
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_EQ(2, s_Runs);
+    CleanupEngineGraphics();
+    callbacks.Unregister(reinterpret_cast<void*>(+count), nullptr);
+}
+
 TEST_F(PlayerTests, PauseStatesFollowTheirRulesAndNotifyOncePerChange)
 {
     static int s_Notified;

@@ -2,13 +2,6 @@
 
 #include "Runtime/Shaders/GraphicsCaps.h"
 
-#include <cstring>
-
-bool FramebufferAttachmentsGLES::operator<(const FramebufferAttachmentsGLES& other) const
-{
-    return memcmp(this, &other, sizeof(FramebufferAttachmentsGLES)) < 0;
-}
-
 namespace
 {
 GLESContextObject MakeVertexArray(GLESCallLayer& layer)
@@ -52,6 +45,7 @@ ContextRecordGLES& ContextManagerGLES::MakeCurrent(GLESCallLayer& layer, uint32_
             slot = std::make_unique<ContextRecordGLES>();
             slot->key = key;
             slot->callLayer = &layer;
+            slot->framebufferSetup.SetCallLayer(&layer, key);
             layer.SetContextKey(key);
             slot->vertexArray = key != kNoContextKey ? MakeVertexArray(layer) : GLESContextObject {0, kNoContextKey};
             if (m_Default == nullptr)
@@ -90,8 +84,7 @@ void ContextManagerGLES::ForgetContextObjects()
 {
     for (auto& entry : m_Records)
     {
-        entry.second->framebufferSetup.framebuffers.clear();
-        entry.second->framebufferSetup.pendingDeletes.clear();
+        entry.second->framebufferSetup.Forget();
         entry.second->vertexArray = GLESContextObject {0, kNoContextKey};
     }
 }

@@ -1,36 +1,15 @@
 #pragma once
 
+#include "Runtime/GfxDevice/opengles/FramebufferSetupGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
-
-struct RenderSurfaceBase;
-
-// The attachments of one framebuffer object.
-struct FramebufferAttachmentsGLES
-{
-    RenderSurfaceBase* colors[8];
-    RenderSurfaceBase* depth;
-    int colorCount;
-    int mip;
-    int face;
-    bool operator<(const FramebufferAttachmentsGLES& other) const;
-};
-
-// The framebuffer objects of one context, one per set of attachments.
-struct FramebufferSetupGLES
-{
-    std::map<FramebufferAttachmentsGLES, uint32_t> framebuffers;
-    // Framebuffers of surfaces destroyed while another context was current: deleted when this
-    // one is current again.
-    std::vector<uint32_t> pendingDeletes;
-};
 
 // What the device keeps per GL context: framebuffer and vertex-array objects are objects of
-// one context and cannot be used or deleted from another.
+// one context and cannot be used or deleted from another; each context has its own back-buffer
+// records.
 struct ContextRecordGLES
 {
     uint32_t key = kNoContextKey;

@@ -456,6 +456,21 @@ void GLESCallLayer::LabelObject(int kind, uint32_t name, const char* text)
     else GLES_CALL_TYPED(glLabelObjectEXT, PFNGLLABELOBJECTEXTPROC)(m_Tables.ObjectLabelType(kind), name, 0, text);
 }
 
+std::string GLESCallLayer::GetObjectLabel(int kind, uint32_t name)
+{
+    const GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
+    if (!gl.hasDebugLabel || name == 0)
+        return std::string();
+    char label[128] = {};
+    GLsizei length = 0;
+    if (gl.hasDebugOutput)
+        GLES_CALL_AS(GetObjectLabel, glGetObjectLabel)
+    (m_Tables.ObjectLabelType(kind), name, GLsizei(sizeof(label)), &length, label);
+    else GLES_CALL_TYPED(glGetObjectLabelEXT, PFNGLGETOBJECTLABELEXTPROC)(m_Tables.ObjectLabelType(kind), name,
+        GLsizei(sizeof(label)), &length, label);
+    return std::string(label, size_t(std::clamp(length, 0, GLsizei(sizeof(label)) - 1)));
+}
+
 uint32_t GLESCallLayer::CompileShader(int stage, const char* source)
 {
     workclock::Scope timed(workclock::kShaderCompile);

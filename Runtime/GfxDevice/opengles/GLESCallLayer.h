@@ -106,6 +106,8 @@ public:
     void Flush(int kind);
     void InsertDebugMessage(const char* text);
     void LabelObject(int kind, uint32_t name, const char* text);
+    // The debug label of an object; empty without one or without labels.
+    std::string GetObjectLabel(int kind, uint32_t name);
 
     // Shaders and programs. Failed objects are reported, deleted and their names set to -1.
     uint32_t CompileShader(int stage, const char* source);

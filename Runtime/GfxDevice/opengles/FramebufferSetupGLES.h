@@ -1,0 +1,140 @@
+#pragma once
+
+#include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class GLESCallLayer;
+
+// Whether a depth graphics format carries stencil bits.
+bool GraphicsFormatHasStencilGLES(int graphicsFormat);
+
+// What identifies a framebuffer object: the GL names of its attachments, never the surface
+// records (a record can be freed and its address reused while its framebuffer is cached).
+struct FramebufferKeyGLES
+{
+    // Colour count, per colour its texture id and renderbuffer, the depth flag, the depth's
+    // renderbuffer, texture id and stencil renderbuffer, then mip level, depth slice and cube
+    // face: compared in that order, unsigned.
+    static constexpr size_t kWordCount = 1 + 2 * 8 + 4 + 3;
+    std::array<uint32_t, kWordCount> words {};
+
+    static FramebufferKeyGLES Of(const RenderTargetSetup& set);
+    bool UsesTexture(uint32_t textureID) const;
+    bool UsesRenderbuffer(uint32_t name) const;
+    bool Uses(const RenderSurfaceBase& surface) const;
+    bool operator<(const FramebufferKeyGLES& other) const { return words < other.words; }
+    bool operator==(const FramebufferKeyGLES& other) const { return words == other.words; }
+};
+
+// The framebuffer objects of one GL context: one cached object per combination of
+// attachments, the context's own back-buffer records and what other contexts left it to
+// delete. Every operation runs with this context current.
+class FramebufferSetupGLES
+{
+public:
+    FramebufferSetupGLES();
+    FramebufferSetupGLES(const FramebufferSetupGLES&) = delete;
+    FramebufferSetupGLES& operator=(const FramebufferSetupGLES&) = delete;
+
+    void SetCallLayer(GLESCallLayer* layer, uint32_t contextKey);
+    // Whether the device may drop attachment contents (an OpenGL ES 3 level with invalidation).
+    void SetCanInvalidate(bool canInvalidate) { m_CanInvalidate = canInvalidate; }
+
+    // The framebuffer of the set's attachments, made and attached on first use; the bound
+    // framebuffer is left as it was. The set's mip level is attached as given.
+    uint32_t GetOrCreateFramebuffer(const RenderTargetSetup& set);
+    // The framebuffer of one colour surface, or of one depth surface.
+    uint32_t GetOrCreateFramebuffer(RenderSurfaceBase* surface);
+    // Enters a framebuffer made elsewhere (the display's own) for the set's attachments.
+    void RegisterFramebuffer(const RenderTargetSetup& set, uint32_t framebuffer);
+    // Copies the shell's records into this context's back-buffer records, rebuilds the
+    // back-buffer set and enters `framebuffer` for it (0: the records' own registered one;
+    // without one a framebuffer is made for the set on first use).
+    void SetBackBuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, uint32_t framebuffer);
+    // Null until the shell gave this context a back buffer (a depth buffer).
+    RenderSurfaceBase* BackBufferColor() { return m_HasBackBuffer ? &m_BackBufferColor : nullptr; }
+    RenderSurfaceBase* BackBufferDepth() { return m_HasBackBufferDepth ? &m_BackBufferDepth : nullptr; }
+    bool IsBackBufferRecord(const RenderSurfaceBase* surface) const
+    {
+        return surface == &m_BackBufferColor || surface == &m_BackBufferDepth;
+    }
+    const RenderTargetSetup& GetBackBufferSet() const { return m_BackBufferSet; }
+    // The back buffer's framebuffer in this context (0: the system one, or none made yet).
+    uint32_t GetBackBufferFramebuffer() const;
+
+    // Binds the set's framebuffer as the current one.
+    void Bind(const RenderTargetSetup& set, uint32_t framebuffer);
+    const RenderTargetSetup& GetCurrentSet() const { return m_CurrentSet; }
+    uint32_t GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
+    bool IsCurrentValid() const { return m_CurrentValid; }
+    // The GL side was changed behind the setup (a reset, a plug-in): nothing is known bound,
+    // and the viewport and scissor are sent again.
+    void Invalidate();
+    // Sends the rectangle (x, y, width, height) unless GL has it already.
+    void SetViewport(const int rect[4]);
+    void SetScissor(const int rect[4]);
+
+    // Drops the contents of the marked colours (bit i: colour i) and of depth and stencil in
+    // the current framebuffer, where the context can.
+    void InvalidateAttachments(uint32_t colorMarks, bool depth, bool separateStencil);
+    // Drops depth and stencil at the end of a pass; with `backBufferOnly` only while the back
+    // buffer is current.
+    void DiscardAtEnd(bool backBufferOnly, bool separateStencil);
+
+    // In this context: detaches and deletes every framebuffer using the surface; true when
+    // the current set used it.
+    bool OnSurfaceDestroyed(const RenderSurfaceBase& surface);
+    // For a context that is not current: the surface leaves the current set and its names are
+    // kept until the context is current again.
+    void QueueSurfaceDeletion(const RenderSurfaceBase& surface);
+    // The queued names' framebuffers go (the context has just become current).
+    void RunDeferredDeletions();
+    size_t GetDeferredDeletionCount() const { return m_DeferredTextures.size() + m_DeferredRenderbuffers.size(); }
+
+    // Deletes every framebuffer this setup made (the context record goes).
+    void DeleteAll();
+    // The context is gone with its objects: every name is forgotten.
+    void Forget();
+    const std::map<FramebufferKeyGLES, uint32_t>& GetFramebuffers() const { return m_Framebuffers; }
+
+private:
+    void LabelFromAttachments(const RenderTargetSetup& set, uint32_t framebuffer);
+    void AttachTexture(const RenderSurfaceBase& surface, uint32_t attachment, const RenderTargetSetup& set, bool multiview);
+    // Deletes the framebuffers whose key answers `uses`; true when the current one went.
+    template<typename Uses>
+    bool DeleteFramebuffersWhere(Uses uses);
+    void DeleteFramebuffer(uint32_t name, const FramebufferKeyGLES& key);
+    void RebuildBackBufferSet();
+
+    GLESCallLayer* m_Layer = nullptr;
+    uint32_t m_ContextKey = 0;
+    bool m_CanInvalidate = false;
+    std::map<FramebufferKeyGLES, uint32_t> m_Framebuffers;
+    // Framebuffers entered from outside (the display's): never deleted here.
+    std::vector<uint32_t> m_Registered;
+
+    RenderSurfaceBase m_BackBufferColor;
+    RenderSurfaceBase m_BackBufferDepth;
+    bool m_HasBackBuffer = false;
+    bool m_HasBackBufferDepth = false;
+    RenderTargetSetup m_BackBufferSet;
+    uint32_t m_BackBufferFramebuffer = 0;
+
+    // The viewport and scissor as last sent; unknown after an invalidation.
+    std::array<int, 4> m_Viewport {};
+    std::array<int, 4> m_Scissor {};
+    bool m_ViewportKnown = false;
+    bool m_ScissorKnown = false;
+
+    RenderTargetSetup m_CurrentSet;
+    uint32_t m_CurrentFramebuffer = 0;
+    bool m_CurrentValid = false;
+
+    std::vector<uint32_t> m_DeferredTextures;
+    std::vector<uint32_t> m_DeferredRenderbuffers;
+};
