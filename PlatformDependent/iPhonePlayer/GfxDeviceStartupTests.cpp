@@ -119,7 +119,8 @@ TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcros
 
         ASSERT_TRUE(harness.Step([&] { ExpectCacheMatchesContext(*layer); }));
         // The frame goes through the device: its back buffer reads back the default camera
-        // background it was cleared to, and the draw went to the display's framebuffer.
+        // background it was cleared to, and the current context is bound to its own record of
+        // the display's back buffer (each context keeps one, framebuffers are not shared).
         ASSERT_TRUE(harness.Step([&] {
             ASSERT_NE(device->GetBackBufferColorSurface(), nullptr);
             EXPECT_TRUE(device->GetBackBufferColorSurface()->backBuffer);
@@ -128,7 +129,9 @@ TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcros
             EXPECT_EQ(49, pixel[0]);
             EXPECT_EQ(77, pixel[1]);
             EXPECT_EQ(121, pixel[2]);
-            EXPECT_EQ(device->GetBackBufferColorSurface()->framebuffer, device->CurrentFramebufferName());
+            ASSERT_NE(device->GetFramebufferSetup(), nullptr);
+            EXPECT_EQ(device->GetBackBufferColorSurface(), device->GetFramebufferSetup()->BackBufferColor());
+            EXPECT_EQ(device->GetFramebufferSetup()->GetBackBufferFramebuffer(), device->CurrentFramebufferName());
             ExpectCacheMatchesContext(*layer);
         }));
         layer->ResetCallCounts();
