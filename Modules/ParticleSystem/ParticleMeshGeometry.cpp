@@ -539,7 +539,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
         };
         if (custom)
         {
-            const float modifier = p.UsesSpeedModifier() ? p.speedModifier[i] : 1.0f;
+            const float modifier = p.usesSpeedMultiplier ? p.speedMultiplier[i] : 1.0f;
             const Vector3f moving = normalMatrix.MultiplyVector3(velocity * modifier);
             const float speed = Magnitude(moving);
             putSlot(ParticleVertexStream::Velocity, &moving.x, 3);
