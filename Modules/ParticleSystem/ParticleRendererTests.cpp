@@ -831,6 +831,30 @@ TEST(ParticleBillboards, VelocityAlignedQuadsFollowTheSpeedMultiplier)
     }
 }
 
+// A stretched quad's length follows the integrated velocity, speed multiplier included.
+TEST(ParticleBillboards, StretchedQuadsGrowWithTheSpeedMultiplier)
+{
+    for (const float multiplier : {1.0f, 0.5f, 2.0f})
+    {
+        OneParticle one;
+        one.particles.SetUsesSpeedMultiplier();
+        one.particles.velocity[0][0] = 4.0f;
+        one.particles.speedMultiplier[0] = multiplier;
+        one.particles.PadToFour();
+        one.settings.m_RenderMode = 1;
+        one.settings.m_VelocityScale = 1.0f;
+        one.settings.m_LengthScale = 0.0f;
+        one.settings.m_CameraVelocityScale = 0.0f;
+        const std::vector<uint8_t> v = one.Write();
+        const auto corner = [&](int k) {
+            const size_t at = size_t(k) * one.settings.vertexStride;
+            return Vector3f(FloatAt(v, at), FloatAt(v, at + 4), FloatAt(v, at + 8));
+        };
+        // Head (corner 0) to tail (corner 1): the speed times the velocity scale.
+        EXPECT_NEAR(4.0f * multiplier, Magnitude(corner(1) - corner(0)), 1e-4f) << multiplier;
+    }
+}
+
 TEST(ParticleBillboards, SheetCellsAndFlips)
 {
     OneParticle one;
