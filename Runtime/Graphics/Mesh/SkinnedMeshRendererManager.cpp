@@ -452,7 +452,9 @@ void SkinnedMeshRendererManager::InsertCache(int slot, BoneHierarchyCache* cache
         rootWatched = m_Caches[other]->rootInstanceID == cache->rootInstanceID;
     if (!rootWatched)
         SetInterest(TransformOfGameObject(cache->rootInstanceID), s_RootHierarchySystem, true);
-    SetInterest(m_Renderers[slot]->GetLiveTransform(), s_RendererHierarchySystem, true);
+    if (cache->rendererTransform.hierarchy != nullptr && s_RendererHierarchySystem >= 0)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(
+            *cache->rendererTransform.hierarchy, cache->rendererTransform.index, s_RendererHierarchySystem, true);
     m_NextInBucket[slot] = head;
     head = slot;
 }
@@ -607,6 +609,7 @@ bool SkinnedMeshRendererManager::RebuildCache(int slotIndex)
     Transform* commonTransform = common != -1 ? h.transforms[common] : nullptr;
     GameObject* commonObject = commonTransform != nullptr ? commonTransform->GetGameObjectPtr() : nullptr;
     cache->rootInstanceID = commonObject != nullptr ? commonObject->GetInstanceID() : 0;
+    cache->rendererTransform = own->GetTransformRef();
     InsertCache(slotIndex, cache);
     return true;
 }
@@ -656,6 +659,7 @@ bool SkinnedMeshRendererManager::BuildAnimatorCache(int slotIndex)
         KeepBoneBounds(*mesh, nullptr, *cache);
     GameObject* animatorObject = cache->animatorTransform != nullptr ? cache->animatorTransform->GetGameObjectPtr() : nullptr;
     cache->rootInstanceID = animatorObject != nullptr ? animatorObject->GetInstanceID() : 0;
+    cache->rendererTransform = own->GetTransformRef();
     InsertCache(slotIndex, cache);
     return true;
 }

@@ -34,6 +34,8 @@ struct BoneHierarchyCache
     }
 
     TransformHierarchy* hierarchy = nullptr;
+    // The renderer's own transform, watched for re-parenting while the cache lives.
+    TransformRef rendererTransform;
     // Bones from an animator's pose (the renderer lists none): the kept request gives the bone
     // matrices, one per bind pose, and the slots are only room for them.
     bool animatorDriven = false;
