@@ -210,29 +210,35 @@ void WriteMeshVerticesAnimated(const MeshFrame& f, const MeshCopy& p, uint32_t v
 
 using MeshVertexRoutine = void (*)(const MeshFrame&, const MeshCopy&, uint32_t, uint8_t*);
 
-MeshVertexRoutine ChooseMeshVertexRoutine(bool normal, bool tangent, bool color, bool animated)
+// The vertex routine of one set of channels, with or without the sheet mapping.
+template<bool Animated, bool Normal, bool Tangent, bool Color>
+constexpr MeshVertexRoutine VertexRoutine()
+{
+    if constexpr (Animated)
+        return &WriteMeshVerticesAnimated<Normal, Tangent, Color>;
+    else
+        return &WriteMeshVertices<Normal, Tangent, Color>;
+}
+
+template<bool Animated>
+MeshVertexRoutine ChooseMeshVertexRoutineOf(bool normal, bool tangent, bool color)
 {
     static constexpr MeshVertexRoutine kRoutines[8] = {
-        WriteMeshVertices<false, false, false>,
-        WriteMeshVertices<false, false, true>,
-        WriteMeshVertices<false, true, false>,
-        WriteMeshVertices<false, true, true>,
-        WriteMeshVertices<true, false, false>,
-        WriteMeshVertices<true, false, true>,
-        WriteMeshVertices<true, true, false>,
-        WriteMeshVertices<true, true, true>,
+        VertexRoutine<Animated, false, false, false>(),
+        VertexRoutine<Animated, false, false, true>(),
+        VertexRoutine<Animated, false, true, false>(),
+        VertexRoutine<Animated, false, true, true>(),
+        VertexRoutine<Animated, true, false, false>(),
+        VertexRoutine<Animated, true, false, true>(),
+        VertexRoutine<Animated, true, true, false>(),
+        VertexRoutine<Animated, true, true, true>(),
     };
-    static constexpr MeshVertexRoutine kAnimatedRoutines[8] = {
-        WriteMeshVerticesAnimated<false, false, false>,
-        WriteMeshVerticesAnimated<false, false, true>,
-        WriteMeshVerticesAnimated<false, true, false>,
-        WriteMeshVerticesAnimated<false, true, true>,
-        WriteMeshVerticesAnimated<true, false, false>,
-        WriteMeshVerticesAnimated<true, false, true>,
-        WriteMeshVerticesAnimated<true, true, false>,
-        WriteMeshVerticesAnimated<true, true, true>,
-    };
-    return (animated ? kAnimatedRoutines : kRoutines)[(normal ? 4 : 0) | (tangent ? 2 : 0) | (color ? 1 : 0)];
+    return kRoutines[(normal ? 4 : 0) | (tangent ? 2 : 0) | (color ? 1 : 0)];
+}
+
+MeshVertexRoutine ChooseMeshVertexRoutine(bool normal, bool tangent, bool color, bool animated)
+{
+    return animated ? ChooseMeshVertexRoutineOf<true>(normal, tangent, color) : ChooseMeshVertexRoutineOf<false>(normal, tangent, color);
 }
 
 // The orientation the render alignment gives every particle before its own rotation.
