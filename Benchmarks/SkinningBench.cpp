@@ -295,7 +295,7 @@ void Skinning_Direct(benchmark::State& state)
     ContextScopeGLES scope(GetMainDisplayContextGLES());
     SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
     for (SkinnedMeshRenderer* renderer : scene->renderers)
-        manager.MarkDirty(*renderer);
+        manager.SetDirty(*renderer);
     for (auto _ : state)
     {
         scene->TurnBones();
@@ -458,7 +458,7 @@ void SkinRenderersOnDevice(benchmark::State& state, bool compute)
         mesh->SetChannelsDirty(kShaderChannelsVertexBit, false);
     SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
     for (SkinnedMeshRenderer* renderer : scene->renderers)
-        manager.MarkDirty(*renderer);
+        manager.SetDirty(*renderer);
     SkinnedMeshRenderer::SkinMeshes(1, scene->renderers.data(), int(scene->renderers.size()));
     if (!scene->renderers[0]->CanUseGPUSkinning() || scene->renderers[0]->GetSkinnedBuffer() == nullptr ||
         (compute && scene->renderers[0]->GetSkinnedBuffer()->GetDesc().computeBufferID.m_ID == 0))

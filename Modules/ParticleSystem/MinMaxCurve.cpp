@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -255,6 +256,84 @@ float MinMaxCurve::Evaluate(float t, float r) const
     }
     default:
         return scalar;
+    }
+}
+
+namespace
+{
+// The smallest and largest value over the keys' span: the keys and the turning points of each
+// Hermite segment; (0, 0) for a curve without keys.
+std::pair<float, float> CurveValueRange(const AnimationCurve& curve)
+{
+    const int n = curve.GetKeyCount();
+    if (n == 0)
+        return {0.0f, 0.0f};
+    float lo = INFINITY, hi = -INFINITY;
+    const auto take = [&](float v) {
+        if (std::isfinite(v))
+        {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    };
+    for (int i = 0; i < n; ++i)
+        take(curve.GetKey(i).value);
+    for (int i = 0; i + 1 < n; ++i)
+    {
+        const Keyframe& k0 = curve.GetKey(i);
+        const Keyframe& k1 = curve.GetKey(i + 1);
+        const float dt = k1.time - k0.time;
+        // A stepped segment holds its first key's value.
+        if (!(dt > 0.0f) || !std::isfinite(k0.outSlope) || !std::isfinite(k1.inSlope))
+            continue;
+        const float m0 = k0.outSlope * dt, m1 = k1.inSlope * dt;
+        // The derivative of the segment's cubic in s: 3a s^2 + 2b s + m0.
+        const float a = 2.0f * k0.value + m0 - 2.0f * k1.value + m1;
+        const float b = -3.0f * k0.value - 2.0f * m0 + 3.0f * k1.value - m1;
+        const float qa = 3.0f * a, qb = 2.0f * b;
+        float roots[2];
+        int count = 0;
+        if (std::fabs(qa) < 1e-12f)
+        {
+            if (std::fabs(qb) > 1e-12f)
+                roots[count++] = -m0 / qb;
+        }
+        else if (const float disc = qb * qb - 4.0f * qa * m0; disc >= 0.0f)
+        {
+            const float root = std::sqrt(disc);
+            roots[count++] = (-qb + root) / (2.0f * qa);
+            roots[count++] = (-qb - root) / (2.0f * qa);
+        }
+        for (int r = 0; r < count; ++r)
+            if (roots[r] > 0.0f && roots[r] < 1.0f)
+                take(curve.EvaluateWithoutCache(k0.time + roots[r] * dt));
+    }
+    return {lo, hi};
+}
+
+std::pair<float, float> Scaled(std::pair<float, float> range, float scalar)
+{
+    const float a = range.first * scalar, b = range.second * scalar;
+    return {std::min(a, b), std::max(a, b)};
+}
+}
+
+std::pair<float, float> MinMaxCurve::GetCurveRange() const
+{
+    switch (minMaxState)
+    {
+    case kMMCTwoConstants:
+        return {std::min(minScalar, scalar), std::max(minScalar, scalar)};
+    case kMMCCurve:
+        return maxCurve != nullptr ? Scaled(CurveValueRange(maxCurve->curve), scalar) : std::pair<float, float>(0.0f, 0.0f);
+    case kMMCTwoCurves:
+    {
+        const std::pair<float, float> upper = maxCurve != nullptr ? Scaled(CurveValueRange(maxCurve->curve), scalar) : std::pair<float, float>(0.0f, 0.0f);
+        const std::pair<float, float> lower = minCurve != nullptr ? Scaled(CurveValueRange(minCurve->curve), scalar) : upper;
+        return {std::min(upper.first, lower.first), std::max(upper.second, lower.second)};
+    }
+    default:
+        return {std::min(0.0f, scalar), std::max(0.0f, scalar)};
     }
 }
 

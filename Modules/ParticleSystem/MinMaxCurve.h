@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -83,6 +85,9 @@ public:
     float EvaluateMin(float t) const;
     // The largest value the curve can take (for the particle-count estimate).
     float FindMaxValue() const;
+    // The (min, max) range of the values: a constant c gives (min(0, c), max(0, c)), two
+    // constants their ordered pair, curves the value range of the curve (or both) times scalar.
+    std::pair<float, float> GetCurveRange() const;
     // Scalar for modes 0 and 1; the largest lifetime any particle can have.
     float GetScalar() const { return scalar; }
     void SetScalar(float value)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 TEST(ParticleRandomTests, SeedingFollowsTheRecurrenceAndFloatsReachBothEnds)
@@ -342,4 +344,46 @@ TEST(MinMaxCurveScript, ClampsForceBothScalarsIntoTheirRange)
         EXPECT_EQ(k.wantMin, c.minScalar);
     }
 }
+}
+
+// The range a curve's values span: constants reach down or up to 0, two constants are
+// ordered, curves count their turning points between keys and take the multiplier.
+TEST(MinMaxCurveTests, TheCurveRangeCoversEveryValueTheCurveCanTake)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t mode;
+        float scalar, minScalar;
+        std::vector<Keyframe> maxKeys, minKeys;
+        float lo, hi;
+    };
+    Keyframe rise(0.0f, 0.0f), fall(1.0f, 0.0f);
+    rise.outSlope = 4.0f;
+    fall.inSlope = -4.0f;
+    const Case cases[] = {
+        {"constant", kMMCScalar, 2.0f, 0.0f, {}, {}, 0.0f, 2.0f},
+        {"negative constant", kMMCScalar, -1.0f, 0.0f, {}, {}, -1.0f, 0.0f},
+        {"two constants", kMMCTwoConstants, 1.0f, 3.0f, {}, {}, 1.0f, 3.0f},
+        {"ramp", kMMCCurve, 2.0f, 0.0f, {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)}, {}, 0.0f, 2.0f},
+        // Between two keys of value 0 the curve rises to 1 at the middle.
+        {"hump between the keys", kMMCCurve, 3.0f, 0.0f, {rise, fall}, {}, 0.0f, 3.0f},
+        {"negative multiplier", kMMCCurve, -1.0f, 0.0f, {Keyframe(0.0f, 0.5f), Keyframe(1.0f, 2.0f)}, {}, -2.0f, -0.5f},
+        {"two curves", kMMCTwoCurves, 2.0f, 0.0f, {Keyframe(0.0f, 0.5f), Keyframe(1.0f, 1.0f)}, {Keyframe(0.0f, -1.0f), Keyframe(1.0f, 0.25f)}, -2.0f,
+            2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        MinMaxCurve curve;
+        curve.ResetToMode(c.mode, c.scalar);
+        curve.minScalar = c.minScalar;
+        if (!c.maxKeys.empty())
+            curve.AcquireMaxCurve().curve.Assign(c.maxKeys.data(), c.maxKeys.data() + c.maxKeys.size());
+        if (!c.minKeys.empty())
+            curve.AcquireMinCurve().curve.Assign(c.minKeys.data(), c.minKeys.data() + c.minKeys.size());
+        curve.UpdateSplitCubic();
+        const std::pair<float, float> range = curve.GetCurveRange();
+        EXPECT_NEAR(c.lo, range.first, 1e-4f) << c.name;
+        EXPECT_NEAR(c.hi, range.second, 1e-4f) << c.name;
+    }
 }

@@ -13,7 +13,7 @@ ParticleArrays::ParticleArrays(MemLabelId label)
     randomSeed = WordArray(label);
     agePercent = FloatArray(label);
     invStartLifetime = FloatArray(label);
-    speedModifier = FloatArray(label);
+    speedMultiplier = FloatArray(label);
     for (int a = 0; a < 3; ++a)
     {
         noiseSumA[a] = FloatArray(label);
@@ -57,8 +57,8 @@ void ParticleArrays::ForEachPresent(F&& f)
             f(size[a], 0.0f);
     f(agePercent, 0.0f);
     f(invStartLifetime, 0.0f);
-    if (m_UsesSpeedModifier)
-        f(speedModifier, 1.0f);
+    if (usesSpeedMultiplier)
+        f(speedMultiplier, 1.0f);
     if (m_UsesNoiseSumA)
         for (FloatArray& channel : noiseSumA)
             f(channel, 0.0f);
@@ -194,12 +194,12 @@ void ParticleArrays::SetUsesCurrentSize()
         CreateLike(size[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleArrays::SetUsesSpeedModifier()
+void ParticleArrays::SetUsesSpeedMultiplier()
 {
-    if (m_UsesSpeedModifier)
+    if (usesSpeedMultiplier)
         return;
-    m_UsesSpeedModifier = true;
-    CreateLike(speedModifier, m_Count, m_Capacity, nullptr, 1.0f);
+    usesSpeedMultiplier = true;
+    CreateLike(speedMultiplier, m_Count, m_Capacity, nullptr, 1.0f);
 }
 
 void ParticleArrays::SetUsesTrails(bool on)

@@ -52,7 +52,7 @@ public:
     void SetUsesAngularVelocity();
     void SetUsesCurrentSize();
     void SetUsesEmitterVelocityAtBirth();
-    void SetUsesSpeedModifier();
+    void SetUsesSpeedMultiplier();
     // The trail histories, which follow their particles as they move and die.
     void SetUsesTrails(bool on);
     // The noise field's running sum (A) and this step's vector (B).
@@ -70,7 +70,6 @@ public:
     bool UsesAxisOfRotation() const { return m_UsesAxisOfRotation; }
     bool UsesAngularVelocity() const { return m_UsesAngularVelocity; }
     bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
-    bool UsesSpeedModifier() const { return m_UsesSpeedModifier; }
     bool UsesTrails() const { return m_UsesTrails; }
     bool UsesNoiseSumA() const { return m_UsesNoiseSumA; }
     bool UsesNoiseSumB() const { return m_UsesNoiseSumB; }
@@ -112,6 +111,7 @@ public:
     bool uses3DRotation = false;
     bool uses3DSize = false;
     bool usesCurrentSize = false;
+    bool usesSpeedMultiplier = false;
 
     FloatArray position[3];
     FloatArray velocity[3];
@@ -126,7 +126,7 @@ public:
     WordArray randomSeed;
     FloatArray agePercent;
     FloatArray invStartLifetime;
-    FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
+    FloatArray speedMultiplier; // with the velocity module's speed modifier; 1 when new
     FloatArray noiseSumA[3];
     FloatArray noiseSumB[3];
     FloatArray customData[2][4];
@@ -149,7 +149,6 @@ private:
     bool m_UsesAxisOfRotation = false;
     bool m_UsesAngularVelocity = false;
     bool m_UsesEmitterVelocityAtBirth = false;
-    bool m_UsesSpeedModifier = false;
     bool m_UsesTrails = false;
     bool m_UsesNoiseSumA = false;
     bool m_UsesNoiseSumB = false;

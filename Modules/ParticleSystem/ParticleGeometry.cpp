@@ -302,7 +302,7 @@ struct QuadEmitter
     const Matrix4x4f* velocityMatrix;
     const uint32_t* colors;
 
-    [[gnu::always_inline]] void Emit(uint32_t groupStart, const Lanes3& centre, const Lanes3& velocity, const Lanes3& offset0, const Lanes3& offset1, float normalBend,
+    [[gnu::always_inline]] void EmitParticleQuads(uint32_t groupStart, const Lanes3& centre, const Lanes3& velocity, const Lanes3& offset0, const Lanes3& offset1, float normalBend,
         const Vector3f& baseNormal, uint8_t*& cursor, const Lanes3 corners[4], const float uv0[4][4][2], const float uv1[4][4][2],
         const int cornerIndex[4][4]) const
     {
@@ -527,8 +527,9 @@ void FillQuadFrame(QuadFrame& f)
 // One particle's drawn half-extents, within the size limits at its depth, and its pivot offset.
 struct QuadExtent
 {
-    float hx, hy, syDrawn;
-    float pivotX = 0.0f, pivotY = 0.0f, pivotZ = 0.0f;
+    float halfExtent[2];
+    float syDrawn;
+    float pivotOffset[3] = {0.0f, 0.0f, 0.0f};
 };
 
 template<bool ApplyPivot>
@@ -544,17 +545,17 @@ template<bool ApplyPivot>
     e.syDrawn = sy;
     if constexpr (ApplyPivot)
     {
-        e.pivotX = f.pivot.x * sx;
-        e.pivotY = f.pivot.y * sy;
-        e.pivotZ = f.pivot.z * sx;
+        e.pivotOffset[0] = f.pivot.x * sx;
+        e.pivotOffset[1] = f.pivot.y * sy;
+        e.pivotOffset[2] = f.pivot.z * sx;
         if (spriteMode)
         {
             const int last = int(uv.spriteFrames.size()) - 1;
             const ParticleSpriteFrame& sprite = uv.spriteFrames[size_t(std::clamp(int(FloorF(frame * c.frameCount)), 0, last))];
             sxDrawn = sx * sprite.scaleX;
             e.syDrawn = sy * sprite.scaleY;
-            e.pivotX += sxDrawn * sprite.pivotX;
-            e.pivotY += e.syDrawn * sprite.pivotY;
+            e.pivotOffset[0] += sxDrawn * sprite.pivotX;
+            e.pivotOffset[1] += e.syDrawn * sprite.pivotY;
         }
     }
     const float largest = std::max(std::max(sxDrawn, e.syDrawn), 1e-6f);
@@ -562,15 +563,15 @@ template<bool ApplyPivot>
     if (maxSize >= 0.0f)
         h = std::min(h, maxSize * 0.5f);
     const float scale = h / largest;
-    e.hx = age < 100.0f ? sxDrawn * scale : 0.0f;
-    e.hy = age < 100.0f ? e.syDrawn * scale : 0.0f;
+    e.halfExtent[0] = age < 100.0f ? sxDrawn * scale : 0.0f;
+    e.halfExtent[1] = age < 100.0f ? e.syDrawn * scale : 0.0f;
     return e;
 }
 
 // A quad's four corners and the two offsets its normals bend along.
 struct QuadCorners
 {
-    Vector3f corner[4], o0, o1;
+    Vector3f corner[4], cornerOffset0, cornerOffset1;
 };
 
 // Corner directions at the corner angle, in the shared plane of the axes.
@@ -581,21 +582,21 @@ template<QuadKind Kind, bool ApplyPivot>
     const float cp = CosTurns(y), sp = CosTurns(y - 0.25f);
     const Vector3f& L = f.c.billboardLeftAxis;
     const Vector3f& U = f.c.billboardUpAxis;
-    q.o0 = ApplyRows(f.B, L * (e.hx * cp) + U * (e.hy * sp));
-    q.o1 = ApplyRows(f.B, U * (e.hy * cp) - L * (e.hx * sp));
+    q.cornerOffset0 = ApplyRows(f.B, L * (e.halfExtent[0] * cp) + U * (e.halfExtent[1] * sp));
+    q.cornerOffset1 = ApplyRows(f.B, U * (e.halfExtent[1] * cp) - L * (e.halfExtent[0] * sp));
     Vector3f shift(0, 0, 0);
     if constexpr (ApplyPivot)
     {
         const float yr = az * -0.15915494f;
         const float cr = CosTurns(yr), nr = CosTurns(yr - 0.25f);
-        const Vector3f p = Kind == QuadKind::kHorizontal ? Vector3f(e.pivotX, e.pivotZ * cr + e.pivotY * nr, e.pivotY * cr - e.pivotZ * nr)
-                                                         : Vector3f(e.pivotX * cr - e.pivotY * nr, e.pivotY * cr + e.pivotX * nr, e.pivotZ);
+        const Vector3f p = Kind == QuadKind::kHorizontal ? Vector3f(e.pivotOffset[0], e.pivotOffset[2] * cr + e.pivotOffset[1] * nr, e.pivotOffset[1] * cr - e.pivotOffset[2] * nr)
+                                                         : Vector3f(e.pivotOffset[0] * cr - e.pivotOffset[1] * nr, e.pivotOffset[1] * cr + e.pivotOffset[0] * nr, e.pivotOffset[2]);
         shift = ApplyRows(f.B, p);
     }
-    q.corner[0] = at + shift + q.o0;
-    q.corner[1] = at + shift + q.o1;
-    q.corner[2] = at + shift - q.o0;
-    q.corner[3] = at + shift - q.o1;
+    q.corner[0] = at + shift + q.cornerOffset0;
+    q.corner[1] = at + shift + q.cornerOffset1;
+    q.corner[2] = at + shift - q.cornerOffset0;
+    q.corner[3] = at + shift - q.cornerOffset1;
 }
 
 // Along the motion as the camera sees it, the camera's own velocity taken out.
@@ -614,7 +615,7 @@ template<bool ApplyPivot>
     const float nx = head.z * tail.y - head.y * tail.z, ny = head.x * tail.z - head.z * tail.x;
     const float n = nx * nx + ny * ny;
     const float rn = n > 1e-30f ? RSqrt(n) : 0.0f;
-    const Vector3f side(e.hx * nx * rn, e.hx * ny * rn, 0.0f);
+    const Vector3f side(e.halfExtent[0] * nx * rn, e.halfExtent[0] * ny * rn, 0.0f);
     if constexpr (ApplyPivot)
     {
         const Vector3f sideways(2.0f * f.pivot.x * side.x, 2.0f * f.pivot.x * side.y, 0.0f);
@@ -628,45 +629,60 @@ template<bool ApplyPivot>
     q.corner[1] = tailWorld + W;
     q.corner[2] = tailWorld - W;
     q.corner[3] = headWorld - W;
-    q.o0 = q.o1 = W;
+    q.cornerOffset0 = q.cornerOffset1 = W;
 }
 
-// Over the basis columns: shared, towards the particle from the camera, or along its travel; then
-// turned by the particle's rotation.
-template<QuadKind Kind, bool Rotation3D>
-[[gnu::always_inline]] inline void OrientedCorners(const QuadFrame& f, const Vector3f& at, const Vector3f& velocity, const float (&angles)[3], const QuadExtent& e, QuadCorners& q)
+// The corners over the quad axes A (width), B (height) and C (normal), turned by the
+// particle's rotation.
+template<bool Rotation3D>
+[[gnu::always_inline]] inline void RotatedCorners(
+    const Vector3f& centre, const float (&angles)[3], const Vector3f& a, const Vector3f& b, const Vector3f& n, const QuadExtent& e, QuadCorners& q)
 {
     static const float kSigns[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
-    const float(&B)[3][3] = f.B;
-    const ParticleRenderConstants& c = f.c;
-    Vector3f a(B[0][0], B[1][0], B[2][0]), b(B[0][1], B[1][1], B[2][1]), n(B[0][2], B[1][2], B[2][2]);
-    if constexpr (Kind == QuadKind::kFacing || Kind == QuadKind::kVelocity)
-    {
-        Vector3f F, R;
-        if constexpr (Kind == QuadKind::kFacing)
-        {
-            F = NormalizedOr(at - f.cameraPosition, Vector3f(0, 0, 1));
-            R = NormalizedOr(Cross(f.cameraUp, F), Vector3f(1, 0, 0));
-        }
-        else
-        {
-            F = NormalizedOr(c.simulationToWorld.MultiplyVector3(velocity), Vector3f(0, 0, 1));
-            R = NormalizedOr(Vector3f(-F.y, F.x, 0.0f), Vector3f(1, 0, 0));
-        }
-        a = R * c.axisScale.x;
-        b = Cross(F, R) * c.axisScale.y;
-        n = F * c.axisScale.z;
-    }
     Vector3f X, Y, Z;
     RotateQuadAxes<Rotation3D>(angles[0], angles[1], angles[2], a, b, n, X, Y, Z);
     Vector3f offsets[4];
     for (int k = 0; k < 4; ++k)
     {
-        offsets[k] = X * (e.pivotX + kSigns[k][0] * e.hx) + Y * (e.pivotY + kSigns[k][1] * e.hy) + Z * e.pivotZ;
-        q.corner[k] = at + offsets[k];
+        offsets[k] = X * (e.pivotOffset[0] + kSigns[k][0] * e.halfExtent[0]) + Y * (e.pivotOffset[1] + kSigns[k][1] * e.halfExtent[1]) +
+                     Z * e.pivotOffset[2];
+        q.corner[k] = centre + offsets[k];
     }
-    q.o0 = offsets[0];
-    q.o1 = offsets[1];
+    q.cornerOffset0 = offsets[0];
+    q.cornerOffset1 = offsets[1];
+}
+
+const Vector3f fallbackDirection(0, 0, 1);
+const Vector3f fallbackSide(1, 0, 0);
+
+// Over the basis shared by all particles (the view, the world or the system's axes).
+template<bool Rotation3D>
+[[gnu::always_inline]] inline void BasisCorners(const QuadFrame& f, const Vector3f& centre, const float (&angles)[3], const QuadExtent& e, QuadCorners& q)
+{
+    const float(&B)[3][3] = f.B;
+    RotatedCorners<Rotation3D>(
+        centre, angles, Vector3f(B[0][0], B[1][0], B[2][0]), Vector3f(B[0][1], B[1][1], B[2][1]), Vector3f(B[0][2], B[1][2], B[2][2]), e, q);
+}
+
+// Facing the camera position, upright to the camera's up axis.
+template<bool Rotation3D>
+[[gnu::always_inline]] inline void FacingCorners(const QuadFrame& f, const Vector3f& centre, const float (&angles)[3], const QuadExtent& e, QuadCorners& q)
+{
+    const Vector3f F = NormalizedOr(centre - f.cameraPosition, fallbackDirection);
+    const Vector3f R = NormalizedOr(Cross(f.cameraUp, F), fallbackSide);
+    const Vector3f& scale = f.c.axisScale;
+    RotatedCorners<Rotation3D>(centre, angles, R * scale.x, Cross(F, R) * scale.y, F * scale.z, e, q);
+}
+
+// Across the direction of travel in world space, its width axis in the world's xy plane.
+template<bool Rotation3D>
+[[gnu::always_inline]] inline void VelocityAlignedCorners(
+    const QuadFrame& f, const Vector3f& centre, const float (&angles)[3], const Vector3f& gatheredVelocity, const QuadExtent& e, QuadCorners& q)
+{
+    const Vector3f D = NormalizedOr(f.c.simulationToWorld.MultiplyVector3(gatheredVelocity), fallbackDirection);
+    const Vector3f R = NormalizedOr(Vector3f(-D.y, D.x, 0.0f), fallbackSide);
+    const Vector3f& scale = f.c.axisScale;
+    RotatedCorners<Rotation3D>(centre, angles, R * scale.x, Cross(D, R) * scale.y, D * scale.z, e, q);
 }
 
 // The texture coordinates of a group of four, by corner and lane, and the corner each vertex takes
@@ -674,7 +690,7 @@ template<QuadKind Kind, bool Rotation3D>
 struct GroupUVs
 {
     int cornerIndex[4][4];
-    float uv0[4][4][2], uv1[4][4][2];
+    float uv0Table[4][4][2], uv1Table[4][4][2];
 
     GroupUVs()
     {
@@ -683,8 +699,8 @@ struct GroupUVs
             for (int k = 0; k < 4; ++k)
             {
                 cornerIndex[corner][k] = corner;
-                uv0[corner][k][0] = uv1[corner][k][0] = kCornerUV[corner][0];
-                uv0[corner][k][1] = uv1[corner][k][1] = kCornerUV[corner][1];
+                uv0Table[corner][k][0] = uv1Table[corner][k][0] = kCornerUV[corner][0];
+                uv0Table[corner][k][1] = uv1Table[corner][k][1] = kCornerUV[corner][1];
             }
     }
 
@@ -702,18 +718,18 @@ struct GroupUVs
         float a0[4][2], a1[4][2];
         for (int t = 0; t < 4; ++t)
         {
-            a0[t][0] = uv0[t][k][0];
-            a0[t][1] = uv0[t][k][1];
-            a1[t][0] = uv1[t][k][0];
-            a1[t][1] = uv1[t][k][1];
+            a0[t][0] = uv0Table[t][k][0];
+            a0[t][1] = uv0Table[t][k][1];
+            a1[t][0] = uv1Table[t][k][0];
+            a1[t][1] = uv1Table[t][k][1];
         }
         ComputeSheetUVs(c, frame * c.frameCount, uvMask, uv, defaultLayout, a0, a1);
         for (int t = 0; t < 4; ++t)
         {
-            uv0[t][k][0] = a0[t][0];
-            uv0[t][k][1] = a0[t][1];
-            uv1[t][k][0] = a1[t][0];
-            uv1[t][k][1] = a1[t][1];
+            uv0Table[t][k][0] = a0[t][0];
+            uv0Table[t][k][1] = a0[t][1];
+            uv1Table[t][k][0] = a1[t][0];
+            uv1Table[t][k][1] = a1[t][1];
         }
     }
 };
@@ -723,6 +739,54 @@ void StoreLane(Lanes3& lanes, int k, const Vector3f& v)
     lanes.x[k] = v.x;
     lanes.y[k] = v.y;
     lanes.z[k] = v.z;
+}
+
+// The lane values of one group of four particles, in drawing order.
+struct ParticleGroup
+{
+    Lanes3 position, rotation {}, velocity;
+    float sizeX[4], sizeY[4], agePercent[4], animationFrame[4] = {0, 0, 0, 0};
+    uint32_t randomSeed[4];
+};
+
+// The particles i to i + 3, or those the sorted entries i to i + 3 name. The velocity is the
+// integrated one: velocity plus animated velocity, times the speed multiplier where it exists.
+template<bool Rotation3D>
+[[gnu::always_inline]] inline void GatherParticleGroup(const ParticleScratchArrays& scratch, size_t i, const ParticleArrays& p,
+    const ParticleArrays::FloatArray* sizeXSource, const ParticleArrays::FloatArray* sizeYSource, bool readAnimationFrames, ParticleGroup& g)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        const uint32_t q = scratch.sortedEntries != nullptr ? scratch.sortedEntries[i + size_t(k)].index : uint32_t(i) + uint32_t(k);
+        g.position.x[k] = p.position[0][q];
+        g.position.y[k] = p.position[1][q];
+        g.position.z[k] = p.position[2][q];
+        if constexpr (Rotation3D)
+        {
+            g.rotation.x[k] = p.rotation[0][q];
+            g.rotation.y[k] = p.rotation[1][q];
+        }
+        g.rotation.z[k] = p.rotation[2][q];
+        g.velocity.x[k] = p.velocity[0][q] + p.animatedVelocity[0][q];
+        g.velocity.y[k] = p.velocity[1][q] + p.animatedVelocity[1][q];
+        g.velocity.z[k] = p.velocity[2][q] + p.animatedVelocity[2][q];
+        g.sizeX[k] = sizeXSource[0][q];
+        g.sizeY[k] = sizeYSource[0][q];
+        g.agePercent[k] = p.agePercent[q];
+        g.randomSeed[k] = p.randomSeed[q];
+        if (readAnimationFrames)
+            g.animationFrame[k] = scratch.animationFrames[q];
+    }
+    float multiplier[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (p.usesSpeedMultiplier)
+        for (int k = 0; k < 4; ++k)
+            multiplier[k] = p.speedMultiplier[scratch.sortedEntries != nullptr ? scratch.sortedEntries[i + size_t(k)].index : i + size_t(k)];
+    for (int k = 0; k < 4; ++k)
+    {
+        g.velocity.x[k] *= multiplier[k];
+        g.velocity.y[k] *= multiplier[k];
+        g.velocity.z[k] *= multiplier[k];
+    }
 }
 
 template<QuadKind Kind, bool ApplyPivot, bool Rotation3D>
@@ -745,64 +809,56 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     FillQuadFrame<Kind>(frameInfo);
     const Matrix4x4f& m = c.simulationToWorld;
     const ParticleSortEntry* sorted = scratch.sortedEntries;
-    const bool animated = (c.sheetInfo & (1u << 30)) != 0 && scratch.animationFrames != nullptr;
-    const bool flips = (c.sheetInfo & (1u << 31)) != 0;
-    const bool spriteMode = animated && uv.mode == 1 && !uv.spriteFrames.empty();
+    const bool hasAnimationFrames = (c.sheetInfo & (1u << 30)) != 0 && scratch.animationFrames != nullptr;
+    const bool flipEnabled = (c.sheetInfo & (1u << 31)) != 0;
+    const bool spriteMode = hasAnimationFrames && uv.mode == 1 && !uv.spriteFrames.empty();
     const uint32_t uvMask = (c.sheetInfo >> 24) & 63u;
     const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
     const bool size3D = p.uses3DSize;
-    // Only the stretched and velocity-aligned quads and the custom streams read the velocity.
-    const bool needsVelocity = custom || Kind == QuadKind::kStretched || Kind == QuadKind::kVelocity;
     GroupUVs uvs;
     QuadEmitter emitter {sorted, !custom, slots, blocks, stride, &c.simulationToWorld, scratch.colors};
     uint8_t* cursor = vertexDest;
 
     for (size_t i = 0; i < count; i += 4)
     {
-        Lanes3 centre, velocity {}, offset0, offset1, corners[4];
+        ParticleGroup group;
+        GatherParticleGroup<Rotation3D>(scratch, i, p, sizes, size3D ? sizes + 1 : sizes, hasAnimationFrames, group);
+        Lanes3 centre, offset0, offset1, corners[4];
         for (int k = 0; k < 4; ++k)
         {
-            const uint32_t q = sorted != nullptr ? sorted[i + k].index : uint32_t(i + k);
-            const float position[3] = {p.position[0][q], p.position[1][q], p.position[2][q]};
+            const float position[3] = {group.position.x[k], group.position.y[k], group.position.z[k]};
             const Vector3f at(m.Get(0, 0) * position[0] + m.Get(0, 1) * position[1] + m.Get(0, 2) * position[2] + m.Get(0, 3),
                 m.Get(1, 0) * position[0] + m.Get(1, 1) * position[1] + m.Get(1, 2) * position[2] + m.Get(1, 3),
                 m.Get(2, 0) * position[0] + m.Get(2, 1) * position[1] + m.Get(2, 2) * position[2] + m.Get(2, 3));
             StoreLane(centre, k, at);
-            Vector3f v(0, 0, 0);
-            if (needsVelocity)
-            {
-                v = Vector3f(p.velocity[0][q] + p.animatedVelocity[0][q], p.velocity[1][q] + p.animatedVelocity[1][q],
-                    p.velocity[2][q] + p.animatedVelocity[2][q]);
-                StoreLane(velocity, k, v);
-            }
-            float angles[3] = {0.0f, 0.0f, p.rotation[2][q]};
-            if constexpr (Rotation3D)
-            {
-                angles[0] = p.rotation[0][q];
-                angles[1] = p.rotation[1][q];
-            }
-            const float sx = sizes[0][q];
-            const float frame = animated ? scratch.animationFrames[q] : 0.0f;
-            const QuadExtent extent = ParticleExtent<ApplyPivot>(
-                frameInfo, uv, spriteMode, position, sx, size3D ? sizes[1][q] : sx, p.agePercent[q], frame);
+            const Vector3f v(group.velocity.x[k], group.velocity.y[k], group.velocity.z[k]);
+            const float angles[3] = {group.rotation.x[k], group.rotation.y[k], group.rotation.z[k]};
+            const float frame = group.animationFrame[k];
+            const QuadExtent extent =
+                ParticleExtent<ApplyPivot>(frameInfo, uv, spriteMode, position, group.sizeX[k], group.sizeY[k], group.agePercent[k], frame);
 
             QuadCorners quad;
             if constexpr (Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical)
                 PlanarCorners<Kind, ApplyPivot>(frameInfo, at, angles[2], extent, quad);
             else if constexpr (Kind == QuadKind::kStretched)
                 StretchedCorners<ApplyPivot>(frameInfo, at, v, extent, quad);
+            else if constexpr (Kind == QuadKind::kFacing)
+                FacingCorners<Rotation3D>(frameInfo, at, angles, extent, quad);
+            else if constexpr (Kind == QuadKind::kVelocity)
+                VelocityAlignedCorners<Rotation3D>(frameInfo, at, angles, v, extent, quad);
             else
-                OrientedCorners<Kind, Rotation3D>(frameInfo, at, v, angles, extent, quad);
+                BasisCorners<Rotation3D>(frameInfo, at, angles, extent, quad);
             for (int corner = 0; corner < 4; ++corner)
                 StoreLane(corners[corner], k, quad.corner[corner]);
-            StoreLane(offset0, k, quad.o0);
-            StoreLane(offset1, k, quad.o1);
-            if (flips)
-                uvs.Flip(k, p.randomSeed[q], uv);
-            if (animated)
+            StoreLane(offset0, k, quad.cornerOffset0);
+            StoreLane(offset1, k, quad.cornerOffset1);
+            if (flipEnabled)
+                uvs.Flip(k, group.randomSeed[k], uv);
+            if (hasAnimationFrames)
                 uvs.Animate(k, c, frame, uvMask, uv, !custom);
         }
-        emitter.Emit(uint32_t(i), centre, velocity, offset0, offset1, c.normalBend, c.baseNormal, cursor, corners, uvs.uv0, uvs.uv1, uvs.cornerIndex);
+        emitter.EmitParticleQuads(
+            uint32_t(i), centre, group.velocity, offset0, offset1, c.normalBend, c.baseNormal, cursor, corners, uvs.uv0Table, uvs.uv1Table, uvs.cornerIndex);
     }
 }
 }

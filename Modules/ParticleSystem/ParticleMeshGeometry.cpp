@@ -129,7 +129,7 @@ struct MeshCopy
 // The vertices of one copy, one loop per set of channels the layout has, so that no vertex asks
 // which ones; Animated maps the texture coordinates into the sheet frame.
 template<bool Normal, bool Tangent, bool Color, bool Animated>
-void WriteMeshVerticesOf(const MeshFrame& f, const MeshCopy& p, uint32_t vertexCount, uint8_t* dest)
+void WriteMeshCopy(const MeshFrame& f, const MeshCopy& p, uint32_t vertexCount, uint8_t* dest)
 {
     const MeshSource& source = p.source;
     uint8_t* const* slots = f.slots;
@@ -194,25 +194,48 @@ void WriteMeshVerticesOf(const MeshFrame& f, const MeshCopy& p, uint32_t vertexC
     }
 }
 
+// One copy with the mesh's own texture coordinates, and one with them mapped into the particle's
+// texture-sheet frame.
+template<bool Normal, bool Tangent, bool Color>
+void WriteMeshVertices(const MeshFrame& f, const MeshCopy& p, uint32_t vertexCount, uint8_t* dest)
+{
+    WriteMeshCopy<Normal, Tangent, Color, false>(f, p, vertexCount, dest);
+}
+
+template<bool Normal, bool Tangent, bool Color>
+void WriteMeshVerticesAnimated(const MeshFrame& f, const MeshCopy& p, uint32_t vertexCount, uint8_t* dest)
+{
+    WriteMeshCopy<Normal, Tangent, Color, true>(f, p, vertexCount, dest);
+}
+
 using MeshVertexRoutine = void (*)(const MeshFrame&, const MeshCopy&, uint32_t, uint8_t*);
+
+// The vertex routine of one set of channels, with or without the sheet mapping.
+template<bool Animated, bool Normal, bool Tangent, bool Color>
+constexpr MeshVertexRoutine VertexRoutine()
+{
+    if constexpr (Animated)
+        return &WriteMeshVerticesAnimated<Normal, Tangent, Color>;
+    else
+        return &WriteMeshVertices<Normal, Tangent, Color>;
+}
 
 template<bool Animated>
 MeshVertexRoutine ChooseMeshVertexRoutineOf(bool normal, bool tangent, bool color)
 {
     static constexpr MeshVertexRoutine kRoutines[8] = {
-        WriteMeshVerticesOf<false, false, false, Animated>,
-        WriteMeshVerticesOf<false, false, true, Animated>,
-        WriteMeshVerticesOf<false, true, false, Animated>,
-        WriteMeshVerticesOf<false, true, true, Animated>,
-        WriteMeshVerticesOf<true, false, false, Animated>,
-        WriteMeshVerticesOf<true, false, true, Animated>,
-        WriteMeshVerticesOf<true, true, false, Animated>,
-        WriteMeshVerticesOf<true, true, true, Animated>,
+        VertexRoutine<Animated, false, false, false>(),
+        VertexRoutine<Animated, false, false, true>(),
+        VertexRoutine<Animated, false, true, false>(),
+        VertexRoutine<Animated, false, true, true>(),
+        VertexRoutine<Animated, true, false, false>(),
+        VertexRoutine<Animated, true, false, true>(),
+        VertexRoutine<Animated, true, true, false>(),
+        VertexRoutine<Animated, true, true, true>(),
     };
     return kRoutines[(normal ? 4 : 0) | (tangent ? 2 : 0) | (color ? 1 : 0)];
 }
 
-// The plain routines and those mapping into sheet frames.
 MeshVertexRoutine ChooseMeshVertexRoutine(bool normal, bool tangent, bool color, bool animated)
 {
     return animated ? ChooseMeshVertexRoutineOf<true>(normal, tangent, color) : ChooseMeshVertexRoutineOf<false>(normal, tangent, color);
@@ -297,7 +320,7 @@ bool MeshParticleLayoutSupported(const ParticleRendererSettings& settings)
     return stride != 0 && stride == settings.vertexStride;
 }
 
-int ChooseParticleMesh(uint32_t randomSeed, int meshCount)
+int MeshChoice(uint32_t randomSeed, int meshCount)
 {
     if (meshCount <= 1)
         return 0;
@@ -350,7 +373,7 @@ bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const Par
     size_t drawn = 0;
     for (; drawn < n && out.meshCount != 0; ++drawn)
     {
-        const ParticleMeshEntry& entry = out.meshes[ChooseParticleMesh(particles.randomSeed[drawn], out.meshCount)];
+        const ParticleMeshEntry& entry = out.meshes[MeshChoice(particles.randomSeed[drawn], out.meshCount)];
         if (vertices + entry.vertexCount >= limit)
             break;
         vertices += entry.vertexCount;
@@ -454,7 +477,7 @@ uint16_t* CopyIndicesWithBase(uint16_t* dest, const uint16_t* source, uint32_t c
     return CopyIndicesWithBaseImpl(dest, source, count, base);
 }
 
-void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
+void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
     const ParticleArrays& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
 {
     // The per-particle staging records of the texture-coordinate area and the slot table that
@@ -466,12 +489,12 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
     uint8_t* slots[45] = {};
     WriteCustomStreams(s.activeStreams, records, recordStride, p.uses3DRotation, c, p, scratch, slots);
     const bool hasNormal = slots[StreamByte(ParticleVertexStream::Normal)] != nullptr, hasTangent = slots[StreamByte(ParticleVertexStream::Tangent)] != nullptr, hasColor = slots[StreamByte(ParticleVertexStream::Color)] != nullptr;
-    const bool animated = (c.sheetInfo & (1u << 30)) != 0 && scratch.animationFrames != nullptr;
-    const uint32_t uvMask = animated ? (c.sheetInfo >> 24) & 63u : 0u;
+    const bool hasAnimationFrames = (c.sheetInfo & (1u << 30)) != 0 && scratch.animationFrames != nullptr;
+    const uint32_t uvMask = hasAnimationFrames ? (c.sheetInfo >> 24) & 63u : 0u;
     const int uvStreams = std::min<int>(s.uvStreamCount, 4);
     MeshSource sources[4];
-    for (int m = 0; m < draw.meshCount; ++m)
-        sources[m].Load(*draw.meshes[m].sharedMesh.Get());
+    for (int m = 0; m < meshDraw.meshCount; ++m)
+        sources[m].Load(*meshDraw.meshes[m].sharedMesh.Get());
     const size_t n = p.Count();
     const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
     const bool size3D = p.uses3DSize;
@@ -481,15 +504,15 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
     uint16_t* indices16 = static_cast<uint16_t*>(indexDest);
     uint32_t* indices32 = static_cast<uint32_t*>(indexDest);
     const MeshFrame frame {c, s, uv, slots, custom, recordStride, uvStreams, uvMask};
-    const MeshVertexRoutine vertexRoutine = ChooseMeshVertexRoutine(hasNormal, hasTangent, hasColor, animated);
+    const MeshVertexRoutine vertexRoutine = ChooseMeshVertexRoutine(hasNormal, hasTangent, hasColor, hasAnimationFrames);
     uint32_t written = 0, indexed = 0;
     for (size_t order = 0; order < n; ++order)
     {
         const size_t i = scratch.sortedEntries != nullptr ? scratch.sortedEntries[order].index : order;
-        const int chosen = ChooseParticleMesh(p.randomSeed[i], draw.meshCount);
-        const ParticleMeshEntry& entry = draw.meshes[chosen];
+        const int chosen = MeshChoice(p.randomSeed[i], meshDraw.meshCount);
+        const ParticleMeshEntry& entry = meshDraw.meshes[chosen];
         // The preparation made the same cut.
-        if (written + entry.vertexCount > draw.vertexTotal || indexed + entry.indexCount > draw.indexTotal)
+        if (written + entry.vertexCount > meshDraw.vertexTotal || indexed + entry.indexCount > meshDraw.indexTotal)
             break;
         const Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
         const Vector3f centre = c.simulationToWorld.MultiplyPoint3(position);
@@ -539,18 +562,18 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
         };
         if (custom)
         {
-            const float modifier = p.UsesSpeedModifier() ? p.speedModifier[i] : 1.0f;
+            const float modifier = p.usesSpeedMultiplier ? p.speedMultiplier[i] : 1.0f;
             const Vector3f moving = normalMatrix.MultiplyVector3(velocity * modifier);
             const float speed = Magnitude(moving);
             putSlot(ParticleVertexStream::Velocity, &moving.x, 3);
             putSlot(ParticleVertexStream::Speed, &speed, 1);
             putSlot(ParticleVertexStream::Center, &centre.x, 3);
         }
-        const float frames = animated ? scratch.animationFrames[i] * c.frameCount : 0.0f;
+        const float frames = hasAnimationFrames ? scratch.animationFrames[i] * c.frameCount : 0.0f;
         const MeshCopy copy {m, normalMatrix, offset, source, particleColor, frames, uint32_t(std::max(frames, 0.0f)), i, record};
         vertexRoutine(frame, copy, entry.vertexCount, vertexDest + size_t(written) * s.vertexStride);
         // Each index past the copies before this one.
-        if (draw.uses32BitIndices != 0)
+        if (meshDraw.uses32BitIndices != 0)
             CopyEntryIndices(indices32 + indexed, entry, written);
         else
             CopyEntryIndices(indices16 + indexed, entry, written);
@@ -558,9 +581,9 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
         indexed += entry.indexCount;
     }
     // Whatever the cut left over draws nothing.
-    for (uint32_t k = indexed; k < draw.indexTotal; ++k)
+    for (uint32_t k = indexed; k < meshDraw.indexTotal; ++k)
     {
-        if (draw.uses32BitIndices != 0)
+        if (meshDraw.uses32BitIndices != 0)
             indices32[k] = 0;
         else
             indices16[k] = 0;

@@ -67,7 +67,7 @@ inline constexpr uint32_t kMeshParticleVertexLimit32 = 4294967295u;
 // one of position, normal, colour, the texture-coordinate sets and tangent.
 bool MeshParticleLayoutSupported(const ParticleRendererSettings& settings);
 // The mesh of a particle among several, the same every frame for its seed.
-int ChooseParticleMesh(uint32_t randomSeed, int meshCount);
+int MeshChoice(uint32_t randomSeed, int meshCount);
 // Fills the meshes and totals on the main thread; the particles past the vertex limit are
 // dropped with a warning, and a system none of whose particles fits has totals of 0. False when
 // 32-bit indices are needed and the platform has only 16-bit ones.
@@ -86,6 +86,6 @@ void ReleaseMeshParticleDraw(ParticleMeshDrawInfo& draw);
 // coordinates are mapped into the particle's texture-sheet frame when the sheet animates them.
 // The indices are 32-bit when the draw's flag says so, else 16-bit. With the shape module's
 // align-to-direction on, 3D rotations turn the other way.
-void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderConstants& constants, const ParticleRendererSettings& settings,
+void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& constants, const ParticleRendererSettings& settings,
     const UVModule& uv, const ParticleArrays& particles, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest,
     const ParticleSystemModuleBlock* modules = nullptr);

@@ -434,14 +434,14 @@ TEST_F(MeshParticleTests, SeveralMeshesAreChosenByTheSeedTheSameEveryFrame)
     int counts[2] = {0, 0};
     for (uint32_t seed = 0; seed < 200; ++seed)
     {
-        const int chosen = ChooseParticleMesh(seed, 2);
+        const int chosen = MeshChoice(seed, 2);
         ASSERT_TRUE(chosen == 0 || chosen == 1);
-        EXPECT_EQ(chosen, ChooseParticleMesh(seed, 2));
+        EXPECT_EQ(chosen, MeshChoice(seed, 2));
         ++counts[chosen];
     }
     EXPECT_GT(counts[0], 50);
     EXPECT_GT(counts[1], 50);
-    EXPECT_EQ(0, ChooseParticleMesh(12345, 1));
+    EXPECT_EQ(0, MeshChoice(12345, 1));
 }
 
 // Each form copies the whole triangles with the base added, truncated in the 16-bit forms, and

@@ -794,6 +794,67 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
     }
 }
 
+// The velocity-aligned quad follows the integrated velocity: the speed multiplier scales it, so
+// a zero multiplier leaves only the fallback direction and a negative one turns the quad round.
+TEST(ParticleBillboards, VelocityAlignedQuadsFollowTheSpeedMultiplier)
+{
+    struct Case
+    {
+        float multiplier;
+        Vector3f x, y;
+    };
+    const Case cases[] = {
+        {1.0f, {0, 1, 0}, {0, 0, 1}},
+        {2.5f, {0, 1, 0}, {0, 0, 1}},
+        {0.0f, {1, 0, 0}, {0, 1, 0}},
+        {-1.0f, {0, -1, 0}, {0, 0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        one.particles.SetUsesSpeedMultiplier();
+        one.particles.velocity[0][0] = 4.0f;
+        one.particles.speedMultiplier[0] = c.multiplier;
+        one.particles.PadToFour();
+        one.settings.m_RenderAlignment = 4;
+        const std::vector<uint8_t> v = one.Write();
+        const auto corner = [&](int k) {
+            const size_t at = size_t(k) * one.settings.vertexStride;
+            return Vector3f(FloatAt(v, at), FloatAt(v, at + 4), FloatAt(v, at + 8));
+        };
+        const Vector3f x = corner(1) - corner(0), y = corner(0) - corner(3);
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(c.x[a], x[a], 2e-5f) << c.multiplier << " X axis " << a;
+            EXPECT_NEAR(c.y[a], y[a], 2e-5f) << c.multiplier << " Y axis " << a;
+        }
+    }
+}
+
+// A stretched quad's length follows the integrated velocity, speed multiplier included.
+TEST(ParticleBillboards, StretchedQuadsGrowWithTheSpeedMultiplier)
+{
+    for (const float multiplier : {1.0f, 0.5f, 2.0f})
+    {
+        OneParticle one;
+        one.particles.SetUsesSpeedMultiplier();
+        one.particles.velocity[0][0] = 4.0f;
+        one.particles.speedMultiplier[0] = multiplier;
+        one.particles.PadToFour();
+        one.settings.m_RenderMode = 1;
+        one.settings.m_VelocityScale = 1.0f;
+        one.settings.m_LengthScale = 0.0f;
+        one.settings.m_CameraVelocityScale = 0.0f;
+        const std::vector<uint8_t> v = one.Write();
+        const auto corner = [&](int k) {
+            const size_t at = size_t(k) * one.settings.vertexStride;
+            return Vector3f(FloatAt(v, at), FloatAt(v, at + 4), FloatAt(v, at + 8));
+        };
+        // Head (corner 0) to tail (corner 1): the speed times the velocity scale.
+        EXPECT_NEAR(4.0f * multiplier, Magnitude(corner(1) - corner(0)), 1e-4f) << multiplier;
+    }
+}
+
 TEST(ParticleBillboards, SheetCellsAndFlips)
 {
     OneParticle one;

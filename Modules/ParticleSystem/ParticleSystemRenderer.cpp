@@ -180,7 +180,7 @@ void PrepareParticleTrails(ParticleSystemRenderer* const* renderers, int count, 
         record.cameraToWorld = viewInverse;
         record.systemLocalToWorld = system->GetPlayback().simulationMatrix;
         record.isMeshMode = settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh;
-        record.startSizeFactor = std::max(system->GetModules().initial.startSize.GetScalar(), 0.0f);
+        record.startSizeFactor = RibbonStartSizeFactor(system->GetModules().initial, particles.uses3DSize, record.isMeshMode);
         GeometryBatchDescriptor instruction;
         instruction.vertexCount = budget;
         instruction.vertexStride = TrailVertexStride(trail);

@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Modules/ParticleSystem/TrailModule.h"
 #include "Runtime/Graphics/LineGeometry.h"
@@ -173,6 +174,17 @@ struct RibbonEntry
     float age;
     uint32_t group; // the sub-emitter parent when ribbons split by it, else 0
 };
+}
+
+float RibbonStartSizeFactor(const InitialModule& initial, bool uses3DSize, bool meshMode)
+{
+    const float x = initial.startSize.GetCurveRange().second;
+    if (!uses3DSize)
+        return x;
+    const float y = initial.startSizeY.GetCurveRange().second;
+    if (!meshMode)
+        return std::sqrt(x * y);
+    return std::pow(x * y * initial.startSizeZ.GetCurveRange().second, 0.33333334f);
 }
 
 uint32_t TrailVertexStride(const TrailModule& trail)

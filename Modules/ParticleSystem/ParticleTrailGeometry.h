@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class InitialModule;
 class ParticleArrays;
 class TrailModule;
 struct ParticleSystemModuleBlock;
@@ -32,6 +33,9 @@ struct TrailJobRecord
 // Vertices the trails of the particles take: 2 (K + 1) + 2 per particle with K >= 1 stored points,
 // or for ribbons 2 (n + lanes), twice that when ribbons split by sub-emitter parent.
 uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleArrays& particles);
+// The size factor of a ribbon whose width follows the size: the upper end of the start size's
+// range, with 3D sizes the geometric mean of the x and y ends (of x, y and z for mesh particles).
+float RibbonStartSizeFactor(const InitialModule& initial, bool uses3DSize, bool meshMode);
 // 24 bytes a vertex, 52 with lighting data.
 uint32_t TrailVertexStride(const TrailModule& trail);
 // Writes the trails as one camera-facing triangle strip of exactly `vertexCount` vertices.

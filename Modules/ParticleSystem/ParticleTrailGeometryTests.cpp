@@ -252,3 +252,31 @@ TEST(ParticleTrailGeometry, AnInheritedColourIsTheTintedOne)
     }
 }
 }
+
+// A ribbon whose width follows the size takes the upper end of the start size's range: of a
+// curve its largest value times the multiplier, with 3D sizes the mean of the axes' ends.
+TEST(ParticleTrailGeometry, ARibbonsSizeFactorIsTheUpperEndOfTheStartSizeRange)
+{
+    struct Case
+    {
+        const char* name;
+        bool uses3DSize, meshMode;
+        float expected;
+    };
+    InitialModule initial(kMemTempAlloc);
+    initial.startSize.ResetToMode(kMMCCurve, 2.0f);
+    const Keyframe ramp[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.5f)};
+    initial.startSize.AcquireMaxCurve().curve.Assign(ramp, ramp + 2);
+    initial.startSize.UpdateSplitCubic();
+    initial.startSizeY.ResetToMode(kMMCTwoConstants, 12.0f);
+    initial.startSizeY.minScalar = 1.0f;
+    initial.startSizeZ.ResetToMode(kMMCScalar, 48.0f);
+    const Case cases[] = {
+        {"one size", false, false, 3.0f},
+        {"3D size", true, false, 6.0f},
+        {"3D size of a mesh", true, true, 12.0f},
+        {"one size of a mesh", false, true, 3.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.expected, RibbonStartSizeFactor(initial, c.uses3DSize, c.meshMode), 1e-4f) << c.name;
+}

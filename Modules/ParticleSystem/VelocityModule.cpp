@@ -82,13 +82,13 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
             ApplyVelocity<CurveForm::kGeneric>(axes, m, p, first, end);
         break;
     }
-    if (!p.UsesSpeedModifier())
+    if (!p.usesSpeedMultiplier)
         return;
     WithCurveForm(speedModifier, [&](auto form) {
         for (size_t i = first; i < end; ++i)
         {
             const float r = ParticleRandom01(p.randomSeed[i], kSaltSpeedModifier);
-            p.speedModifier[i] = CurveValue<decltype(form)::value>(speedModifier, p.agePercent[i] * 0.01f, r);
+            p.speedMultiplier[i] = CurveValue<decltype(form)::value>(speedModifier, p.agePercent[i] * 0.01f, r);
         }
     });
 }

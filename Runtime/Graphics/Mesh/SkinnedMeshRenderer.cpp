@@ -98,7 +98,7 @@ void OnSkinnedMeshChanged(Object* receiver, int, MessageData&)
 
 void InitializeSkinnedMeshRendererClass()
 {
-    CreateSkinnedMeshRendererManager();
+    SkinnedMeshRendererManager::StaticInitialize();
     MessageHandler& handler = GetMessageHandler();
     handler.RegisterMessageCallback(TypeOf<SkinnedMeshRenderer>(), kOnDidModifyMeshDelete, &OnSkinnedMeshDeleted, TypeOf<Mesh>());
     handler.RegisterMessageCallback(TypeOf<SkinnedMeshRenderer>(), kOnDidModifyMesh, &OnSkinnedMeshChanged, nullptr);
@@ -115,7 +115,7 @@ void CleanupSkinnedMeshRendererClass()
     gPlayerLoopCallbacks.entries[kSkinningPlayerLoopSlot] = nullptr;
     GetRendererUpdateManager().UnregisterRendererType(kRendererSkinnedMesh);
     GetRendererUpdateManager().SetPrepareHook(kRendererSkinnedMesh, nullptr);
-    DestroySkinnedMeshRendererManager();
+    SkinnedMeshRendererManager::StaticDestroy();
     CleanupBlendshapePropertyBinding();
 }
 
@@ -195,7 +195,7 @@ void SkinnedMeshRenderer::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
     UpdateCachedMesh();
-    GetSkinnedMeshRendererManager().OnRendererLoaded(*this, m_UpdateWhenOffscreen != 0);
+    GetSkinnedMeshRendererManager().RefreshUpdateWhenOffscreen(*this);
     if (m_PreviousSkinnedBuffer != nullptr && IsGfxDevice())
         GetGfxDevice().DeleteBuffer(m_PreviousSkinnedBuffer);
     m_PreviousSkinnedBuffer = nullptr;
@@ -203,7 +203,7 @@ void SkinnedMeshRenderer::OnLoaded(int mode)
 
 void SkinnedMeshRenderer::Reset()
 {
-    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    GetSkinnedMeshRendererManager().SetDirty(*this);
     Super::Reset();
     m_Quality = 0;
     m_UpdateWhenOffscreen = 0;
@@ -244,7 +244,7 @@ void SkinnedMeshRenderer::OnRemovedFromScene()
 
 void SkinnedMeshRenderer::OnMeshDeleted()
 {
-    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    GetSkinnedMeshRendererManager().SetDirty(*this);
     m_MeshNode.RemoveFromList();
     m_CachedMesh = nullptr;
     m_BlendShapeCount = 0;
@@ -252,14 +252,14 @@ void SkinnedMeshRenderer::OnMeshDeleted()
 
 void SkinnedMeshRenderer::OnMeshChanged()
 {
-    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    GetSkinnedMeshRendererManager().SetDirty(*this);
     m_NeedsSkinning = true;
     m_AnimatorBones = AnimatorBones {};
 }
 
 void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
 {
-    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    GetSkinnedMeshRendererManager().SetDirty(*this);
     m_Mesh = mesh;
     UpdateCachedMesh();
 }
@@ -271,7 +271,7 @@ Mesh* SkinnedMeshRenderer::GetMesh() const
 
 void SkinnedMeshRenderer::SetBones(const Transform* const* bones, uint32_t count)
 {
-    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    GetSkinnedMeshRendererManager().SetDirty(*this);
     m_Bones.resize(count);
     for (uint32_t b = 0; b < count; ++b)
         m_Bones[b] = const_cast<Transform*>(bones[b]);
@@ -286,7 +286,7 @@ Transform* SkinnedMeshRenderer::GetBone(uint32_t index) const
 void SkinnedMeshRenderer::SetRootBone(Transform* root)
 {
     m_RootBone = root;
-    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    GetSkinnedMeshRendererManager().SetDirty(*this);
 }
 
 void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool flag)

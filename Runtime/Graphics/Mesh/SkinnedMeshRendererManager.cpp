@@ -115,7 +115,7 @@ void BoneHierarchyCache::Evaluate(const Matrix4x4f& base, Matrix4x4f* out) const
     }
 }
 
-void CountedBitSet::Set(int slot, bool value)
+void CountedBitSet::SetCountedBit(int slot, bool value)
 {
     uint32_t& word = m_Words[size_t(slot) >> 5];
     const uint32_t bit = 1u << (slot & 31);
@@ -258,11 +258,11 @@ void StampPreviousWorldMatrix(RendererTransformInfo& info, int32_t frameStamp, c
 SkinnedMeshRendererManager& GetSkinnedMeshRendererManager()
 {
     if (s_SkinnedMeshRendererManager == nullptr)
-        CreateSkinnedMeshRendererManager();
+        SkinnedMeshRendererManager::StaticInitialize();
     return *s_SkinnedMeshRendererManager;
 }
 
-void CreateSkinnedMeshRendererManager()
+void SkinnedMeshRendererManager::StaticInitialize()
 {
     if (s_SkinnedMeshRendererManager != nullptr)
         return;
@@ -274,7 +274,7 @@ void CreateSkinnedMeshRendererManager()
         dispatch.RegisterSystem("SkinnedMeshRendererManager::kHierarchySystemInvalidationRoot", 15, &SkinnedMeshRendererManager::OnRootHierarchyChanged);
 }
 
-void DestroySkinnedMeshRendererManager()
+void SkinnedMeshRendererManager::StaticDestroy()
 {
     if (s_SkinnedMeshRendererManager == nullptr)
         return;
@@ -338,9 +338,9 @@ void SkinnedMeshRendererManager::AddRenderer(SkinnedMeshRenderer& renderer)
     m_Renderers[slot] = &renderer;
     m_Caches[slot] = nullptr;
     m_NextInBucket[slot] = -1;
-    m_DirtySet.Set(slot, true);
+    m_DirtySet.SetCountedBit(slot, true);
     renderer.SetManagerSlot(slot);
-    m_OffscreenUpdateSet.Set(slot, renderer.GetUpdateWhenOffscreen());
+    m_OffscreenUpdateSet.SetCountedBit(slot, renderer.GetUpdateWhenOffscreen());
     UpdateActiveBit(slot);
     ++m_Count;
 }
@@ -352,7 +352,7 @@ void SkinnedMeshRendererManager::RemoveRenderer(SkinnedMeshRenderer& renderer)
         return;
     ReleaseCache(slot);
     for (CountedBitSet* set : {&m_DirtySet, &m_VisibleSet, &m_OffscreenUpdateSet, &m_ActiveSet, &m_PendingSet})
-        set->Set(slot, false);
+        set->SetCountedBit(slot, false);
     m_Renderers[slot] = nullptr;
     m_NextInBucket[slot] = -1;
     m_FreeSlots.push_back(slot);
@@ -363,26 +363,26 @@ void SkinnedMeshRendererManager::RemoveRenderer(SkinnedMeshRenderer& renderer)
 void SkinnedMeshRendererManager::UpdateActiveBit(int slot)
 {
     const SkinnedMeshRenderer& renderer = *m_Renderers[slot];
-    m_ActiveSet.Set(slot, renderer.HasRootBone() || m_VisibleSet.Test(slot) || m_OffscreenUpdateSet.Test(slot));
+    m_ActiveSet.SetCountedBit(slot, renderer.HasRootBone() || m_VisibleSet.Test(slot) || m_OffscreenUpdateSet.Test(slot));
 }
 
 void SkinnedMeshRendererManager::SetDirty(int slot)
 {
-    m_DirtySet.Set(slot, true);
+    m_DirtySet.SetCountedBit(slot, true);
     ReleaseCache(slot);
     // The root bone may have been what changed.
     UpdateActiveBit(slot);
 }
 
-void SkinnedMeshRendererManager::MarkDirty(SkinnedMeshRenderer& renderer)
+void SkinnedMeshRendererManager::SetDirty(SkinnedMeshRenderer& renderer)
 {
     if (const int slot = SlotOf(renderer); slot != -1)
         SetDirty(slot);
 }
 
-void SkinnedMeshRendererManager::OnRendererLoaded(SkinnedMeshRenderer& renderer, bool updateWhenOffscreen)
+void SkinnedMeshRendererManager::RefreshUpdateWhenOffscreen(SkinnedMeshRenderer& renderer)
 {
-    SetUpdateWhenOffscreen(renderer, updateWhenOffscreen);
+    SetUpdateWhenOffscreen(renderer, renderer.GetUpdateWhenOffscreen());
 }
 
 void SkinnedMeshRendererManager::SetCachedLocalBounds(SkinnedMeshRenderer& renderer, const AABB& bounds)
@@ -398,7 +398,7 @@ void SkinnedMeshRendererManager::SetUpdateWhenOffscreen(SkinnedMeshRenderer& ren
     if (slot == -1)
         return;
     SetDirty(slot);
-    m_OffscreenUpdateSet.Set(slot, flag);
+    m_OffscreenUpdateSet.SetCountedBit(slot, flag);
     UpdateActiveBit(slot);
 }
 
@@ -407,7 +407,7 @@ void SkinnedMeshRendererManager::SetVisible(SkinnedMeshRenderer& renderer, bool 
     const int slot = SlotOf(renderer);
     if (slot == -1)
         return;
-    m_VisibleSet.Set(slot, visible);
+    m_VisibleSet.SetCountedBit(slot, visible);
     UpdateActiveBit(slot);
 }
 
@@ -452,7 +452,9 @@ void SkinnedMeshRendererManager::InsertCache(int slot, BoneHierarchyCache* cache
         rootWatched = m_Caches[other]->rootInstanceID == cache->rootInstanceID;
     if (!rootWatched)
         SetInterest(TransformOfGameObject(cache->rootInstanceID), s_RootHierarchySystem, true);
-    SetInterest(m_Renderers[slot]->GetLiveTransform(), s_RendererHierarchySystem, true);
+    if (cache->rendererTransform.hierarchy != nullptr && s_RendererHierarchySystem >= 0)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(
+            *cache->rendererTransform.hierarchy, cache->rendererTransform.index, s_RendererHierarchySystem, true);
     m_NextInBucket[slot] = head;
     head = slot;
 }
@@ -490,7 +492,7 @@ void SkinnedMeshRendererManager::InvalidateRoot(int32_t rootInstanceID)
             link = &m_NextInBucket[slot];
             continue;
         }
-        m_DirtySet.Set(slot, true);
+        m_DirtySet.SetCountedBit(slot, true);
         SetInterest(m_Renderers[slot]->GetLiveTransform(), s_RendererHierarchySystem, false);
         ZIZAV_DELETE(m_Caches[slot], kMemRenderer);
         m_Caches[slot] = nullptr;
@@ -506,7 +508,7 @@ void SkinnedMeshRendererManager::OnRendererHierarchyChanged(const TransformRef* 
         return;
     for (int i = 0; i < count; ++i)
         if (SkinnedMeshRenderer* renderer = FirstSkinnedRenderer(transforms[i]))
-            s_SkinnedMeshRendererManager->MarkDirty(*renderer);
+            s_SkinnedMeshRendererManager->SetDirty(*renderer);
 }
 
 void SkinnedMeshRendererManager::OnRootHierarchyChanged(const TransformRef* transforms, int count)
@@ -521,7 +523,7 @@ void SkinnedMeshRendererManager::OnRootHierarchyChanged(const TransformRef* tran
     }
 }
 
-bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
+bool SkinnedMeshRendererManager::RebuildCache(int slotIndex)
 {
     SkinnedMeshRenderer& renderer = *m_Renderers[slotIndex];
     Transform* own = renderer.GetLiveTransform();
@@ -607,6 +609,7 @@ bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
     Transform* commonTransform = common != -1 ? h.transforms[common] : nullptr;
     GameObject* commonObject = commonTransform != nullptr ? commonTransform->GetGameObjectPtr() : nullptr;
     cache->rootInstanceID = commonObject != nullptr ? commonObject->GetInstanceID() : 0;
+    cache->rendererTransform = own->GetTransformRef();
     InsertCache(slotIndex, cache);
     return true;
 }
@@ -656,6 +659,7 @@ bool SkinnedMeshRendererManager::BuildAnimatorCache(int slotIndex)
         KeepBoneBounds(*mesh, nullptr, *cache);
     GameObject* animatorObject = cache->animatorTransform != nullptr ? cache->animatorTransform->GetGameObjectPtr() : nullptr;
     cache->rootInstanceID = animatorObject != nullptr ? animatorObject->GetInstanceID() : 0;
+    cache->rendererTransform = own->GetTransformRef();
     InsertCache(slotIndex, cache);
     return true;
 }
@@ -676,8 +680,8 @@ bool SkinnedMeshRendererManager::AnimatorCacheIsCurrent(int slot) const
 void SkinnedMeshRendererManager::RebuildDirtyCaches()
 {
     m_DirtySet.ForEach(m_SlotCount, [this](int slot) {
-        if (BuildCache(slot))
-            m_DirtySet.Set(slot, false);
+        if (RebuildCache(slot))
+            m_DirtySet.SetCountedBit(slot, false);
     });
 }
 
@@ -709,7 +713,7 @@ void SkinnedMeshRendererManager::MarkActivePending()
     SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
     // Active slots are refreshed this pass whether or not their own transform moved: bones move
     // without it.
-    manager.m_ActiveSet.ForEach(manager.m_SlotCount, [&manager](int slot) { manager.m_PendingSet.Set(slot, true); });
+    manager.m_ActiveSet.ForEach(manager.m_SlotCount, [&manager](int slot) { manager.m_PendingSet.SetCountedBit(slot, true); });
 }
 
 SkinnedDispatchContext* SkinnedMeshRendererManager::AllocateContext(RendererScene& scene, MemLabelId label, int dirtyCapacity, bool trackVisits)
@@ -756,8 +760,8 @@ RendererDispatchContext* SkinnedMeshRendererManager::PrepareSingleDispatch(Rende
     if (slot >= 0 && slot < manager.m_SlotCount && manager.m_Caches[slot] != nullptr && manager.m_Caches[slot]->animatorDriven &&
         !manager.AnimatorCacheIsCurrent(slot))
         manager.SetDirty(slot);
-    if (slot >= 0 && manager.m_DirtySet.Test(slot) && manager.BuildCache(slot))
-        manager.m_DirtySet.Set(slot, false);
+    if (slot >= 0 && manager.m_DirtySet.Test(slot) && manager.RebuildCache(slot))
+        manager.m_DirtySet.SetCountedBit(slot, false);
     return manager.AllocateContext(scene, label, 1, false);
 }
 

@@ -34,6 +34,8 @@ struct BoneHierarchyCache
     }
 
     TransformHierarchy* hierarchy = nullptr;
+    // The renderer's own transform, watched for re-parenting while the cache lives.
+    TransformRef rendererTransform;
     // Bones from an animator's pose (the renderer lists none): the kept request gives the bone
     // matrices, one per bind pose, and the slots are only room for them.
     bool animatorDriven = false;
@@ -110,7 +112,7 @@ public:
         : m_Words(kMemRenderer) {}
     bool Test(int slot) const { return (m_Words[size_t(slot) >> 5] >> (slot & 31) & 1u) != 0; }
     // Sets or clears the bit, keeping the count.
-    void Set(int slot, bool value);
+    void SetCountedBit(int slot, bool value);
     uint32_t GetCount() const { return m_Count; }
     void Resize(int slots) { m_Words.resize_initialized((size_t(slots) + 31) / 32, 0); }
     void ClearAll();
@@ -159,14 +161,19 @@ public:
 
     SkinnedMeshRendererManager();
     ~SkinnedMeshRendererManager();
+    // The engine-wide manager, its hierarchy systems and its renderer type's dispatch, from the
+    // component's class initialization to its clean-up.
+    static void StaticInitialize();
+    static void StaticDestroy();
     SkinnedMeshRendererManager(const SkinnedMeshRendererManager&) = delete;
     SkinnedMeshRendererManager& operator=(const SkinnedMeshRendererManager&) = delete;
 
     void AddRenderer(SkinnedMeshRenderer& renderer);
     void RemoveRenderer(SkinnedMeshRenderer& renderer);
     // Any input of the cache changed: the cache goes and is rebuilt at the next pass.
-    void MarkDirty(SkinnedMeshRenderer& renderer);
-    void OnRendererLoaded(SkinnedMeshRenderer& renderer, bool updateWhenOffscreen);
+    void SetDirty(SkinnedMeshRenderer& renderer);
+    // After loading: as SetUpdateWhenOffscreen with the renderer's own flag.
+    void RefreshUpdateWhenOffscreen(SkinnedMeshRenderer& renderer);
     // The box the component's full routine computed, kept in a clean slot's cache.
     void SetCachedLocalBounds(SkinnedMeshRenderer& renderer, const AABB& bounds);
     void SetUpdateWhenOffscreen(SkinnedMeshRenderer& renderer, bool flag);
@@ -223,7 +230,7 @@ private:
     void InsertCache(int slot, BoneHierarchyCache* cache);
     void ReleaseCache(int slot);
     void InvalidateRoot(int32_t rootInstanceID);
-    bool BuildCache(int slot);
+    bool RebuildCache(int slot);
     bool BuildAnimatorCache(int slot);
     // A kept animator request whose animator, its nodes or its transform changed is dropped.
     bool AnimatorCacheIsCurrent(int slot) const;
@@ -249,5 +256,3 @@ private:
 };
 
 SkinnedMeshRendererManager& GetSkinnedMeshRendererManager();
-void CreateSkinnedMeshRendererManager();
-void DestroySkinnedMeshRendererManager();

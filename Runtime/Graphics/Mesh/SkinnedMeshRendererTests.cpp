@@ -669,7 +669,7 @@ TEST_F(SkinnedBoneCacheTests, SkinMatricesAndVerticesFromTheCacheMatchTheTransfo
     const dynamic_array<uint8_t> cachedVertices = renderer.GetSkinnedVertices();
 
     // Without a cache the same pose goes through the transform components.
-    manager.MarkDirty(renderer);
+    manager.SetDirty(renderer);
     ASSERT_FALSE(manager.HasCache(renderer));
     ASSERT_TRUE(renderer.CalculateSkinMatrices(direct, 2));
     ASSERT_TRUE(manager.GetBoneWorldMatrices(renderer, directBones, 2));
@@ -718,7 +718,7 @@ TEST_F(SkinnedBoneCacheTests, BoneAndSkinMatricesAnswerFalseWhenThereAreNone)
             renderer.SetBones(bones, 2);
         }
         if (!c.cached)
-            manager.MarkDirty(renderer);
+            manager.SetDirty(renderer);
         ASSERT_EQ(c.cached, manager.HasCache(renderer)) << c.name;
         Matrix4x4f sentinel = Matrix4x4f::identity;
         sentinel.Get(0, 3) = 99.0f;
@@ -854,7 +854,7 @@ TEST_F(SkinnedBoneCacheTests, APassUpdatesEachPendingRendererOnceAndTheOthersOnl
     EXPECT_NEAR(rooted.GetBone(1)->GetPosition().x, info.worldMatrix.GetPosition().x, 1e-5f);
     EXPECT_GT(std::fabs(info.worldMatrix.GetPosition().x - info.previousWorldMatrix.GetPosition().x), 1.0f);
     // A renderer without a cache is updated at the finish by the full routine.
-    manager.MarkDirty(idle);
+    manager.SetDirty(idle);
     idle.GetGameObject().GetTransform().SetPosition(Vector3f(-2, 0, 0));
     RunPass({&idle.GetGameObject().GetTransform()}, 6);
     EXPECT_EQ(6, idle.GetTransformInfo().stamp);

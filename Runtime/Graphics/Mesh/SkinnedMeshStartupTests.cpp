@@ -80,7 +80,7 @@ TEST(SkinnedMeshStartup, TheSkinnedFlagDeformsWithItsBonesEveryFrame)
         ASSERT_TRUE(harness.Step([&] {
             ASSERT_TRUE(renderer->SkinNow());
             const dynamic_array<uint8_t> cached = renderer->GetSkinnedVertices();
-            manager.MarkDirty(*renderer);
+            manager.SetDirty(*renderer);
             ASSERT_TRUE(renderer->SkinNow());
             ASSERT_EQ(cached.size(), renderer->GetSkinnedVertices().size());
             for (size_t f = 0; f * 4 < cached.size(); ++f)
