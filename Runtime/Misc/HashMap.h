@@ -168,21 +168,16 @@ public:
 
     bool Contains(const Key& key) const { return Find(key) != nullptr; }
 
-    // Asks the processor to fetch the first bucket a lookup of the key probes, so that a loop
-    // over many keys can look a few ahead and not wait for each bucket in turn.
+    // Asks the processor to fetch the buckets a lookup of the key probes first, so that a loop
+    // over many keys can look a few ahead and not wait for each bucket in turn: the first and
+    // the third probe are fetched, which for small buckets covers the first three (an insert
+    // into a table a third full often passes a used bucket or two).
     void Prefetch(const Key& key) const { PrefetchStored(StoredHash(key)); }
 
     void PrefetchStored(uint32_t hash) const
     {
-        const Bucket* bucket = At(hash & m_Mask);
-#if defined(__x86_64__) || defined(__i386__)
-        // g++ drops __builtin_prefetch of an address computed through the hash.
-        asm volatile("prefetcht0 %0"
-                     :
-                     : "m"(*reinterpret_cast<const char*>(bucket)));
-#else
-        __builtin_prefetch(bucket);
-#endif
+        PrefetchBucket(At(hash & m_Mask));
+        PrefetchBucket(At((hash + 12) & m_Mask));
     }
 
     // Inserts a new key; an existing entry is kept unchanged. Answers the entry and whether it
@@ -311,6 +306,18 @@ private:
     }
 
     Bucket* At(uint32_t position) const { return m_Buckets + (position >> 2); }
+
+    static void PrefetchBucket(const Bucket* bucket)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        // g++ drops __builtin_prefetch of an address computed through the hash.
+        asm volatile("prefetcht0 %0"
+                     :
+                     : "m"(*reinterpret_cast<const char*>(bucket)));
+#else
+        __builtin_prefetch(bucket);
+#endif
+    }
 
     Bucket* Lookup(const Key& key, uint32_t hash) const
     {

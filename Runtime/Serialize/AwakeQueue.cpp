@@ -33,7 +33,8 @@ const AwakeRule kRules[] = {
 // How far ahead the loops over a group fetch the object and its bucket of the instance-ID
 // table: both are scattered in memory for a large group.
 constexpr size_t kGroupPrefetchAhead = 8;
-// Registering does little else per item than the bucket's insert: it fetches further ahead.
+// Registering does little else per item than the bucket's insert, and waking an object whose
+// class has no awakening of its own little else than reading its class: both fetch further ahead.
 constexpr size_t kRegisterPrefetchAhead = 32;
 
 void Prefetch(const InstanceIDTable* table, const AwakeQueue::Item& item, uint32_t hash)
@@ -203,20 +204,30 @@ void AwakeQueue::RegisterAll()
 {
     LockObjectCreation();
     InstanceIDTable* table = GetInstanceIDTable();
-    dynamic_array<uint32_t> hashes(kMemTempAlloc);
     bool all = table != nullptr;
+    // Each ID is hashed where its bucket is fetched, a few items ahead of its insert, and kept
+    // in a ring until then: the hashing overlaps the inserts' waits for their buckets.
+    constexpr size_t kRing = 2 * kRegisterPrefetchAhead;
+    uint32_t hashes[kRing];
     for (dynamic_array<Item>& group : m_Groups)
     {
-        StoredHashes(group, hashes);
-        for (size_t i = 0; i < group.size(); ++i)
+        const size_t count = group.size();
+        const auto fetch = [&](size_t at) {
+            const uint32_t hash = InstanceIDTable::StoredHash(group[at].instanceID);
+            hashes[at % kRing] = hash;
+            if (table != nullptr)
+                table->PrefetchStored(hash);
+        };
+        for (size_t i = 0; i < count && i < kRegisterPrefetchAhead; ++i)
+            fetch(i);
+        for (size_t i = 0; i < count; ++i)
         {
             // The items were made from their objects, which carry their IDs and type indices
-            // since the IDs were given: only the table's buckets are touched, each fetched
-            // a few ahead.
-            if (i + kRegisterPrefetchAhead < group.size() && table != nullptr)
-                table->PrefetchStored(hashes[i + kRegisterPrefetchAhead]);
+            // since the IDs were given: only the table's buckets are touched.
+            if (i + kRegisterPrefetchAhead < count)
+                fetch(i + kRegisterPrefetchAhead);
             // An item whose ID another object holds is looked up when woken.
-            all = Object::InsertKnownIntoInstanceIDTableNoLock(group[i].instanceID, group[i].object, hashes[i]) && all;
+            all = Object::InsertKnownIntoInstanceIDTableNoLock(group[i].instanceID, group[i].object, hashes[i % kRing]) && all;
         }
     }
     m_Registered = all;
@@ -267,8 +278,8 @@ void AwakeQueue::AwakeGroupSorted(int group, int mode)
     size_t i = 0;
     for (; i < items.size() && RegisteredObjectsStillLive(); ++i)
     {
-        if (i + kGroupPrefetchAhead < items.size())
-            __builtin_prefetch(items[i + kGroupPrefetchAhead].object, 1);
+        if (i + kRegisterPrefetchAhead < items.size())
+            __builtin_prefetch(items[i + kRegisterPrefetchAhead].object, 1);
         items[i].object->OnLoaded(mode);
     }
     InstanceIDTable* table = GetInstanceIDTable();

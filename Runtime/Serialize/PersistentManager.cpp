@@ -362,7 +362,11 @@ void PersistentManager::SetKeyOfID(int32_t instanceID, const SerializedObjectKey
             m_IDKeyPages.resize_initialized(page + 1, nullptr);
         if (m_IDKeyPages[page] == nullptr)
             m_IDKeyPages[page] = new SerializedObjectKey[size_t(1) << kIDKeyPageShift];
-        m_IDKeyPages[page][slot & ((1u << kIDKeyPageShift) - 1)] = key;
+        // Field by field: a whole-key copy reloads the caller's just-stored key as one wide
+        // word, which waits for every store before it (a bulk load's are cache misses).
+        SerializedObjectKey& kept = m_IDKeyPages[page][slot & ((1u << kIDKeyPageShift) - 1)];
+        kept.serializedFileIndex = key.serializedFileIndex;
+        kept.pathID = key.pathID;
         if (!m_IDToKey.Empty())
             m_IDToKey.Erase(instanceID);
         return;
