@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -233,6 +234,10 @@ TEST_F(TextFieldEditorTest, KeyDescriptorsGiveTheirKeysAndModifiers)
     const KeyEvent enter = KeyEvent::FromDescriptor("return");
     EXPECT_EQ(13, enter.keyCode);
     EXPECT_EQ(u'\n', enter.character);
+    // The page keys name the key codes of the engine's page up (280) and page down (281).
+    const std::pair<const char*, std::int32_t> pageKeys[] = {{"pgup", 280}, {"page up", 280}, {"pgdown", 281}, {"page down", 281}};
+    for (const auto& [descriptor, keyCode] : pageKeys)
+        EXPECT_EQ(keyCode, KeyEvent::FromDescriptor(descriptor).keyCode) << descriptor;
     // One character of any script is its own key, lower-cased.
     const KeyEvent accented = KeyEvent::FromDescriptor("\u00e9");
     EXPECT_EQ(0xE9, accented.keyCode);
