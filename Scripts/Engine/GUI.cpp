@@ -1382,12 +1382,17 @@ System::String* GUI::MaskedTextToShow(System::String* text, char16_t maskChar)
 
 namespace
 {
-// The content's text cut to the maximum length when that is 0 or more.
+// The content's text cut to the maximum length when that is 0 or more; a character of two code
+// units that the cut would halve goes whole, so the text never ends in half a character.
 void CutToMaxLength(GUIContent* content, std::int32_t maxLength)
 {
     System::String* text = content->get_text();
-    if (maxLength >= 0 && text != nullptr && text->get_Length() > maxLength)
-        content->set_text(System::String::NewUtf16(text->Chars(), maxLength));
+    if (maxLength < 0 || text == nullptr || text->get_Length() <= maxLength)
+        return;
+    std::int32_t length = maxLength;
+    if (length > 0 && text->Chars()[length - 1] >= 0xD800 && text->Chars()[length - 1] <= 0xDBFF)
+        --length;
+    content->set_text(System::String::NewUtf16(text->Chars(), length));
 }
 
 bool ScreenKeyboardSupported()

@@ -362,6 +362,34 @@ TEST_F(TextFieldEditorTest, ATypedCharacterNeedsAGlyphInTheStylesFontOrElseTheSk
     }
 }
 
+// The maximum length cuts the text, never inside a character of two code units.
+TEST_F(TextFieldEditorTest, TheMaximumLengthCutsWholeCharacters)
+{
+    const std::u16string face = u"\U0001F600";
+    struct Case
+    {
+        std::u16string text;
+        std::int32_t maxLength;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {u"ab" + face, 3, u"ab"},
+        {u"ab" + face, 4, u"ab" + face},
+        {face + u"b", 1, u""},
+        {u"abc", 0, u""},
+        {u"abc", -1, u"abc"},
+        {u"abc", 2, u"ab"},
+    };
+    for (const Case& c : cases)
+    {
+        g.type = EventType::Layout;
+        g.nextID = 1;
+        GUIContent* content = plat::do2rur::New<GUIContent>(StringOf(c.text));
+        GUI::TextFieldControl(Rect {10.0f, 10.0f, 80.0f, 22.0f}, 1, content, false, c.maxLength, GUI::get_skin()->get_textField());
+        EXPECT_EQ(Utf8(c.expected), content->get_text()->ToUtf8()) << "max " << c.maxLength;
+    }
+}
+
 TEST_F(TextFieldEditorTest, ADoubleClickSelectsTheWordAndARepaintDrawsTheSelection)
 {
     System::String* text = System::String::New("abc def");
