@@ -23,6 +23,7 @@
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/TextFieldEditor.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 
 #include <gtest/gtest.h>
 
@@ -568,6 +569,23 @@ TEST_F(IMGUIWorkbenchStartup, AFieldsCursorPlacesComeFromTheLaidOutText)
     field->set_contentOffset(ZizavEngine::Vector2 {5.0f, 0.0f});
     EXPECT_EQ(third.x + 5.0f, field->GetCursorPixelPosition(r, text, 3).x);
     field->set_contentOffset(ZizavEngine::Vector2 {0.0f, 0.0f});
+}
+}
+
+namespace
+{
+// A typed character reaches a field when the field style's font, or else the skin's, has a glyph
+// for it: the data set's field has no font of its own, and the skin's takes letters, digits and
+// punctuation.
+TEST_F(IMGUIWorkbenchStartup, TheDataSetsFieldTakesTypedLettersThroughTheSkinsFont)
+{
+    ZizavEngine::GUISkin* skin = ZizavEngine::GUIUtility::GetDefaultSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(nullptr, skin->get_textField()->get_font());
+    ZizavEngine::Font* font = skin->get_font();
+    ASSERT_NE(font, nullptr);
+    for (char16_t c : std::u16string(u"az AZ09.,"))
+        EXPECT_TRUE(font->HasCharacter(c)) << int(c);
 }
 }
 
