@@ -751,12 +751,6 @@ void GUIUtility_set_textFieldInput(int32_t on)
     if (InputManager* input = GetInputManagerPtr())
         input->SetTextFieldInput(on != 0);
 }
-
-bool GUIStyle_Internal_FontHasCharacter(uint16_t c)
-{
-    TextRendering::Font* font = TextRendering::GetBuiltinFont();
-    return font != nullptr && TextRendering::HasCharacter(font->GetPrivate(), c, 0, 0);
-}
 }
 
 void ReleaseScriptEventRecords()
@@ -789,7 +783,6 @@ void RegisterIMGUIInternalCalls()
     IMGUI_ICALL("GUIUtility::set_systemCopyBuffer", GUIUtility_set_systemCopyBuffer);
     IMGUI_ICALL("GUIUtility::set_textFieldInput", GUIUtility_set_textFieldInput);
     IMGUI_ICALL("GUIStyle::Internal_GetLineHeight", GUIStyle_Internal_GetLineHeight);
-    IMGUI_ICALL("GUIStyle::Internal_FontHasCharacter", GUIStyle_Internal_FontHasCharacter);
     IMGUI_ICALL("GUIStyle::Internal_DrawWithTextSelection", GUIStyle_Internal_DrawWithTextSelection);
 #undef IMGUI_ICALL
     scripting_add_internal_call("ZizavEngine.Event::get_rawType", reinterpret_cast<const void*>(&Event_get_rawType));

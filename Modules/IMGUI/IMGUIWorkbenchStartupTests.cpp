@@ -23,6 +23,7 @@
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/TextFieldEditor.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 
 #include <gtest/gtest.h>
 
@@ -508,29 +509,29 @@ TEST_F(IMGUIWorkbenchStartup, ScriptEventsOwnTheirRecordsAndTheMasterEventMovesB
 {
     using ZizavEngine::Event;
     Event* shiftA = Event::EventFromKeyDescriptor(Text("#a"));
-    EXPECT_EQ(Event::kKeyDown, shiftA->get_rawType());
+    EXPECT_EQ(ZizavEngine::EventType::KeyDown, shiftA->get_rawType());
     EXPECT_EQ('a', shiftA->get_keyCode());
     EXPECT_EQ(0, shiftA->get_character());
-    EXPECT_EQ(Event::kShift, shiftA->get_modifiers());
+    EXPECT_EQ(ZizavEngine::EventModifiers::Shift, shiftA->get_modifiers());
     Event* empty = Event::EventFromKeyDescriptor(Text(""));
-    EXPECT_EQ(Event::kKeyDown, empty->get_rawType());
+    EXPECT_EQ(ZizavEngine::EventType::KeyDown, empty->get_rawType());
     EXPECT_EQ(0, empty->get_keyCode());
     EXPECT_EQ(0, empty->get_modifiers());
     // Two key-downs of one key equal each other whatever the caps lock bit; repaints never do.
     Event* capsA = Event::EventFromKeyDescriptor(Text("#a"));
-    capsA->set_modifiers(Event::kShift | Event::kCapsLock);
+    capsA->set_modifiers(ZizavEngine::EventModifiers::Shift | ZizavEngine::EventModifiers::CapsLock);
     EXPECT_TRUE(shiftA->Equals(capsA));
     Event* repaint = plat::do2rur::New<Event>();
-    repaint->set_type(Event::kRepaint);
+    repaint->set_type(ZizavEngine::EventType::Repaint);
     Event* another = plat::do2rur::New<Event>();
-    another->set_type(Event::kRepaint);
+    another->set_type(ZizavEngine::EventType::Repaint);
     EXPECT_FALSE(repaint->Equals(another));
     Event* layout = plat::do2rur::New<Event>();
-    layout->set_type(Event::kLayout);
+    layout->set_type(ZizavEngine::EventType::Layout);
     EXPECT_EQ(37, layout->GetHashCode());
     // An empty queue leaves the event as it was.
     EXPECT_FALSE(Event::PopEvent(layout));
-    EXPECT_EQ(Event::kLayout, layout->get_rawType());
+    EXPECT_EQ(ZizavEngine::EventType::Layout, layout->get_rawType());
     // Made current for display 1 after display 0, the master event is the same object, now on
     // display 1, and that display's GUI state reads its record.
     Event::Internal_MakeMasterEventCurrent(0);
@@ -568,6 +569,23 @@ TEST_F(IMGUIWorkbenchStartup, AFieldsCursorPlacesComeFromTheLaidOutText)
     field->set_contentOffset(ZizavEngine::Vector2 {5.0f, 0.0f});
     EXPECT_EQ(third.x + 5.0f, field->GetCursorPixelPosition(r, text, 3).x);
     field->set_contentOffset(ZizavEngine::Vector2 {0.0f, 0.0f});
+}
+}
+
+namespace
+{
+// A typed character reaches a field when the field style's font, or else the skin's, has a glyph
+// for it: the data set's field has no font of its own, and the skin's takes letters, digits and
+// punctuation.
+TEST_F(IMGUIWorkbenchStartup, TheDataSetsFieldTakesTypedLettersThroughTheSkinsFont)
+{
+    ZizavEngine::GUISkin* skin = ZizavEngine::GUIUtility::GetDefaultSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(nullptr, skin->get_textField()->get_font());
+    ZizavEngine::Font* font = skin->get_font();
+    ASSERT_NE(font, nullptr);
+    for (char16_t c : std::u16string(u"az AZ09.,"))
+        EXPECT_TRUE(font->HasCharacter(c)) << int(c);
 }
 }
 

@@ -44,7 +44,7 @@ void GUIWorkbench::OnGUI()
 {
     WorkbenchJournal& journal = GetWorkbenchJournal();
     ZizavEngine::GUISkin* skin = GUI::get_skin();
-    const bool repaint = ZizavEngine::Event::get_current()->get_type() == ZizavEngine::Event::kRepaint;
+    const bool repaint = ZizavEngine::Event::get_current()->get_type() == ZizavEngine::EventType::Repaint;
     auto open = [] { return GUILayoutUtility::CurrentState()->openContainer; };
 
     GUIAutoLayout::BeginColumn(nullptr);
@@ -120,7 +120,7 @@ void GUIWorkbench::DrawDialog(std::int32_t)
         ++journal.dialogCloses;
         journal.dialogOpen = false;
     }
-    if (ZizavEngine::Event::get_current()->get_type() == ZizavEngine::Event::kRepaint)
+    if (ZizavEngine::Event::get_current()->get_type() == ZizavEngine::EventType::Repaint)
     {
         ++journal.dialogRepaints;
         journal.dialogClose = closeRect;

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <typeinfo>
+
+#include <unicode/uchar.h>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -333,7 +336,7 @@ void GUI::CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t
 {
     GUILayoutUtility::SelectState(id, true);
     GUISkin* kept = get_skin();
-    if (Event::CurrentRawType() == Event::kLayout)
+    if (Event::CurrentRawType() == EventType::Layout)
     {
         GUILayoutHintList* hints = nullptr;
         if (forceRect != 0)
@@ -348,7 +351,7 @@ void GUI::CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t
         GUILayoutUtility::BeginWindowPass(id, GUIStyle::get_none(), nullptr);
     set_skin(skin);
     GUINotNull(func)->Invoke(id);
-    if (Event::CurrentRawType() == Event::kLayout)
+    if (Event::CurrentRawType() == EventType::Layout)
         GUILayoutUtility::LayoutPass();
     set_skin(kept);
 }
@@ -440,12 +443,6 @@ float GUIStyle::Internal_GetLineHeight(System::IntPtr target)
     return icall(target.m_value);
 }
 
-bool GUIStyle::Internal_FontHasCharacter(char16_t c)
-{
-    DO2RUR_ICALL(bool (*)(char16_t), "ZizavEngine.GUIStyle::Internal_FontHasCharacter(System.Char)");
-    return icall(c);
-}
-
 float GUIStyle::get_lineHeight()
 {
     return std::nearbyint(Internal_GetLineHeight(m_Ptr));
@@ -518,7 +515,7 @@ float GUIStyle::Internal_GetCursorFlashOffset()
 
 void GUIStyle::DrawCursor(Rect position, GUIContent* content, std::int32_t, std::int32_t character)
 {
-    if (GUINotNull(Event::get_current())->get_type() != Event::kRepaint)
+    if (GUINotNull(Event::get_current())->get_type() != EventType::Repaint)
         return;
     Internal_DrawCursor(m_Ptr, position, content, character, CursorColorNow());
 }
@@ -783,7 +780,7 @@ std::int32_t Event::get_clickCount()
 void Event::Use()
 {
     const std::int32_t type = get_type();
-    if (type == kRepaint || type == kLayout)
+    if (type == EventType::Repaint || type == EventType::Layout)
     {
         const std::string message = std::string("Event.Use() should not be called for events of type ") + TypeName(type);
         Debug::LogWarning(System::String::New(message.c_str()));
@@ -855,7 +852,7 @@ namespace
 {
 bool IsKeyType(std::int32_t type)
 {
-    return type == Event::kKeyDown || type == Event::kKeyUp;
+    return type == EventType::KeyDown || type == EventType::KeyUp;
 }
 
 bool IsMouseType(std::int32_t type)
@@ -904,7 +901,7 @@ bool Event::Equals(System::Object* other)
         return false;
     Event* event = static_cast<Event*>(other);
     const std::int32_t type = get_type();
-    if (type != event->get_type() || (get_modifiers() & ~kCapsLock) != (event->get_modifiers() & ~kCapsLock))
+    if (type != event->get_type() || (get_modifiers() & ~EventModifiers::CapsLock) != (event->get_modifiers() & ~EventModifiers::CapsLock))
         return false;
     if (IsKeyType(type))
         return get_keyCode() == event->get_keyCode();
@@ -974,7 +971,7 @@ const KeyNameRow kKeyNames[] = {{"[0]", u'0', 256, 0}, {"[1]", u'1', 257, 0}, {"
     {"[5]", u'5', 261, 0}, {"[6]", u'6', 262, 0}, {"[7]", u'7', 263, 0}, {"[8]", u'8', 264, 0}, {"[9]", u'9', 265, 0}, {"[.]", u'.', 266, 0},
     {"[/]", u'/', 267, 0}, {"[-]", u'-', 269, 0}, {"[+]", u'+', 270, 0}, {"[=]", u'=', 272, 0}, {"[equals]", u'=', 272, 0}, {"[enter]", u'\n', 271, 0},
     {"up", 0, 273, 1}, {"down", 0, 274, 1}, {"left", 0, 276, 1}, {"right", 0, 275, 1}, {"insert", 0, 277, 1}, {"home", 0, 278, 1},
-    {"end", 0, 279, 1}, {"pgup", 0, 281, 1}, {"page down", 0, 280, 1}, {"pgdown", 0, 280, 1}, {"page up", 0, 281, 1}, {"backspace", 0, 8, 1},
+    {"end", 0, 279, 1}, {"pgdown", 0, 281, 1}, {"pgup", 0, 280, 1}, {"page up", 0, 280, 1}, {"page down", 0, 281, 1}, {"backspace", 0, 8, 1},
     {"delete", 0, 127, 1}, {"tab", 0, 9, 0}, {"f1", 0, 282, 1}, {"f2", 0, 283, 1}, {"f3", 0, 284, 1}, {"f4", 0, 285, 1}, {"f5", 0, 286, 1},
     {"f6", 0, 287, 1}, {"f7", 0, 288, 1}, {"f8", 0, 289, 1}, {"f9", 0, 290, 1}, {"f10", 0, 291, 1}, {"f11", 0, 292, 1}, {"f12", 0, 293, 1},
     {"f13", 0, 294, 1}, {"f14", 0, 295, 1}, {"f15", 0, 296, 1}, {"escape", 0, 27, 0}, {"return", u'\n', 13, -1}, {"space", u' ', 32, -1}};
@@ -1000,34 +997,43 @@ KeyEvent KeyEvent::FromDescriptor(const char* descriptor)
     for (;; ++p)
     {
         if (*p == '#')
-            key.modifiers |= Event::kShift;
+            key.modifiers |= EventModifiers::Shift;
         else if (*p == '^')
-            key.modifiers |= Event::kControl;
+            key.modifiers |= EventModifiers::Control;
         else if (*p == '&')
-            key.modifiers |= Event::kAlt;
+            key.modifiers |= EventModifiers::Alt;
         else if (*p == '%')
-            key.modifiers |= Event::kCommand;
+            key.modifiers |= EventModifiers::Command;
         else
             break;
     }
-    std::string name(p);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    for (const KeyNameRow& row : kKeyNames)
-        if (name == row.name)
-        {
-            if (row.character != 0)
-                key.character = row.character;
-            key.keyCode = row.keyCode;
-            if (row.function > 0)
-                key.modifiers |= Event::kFunctionKey;
-            else if (row.function < 0)
-                key.modifiers &= ~Event::kFunctionKey;
-            return key;
-        }
-    if (name.size() == 1)
+    // Lower case as the runtime's text has it, so a one-character name may be any character.
+    std::u16string lowered = Utf16Of(System::String::New(p));
+    for (char16_t& c : lowered)
+        c = char16_t(u_tolower(c));
+    const std::string name = StringOf(lowered)->ToUtf8();
+    if (Event::keyNameTable == nullptr)
     {
-        key.character = char16_t(static_cast<unsigned char>(name[0]));
-        key.keyCode = static_cast<unsigned char>(name[0]);
+        Event::keyNameTable = new std::unordered_map<std::string, std::int32_t>();
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(std::size(kKeyNames)); ++i)
+            Event::keyNameTable->emplace(kKeyNames[i].name, i);
+    }
+    if (const auto found = Event::keyNameTable->find(name); found != Event::keyNameTable->end())
+    {
+        const KeyNameRow& row = kKeyNames[found->second];
+        if (row.character != 0)
+            key.character = row.character;
+        key.keyCode = row.keyCode;
+        if (row.function > 0)
+            key.modifiers |= EventModifiers::FunctionKey;
+        else if (row.function < 0)
+            key.modifiers &= ~EventModifiers::FunctionKey;
+        return key;
+    }
+    if (lowered.size() == 1)
+    {
+        key.character = lowered[0];
+        key.keyCode = lowered[0];
         if (key.modifiers != 0)
             key.character = 0;
         return key;
@@ -1047,7 +1053,7 @@ Event* Event::EventFromKeyDescriptor(System::String* key)
 {
     const KeyEvent parsed = KeyEvent::FromDescriptor(key != nullptr ? key->ToUtf8().c_str() : nullptr);
     Event* event = plat::do2rur::New<Event>(0);
-    event->set_type(kKeyDown);
+    event->set_type(EventType::KeyDown);
     event->set_modifiers(parsed.modifiers);
     event->set_keyCode(parsed.keyCode);
     event->set_character(parsed.character);
@@ -1056,7 +1062,7 @@ Event* Event::EventFromKeyDescriptor(System::String* key)
 
 std::int32_t Event::CurrentRawType()
 {
-    return currentEvent != nullptr ? currentEvent->get_rawType() : kIgnore;
+    return currentEvent != nullptr ? currentEvent->get_rawType() : EventType::Ignore;
 }
 
 const char* Event::TypeName(std::int32_t type)
@@ -1206,7 +1212,7 @@ void GUIUtility::EndGUI(std::int32_t layoutType)
     {
         ~ExitLast() { Internal_ExitGUI(); }
     } exitLast;
-    if (layoutType != 0 && Event::CurrentRawType() == Event::kLayout)
+    if (layoutType != 0 && Event::CurrentRawType() == EventType::Layout)
     {
         if (layoutType == 1)
             GUILayoutUtility::LayoutPass();
@@ -1321,7 +1327,7 @@ void GUI::Box(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::RequireGUIPass();
     const std::int32_t id = GUIUtility::GetControlID(boxHint, FocusType::Passive);
-    if (Event::get_current()->get_type() == Event::kRepaint)
+    if (Event::get_current()->get_type() == EventType::Repaint)
         GUINotNull(style)->Draw(position, content, id, false);
 }
 
@@ -1332,14 +1338,14 @@ bool GUI::RepeatButtonControl(Rect position, GUIContent* content, GUIStyle* styl
     Event* current = Event::get_current();
     switch (current->GetTypeForControl(id))
     {
-    case Event::kMouseDown:
+    case EventType::MouseDown:
         if (GUIContains(position, current->get_mousePosition()))
         {
             GUIUtility::set_hotControl(id);
             current->Use();
         }
         return false;
-    case Event::kMouseUp:
+    case EventType::MouseUp:
         if (GUIUtility::get_hotControl() == id)
         {
             GUIUtility::set_hotControl(0);
@@ -1347,7 +1353,7 @@ bool GUI::RepeatButtonControl(Rect position, GUIContent* content, GUIStyle* styl
             return GUIContains(position, current->get_mousePosition());
         }
         return false;
-    case Event::kRepaint:
+    case EventType::Repaint:
         GUINotNull(style)->Draw(position, content, id, false);
         return id == GUIUtility::get_hotControl() && GUIContains(position, current->get_mousePosition());
     default:
@@ -1369,19 +1375,24 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
 System::String* GUI::MaskedTextToShow(System::String* text, char16_t maskChar)
 {
     const std::int32_t type = Event::get_current()->get_type();
-    if (type != Event::kRepaint && type != Event::kMouseDown)
+    if (type != EventType::Repaint && type != EventType::MouseDown)
         return text;
     return StringOf(std::u16string(std::size_t(text != nullptr ? text->get_Length() : 0), maskChar));
 }
 
 namespace
 {
-// The content's text cut to the maximum length when that is 0 or more.
+// The content's text cut to the maximum length when that is 0 or more; a character of two code
+// units that the cut would halve goes whole, so the text never ends in half a character.
 void CutToMaxLength(GUIContent* content, std::int32_t maxLength)
 {
     System::String* text = content->get_text();
-    if (maxLength >= 0 && text != nullptr && text->get_Length() > maxLength)
-        content->set_text(System::String::NewUtf16(text->Chars(), maxLength));
+    if (maxLength < 0 || text == nullptr || text->get_Length() <= maxLength)
+        return;
+    std::int32_t length = maxLength;
+    if (length > 0 && text->Chars()[length - 1] >= 0xD800 && text->Chars()[length - 1] <= 0xDBFF)
+        --length;
+    content->set_text(System::String::NewUtf16(text->Chars(), length));
 }
 
 bool ScreenKeyboardSupported()
@@ -1409,7 +1420,7 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
     {
         switch (current->GetTypeForControl(id))
         {
-        case Event::kMouseDown:
+        case EventType::MouseDown:
             if (!GUIContains(position, current->get_mousePosition()))
                 break;
             GUIUtility::set_hotControl(id);
@@ -1431,7 +1442,7 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
                 secureText != nullptr, false, System::String::New(""));
             current->Use();
             break;
-        case Event::kRepaint:
+        case EventType::Repaint:
         {
             if (auto* keyboard = static_cast<TouchScreenKeyboard*>(editor->keyboardHandle))
             {
@@ -1466,7 +1477,7 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
     bool changed = false;
     switch (current->GetTypeForControl(id))
     {
-    case Event::kMouseDown:
+    case EventType::MouseDown:
     {
         if (!GUIContains(position, current->get_mousePosition()))
             break;
@@ -1492,7 +1503,7 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
         current->Use();
         break;
     }
-    case Event::kMouseUp:
+    case EventType::MouseUp:
         if (GUIUtility::get_hotControl() != id)
             break;
         editor->wholeUnitDrag = false;
@@ -1500,16 +1511,16 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
         GUIUtility::set_hotControl(0);
         current->Use();
         break;
-    case Event::kMouseDrag:
+    case EventType::MouseDrag:
         if (GUIUtility::get_hotControl() != id)
             break;
-        if ((current->get_modifiers() & Event::kShift) != 0)
+        if ((current->get_modifiers() & EventModifiers::Shift) != 0)
             editor->PlaceCursorAt(current->get_mousePosition());
         else
             editor->ExtendSelectionTo(current->get_mousePosition());
         current->Use();
         break;
-    case Event::kKeyDown:
+    case EventType::KeyDown:
     {
         if (GUIUtility::get_keyboardControl() != id)
             return;
@@ -1523,9 +1534,14 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
         const char16_t c = current->get_character();
         if (current->get_keyCode() == 9 || c == u'\t')
             return;
-        if (c == u'\n' && !multiline && (current->get_modifiers() & Event::kAlt) == 0)
+        if (c == u'\n' && !multiline && (current->get_modifiers() & EventModifiers::Alt) == 0)
             return;
-        if (c == u'\n' || (c != 0 && GUIStyle::Internal_FontHasCharacter(c)))
+        // The field's own font decides which characters it can show; a field without one
+        // shows the skin's.
+        Font* font = GUINotNull(style)->get_font();
+        if (font == nullptr)
+            font = get_skin()->get_font();
+        if (c == u'\n' || (c != 0 && font != nullptr && font->HasCharacter(c)))
         {
             editor->Insert(c);
             changed = true;
@@ -1542,7 +1558,7 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
         }
         break;
     }
-    case Event::kRepaint:
+    case EventType::Repaint:
         if (GUIUtility::get_keyboardControl() != id)
             GUINotNull(style)->Draw(position, content, id, false);
         else
@@ -1613,13 +1629,13 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
     Rect clip = position;
     Event* current = Event::get_current();
     const std::int32_t type = current->get_type();
-    if (type == Event::kLayout)
+    if (type == EventType::Layout)
     {
         const std::int32_t hints[] = {sliderHint, repeatButtonHint, repeatButtonHint, sliderHint, repeatButtonHint, repeatButtonHint};
         for (std::int32_t hint : hints)
             GUIUtility::GetControlID(hint, FocusType::Passive);
     }
-    else if (type != Event::kUsed)
+    else if (type != EventType::Used)
     {
         bool needsHorizontal = false, needsVertical = false;
         auto applyHorizontal = [&] {
@@ -1646,7 +1662,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
                 applyHorizontal();
             }
         }
-        if (type == Event::kRepaint && background != GUIStyle::get_none())
+        if (type == EventType::Repaint && background != GUIStyle::get_none())
             GUINotNull(background)->Draw(position, GUIContent::get_none(), 0, needsHorizontal && needsVertical);
         auto reserveOneScrollbar = [] {
             GUIUtility::GetControlID(sliderHint, FocusType::Passive);
@@ -1701,7 +1717,7 @@ void GUI::EndScrollView(bool handleScrollWheel)
         kept->Add((*scrollViewRecords)[i]);
     scrollViewRecords = kept;
     Event* current = Event::get_current();
-    if (!handleScrollWheel || current->get_type() != Event::kScrollWheel)
+    if (!handleScrollWheel || current->get_type() != EventType::ScrollWheel)
         return;
     GUINotNull(state);
     if (!GUIContains(state->position, current->get_mousePosition()))
@@ -1766,13 +1782,13 @@ float GUI::ScrollbarControl(Rect position, float value, float size, float firstV
     }
     value = Slider(track, value, size, firstValue, secondValue, slider, thumb, horizontal, id);
     Event* current = Event::get_current();
-    const bool wasMouseUp = current->get_type() == Event::kMouseUp;
+    const bool wasMouseUp = current->get_type() == EventType::MouseUp;
     const float sign = firstValue < secondValue ? 1.0f : -1.0f;
     if (ScrollbarArrowButton(id, first, firstButton))
         value -= scrollbarStep * sign;
     if (ScrollbarArrowButton(id, second, secondButton))
         value += scrollbarStep * sign;
-    if (wasMouseUp && current->get_type() == Event::kUsed)
+    if (wasMouseUp && current->get_type() == EventType::Used)
         activeScrollbarId = 0;
     if (firstValue < secondValue)
         return GUIClampLowFirst(value, firstValue, secondValue - size);
@@ -1796,7 +1812,7 @@ bool GUI::ScrollbarArrowButton(std::int32_t scrollbarId, Rect position, GUIStyle
         step = true;
         nextRepeatTime = now + 30 * kGUITicksPerMillisecond;
     }
-    if (Event::get_current()->get_type() == Event::kRepaint)
+    if (Event::get_current()->get_type() == EventType::Repaint)
         InternalRepaintEditorWindow();
     return step;
 }
@@ -1807,13 +1823,13 @@ float SliderHandler::Handle()
         return sliderValue;
     switch (EffectiveEventType())
     {
-    case Event::kMouseDown:
+    case EventType::MouseDown:
         return HandleMouseDown();
-    case Event::kMouseDrag:
+    case EventType::MouseDrag:
         return HandleMouseDrag();
-    case Event::kMouseUp:
+    case EventType::MouseUp:
         return HandleMouseUp();
-    case Event::kRepaint:
+    case EventType::Repaint:
         return HandleRepaint();
     default:
         return sliderValue;

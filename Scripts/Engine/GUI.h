@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
@@ -289,8 +291,6 @@ public:
     float get_lineHeight();
     DO2RUR_METHOD(get_lineHeight)
     static float Internal_GetLineHeight(System::IntPtr target);
-    // Whether the GUI's font has a glyph for the character.
-    static bool Internal_FontHasCharacter(char16_t c);
 
     // Text is laid out from the padded top left, moved by the content offset, one line per
     // paragraph. The pixel position of the cursor before the index, and the index whose cursor
@@ -465,6 +465,35 @@ private:
     static inline GUIStyle* s_MissingStyle = nullptr;
 };
 
+// The kinds of GUI event, as the native event record stores them. Values 9, 10 and 13-21 are
+// the record's further kinds (13 and 14 carry a command name; 16, 20 and 21 count as mouse events).
+enum EventType : std::int32_t
+{
+    MouseDown = 0,
+    MouseUp = 1,
+    MouseMove = 2,
+    MouseDrag = 3,
+    KeyDown = 4,
+    KeyUp = 5,
+    ScrollWheel = 6,
+    Repaint = 7,
+    Layout = 8,
+    Ignore = 11,
+    Used = 12,
+};
+
+// The modifier bits of an event; caps lock is a lock state that event equality ignores.
+enum EventModifiers : std::int32_t
+{
+    Shift = 1,
+    Control = 2,
+    Alt = 4,
+    Command = 8,
+    Numeric = 16,
+    CapsLock = 32,
+    FunctionKey = 64,
+};
+
 // One input or GUI-pass event. Each object owns a native event record behind its first field;
 // every field is read and written there. The engine makes the master event current before each
 // pass and shares its record with the display's GUI state.
@@ -524,9 +553,9 @@ public:
     DO2RUR_METHOD(get_commandName)
     void set_displayIndex(std::int32_t value);
     DO2RUR_METHOD(set_displayIndex)
-    bool get_shift() { return (get_modifiers() & kShift) != 0; }
+    bool get_shift() { return (get_modifiers() & EventModifiers::Shift) != 0; }
     DO2RUR_METHOD(get_shift)
-    bool get_alt() { return (get_modifiers() & kAlt) != 0; }
+    bool get_alt() { return (get_modifiers() & EventModifiers::Alt) != 0; }
     DO2RUR_METHOD(get_alt)
     bool get_isKey();
     DO2RUR_METHOD(get_isKey)
@@ -558,20 +587,18 @@ public:
     static const char* TypeName(std::int32_t type);
     DO2RUR_END
 
-    static constexpr std::int32_t kMouseDown = 0, kMouseUp = 1, kMouseMove = 2, kMouseDrag = 3, kKeyDown = 4, kKeyUp = 5, kScrollWheel = 6,
-                                  kRepaint = 7, kLayout = 8, kIgnore = 11, kUsed = 12;
-    static constexpr std::int32_t kShift = 1, kControl = 2, kAlt = 4, kCommand = 8, kNumeric = 16, kCapsLock = 32, kFunctionKey = 64;
-
     // Static data is a root of the collector.
     static inline Event* currentEvent = nullptr;
     static inline Event* masterEvent = nullptr;
+    // Key name (lower case) to its row of named keys; built on the first key description.
+    static inline std::unordered_map<std::string, std::int32_t>* keyNameTable = nullptr;
 };
 
 // A key-down event by value, as a key description gives it: the key text of a binding, kept
 // where managed objects may not live.
 struct KeyEvent
 {
-    std::int32_t type = Event::kKeyDown;
+    std::int32_t type = EventType::KeyDown;
     std::int32_t keyCode = 0;
     char16_t character = 0;
     std::int32_t modifiers = 0;
@@ -583,7 +610,7 @@ struct KeyEvent
     // Key events are equal by type, key code and modifiers, caps lock aside.
     bool operator==(const KeyEvent& other) const
     {
-        return type == other.type && keyCode == other.keyCode && (modifiers & ~Event::kCapsLock) == (other.modifiers & ~Event::kCapsLock);
+        return type == other.type && keyCode == other.keyCode && (modifiers & ~EventModifiers::CapsLock) == (other.modifiers & ~EventModifiers::CapsLock);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 
 namespace guifake
 {
@@ -21,7 +22,7 @@ using namespace ZizavEngine;
 // What the engine side holds for the one display these tests run on.
 struct FakeGUIState
 {
-    std::int32_t type = Event::kLayout;
+    std::int32_t type = EventType::Layout;
     Vector2 mouse {0.0f, 0.0f};
     Vector2 delta {0.0f, 0.0f};
     std::int32_t nextID = 1;
@@ -48,6 +49,9 @@ struct FakeGUIState
     std::vector<std::u16string> drawnTexts;
     // The default skin, made on first use in each test (static data is a root of the collector).
     GUISkin* skin = nullptr;
+    // Every style's font (none unless a test gives one), and a font with glyphs for ASCII only.
+    Font* styleFont = nullptr;
+    Font* asciiFont = nullptr;
 };
 inline FakeGUIState g;
 
@@ -294,11 +298,16 @@ inline float LineHeight(void*)
 {
     return 16.0f;
 }
-// Every character but U+FFFF has a glyph.
-inline bool HasCharacter(char16_t c)
+// Every character but U+FFFF has a glyph, except that the ASCII font has none past ASCII.
+inline bool HasCharacter(Font* font, char16_t c)
 {
-    return c != 0xFFFF;
+    return c != 0xFFFF && (font != g.asciiFont || c < 0x80);
 }
+inline System::Object* StyleFont(System::Object*)
+{
+    return g.styleFont;
+}
+inline void CreateFont(Font*, System::String*) {}
 inline float Realtime()
 {
     return g.realtime;
@@ -327,7 +336,7 @@ inline std::int32_t OperatingSystemFamily()
 }
 inline void Use(Event*)
 {
-    g.type = Event::kUsed;
+    g.type = EventType::Used;
 }
 // One display, one event: every script event reads the fake's fields.
 inline void EventInit(Event*, std::int32_t) {}
@@ -337,7 +346,7 @@ inline void EventAdopt(Event*, void*) {}
 // Ids follow the order of requests in each event, as the engine's id list gives them.
 inline std::int32_t ControlID(std::int32_t, std::int32_t)
 {
-    return g.type == Event::kUsed ? -1 : g.nextID++;
+    return g.type == EventType::Used ? -1 : g.nextID++;
 }
 inline std::int32_t ControlID2(std::int32_t hint, std::int32_t focus, Rect*)
 {
@@ -440,6 +449,7 @@ inline GUISkin* FakeDefaultSkin(std::int32_t)
     if (s_Skin != nullptr)
         return s_Skin;
     s_Skin = plat::do2rur::New<GUISkin>();
+    s_Skin->m_Font = plat::do2rur::New<Font>();
     s_Skin->BuildStyleTable();
     FakeOffsets(s_Skin->m_label, 2, 2, 2, 3, 3);
     FakeOffsets(s_Skin->m_label, 1, 4, 4, 2, 2);
@@ -487,6 +497,8 @@ inline void DoLabel(Rect*, GUIContent*, void*) {}
 
 inline void RegisterGUIFakes()
 {
+    // Skins and styles hold fonts.
+    RegisterZizavEngineTextRenderingModule();
     struct Call
     {
         const char* name;
@@ -580,7 +592,9 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.Input::get_compositionString", reinterpret_cast<const void*>(&Composition)},
         {"ZizavEngine.Input::INTERNAL_set_compositionCursorPos", reinterpret_cast<const void*>(&CompositionCursor)},
         {"ZizavEngine.GUIStyle::Internal_GetLineHeight", reinterpret_cast<const void*>(&LineHeight)},
-        {"ZizavEngine.GUIStyle::Internal_FontHasCharacter", reinterpret_cast<const void*>(&HasCharacter)},
+        {"ZizavEngine.Font::HasCharacter", reinterpret_cast<const void*>(&HasCharacter)},
+        {"ZizavEngine.Font::Internal_CreateFont", reinterpret_cast<const void*>(&CreateFont)},
+        {"ZizavEngine.GUIStyle::GetFontInternal", reinterpret_cast<const void*>(&StyleFont)},
         {"ZizavEngine.GUIStyle::Internal_DrawWithTextSelection", reinterpret_cast<const void*>(&DrawField)},
         {"ZizavEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&Realtime)},
         {"ZizavEngine.GUIStyle::Internal_GetCursorFlashOffset", reinterpret_cast<const void*>(&LastInput)},

@@ -252,7 +252,7 @@ TEST_F(GUILayoutTest, TheLayoutEventsRectanglesAreReplayedInLaterEvents)
         GUIAutoLayout::EndRow();
         seen.push_back(GUILayoutUtility::ReserveRect(50.0f, 10.0f, Style(), nullptr));
     };
-    for (std::int32_t type : {Event::kLayout, Event::kRepaint})
+    for (std::int32_t type : {EventType::Layout, EventType::Repaint})
     {
         Begin(type);
         GUIUtility::BeginGUI(0, 7, 1);
@@ -268,15 +268,15 @@ TEST_F(GUILayoutTest, TheLayoutEventsRectanglesAreReplayedInLaterEvents)
 
     // A used event hands out placeholders; a later event asking for more than the layout event
     // reserved fails with an argument error.
-    Begin(Event::kUsed);
+    Begin(EventType::Used);
     GUIUtility::BeginGUI(0, 7, 1);
     EXPECT_EQ("0,0 1x1", Text(GUILayoutUtility::ReserveRect(40.0f, 20.0f, Style(), nullptr)));
-    for (std::int32_t type : {Event::kLayout, Event::kRepaint})
+    for (std::int32_t type : {EventType::Layout, EventType::Repaint})
     {
         Begin(type);
         GUIUtility::BeginGUI(0, 7, 1);
         onGUI();
-        if (type == Event::kRepaint)
+        if (type == EventType::Repaint)
         {
             EXPECT_THROW(GUILayoutUtility::ReserveRect(1.0f, 1.0f, Style(), nullptr), plat::do2rur::ManagedException);
         }
@@ -286,15 +286,15 @@ TEST_F(GUILayoutTest, TheLayoutEventsRectanglesAreReplayedInLaterEvents)
 
 TEST_F(GUILayoutTest, OwnersKeepTheirOwnTreesAndTheRootStaysOnTheScreen)
 {
-    Begin(Event::kLayout);
+    Begin(EventType::Layout);
     GUIUtility::BeginGUI(0, 1, 1);
     GUILayoutUtility::ReserveRect(1000.0f, 20.0f, Style(), nullptr);
     GUIUtility::EndGUI(1);
-    Begin(Event::kLayout);
+    Begin(EventType::Layout);
     GUIUtility::BeginGUI(0, 2, 1);
     GUILayoutUtility::ReserveRect(30.0f, 40.0f, Style(), nullptr);
     GUIUtility::EndGUI(1);
-    Begin(Event::kRepaint);
+    Begin(EventType::Repaint);
     GUIUtility::BeginGUI(0, 1, 1);
     EXPECT_EQ(400.0f, GUILayoutUtility::CurrentState()->openContainer->placedRect.m_Width);
     GUIUtility::BeginGUI(0, 2, 1);
@@ -305,7 +305,7 @@ TEST_F(GUILayoutTest, OwnersKeepTheirOwnTreesAndTheRootStaysOnTheScreen)
 TEST_F(GUILayoutTest, SpacesAndSpringsShareOutARow)
 {
     std::vector<Rect> seen;
-    for (std::int32_t type : {Event::kLayout, Event::kRepaint})
+    for (std::int32_t type : {EventType::Layout, EventType::Repaint})
     {
         seen.clear();
         Begin(type);
@@ -354,13 +354,13 @@ TEST_F(GUILayoutTest, SlidersFollowThePointerByTheirValueRules)
         float expected;
     };
     const Case cases[] = {
-        {"a press on the track of a plain slider jumps to the pointer", Event::kMouseDown, 50.0f, 0.0f, 0.0f, 0.0f, 90.0f, 0, 45.0f},
-        {"a press on the thumb keeps the value", Event::kMouseDown, 95.0f, 150.0f, 0.0f, 0.0f, 90.0f, 0, 150.0f},
-        {"a press outside the track does nothing", Event::kMouseDown, 150.0f, 20.0f, 0.0f, 0.0f, 90.0f, 0, 20.0f},
-        {"a press with no range does nothing", Event::kMouseDown, 50.0f, 20.0f, 0.0f, 5.0f, 5.0f, 0, 20.0f},
-        {"a scrollbar track press pages by 0.9 of the size", Event::kMouseDown, 80.0f, 0.0f, 10.0f, 0.0f, 100.0f, 0, 9.0f},
-        {"a reversed scrollbar pages the other way", Event::kMouseDown, 5.0f, 50.0f, 10.0f, 100.0f, 0.0f, 0, 59.0f},
-        {"a drag without the pointer held does nothing", Event::kMouseDrag, 70.0f, 10.0f, 0.0f, 0.0f, 90.0f, 0, 10.0f},
+        {"a press on the track of a plain slider jumps to the pointer", EventType::MouseDown, 50.0f, 0.0f, 0.0f, 0.0f, 90.0f, 0, 45.0f},
+        {"a press on the thumb keeps the value", EventType::MouseDown, 95.0f, 150.0f, 0.0f, 0.0f, 90.0f, 0, 150.0f},
+        {"a press outside the track does nothing", EventType::MouseDown, 150.0f, 20.0f, 0.0f, 0.0f, 90.0f, 0, 20.0f},
+        {"a press with no range does nothing", EventType::MouseDown, 50.0f, 20.0f, 0.0f, 5.0f, 5.0f, 0, 20.0f},
+        {"a scrollbar track press pages by 0.9 of the size", EventType::MouseDown, 80.0f, 0.0f, 10.0f, 0.0f, 100.0f, 0, 9.0f},
+        {"a reversed scrollbar pages the other way", EventType::MouseDown, 5.0f, 50.0f, 10.0f, 100.0f, 0.0f, 0, 59.0f},
+        {"a drag without the pointer held does nothing", EventType::MouseDrag, 70.0f, 10.0f, 0.0f, 0.0f, 90.0f, 0, 10.0f},
     };
     for (const Case& c : cases)
     {
@@ -370,15 +370,15 @@ TEST_F(GUILayoutTest, SlidersFollowThePointerByTheirValueRules)
 
     // A thumb drag moves the value by the pointer's travel over the points per value, clamped.
     g.hot = 0;
-    slide(Event::kMouseDown, 15.0f, 10.0f, 0.0f, 0.0f, 90.0f);
+    slide(EventType::MouseDown, 15.0f, 10.0f, 0.0f, 0.0f, 90.0f);
     EXPECT_EQ(5, g.hot);
-    EXPECT_FLOAT_EQ(40.0f, slide(Event::kMouseDrag, 45.0f, 10.0f, 0.0f, 0.0f, 90.0f));
-    EXPECT_FLOAT_EQ(90.0f, slide(Event::kMouseDrag, 300.0f, 40.0f, 0.0f, 0.0f, 90.0f));
-    slide(Event::kMouseUp, 300.0f, 90.0f, 0.0f, 0.0f, 90.0f);
+    EXPECT_FLOAT_EQ(40.0f, slide(EventType::MouseDrag, 45.0f, 10.0f, 0.0f, 0.0f, 90.0f));
+    EXPECT_FLOAT_EQ(90.0f, slide(EventType::MouseDrag, 300.0f, 40.0f, 0.0f, 0.0f, 90.0f));
+    slide(EventType::MouseUp, 300.0f, 90.0f, 0.0f, 0.0f, 90.0f);
     EXPECT_EQ(0, g.hot);
     // The press on the thumb of a value above the range starts the drag from the clamped value.
-    slide(Event::kMouseDown, 95.0f, 150.0f, 0.0f, 0.0f, 90.0f);
-    EXPECT_FLOAT_EQ(80.0f, slide(Event::kMouseDrag, 85.0f, 150.0f, 0.0f, 0.0f, 90.0f));
+    slide(EventType::MouseDown, 95.0f, 150.0f, 0.0f, 0.0f, 90.0f);
+    EXPECT_FLOAT_EQ(80.0f, slide(EventType::MouseDrag, 85.0f, 150.0f, 0.0f, 0.0f, 90.0f));
 }
 
 TEST_F(GUILayoutTest, AHeldTrackPagesAfter250MillisecondsThenEvery30)
@@ -394,15 +394,15 @@ TEST_F(GUILayoutTest, AHeldTrackPagesAfter250MillisecondsThenEvery30)
         g.now = milliseconds * 10000;
         value = GUI::Slider(position, value, 10.0f, 0.0f, 100.0f, track, thumb, true, 9);
     };
-    at(Event::kMouseDown, 0);
+    at(EventType::MouseDown, 0);
     EXPECT_FLOAT_EQ(9.0f, value);
-    at(Event::kRepaint, 100);
+    at(EventType::Repaint, 100);
     EXPECT_FLOAT_EQ(9.0f, value);
-    at(Event::kRepaint, 250);
+    at(EventType::Repaint, 250);
     EXPECT_FLOAT_EQ(18.0f, value);
-    at(Event::kRepaint, 260);
+    at(EventType::Repaint, 260);
     EXPECT_FLOAT_EQ(18.0f, value);
-    at(Event::kRepaint, 280);
+    at(EventType::Repaint, 280);
     EXPECT_FLOAT_EQ(27.0f, value);
 }
 
@@ -423,24 +423,24 @@ TEST_F(GUILayoutTest, ScrollViewsClipScrollAndReportTheirPosition)
         GUI::EndScrollView(true);
         return result;
     };
-    const Vector2 layout = view(Event::kLayout, Rect {0, 0, 100, 300}, Vector2 {0, 40});
+    const Vector2 layout = view(EventType::Layout, Rect {0, 0, 100, 300}, Vector2 {0, 40});
     EXPECT_EQ(40.0f, layout.y);
     EXPECT_EQ(8, g.nextID);
 
     // Exactly as wide needs no horizontal bar; taller needs the vertical one, which then narrows
     // the clip so a content as wide as the view needs the horizontal one too.
-    view(Event::kRepaint, Rect {0, 0, 100, 100}, Vector2 {0, 0});
+    view(EventType::Repaint, Rect {0, 0, 100, 100}, Vector2 {0, 0});
     EXPECT_EQ("10,10 100x100", Text(g.clips.at(0)));
-    view(Event::kRepaint, Rect {0, 0, 80, 300}, Vector2 {0, 0});
+    view(EventType::Repaint, Rect {0, 0, 80, 300}, Vector2 {0, 0});
     EXPECT_EQ("10,10 84x100", Text(g.clips.at(0)));
-    view(Event::kRepaint, Rect {0, 0, 100, 300}, Vector2 {0, 0});
+    view(EventType::Repaint, Rect {0, 0, 100, 300}, Vector2 {0, 0});
     EXPECT_EQ("10,10 84x84", Text(g.clips.at(0)));
     EXPECT_EQ(0, g.clipDepth);
 
     g.delta = Vector2 {0.0f, 1.0f};
-    view(Event::kScrollWheel, Rect {0, 0, 80, 300}, Vector2 {0, 0});
-    EXPECT_EQ(Event::kUsed, g.type);
-    const Vector2 after = view(Event::kLayout, Rect {0, 0, 80, 300}, Vector2 {0, 0});
+    view(EventType::ScrollWheel, Rect {0, 0, 80, 300}, Vector2 {0, 0});
+    EXPECT_EQ(EventType::Used, g.type);
+    const Vector2 after = view(EventType::Layout, Rect {0, 0, 80, 300}, Vector2 {0, 0});
     EXPECT_EQ(20.0f, after.y);
 }
 
@@ -452,18 +452,18 @@ TEST_F(GUILayoutTest, ARepeatButtonIsTrueWhileHeldInsideAndOnAReleaseInside)
         Begin(type, Vector2 {x, 15.0f});
         return GUI::RepeatButtonControl(r, GUIContent::get_none(), style, FocusType::Passive);
     };
-    EXPECT_FALSE(button(Event::kMouseDown, 5.0f));
+    EXPECT_FALSE(button(EventType::MouseDown, 5.0f));
     EXPECT_EQ(0, g.hot) << "a press outside takes nothing";
-    EXPECT_FALSE(button(Event::kMouseDown, 20.0f));
+    EXPECT_FALSE(button(EventType::MouseDown, 20.0f));
     EXPECT_EQ(1, g.hot);
-    EXPECT_EQ(Event::kUsed, g.type);
-    EXPECT_TRUE(button(Event::kRepaint, 20.0f));
-    EXPECT_FALSE(button(Event::kRepaint, 80.0f)) << "the pointer left it";
-    EXPECT_FALSE(button(Event::kMouseUp, 80.0f)) << "released outside";
+    EXPECT_EQ(EventType::Used, g.type);
+    EXPECT_TRUE(button(EventType::Repaint, 20.0f));
+    EXPECT_FALSE(button(EventType::Repaint, 80.0f)) << "the pointer left it";
+    EXPECT_FALSE(button(EventType::MouseUp, 80.0f)) << "released outside";
     EXPECT_EQ(0, g.hot);
-    button(Event::kMouseDown, 20.0f);
-    EXPECT_TRUE(button(Event::kMouseUp, 20.0f)) << "released inside";
-    EXPECT_FALSE(button(Event::kRepaint, 20.0f)) << "no longer held";
+    button(EventType::MouseDown, 20.0f);
+    EXPECT_TRUE(button(EventType::MouseUp, 20.0f)) << "released inside";
+    EXPECT_FALSE(button(EventType::Repaint, 20.0f)) << "no longer held";
 }
 
 TEST_F(GUILayoutTest, AScrollbarsButtonsStepItsValueWithinItsRange)
@@ -477,19 +477,19 @@ TEST_F(GUILayoutTest, AScrollbarsButtonsStepItsValueWithinItsRange)
         return GUI::VerticalScrollbar(r, value, 20.0f, 0.0f, 100.0f, bar);
     };
     g.now = 0;
-    EXPECT_FLOAT_EQ(60.0f, scrollbar(Event::kMouseDown, 95.0f, 60.0f));
-    EXPECT_FLOAT_EQ(70.0f, scrollbar(Event::kRepaint, 95.0f, 60.0f)) << "the lower button steps by 10 at once";
+    EXPECT_FLOAT_EQ(60.0f, scrollbar(EventType::MouseDown, 95.0f, 60.0f));
+    EXPECT_FLOAT_EQ(70.0f, scrollbar(EventType::Repaint, 95.0f, 60.0f)) << "the lower button steps by 10 at once";
     g.now = 100 * 10000;
-    EXPECT_FLOAT_EQ(70.0f, scrollbar(Event::kRepaint, 95.0f, 70.0f)) << "no repeat before 250 ms";
+    EXPECT_FLOAT_EQ(70.0f, scrollbar(EventType::Repaint, 95.0f, 70.0f)) << "no repeat before 250 ms";
     g.now = 300 * 10000;
-    EXPECT_FLOAT_EQ(80.0f, scrollbar(Event::kRepaint, 95.0f, 70.0f)) << "the repeat";
+    EXPECT_FLOAT_EQ(80.0f, scrollbar(EventType::Repaint, 95.0f, 70.0f)) << "the repeat";
     g.now = 340 * 10000;
-    EXPECT_FLOAT_EQ(80.0f, scrollbar(Event::kRepaint, 95.0f, 80.0f)) << "clamped to the range less the size";
-    scrollbar(Event::kMouseUp, 95.0f, 80.0f);
+    EXPECT_FLOAT_EQ(80.0f, scrollbar(EventType::Repaint, 95.0f, 80.0f)) << "clamped to the range less the size";
+    scrollbar(EventType::MouseUp, 95.0f, 80.0f);
     EXPECT_EQ(0, GUI::activeScrollbarId);
-    scrollbar(Event::kMouseDown, 5.0f, 80.0f);
-    EXPECT_FLOAT_EQ(70.0f, scrollbar(Event::kRepaint, 5.0f, 80.0f)) << "the upper button steps back";
-    scrollbar(Event::kMouseUp, 5.0f, 70.0f);
+    scrollbar(EventType::MouseDown, 5.0f, 80.0f);
+    EXPECT_FLOAT_EQ(70.0f, scrollbar(EventType::Repaint, 5.0f, 80.0f)) << "the upper button steps back";
+    scrollbar(EventType::MouseUp, 5.0f, 70.0f);
 }
 
 TEST_F(GUILayoutTest, TheExitSignalEndsAPassSilentlyAndNothingElseDoes)
@@ -501,11 +501,11 @@ TEST_F(GUILayoutTest, TheExitSignalEndsAPassSilentlyAndNothingElseDoes)
 
 TEST_F(GUILayoutTest, EndingALayoutPassWithoutLayoutTypeLaysNothingOut)
 {
-    Begin(Event::kLayout);
+    Begin(EventType::Layout);
     GUIUtility::BeginGUI(0, 31, 1);
     GUILayoutUtility::ReserveRect(50.0f, 10.0f, Style(), nullptr);
     GUIUtility::EndGUI(0);
-    Begin(Event::kRepaint);
+    Begin(EventType::Repaint);
     GUIUtility::BeginGUI(0, 31, 1);
     EXPECT_EQ("0,0 0x0", Text(GUILayoutUtility::ReserveRect(50.0f, 10.0f, Style(), nullptr)));
     // Outside a pass every control fails.
@@ -517,7 +517,7 @@ TEST_F(GUILayoutTest, AScrollViewsOffsetRoundsHalvesToTheEvenNeighbour)
 {
     for (const auto& [scroll, offset] : {std::pair {2.5f, -2.0f}, std::pair {3.5f, -4.0f}})
     {
-        Begin(Event::kRepaint, Vector2 {500.0f, 500.0f});
+        Begin(EventType::Repaint, Vector2 {500.0f, 500.0f});
         g.scrollOffsets.clear();
         GUI::BeginScrollView(Rect {0, 0, 100, 100}, Vector2 {0.0f, scroll}, Rect {0, 0, 100, 300}, false, false, GUIStyle::get_none(), GUIStyle::get_none(),
             GUIStyle::get_none());

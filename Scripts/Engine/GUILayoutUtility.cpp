@@ -124,7 +124,7 @@ void GUILayoutUtility::BeginPass(std::int32_t ownerID)
 {
     GUILayoutState* state = SelectState(ownerID, false);
     GUILayoutState* current = CurrentState();
-    if (Event::CurrentRawType() == Event::kLayout)
+    if (Event::CurrentRawType() == EventType::Layout)
     {
         state->openContainer = current->openContainer = plat::do2rur::New<GUILayoutContainer>();
         current->ClearStack();
@@ -141,7 +141,7 @@ void GUILayoutUtility::BeginWindowPass(std::int32_t windowID, GUIStyle* style, G
 {
     GUILayoutState* state = SelectState(windowID, true);
     GUILayoutState* current = CurrentState();
-    if (Event::CurrentRawType() == Event::kLayout)
+    if (Event::CurrentRawType() == EventType::Layout)
     {
         GUILayoutContainer* root = plat::do2rur::New<GUILayoutContainer>();
         root->set_itemStyle(style);
@@ -223,7 +223,7 @@ GUILayoutContainer* GUILayoutUtility::BeginContainer(GUIStyle* style, GUILayoutH
     GUILayoutState* current = CurrentState();
     const std::int32_t type = Event::CurrentRawType();
     GUILayoutContainer* group = nullptr;
-    if (type == Event::kLayout || type == Event::kUsed)
+    if (type == EventType::Layout || type == EventType::Used)
     {
         group = CreateContainer(kind);
         group->set_itemStyle(style);
@@ -260,7 +260,7 @@ Rect GUILayoutUtility::ReserveForContent(GUIContent* content, GUIStyle* style, G
     GUIUtility::RequireGUIPass();
     const std::int32_t type = Event::CurrentRawType();
     GUILayoutState* current = CurrentState();
-    if (type == Event::kLayout)
+    if (type == EventType::Layout)
     {
         UtilityNotNull(style);
         if (style->get_heightFollowsWidth())
@@ -281,7 +281,7 @@ Rect GUILayoutUtility::ReserveForContent(GUIContent* content, GUIStyle* style, G
         }
         return placeholderRect;
     }
-    if (type == Event::kUsed)
+    if (type == EventType::Used)
         return placeholderRect;
     return UtilityNotNull(current->openContainer)->NextItem()->placedRect;
 }
@@ -290,12 +290,12 @@ Rect GUILayoutUtility::ReserveSized(float widthMin, float widthMax, float height
 {
     const std::int32_t type = Event::CurrentRawType();
     GUILayoutState* current = CurrentState();
-    if (type == Event::kLayout)
+    if (type == EventType::Layout)
     {
         UtilityNotNull(current->openContainer)->AddItem(plat::do2rur::New<GUILayoutItem>(widthMin, widthMax, heightMin, heightMax, style, hints));
         return placeholderRect;
     }
-    if (type == Event::kUsed)
+    if (type == EventType::Used)
         return placeholderRect;
     return UtilityNotNull(current->openContainer)->NextItem()->placedRect;
 }
@@ -452,7 +452,7 @@ Vector2 GUIAutoLayout::BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHo
 {
     GUIUtility::RequireGUIPass();
     auto* group = plat::do2rur::Cast<GUIScrollContainer>(GUILayoutUtility::BeginContainer(background, nullptr, GUILayoutUtility::kScrollContainer));
-    if (Event::CurrentRawType() == Event::kLayout)
+    if (Event::CurrentRawType() == EventType::Layout)
     {
         group->localCoordinates = true;
         group->vertical = true;

@@ -26,7 +26,7 @@ T* EditorNotNull(T* pointer)
 }
 
 // Built on the first key event and kept for the process; plain values, no managed pointers.
-std::vector<std::pair<KeyEvent, EditOperation>>* s_KeyBindings = nullptr;
+std::vector<std::pair<KeyEvent, EditOperation>>* keyBindings = nullptr;
 
 bool IsWhiteSpace(char16_t c)
 {
@@ -38,7 +38,7 @@ bool IsWhiteSpace(char16_t c)
 
 void BuildKeyBindings()
 {
-    s_KeyBindings = new std::vector<std::pair<KeyEvent, EditOperation>>();
+    keyBindings = new std::vector<std::pair<KeyEvent, EditOperation>>();
     using E = EditOperation;
     const std::pair<const char*, E> common[] = {{"left", E::MoveLeft}, {"right", E::MoveRight}, {"up", E::MoveUp}, {"down", E::MoveDown},
         {"#left", E::SelectLeft}, {"#right", E::SelectRight}, {"#up", E::SelectUp}, {"#down", E::SelectDown}, {"delete", E::Delete},
@@ -174,31 +174,31 @@ void TextFieldEditor::HandleFocusChange()
 
 void TextFieldEditor::LookUpBinding(const char* keyText, EditOperation operation)
 {
-    if (s_KeyBindings == nullptr)
-        s_KeyBindings = new std::vector<std::pair<KeyEvent, EditOperation>>();
+    if (keyBindings == nullptr)
+        keyBindings = new std::vector<std::pair<KeyEvent, EditOperation>>();
     const KeyEvent key = KeyEvent::FromDescriptor(keyText);
-    for (auto& binding : *s_KeyBindings)
+    for (auto& binding : *keyBindings)
         if (binding.first == key)
         {
             binding.second = operation;
             return;
         }
-    s_KeyBindings->emplace_back(key, operation);
+    keyBindings->emplace_back(key, operation);
 }
 
 bool TextFieldEditor::ProcessKey(Event* event)
 {
-    if (s_KeyBindings == nullptr)
+    if (keyBindings == nullptr)
         BuildKeyBindings();
     EditorNotNull(event);
     const std::int32_t modifiers = event->get_modifiers();
-    event->set_modifiers(modifiers & ~Event::kCapsLock);
+    event->set_modifiers(modifiers & ~EventModifiers::CapsLock);
     KeyEvent key;
     key.type = event->get_rawType();
     key.keyCode = event->get_keyCode();
-    key.modifiers = modifiers & ~Event::kCapsLock;
+    key.modifiers = modifiers & ~EventModifiers::CapsLock;
     bool matched = false;
-    for (const auto& [binding, op] : *s_KeyBindings)
+    for (const auto& [binding, op] : *keyBindings)
         if (binding == key)
         {
             RunOperation(static_cast<std::int32_t>(op));
@@ -898,7 +898,7 @@ void TextFieldEditor::SelectParagraphAtCursor()
 
 void TextFieldEditor::PlaceCursorAt(Vector2 point)
 {
-    PlaceCursorAtInternal(point, (Event::get_current()->get_modifiers() & Event::kShift) != 0);
+    PlaceCursorAtInternal(point, (Event::get_current()->get_modifiers() & EventModifiers::Shift) != 0);
 }
 
 void TextFieldEditor::PlaceCursorAtInternal(Vector2 point, bool extend)
@@ -993,7 +993,7 @@ void TextFieldEditor::RecomputeScroll()
 void TextFieldEditor::MaybeRecomputeScroll(Event* event)
 {
     const std::int32_t type = EditorNotNull(event)->get_type();
-    if (type != Event::kRepaint && type != Event::kLayout)
+    if (type != EventType::Repaint && type != EventType::Layout)
         RecomputeScroll();
 }
 

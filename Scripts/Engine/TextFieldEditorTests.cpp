@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -61,7 +62,7 @@ protected:
         g.keyCode = keyCode;
         g.character = character;
         g.modifiers = modifiers;
-        return Field(Event::kKeyDown, text, multiline);
+        return Field(EventType::KeyDown, text, multiline);
     }
 };
 
@@ -193,19 +194,19 @@ TEST_F(TextFieldEditorTest, TheClipboardCopiesCutsAndPastesExceptInPasswords)
 TEST_F(TextFieldEditorTest, KeysMatchTheirBindingsWhateverTheCapsLock)
 {
     TextFieldEditor* editor = Editor(u"abc", 3, 3);
-    g.type = Event::kKeyDown;
+    g.type = EventType::KeyDown;
     g.keyCode = 276;
-    g.modifiers = Event::kFunctionKey | Event::kCapsLock;
+    g.modifiers = EventModifiers::FunctionKey | EventModifiers::CapsLock;
     EXPECT_TRUE(editor->ProcessKey(Event::get_current()));
     EXPECT_EQ(2, editor->get_caretIndex());
-    EXPECT_EQ(Event::kFunctionKey | Event::kCapsLock, g.modifiers);
-    g.modifiers = Event::kFunctionKey | Event::kShift;
+    EXPECT_EQ(EventModifiers::FunctionKey | EventModifiers::CapsLock, g.modifiers);
+    g.modifiers = EventModifiers::FunctionKey | EventModifiers::Shift;
     EXPECT_TRUE(editor->ProcessKey(Event::get_current()));
     EXPECT_EQ(1, editor->get_caretIndex());
     EXPECT_EQ(2, editor->get_anchorIndex());
     // Control and A selects everything; a plain letter is not a binding.
     g.keyCode = 'a';
-    g.modifiers = Event::kControl;
+    g.modifiers = EventModifiers::Control;
     EXPECT_TRUE(editor->ProcessKey(Event::get_current()));
     EXPECT_EQ(0, editor->get_caretIndex());
     EXPECT_EQ(3, editor->get_anchorIndex());
@@ -223,16 +224,29 @@ TEST_F(TextFieldEditorTest, KeyDescriptorsGiveTheirKeysAndModifiers)
     const KeyEvent shiftA = KeyEvent::FromDescriptor("#a");
     EXPECT_EQ('a', shiftA.keyCode);
     EXPECT_EQ(0, shiftA.character);
-    EXPECT_EQ(Event::kShift, shiftA.modifiers);
+    EXPECT_EQ(EventModifiers::Shift, shiftA.modifiers);
     const KeyEvent empty = KeyEvent::FromDescriptor("");
-    EXPECT_EQ(Event::kKeyDown, empty.type);
+    EXPECT_EQ(EventType::KeyDown, empty.type);
     EXPECT_EQ(0, empty.keyCode);
     const KeyEvent home = KeyEvent::FromDescriptor("^&Home");
     EXPECT_EQ(278, home.keyCode);
-    EXPECT_EQ(Event::kControl | Event::kAlt | Event::kFunctionKey, home.modifiers);
+    EXPECT_EQ(EventModifiers::Control | EventModifiers::Alt | EventModifiers::FunctionKey, home.modifiers);
     const KeyEvent enter = KeyEvent::FromDescriptor("return");
     EXPECT_EQ(13, enter.keyCode);
     EXPECT_EQ(u'\n', enter.character);
+    // The page keys name the key codes of the engine's page up (280) and page down (281).
+    const std::pair<const char*, std::int32_t> pageKeys[] = {{"pgup", 280}, {"page up", 280}, {"pgdown", 281}, {"page down", 281}};
+    for (const auto& [descriptor, keyCode] : pageKeys)
+        EXPECT_EQ(keyCode, KeyEvent::FromDescriptor(descriptor).keyCode) << descriptor;
+    // One character of any script is its own key, lower-cased.
+    const KeyEvent accented = KeyEvent::FromDescriptor("\u00e9");
+    EXPECT_EQ(0xE9, accented.keyCode);
+    EXPECT_EQ(u'\u00e9', accented.character);
+    const KeyEvent shiftAccented = KeyEvent::FromDescriptor("#\u00c9");
+    EXPECT_EQ(0xE9, shiftAccented.keyCode);
+    EXPECT_EQ(0, shiftAccented.character);
+    EXPECT_EQ(EventModifiers::Shift, shiftAccented.modifiers);
+    EXPECT_TRUE(g.logs.empty());
     KeyEvent unknown = KeyEvent::FromDescriptor("nosuchkey");
     EXPECT_EQ(0, unknown.keyCode);
     EXPECT_FALSE(g.logs.empty());
@@ -286,10 +300,10 @@ TEST_F(TextFieldEditorTest, AFieldTakesClicksTypingAndEditingKeys)
 {
     System::String* text = System::String::New("");
     // A press inside takes keyboard focus.
-    text = Field(Event::kMouseDown, text, false, Vector2 {20.0f, 20.0f});
+    text = Field(EventType::MouseDown, text, false, Vector2 {20.0f, 20.0f});
     EXPECT_EQ(1, g.keyboard);
     EXPECT_EQ(1, g.hot);
-    text = Field(Event::kMouseUp, text, false, Vector2 {20.0f, 20.0f});
+    text = Field(EventType::MouseUp, text, false, Vector2 {20.0f, 20.0f});
     EXPECT_EQ(0, g.hot);
     for (char16_t c : std::u16string(u"hi there"))
         text = Key(text, 0, c);
@@ -297,34 +311,93 @@ TEST_F(TextFieldEditorTest, AFieldTakesClicksTypingAndEditingKeys)
     EXPECT_TRUE(GUI::get_changed());
     EXPECT_TRUE(g.textFieldInput);
     // Backspace, a tab and a newline in a single line, then word jumps and a typed letter.
-    text = Key(text, 8, 0, Event::kFunctionKey);
+    text = Key(text, 8, 0, EventModifiers::FunctionKey);
     EXPECT_EQ("hi ther", text->ToUtf8());
     text = Key(text, 9, u'\t');
     text = Key(text, 13, u'\n');
     EXPECT_EQ("hi ther", text->ToUtf8());
-    text = Key(text, 276, 0, Event::kFunctionKey | Event::kControl);
+    text = Key(text, 276, 0, EventModifiers::FunctionKey | EventModifiers::Control);
     text = Key(text, 0, u'X');
     EXPECT_EQ("hi Xther", text->ToUtf8());
     // Control-A and control-C copy everything; control-V pastes it over the selection.
-    text = Key(text, 'a', 0, Event::kControl);
-    text = Key(text, 'c', 0, Event::kControl);
+    text = Key(text, 'a', 0, EventModifiers::Control);
+    text = Key(text, 'c', 0, EventModifiers::Control);
     EXPECT_EQ(u"hi Xther", g.copyBuffer);
-    text = Key(text, 279, 0, Event::kFunctionKey);
-    text = Key(text, 'v', 0, Event::kControl);
+    text = Key(text, 279, 0, EventModifiers::FunctionKey);
+    text = Key(text, 'v', 0, EventModifiers::Control);
     EXPECT_EQ("hi Xtherhi Xther", text->ToUtf8());
     // A multi-line field takes the newline.
     System::String* lines = Key(System::String::New("a"), 13, u'\n', 0, true);
     EXPECT_EQ(2, lines->get_Length());
 }
 
+// A typed character goes in only when the field's font has a glyph for it; a style without a
+// font asks the skin's.
+TEST_F(TextFieldEditorTest, ATypedCharacterNeedsAGlyphInTheStylesFontOrElseTheSkins)
+{
+    Font* full = plat::do2rur::New<Font>();
+    g.asciiFont = plat::do2rur::New<Font>();
+    struct Case
+    {
+        Font* styleFont;
+        Font* skinFont;
+        char16_t typed;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {full, g.asciiFont, u'\u00e9', u"\u00e9"},
+        {g.asciiFont, full, u'\u00e9', u""},
+        {g.asciiFont, full, u'a', u"a"},
+        {nullptr, g.asciiFont, u'\u00e9', u""},
+        {nullptr, full, u'\u00e9', u"\u00e9"},
+    };
+    for (const Case& c : cases)
+    {
+        g.styleFont = c.styleFont;
+        GUI::get_skin()->m_Font = c.skinFont;
+        g.keyboard = 1;
+        System::String* text = Key(System::String::New(""), 0, c.typed);
+        EXPECT_EQ(Utf8(c.expected), text->ToUtf8()) << "style font " << (c.styleFont == full ? "full" : c.styleFont ? "ascii"
+                                                                                                                    : "none");
+    }
+}
+
+// The maximum length cuts the text, never inside a character of two code units.
+TEST_F(TextFieldEditorTest, TheMaximumLengthCutsWholeCharacters)
+{
+    const std::u16string face = u"\U0001F600";
+    struct Case
+    {
+        std::u16string text;
+        std::int32_t maxLength;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {u"ab" + face, 3, u"ab"},
+        {u"ab" + face, 4, u"ab" + face},
+        {face + u"b", 1, u""},
+        {u"abc", 0, u""},
+        {u"abc", -1, u"abc"},
+        {u"abc", 2, u"ab"},
+    };
+    for (const Case& c : cases)
+    {
+        g.type = EventType::Layout;
+        g.nextID = 1;
+        GUIContent* content = plat::do2rur::New<GUIContent>(StringOf(c.text));
+        GUI::TextFieldControl(Rect {10.0f, 10.0f, 80.0f, 22.0f}, 1, content, false, c.maxLength, GUI::get_skin()->get_textField());
+        EXPECT_EQ(Utf8(c.expected), content->get_text()->ToUtf8()) << "max " << c.maxLength;
+    }
+}
+
 TEST_F(TextFieldEditorTest, ADoubleClickSelectsTheWordAndARepaintDrawsTheSelection)
 {
     System::String* text = System::String::New("abc def");
-    text = Field(Event::kMouseDown, text, false, Vector2 {20.0f, 20.0f});
-    Field(Event::kMouseUp, text, false, Vector2 {20.0f, 20.0f});
+    text = Field(EventType::MouseDown, text, false, Vector2 {20.0f, 20.0f});
+    Field(EventType::MouseUp, text, false, Vector2 {20.0f, 20.0f});
     // The second press of a double click at x 45 (in "def": 10 + 3 + 8 * 4 = 45).
     g.clickCount = 2;
-    Field(Event::kMouseDown, text, false, Vector2 {47.0f, 20.0f});
+    Field(EventType::MouseDown, text, false, Vector2 {47.0f, 20.0f});
     auto* editor = GUIUtility::GetControlState<TextFieldEditor>(1);
     EXPECT_EQ(7, editor->get_caretIndex());
     EXPECT_EQ(4, editor->get_anchorIndex());
@@ -333,7 +406,7 @@ TEST_F(TextFieldEditorTest, ADoubleClickSelectsTheWordAndARepaintDrawsTheSelecti
     // One second into a flash period of two: the cursor is hidden.
     g.realtime = 3.0f;
     g.lastInput = 2.0f;
-    Field(Event::kRepaint, text, false, Vector2 {47.0f, 20.0f});
+    Field(EventType::Repaint, text, false, Vector2 {47.0f, 20.0f});
     // The style draws the field with "def" selected from the caret back to the anchor, focused
     // and under the pointer, in the skin's selection colour.
     ASSERT_EQ(1u, g.drawnFields.size());
@@ -355,7 +428,7 @@ TEST_F(TextFieldEditorTest, ADoubleClickSelectsTheWordAndARepaintDrawsTheSelecti
     // In the first half of the next period the cursor shows in the skin's colour.
     g.realtime = 4.5f;
     g.drawnFields.clear();
-    Field(Event::kRepaint, text, false, Vector2 {200.0f, 20.0f});
+    Field(EventType::Repaint, text, false, Vector2 {200.0f, 20.0f});
     ASSERT_EQ(1u, g.drawnFields.size());
     EXPECT_EQ(GUI::get_skin()->get_settings()->get_cursorColor().a, g.drawnFields[0].cursorColor.a);
     EXPECT_LT(0.0f, g.drawnFields[0].cursorColor.a);
@@ -366,8 +439,8 @@ TEST_F(TextFieldEditorTest, AComposedTextIsDrawnAtTheCursorUnderlinedWhileTheVal
 {
     System::String* text = System::String::New("abcd");
     // A click between "ab" and "cd" (10 + 3 + 8 * 2 = 29) focuses the field with the cursor there.
-    text = Field(Event::kMouseDown, text, false, Vector2 {29.0f, 20.0f});
-    text = Field(Event::kMouseUp, text, false, Vector2 {29.0f, 20.0f});
+    text = Field(EventType::MouseDown, text, false, Vector2 {29.0f, 20.0f});
+    text = Field(EventType::MouseUp, text, false, Vector2 {29.0f, 20.0f});
     auto* editor = GUIUtility::GetControlState<TextFieldEditor>(1);
     ASSERT_NE(nullptr, editor);
     EXPECT_EQ(2, editor->get_caretIndex());
@@ -375,7 +448,7 @@ TEST_F(TextFieldEditorTest, AComposedTextIsDrawnAtTheCursorUnderlinedWhileTheVal
     g.composition = u"kana";
     g.drawnFields.clear();
     g.drawnTexts.clear();
-    System::String* shown = Field(Event::kRepaint, text);
+    System::String* shown = Field(EventType::Repaint, text);
     // The composition stands at the cursor in the drawn text only.
     ASSERT_FALSE(g.drawnTexts.empty());
     EXPECT_EQ(u"abkanacd", g.drawnTexts.back());
@@ -389,7 +462,7 @@ TEST_F(TextFieldEditorTest, AComposedTextIsDrawnAtTheCursorUnderlinedWhileTheVal
     // The composition over: the typed text again, with the cursor back in its place.
     g.composition.clear();
     g.drawnFields.clear();
-    Field(Event::kRepaint, text);
+    Field(EventType::Repaint, text);
     EXPECT_EQ(u"abcd", g.drawnTexts.back());
     ASSERT_EQ(1u, g.drawnFields.size());
     EXPECT_EQ(2, g.drawnFields[0].firstSelected);

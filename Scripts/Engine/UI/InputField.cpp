@@ -760,7 +760,7 @@ void InputField::OnUpdateSelected(BaseEventInfo* eventInfo)
     while (Event::PopEvent(pending))
     {
         const std::int32_t raw = pending->get_rawType();
-        if (raw == Event::kKeyDown)
+        if (raw == EventType::KeyDown)
         {
             if (ProcessKey(pending) == EditOutcome::FinishEditing)
             {
@@ -786,10 +786,10 @@ void InputField::OnUpdateSelected(BaseEventInfo* eventInfo)
 EditOutcome InputField::ProcessKey(Event* event)
 {
     const std::int32_t m = event->get_modifiers();
-    const std::int32_t controlBit = SystemInfo::get_operatingSystemFamily() == 1 ? Event::kCommand : Event::kControl;
-    const bool shift = (m & Event::kShift) != 0;
+    const std::int32_t controlBit = SystemInfo::get_operatingSystemFamily() == 1 ? EventModifiers::Command : EventModifiers::Control;
+    const bool shift = (m & EventModifiers::Shift) != 0;
     const bool ctrl = (m & controlBit) != 0;
-    const bool ctrlOnly = ctrl && (m & (Event::kShift | Event::kAlt)) == 0;
+    const bool ctrlOnly = ctrl && (m & (EventModifiers::Shift | EventModifiers::Alt)) == 0;
     const bool breaks = m_LineMode == InputLineMode::MultiLineReturnBreaks;
     switch (event->get_keyCode())
     {

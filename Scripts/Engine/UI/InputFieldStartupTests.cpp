@@ -43,6 +43,7 @@ namespace
 {
 namespace U = Manifest::UIElements;
 using ZizavEngine::Event;
+using ZizavEngine::EventModifiers;
 using ZizavEngine::UI::CharacterFilter;
 using ZizavEngine::UI::EditOutcome;
 using ZizavEngine::UI::InputContentKind;
@@ -273,33 +274,33 @@ TEST_F(InputFieldStartup, KeysMoveSelectCopyCutPasteAndDelete)
         Type(u"hello big world");
         EXPECT_EQ(15, s_Field->get_caretPosition());
         // Control-left jumps to the word's start; shift-left selects one character.
-        Key(276, 0, Event::kControl);
+        Key(276, 0, EventModifiers::Control);
         EXPECT_EQ(10, s_Field->get_caretPosition());
-        Key(276, 0, Event::kShift);
+        Key(276, 0, EventModifiers::Shift);
         EXPECT_EQ(9, s_Field->get_selectionFocusPosition());
         EXPECT_EQ(10, s_Field->get_selectionAnchorPosition());
-        Key(276, 0, Event::kShift | Event::kControl);
+        Key(276, 0, EventModifiers::Shift | EventModifiers::Control);
         EXPECT_EQ(6, s_Field->get_selectionFocusPosition());
-        Key('c', 0, Event::kControl);
+        Key('c', 0, EventModifiers::Control);
         EXPECT_EQ("big ", Utf8(ZizavEngine::GUIUtility::get_systemCopyBuffer()));
-        Key('x', 0, Event::kControl);
+        Key('x', 0, EventModifiers::Control);
         EXPECT_EQ("hello world", Value());
         Key(279, 0);
-        Key('v', 0, Event::kControl);
+        Key('v', 0, EventModifiers::Control);
         EXPECT_EQ("hello worldbig ", Value());
         Key(8, 0);
         Key(278, 0);
         Key(127, 0);
         EXPECT_EQ("ello worldbig", Value());
-        Key(275, 0, Event::kControl);
+        Key(275, 0, EventModifiers::Control);
         EXPECT_EQ(5, s_Field->get_caretPosition());
-        Key('a', 0, Event::kControl);
+        Key('a', 0, EventModifiers::Control);
         Key(0, u'Q');
         EXPECT_EQ("Q", Value());
         // A limit of 3 with a full selection: typing replaces it.
         s_Field->set_maxCharacters(3);
         Type(u"RS");
-        Key('a', 0, Event::kControl);
+        Key('a', 0, EventModifiers::Control);
         Key(0, u'T');
         EXPECT_EQ("T", Value());
         // Caret positions are clamped.
@@ -377,7 +378,7 @@ TEST_F(InputFieldStartup, UpAndDownMoveByTheWrappedLinesOfAMultiLineField)
         EXPECT_EQ(2, lineOf(down));
         EXPECT_GE(x(down), x(from) - 0.5f);
         // Shift with up selects back over one line, the anchor staying.
-        Key(273, 0, Event::kShift);
+        Key(273, 0, EventModifiers::Shift);
         EXPECT_EQ(down, s_Field->get_selectionAnchorPosition());
         EXPECT_EQ(1, lineOf(s_Field->get_selectionFocusPosition()));
         // Up on the first line goes to the text's start, down on the last to its end.
@@ -601,7 +602,7 @@ TEST_F(InputFieldStartup, UnusualTextNeverBreaksTheField)
         ASSERT_TRUE(Step([&] {
             s_Field->set_text(ZizavEngine::StringOf(text));
             for (std::int32_t key : {276, 276, 275, 278, 279, 8, 127})
-                Key(key, 0, Event::kShift);
+                Key(key, 0, EventModifiers::Shift);
             Type(text);
             s_Field->RefreshLabel();
             s_Field->RebuildCaret();
