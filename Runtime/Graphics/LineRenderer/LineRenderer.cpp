@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -183,6 +184,25 @@ int DrawLineNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex,
     return DrawNodeAsBatchOfOne<&DrawLineNodes>(device, queue, nodeIndex, channels, subIndex);
 }
 
+// The node's draw reads the line's range of this camera's chunk from `memory`.
+void SetLineNodeDraw(const LineRenderer& line, RenderNode& node, void* memory)
+{
+    LineNodeData* data = new (memory) LineNodeData();
+    line.FillLineNodeData(*data);
+    node.drawData = data;
+    node.draw.single = &DrawLineNode;
+    node.draw.multi = &DrawLineNodes;
+    node.draw.cleanup = nullptr;
+    node.draw.batchWords[0] = kRenderNodeBatchable;
+    node.draw.batchWords[1] = line.GetGeometryHasLightingData() ? 1u : 0u;
+}
+
+const LineRenderer* LineOfEntry(const SceneNode& entry)
+{
+    return entry.renderer != nullptr && entry.renderer->GetRendererType() == kRendererLine ? static_cast<const LineRenderer*>(entry.renderer)
+                                                                                           : nullptr;
+}
+
 void PrepareVisibleLines(Renderer* const* renderers, int count, const Camera& camera)
 {
     if (count == 0)
@@ -217,6 +237,8 @@ void InitializeLineRendererClass()
     RegisterRenamedField("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
     GetRendererUpdateManager().RegisterRendererType(kRendererLine, &UpdateLineTransform);
     RegisterRendererTypeCullCallback(kRendererLine, &PrepareVisibleLines);
+    RegisterMainThreadRenderNodeExtractor(kRendererLine, &PrepareLineRenderNodes);
+    RegisterRenderNodeExtractor(kRendererLine, nullptr, &PrepareLineRenderNodesIfReady, nullptr, nullptr);
     RegisterLineRendererInternalCalls();
     if (IAnimation* animation = GetIAnimation(); animation != nullptr && s_LineAnimationBinding == nullptr)
     {
@@ -231,6 +253,8 @@ void CleanupLineRendererClass()
     if (GetRendererUpdateManagerPtr() != nullptr)
         GetRendererUpdateManager().UnregisterRendererType(kRendererLine);
     RegisterRendererTypeCullCallback(kRendererLine, nullptr);
+    RegisterMainThreadRenderNodeExtractor(kRendererLine, nullptr);
+    RegisterRenderNodeExtractor(kRendererLine, nullptr, nullptr, nullptr, nullptr);
     delete s_LineAnimationBinding;
     s_LineAnimationBinding = nullptr;
 }
@@ -408,6 +432,44 @@ void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix
     s_PreparingLines = nullptr;
     for (LineRenderer* line : scheduled)
         line->SetPreparedGeometry(chunk, line->GetVertexByteOffset(), line->GetGeometryHasLightingData());
+}
+
+int PrepareLineRenderNodes(RenderNodeQueue& queue, const SceneNodeListView& list, int index)
+{
+    if (list.nodes == nullptr)
+    {
+        IntermediateRenderer* renderer = list.intermediate[index].renderer;
+        return renderer != nullptr ? FillRenderNode(queue, *renderer, 0.0f) : -1;
+    }
+    const SceneNode& entry = list.nodes[index];
+    const LineRenderer* line = LineOfEntry(entry);
+    // A line of fewer than two points has no geometry and never becomes a node.
+    if (line == nullptr || (entry.flags & SceneNode::kRemovedWhileLocked) != 0 || line->GetPositionsCount() < 2)
+        return -1;
+    return FillRenderNode(queue, *entry.renderer, 0.0f);
+}
+
+void PrepareLineRenderNodesIfReady(RenderNodeJobContext& context, int list, int index, void*)
+{
+    const SceneNode* found = JobExtractionNode(context, list, index);
+    if (found == nullptr)
+        return;
+    const LineRenderer* line = LineOfEntry(*found);
+    if (line == nullptr || line->GetPositionsCount() < 2)
+        return;
+    Renderer& renderer = *found->renderer;
+    // A material that still has to load or build is the main thread's.
+    if (!AreMaterialsReady(renderer))
+    {
+        DeferToMainThread(context, list, index);
+        return;
+    }
+    RenderNode& node = context.AppendNode();
+    FillNodeBase(renderer, 0.0f, node);
+    FillNodeLighting(renderer, node.worldAABB, context.lightProbes, nullptr, node);
+    FillNodeMaterialsLoaded(renderer, context.pages, node);
+    context.pages.usedBytes = std::min(context.pages.pageSize, (context.pages.usedBytes + 15) & ~size_t(15));
+    SetLineNodeDraw(*line, node, context.pages.Allocate(sizeof(LineNodeData)));
 }
 
 const GenericPropertyBinding* GetLineRendererAnimationBinding()
@@ -601,15 +663,7 @@ void LineRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
     // A line of fewer than two points has no geometry: its node draws nothing.
     if (GetPositionsCount() < 2)
         return;
-    LineNodeData* data = new (queue.AllocateNodeData(sizeof(LineNodeData))) LineNodeData();
-    FillLineNodeData(*data);
-    RenderNode& node = queue.nodes[size_t(nodeIndex)];
-    node.drawData = data;
-    node.draw.single = &DrawLineNode;
-    node.draw.multi = &DrawLineNodes;
-    node.draw.cleanup = nullptr;
-    node.draw.batchWords[0] = kRenderNodeBatchable;
-    node.draw.batchWords[1] = m_GeometryHasLightingData ? 1u : 0u;
+    SetLineNodeDraw(*this, queue.nodes[size_t(nodeIndex)], queue.AllocateNodeData(sizeof(LineNodeData)));
 }
 
 template<class TransferFunction>

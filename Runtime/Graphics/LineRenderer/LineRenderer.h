@@ -113,5 +113,11 @@ void ComputeLineBuildMatrices(const LineRenderer& renderer, const Matrix4x4f& vi
 // Once per camera: builds the visible lines' strips on geometry jobs into one chunk and leaves
 // the chunk and each line's byte offset in the renderer.
 void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix4x4f& view);
+struct RenderNodeJobContext;
+struct SceneNodeListView;
+// The line type's render-node extraction, on the main thread (the node's index, or -1) and in
+// jobs (deferring lines whose materials are not ready); lines of fewer than two points get none.
+int PrepareLineRenderNodes(RenderNodeQueue& queue, const SceneNodeListView& list, int index);
+void PrepareLineRenderNodesIfReady(RenderNodeJobContext& context, int list, int index, void* userData);
 // Builds the geometry on the calling thread instead of the job queue (tests compare the two).
 void SetLineGeometryOnMainThread(bool mainThread);

@@ -1,4 +1,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Math/TransformScaleType.h"
@@ -119,6 +122,45 @@ TEST_F(LineRendererTests, ConsistencyClampsWidthAndSmoothingCounts)
     EXPECT_EQ(0.0f, line.GetParameters().widthMultiplier);
     EXPECT_EQ(90, line.GetParameters().numCornerVertices);
     EXPECT_EQ(0, line.GetParameters().numCapVertices);
+}
+
+// Lines of fewer than two points and entries removed while the scene was locked become no
+// render node on either path; the others carry their range of the chunk.
+TEST_F(LineRendererTests, OnlyLinesWithTwoPointsBecomeRenderNodes)
+{
+    LineRenderer& drawn = Make();
+    SetPoints(drawn, {{0, 0, 0}, {1, 0, 0}});
+    LineRenderer& single = Make();
+    SetPoints(single, {{0, 0, 0}});
+    LineRenderer& removed = Make();
+    SetPoints(removed, {{0, 0, 0}, {0, 1, 0}});
+    SceneNode entries[3];
+    entries[0].renderer = &drawn;
+    entries[1].renderer = &single;
+    entries[2].renderer = &removed;
+    entries[2].flags = SceneNode::kRemovedWhileLocked;
+    const AABB bounds[3] = {AABB::zero, AABB::zero, AABB::zero};
+    CullResults visible;
+    visible.sceneLists[kDynamicSceneNodes] = SceneNodeListView {entries, nullptr, bounds, 3};
+    for (int32_t i : {0, 1, 2})
+        visible.visibleNodes.lists[kDynamicSceneNodes].push_back(i);
+
+    RenderNodeQueue inJobs;
+    EXPECT_TRUE(inJobs.ExtractRenderNodes(visible));
+    ASSERT_EQ(1u, inJobs.nodes.size());
+    EXPECT_EQ(&drawn, inJobs.nodes[0].renderer);
+    ASSERT_NE(nullptr, inJobs.nodes[0].drawData);
+    EXPECT_NE(nullptr, inJobs.nodes[0].draw.single);
+    EXPECT_EQ(4, static_cast<const LineNodeData*>(inJobs.nodes[0].drawData)->vertexCount);
+
+    RenderNodeQueue mainThread;
+    const SceneNodeListView& list = visible.sceneLists[kDynamicSceneNodes];
+    EXPECT_EQ(-1, PrepareLineRenderNodes(mainThread, list, 1));
+    EXPECT_EQ(-1, PrepareLineRenderNodes(mainThread, list, 2));
+    EXPECT_TRUE(mainThread.nodes.empty());
+    ASSERT_EQ(0, PrepareLineRenderNodes(mainThread, list, 0));
+    ASSERT_NE(nullptr, mainThread.nodes[0].drawData);
+    EXPECT_EQ(4, static_cast<const LineNodeData*>(mainThread.nodes[0].drawData)->vertexCount);
 }
 
 TEST(LineVertexCountTests, CornersJoinsAndCapsAddVertices)
