@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -105,6 +106,10 @@ struct LineJobData
     std::vector<GeometryBatchDescriptor> instructions;
     std::vector<LineJobRecord> records;
 };
+
+// Set while the batched extraction fills a node: culling has built the lines' geometry for the
+// camera already. Main thread.
+bool s_FillingCulledLineNodes = false;
 
 // The preparation running now; it waits for its jobs before it returns.
 LineJobData* s_PreparingLines = nullptr;
@@ -446,7 +451,10 @@ int PrepareLineRenderNodes(RenderNodeQueue& queue, const SceneNodeListView& list
     // A line of fewer than two points has no geometry and never becomes a node.
     if (line == nullptr || (entry.flags & SceneNode::kRemovedWhileLocked) != 0 || line->GetPositionsCount() < 2)
         return -1;
-    return FillRenderNode(queue, *entry.renderer, 0.0f);
+    s_FillingCulledLineNodes = true;
+    const int node = FillRenderNode(queue, *entry.renderer, 0.0f);
+    s_FillingCulledLineNodes = false;
+    return node;
 }
 
 void PrepareLineRenderNodesIfReady(RenderNodeJobContext& context, int list, int index, void*)
@@ -663,6 +671,14 @@ void LineRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
     // A line of fewer than two points has no geometry: its node draws nothing.
     if (GetPositionsCount() < 2)
         return;
+    // A node filled for this line alone (a command buffer's draw) has had no culling build its
+    // geometry: it is built here for the current camera, or in world space without one.
+    if (!s_FillingCulledLineNodes)
+    {
+        const Camera* camera = GetRenderManager().GetCurrentCamera();
+        LineRenderer* self = this;
+        PrepareLineGeometry(&self, 1, camera != nullptr ? camera->GetWorldToCameraMatrix() : Matrix4x4f::identity);
+    }
     SetLineNodeDraw(*this, queue.nodes[size_t(nodeIndex)], queue.AllocateNodeData(sizeof(LineNodeData)));
 }
 
