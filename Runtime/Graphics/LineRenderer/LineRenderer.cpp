@@ -291,16 +291,23 @@ void SharedLinePositions::Release()
         delete this;
 }
 
+void SharedLinePositions::CopyExactly(const dynamic_array<Vector3f>& from, dynamic_array<Vector3f>& to)
+{
+    dynamic_array<Vector3f> copy(kMemDynamicArray);
+    if (!from.empty())
+    {
+        copy.reserve(from.size());
+        copy.assign(from.begin(), from.end());
+    }
+    to.swap(copy);
+}
+
 void SharedLinePositions::MakeUnique(SharedLinePositions*& positions)
 {
     if (positions->refCount.load(std::memory_order_acquire) == 1)
         return;
     SharedLinePositions* copy = new SharedLinePositions();
-    if (!positions->points.empty())
-    {
-        copy->points.reserve(positions->points.size());
-        copy->points.assign(positions->points.begin(), positions->points.end());
-    }
+    CopyExactly(positions->points, copy->points);
     positions->Release();
     positions = copy;
 }
@@ -693,6 +700,12 @@ void LineRenderer::Transfer(TransferFunction& transfer)
         LineParameters::MakeUnique(m_Parameters);
     }
     transfer.Transfer(m_Positions->points, "m_Positions");
+    // Read points take exactly their room, however much the list had or grew by.
+    if constexpr (kReading)
+    {
+        if (m_Positions->points.capacity() != m_Positions->points.size())
+            SharedLinePositions::CopyExactly(m_Positions->points, m_Positions->points);
+    }
     transfer.Align();
     transfer.Transfer(*m_Parameters, "m_Parameters");
     transfer.Transfer(m_UseWorldSpace, "m_UseWorldSpace");

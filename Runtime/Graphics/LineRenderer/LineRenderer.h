@@ -27,6 +27,8 @@ struct SharedLinePositions
     void Release();
     // The owner's points to change: a private copy, exactly as large as the points, when shared.
     static void MakeUnique(SharedLinePositions*& positions);
+    // `to` becomes a copy of `from` with exactly as much room as points (none for no points).
+    static void CopyExactly(const dynamic_array<Vector3f>& from, dynamic_array<Vector3f>& to);
 };
 
 // What a line's render node carries to the draw.

@@ -323,6 +323,18 @@ TEST_F(LineRendererTests, AWrittenLineReadsBack)
     copy.TransferRead(read);
     ASSERT_EQ(3, copy.GetPositionsCount());
     EXPECT_EQ(Vector3f(7, 8, 9), copy.GetPosition(2));
+    EXPECT_EQ(3u, copy.GetSharedPositions()->points.capacity());
+    // Read into a line with room for more (or grown to fit), the points keep exactly their room.
+    for (const int before : {2, 10})
+    {
+        LineRenderer& again = Make();
+        again.SetPositionsCount(before);
+        BinaryReadTransfer reread(bytes.data(), bytes.size(), 0);
+        again.TransferRead(reread);
+        ASSERT_EQ(3, again.GetPositionsCount()) << before;
+        EXPECT_EQ(3u, again.GetSharedPositions()->points.capacity()) << before;
+        EXPECT_EQ(Vector3f(4, 5, 6), again.GetPosition(1)) << before;
+    }
     EXPECT_TRUE(copy.GetLoop());
     EXPECT_FALSE(copy.GetUseWorldSpace());
     const LineParameters& q = copy.GetParameters();
