@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/PropertyBinding/GenericPropertyBinding.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -264,25 +265,6 @@ void CleanupLineRendererClass()
     s_LineAnimationBinding = nullptr;
 }
 
-// Inverse of the 3x3 part given by its columns; a near-singular one is inverted through its
-// axes' directions and lengths, a vanishing axis inverting to zero.
-void InvertLineFrame(const Vector3f c[3], Vector3f rows[3])
-{
-    const Vector3f r0 = Cross(c[1], c[2]), r1 = Cross(c[2], c[0]), r2 = Cross(c[0], c[1]);
-    const float det = Dot(c[0], r0);
-    if (std::fabs(det) > 1e-6f)
-    {
-        rows[0] = r0 / det;
-        rows[1] = r1 / det;
-        rows[2] = r2 / det;
-        return;
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        const float length = Magnitude(c[i]);
-        rows[i] = length >= 1e-6f ? c[i] / (length * length) : Vector3f(0, 0, 0);
-    }
-}
 }
 
 void SharedLinePositions::Release()
@@ -359,29 +341,17 @@ void ComputeLineBuildMatrices(const LineRenderer& renderer, const Matrix4x4f& vi
                 toWorld.Get(r, axis) = c[axis][r];
         for (int r = 0; r < 3; ++r)
             toWorld.Get(r, 3) = origin[r];
+        // The inverse of the axes, a pseudo-inverse collapsing vanishing axes when nearly
+        // singular, and all zero without usable axes: every point then goes to the origin.
+        Vector3f inverse[3];
+        SafeInverse3x3(c, inverse);
         toBuild = Matrix4x4f::identity;
-        const float meanSquare = (SqrMagnitude(c[0]) + SqrMagnitude(c[1]) + SqrMagnitude(c[2])) / 3.0f;
-        if (!(meanSquare >= 1e-30f))
-        {
-            // No usable axis: every point goes to the frame's origin.
-            for (int i = 0; i < 15; ++i)
-                toBuild.m_Data[i] = 0.0f;
-        }
-        else
-        {
-            // Normalised first, so that the singularity test does not depend on the scale.
-            const float k = 1.0f / std::sqrt(meanSquare);
-            const Vector3f scaled[3] = {c[0] * k, c[1] * k, c[2] * k};
-            Vector3f rows[3];
-            InvertLineFrame(scaled, rows);
+        for (int col = 0; col < 3; ++col)
             for (int r = 0; r < 3; ++r)
-            {
-                rows[r] = rows[r] * k;
-                for (int col = 0; col < 3; ++col)
-                    toBuild.Get(r, col) = rows[r][col];
-                toBuild.Get(r, 3) = -Dot(rows[r], origin);
-            }
-        }
+                toBuild.Get(r, col) = inverse[col][r];
+        const Vector3f shift = -(inverse[0] * origin.x + inverse[1] * origin.y + inverse[2] * origin.z);
+        for (int r = 0; r < 3; ++r)
+            toBuild.Get(r, 3) = shift[r];
     }
     if (!renderer.GetUseWorldSpace())
         toBuild = toBuild * info.worldMatrix;

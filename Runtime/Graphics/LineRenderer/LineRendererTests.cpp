@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -299,6 +300,32 @@ TEST_F(LineRendererTests, BuildMatricesFollowAlignmentAndSpace)
     line.UpdateTransformInfo();
     ComputeLineBuildMatrices(line, view, viewInverse, toBuild, toWorld);
     ExpectVector(Apply(toBuild, Vector3f(0, 0, 0)), Apply(toBuild, Vector3f(5, -3, 2)), "collapsed");
+}
+
+// A transform-aligned line under a frame flattened to almost nothing along one direction, with
+// axes that are not perpendicular: points in the plane the frame still spans come back where
+// they were instead of being stretched by inverting each axis on its own.
+TEST_F(LineRendererTests, ANearlySingularFrameIsInvertedWithinThePlaneItSpans)
+{
+    LineRenderer& line = Make();
+    SetPoints(line, {{0, 0, 0}, {1, 0, 0}});
+    GameObject& parent = MakeObject("Flat");
+    m_Objects.push_back(&parent);
+    parent.GetTransform().SetLocalScale(Vector3f(1, 1e-7f, 1));
+    Transform& transform = line.GetGameObject().GetTransform();
+    transform.SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+    const float half = std::sqrt(0.5f);
+    transform.SetLocalRotation(Quaternionf(0, 0, std::sin(0.3926991f), std::cos(0.3926991f)));
+    line.GetParametersWritable().alignment = 1;
+    line.UpdateTransformInfo();
+    Matrix4x4f toBuild, toWorld;
+    ComputeLineBuildMatrices(line, Matrix4x4f::identity, Matrix4x4f::identity, toBuild, toWorld);
+    for (const Vector3f& p : {Vector3f(0.5f, 0, -1), Vector3f(half, 0, 2), Vector3f(-3, 0, 0)})
+    {
+        const Vector3f back = Apply(toWorld, Apply(toBuild, p));
+        EXPECT_NEAR(p.x, back.x, 1e-3f) << p.x << " " << p.z;
+        EXPECT_NEAR(p.z, back.z, 1e-3f) << p.x << " " << p.z;
+    }
 }
 
 TEST_F(LineRendererTests, AWrittenLineReadsBack)
