@@ -211,13 +211,7 @@ const LineRenderer* LineOfEntry(const SceneNode& entry)
 
 void PrepareVisibleLines(Renderer* const* renderers, int count, const Camera& camera)
 {
-    if (count == 0)
-        return;
-    std::vector<LineRenderer*> lines;
-    lines.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        lines.push_back(static_cast<LineRenderer*>(renderers[i]));
-    PrepareLineGeometry(lines.data(), int(lines.size()), camera.GetWorldToCameraMatrix());
+    PrepareLineGeometry(renderers, count, camera.GetWorldToCameraMatrix());
 }
 
 void UpdateLineTransform(Renderer& renderer)
@@ -357,7 +351,7 @@ void ComputeLineBuildMatrices(const LineRenderer& renderer, const Matrix4x4f& vi
         toBuild = toBuild * info.worldMatrix;
 }
 
-void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix4x4f& view)
+void PrepareLineGeometry(Renderer* const* renderers, int count, const Matrix4x4f& view)
 {
     if (!IsGfxDevice() || count <= 0)
         return;
@@ -371,7 +365,7 @@ void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix
     uint32_t running = 0;
     for (int i = 0; i < count; ++i)
     {
-        LineRenderer& line = *renderers[i];
+        LineRenderer& line = static_cast<LineRenderer&>(*renderers[i]);
         if (line.GetPositionsCount() < 2)
             continue;
         LineJobRecord record;
@@ -653,7 +647,7 @@ void LineRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
     if (!s_FillingCulledLineNodes)
     {
         const Camera* camera = GetRenderManager().GetCurrentCamera();
-        LineRenderer* self = this;
+        Renderer* self = this;
         PrepareLineGeometry(&self, 1, camera != nullptr ? camera->GetWorldToCameraMatrix() : Matrix4x4f::identity);
     }
     SetLineNodeDraw(*this, queue.nodes[size_t(nodeIndex)], queue.AllocateNodeData(sizeof(LineNodeData)));

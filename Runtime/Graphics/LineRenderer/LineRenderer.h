@@ -112,9 +112,9 @@ uint32_t LineVertexCount(const LineParameters& parameters, int pointCount, bool 
 // strip is widened, `toWorld` the widened vertices into world space.
 void ComputeLineBuildMatrices(const LineRenderer& renderer, const Matrix4x4f& view, const Matrix4x4f& viewInverse, Matrix4x4f& toBuild,
     Matrix4x4f& toWorld);
-// Once per camera: builds the visible lines' strips on geometry jobs into one chunk and leaves
-// the chunk and each line's byte offset in the renderer.
-void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix4x4f& view);
+// Once per camera: builds the visible line renderers' strips on geometry jobs into one chunk and
+// leaves the chunk and each line's byte offset in the renderer.
+void PrepareLineGeometry(Renderer* const* renderers, int count, const Matrix4x4f& view);
 struct RenderNodeJobContext;
 struct SceneNodeListView;
 // The line type's render-node extraction, on the main thread (the node's index, or -1) and in
