@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRendererBindings.h"
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -102,10 +103,70 @@ struct LineJobRecord
     bool loop = false;
 };
 
+// One block per preparation: this root, the instructions, then the job records (16-byte
+// aligned), freed by FreeLineJobData.
 struct LineJobData
 {
-    std::vector<GeometryBatchDescriptor> instructions;
-    std::vector<LineJobRecord> records;
+    GeometryBatchDescriptor* instructions = nullptr;
+    LineJobRecord* records = nullptr;
+    int count = 0;
+};
+
+constexpr size_t AlignedTo(size_t offset, size_t alignment)
+{
+    return (offset + alignment - 1) & ~(alignment - 1);
+}
+
+// Room for `capacity` lines; null when the memory cannot be had.
+LineJobData* AllocateLineJobData(int capacity)
+{
+    constexpr size_t kInstructionsAt = AlignedTo(sizeof(LineJobData), alignof(GeometryBatchDescriptor));
+    const size_t recordsAt = AlignedTo(kInstructionsAt + sizeof(GeometryBatchDescriptor) * size_t(capacity), 16);
+    const size_t bytes = recordsAt + sizeof(LineJobRecord) * size_t(capacity);
+    char* block = static_cast<char*>(LabelledAlloc(bytes, 16, kMemTempJobAlloc, __FILE__, __LINE__));
+    if (block == nullptr)
+        return nullptr;
+    LineJobData* root = new (block) LineJobData();
+    root->instructions = reinterpret_cast<GeometryBatchDescriptor*>(block + kInstructionsAt);
+    root->records = reinterpret_cast<LineJobRecord*>(block + recordsAt);
+    return root;
+}
+
+void FreeLineJobData(LineJobData* root)
+{
+    LabelledFree(root, kMemTempJobAlloc);
+}
+
+// The scheduled renderers, on the stack up to about 2,000 bytes.
+class ScheduledLines
+{
+public:
+    explicit ScheduledLines(int capacity)
+        : m_Heap(capacity > kOnStack ? static_cast<LineRenderer**>(LabelledAlloc(sizeof(LineRenderer*) * size_t(capacity), alignof(LineRenderer*),
+                                           kMemTempAlloc, __FILE__, __LINE__))
+                                     : nullptr)
+        , m_Data(capacity > kOnStack ? m_Heap : m_Stack)
+    {
+    }
+    ~ScheduledLines()
+    {
+        if (m_Heap != nullptr)
+            LabelledFree(m_Heap, kMemTempAlloc);
+    }
+    ScheduledLines(const ScheduledLines&) = delete;
+    ScheduledLines& operator=(const ScheduledLines&) = delete;
+
+    bool Usable() const { return m_Data != nullptr; }
+    void Push(LineRenderer* line) { m_Data[m_Count++] = line; }
+    int Count() const { return m_Count; }
+    LineRenderer* operator[](int i) const { return m_Data[i]; }
+
+private:
+    static constexpr int kOnStack = 499;
+    LineRenderer* m_Stack[kOnStack];
+    LineRenderer** m_Heap;
+    LineRenderer** m_Data;
+    int m_Count = 0;
 };
 
 // Set while the batched extraction fills a node: culling has built the lines' geometry for the
@@ -134,7 +195,7 @@ void SkipLineGeometryJob(void*, unsigned) {}
 void RunLineGeometryOnMainThread(const JobFence& fence)
 {
     SyncFence(fence);
-    for (size_t i = 0; i < s_PreparingLines->instructions.size(); ++i)
+    for (int i = 0; i < s_PreparingLines->count; ++i)
         LineGeometryJob(nullptr, unsigned(i));
 }
 
@@ -357,18 +418,17 @@ void PrepareLineGeometry(Renderer* const* renderers, int count, const Matrix4x4f
         return;
     Matrix4x4f viewInverse;
     InvertAffine(view, viewInverse);
-    LineJobData data;
-    data.instructions.reserve(size_t(count));
-    data.records.reserve(size_t(count));
-    std::vector<LineRenderer*> scheduled;
-    scheduled.reserve(size_t(count));
+    ScheduledLines scheduled(count);
+    LineJobData* data = scheduled.Usable() ? AllocateLineJobData(count) : nullptr;
+    if (data == nullptr)
+        return;
     uint32_t running = 0;
     for (int i = 0; i < count; ++i)
     {
         LineRenderer& line = static_cast<LineRenderer&>(*renderers[i]);
         if (line.GetPositionsCount() < 2)
             continue;
-        LineJobRecord record;
+        LineJobRecord& record = *new (&data->records[data->count]) LineJobRecord();
         record.positions = line.GetSharedPositions();
         record.parameters = line.GetSharedParameters();
         record.positions->AddRef();
@@ -377,7 +437,7 @@ void PrepareLineGeometry(Renderer* const* renderers, int count, const Matrix4x4f
         record.pointCount = line.GetPositionsCount() + (record.loop ? 1 : 0);
         ComputeLineBuildMatrices(line, view, viewInverse, record.toBuildSpace, record.toWorld);
         const bool lighting = record.parameters->generateLightingData;
-        GeometryBatchDescriptor instruction;
+        GeometryBatchDescriptor& instruction = *new (&data->instructions[data->count]) GeometryBatchDescriptor();
         instruction.vertexCount = LineVertexCount(*record.parameters, line.GetPositionsCount(), record.loop);
         instruction.indexCount = 0;
         instruction.vertexStride = lighting ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
@@ -386,28 +446,30 @@ void PrepareLineGeometry(Renderer* const* renderers, int count, const Matrix4x4f
         const uint32_t at = (running + instruction.vertexStride - 1) / instruction.vertexStride * instruction.vertexStride;
         running = at + instruction.vertexStride * instruction.vertexCount;
         line.SetPreparedGeometry(DynamicVBOChunkHandle(), at, lighting);
-        data.instructions.push_back(instruction);
-        data.records.push_back(record);
-        scheduled.push_back(&line);
+        ++data->count;
+        scheduled.Push(&line);
     }
-    if (scheduled.empty())
+    if (data->count == 0)
+    {
+        FreeLineJobData(data);
         return;
+    }
     GfxDevice& device = GetGfxDevice();
     GeometryJobState& jobs = LineGeometryJobs();
     DynamicVBOChunkHandle chunk;
-    s_PreparingLines = &data;
+    s_PreparingLines = data;
     if (s_LineGeometryOnMainThread)
-        jobs.ScheduleGeometryJobs(device, &SkipLineGeometryJob, nullptr, &RunLineGeometryOnMainThread, data.instructions.data(),
-            int(data.instructions.size()), kLineTopologyStrip, &chunk);
+        jobs.ScheduleGeometryJobs(
+            device, &SkipLineGeometryJob, nullptr, &RunLineGeometryOnMainThread, data->instructions, data->count, kLineTopologyStrip, &chunk);
     else
-        jobs.ScheduleGeometryJobs(device, &LineGeometryJob, nullptr, nullptr, data.instructions.data(), int(data.instructions.size()),
-            kLineTopologyStrip, &chunk);
+        jobs.ScheduleGeometryJobs(device, &LineGeometryJob, nullptr, nullptr, data->instructions, data->count, kLineTopologyStrip, &chunk);
     // The frame's other dynamic geometry shares the buffer: the chunk is complete and released
     // before anything else asks for one.
     jobs.FinishGeometryJobBatch(device);
     s_PreparingLines = nullptr;
-    for (LineRenderer* line : scheduled)
-        line->SetPreparedGeometry(chunk, line->GetVertexByteOffset(), line->GetGeometryHasLightingData());
+    FreeLineJobData(data);
+    for (int i = 0; i < scheduled.Count(); ++i)
+        scheduled[i]->SetPreparedGeometry(chunk, scheduled[i]->GetVertexByteOffset(), scheduled[i]->GetGeometryHasLightingData());
 }
 
 int PrepareLineRenderNodes(RenderNodeQueue& queue, const SceneNodeListView& list, int index)
