@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -535,12 +536,18 @@ LineRenderer::LineRenderer(MemLabelId label, ObjectCreationMode mode)
     : Renderer(label, mode, kRendererLine)
     , m_UseWorldSpace(true)
     , m_Loop(false)
-    , m_Parameters(new LineParameters())
-    , m_Positions(new SharedLinePositions())
+    , m_Parameters(nullptr)
+    , m_Positions(nullptr)
     , m_VertexByteOffset(0)
     , m_GeometryHasLightingData(false)
 {
-    ResetLineParameters(*m_Parameters);
+    // Held until both blocks are made: a throw on the way frees what was made (the language
+    // destroys the renderer base).
+    std::unique_ptr<LineParameters> parameters(new LineParameters());
+    ResetLineParameters(*parameters);
+    std::unique_ptr<SharedLinePositions> positions(new SharedLinePositions());
+    m_Parameters = parameters.release();
+    m_Positions = positions.release();
     m_Flags &= ~(uint32_t(kMotionVectorsMask) | kReflectionProbeMask | kLightProbeMask);
 }
 
