@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -371,6 +372,41 @@ TEST_F(LineRendererTests, AWrittenLineReadsBack)
     EXPECT_EQ(1, q.alignment);
     EXPECT_EQ(2, q.textureMode);
     EXPECT_TRUE(q.generateLightingData);
+}
+
+// The stored form: a gradient of two keys still writes all eight slots (168 bytes), a line
+// without points writes only the count, and the type tree lists the line's fields in order.
+TEST_F(LineRendererTests, TheStoredFormKeepsItsSizesAndFieldOrder)
+{
+    dynamic_array<uint8_t> gradientBytes;
+    BinaryWriteTransfer gradientWrite(gradientBytes, 0);
+    Gradient gradient;
+    gradientWrite.Transfer(gradient, "colorGradient");
+    EXPECT_EQ(168u, gradientBytes.size());
+
+    dynamic_array<Vector3f> noPoints;
+    dynamic_array<uint8_t> pointBytes;
+    BinaryWriteTransfer pointWrite(pointBytes, 0);
+    pointWrite.Transfer(noPoints, "m_Positions");
+    pointWrite.Align();
+    EXPECT_EQ(4u, pointBytes.size());
+
+    LineRenderer& line = Make();
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    line.TransferGenerateTypeTree(build);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        names.push_back(child.Name());
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ((std::vector<std::string> {"m_Positions", "m_Parameters", "m_UseWorldSpace", "m_Loop"}),
+        std::vector<std::string>(names.end() - 4, names.end()));
+    std::vector<std::string> parameterFields;
+    for (TypeTreeIterator child = tree.Root().FindChildPath("m_Parameters").Children(); !child.IsNull(); child = child.Next())
+        parameterFields.push_back(child.Name());
+    EXPECT_EQ((std::vector<std::string> {"widthMultiplier", "widthCurve", "colorGradient", "numCornerVertices", "numCapVertices", "alignment",
+                  "textureMode", "generateLightingData"}),
+        parameterFields);
 }
 
 // The parameters as the first version stored them.
