@@ -276,7 +276,8 @@ void PrepareVisibleLines(Renderer* const* renderers, int count, const Camera& ca
     PrepareLineGeometry(renderers, count, camera.GetWorldToCameraMatrix());
 }
 
-void UpdateLineTransform(Renderer& renderer)
+// The transform-change callback of the line type: bounds and matrices from the points.
+void UpdateLineTransformInfo(Renderer& renderer)
 {
     renderer.UpdateTransformInfo();
 }
@@ -297,7 +298,7 @@ void SetLineWidthMultiplier(Object& target, float value)
 void InitializeLineRendererClass()
 {
     RegisterRenamedField("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
-    GetRendererUpdateManager().RegisterRendererType(kRendererLine, &UpdateLineTransform);
+    GetRendererUpdateManager().RegisterRendererType(kRendererLine, &UpdateLineTransformInfo);
     RegisterRendererTypeCullCallback(kRendererLine, &PrepareVisibleLines);
     RegisterMainThreadRenderNodeExtractor(kRendererLine, &PrepareLineRenderNodes);
     RegisterRenderNodeExtractor(kRendererLine, nullptr, &PrepareLineRenderNodesIfReady, nullptr, nullptr);
