@@ -340,6 +340,27 @@ void ProbeJobQueueStrip(const LinesProbe& probe)
     scene.Clear();
 }
 
+// More lines than the preparation keeps on its stack are all built into the one chunk: the
+// first and the last of them draw.
+void ProbeManyLines(const LinesProbe& probe)
+{
+    LineScene& scene = probe.scene;
+    const float(&red)[4] = kProbeRed;
+    const float(&blue)[4] = kProbeBlue;
+    constexpr int kLines = 520;
+    const Vector3f firstAt = scene.At(-2.0f, 1.0f, 6.0f), lastAt = scene.At(2.0f, -1.0f, 6.0f);
+    for (int i = 0; i < kLines; ++i)
+    {
+        const bool last = i == kLines - 1;
+        const Vector3f& at = last ? lastAt : firstAt;
+        scene.Line({at - scene.Right() * 0.5f, at + scene.Right() * 0.5f}, 0.5f, last ? blue : red, last ? blue : red);
+    }
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(firstAt), 3)) << frameprobe::PixelHex(scene.PixelAt(firstAt));
+    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(blue), scene.PixelAt(lastAt), 3)) << frameprobe::PixelHex(scene.PixelAt(lastAt));
+    scene.Clear();
+}
+
 // Script code sets a line's points, widths and colours through the engine's record and
 // the line draws; bad points and counts are refused with their messages.
 void ProbeScriptCalls(const LinesProbe& probe)
@@ -473,6 +494,7 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
         ASSERT_NO_FATAL_FAILURE(ProbeTextureModes(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeLocalSpace(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeJobQueueStrip(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeManyLines(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeScriptCalls(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeCommandBufferDraw(probe));
         harness.Terminate();
