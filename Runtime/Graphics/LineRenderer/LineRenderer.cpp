@@ -483,8 +483,8 @@ int PrepareLineRenderNodes(RenderNodeQueue& queue, const SceneNodeListView& list
     }
     const SceneNode& entry = list.nodes[index];
     const LineRenderer* line = LineOfEntry(entry);
-    // A line of fewer than two points has no geometry and never becomes a node.
-    if (line == nullptr || (entry.flags & SceneNode::kRemovedWhileLocked) != 0 || line->GetPositionsCount() < 2)
+    // A line of fewer than two points makes no node (FillRenderNode asks).
+    if (line == nullptr || (entry.flags & SceneNode::kRemovedWhileLocked) != 0)
         return -1;
     s_FillingCulledLineNodes = true;
     const int node = FillRenderNode(queue, *entry.renderer, 0.0f);
@@ -498,7 +498,7 @@ void PrepareLineRenderNodesIfReady(RenderNodeJobContext& context, int list, int 
     if (found == nullptr)
         return;
     const LineRenderer* line = LineOfEntry(*found);
-    if (line == nullptr || line->GetPositionsCount() < 2)
+    if (line == nullptr || !line->EmitsRenderNode())
         return;
     Renderer& renderer = *found->renderer;
     // A material that still has to load or build is the main thread's.
@@ -709,9 +709,6 @@ void LineRenderer::UpdateTransformInfo()
 
 void LineRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
 {
-    // A line of fewer than two points has no geometry: its node draws nothing.
-    if (GetPositionsCount() < 2)
-        return;
     // A node filled for this line alone (a command buffer's draw) has had no culling build its
     // geometry: it is built here for the current camera, or in world space without one.
     if (!s_FillingCulledLineNodes)

@@ -57,6 +57,8 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void UpdateTransformInfo() override;
+    // A line of fewer than two points has no geometry and makes no render node.
+    bool EmitsRenderNode() const override { return GetPositionsCount() >= 2; }
     void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
 
     void SetPositionsCount(int count);

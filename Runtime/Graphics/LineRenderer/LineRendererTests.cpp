@@ -132,13 +132,13 @@ TEST_F(LineRendererTests, OnlyLinesWithTwoPointsBecomeRenderNodes)
 {
     LineRenderer& drawn = Make();
     SetPoints(drawn, {{0, 0, 0}, {1, 0, 0}});
-    LineRenderer& single = Make();
-    SetPoints(single, {{0, 0, 0}});
+    LineRenderer& singlePoint = Make();
+    SetPoints(singlePoint, {{0, 0, 0}});
     LineRenderer& removed = Make();
     SetPoints(removed, {{0, 0, 0}, {0, 1, 0}});
     SceneNode entries[3];
     entries[0].renderer = &drawn;
-    entries[1].renderer = &single;
+    entries[1].renderer = &singlePoint;
     entries[2].renderer = &removed;
     entries[2].flags = SceneNode::kRemovedWhileLocked;
     const AABB bounds[3] = {AABB::zero, AABB::zero, AABB::zero};
@@ -163,6 +163,12 @@ TEST_F(LineRendererTests, OnlyLinesWithTwoPointsBecomeRenderNodes)
     ASSERT_EQ(0, PrepareLineRenderNodes(mainThread, list, 0));
     ASSERT_NE(nullptr, mainThread.nodes[0].drawData);
     EXPECT_EQ(4, static_cast<const LineNodeData*>(mainThread.nodes[0].drawData)->vertexCount);
+
+    // The single-renderer path (a command buffer's draw) answers -1 for the one-point line.
+    RenderNodeQueue single;
+    EXPECT_EQ(-1, FillRenderNode(single, singlePoint, 0.0f));
+    EXPECT_TRUE(single.nodes.empty());
+    EXPECT_EQ(0, FillRenderNode(single, drawn, 0.0f));
 }
 
 TEST(LineVertexCountTests, CornersJoinsAndCapsAddVertices)
