@@ -262,6 +262,8 @@ void ClearNodeProbeUsage(RenderNode& node)
 
 int FillRenderNode(RenderNodeQueue& queue, Renderer& renderer, float lodFade)
 {
+    if (!renderer.EmitsRenderNode())
+        return -1;
     const int index = int(queue.nodes.size());
     queue.nodes.push_back(RenderNode());
     RenderNode& node = queue.nodes[size_t(index)];

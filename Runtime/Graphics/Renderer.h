@@ -133,6 +133,8 @@ public:
     virtual void OnRemovedFromScene() {}
     // The game object's changed transform, for the update manager's type callback.
     virtual void UpdateTransformInfo();
+    // False when the renderer has nothing to draw: it makes no render node.
+    virtual bool EmitsRenderNode() const { return true; }
     // Sets the draw block (and draw data) of the renderer's filled node in the queue; a kind
     // that leaves it clear draws nothing in the render loops.
     virtual void SetRenderNodeDraw(RenderNodeQueue&, int) {}

@@ -1,15 +1,19 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRendererBindings.h"
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/PropertyBinding/GenericPropertyBinding.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -99,11 +104,75 @@ struct LineJobRecord
     bool loop = false;
 };
 
+// One block per preparation: this root, the instructions, then the job records (16-byte
+// aligned), freed by FreeLineJobData.
 struct LineJobData
 {
-    std::vector<GeometryBatchDescriptor> instructions;
-    std::vector<LineJobRecord> records;
+    GeometryBatchDescriptor* instructions = nullptr;
+    LineJobRecord* records = nullptr;
+    int count = 0;
 };
+
+constexpr size_t AlignedTo(size_t offset, size_t alignment)
+{
+    return (offset + alignment - 1) & ~(alignment - 1);
+}
+
+// Room for `capacity` lines; null when the memory cannot be had.
+LineJobData* AllocateLineJobData(int capacity)
+{
+    constexpr size_t kInstructionsAt = AlignedTo(sizeof(LineJobData), alignof(GeometryBatchDescriptor));
+    const size_t recordsAt = AlignedTo(kInstructionsAt + sizeof(GeometryBatchDescriptor) * size_t(capacity), 16);
+    const size_t bytes = recordsAt + sizeof(LineJobRecord) * size_t(capacity);
+    char* block = static_cast<char*>(LabelledAlloc(bytes, 16, kMemTempJobAlloc, __FILE__, __LINE__));
+    if (block == nullptr)
+        return nullptr;
+    LineJobData* root = new (block) LineJobData();
+    root->instructions = reinterpret_cast<GeometryBatchDescriptor*>(block + kInstructionsAt);
+    root->records = reinterpret_cast<LineJobRecord*>(block + recordsAt);
+    return root;
+}
+
+void FreeLineJobData(LineJobData* root)
+{
+    LabelledFree(root, kMemTempJobAlloc);
+}
+
+// The scheduled renderers, on the stack up to about 2,000 bytes.
+class ScheduledLines
+{
+public:
+    explicit ScheduledLines(int capacity)
+        : m_Heap(capacity > kOnStack ? static_cast<LineRenderer**>(LabelledAlloc(sizeof(LineRenderer*) * size_t(capacity), alignof(LineRenderer*),
+                                           kMemTempAlloc, __FILE__, __LINE__))
+                                     : nullptr)
+        , m_Data(capacity > kOnStack ? m_Heap : m_Stack)
+    {
+    }
+    ~ScheduledLines()
+    {
+        if (m_Heap != nullptr)
+            LabelledFree(m_Heap, kMemTempAlloc);
+    }
+    ScheduledLines(const ScheduledLines&) = delete;
+    ScheduledLines& operator=(const ScheduledLines&) = delete;
+
+    bool Usable() const { return m_Data != nullptr; }
+    void Push(LineRenderer* line) { m_Data[m_Count++] = line; }
+    int Count() const { return m_Count; }
+    LineRenderer* operator[](int i) const { return m_Data[i]; }
+
+private:
+    static constexpr int kOnStack = 499;
+    LineRenderer* m_Stack[kOnStack];
+    LineRenderer** m_Heap;
+    LineRenderer** m_Data;
+    int m_Count = 0;
+};
+
+// Set while the batched extraction fills a node: culling has built the lines' geometry for the
+// camera already. Main thread.
+bool s_FillingCulledLineNodes = false;
 
 // The preparation running now; it waits for its jobs before it returns.
 LineJobData* s_PreparingLines = nullptr;
@@ -127,7 +196,7 @@ void SkipLineGeometryJob(void*, unsigned) {}
 void RunLineGeometryOnMainThread(const JobFence& fence)
 {
     SyncFence(fence);
-    for (size_t i = 0; i < s_PreparingLines->instructions.size(); ++i)
+    for (int i = 0; i < s_PreparingLines->count; ++i)
         LineGeometryJob(nullptr, unsigned(i));
 }
 
@@ -183,18 +252,32 @@ int DrawLineNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex,
     return DrawNodeAsBatchOfOne<&DrawLineNodes>(device, queue, nodeIndex, channels, subIndex);
 }
 
-void PrepareVisibleLines(Renderer* const* renderers, int count, const Camera& camera)
+// The node's draw reads the line's range of this camera's chunk from `memory`.
+void SetLineNodeDraw(const LineRenderer& line, RenderNode& node, void* memory)
 {
-    if (count == 0)
-        return;
-    std::vector<LineRenderer*> lines;
-    lines.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        lines.push_back(static_cast<LineRenderer*>(renderers[i]));
-    PrepareLineGeometry(lines.data(), int(lines.size()), camera.GetWorldToCameraMatrix());
+    LineNodeData* data = new (memory) LineNodeData();
+    line.FillLineNodeData(*data);
+    node.drawData = data;
+    node.draw.single = &DrawLineNode;
+    node.draw.multi = &DrawLineNodes;
+    node.draw.cleanup = nullptr;
+    node.draw.batchWords[0] = kRenderNodeBatchable;
+    node.draw.batchWords[1] = line.GetGeometryHasLightingData() ? 1u : 0u;
 }
 
-void UpdateLineTransform(Renderer& renderer)
+const LineRenderer* LineOfEntry(const SceneNode& entry)
+{
+    return entry.renderer != nullptr && entry.renderer->GetRendererType() == kRendererLine ? static_cast<const LineRenderer*>(entry.renderer)
+                                                                                           : nullptr;
+}
+
+void PrepareVisibleLines(Renderer* const* renderers, int count, const Camera& camera)
+{
+    PrepareLineGeometry(renderers, count, camera.GetWorldToCameraMatrix());
+}
+
+// The transform-change callback of the line type: bounds and matrices from the points.
+void UpdateLineTransformInfo(Renderer& renderer)
 {
     renderer.UpdateTransformInfo();
 }
@@ -215,8 +298,10 @@ void SetLineWidthMultiplier(Object& target, float value)
 void InitializeLineRendererClass()
 {
     RegisterRenamedField("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
-    GetRendererUpdateManager().RegisterRendererType(kRendererLine, &UpdateLineTransform);
+    GetRendererUpdateManager().RegisterRendererType(kRendererLine, &UpdateLineTransformInfo);
     RegisterRendererTypeCullCallback(kRendererLine, &PrepareVisibleLines);
+    RegisterMainThreadRenderNodeExtractor(kRendererLine, &PrepareLineRenderNodes);
+    RegisterRenderNodeExtractor(kRendererLine, nullptr, &PrepareLineRenderNodesIfReady, nullptr, nullptr);
     RegisterLineRendererInternalCalls();
     if (IAnimation* animation = GetIAnimation(); animation != nullptr && s_LineAnimationBinding == nullptr)
     {
@@ -231,29 +316,12 @@ void CleanupLineRendererClass()
     if (GetRendererUpdateManagerPtr() != nullptr)
         GetRendererUpdateManager().UnregisterRendererType(kRendererLine);
     RegisterRendererTypeCullCallback(kRendererLine, nullptr);
+    RegisterMainThreadRenderNodeExtractor(kRendererLine, nullptr);
+    RegisterRenderNodeExtractor(kRendererLine, nullptr, nullptr, nullptr, nullptr);
     delete s_LineAnimationBinding;
     s_LineAnimationBinding = nullptr;
 }
 
-// Inverse of the 3x3 part given by its columns; a near-singular one is inverted through its
-// axes' directions and lengths, a vanishing axis inverting to zero.
-void InvertLineFrame(const Vector3f c[3], Vector3f rows[3])
-{
-    const Vector3f r0 = Cross(c[1], c[2]), r1 = Cross(c[2], c[0]), r2 = Cross(c[0], c[1]);
-    const float det = Dot(c[0], r0);
-    if (std::fabs(det) > 1e-6f)
-    {
-        rows[0] = r0 / det;
-        rows[1] = r1 / det;
-        rows[2] = r2 / det;
-        return;
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        const float length = Magnitude(c[i]);
-        rows[i] = length >= 1e-6f ? c[i] / (length * length) : Vector3f(0, 0, 0);
-    }
-}
 }
 
 void SharedLinePositions::Release()
@@ -262,16 +330,23 @@ void SharedLinePositions::Release()
         delete this;
 }
 
+void SharedLinePositions::CopyExactly(const dynamic_array<Vector3f>& from, dynamic_array<Vector3f>& to)
+{
+    dynamic_array<Vector3f> copy(kMemDynamicArray);
+    if (!from.empty())
+    {
+        copy.reserve(from.size());
+        copy.assign(from.begin(), from.end());
+    }
+    to.swap(copy);
+}
+
 void SharedLinePositions::MakeUnique(SharedLinePositions*& positions)
 {
     if (positions->refCount.load(std::memory_order_acquire) == 1)
         return;
     SharedLinePositions* copy = new SharedLinePositions();
-    if (!positions->points.empty())
-    {
-        copy->points.reserve(positions->points.size());
-        copy->points.assign(positions->points.begin(), positions->points.end());
-    }
+    CopyExactly(positions->points, copy->points);
     positions->Release();
     positions = copy;
 }
@@ -323,52 +398,39 @@ void ComputeLineBuildMatrices(const LineRenderer& renderer, const Matrix4x4f& vi
                 toWorld.Get(r, axis) = c[axis][r];
         for (int r = 0; r < 3; ++r)
             toWorld.Get(r, 3) = origin[r];
+        // The inverse of the axes, a pseudo-inverse collapsing vanishing axes when nearly
+        // singular, and all zero without usable axes: every point then goes to the origin.
+        Vector3f inverse[3];
+        SafeInverse3x3(c, inverse);
         toBuild = Matrix4x4f::identity;
-        const float meanSquare = (SqrMagnitude(c[0]) + SqrMagnitude(c[1]) + SqrMagnitude(c[2])) / 3.0f;
-        if (!(meanSquare >= 1e-30f))
-        {
-            // No usable axis: every point goes to the frame's origin.
-            for (int i = 0; i < 15; ++i)
-                toBuild.m_Data[i] = 0.0f;
-        }
-        else
-        {
-            // Normalised first, so that the singularity test does not depend on the scale.
-            const float k = 1.0f / std::sqrt(meanSquare);
-            const Vector3f scaled[3] = {c[0] * k, c[1] * k, c[2] * k};
-            Vector3f rows[3];
-            InvertLineFrame(scaled, rows);
+        for (int col = 0; col < 3; ++col)
             for (int r = 0; r < 3; ++r)
-            {
-                rows[r] = rows[r] * k;
-                for (int col = 0; col < 3; ++col)
-                    toBuild.Get(r, col) = rows[r][col];
-                toBuild.Get(r, 3) = -Dot(rows[r], origin);
-            }
-        }
+                toBuild.Get(r, col) = inverse[col][r];
+        const Vector3f shift = -(inverse[0] * origin.x + inverse[1] * origin.y + inverse[2] * origin.z);
+        for (int r = 0; r < 3; ++r)
+            toBuild.Get(r, 3) = shift[r];
     }
     if (!renderer.GetUseWorldSpace())
         toBuild = toBuild * info.worldMatrix;
 }
 
-void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix4x4f& view)
+void PrepareLineGeometry(Renderer* const* renderers, int count, const Matrix4x4f& view)
 {
     if (!IsGfxDevice() || count <= 0)
         return;
     Matrix4x4f viewInverse;
     InvertAffine(view, viewInverse);
-    LineJobData data;
-    data.instructions.reserve(size_t(count));
-    data.records.reserve(size_t(count));
-    std::vector<LineRenderer*> scheduled;
-    scheduled.reserve(size_t(count));
+    ScheduledLines scheduled(count);
+    LineJobData* data = scheduled.Usable() ? AllocateLineJobData(count) : nullptr;
+    if (data == nullptr)
+        return;
     uint32_t running = 0;
     for (int i = 0; i < count; ++i)
     {
-        LineRenderer& line = *renderers[i];
+        LineRenderer& line = static_cast<LineRenderer&>(*renderers[i]);
         if (line.GetPositionsCount() < 2)
             continue;
-        LineJobRecord record;
+        LineJobRecord& record = *new (&data->records[data->count]) LineJobRecord();
         record.positions = line.GetSharedPositions();
         record.parameters = line.GetSharedParameters();
         record.positions->AddRef();
@@ -377,7 +439,7 @@ void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix
         record.pointCount = line.GetPositionsCount() + (record.loop ? 1 : 0);
         ComputeLineBuildMatrices(line, view, viewInverse, record.toBuildSpace, record.toWorld);
         const bool lighting = record.parameters->generateLightingData;
-        GeometryBatchDescriptor instruction;
+        GeometryBatchDescriptor& instruction = *new (&data->instructions[data->count]) GeometryBatchDescriptor();
         instruction.vertexCount = LineVertexCount(*record.parameters, line.GetPositionsCount(), record.loop);
         instruction.indexCount = 0;
         instruction.vertexStride = lighting ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
@@ -386,28 +448,71 @@ void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix
         const uint32_t at = (running + instruction.vertexStride - 1) / instruction.vertexStride * instruction.vertexStride;
         running = at + instruction.vertexStride * instruction.vertexCount;
         line.SetPreparedGeometry(DynamicVBOChunkHandle(), at, lighting);
-        data.instructions.push_back(instruction);
-        data.records.push_back(record);
-        scheduled.push_back(&line);
+        ++data->count;
+        scheduled.Push(&line);
     }
-    if (scheduled.empty())
+    if (data->count == 0)
+    {
+        FreeLineJobData(data);
         return;
+    }
     GfxDevice& device = GetGfxDevice();
     GeometryJobState& jobs = LineGeometryJobs();
     DynamicVBOChunkHandle chunk;
-    s_PreparingLines = &data;
+    s_PreparingLines = data;
     if (s_LineGeometryOnMainThread)
-        jobs.ScheduleGeometryJobs(device, &SkipLineGeometryJob, nullptr, &RunLineGeometryOnMainThread, data.instructions.data(),
-            int(data.instructions.size()), kLineTopologyStrip, &chunk);
+        jobs.ScheduleGeometryJobs(
+            device, &SkipLineGeometryJob, nullptr, &RunLineGeometryOnMainThread, data->instructions, data->count, kLineTopologyStrip, &chunk);
     else
-        jobs.ScheduleGeometryJobs(device, &LineGeometryJob, nullptr, nullptr, data.instructions.data(), int(data.instructions.size()),
-            kLineTopologyStrip, &chunk);
+        jobs.ScheduleGeometryJobs(device, &LineGeometryJob, nullptr, nullptr, data->instructions, data->count, kLineTopologyStrip, &chunk);
     // The frame's other dynamic geometry shares the buffer: the chunk is complete and released
     // before anything else asks for one.
     jobs.FinishGeometryJobBatch(device);
     s_PreparingLines = nullptr;
-    for (LineRenderer* line : scheduled)
-        line->SetPreparedGeometry(chunk, line->GetVertexByteOffset(), line->GetGeometryHasLightingData());
+    FreeLineJobData(data);
+    for (int i = 0; i < scheduled.Count(); ++i)
+        scheduled[i]->SetPreparedGeometry(chunk, scheduled[i]->GetVertexByteOffset(), scheduled[i]->GetGeometryHasLightingData());
+}
+
+int PrepareLineRenderNodes(RenderNodeQueue& queue, const SceneNodeListView& list, int index)
+{
+    if (list.nodes == nullptr)
+    {
+        IntermediateRenderer* renderer = list.intermediate[index].renderer;
+        return renderer != nullptr ? FillRenderNode(queue, *renderer, 0.0f) : -1;
+    }
+    const SceneNode& entry = list.nodes[index];
+    const LineRenderer* line = LineOfEntry(entry);
+    // A line of fewer than two points makes no node (FillRenderNode asks).
+    if (line == nullptr || (entry.flags & SceneNode::kRemovedWhileLocked) != 0)
+        return -1;
+    s_FillingCulledLineNodes = true;
+    const int node = FillRenderNode(queue, *entry.renderer, 0.0f);
+    s_FillingCulledLineNodes = false;
+    return node;
+}
+
+void PrepareLineRenderNodesIfReady(RenderNodeJobContext& context, int list, int index, void*)
+{
+    const SceneNode* found = JobExtractionNode(context, list, index);
+    if (found == nullptr)
+        return;
+    const LineRenderer* line = LineOfEntry(*found);
+    if (line == nullptr || !line->EmitsRenderNode())
+        return;
+    Renderer& renderer = *found->renderer;
+    // A material that still has to load or build is the main thread's.
+    if (!AreMaterialsReady(renderer))
+    {
+        DeferToMainThread(context, list, index);
+        return;
+    }
+    RenderNode& node = context.AppendNode();
+    FillNodeBase(renderer, 0.0f, node);
+    FillNodeLighting(renderer, node.worldAABB, context.lightProbes, nullptr, node);
+    FillNodeMaterialsLoaded(renderer, context.pages, node);
+    context.pages.usedBytes = std::min(context.pages.pageSize, (context.pages.usedBytes + 15) & ~size_t(15));
+    SetLineNodeDraw(*line, node, context.pages.Allocate(sizeof(LineNodeData)));
 }
 
 const GenericPropertyBinding* GetLineRendererAnimationBinding()
@@ -432,12 +537,18 @@ LineRenderer::LineRenderer(MemLabelId label, ObjectCreationMode mode)
     : Renderer(label, mode, kRendererLine)
     , m_UseWorldSpace(true)
     , m_Loop(false)
-    , m_Parameters(new LineParameters())
-    , m_Positions(new SharedLinePositions())
+    , m_Parameters(nullptr)
+    , m_Positions(nullptr)
     , m_VertexByteOffset(0)
     , m_GeometryHasLightingData(false)
 {
-    ResetLineParameters(*m_Parameters);
+    // Held until both blocks are made: a throw on the way frees what was made (the language
+    // destroys the renderer base).
+    std::unique_ptr<LineParameters> parameters(new LineParameters());
+    ResetLineParameters(*parameters);
+    std::unique_ptr<SharedLinePositions> positions(new SharedLinePositions());
+    m_Parameters = parameters.release();
+    m_Positions = positions.release();
     m_Flags &= ~(uint32_t(kMotionVectorsMask) | kReflectionProbeMask | kLightProbeMask);
 }
 
@@ -598,18 +709,15 @@ void LineRenderer::UpdateTransformInfo()
 
 void LineRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
 {
-    // A line of fewer than two points has no geometry: its node draws nothing.
-    if (GetPositionsCount() < 2)
-        return;
-    LineNodeData* data = new (queue.AllocateNodeData(sizeof(LineNodeData))) LineNodeData();
-    FillLineNodeData(*data);
-    RenderNode& node = queue.nodes[size_t(nodeIndex)];
-    node.drawData = data;
-    node.draw.single = &DrawLineNode;
-    node.draw.multi = &DrawLineNodes;
-    node.draw.cleanup = nullptr;
-    node.draw.batchWords[0] = kRenderNodeBatchable;
-    node.draw.batchWords[1] = m_GeometryHasLightingData ? 1u : 0u;
+    // A node filled for this line alone (a command buffer's draw) has had no culling build its
+    // geometry: it is built here for the current camera, or in world space without one.
+    if (!s_FillingCulledLineNodes)
+    {
+        const Camera* camera = GetRenderManager().GetCurrentCamera();
+        Renderer* self = this;
+        PrepareLineGeometry(&self, 1, camera != nullptr ? camera->GetWorldToCameraMatrix() : Matrix4x4f::identity);
+    }
+    SetLineNodeDraw(*this, queue.nodes[size_t(nodeIndex)], queue.AllocateNodeData(sizeof(LineNodeData)));
 }
 
 template<class TransferFunction>
@@ -623,6 +731,12 @@ void LineRenderer::Transfer(TransferFunction& transfer)
         LineParameters::MakeUnique(m_Parameters);
     }
     transfer.Transfer(m_Positions->points, "m_Positions");
+    // Read points take exactly their room, however much the list had or grew by.
+    if constexpr (kReading)
+    {
+        if (m_Positions->points.capacity() != m_Positions->points.size())
+            SharedLinePositions::CopyExactly(m_Positions->points, m_Positions->points);
+    }
     transfer.Align();
     transfer.Transfer(*m_Parameters, "m_Parameters");
     transfer.Transfer(m_UseWorldSpace, "m_UseWorldSpace");

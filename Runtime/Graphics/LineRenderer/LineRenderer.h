@@ -27,6 +27,8 @@ struct SharedLinePositions
     void Release();
     // The owner's points to change: a private copy, exactly as large as the points, when shared.
     static void MakeUnique(SharedLinePositions*& positions);
+    // `to` becomes a copy of `from` with exactly as much room as points (none for no points).
+    static void CopyExactly(const dynamic_array<Vector3f>& from, dynamic_array<Vector3f>& to);
 };
 
 // What a line's render node carries to the draw.
@@ -55,6 +57,8 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void UpdateTransformInfo() override;
+    // A line of fewer than two points has no geometry and makes no render node.
+    bool EmitsRenderNode() const override { return GetPositionsCount() >= 2; }
     void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
 
     void SetPositionsCount(int count);
@@ -110,8 +114,14 @@ uint32_t LineVertexCount(const LineParameters& parameters, int pointCount, bool 
 // strip is widened, `toWorld` the widened vertices into world space.
 void ComputeLineBuildMatrices(const LineRenderer& renderer, const Matrix4x4f& view, const Matrix4x4f& viewInverse, Matrix4x4f& toBuild,
     Matrix4x4f& toWorld);
-// Once per camera: builds the visible lines' strips on geometry jobs into one chunk and leaves
-// the chunk and each line's byte offset in the renderer.
-void PrepareLineGeometry(LineRenderer* const* renderers, int count, const Matrix4x4f& view);
+// Once per camera: builds the visible line renderers' strips on geometry jobs into one chunk and
+// leaves the chunk and each line's byte offset in the renderer.
+void PrepareLineGeometry(Renderer* const* renderers, int count, const Matrix4x4f& view);
+struct RenderNodeJobContext;
+struct SceneNodeListView;
+// The line type's render-node extraction, on the main thread (the node's index, or -1) and in
+// jobs (deferring lines whose materials are not ready); lines of fewer than two points get none.
+int PrepareLineRenderNodes(RenderNodeQueue& queue, const SceneNodeListView& list, int index);
+void PrepareLineRenderNodesIfReady(RenderNodeJobContext& context, int list, int index, void* userData);
 // Builds the geometry on the calling thread instead of the job queue (tests compare the two).
 void SetLineGeometryOnMainThread(bool mainThread);

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -338,6 +340,27 @@ void ProbeJobQueueStrip(const LinesProbe& probe)
     scene.Clear();
 }
 
+// More lines than the preparation keeps on its stack are all built into the one chunk: the
+// first and the last of them draw.
+void ProbeManyLines(const LinesProbe& probe)
+{
+    LineScene& scene = probe.scene;
+    const float(&red)[4] = kProbeRed;
+    const float(&blue)[4] = kProbeBlue;
+    constexpr int kLines = 520;
+    const Vector3f firstAt = scene.At(-2.0f, 1.0f, 6.0f), lastAt = scene.At(2.0f, -1.0f, 6.0f);
+    for (int i = 0; i < kLines; ++i)
+    {
+        const bool last = i == kLines - 1;
+        const Vector3f& at = last ? lastAt : firstAt;
+        scene.Line({at - scene.Right() * 0.5f, at + scene.Right() * 0.5f}, 0.5f, last ? blue : red, last ? blue : red);
+    }
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(firstAt), 3)) << frameprobe::PixelHex(scene.PixelAt(firstAt));
+    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(blue), scene.PixelAt(lastAt), 3)) << frameprobe::PixelHex(scene.PixelAt(lastAt));
+    scene.Clear();
+}
+
 // Script code sets a line's points, widths and colours through the engine's record and
 // the line draws; bad points and counts are refused with their messages.
 void ProbeScriptCalls(const LinesProbe& probe)
@@ -380,6 +403,46 @@ void ProbeScriptCalls(const LinesProbe& probe)
         EXPECT_EQ(log.Errors(), std::vector<std::string> {"LineRenderer.SetPositionsCount: Vertex count can't be set to negative value!"});
     }
     EXPECT_EQ(0, line.GetPositionsCount());
+    scene.Clear();
+}
+
+// A line on a layer the camera does not cull is drawn only by a command buffer's draw of the
+// renderer: its geometry is built for that draw, facing the camera.
+void ProbeCommandBufferDraw(const LinesProbe& probe)
+{
+    Camera& camera = probe.camera;
+    LineScene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&green)[4] = kProbeGreen;
+    const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f), middle = (left + right) * 0.5f;
+    LineRenderer& line = scene.Line({left, right}, 1.0f, green, green);
+    constexpr int kHiddenLayer = 30;
+    line.GetGameObject().SetLayer(kHiddenLayer);
+    const uint32_t mask = camera.GetCullingMask();
+    camera.SetCullingMask(mask & ~(1u << kHiddenLayer));
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle), scene.PixelAt(middle));
+
+    RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Line draw");
+    CommandBufferDrawEntry entry;
+    entry.rendererInstanceID = line.GetInstanceID();
+    const int32_t materialIndex = buffer->AddMaterial(line.GetMaterial(0));
+    entry.materialIndex = materialIndex;
+    const int32_t drawEntry = buffer->AddDrawEntry(entry);
+    uint8_t block[12] = {};
+    const int16_t subMesh = 0, passIndex = -1;
+    std::memcpy(block, &materialIndex, 4);
+    std::memcpy(block + 4, &subMesh, 2);
+    std::memcpy(block + 6, &passIndex, 2);
+    std::memcpy(block + 8, &drawEntry, 4);
+    buffer->AppendCommand(kRenderCommandDrawRenderer, block, sizeof(block));
+    constexpr int kAfterForwardAlpha = 17;
+    camera.AddCommandBuffer(kAfterForwardAlpha, *buffer);
+    buffer->Release();
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(green), scene.PixelAt(middle), 3)) << frameprobe::PixelHex(scene.PixelAt(middle));
+    camera.RemoveAllCommandBuffers();
+    camera.SetCullingMask(mask);
     scene.Clear();
 }
 
@@ -431,7 +494,9 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
         ASSERT_NO_FATAL_FAILURE(ProbeTextureModes(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeLocalSpace(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeJobQueueStrip(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeManyLines(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeScriptCalls(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeCommandBufferDraw(probe));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

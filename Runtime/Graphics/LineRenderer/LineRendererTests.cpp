@@ -1,4 +1,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Math/TransformScaleType.h"
@@ -10,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -119,6 +124,51 @@ TEST_F(LineRendererTests, ConsistencyClampsWidthAndSmoothingCounts)
     EXPECT_EQ(0.0f, line.GetParameters().widthMultiplier);
     EXPECT_EQ(90, line.GetParameters().numCornerVertices);
     EXPECT_EQ(0, line.GetParameters().numCapVertices);
+}
+
+// Lines of fewer than two points and entries removed while the scene was locked become no
+// render node on either path; the others carry their range of the chunk.
+TEST_F(LineRendererTests, OnlyLinesWithTwoPointsBecomeRenderNodes)
+{
+    LineRenderer& drawn = Make();
+    SetPoints(drawn, {{0, 0, 0}, {1, 0, 0}});
+    LineRenderer& singlePoint = Make();
+    SetPoints(singlePoint, {{0, 0, 0}});
+    LineRenderer& removed = Make();
+    SetPoints(removed, {{0, 0, 0}, {0, 1, 0}});
+    SceneNode entries[3];
+    entries[0].renderer = &drawn;
+    entries[1].renderer = &singlePoint;
+    entries[2].renderer = &removed;
+    entries[2].flags = SceneNode::kRemovedWhileLocked;
+    const AABB bounds[3] = {AABB::zero, AABB::zero, AABB::zero};
+    CullResults visible;
+    visible.sceneLists[kDynamicSceneNodes] = SceneNodeListView {entries, nullptr, bounds, 3};
+    for (int32_t i : {0, 1, 2})
+        visible.visibleNodes.lists[kDynamicSceneNodes].push_back(i);
+
+    RenderNodeQueue inJobs;
+    EXPECT_TRUE(inJobs.ExtractRenderNodes(visible));
+    ASSERT_EQ(1u, inJobs.nodes.size());
+    EXPECT_EQ(&drawn, inJobs.nodes[0].renderer);
+    ASSERT_NE(nullptr, inJobs.nodes[0].drawData);
+    EXPECT_NE(nullptr, inJobs.nodes[0].draw.single);
+    EXPECT_EQ(4, static_cast<const LineNodeData*>(inJobs.nodes[0].drawData)->vertexCount);
+
+    RenderNodeQueue mainThread;
+    const SceneNodeListView& list = visible.sceneLists[kDynamicSceneNodes];
+    EXPECT_EQ(-1, PrepareLineRenderNodes(mainThread, list, 1));
+    EXPECT_EQ(-1, PrepareLineRenderNodes(mainThread, list, 2));
+    EXPECT_TRUE(mainThread.nodes.empty());
+    ASSERT_EQ(0, PrepareLineRenderNodes(mainThread, list, 0));
+    ASSERT_NE(nullptr, mainThread.nodes[0].drawData);
+    EXPECT_EQ(4, static_cast<const LineNodeData*>(mainThread.nodes[0].drawData)->vertexCount);
+
+    // The single-renderer path (a command buffer's draw) answers -1 for the one-point line.
+    RenderNodeQueue single;
+    EXPECT_EQ(-1, FillRenderNode(single, singlePoint, 0.0f));
+    EXPECT_TRUE(single.nodes.empty());
+    EXPECT_EQ(0, FillRenderNode(single, drawn, 0.0f));
 }
 
 TEST(LineVertexCountTests, CornersJoinsAndCapsAddVertices)
@@ -259,6 +309,32 @@ TEST_F(LineRendererTests, BuildMatricesFollowAlignmentAndSpace)
     ExpectVector(Apply(toBuild, Vector3f(0, 0, 0)), Apply(toBuild, Vector3f(5, -3, 2)), "collapsed");
 }
 
+// A transform-aligned line under a frame flattened to almost nothing along one direction, with
+// axes that are not perpendicular: points in the plane the frame still spans come back where
+// they were instead of being stretched by inverting each axis on its own.
+TEST_F(LineRendererTests, ANearlySingularFrameIsInvertedWithinThePlaneItSpans)
+{
+    LineRenderer& line = Make();
+    SetPoints(line, {{0, 0, 0}, {1, 0, 0}});
+    GameObject& parent = MakeObject("Flat");
+    m_Objects.push_back(&parent);
+    parent.GetTransform().SetLocalScale(Vector3f(1, 1e-7f, 1));
+    Transform& transform = line.GetGameObject().GetTransform();
+    transform.SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+    const float half = std::sqrt(0.5f);
+    transform.SetLocalRotation(Quaternionf(0, 0, std::sin(0.3926991f), std::cos(0.3926991f)));
+    line.GetParametersWritable().alignment = 1;
+    line.UpdateTransformInfo();
+    Matrix4x4f toBuild, toWorld;
+    ComputeLineBuildMatrices(line, Matrix4x4f::identity, Matrix4x4f::identity, toBuild, toWorld);
+    for (const Vector3f& p : {Vector3f(0.5f, 0, -1), Vector3f(half, 0, 2), Vector3f(-3, 0, 0)})
+    {
+        const Vector3f back = Apply(toWorld, Apply(toBuild, p));
+        EXPECT_NEAR(p.x, back.x, 1e-3f) << p.x << " " << p.z;
+        EXPECT_NEAR(p.z, back.z, 1e-3f) << p.x << " " << p.z;
+    }
+}
+
 TEST_F(LineRendererTests, AWrittenLineReadsBack)
 {
     LineRenderer& line = Make();
@@ -281,6 +357,18 @@ TEST_F(LineRendererTests, AWrittenLineReadsBack)
     copy.TransferRead(read);
     ASSERT_EQ(3, copy.GetPositionsCount());
     EXPECT_EQ(Vector3f(7, 8, 9), copy.GetPosition(2));
+    EXPECT_EQ(3u, copy.GetSharedPositions()->points.capacity());
+    // Read into a line with room for more (or grown to fit), the points keep exactly their room.
+    for (const int before : {2, 10})
+    {
+        LineRenderer& again = Make();
+        again.SetPositionsCount(before);
+        BinaryReadTransfer reread(bytes.data(), bytes.size(), 0);
+        again.TransferRead(reread);
+        ASSERT_EQ(3, again.GetPositionsCount()) << before;
+        EXPECT_EQ(3u, again.GetSharedPositions()->points.capacity()) << before;
+        EXPECT_EQ(Vector3f(4, 5, 6), again.GetPosition(1)) << before;
+    }
     EXPECT_TRUE(copy.GetLoop());
     EXPECT_FALSE(copy.GetUseWorldSpace());
     const LineParameters& q = copy.GetParameters();
@@ -290,6 +378,41 @@ TEST_F(LineRendererTests, AWrittenLineReadsBack)
     EXPECT_EQ(1, q.alignment);
     EXPECT_EQ(2, q.textureMode);
     EXPECT_TRUE(q.generateLightingData);
+}
+
+// The stored form: a gradient of two keys still writes all eight slots (168 bytes), a line
+// without points writes only the count, and the type tree lists the line's fields in order.
+TEST_F(LineRendererTests, TheStoredFormKeepsItsSizesAndFieldOrder)
+{
+    dynamic_array<uint8_t> gradientBytes;
+    BinaryWriteTransfer gradientWrite(gradientBytes, 0);
+    Gradient gradient;
+    gradientWrite.Transfer(gradient, "colorGradient");
+    EXPECT_EQ(168u, gradientBytes.size());
+
+    dynamic_array<Vector3f> noPoints;
+    dynamic_array<uint8_t> pointBytes;
+    BinaryWriteTransfer pointWrite(pointBytes, 0);
+    pointWrite.Transfer(noPoints, "m_Positions");
+    pointWrite.Align();
+    EXPECT_EQ(4u, pointBytes.size());
+
+    LineRenderer& line = Make();
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    line.TransferGenerateTypeTree(build);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        names.push_back(child.Name());
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ((std::vector<std::string> {"m_Positions", "m_Parameters", "m_UseWorldSpace", "m_Loop"}),
+        std::vector<std::string>(names.end() - 4, names.end()));
+    std::vector<std::string> parameterFields;
+    for (TypeTreeIterator child = tree.Root().FindChildPath("m_Parameters").Children(); !child.IsNull(); child = child.Next())
+        parameterFields.push_back(child.Name());
+    EXPECT_EQ((std::vector<std::string> {"widthMultiplier", "widthCurve", "colorGradient", "numCornerVertices", "numCapVertices", "alignment",
+                  "textureMode", "generateLightingData"}),
+        parameterFields);
 }
 
 // The parameters as the first version stored them.
