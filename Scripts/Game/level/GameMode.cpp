@@ -147,7 +147,11 @@ void GameMode::OnGameCommand(std::int32_t command)
         if (level->get_GameState() == kStateBuilding && level->get_IsCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
             level->SetGameState(kStatePartDelivery);
         break;
-    case kCommandPlay: level->SetGameState(s == kStateBuilding ? kStateRunning : kStateResumeRunning); break;
+    case kCommandPlay:
+        // The run's start itself is reported as the mode enters the run from building.
+        level->ReportContraptionAchievements();
+        level->SetGameState(s == kStateBuilding ? kStateRunning : kStateResumeRunning);
+        break;
     case kCommandBack:
         level->SetGameState(kStateNone);
         if (flow != nullptr)
