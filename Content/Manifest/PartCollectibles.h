@@ -27,6 +27,8 @@ inline constexpr int kUnlockAnnouncementCode = 26;
 inline constexpr const char* kRewardEffect = "RewardSparkle";
 inline constexpr const char* kRewardEffectResource = "Effects/RewardSparkle";
 inline constexpr float kRewardEffectLifetime = 1.5f;
+// The bubble's own effect where it is taken, a particle prefab of Particles.
+inline constexpr const char* kTakenEffect = "PartBubbleBurst";
 // The bubble the first level places, its name its id under the collectibles' group: at the
 // height of the machine's middle row, between its start and the level's pickup, where the
 // machine of the stored solution drives through it.

@@ -1304,6 +1304,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     const float attractorColor[4] = {0.8f, 0.1f, 0.8f, 1.0f};
     level.attractorMarker = makeHiddenBox(Level::kAttractorMarker, attractorColor, Vector3f(0.3f, 0.3f, 0.3f));
     MakePickup(level, spriteLook, content);
+    // A restart bursts the part bubbles the run left standing.
+    level.specialPrefabFlag = true;
     MakeBuildWidgets(level, spriteLook, content);
     level.captureCenter = ScriptVector(Level::kCaptureCenter);
     level.captureSize = ScriptVector(Level::kCaptureSize);

@@ -17,6 +17,7 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/SkeletonClipContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -89,6 +90,10 @@ void MakePartCollectibleContent(Material& spriteLook, GameLevelContent& content)
     AnimationClip& reveal = MakeScaleClip(Parts::kDisplayClip, Parts::kDisplayClipLength, 1,
         {{0.0f, Vector3f(0.2f, 0.2f, 1.0f)}, {0.6f, Vector3f(1.25f, 1.25f, 1.0f)}, {1.0f, Vector3f(1.0f, 1.0f, 1.0f)}}, content);
     collectible.displayClip = static_cast<ZizavEngine::AnimationClip*>(Scripting::ScriptingWrapperFor(&reveal));
+    // The glass bursting where it is taken.
+    GameObject& burst = MakeParticlePrefab(Parts::kTakenEffect, content.objects);
+    content.roots.push_back(&burst);
+    collectible.effectPrefab = ContentWrap(burst);
     bubble.SetActive(false);
 
     // The reward effect: its own objects among the resources.

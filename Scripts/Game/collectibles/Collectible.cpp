@@ -218,7 +218,11 @@ ZizavEngine::GameObject* IntermediateBehaviour::SpawnEffect()
 {
     if (!IsAlive(effectPrefab))
         return nullptr;
-    return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab, get_transform()->get_position(), get_transform()->get_rotation()));
+    auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab, get_transform()->get_position(), get_transform()->get_rotation()));
+    // The data set's effects wait switched off; the copy plays and removes itself.
+    if (IsAlive(effect))
+        effect->SetActive(true);
+    return effect;
 }
 
 BasePart* IntermediateBehaviour::FindPartInParents(ZizavEngine::Collider* collider)

@@ -109,7 +109,7 @@ public:
     ZizavEngine::Vector3 StartPosition() { return startPosition; }
     // Back to the start position, once started and while not inactive.
     void ResetPosition();
-    // The effect prefab at the object's place, or null without one.
+    // The effect prefab at the object's place and turn, shown; null without one.
     ZizavEngine::GameObject* SpawnEffect();
     // The first part on the collider's object or its parents, or null.
     static BasePart* FindPartInParents(ZizavEngine::Collider* collider);

@@ -11,6 +11,7 @@
 #include "Content/Manifest/LevelItems.h"
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Screens.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +21,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
@@ -43,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -159,6 +162,25 @@ protected:
         EXPECT_NEAR(at.z - 2.0f, shown.z, 1e-4f);
     }
 
+    // The shown copies of the bubble's own effect standing at the place.
+    static int BurstsAt(const ZizavEngine::Vector3& at)
+    {
+        int count = 0;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::Transform>());
+            for (int i = 0; all != nullptr && i < all->Length(); ++i)
+            {
+                auto* place = plat::do2rur::As<ZizavEngine::Transform>((*all)[i]);
+                ZizavEngine::GameObject* object = place != nullptr ? place->get_gameObject() : nullptr;
+                if (object == nullptr || !object->get_activeInHierarchy() || object->get_name()->ToUtf8().rfind(Parts::kTakenEffect, 0) != 0)
+                    continue;
+                const ZizavEngine::Vector3 p = place->get_position();
+                count += std::abs(p.x - at.x) < 1e-3f && std::abs(p.y - at.y) < 1e-3f && std::abs(p.z - at.z) < 1e-3f ? 1 : 0;
+            }
+        }));
+        return count;
+    }
+
     static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
     static inline std::filesystem::path* s_Bundle = nullptr;
 };
@@ -213,10 +235,11 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_EQ(1, s_Collected);
     ExpectCopyShownBefore(bubble);
     EXPECT_TRUE(bubble->showUnlockPending);
-    EXPECT_EQ(effectsBefore + 2, Cobblecart::RewardEffects::get_SpawnCount()) << "the taking's effect and the first coin's at once";
-    for (int frame = 0; frame < 2000 && Cobblecart::RewardEffects::get_SpawnCount() < effectsBefore + 7; ++frame)
+    EXPECT_EQ(effectsBefore + 1, Cobblecart::RewardEffects::get_SpawnCount()) << "the first coin's at once";
+    EXPECT_EQ(1, BurstsAt(bubble->get_transform()->get_position())) << "the bubble's own effect where it was taken";
+    for (int frame = 0; frame < 2000 && Cobblecart::RewardEffects::get_SpawnCount() < effectsBefore + 6; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(effectsBefore + 7, Cobblecart::RewardEffects::get_SpawnCount());
+    EXPECT_EQ(effectsBefore + 6, Cobblecart::RewardEffects::get_SpawnCount());
     ASSERT_TRUE(s_Harness->Step([&] {
         SetRewardedBoostRunning(false);
     }));
@@ -548,23 +571,56 @@ TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoExc
         ZizavEngine::Object::Destroy(leaving->get_gameObject());
     }));
 
-    // A run takes the bubble: its own effect and the first coin's at once, the other two coins'
-    // due after one and two seconds; the player leaves for the next level at once.
+    // A run takes the bubble: the first coin's effect at once, the other two coins' due after
+    // one and two seconds; the player leaves for the next level at once.
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     const int effectsBefore = Cobblecart::RewardEffects::get_SpawnCount();
     ASSERT_TRUE(Taken(bubble));
-    ASSERT_EQ(effectsBefore + 2, Cobblecart::RewardEffects::get_SpawnCount());
+    ASSERT_EQ(effectsBefore + 1, Cobblecart::RewardEffects::get_SpawnCount());
     bool asked = false;
     ASSERT_TRUE(s_Harness->Step([&] { asked = flow->LoadLevel(1); }));
     ASSERT_TRUE(asked);
     ASSERT_NE(nullptr, episodesuite::WaitForBuilding(*s_Harness, level));
     ASSERT_TRUE(s_Harness->Frames(180));
-    EXPECT_EQ(effectsBefore + 2, Cobblecart::RewardEffects::get_SpawnCount()) << "no sparkle of the left level in the next";
+    EXPECT_EQ(effectsBefore + 1, Cobblecart::RewardEffects::get_SpawnCount()) << "no sparkle of the left level in the next";
     Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
     for (const auto& logged : s_Exceptions)
         ADD_FAILURE() << logged.message << "\n"
                       << logged.stackTrace;
     Cobblecart::GameDataTable::Clear();
+}
+
+// The restart command bursts each bubble still standing (the level's flag is set in the data
+// set), not a taken one, and loads the scene the level plays in again, keeping its name.
+TEST_F(PartCollectibleStartup, ARestartBurstsTheBubblesStillStandingAndReloadsTheActiveScene)
+{
+    Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(level->specialPrefabFlag);
+    PartCollectible* standing = Place("Cog#3");
+    PartCollectible* taken = Place("Cog#4");
+    ASSERT_NE(nullptr, standing);
+    ASSERT_NE(nullptr, taken);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        standing->get_transform()->set_position(ZizavEngine::Vector3 {-40.0f, 3.0f, 0.0f});
+        taken->get_transform()->set_position(ZizavEngine::Vector3 {-44.0f, 3.0f, 0.0f});
+    }));
+    ASSERT_TRUE(Taken(taken));
+    const ZizavEngine::Vector3 takenAt = taken->get_transform()->get_position();
+    ASSERT_TRUE(s_Harness->Frames(200));
+    ASSERT_EQ(0, BurstsAt(takenAt)) << "the taking's burst is over";
+    std::string active;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        active = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8();
+        Cobblecart::GameProgress::SetString(Manifest::Progress::kReloadedSceneKey, "");
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandRestart});
+    }));
+    EXPECT_EQ(1, BurstsAt(standing->get_transform()->get_position()));
+    EXPECT_EQ(0, BurstsAt(takenAt));
+    EXPECT_EQ(active, Cobblecart::GameProgress::GetString(Manifest::Progress::kReloadedSceneKey, ""));
+    Cobblecart::LevelManager* again = episodesuite::WaitForBuilding(*s_Harness, level);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(active, ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8());
 }
 }

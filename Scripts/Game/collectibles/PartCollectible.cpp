@@ -168,11 +168,6 @@ void PartCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
         OnTouched(other);
 }
 
-void PartCollectible::SpawnEffect()
-{
-    RewardEffects::Spawn(get_transform()->get_position(), 0.0f);
-}
-
 void PartCollectible::OnCollected()
 {
     const std::string scene = CurrentSceneNameText();

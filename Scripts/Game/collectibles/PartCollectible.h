@@ -76,7 +76,6 @@ public:
     // The base's handling first; then building announces a first unlock still pending.
     void OnGameStateChanged(std::int32_t state) override;
     std::string GetDefaultId() override;
-    void SpawnEffect();
     bool AnswersFalse() { return false; }
     DO2RUR_END
 

@@ -1658,6 +1658,36 @@ TEST_F(GameFlowCommandsStartup, AReloadOfTheActiveSceneKeepsItsNameAndPlacesTheL
     }
 }
 
+// The play command reports the machine's achievements as its run starts: a machine of as many
+// parts as the parts achievement asks earns it then, before any finish.
+TEST_F(GameFlowCommandsStartup, ThePlayCommandReportsTheMachinesAchievementsAsItsRunStarts)
+{
+    ASSERT_NE(nullptr, OpenLevelScene());
+    // The level reports to the reporter the player keeps at the time.
+    auto progress = [](System::String* of) {
+        Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetStoredInstance();
+        return reporter != nullptr ? reporter->GetProgress(of) : -1.0;
+    };
+    const Manifest::Achievements::PopAchievement& parts = Manifest::Achievements::kMachineAchievements[0];
+    System::String* id = System::String::New(parts.id);
+    Cobblecart::LevelManager* before = CurrentLevel();
+    bool asked = false;
+    ASSERT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevelByName(System::String::New("Summit")); }));
+    ASSERT_TRUE(asked);
+    Cobblecart::LevelManager* level = WaitForBuilding(before);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Summit", solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_GE(level->get_Contraption()->GetPartCount(), parts.threshold);
+    ASSERT_EQ(0.0, progress(id));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandPlay}); }));
+    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_EQ(100.0, progress(id));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+}
+
 // The flow spawns the prefab the progress store names at (0, 0, 10); without a name, or with one
 // no prefab has, the default stands in, and the data set holds none: nothing is made.
 TEST_F(GameFlowCommandsStartup, TheSelectedPrefabIsSpawnedTenUnitsAheadAndNothingWithoutOne)

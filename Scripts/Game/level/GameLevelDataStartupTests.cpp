@@ -76,6 +76,20 @@ public:
     DO2RUR_FIELD(Public, float, level)
     void set_Level(float value) { level = value * 2.0f; }
     DO2RUR_METHOD(set_Level)
+    // Read-only: a text cannot set it.
+    std::int32_t get_Total() { return count * 10; }
+    DO2RUR_METHOD(get_Total)
+    DO2RUR_FIELD(Protected, std::int32_t, shade)
+    float Speed() const { return speed; }
+    DO2RUR_END
+};
+
+// A probe's kind of its own: the base's private field is not its member by name.
+class LevelDataTintedProbe : public LevelDataProbe
+{
+    DO2RUR_CLASS(LevelDataTintedProbe, LevelDataProbe)
+public:
+    DO2RUR_FIELD(Private, std::int32_t, tint)
     DO2RUR_END
 };
 
@@ -95,12 +109,13 @@ DO2RUR_DEFINE(LevelDataItem, "CobblecartTests.dll", "", "LevelDataItem")
 DO2RUR_DEFINE(LevelDataPoints, "CobblecartTests.dll", "", "LevelDataPoints")
 DO2RUR_DEFINE(LevelDataProbe, "CobblecartTests.dll", "", "LevelDataProbe")
 DO2RUR_DEFINE(LevelDataMarker, "CobblecartTests.dll", "", "LevelDataMarker")
+DO2RUR_DEFINE(LevelDataTintedProbe, "CobblecartTests.dll", "", "LevelDataTintedProbe")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterLevelDataTestScripts, "CobblecartTests.dll")
 {
-    a.Reg<LevelDataItem>().Reg<LevelDataPoints>().Reg<LevelDataProbe>().Reg<LevelDataMarker>();
+    a.Reg<LevelDataItem>().Reg<LevelDataPoints>().Reg<LevelDataProbe>().Reg<LevelDataMarker>().Reg<LevelDataTintedProbe>();
 }
 
 using Cobblecart::ObjectTextApplier;
@@ -144,6 +159,30 @@ protected:
             return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + TextOrNull(e.Get()->get_Message());
         }
         return "";
+    }
+    // A text case: the member lines after the head, the start of the error they raise (empty
+    // for none) and the probe's count after them, 1 when the rest of the text is not applied.
+    struct TextCase
+    {
+        std::string body;
+        const char* error;
+        std::int32_t count;
+    };
+    // Each case's lines between the head and a last line setting the count to 2.
+    template<std::size_t N>
+    static void ExpectTextCases(ZizavEngine::GameObject* target, LevelDataProbe* probe, const std::string& head, const TextCase (&cases)[N], ObjectList* table = nullptr)
+    {
+        for (const TextCase& c : cases)
+        {
+            probe->count = 1;
+            const std::string raised = Raised(target, head + c.body + "\t\tint count = 2\n", table);
+            EXPECT_EQ(c.error, raised.substr(0, std::string(c.error).size())) << c.body;
+            if (*c.error == '\0')
+            {
+                EXPECT_EQ("", raised) << c.body;
+            }
+            EXPECT_EQ(c.count, probe->count) << c.body;
+        }
     }
 };
 
@@ -401,13 +440,7 @@ TEST_F(GameLevelDataStartup, ATextStopsAtItsFirstFaultAndNamesIt)
         ZizavEngine::GameObject* crate = MakeObject("Crate");
         auto* probe = Cobblecart::AddComponentTo<LevelDataProbe>(crate);
         const std::string head = "GameObject Crate\n\tComponent LevelDataProbe\n";
-        struct Case
-        {
-            std::string body;
-            const char* error;  // the start of the error, empty for none
-            std::int32_t count; // 1 when the rest of the text is not applied
-        };
-        const Case cases[] = {
+        const TextCase cases[] = {
             {"\t\tint count : 5\n", "FormatException: Object text line 3 is not an entry.", 1},
             {"\t\tint count = 5x\n", "FormatException: '5x' is not an integer.", 1},
             {"\t\tfloat speed = fast\n", "FormatException: 'fast' is not a number.", 1},
@@ -433,20 +466,36 @@ TEST_F(GameLevelDataStartup, ATextStopsAtItsFirstFaultAndNamesIt)
             {"\t\tList numbers\n\t\t\tint size = 0\n\t\t\tElement 0\n\t\t\t\tPPtr data = 0\n", "ArgumentException: A value of type 'ZizavEngine.GameObject' cannot be stored in 'numbers' of type 'System.Int32'.", 1},
             {"\t\tList labels\n\t\t\tint size = 0\n\t\t\tElement 0\n\t\t\t\tStruct data\n\t\t\t\t\tint x = 1\n", "ArgumentException: A structure cannot be read as a value of type 'System.String'.", 1},
         };
-        for (const Case& c : cases)
-        {
-            probe->count = 1;
-            const std::string raised = Raised(crate, head + c.body + "\t\tint count = 2\n", Table({crate}));
-            EXPECT_EQ(c.error, raised.substr(0, std::string(c.error).size())) << c.body;
-            if (*c.error == '\0')
-            {
-                EXPECT_EQ("", raised) << c.body;
-            }
-            EXPECT_EQ(c.count, probe->count) << c.body;
-        }
+        ExpectTextCases(crate, probe, head, cases, Table({crate}));
         // A header that names another object applies nothing.
         Apply(crate, "GameObject Barrel\n\tComponent LevelDataProbe\n\t\tint count = 5\n");
         EXPECT_EQ(1, probe->count);
+    }));
+}
+
+// Members are found as the class library finds them: a class's own fields of any access and
+// its bases' non-private ones; a base's private field is no member and its line is skipped. A
+// read-only property refuses the value and the rest of the text is not applied.
+TEST_F(GameLevelDataStartup, ABasesPrivateFieldIsNoMemberAndAReadOnlyPropertyRefusesItsValue)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* crate = MakeObject("Crate");
+        auto* probe = Cobblecart::AddComponentTo<LevelDataTintedProbe>(crate);
+        const std::string head = "GameObject Crate\n\tComponent LevelDataTintedProbe\n";
+        const TextCase cases[] = {
+            {"\t\tint tint = 4\n", "", 2},
+            {"\t\tint shade = 5\n", "", 2},
+            {"\t\tfloat speed = 6\n", "", 2},
+            {"\t\tint Total = 7\n", "ArgumentException: Property set method not found", 1},
+        };
+        ExpectTextCases(crate, probe, head, cases);
+        EXPECT_EQ(4, probe->tint);
+        EXPECT_EQ(5, probe->shade);
+        EXPECT_EQ(0.0f, probe->Speed()) << "the base's private field is not written";
+        // The base's own class still finds its private field.
+        auto* plain = Cobblecart::AddComponentTo<LevelDataProbe>(MakeObject("Barrel"));
+        Apply(plain->get_gameObject(), "GameObject Barrel\n\tComponent LevelDataProbe\n\t\tfloat speed = 6\n");
+        EXPECT_EQ(6.0f, plain->Speed());
     }));
 }
 

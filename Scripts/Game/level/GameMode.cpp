@@ -22,6 +22,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/collectibles/CollectiblePlace.h"
+#include "Scripts/Game/collectibles/PartCollectible.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/camera/LevelCamera.h"
@@ -146,7 +147,11 @@ void GameMode::OnGameCommand(std::int32_t command)
         if (level->get_GameState() == kStateBuilding && level->get_IsCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
             level->SetGameState(kStatePartDelivery);
         break;
-    case kCommandPlay: level->SetGameState(s == kStateBuilding ? kStateRunning : kStateResumeRunning); break;
+    case kCommandPlay:
+        // The run's start itself is reported as the mode enters the run from building.
+        level->ReportContraptionAchievements();
+        level->SetGameState(s == kStateBuilding ? kStateRunning : kStateResumeRunning);
+        break;
     case kCommandBack:
         level->SetGameState(kStateNone);
         if (flow != nullptr)
@@ -167,8 +172,11 @@ void GameMode::OnGameCommand(std::int32_t command)
     case kCommandPause: level->SetGameState(s == kStateRunning ? kStatePausedWhileRunning : kStatePausedWhileBuilding); break;
     case kCommandRestart:
         level->SetGameState(kStateNone);
+        if (level->specialPrefabFlag)
+            SpawnRestartEffects();
+        // The scene the level plays in loads again, in the flow's state.
         if (flow != nullptr)
-            flow->ReloadLevel();
+            flow->ReloadActiveScene(true);
         break;
     case kCommandLeaveOverview: level->SetGameState(s == kStateOverviewWhileRunning ? kStateResumeRunning : kStateBuilding); break;
     case kCommandResume: level->SetGameState(s == kStatePausedWhileRunning ? kStateResumeRunning : kStateBuilding); break;
@@ -242,6 +250,14 @@ void GameMode::SendPowerUpCounter(std::int32_t powerUp, bool on)
     case ContraptionController::kPowerUpC: TypedEvent<PowerUpCounterChangedEvent<2>>::Send({now, on}); break;
     default: TypedEvent<PowerUpCounterChangedEvent<3>>::Send({now, on}); break;
     }
+}
+
+void GameMode::SpawnRestartEffects()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<PartCollectible>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        if (auto* item = plat::do2rur::As<PartCollectible>((*found)[i]); IsAlive(item) && !item->IsCollectedOrHidden())
+            item->SpawnEffect();
 }
 
 void GameMode::DropParts()

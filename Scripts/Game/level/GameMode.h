@@ -123,6 +123,8 @@ private:
     static void SendPowerUpCounter(std::int32_t powerUp, bool on);
     // The level's tray clears the machine and its counts (the machine alone without a tray).
     void DropParts();
+    // Each part collectible still standing in the scene shows its effect.
+    static void SpawnRestartEffects();
 };
 
 class PlayGameMode : public GameMode

@@ -314,6 +314,8 @@ public:
     DO2RUR_FIELD(Public, bool, toggleOnBuild)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, toggleObject)
     DO2RUR_FIELD(Public, bool, specialLevel)
+    // When set, a restart shows the effect of each part collectible still standing.
+    DO2RUR_FIELD(Public, bool, specialPrefabFlag)
     // The level's random collectibles: their prefabs (the last one the rare kind), how many the
     // level places, whether it refuses them, and what was placed at which place.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, collectiblePrefabs)

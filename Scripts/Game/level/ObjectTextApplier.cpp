@@ -72,11 +72,13 @@ bool ApplierIsReferenceType(const Type* type)
     }
 }
 
+// As the class library's look-up of instance, public and non-public fields: a base class's
+// private fields are not found from a derived class.
 Field* ApplierFindField(Class* klass, const std::string& name)
 {
     for (Class* at = klass; at != nullptr; at = at->parent)
         for (Field* field : at->fields)
-            if ((field->flags & plat::do2rur::kFieldStatic) == 0 && name == field->name)
+            if ((field->flags & plat::do2rur::kFieldStatic) == 0 && name == field->name && (at == klass || (field->flags & plat::do2rur::kFieldAccessMask) != plat::do2rur::kFieldPrivate))
                 return field;
     return nullptr;
 }
@@ -155,13 +157,18 @@ void ApplierStoreValue(void* address, const Type* type, System::Object* value, c
         refuse(given);
 }
 
-// A property of the name through its setter; false when the object's class has none.
+// A property of the name through its setter; false when the object's class has no property of
+// the name. A read-only one refuses the value, as the class library does.
 bool ApplierSetProperty(System::Object* target, const std::string& name, System::Object* value)
 {
     Class* klass = ApplierClassOfObject(target);
     Method* setter = ApplierFindMethod(klass, "set_" + name, 1);
     if (setter == nullptr)
+    {
+        if (ApplierFindMethod(klass, "get_" + name, 0) != nullptr)
+            ApplierRaise("ArgumentException", "Property set method not found: '" + name + "' of '" + ApplierTypeName(klass) + "' is read-only.");
         return false;
+    }
     const Type* parameter = setter->params[0];
     alignas(16) unsigned char buffer[ApplierkValueBufferSize] = {};
     void* args[1] = {nullptr};
