@@ -283,8 +283,7 @@ void IntermediateBehaviour::CollectWithSound(std::int32_t sound)
 {
     if (inactive)
         return;
-    if (IsAlive(collectEffectPrefab))
-        ZizavEngine::Object::Instantiate(collectEffectPrefab, get_transform()->get_position(), get_transform()->get_rotation());
+    SpawnCollectEffect();
     // The level's sound table: outside a level the collect is silent.
     LevelManager* level = get_sceneRef3();
     SoundLibrary* sounds = IsAlive(level) ? level->soundLibrary : nullptr;

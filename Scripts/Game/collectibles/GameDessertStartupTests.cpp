@@ -64,6 +64,20 @@ ZizavEngine::GameObject* Copy(ZizavEngine::GameObject* prefab, ZizavEngine::Vect
     return copy;
 }
 
+// Shown copies of the dessert's collect sparkle.
+int ShownSparkles()
+{
+    const std::string name = std::string(Names::kDessertSparkle) + "(Clone)";
+    int count = 0;
+    plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::GameObject>());
+    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+    {
+        auto* object = plat::do2rur::As<ZizavEngine::GameObject>((*all)[i]);
+        count += IsAlive(object) && object->get_activeInHierarchy() && object->get_name()->ToUtf8() == name ? 1 : 0;
+    }
+    return count;
+}
+
 ZizavEngine::GameObject* Child(ZizavEngine::GameObject* parent, const char* name)
 {
     auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
@@ -174,6 +188,10 @@ TEST_F(GameDessertStartup, TheMachineCollectsADessertOnceWithItsSoundAndBothAnno
     EXPECT_FALSE(visual->get_gameObject()->get_activeSelf()) << "its cupcake goes with it";
     EXPECT_EQ(before + 1, Sounds());
     EXPECT_EQ("", dessert->Id());
+    // Its sparkle shows where it was taken, then goes (the prefab waits switched off).
+    int sparkles = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { sparkles = ShownSparkles(); }));
+    EXPECT_EQ(1, sparkles);
 
     // Touched or asked again, it stays collected and silent.
     ASSERT_TRUE(s_Harness->Step([&] { dessert->Collect(); }));
@@ -182,6 +200,14 @@ TEST_F(GameDessertStartup, TheMachineCollectsADessertOnceWithItsSoundAndBothAnno
     EXPECT_EQ(1, s_CollectedEvents);
     EXPECT_EQ(before + 1, Sounds());
     EXPECT_FALSE(placed->inactive) << "the machine never reached the other";
+    ASSERT_TRUE(s_Harness->Step([&] { sparkles = ShownSparkles(); }));
+    EXPECT_EQ(1, sparkles) << "a second collect shows none";
+    for (int quarter = 0; quarter < 12 && sparkles > 0; ++quarter)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+        ASSERT_TRUE(s_Harness->Step([&] { sparkles = ShownSparkles(); }));
+    }
+    EXPECT_EQ(0, sparkles) << "the sparkle goes after its moment";
 }
 
 // A touch collects when the touching part is an effect toggle or a gearbox, or when a part of its
