@@ -327,11 +327,7 @@ struct Thunk<F>
     {
         (SelfAs<C>(self)->*F)();
     }
-    template<class Add>
-    static void Register(Add add)
-    {
-        add(&Invoke, TypeOf<R>(), {TypeOf<A>()...}, false);
-    }
+    static void Register(Class* klass, const char* name) { AddMethod(klass, name, &Invoke, TypeOf<R>(), {TypeOf<A>()...}, false); }
 };
 
 template<class C, class R, class... A, R (C::*F)(A...) const>
@@ -359,11 +355,7 @@ struct Thunk<F>
     {
         (SelfAs<C>(self)->*F)();
     }
-    template<class Add>
-    static void Register(Add add)
-    {
-        add(&Invoke, TypeOf<R>(), {TypeOf<A>()...}, false);
-    }
+    static void Register(Class* klass, const char* name) { AddMethod(klass, name, &Invoke, TypeOf<R>(), {TypeOf<A>()...}, false); }
 };
 
 template<class R, class... A, R (*F)(A...)>
@@ -383,11 +375,7 @@ struct Thunk<F>
         }
     }
     static System::Object* Invoke(void*, void** args) { return Call(args, std::index_sequence_for<A...> {}); }
-    template<class Add>
-    static void Register(Add add)
-    {
-        add(&Invoke, TypeOf<R>(), {TypeOf<A>()...}, true);
-    }
+    static void Register(Class* klass, const char* name) { AddMethod(klass, name, &Invoke, TypeOf<R>(), {TypeOf<A>()...}, true); }
 };
 
 template<class P>
@@ -513,8 +501,7 @@ public:
     template<auto F>
     ClassBuilderT& Method(const char* name)
     {
-        detail::Thunk<F>::Register([&](Invoker invoker, const Type* result, std::initializer_list<const Type*> params,
-                                       bool isStatic) { AddMethod(m_Klass, name, invoker, result, params, isStatic); });
+        detail::Thunk<F>::Register(m_Klass, name);
         if constexpr (requires { requires detail::Thunk<F>::kPlain; })
             m_Klass->methods.back()->plainCall = &detail::Thunk<F>::CallPlain;
         return *this;

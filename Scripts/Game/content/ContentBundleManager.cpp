@@ -36,16 +36,6 @@ namespace
 namespace BundleNames = Manifest::ContentBundles;
 using StringArray = plat::do2rur::Array<System::String*>;
 
-bool IsEmptyText(System::String* text)
-{
-    return text == nullptr || text->get_Length() == 0;
-}
-
-System::String* BundleText(const std::string& text)
-{
-    return System::String::New(text.c_str());
-}
-
 bool IsPlainName(const std::string& name)
 {
     return !name.empty() && name[0] != '.' && name.find_first_of("/\\:") == std::string::npos && name.find('\0') == std::string::npos;
@@ -86,7 +76,7 @@ System::String* NameOfKey(System::String* key)
 {
     const std::string text = Utf8(key);
     const std::size_t dot = text.rfind('.');
-    return dot == std::string::npos ? key : BundleText(text.substr(0, dot));
+    return dot == std::string::npos ? key : ScriptString(text.substr(0, dot));
 }
 
 std::string ActiveSceneName()
@@ -108,7 +98,7 @@ std::string Hex(const unsigned char* digest, unsigned int length)
 
 void LogLine(const std::string& text)
 {
-    ZizavEngine::Debug::Log(BundleText(text));
+    ZizavEngine::Debug::Log(ScriptString(text));
 }
 
 std::int32_t Length(StringArray* array)
@@ -205,7 +195,7 @@ void ContentBundle::Ctor(System::String* name, System::String* variant, bool loa
 
 System::String* ContentBundle::get_Key()
 {
-    return BundleText(Utf8(Name) + "." + Utf8(Variant));
+    return ScriptString(Utf8(Name) + "." + Utf8(Variant));
 }
 
 bool ContentBundle::get_IsLoaded()
@@ -328,13 +318,13 @@ plat::do2rur::Iterator ContentBundleManager::BuildCatalog(bool offline)
                 if (FileExists(Utf8(shipped)))
                 {
                     record->Path = shipped;
-                    record->Hash = BundleText(ComputeFileMd5(Utf8(shipped)));
+                    record->Hash = ScriptString(ComputeFileMd5(Utf8(shipped)));
                     known = true;
                 }
             }
             else
             {
-                record->Hash = BundleText(shippedHash);
+                record->Hash = ScriptString(shippedHash);
                 record->Path = shipped;
                 known = true;
             }
@@ -343,8 +333,8 @@ plat::do2rur::Iterator ContentBundleManager::BuildCatalog(bool offline)
         }
         else
         {
-            record->Hash = BundleText(GameProgress::GetString(name + BundleNames::kDownloadedHashKeySuffix, ""));
-            record->Path = BundleText(stored);
+            record->Hash = ScriptString(GameProgress::GetString(name + BundleNames::kDownloadedHashKeySuffix, ""));
+            record->Path = ScriptString(stored);
         }
         AddRecord(record);
     }
@@ -389,7 +379,7 @@ plat::do2rur::Iterator ContentBundleManager::CheckForUpdates(StringArray* keys)
             // An answer that left this key out would keep it under check for ever.
             if (record->State == ContentBundle::kChecking && metadataAnswers != answersBefore)
             {
-                ZizavEngine::Debug::LogWarning(BundleText("Content bundle left out of the service's answer: " + Utf8(record->Name)));
+                ZizavEngine::Debug::LogWarning(ScriptString("Content bundle left out of the service's answer: " + Utf8(record->Name)));
                 record->State = ContentBundle::kFailed;
                 break;
             }
@@ -445,7 +435,7 @@ void ContentBundleManager::OnBundlesDownloaded(StringArray* keys, StringArray* p
         LogLine("Content bundle " + name + " downloaded to " + path);
         GameProgress::SetString(name + BundleNames::kPathKeySuffix, path);
         GameProgress::SetString(name + BundleNames::kDownloadedHashKeySuffix, ComputeFileMd5(path));
-        record->Path = BundleText(path);
+        record->Path = ScriptString(path);
         record->State = ContentBundle::kReady;
     }
     if (DownloadAllAtOnce)
@@ -566,14 +556,14 @@ plat::do2rur::Iterator ContentBundleManager::LoadBundleRoutine(System::String* n
     std::string url = Utf8(record->Path);
     if (!url.starts_with(BundleNames::kFileScheme) && !url.starts_with(BundleNames::kRemoteScheme))
         url = BundleNames::kFileScheme + url;
-    auto* request = plat::do2rur::New<ZizavEngine::WWW>(BundleText(url));
+    auto* request = plat::do2rur::New<ZizavEngine::WWW>(ScriptString(url));
     co_yield request;
     ZizavEngine::AssetBundle* bundle = nullptr;
     if (request->get_error() == nullptr)
         bundle = request->get_assetBundle();
     if (!IsAlive(bundle))
     {
-        ZizavEngine::Debug::LogWarning(BundleText("Content bundle could not be loaded from " + url));
+        ZizavEngine::Debug::LogWarning(ScriptString("Content bundle could not be loaded from " + url));
         request->Dispose();
         record->State = ContentBundle::kNoFile;
         co_return;
@@ -595,7 +585,7 @@ plat::do2rur::Iterator ContentBundleManager::ShowMissingContentDialog(bool flag)
     if (!IsAlive(prefab))
     {
         // With no dialog to ask, the game goes on without the content.
-        ZizavEngine::Debug::LogWarning(BundleText(std::string("Missing-content dialog not found: ") + (flag ? BundleNames::kRetryDialogResource : BundleNames::kSkipDialogResource)));
+        ZizavEngine::Debug::LogWarning(ScriptString(std::string("Missing-content dialog not found: ") + (flag ? BundleNames::kRetryDialogResource : BundleNames::kSkipDialogResource)));
         OnSkipMissingContent();
         co_return;
     }
@@ -685,7 +675,7 @@ void ContentBundleManager::RevalidateStoredBundles()
         }
         const std::string hash = ComputeFileMd5(Utf8(shipped));
         record->Path = shipped;
-        record->Hash = BundleText(hash);
+        record->Hash = ScriptString(hash);
         record->State = ContentBundle::kReady;
         // The shipped copy is no download: the catalog finds it by its shipped hash, and its
         // path is never stored where a later revalidation would take it for one.
@@ -822,7 +812,7 @@ bool ContentBundleManager::TryGetStreamingAssetPath(System::String* key, System:
         return false;
     }
     const std::string file = Utf8(ZizavEngine::Application::get_streamingAssetsPath()) + "/" + BundleNames::kStreamingPrefix + Utf8(key);
-    path = BundleText(filePath ? file : BundleNames::kFileScheme + file);
+    path = ScriptString(filePath ? file : BundleNames::kFileScheme + file);
     return true;
 }
 
@@ -842,13 +832,13 @@ ZizavEngine::AssetBundle* ContentBundleManager::Get(System::String* sourceName)
         file = DataFolderFile(sourceName);
     if (!FileExists(file))
         return nullptr;
-    ZizavEngine::AssetBundle* bundle = ZizavEngine::AssetBundle::LoadFromFile(BundleText(file));
+    ZizavEngine::AssetBundle* bundle = ZizavEngine::AssetBundle::LoadFromFile(ScriptString(file));
     if (!IsAlive(bundle))
         return nullptr;
     if (record == nullptr)
     {
         record = plat::do2rur::New<ContentBundle>();
-        record->Ctor(sourceName, System::String::New(BundleNames::kVariant), false, BundleText(file));
+        record->Ctor(sourceName, System::String::New(BundleNames::kVariant), false, ScriptString(file));
         AddRecord(record);
     }
     record->Bundle = bundle;

@@ -51,11 +51,6 @@ System::String* FlowText(const std::string& text)
     return System::String::New(text.c_str());
 }
 
-bool IsEmptyText(System::String* text)
-{
-    return text == nullptr || text->ToUtf8().empty();
-}
-
 std::int32_t IndexOfRecordKey(plat::do2rur::Array<LevelRecord*>* records, System::String* key)
 {
     for (std::int32_t i = 0; records != nullptr && key != nullptr && i < records->Length(); ++i)

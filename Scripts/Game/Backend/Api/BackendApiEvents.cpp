@@ -11,26 +11,40 @@ namespace
 {
 using plat::do2rur::ClassOf;
 
-// Invokes an event's list with a message of the event's class; removes a target's handlers.
+// Invokes an event's list with a message of the event's class.
 using InvokeEntry = void (*)(System::Object* handlers, System::Object* message);
-using RemoveTargetEntry = void (*)(System::Object*& field, System::Object* target);
+
+// The links of one handler class's callables. Removing a target's handlers runs over these, so
+// its loop is compiled once for all the event classes rather than once per class.
+struct CallLinks
+{
+    System::Object* (*previous)(System::Object* call);
+    System::Object* (*target)(System::Object* call);
+    // A copy of the single callable `call`, combined after `previous` (either may be null).
+    System::Object* (*copyAfter)(System::Object* call, System::Object* previous);
+};
 
 struct MessageOps
 {
     plat::do2rur::Class* klass;
     InvokeEntry invoke;
-    RemoveTargetEntry removeTarget;
+    CallLinks links;
 };
 
+// Reaches the callable's copy, which keeps its class.
 template<class D>
-void RemoveTarget(D*& field, System::Object* target);
+struct SingleCall : D
+{
+    static System::Object* CopyAfter(System::Object* call, System::Object* previous) { return D::Copy(static_cast<D*>(call), static_cast<D*>(previous)); }
+};
 
 template<class T>
 MessageOps OpsOf()
 {
     using Handler = ZizavEngine::Events::ZizavAction<T*>;
     return {ClassOf<T>(), [](System::Object* handlers, System::Object* message) { static_cast<Handler*>(handlers)->Invoke(static_cast<T*>(message)); },
-        [](System::Object*& field, System::Object* target) { RemoveTarget(reinterpret_cast<Handler*&>(field), target); }};
+        {[](System::Object* call) -> System::Object* { return static_cast<Handler*>(call)->m_Previous; },
+            [](System::Object* call) { return static_cast<Handler*>(call)->get_Target(); }, &SingleCall<Handler>::CopyAfter}};
 }
 
 struct CallClasses
@@ -90,30 +104,24 @@ D*& FieldAt(plat::do2rur::Array<System::Object*>* events, std::int32_t field)
     return reinterpret_cast<D*&>((*events)[field]);
 }
 
-// A copy of one callable without the ones combined before it.
-template<class D>
-struct SingleCall : D
+// The list without the callables whose target is `target`, the others in their order; a
+// compare-and-swap loop, so a concurrent change of the field is never lost.
+void RemoveTarget(System::Object*& field, System::Object* target, const CallLinks& links)
 {
-    static D* Of(D* call) { return D::Copy(call, nullptr); }
-};
-
-template<class D>
-void RemoveTarget(D*& field, System::Object* target)
-{
-    D* seen = __atomic_load_n(&field, __ATOMIC_ACQUIRE);
+    System::Object* seen = __atomic_load_n(&field, __ATOMIC_ACQUIRE);
     for (;;)
     {
-        std::vector<D*> calls;
-        for (D* call = seen; call != nullptr; call = call->m_Previous)
+        std::vector<System::Object*> calls;
+        for (System::Object* call = seen; call != nullptr; call = links.previous(call))
             calls.insert(calls.begin(), call);
-        D* kept = nullptr;
+        System::Object* kept = nullptr;
         bool removed = false;
-        for (D* call : calls)
+        for (System::Object* call : calls)
         {
-            if (call->get_Target() == target)
+            if (links.target(call) == target)
                 removed = true;
             else
-                kept = D::Combine(kept, SingleCall<D>::Of(call));
+                kept = links.copyAfter(call, kept);
         }
         if (!removed)
             return;
@@ -216,7 +224,7 @@ void BackendApiEvents::UnregisterInstance(System::Object* target)
         if (entry == nullptr)
             entry = EntryAt(field, true);
         if (entry != nullptr)
-            entry->ops.removeTarget((*hub->events)[field], target);
+            RemoveTarget((*hub->events)[field], target, entry->ops.links);
     }
 }
 }

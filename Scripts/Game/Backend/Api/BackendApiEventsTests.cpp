@@ -64,6 +64,15 @@ ZizavEngine::Events::ZizavAction<T*>* Handler()
     return ZizavEngine::Events::ZizavAction<T*>::template Bind<F>();
 }
 
+// A handler on a target of its own, heard with its tag.
+template<class T>
+struct TargetedHandler : ZizavEngine::Events::ZizavAction<T*>
+{
+    using Action = ZizavEngine::Events::ZizavAction<T*>;
+    static Action* On(System::Object* target, const char* tag) { return Action::Make(target, tag, &Heard); }
+    static void Heard(Action* self, T*) { g_Heard.push_back(static_cast<const char*>(self->get_Method())); }
+};
+
 void Raise(std::int32_t kind, BackendRequestBase* request, BackendResultBase* result)
 {
     BackendHttpTransport::RaiseRequestEvent(System::String::New("/Client/X"), request, result, kind);
@@ -227,5 +236,28 @@ TEST_F(BackendApiEventsTest, FailuresReachTheFailureEventAndUnregisteringLeavesI
     hub->remove_RequestFailed(BackendApiEvents::RequestFailedHandler::Bind<&HeardFailure>());
     BackendHttpTransport::RaiseRequestFailed(request, error);
     EXPECT_EQ(2u, g_Heard.size());
+}
+
+TEST_F(BackendApiEventsTest, UnregisteringATargetKeepsTheOtherTargetsHandlersInTheirOrder)
+{
+    auto* first = plat::do2rur::New<BackendRequestBase>();
+    auto* second = plat::do2rur::New<BackendRequestBase>();
+    hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(first, "first 1"));
+    hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(second, "second 1"));
+    hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(first, "first 2"));
+    hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(second, "second 2"));
+    hub->add_ResultEvent(127, TargetedHandler<BackendResult123>::On(first, "first result"));
+    hub->add_RequestEvent(21, TargetedHandler<BackendRequest020>::On(second, "second other"));
+    BackendApiEvents::UnregisterInstance(first);
+    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::ResultField(127)));
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    Raise(1, plat::do2rur::New<BackendRequest123>(), plat::do2rur::New<BackendResult123>());
+    Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
+    EXPECT_EQ((std::vector<std::string> {"second 1", "second 2", "second other"}), g_Heard);
+    // The kept handlers are still of their event's class: the event takes more of them.
+    g_Heard.clear();
+    hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(first, "first 3"));
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    EXPECT_EQ((std::vector<std::string> {"second 1", "second 2", "first 3"}), g_Heard);
 }
 }

@@ -8,6 +8,7 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Engine/ZizavWebRequestModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
@@ -23,8 +24,6 @@ using plat::do2rur::Array;
 
 namespace
 {
-System::String* S(const char* text) { return System::String::New(text); }
-
 Array<std::uint8_t>* ToBytes(const std::vector<std::uint8_t>& bytes)
 {
     auto* array = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
@@ -40,7 +39,7 @@ System::String* DecodeText(const std::uint8_t* data, std::size_t size) { return 
 System::String* ErrorText(const plat::do2rur::ManagedException& error)
 {
     System::String* text = error.Get()->ToString();
-    return text != nullptr ? text : S("");
+    return text != nullptr ? text : ScriptString("");
 }
 
 bool HasText(System::String* text) { return text != nullptr && text->length > 0; }
@@ -68,7 +67,7 @@ Array<std::uint8_t>* BackendResponseHandling::Gzip(Array<std::uint8_t>* body)
 System::String* BackendResponseHandling::ReadBody(Array<std::uint8_t>* bytes)
 {
     if (bytes == nullptr)
-        return S(kEmptyResponse);
+        return ScriptString(kEmptyResponse);
     const std::size_t size = static_cast<std::size_t>(bytes->Length());
     const std::uint8_t* data = bytes->Data();
     if (size < 2 || data[0] != 0x1F || data[1] != 0x8B)
@@ -98,11 +97,11 @@ System::String* BackendResponseHandling::ReadBody(Array<std::uint8_t>* bytes)
 
 void BackendResponseHandling::PrepareCall(BackendCallRecord* record)
 {
-    record->headers->set_Item(S(kContentTypeHeader), S(kContentType));
+    record->headers->set_Item(ScriptString(kContentTypeHeader), ScriptString(kContentType));
     if (!BackendClientSettings::get_CompressRequests())
         return;
-    record->headers->set_Item(S(kBodyEncodingHeader), S(kGzip));
-    record->headers->set_Item(S(kAcceptEncodingHeader), S(kGzip));
+    record->headers->set_Item(ScriptString(kBodyEncodingHeader), ScriptString(kGzip));
+    record->headers->set_Item(ScriptString(kAcceptEncodingHeader), ScriptString(kGzip));
     record->body = Gzip(record->body);
 }
 
@@ -110,7 +109,7 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
 {
     auto* envelope = JsonSerializerFacade::DeserializeObject<BackendResponseEnvelope>(text);
     if (envelope == nullptr)
-        plat::do2rur::Throw(plat::do2rur::New<JsonSerializationException>(S("The answer holds no envelope")));
+        plat::do2rur::Throw(plat::do2rur::New<JsonSerializationException>(ScriptString("The answer holds no envelope")));
     if (envelope->code != 200)
     {
         BackendHttpTransport::EndCall(record);
@@ -246,7 +245,7 @@ plat::do2rur::Iterator BackendWebRequestConnection::CallCoroutine(BackendCallRec
     auto* request = plat::do2rur::New<ZizavWebRequest>(record->url);
     request->set_uploadHandler(plat::do2rur::New<UploadHandlerRaw>(record->body));
     request->set_downloadHandler(plat::do2rur::New<DownloadHandlerBuffer>());
-    request->set_method(S(BackendResponseHandling::kMethod));
+    request->set_method(ScriptString(BackendResponseHandling::kMethod));
     for (std::int32_t i = 0; i < record->headers->get_Count(); ++i)
         request->SetRequestHeader(plat::do2rur::Cast<System::String>(record->headers->KeyAt(i)), plat::do2rur::Cast<System::String>(record->headers->ValueAt(i)));
     request->SendWebRequest();
@@ -281,7 +280,7 @@ plat::do2rur::Iterator BackendWebRequestConnection::TransferCoroutine(System::St
     }
     auto* request = plat::do2rur::New<ZizavWebRequest>(url);
     request->set_downloadHandler(plat::do2rur::New<DownloadHandlerBuffer>());
-    request->set_method(S(BackendResponseHandling::kMethod));
+    request->set_method(ScriptString(BackendResponseHandling::kMethod));
     request->SendWebRequest();
     while (!request->get_isDone())
         co_yield nullptr;

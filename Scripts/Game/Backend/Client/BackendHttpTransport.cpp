@@ -5,6 +5,7 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
@@ -18,11 +19,8 @@ namespace Cobblecart
 {
 namespace
 {
-System::String* S(const char* text) { return System::String::New(text); }
+[[noreturn]] void RaiseBackend(std::int32_t code, const char* message) { plat::do2rur::Throw(plat::do2rur::New<BackendException>(code, ScriptString(message))); }
 
-[[noreturn]] void RaiseBackend(std::int32_t code, const char* message) { plat::do2rur::Throw(plat::do2rur::New<BackendException>(code, S(message))); }
-
-bool Empty(System::String* text) { return text == nullptr || text->length == 0; }
 }
 
 void BackendCallContinuations::DeserializeResult()
@@ -52,7 +50,7 @@ IBackendConnection* BackendHttpTransport::Connection() { return connectionObject
 void BackendHttpTransport::EnsureConnection()
 {
     StaticInit();
-    if (Empty(BackendClientSettings::get_ApplicationId()))
+    if (IsEmptyText(BackendClientSettings::get_ApplicationId()))
         RaiseBackend(3, kNoApplicationId);
     if (connectionObject != nullptr)
         return;
@@ -74,7 +72,7 @@ BackendHttpTransport* BackendHttpTransport::get_Instance()
 {
     if (IsAlive(instance))
         return instance;
-    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(S(kBehaviourName));
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(ScriptString(kBehaviourName));
     ZizavEngine::Object::DontDestroyOnLoad(holder);
     instance = AddComponentTo<BackendHttpTransport>(holder);
     return instance;
@@ -83,7 +81,7 @@ BackendHttpTransport* BackendHttpTransport::get_Instance()
 bool BackendHttpTransport::IsSessionActive()
 {
     IBackendConnection* connection = Connection();
-    return connection != nullptr && !Empty(connection->get_SessionToken());
+    return connection != nullptr && !IsEmptyText(connection->get_SessionToken());
 }
 
 void BackendHttpTransport::ClearSession()
@@ -249,7 +247,7 @@ BackendError* BackendHttpTransport::CreateError(System::String* path, System::St
     error->path = path;
     error->callerData = callerData;
     System::Object* member = nullptr;
-    if (parsed != nullptr && parsed->TryGetValue(S("error"), member))
+    if (parsed != nullptr && parsed->TryGetValue(ScriptString("error"), member))
     {
         try
         {
@@ -264,14 +262,14 @@ BackendError* BackendHttpTransport::CreateError(System::String* path, System::St
     if (parsed == nullptr)
     {
         error->status = kDefaultStatus;
-        error->message = S(kDefaultErrorMessage);
+        error->message = ScriptString(kDefaultErrorMessage);
         error->code = kDefaultCode;
         error->details = responseText;
         return error;
     }
     auto number = [&](const char* name, std::int32_t otherwise) {
         System::Object* value = nullptr;
-        if (!parsed->TryGetValue(S(name), value))
+        if (!parsed->TryGetValue(ScriptString(name), value))
             return otherwise;
         System::Object* converted = TypeAccess::ChangeType(value, plat::do2rur::ClassOf<std::int32_t>());
         if (converted == nullptr)
@@ -280,10 +278,10 @@ BackendError* BackendHttpTransport::CreateError(System::String* path, System::St
     };
     auto text = [&](const char* name, System::String* otherwise) {
         System::Object* value = nullptr;
-        return parsed->TryGetValue(S(name), value) ? plat::do2rur::Cast<System::String>(value) : otherwise;
+        return parsed->TryGetValue(ScriptString(name), value) ? plat::do2rur::Cast<System::String>(value) : otherwise;
     };
     error->status = number("status", kDefaultStatus);
-    error->message = text("message", S(kDefaultErrorMessage));
+    error->message = text("message", ScriptString(kDefaultErrorMessage));
     error->code = number("code", kDefaultCode);
     error->details = text("details", responseText);
     return error;
@@ -303,7 +301,7 @@ void BackendHttpTransport::InvokeApi(System::String* path, System::Type* resultT
     record->callerData = callerData;
     System::String* json = JsonSerializerFacade::SerializeObject(request);
     if (json == nullptr)
-        plat::do2rur::Throw(plat::do2rur::New<JsonSerializationException>(S("The request could not be written as JSON")));
+        plat::do2rur::Throw(plat::do2rur::New<JsonSerializationException>(ScriptString("The request could not be written as JSON")));
     const std::string utf8 = json->ToUtf8();
     record->body = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(utf8.size()));
     if (!utf8.empty())
@@ -314,10 +312,10 @@ void BackendHttpTransport::InvokeApi(System::String* path, System::Type* resultT
     for (std::int32_t i = 0; i < defaultHeaders->get_Count(); ++i)
         if (!record->headers->ContainsKey(defaultHeaders->KeyAt(i)))
             record->headers->set_Item(defaultHeaders->KeyAt(i), defaultHeaders->ValueAt(i));
-    record->headers->set_Item(S(kClientHeader), S(kClientValue));
-    record->headers->set_Item(S(kProtocolHeader), S(kProtocolValue));
+    record->headers->set_Item(ScriptString(kClientHeader), ScriptString(kClientValue));
+    record->headers->set_Item(ScriptString(kProtocolHeader), ScriptString(kProtocolValue));
     if (mode == BackendCredentialMode::SessionToken)
-        record->headers->set_Item(S(kSessionHeader), Connection()->get_SessionToken());
+        record->headers->set_Item(ScriptString(kSessionHeader), Connection()->get_SessionToken());
     auto* continuations = plat::do2rur::New<BackendCallContinuations>();
     continuations->record = record;
     continuations->resultType = resultType;

@@ -13,6 +13,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
@@ -48,8 +49,6 @@ CURLM* multi = nullptr;
 std::atomic<std::int32_t> timeoutMs PLAT_UNSCANNED_STATIC {0};
 std::atomic<bool> keepAlive PLAT_UNSCANNED_STATIC {false};
 
-System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
-
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* target)
 {
     static_cast<std::string*>(target)->append(data, size * count);
@@ -81,7 +80,7 @@ void Release(BackendCallRecord* record)
 
 System::String* Concat(const char* prefix, System::String* text)
 {
-    return S(std::string(prefix) + (text != nullptr ? text->ToUtf8() : std::string()));
+    return ScriptString(std::string(prefix) + (text != nullptr ? text->ToUtf8() : std::string()));
 }
 
 void Queue(std::int32_t kind, BackendCallRecord* record, System::Object* callback, System::Object* argument)
@@ -183,13 +182,13 @@ void CheckResponse(BackendCallRecord* record)
     if (result != CURLE_OK)
     {
         // No answer: the failure kind and the address.
-        record->responseText = S(std::string(curl_easy_strerror(result)) + BackendThreadedConnection::kSeparator + record->url->ToUtf8());
+        record->responseText = ScriptString(std::string(curl_easy_strerror(result)) + BackendThreadedConnection::kSeparator + record->url->ToUtf8());
         return FailCall(record);
     }
     if (status >= 400)
     {
         // The server's own answer, when it gave one, fills the error record.
-        record->responseText = body != nullptr && body->length > 0 ? body : S("HTTP " + std::to_string(status) + BackendThreadedConnection::kSeparator + record->url->ToUtf8());
+        record->responseText = body != nullptr && body->length > 0 ? body : ScriptString("HTTP " + std::to_string(status) + BackendThreadedConnection::kSeparator + record->url->ToUtf8());
         return FailCall(record);
     }
     if (status == 200)
@@ -200,7 +199,7 @@ void CheckResponse(BackendCallRecord* record)
         return;
     }
     if (record->responseText == nullptr || record->responseText->length == 0)
-        record->responseText = S(BackendThreadedConnection::kNoContent);
+        record->responseText = ScriptString(BackendThreadedConnection::kNoContent);
     FailCall(record);
 }
 
@@ -350,7 +349,7 @@ void SendBlocking(std::string method, std::string url, std::string body, bool ha
     {
         // A failure without an answer is reported too, by its kind.
         const std::string text = result != CURLE_OK ? std::string(curl_easy_strerror(result)) : response;
-        Queue(BackendQueuedStep::kPlainFailure, nullptr, onError, S(text));
+        Queue(BackendQueuedStep::kPlainFailure, nullptr, onError, ScriptString(text));
     }
     do2rur_thread_detach(do2rur_thread_current());
 }

@@ -1,5 +1,6 @@
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
 
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/progress/GameProgress.h"
 
@@ -7,8 +8,6 @@ namespace Cobblecart
 {
 namespace
 {
-System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
-
 BackendRequest120* OneNamedValue(BackendEventKind kind, System::Object* value)
 {
     auto* item = plat::do2rur::New<NamedValueItem>();
@@ -33,8 +32,8 @@ System::String* BackendEventReporter::GetEventName(BackendEventKind kind, bool a
     const bool mode = (GameProgress::GetInt(kModeFlagKey, 0) & 1) != 0;
     const auto index = static_cast<std::int32_t>(kind);
     if (index >= 1 && index <= 6 && alternate != mode)
-        return S(SyncedEntryText::Format(kAlternateFormat, {KindName(kind)}));
-    return S(KindName(kind));
+        return ScriptString(SyncedEntryText::Format(kAlternateFormat, {KindName(kind)}));
+    return ScriptString(KindName(kind));
 }
 
 void BackendEventReporter::ReportValue(BackendEventKind kind, System::Object* value, BackendResultHandler<BackendResult120>* onSuccess, BackendErrorCallback* onError)
@@ -52,7 +51,7 @@ void BackendEventReporter::ReportNameList(BackendEventKind kind, BackendResultHa
 {
     auto* request = plat::do2rur::New<BackendRequest037>();
     request->names = plat::do2rur::New<TextList>();
-    request->names->Add(S(KindName(kind)));
+    request->names->Add(ScriptString(KindName(kind)));
     BackendClientApi::ReportNames(request, onSuccess, onError);
 }
 

@@ -23,9 +23,6 @@ namespace Cobblecart
 {
 namespace
 {
-System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
-bool Empty(System::String* text) { return text == nullptr || text->get_Length() == 0; }
-
 void RaiseHub(std::int32_t value) { TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {value}); }
 
 std::string MarkerKey(std::int32_t i) { return SyncedEntryText::Format(BackendLoginManager::kMarkerKeyFormat, {std::to_string(i)}); }
@@ -34,7 +31,7 @@ std::string MarkerKey(std::int32_t i) { return SyncedEntryText::Format(BackendLo
 System::String* MemberText(JsonObject* object, const char* key)
 {
     System::Object* member = nullptr;
-    if (!object->TryGetValue(S(key), member) || member == nullptr)
+    if (!object->TryGetValue(ScriptString(key), member) || member == nullptr)
         return nullptr;
     return BackendUtil::ValueText(member);
 }
@@ -45,8 +42,8 @@ System::String* MemberText(JsonObject* object, const char* key)
 
 void BackendLoginManager::Ctor()
 {
-    applicationIdA = S(kApplicationIdA);
-    applicationIdB = S(kApplicationIdB);
+    applicationIdA = ScriptString(kApplicationIdA);
+    applicationIdB = ScriptString(kApplicationIdB);
     flushDelay = kFlushDelaySeconds;
     ZizavEngine::NuboBehaviour::Ctor();
 }
@@ -84,7 +81,7 @@ void BackendLoginManager::SignIn(BackendClient* account)
     {
         auto* request = plat::do2rur::New<BackendRequest074>();
         request->applicationId = get_ApplicationId();
-        request->deviceId = S(account->get_DeviceId());
+        request->deviceId = ScriptString(account->get_DeviceId());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
         BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendResult134>::Bind<&BackendLoginManager::OnSignedIn>(this),
@@ -95,14 +92,14 @@ void BackendLoginManager::SignIn(BackendClient* account)
     {
         auto* request = plat::do2rur::New<BackendRequest076>();
         request->applicationId = get_ApplicationId();
-        request->accessToken = S(account->get_NetworkToken());
+        request->accessToken = ScriptString(account->get_NetworkToken());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
         BackendClientApi::SignInWithToken(request, BackendResultHandler<BackendResult134>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
-    LinkAccountToken(S(account->get_NetworkToken()));
+    LinkAccountToken(ScriptString(account->get_NetworkToken()));
 }
 
 void BackendLoginManager::ResetState()
@@ -132,7 +129,7 @@ void BackendLoginManager::OnLinkFailed(BackendError* error)
         return;
     }
     if (onSignedIn != nullptr)
-        onSignedIn->Invoke(S(""), S(""));
+        onSignedIn->Invoke(ScriptString(""), ScriptString(""));
 }
 
 bool BackendLoginManager::HasMarkerKeys()
@@ -157,7 +154,7 @@ void BackendLoginManager::OnSignedIn(BackendResult134* answer)
     const std::string first = std::string(kStatisticPrefix) + kFirstStatistic;
     GameProgress::DeleteKey(first);
     GameProgress::DeleteKey(first + kVersionSuffix);
-    System::String* secondName = S("");
+    System::String* secondName = ScriptString("");
     BackendClient* account = GameServices::get_BackendClient();
     if (result != nullptr && result->info != nullptr)
     {
@@ -166,7 +163,7 @@ void BackendLoginManager::OnSignedIn(BackendResult134* answer)
             if (info->displayNameRecord != nullptr && account != nullptr)
                 account->set_DisplayName(Utf8(info->displayNameRecord->displayName));
             if (info->secondNameRecord != nullptr)
-                secondName = info->secondNameRecord->displayName != nullptr ? info->secondNameRecord->displayName : S("");
+                secondName = info->secondNameRecord->displayName != nullptr ? info->secondNameRecord->displayName : ScriptString("");
         }
         for (std::int32_t i = 0; result->info->statistics != nullptr && i < result->info->statistics->Count(); ++i)
         {
@@ -211,7 +208,7 @@ void BackendLoginManager::BuildDisplayName(const std::string& first, const std::
     const std::int64_t limit = 24 - static_cast<std::int64_t>(tag.size());
     if (static_cast<std::int64_t>(text.size()) > limit)
         text = text.substr(0, static_cast<std::size_t>(limit > 0 ? limit : 0));
-    SetDisplayName(S(SyncedEntryText::Format(kDisplayNameFormat, {text, tag})));
+    SetDisplayName(ScriptString(SyncedEntryText::Format(kDisplayNameFormat, {text, tag})));
 }
 
 void BackendLoginManager::SetDisplayName(System::String* name)
@@ -239,13 +236,13 @@ void BackendLoginManager::RefreshProfile(BackendResult064*)
         social->RequestNames(this, &BackendLoginManager::OnProfileNames);
     BackendClient* account = GameServices::get_BackendClient();
     if (onSignedIn != nullptr)
-        onSignedIn->Invoke(S(account != nullptr ? account->get_ProfileText() : std::string()), S(account != nullptr ? account->get_NetworkUserId() : std::string()));
+        onSignedIn->Invoke(ScriptString(account != nullptr ? account->get_ProfileText() : std::string()), ScriptString(account != nullptr ? account->get_NetworkUserId() : std::string()));
 }
 
 void BackendLoginManager::ReportEmptyProfile(BackendError*)
 {
     if (onSignedIn != nullptr)
-        onSignedIn->Invoke(S(""), S(""));
+        onSignedIn->Invoke(ScriptString(""), ScriptString(""));
 }
 
 void BackendLoginManager::SendTextCall(System::String* text, BackendResultHandler<BackendResult053>* onSuccess, BackendErrorCallback* onError)
@@ -409,7 +406,7 @@ void BackendLoginManager::SendChanges(PendingChangeMap* changes, BackendTextPair
         record->kind = change->changeKind == 2 ? BackendChangeKind::Mask : change->changeKind == 3 ? BackendChangeKind::Replace
                                                                                                    : BackendChangeKind::Difference;
         auto* request = plat::do2rur::New<BackendRequest016>();
-        request->functionName = S(kChangeFunction);
+        request->functionName = ScriptString(kChangeFunction);
         request->functionParameter = record;
         BackendClientApi::ApplyValueChange(request, BackendResultHandler<BackendResult016>::Bind<&ChangeResultHandler::HandleResult>(handler), BackendErrorCallback::Bind<&BackendLoginManager::OnChangeFailed>());
     }
@@ -429,14 +426,14 @@ void ChangeResultHandler::HandleResult(BackendResult016* answer)
             std::string text;
             if (line->level != nullptr)
                 text += "[" + Utf8(line->level) + "]";
-            if (!Empty(line->message))
+            if (!IsEmptyText(line->message))
                 text += " " + Utf8(line->message);
-            if (!Empty(line->data))
+            if (!IsEmptyText(line->data))
                 text += " (" + Utf8(line->data) + ")";
-            ZizavEngine::Debug::Log(S(kLogPrefix + text));
+            ZizavEngine::Debug::Log(ScriptString(kLogPrefix + text));
         }
     if (result != nullptr && result->error != nullptr)
-        ZizavEngine::Debug::Log(S("Value change failed: " + Utf8(result->error->error) + " / " + Utf8(result->error->message) + " / " + Utf8(result->error->stackTrace) + "."));
+        ZizavEngine::Debug::Log(ScriptString("Value change failed: " + Utf8(result->error->error) + " / " + Utf8(result->error->message) + " / " + Utf8(result->error->stackTrace) + "."));
     if (result != nullptr && result->functionResult != nullptr)
     {
         JsonObject* value = result->functionResult;
@@ -445,13 +442,13 @@ void ChangeResultHandler::HandleResult(BackendResult016* answer)
             code = SyncedEntryText::ParseInt(Utf8(text)).value_or(0);
         System::String* key = MemberText(value, kKeyKey);
         System::String* text = MemberText(value, kValueKey);
-        if (code == 0 && !Empty(key) && !Empty(text))
+        if (code == 0 && !IsEmptyText(key) && !IsEmptyText(text))
         {
             if (onValue != nullptr)
                 onValue->Invoke(key, text);
         }
         else if (onRejected != nullptr)
-            onRejected->Invoke(key != nullptr ? key : S(""), code);
+            onRejected->Invoke(key != nullptr ? key : ScriptString(""), code);
     }
     RaiseHub(BackendLoginManager::kChangeHandled);
 }

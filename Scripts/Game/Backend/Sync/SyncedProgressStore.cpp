@@ -26,7 +26,6 @@ namespace Cobblecart
 {
 namespace
 {
-System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
 // The store's native state: one synced progress store per game.
 struct StoreState
 {
@@ -328,7 +327,7 @@ void SyncedProgressStore::SendDownloadRequest(const std::vector<std::string>& ke
     request->ifChangedFromDataVersion = Nullable<std::uint32_t>::Of(static_cast<std::uint32_t>(dataVersion));
     request->keys = plat::do2rur::New<TextList>();
     for (const std::string& key : keys)
-        request->keys->Add(S(key));
+        request->keys->Add(ScriptString(key));
     BackendClientApi::GetStoredValues(request, BackendResultHandler<BackendResult057>::Bind<&SyncedProgressStore::OnDownloadResult>(this),
         BackendErrorCallback::Bind<&SyncedProgressStore::OnDownloadFailed>(this));
 }
@@ -428,7 +427,7 @@ void SyncedProgressStore::UploadAllValues()
 {
     ValueTextMap* values = TextMap();
     for (const auto& entry : s_State.entries)
-        values->set_Item(S(entry->Key()), S(entry->ValueText()));
+        values->set_Item(ScriptString(entry->Key()), ScriptString(entry->ValueText()));
     SendValues(values);
 }
 
@@ -437,7 +436,7 @@ void SyncedProgressStore::UploadValuesForKeys(const std::vector<std::string>& ke
     ValueTextMap* values = TextMap();
     for (const std::string& key : keys)
         if (ISyncedEntry* entry = Find(key))
-            values->set_Item(S(key), S(entry->ValueText()));
+            values->set_Item(ScriptString(key), ScriptString(entry->ValueText()));
     SendValues(values);
 }
 
@@ -446,7 +445,7 @@ void SyncedProgressStore::UploadValue(const std::string& key)
     if (ISyncedEntry* entry = Find(key))
     {
         ValueTextMap* values = TextMap();
-        values->set_Item(S(key), S(entry->ValueText()));
+        values->set_Item(ScriptString(key), ScriptString(entry->ValueText()));
         SendValues(values);
     }
 }
@@ -573,11 +572,11 @@ void SyncedProgressStore::TakeSnapshot(bool send)
             if (change && !change->empty())
             {
                 auto* pending = plat::do2rur::New<PendingChange>();
-                pending->Ctor(S(*change), kind);
-                changes->set_Item(S(entry->Key()), pending);
+                pending->Ctor(ScriptString(*change), kind);
+                changes->set_Item(ScriptString(entry->Key()), pending);
             }
             else
-                full->set_Item(S(entry->Key()), S(entry->ValueText()));
+                full->set_Item(ScriptString(entry->Key()), ScriptString(entry->ValueText()));
             entry->ClearDirty();
         }
         s_State.store->SetString(entry->Key(), entry->ValueText());
