@@ -675,6 +675,21 @@ protected:
         return renderer;
     }
 
+    // The checks on the transform info from the cache, then from the full routine.
+    template<class Check>
+    void OnBothRoads(SkinnedMeshRenderer& renderer, Check check)
+    {
+        for (const bool cached : {true, false})
+        {
+            const char* what = cached ? "from the cache" : "by the full routine";
+            if (cached)
+                ASSERT_TRUE(manager.UpdateTransformInfo(renderer)) << what;
+            else
+                renderer.UpdateTransformInfoFull();
+            check(renderer.GetTransformInfo(), what);
+        }
+    }
+
     static void ExpectNearMatrices(const Matrix4x4f* a, const Matrix4x4f* b, int count, const char* what)
     {
         for (int m = 0; m < count; ++m)
@@ -954,6 +969,27 @@ TEST_F(SkinnedBoneCacheTests, BoundsFromTheCacheFollowTheBonesAsTheFullRoutineDo
 // A box from the bones is kept in the cache only when the mesh has one bone box per listed bone:
 // a list shorter than the bind poses leaves the renderer to the full routine, which still makes
 // the box from the bones it has. The kept boxes make the same box as the mesh's would.
+// The full routine makes a box from the bones without touching the stored one, which stays
+// dirty: a renderer whose box comes from the bones is cached all the same.
+TEST_F(SkinnedBoneCacheTests, ARendererWhoseBoxComesFromTheBonesIsCachedWhileItsStoredBoxIsDirty)
+{
+    SkinnedMeshRenderer& renderer = CachedObject(TwoBoneMesh(true));
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.SetMesh(&TwoBoneMesh(true));
+    renderer.UpdateTransformInfo();
+    ASSERT_TRUE(renderer.IsStoredAABBDirty());
+    manager.PreparePass();
+    EXPECT_TRUE(manager.HasCache(renderer));
+    EXPECT_TRUE(manager.UpdateTransformInfo(renderer));
+    // Off again, the stored box is needed: no cache until the full routine has made it.
+    renderer.SetUpdateWhenOffscreen(false);
+    manager.PreparePass();
+    EXPECT_FALSE(manager.HasCache(renderer));
+    renderer.UpdateTransformInfo();
+    manager.PreparePass();
+    EXPECT_TRUE(manager.HasCache(renderer));
+}
+
 TEST_F(SkinnedBoneCacheTests, BonesBoxesAreKeptOnlyWhenTheMeshHasOnePerListedBone)
 {
     Mesh& mesh = TwoBoneMesh(true);
@@ -1062,14 +1098,7 @@ TEST_F(SkinnedBoneCacheTests, ADeformerMakesAnUnweightedRendererDrawWithoutTheRo
     ASSERT_TRUE(manager.HasCache(renderer));
     Matrix4x4f expectedWorld;
     expectedWorld.SetTR(at, kQuarterTurnZ);
-    for (const bool cached : {true, false})
-    {
-        const char* what = cached ? "from the cache" : "by the full routine";
-        if (cached)
-            ASSERT_TRUE(manager.UpdateTransformInfo(renderer)) << what;
-        else
-            renderer.UpdateTransformInfoFull();
-        const RendererTransformInfo& info = renderer.GetTransformInfo();
+    OnBothRoads(renderer, [&](const RendererTransformInfo& info, const char* what) {
         EXPECT_EQ(0u, info.transformType) << what;
         for (int e = 0; e < 16; ++e)
             EXPECT_NEAR(expectedWorld.m_Data[e], info.worldMatrix.m_Data[e], 1e-5f) << what << " element " << e;
@@ -1081,8 +1110,31 @@ TEST_F(SkinnedBoneCacheTests, ADeformerMakesAnUnweightedRendererDrawWithoutTheRo
             EXPECT_NEAR(worldCenter[a], info.worldAABB.m_Center[a], 1e-5f) << what << " axis " << a;
             EXPECT_NEAR(1.0f, info.worldAABB.m_Extent[a], 1e-5f) << what << " axis " << a;
         }
-    }
+    });
     renderer.SetDeformerHandle(0);
+    manager.RemoveRenderer(renderer);
+}
+
+// Under a stretched parent, the box from the bones is carried into the space of the matrix the
+// renderer draws with (the root's rotation and position), so that the two give the world box back.
+TEST_F(SkinnedBoneCacheTests, TheLocalBoxFromTheBonesAndTheDrawingMatrixGiveTheWorldBoxBack)
+{
+    const Vector3f at(3, -1, 2);
+    SkinnedMeshRenderer& renderer =
+        QuarterTurnedUnderParent(true, at, Vector3f(2, 1, 1), 1, AABB(Vector3f(1, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+    renderer.SetUpdateWhenOffscreen(true);
+    manager.AddRenderer(renderer);
+    manager.PreparePass();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    OnBothRoads(renderer, [](const RendererTransformInfo& info, const char* what) {
+        AABB back;
+        TransformAABB(info.localAABB, info.worldMatrix, back);
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(info.worldAABB.m_Center[a], back.m_Center[a], 1e-4f) << what << " axis " << a;
+            EXPECT_NEAR(info.worldAABB.m_Extent[a], back.m_Extent[a], 1e-4f) << what << " axis " << a;
+        }
+    });
     manager.RemoveRenderer(renderer);
 }
 
