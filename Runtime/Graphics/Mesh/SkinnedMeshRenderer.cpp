@@ -383,23 +383,37 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
     info.hasPrevious = true;
 }
 
+void SkinnedMeshRenderer::SetDeformerHandle(uint32_t handle)
+{
+    const bool changed = (handle == 0) != (m_DeformerHandle == 0);
+    m_DeformerHandle = handle;
+    if (changed)
+        GetSkinnedMeshRendererManager().SetDirty(*this);
+}
+
+bool SkinnedMeshRenderer::IsTreatedAsSkinned() const
+{
+    return m_CachedMesh == nullptr || m_CachedMesh->HasBoneWeights() || m_DeformerHandle != 0;
+}
+
 void SkinnedMeshRenderer::UpdateTransformInfoFull()
 {
     if (GetLiveTransform() == nullptr)
         return;
     Transform& root = GetRootBoneTransform();
-    const bool skinned = m_CachedMesh != nullptr && m_CachedMesh->HasBoneWeights();
+    // The same rule as the manager's cache, so that both roads draw with the same matrix.
+    const bool weighted = m_CachedMesh != nullptr && m_CachedMesh->HasBoneWeights();
     RendererTransformInfo& info = GetTransformInfoWritable();
     Vector3f position;
     Quaternionf rotation;
     root.GetPositionAndRotation(position, rotation);
-    const SkinnedRootFrame frame =
-        ComputeSkinnedRootFrame(root.GetWorldScaleType(), root.GetLocalToWorldMatrix(), position, rotation, skinned, GetBonesPerVertex() != 1);
+    const SkinnedRootFrame frame = ComputeSkinnedRootFrame(
+        root.GetWorldScaleType(), root.GetLocalToWorldMatrix(), position, rotation, IsTreatedAsSkinned(), GetBonesPerVertex() != 1);
     info.worldMatrix = frame.world;
     info.transformType = frame.transformType;
 
     bool done = false;
-    if (skinned && m_UpdateWhenOffscreen != 0)
+    if (weighted && m_UpdateWhenOffscreen != 0)
     {
         const uint32_t bones = m_CachedMesh->GetBindPoseCount();
         dynamic_array<Matrix4x4f> matrices(bones, kMemTempAlloc);
@@ -416,7 +430,7 @@ void SkinnedMeshRenderer::UpdateTransformInfoFull()
     {
         if (m_DirtyAABB != 0)
         {
-            if (skinned || m_CachedMesh == nullptr)
+            if (weighted || m_CachedMesh == nullptr)
             {
                 if (!CalculateRootLocalBounds(m_AABB))
                     m_AABB = AABB::zero;

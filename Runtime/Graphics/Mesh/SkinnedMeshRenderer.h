@@ -125,7 +125,10 @@ public:
     static void SkinMeshes(int mode, SkinnedMeshRenderer* const* renderers, int count);
     // Non-zero while an outside consumer of the skinned vertices is attached.
     uint32_t GetDeformerHandle() const { return m_DeformerHandle; }
-    void SetDeformerHandle(uint32_t handle) { m_DeformerHandle = handle; }
+    // Attaching or detaching a deformer changes how the renderer is drawn: its cache goes.
+    void SetDeformerHandle(uint32_t handle);
+    // Drawn with the root's rotation and position only: no mesh, a weighted mesh or a deformer.
+    bool IsTreatedAsSkinned() const;
     // Whether this renderer may skin on the device: the device offers it and the player
     // settings switch it on.
     bool CanUseGPUSkinning() const;

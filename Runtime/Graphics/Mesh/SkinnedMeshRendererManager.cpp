@@ -523,7 +523,46 @@ void SkinnedMeshRendererManager::OnRootHierarchyChanged(const TransformRef* tran
     }
 }
 
+bool SkinnedMeshRendererManager::BoundsFromBones(int slot) const
+{
+    const Mesh* mesh = m_Renderers[slot]->GetCachedMesh();
+    return m_OffscreenUpdateSet.Test(slot) && (mesh == nullptr || mesh->HasBoneWeights());
+}
+
 bool SkinnedMeshRendererManager::RebuildCache(int slotIndex)
+{
+    SkinnedMeshRenderer& renderer = *m_Renderers[slotIndex];
+    // A box kept in the renderer is made by the component's full routine first. A box from the
+    // bones needs none, and the full routine leaves the stored one dirty while it makes that box:
+    // waiting for it would keep such a renderer off the cache for good.
+    if (renderer.IsStoredAABBDirty() && !BoundsFromBones(slotIndex))
+        return false;
+    const Mesh* mesh = renderer.GetCachedMesh();
+    if (renderer.GetBoneCount() == 0 && mesh != nullptr && mesh->GetBindPoseCount() != 0)
+        return BuildAnimatorCache(slotIndex);
+    return BuildBoneCache(slotIndex);
+}
+
+void SkinnedMeshRendererManager::InitCacheHeader(BoneHierarchyCache& cache, SkinnedMeshRenderer& renderer, Transform* rootTransform) const
+{
+    Transform& root = renderer.GetRootBoneTransform();
+    Transform* own = renderer.GetLiveTransform();
+    cache.rendererTransform = own->GetTransformRef();
+    cache.hierarchy = own->GetHierarchyInternal();
+    cache.rootIndex = root.GetHierarchyIndexInternal();
+    cache.animatorDriven = false;
+    cache.hasResolvedBone = false;
+    cache.skinned = renderer.IsTreatedAsSkinned();
+    cache.multiBoneWeights = renderer.GetBonesPerVertex() != 1;
+    cache.boundsFromBones = BoundsFromBones(SlotOf(renderer));
+    cache.localBounds = renderer.GetStoredAABB();
+    // Slot 0 keeps the root's transform, which the cache checks before use.
+    cache.slotTransforms.push_back(&root);
+    GameObject* rootObject = rootTransform != nullptr ? rootTransform->GetGameObjectPtr() : nullptr;
+    cache.rootInstanceID = rootObject != nullptr ? rootObject->GetInstanceID() : 0;
+}
+
+bool SkinnedMeshRendererManager::BuildBoneCache(int slotIndex)
 {
     SkinnedMeshRenderer& renderer = *m_Renderers[slotIndex];
     Transform* own = renderer.GetLiveTransform();
@@ -535,16 +574,15 @@ bool SkinnedMeshRendererManager::RebuildCache(int slotIndex)
         return false;
     Mesh* mesh = renderer.GetCachedMesh();
     const uint32_t boneCount = renderer.GetBoneCount();
-    if (boneCount == 0 && mesh != nullptr && mesh->GetBindPoseCount() != 0)
-        return BuildAnimatorCache(slotIndex);
-    const bool skinned = mesh == nullptr || mesh->HasBoneWeights();
-    const bool boundsFromBones = m_OffscreenUpdateSet.Test(slotIndex) && skinned;
-    if (boundsFromBones && (mesh == nullptr || !CanKeepBoneBounds(*mesh, boneCount)))
-        return false;
-    // A box kept in the renderer is made by the component's full routine first.
-    if (!boundsFromBones && renderer.IsStoredAABBDirty())
-        return false;
     std::vector<int32_t> boneIndices(boneCount, -1);
+    // The common root climbs from the root until it holds every bone.
+    const auto holds = [&h](int32_t ancestor, int32_t index) {
+        for (int32_t at = index; at != -1; at = h.parentIndex[at])
+            if (at == ancestor)
+                return true;
+        return false;
+    };
+    int32_t common = root.GetHierarchyIndexInternal();
     for (uint32_t i = 0; i < boneCount; ++i)
     {
         Transform* bone = renderer.GetBone(i);
@@ -553,19 +591,17 @@ bool SkinnedMeshRendererManager::RebuildCache(int slotIndex)
         if (bone->GetHierarchyInternal() != &h)
             return false;
         boneIndices[i] = bone->GetHierarchyIndexInternal();
+        while (common != -1 && !holds(common, boneIndices[i]))
+            common = h.parentIndex[common];
     }
+    const bool boundsFromBones = BoundsFromBones(slotIndex);
+    if (boundsFromBones && (mesh == nullptr || !CanKeepBoneBounds(*mesh, boneCount)))
+        return false;
 
     BoneHierarchyCache* cache = ZIZAV_NEW(BoneHierarchyCache, kMemRenderer)(kMemRenderer);
-    cache->hierarchy = &h;
-    cache->rootIndex = root.GetHierarchyIndexInternal();
-    cache->skinned = skinned;
-    cache->multiBoneWeights = renderer.GetBonesPerVertex() != 1;
-    cache->boundsFromBones = boundsFromBones;
-    cache->localBounds = renderer.GetStoredAABB();
-    // Slot 0 keeps the root's transform, which the cache checks before use.
+    InitCacheHeader(*cache, renderer, common != -1 ? h.transforms[common] : nullptr);
     cache->hierarchyIndices.push_back(0);
     cache->parentSlots.push_back(0);
-    cache->slotTransforms.push_back(&root);
     std::vector<int32_t> slotOf(size_t(h.capacity), -1);
     std::vector<int32_t> pending;
     for (uint32_t i = 0; i < boneCount; ++i)
@@ -595,21 +631,6 @@ bool SkinnedMeshRendererManager::RebuildCache(int slotIndex)
     }
     if (boundsFromBones)
         KeepBoneBounds(*mesh, cache->boneSlots.data(), *cache);
-    // The common root climbs from the root until it holds every bone.
-    const auto holds = [&h](int32_t ancestor, int32_t index) {
-        for (int32_t at = index; at != -1; at = h.parentIndex[at])
-            if (at == ancestor)
-                return true;
-        return false;
-    };
-    int32_t common = cache->rootIndex;
-    for (uint32_t i = 0; i < boneCount; ++i)
-        while (boneIndices[i] != -1 && common != -1 && !holds(common, boneIndices[i]))
-            common = h.parentIndex[common];
-    Transform* commonTransform = common != -1 ? h.transforms[common] : nullptr;
-    GameObject* commonObject = commonTransform != nullptr ? commonTransform->GetGameObjectPtr() : nullptr;
-    cache->rootInstanceID = commonObject != nullptr ? commonObject->GetInstanceID() : 0;
-    cache->rendererTransform = own->GetTransformRef();
     InsertCache(slotIndex, cache);
     return true;
 }
@@ -633,33 +654,22 @@ bool SkinnedMeshRendererManager::BuildAnimatorCache(int slotIndex)
     Transform& root = renderer.GetRootBoneTransform();
     if (root.GetHierarchyInternal() != &h)
         return false;
-    const bool skinned = mesh->HasBoneWeights();
-    const bool boundsFromBones = m_OffscreenUpdateSet.Test(slotIndex) && skinned;
+    const bool boundsFromBones = BoundsFromBones(slotIndex);
     if (boundsFromBones && !CanKeepBoneBounds(*mesh, bones))
-        return false;
-    if (!boundsFromBones && renderer.IsStoredAABBDirty())
         return false;
 
     BoneHierarchyCache* cache = ZIZAV_NEW(BoneHierarchyCache, kMemRenderer)(kMemRenderer);
-    cache->hierarchy = &h;
-    cache->rootIndex = root.GetHierarchyIndexInternal();
+    Transform* animatorTransform = h.transforms[request.index];
+    InitCacheHeader(*cache, renderer, animatorTransform);
     cache->animatorDriven = true;
     cache->animatorBoneCount = bones;
-    cache->skinned = skinned;
-    cache->multiBoneWeights = renderer.GetBonesPerVertex() != 1;
-    cache->boundsFromBones = boundsFromBones;
-    cache->localBounds = renderer.GetStoredAABB();
-    cache->slotTransforms.push_back(&root);
     cache->animatorBoneNodes.assign(request.boneNodes, request.boneNodes + request.boneCount);
     request.boneNodes = cache->animatorBoneNodes.data();
     request.outputMatrices = nullptr;
     cache->animatorSkinning = request;
-    cache->animatorTransform = h.transforms[request.index];
+    cache->animatorTransform = animatorTransform;
     if (boundsFromBones)
         KeepBoneBounds(*mesh, nullptr, *cache);
-    GameObject* animatorObject = cache->animatorTransform != nullptr ? cache->animatorTransform->GetGameObjectPtr() : nullptr;
-    cache->rootInstanceID = animatorObject != nullptr ? animatorObject->GetInstanceID() : 0;
-    cache->rendererTransform = own->GetTransformRef();
     InsertCache(slotIndex, cache);
     return true;
 }

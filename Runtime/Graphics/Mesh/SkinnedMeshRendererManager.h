@@ -230,8 +230,14 @@ private:
     void InsertCache(int slot, BoneHierarchyCache* cache);
     void ReleaseCache(int slot);
     void InvalidateRoot(int32_t rootInstanceID);
+    // The slot's box comes from the bones' boxes: it updates off screen, without a mesh or with
+    // a weighted one.
+    bool BoundsFromBones(int slot) const;
     bool RebuildCache(int slot);
+    bool BuildBoneCache(int slot);
     bool BuildAnimatorCache(int slot);
+    // The fields both kinds of cache share; rootTransform gives the key of the root buckets.
+    void InitCacheHeader(BoneHierarchyCache& cache, SkinnedMeshRenderer& renderer, Transform* rootTransform) const;
     // A kept animator request whose animator, its nodes or its transform changed is dropped.
     bool AnimatorCacheIsCurrent(int slot) const;
     void RebuildDirtyCaches();

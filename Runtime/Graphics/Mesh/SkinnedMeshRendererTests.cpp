@@ -647,6 +647,49 @@ protected:
         return renderer;
     }
 
+    // A two-bone quad's renderer turned a quarter about z under a parent at at with the given
+    // scale, its first bone under it, with the given stored box.
+    SkinnedMeshRenderer& QuarterTurnedUnderParent(bool weights, const Vector3f& at, const Vector3f& parentScale, int quality, const AABB& stored)
+    {
+        Mesh& mesh = NewMesh();
+        mesh.SetVertices(kPositions, 4);
+        if (weights)
+            mesh.SetBoneWeights(kWeights, 4);
+        const uint32_t triangles[] = {0, 1, 2, 1, 3, 2};
+        mesh.SetTriangles(triangles, 6, 0, true);
+        Matrix4x4f bindPoses[2];
+        bindPoses[0].SetIdentity();
+        bindPoses[1].SetTranslate(Vector3f(0, -1, 0));
+        mesh.SetBindposes(bindPoses, 2);
+        SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+        GameObject& parent = CreateGameObjectWithComponents("Parent", "Transform", nullptr);
+        parent.GetTransform().SetPosition(at);
+        parent.GetTransform().SetLocalScale(parentScale);
+        Transform& own = renderer.GetGameObject().GetTransform();
+        own.SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+        own.SetLocalPosition(Vector3f(0, 0, 0));
+        own.SetLocalRotation(kQuarterTurnZ);
+        renderer.GetBone(0)->SetParent(&own, Transform::kKeepLocalValues);
+        renderer.SetQuality(quality);
+        renderer.SetStoredAABB(stored);
+        return renderer;
+    }
+
+    // The checks on the transform info from the cache, then from the full routine.
+    template<class Check>
+    void OnBothRoads(SkinnedMeshRenderer& renderer, Check check)
+    {
+        for (const bool cached : {true, false})
+        {
+            const char* what = cached ? "from the cache" : "by the full routine";
+            if (cached)
+                ASSERT_TRUE(manager.UpdateTransformInfo(renderer)) << what;
+            else
+                renderer.UpdateTransformInfoFull();
+            check(renderer.GetTransformInfo(), what);
+        }
+    }
+
     static void ExpectNearMatrices(const Matrix4x4f* a, const Matrix4x4f* b, int count, const char* what)
     {
         for (int m = 0; m < count; ++m)
@@ -926,6 +969,27 @@ TEST_F(SkinnedBoneCacheTests, BoundsFromTheCacheFollowTheBonesAsTheFullRoutineDo
 // A box from the bones is kept in the cache only when the mesh has one bone box per listed bone:
 // a list shorter than the bind poses leaves the renderer to the full routine, which still makes
 // the box from the bones it has. The kept boxes make the same box as the mesh's would.
+// The full routine makes a box from the bones without touching the stored one, which stays
+// dirty: a renderer whose box comes from the bones is cached all the same.
+TEST_F(SkinnedBoneCacheTests, ARendererWhoseBoxComesFromTheBonesIsCachedWhileItsStoredBoxIsDirty)
+{
+    SkinnedMeshRenderer& renderer = CachedObject(TwoBoneMesh(true));
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.SetMesh(&TwoBoneMesh(true));
+    renderer.UpdateTransformInfo();
+    ASSERT_TRUE(renderer.IsStoredAABBDirty());
+    manager.PreparePass();
+    EXPECT_TRUE(manager.HasCache(renderer));
+    EXPECT_TRUE(manager.UpdateTransformInfo(renderer));
+    // Off again, the stored box is needed: no cache until the full routine has made it.
+    renderer.SetUpdateWhenOffscreen(false);
+    manager.PreparePass();
+    EXPECT_FALSE(manager.HasCache(renderer));
+    renderer.UpdateTransformInfo();
+    manager.PreparePass();
+    EXPECT_TRUE(manager.HasCache(renderer));
+}
+
 TEST_F(SkinnedBoneCacheTests, BonesBoxesAreKeptOnlyWhenTheMeshHasOnePerListedBone)
 {
     Mesh& mesh = TwoBoneMesh(true);
@@ -981,27 +1045,8 @@ TEST_F(SkinnedBoneCacheTests, TheDrawingMatrixTypeAndBoxesFollowTheRootsScaleOnB
     const AABB stored(Vector3f(1, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
     for (const Case& c : cases)
     {
-        Mesh& mesh = NewMesh();
-        mesh.SetVertices(kPositions, 4);
-        if (c.weights)
-            mesh.SetBoneWeights(kWeights, 4);
-        const uint32_t triangles[] = {0, 1, 2, 1, 3, 2};
-        mesh.SetTriangles(triangles, 6, 0, true);
-        Matrix4x4f bindPoses[2];
-        bindPoses[0].SetIdentity();
-        bindPoses[1].SetTranslate(Vector3f(0, -1, 0));
-        mesh.SetBindposes(bindPoses, 2);
-        SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
-        GameObject& parent = CreateGameObjectWithComponents("Parent", "Transform", nullptr);
-        parent.GetTransform().SetPosition(at);
-        parent.GetTransform().SetLocalScale(c.parentScale);
+        SkinnedMeshRenderer& renderer = QuarterTurnedUnderParent(c.weights, at, c.parentScale, c.quality, stored);
         Transform& own = renderer.GetGameObject().GetTransform();
-        own.SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
-        own.SetLocalPosition(Vector3f(0, 0, 0));
-        own.SetLocalRotation(kQuarterTurnZ);
-        renderer.GetBone(0)->SetParent(&own, Transform::kKeepLocalValues);
-        renderer.SetQuality(c.quality);
-        renderer.SetStoredAABB(stored);
         manager.AddRenderer(renderer);
         manager.PreparePass();
         ASSERT_TRUE(manager.HasCache(renderer)) << c.name;
@@ -1031,6 +1076,66 @@ TEST_F(SkinnedBoneCacheTests, TheDrawingMatrixTypeAndBoxesFollowTheRootsScaleOnB
         }
         manager.RemoveRenderer(renderer);
     }
+}
+
+// An outside consumer of the skinned vertices makes even an unweighted renderer draw with the
+// root's rotation and position, its scale carried into the local box, on both roads; attaching
+// it drops the cache built without it.
+TEST_F(SkinnedBoneCacheTests, ADeformerMakesAnUnweightedRendererDrawWithoutTheRootsScale)
+{
+    const Vector3f at(3, -1, 2);
+    SkinnedMeshRenderer& renderer =
+        QuarterTurnedUnderParent(false, at, Vector3f(2, 2, 2), 1, AABB(Vector3f(1, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+    manager.AddRenderer(renderer);
+    manager.PreparePass();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    ASSERT_TRUE(manager.UpdateTransformInfo(renderer));
+    EXPECT_EQ(1u, renderer.GetTransformInfo().transformType) << "without a deformer the full matrix";
+
+    renderer.SetDeformerHandle(5);
+    EXPECT_FALSE(manager.HasCache(renderer));
+    manager.PreparePass();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    Matrix4x4f expectedWorld;
+    expectedWorld.SetTR(at, kQuarterTurnZ);
+    OnBothRoads(renderer, [&](const RendererTransformInfo& info, const char* what) {
+        EXPECT_EQ(0u, info.transformType) << what;
+        for (int e = 0; e < 16; ++e)
+            EXPECT_NEAR(expectedWorld.m_Data[e], info.worldMatrix.m_Data[e], 1e-5f) << what << " element " << e;
+        const Vector3f localCenter(2, 0, 0), worldCenter = at + Vector3f(0, 2, 0);
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(localCenter[a], info.localAABB.m_Center[a], 1e-5f) << what << " axis " << a;
+            EXPECT_NEAR(1.0f, info.localAABB.m_Extent[a], 1e-5f) << what << " axis " << a;
+            EXPECT_NEAR(worldCenter[a], info.worldAABB.m_Center[a], 1e-5f) << what << " axis " << a;
+            EXPECT_NEAR(1.0f, info.worldAABB.m_Extent[a], 1e-5f) << what << " axis " << a;
+        }
+    });
+    renderer.SetDeformerHandle(0);
+    manager.RemoveRenderer(renderer);
+}
+
+// Under a stretched parent, the box from the bones is carried into the space of the matrix the
+// renderer draws with (the root's rotation and position), so that the two give the world box back.
+TEST_F(SkinnedBoneCacheTests, TheLocalBoxFromTheBonesAndTheDrawingMatrixGiveTheWorldBoxBack)
+{
+    const Vector3f at(3, -1, 2);
+    SkinnedMeshRenderer& renderer =
+        QuarterTurnedUnderParent(true, at, Vector3f(2, 1, 1), 1, AABB(Vector3f(1, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+    renderer.SetUpdateWhenOffscreen(true);
+    manager.AddRenderer(renderer);
+    manager.PreparePass();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    OnBothRoads(renderer, [](const RendererTransformInfo& info, const char* what) {
+        AABB back;
+        TransformAABB(info.localAABB, info.worldMatrix, back);
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(info.worldAABB.m_Center[a], back.m_Center[a], 1e-4f) << what << " axis " << a;
+            EXPECT_NEAR(info.worldAABB.m_Extent[a], back.m_Extent[a], 1e-4f) << what << " axis " << a;
+        }
+    });
+    manager.RemoveRenderer(renderer);
 }
 
 // Reached twice in one pass (by its change job and again), a renderer keeps the matrix it had
