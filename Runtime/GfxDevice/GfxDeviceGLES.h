@@ -391,6 +391,9 @@ public:
     uint32_t CurrentFramebufferName() const;
     // The framebuffer setup of the current context; null before Init.
     FramebufferSetupGLES* GetFramebufferSetup() const;
+    // The target the current context switches to at its next draw, clear or read (each
+    // context keeps its own); an empty set without a context.
+    const RenderTargetSetup& GetPendingTarget() const;
     // The shell's back buffer becomes the current context's back-buffer records.
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     // The stamp every parameter apply advances (programs upload what changed since theirs).
@@ -525,9 +528,6 @@ private:
     bool m_BlendEnabled = false;
     bool m_DepthWrite = false;
 
-    // Render targets: the requested setup is applied before the next draw, clear or read.
-    RenderTargetSetup m_PendingTarget;
-    bool m_TargetPending = true;
     // Colour surfaces with automatic mipmaps that were bound: their mips are made at the next switch.
     std::vector<RenderSurfaceBase*> m_PendingMips;
     void DeleteContextObjects(ContextRecordGLES& record);

@@ -572,6 +572,40 @@ TEST_F(GfxDeviceGLESTests, EachContextHasItsOwnBackBufferRecords)
     BindTarget(m_Target);
 }
 
+// Each context keeps its own pending target: a context made current applies what it was last
+// asked to draw into, not what another context was.
+TEST_F(GfxDeviceGLESTests, EachContextGoesOnWithItsOwnPendingTarget)
+{
+    RenderSurfaceBase* shellColor = MakeColorSurface(kSize, kSize, 1);
+    RenderSurfaceBase* shellDepth = MakeDepthSurface(kSize, kSize, 1);
+    m_Device->SetBackBufferColorDepthSurface(shellColor, shellDepth);
+    BindTarget(m_Target);
+    m_Device->Clear(kClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    ContextManagerGLES& manager = *m_Device->GetContextManager();
+    const uint32_t targetFramebuffer = manager.GetCurrent()->framebufferSetup.GetCurrentFramebuffer();
+    EXPECT_EQ(m_Target, manager.GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
+
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(other->NativeHandle());
+    // The other context starts in its own back buffer.
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetPendingTarget().color[0]);
+    m_Device->Clear(kClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), manager.GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
+    RenderSurfaceBase* second = MakeColorSurface(kSize, kSize, 1);
+    BindTarget(second);
+
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(m_Context->NativeHandle());
+    // The first context's target is pending again there, and its framebuffer is bound at the
+    // next clear.
+    EXPECT_EQ(m_Target, m_Device->GetPendingTarget().color[0]);
+    m_Device->Clear(kClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    EXPECT_EQ(targetFramebuffer, manager.GetCurrent()->framebufferSetup.GetCurrentFramebuffer());
+    EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
+}
+
 // From OpenGL ES 3.1 on each context has its own vertex-array object. After a lost context
 // every record gets a new one when it is current again, not only the one current when the loss
 // was seen.
@@ -1078,6 +1112,44 @@ TEST_F(GfxDeviceGLESTests, DestroyingTheActiveTargetSwitchesToTheBackBufferWithA
                                         "context."},
         errors.messages);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// A target destroyed while another context has it pending leaves that context nothing to read
+// of the freed record: made current again, it draws into its own back buffer, quietly.
+TEST_F(GfxDeviceGLESTests, ATargetPendingInAnotherContextIsDroppedThereWhenDestroyed)
+{
+    RenderSurfaceBase* shellColor = MakeColorSurface(kSize, kSize, 1);
+    RenderSurfaceBase* shellDepth = MakeDepthSurface(kSize, kSize, 1);
+    m_Device->SetBackBufferColorDepthSurface(shellColor, shellDepth);
+    RenderSurfaceBase* target = MakeColorSurface(kSize, kSize, 1);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(other->NativeHandle());
+    BindTarget(target);
+    m_Device->Clear(kClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(m_Context->NativeHandle());
+    BindTarget(m_Target);
+    {
+        DiscoveryErrors errors;
+        RenderSurfaceHandle handle(target);
+        m_Device->ReleaseRenderSurface(handle);
+        m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), target));
+        EXPECT_TRUE(errors.messages.empty());
+    }
+    EXPECT_EQ(m_Target, m_Device->GetPendingTarget().color[0]);
+
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(other->NativeHandle());
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetPendingTarget().color[0]);
+    m_Device->Clear(kClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(),
+        m_Device->GetContextManager()->GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
+
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(m_Context->NativeHandle());
 }
 
 TEST_F(GfxDeviceGLESTests, DynamicGeometryWithoutColoursReadsOpaqueWhiteWhereTheProgramWantsColour)

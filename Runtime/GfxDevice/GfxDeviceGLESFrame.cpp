@@ -194,8 +194,10 @@ void GfxDeviceGLES::InvalidateState()
     m_SRGBWriteSent = false;
     UpdateSRGBWrite();
     if (FramebufferSetupGLES* setup = GetFramebufferSetup())
+    {
         setup->Invalidate();
-    m_TargetPending = true;
+        setup->MarkPending();
+    }
     m_WorldChanged = true;
     m_MatrixChangeMask = 3;
     if (m_Program != nullptr)
@@ -228,15 +230,15 @@ void GfxDeviceGLES::SetActiveContext(void* context)
         depth.framebuffer = 0;
         setup.SetBackBuffer(&color, m_BackBufferDepth != nullptr ? &depth : nullptr, 0);
     }
-    const bool pendingBackBuffer = m_BackBufferColor != nullptr && m_PendingTarget.colorCount == 1 &&
-                                   m_PendingTarget.color[0] == m_BackBufferColor;
     if (setup.BackBufferColor() != nullptr)
     {
         m_BackBufferColor = setup.BackBufferColor();
         m_BackBufferDepth = setup.BackBufferDepth();
-        // The back buffer is this context's.
-        if (pendingBackBuffer)
-            m_PendingTarget = setup.GetBackBufferSet();
+        // The context goes on with its own pending target; one that never had one starts in
+        // its back buffer.
+        const RenderTargetSetup& pending = setup.GetPendingSet();
+        if (pending.colorCount == 0 && pending.depth == nullptr)
+            setup.SetPending(setup.GetBackBufferSet());
     }
     setup.RunDeferredDeletions();
     InvalidateState();
@@ -258,6 +260,13 @@ FramebufferSetupGLES* GfxDeviceGLES::GetFramebufferSetup() const
     return record != nullptr ? &record->framebufferSetup : nullptr;
 }
 
+const RenderTargetSetup& GfxDeviceGLES::GetPendingTarget() const
+{
+    static const RenderTargetSetup none;
+    const FramebufferSetupGLES* setup = GetFramebufferSetup();
+    return setup != nullptr ? setup->GetPendingSet() : none;
+}
+
 uint32_t GfxDeviceGLES::CurrentFramebufferName() const
 {
     const FramebufferSetupGLES* setup = GetFramebufferSetup();
@@ -272,8 +281,8 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Ren
         GfxThreadableDevice::SetBackBufferColorDepthSurface(color, depth);
         return;
     }
-    const bool pendingBackBuffer = m_BackBufferColor != nullptr && m_PendingTarget.colorCount == 1 &&
-                                   m_PendingTarget.color[0] == m_BackBufferColor;
+    RenderTargetSetup& pending = setup->GetPendingSet();
+    const bool pendingBackBuffer = m_BackBufferColor != nullptr && pending.colorCount == 1 && pending.color[0] == m_BackBufferColor;
     // Records the device made before it had a context give way to the context's.
     if (!IsContextBackBufferRecord(m_BackBufferColor))
         DeallocRenderSurface(m_BackBufferColor);
@@ -283,7 +292,7 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Ren
     m_BackBufferColor = setup->BackBufferColor();
     m_BackBufferDepth = setup->BackBufferDepth();
     if (pendingBackBuffer)
-        m_PendingTarget = setup->GetBackBufferSet();
+        pending = setup->GetBackBufferSet();
     GfxThreadableDevice::SetBackBufferColorDepthSurface(color, depth);
 }
 
@@ -292,7 +301,7 @@ void GfxDeviceGLES::DeleteContextObjects(ContextRecordGLES& record)
     record.framebufferSetup.DeleteAll();
     m_CallLayer->SetDefaultVertexArray(GLESContextObject {0, kNoContextKey});
     m_CallLayer->DeleteVertexArray(record.vertexArray);
-    m_TargetPending = true;
+    record.framebufferSetup.MarkPending();
 }
 
 void GfxDeviceGLES::BeforePluginRender()
@@ -339,8 +348,12 @@ void GfxDeviceGLES::BeginFrame()
     m_BackBufferColor->loadAction = kLoadActionDontCare;
     if (m_BackBufferDepth != nullptr)
         m_BackBufferDepth->loadAction = kLoadActionDontCare;
-    m_PendingTarget.colorLoadAction[0] = m_PendingTarget.depthLoadAction = kLoadActionDontCare;
-    m_TargetPending = true;
+    if (FramebufferSetupGLES* framebuffers = GetFramebufferSetup())
+    {
+        RenderTargetSetup& pending = framebuffers->GetPendingSet();
+        pending.colorLoadAction[0] = pending.depthLoadAction = kLoadActionDontCare;
+        framebuffers->MarkPending();
+    }
     SetViewport(RectInt {0, 0, int(color->extents.width), int(color->extents.height)});
     // No camera renders yet: the frame shows the default camera background. A camera that clears
     // the whole screen first makes that clear the only one; the software rasterizer pays for
@@ -379,8 +392,10 @@ void GfxDeviceGLES::ResolveBackBufferBackground()
 {
     if (!m_BackBufferBackgroundPending || !m_CallLayer || !HasCurrentContext() || m_BackBufferColor == nullptr)
         return;
-    if (m_TargetPending || m_PendingTarget.colorCount != 1 || m_PendingTarget.color[0] != m_BackBufferColor ||
-        m_PendingTarget.depth != m_BackBufferDepth)
+    const FramebufferSetupGLES* framebuffers = GetFramebufferSetup();
+    const RenderTargetSetup& pending = GetPendingTarget();
+    if (framebuffers == nullptr || framebuffers->IsPending() || pending.colorCount != 1 ||
+        pending.color[0] != m_BackBufferColor || pending.depth != m_BackBufferDepth)
     {
         RenderTargetSetup setup;
         setup.color[0] = m_BackBufferColor;

@@ -107,7 +107,8 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
     GfxDrawRecording::NoteBlend(state);
     const BlendStateRecordGLES* record = static_cast<const BlendStateRecordGLES*>(state);
-    const RenderSurfaceBase* first = m_PendingTarget.colorCount > 0 ? m_PendingTarget.color[0] : nullptr;
+    const RenderTargetSetup& pending = GetPendingTarget();
+    const RenderSurfaceBase* first = pending.colorCount > 0 ? pending.color[0] : nullptr;
     if (first != nullptr && first->dummy)
         record = m_ColorWriteOff;
     else if (record == nullptr)
@@ -172,8 +173,9 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
 {
     GfxDrawRecording::NoteDepth(state);
     const DepthStateRecordGLES* record = static_cast<const DepthStateRecordGLES*>(state);
-    const RenderSurfaceBase* depth = m_PendingTarget.depth;
-    const bool anyTarget = m_PendingTarget.colorCount > 0 || depth != nullptr;
+    const RenderTargetSetup& pending = GetPendingTarget();
+    const RenderSurfaceBase* depth = pending.depth;
+    const bool anyTarget = pending.colorCount > 0 || depth != nullptr;
     if (anyTarget && (depth == nullptr || depth->dummy))
         record = m_DepthOff;
     if (!m_CallLayer || record == nullptr || record == m_Depth)

@@ -43,6 +43,14 @@ int FullMipCount(int width, int height)
     return levels;
 }
 
+bool UsesSurface(const RenderTargetSetup& setup, const RenderSurfaceBase* surface)
+{
+    for (int i = 0; i < std::clamp(setup.colorCount, 0, 8); ++i)
+        if (setup.color[i] == surface)
+            return true;
+    return setup.depth == surface;
+}
+
 GLESContextObject Framebuffer(uint32_t name, uint32_t key)
 {
     return GLESContextObject {int32_t(name), key};
@@ -135,20 +143,21 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     // get the surface's names to delete then. Without a current context, so does every one.
     const bool current = m_CallLayer && HasCurrentContext();
     FramebufferSetupGLES* setup = current ? GetFramebufferSetup() : nullptr;
+    const bool pendingUsed = UsesSurface(GetPendingTarget(), surface);
     if (m_ContextManager)
         for (auto& entry : m_ContextManager->GetRecords())
             if (&entry.second->framebufferSetup != setup)
                 entry.second->framebufferSetup.QueueSurfaceDeletion(*surface);
     m_PendingMips.erase(std::remove(m_PendingMips.begin(), m_PendingMips.end(), surface), m_PendingMips.end());
     const bool currentUsed = setup != nullptr && setup->OnSurfaceDestroyed(*surface);
-    bool pendingUsed = m_PendingTarget.depth == surface;
-    for (int i = 0; i < std::clamp(m_PendingTarget.colorCount, 0, 8); ++i)
-        pendingUsed = pendingUsed || m_PendingTarget.color[i] == surface;
     if (pendingUsed)
     {
         // Rendering goes on into the back buffer rather than into a target with a hole.
         LogString("RenderTexture warning: Destroying active render texture. Switching to main context.", 0, "",
             __LINE__, kLogModeError);
+        // GL is not left with a framebuffer that lost an attachment bound.
+        if (currentUsed && m_BackBufferColor != nullptr)
+            setup->Bind(FramebufferSetupGLES::kBindBackBuffer);
         RenderTargetSetup backBuffer;
         backBuffer.color[0] = m_BackBufferColor;
         backBuffer.colorCount = m_BackBufferColor != nullptr ? 1 : 0;
@@ -156,7 +165,7 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
         SetRenderTargets(backBuffer);
     }
     else if (currentUsed)
-        m_TargetPending = true;
+        setup->MarkPending();
     if (!current)
         return;
     if (surface->renderbufferName != 0)
@@ -174,9 +183,10 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
 {
     constexpr uint32_t kApplyAtOnce = 0x10;
     // The same attachments again change nothing, unless they are to be applied now.
-    if ((setup.flags & kApplyAtOnce) == 0 && m_PendingTarget.colorCount == setup.colorCount &&
-        FramebufferKeyGLES::Of(setup) == FramebufferKeyGLES::Of(m_PendingTarget) &&
-        std::equal(setup.color, setup.color + 8, m_PendingTarget.color) && setup.depth == m_PendingTarget.depth)
+    const RenderTargetSetup& pending = GetPendingTarget();
+    if ((setup.flags & kApplyAtOnce) == 0 && pending.colorCount == std::clamp(setup.colorCount, 0, 8) &&
+        FramebufferKeyGLES::Of(setup) == FramebufferKeyGLES::Of(pending) &&
+        std::equal(setup.color, setup.color + 8, pending.color) && setup.depth == pending.depth)
         return;
     GfxThreadableDevice::SetRenderTargets(setup);
     ++m_FrameStats.counters[FrameStats::kRenderTargetSwitches];
@@ -197,8 +207,8 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
         if (marks != 0 || depth)
             framebuffers->InvalidateAttachments(marks, depth, GetGraphicsCaps().gles.invalidateStencilSeparately);
     }
-    m_PendingTarget = setup;
-    m_TargetPending = true;
+    if (FramebufferSetupGLES* framebuffers = GetFramebufferSetup())
+        framebuffers->SetPending(setup);
     const RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : setup.depth;
     if (first != nullptr)
     {
@@ -255,13 +265,6 @@ bool IsBackBufferPair(const RenderTargetSetup& setup, const RenderSurfaceBase* c
     return setup.colorCount == 1 && setup.color[0] == color && setup.depth == depth;
 }
 
-bool UsesSurface(const RenderTargetSetup& setup, const RenderSurfaceBase* surface)
-{
-    for (int i = 0; i < std::clamp(setup.colorCount, 0, 8); ++i)
-        if (setup.color[i] == surface)
-            return true;
-    return setup.depth == surface;
-}
 }
 
 void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
@@ -271,29 +274,24 @@ void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
     FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
     // Names another context gave up go before any is looked up.
     framebuffers.RunDeferredDeletions();
-    if (!m_TargetPending)
+    if (!framebuffers.IsPending())
         return;
-    const bool backBuffer = IsBackBufferPair(m_PendingTarget, m_BackBufferColor, m_BackBufferDepth);
+    RenderTargetSetup& pending = framebuffers.GetPendingSet();
+    const bool backBuffer = IsBackBufferPair(pending, m_BackBufferColor, m_BackBufferDepth);
     if (m_BackBufferBackgroundPending && !backBuffer && m_BackBufferColor != nullptr &&
-        (UsesSurface(m_PendingTarget, m_BackBufferColor) || (m_BackBufferDepth != nullptr && UsesSurface(m_PendingTarget, m_BackBufferDepth))))
+        (UsesSurface(pending, m_BackBufferColor) || (m_BackBufferDepth != nullptr && UsesSurface(pending, m_BackBufferDepth))))
     {
         // A part of the back buffer in another target: the whole of it takes its background first.
-        const RenderTargetSetup wanted = m_PendingTarget;
+        const RenderTargetSetup wanted = pending;
         const RectInt viewport = m_Viewport;
         ResolveBackBufferBackground();
         SetRenderTargets(wanted);
         m_Viewport = viewport;
     }
-    m_TargetPending = false;
-    RenderTargetSetup set = m_PendingTarget;
-    set.colorCount = std::clamp(set.colorCount, 0, 8);
-    set.mipLevel = RenderableMipLevel(m_PendingTarget);
-    const RenderSurfaceBase* first = set.colorCount > 0 ? set.color[0] : set.depth;
-    // The display's own framebuffer, where the shell registered one, holds the back buffer.
-    if (first != nullptr && first->backBuffer && first->framebuffer != 0)
-        framebuffers.RegisterFramebuffer(set, first->framebuffer);
-    const uint32_t framebuffer = first != nullptr ? framebuffers.GetOrCreateFramebuffer(set) : 0;
-    framebuffers.Bind(set, framebuffer);
+    framebuffers.ClearPending();
+    framebuffers.ResolvePendingFramebuffer(RenderableMipLevel(pending));
+    framebuffers.Bind(FramebufferSetupGLES::kBindPending);
+    const RenderTargetSetup& set = pending;
     // The targets just left are complete: their mips can be built now.
     GeneratePendingMips();
 
@@ -304,22 +302,22 @@ void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
         RenderSurfaceBase* color = set.color[i];
         if (color == nullptr)
             continue;
-        if (color->loadAction == kLoadActionDontCare || m_PendingTarget.colorLoadAction[i] == kLoadActionDontCare)
+        if (color->loadAction == kLoadActionDontCare || pending.colorLoadAction[i] == kLoadActionDontCare)
             marks |= 1u << i;
         color->loadAction = kLoadActionLoad;
-        m_PendingTarget.colorLoadAction[i] = kLoadActionLoad;
+        pending.colorLoadAction[i] = kLoadActionLoad;
         const uint32_t autoMips = kSurfaceMipmaps | kSurfaceAutoMipmaps;
         if ((color->flags & autoMips) == autoMips &&
             std::find(m_PendingMips.begin(), m_PendingMips.end(), color) == m_PendingMips.end())
             m_PendingMips.push_back(color);
     }
-    bool depthDontCare = m_PendingTarget.depthLoadAction == kLoadActionDontCare;
+    bool depthDontCare = pending.depthLoadAction == kLoadActionDontCare;
     if (set.depth != nullptr)
     {
         depthDontCare = depthDontCare || set.depth->loadAction == kLoadActionDontCare;
         set.depth->loadAction = kLoadActionLoad;
     }
-    m_PendingTarget.depthLoadAction = kLoadActionLoad;
+    pending.depthLoadAction = kLoadActionLoad;
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
     if (caps.isAdrenoCopy)
         framebuffers.InvalidateAttachments(marks, depthDontCare, caps.invalidateStencilSeparately);
@@ -424,9 +422,10 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
 {
     if (!m_CallLayer || !HasCurrentContext())
         return;
-    const RenderSurfaceBase* colorSurface = m_PendingTarget.colorCount > 0 ? m_PendingTarget.color[0] : nullptr;
-    const RenderSurfaceBase* depthSurface = m_PendingTarget.depth;
-    const bool anyTarget = m_PendingTarget.colorCount > 0 || depthSurface != nullptr;
+    const RenderTargetSetup& pending = GetPendingTarget();
+    const RenderSurfaceBase* colorSurface = pending.colorCount > 0 ? pending.color[0] : nullptr;
+    const RenderSurfaceBase* depthSurface = pending.depth;
+    const bool anyTarget = pending.colorCount > 0 || depthSurface != nullptr;
     const auto glBits = [&](uint32_t flags) {
         uint32_t bits = 0;
         if ((flags & kClearColor) != 0 && (!anyTarget || HasStorage(colorSurface)))
@@ -440,7 +439,7 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
     };
     const uint32_t bits = glBits(clearFlags);
     // A clear of every buffer of the whole back buffer leaves nothing of the frame's background.
-    if (m_BackBufferBackgroundPending && IsBackBufferPair(m_PendingTarget, m_BackBufferColor, m_BackBufferDepth) &&
+    if (m_BackBufferBackgroundPending && IsBackBufferPair(pending, m_BackBufferColor, m_BackBufferDepth) &&
         bits == glBits(kClearAll))
     {
         const int width = m_BackBufferColor->extents.width != 0 ? int(m_BackBufferColor->extents.width) : m_BackBufferColor->width;
@@ -508,7 +507,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
     const int destinationRect[4] = {0, 0, destination->width, destination->height};
     m_CallLayer->BlitFramebuffer(Framebuffer(read, key), 1, Framebuffer(draw, key), Framebuffer(0, key), sourceRect,
         destinationRect, 0);
-    m_CallLayer->BindFramebuffer(0, Framebuffer(CurrentFramebufferName(), key));
+    framebuffers.Bind(FramebufferSetupGLES::kBindCurrent);
 }
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
@@ -527,7 +526,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
         const int destinationRect[4] = {0, 0, width, height};
         m_CallLayer->BlitFramebuffer(Framebuffer(CurrentFramebufferName(), key), 1, Framebuffer(draw, key), Framebuffer(0, key), sourceRect,
             destinationRect, 0);
-        m_CallLayer->BindFramebuffer(0, Framebuffer(CurrentFramebufferName(), key));
+        GetFramebufferSetup()->Bind(FramebufferSetupGLES::kBindCurrent);
         return;
     }
     if (destination->textureName == 0)
@@ -551,7 +550,7 @@ void GfxDeviceGLES::ResolveDepthSurface(RenderSurfaceBase* source, RenderSurface
     m_CallLayer->BlitFramebuffer(Framebuffer(framebuffers.GetOrCreateFramebuffer(source), key), 1,
         Framebuffer(framebuffers.GetOrCreateFramebuffer(destination), key),
         Framebuffer(0, key), sourceRect, destinationRect, 1);
-    m_CallLayer->BindFramebuffer(0, Framebuffer(CurrentFramebufferName(), key));
+    framebuffers.Bind(FramebufferSetupGLES::kBindCurrent);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
@@ -561,7 +560,7 @@ void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
         return;
     // The active target's contents are dropped when it is left, a surface's old contents are
     // not loaded when it is next bound.
-    const bool active = UsesSurface(m_PendingTarget, surface);
+    const bool active = UsesSurface(GetPendingTarget(), surface);
     surface->storeAction = active && GetGraphicsCaps().gles.hasInvalidateFramebuffer ? kStoreActionDontCare : kStoreActionStore;
     surface->loadAction = GetGraphicsCaps().glesFixedFlagA ? kLoadActionDontCare : kLoadActionLoad;
 }

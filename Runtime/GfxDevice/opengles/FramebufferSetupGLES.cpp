@@ -321,13 +321,42 @@ uint32_t FramebufferSetupGLES::GetBackBufferFramebuffer() const
     return found != m_Framebuffers.end() ? found->second : 0;
 }
 
-void FramebufferSetupGLES::Bind(const RenderTargetSetup& set, uint32_t framebuffer)
+void FramebufferSetupGLES::SetPending(const RenderTargetSetup& set)
 {
-    m_CurrentSet = set;
-    m_CurrentFramebuffer = framebuffer;
-    m_CurrentValid = true;
+    m_PendingSet = set;
+    m_PendingSet.colorCount = ColorCount(set);
+    m_Pending = true;
+    m_PendingValid = true;
+}
+
+uint32_t FramebufferSetupGLES::ResolvePendingFramebuffer(int mipLevel)
+{
+    RenderTargetSetup set = m_PendingSet;
+    set.mipLevel = mipLevel;
+    const RenderSurfaceBase* first = set.colorCount > 0 ? set.color[0] : set.depth;
+    // The display's own framebuffer, where the shell registered one, holds the back buffer.
+    if (first != nullptr && first->backBuffer && first->framebuffer != 0)
+        RegisterFramebuffer(set, first->framebuffer);
+    m_PendingFramebuffer = first != nullptr ? GetOrCreateFramebuffer(set) : 0;
+    return m_PendingFramebuffer;
+}
+
+void FramebufferSetupGLES::Bind(BindWhich which)
+{
+    if (which == kBindBackBuffer)
+    {
+        m_CurrentSet = m_BackBufferSet;
+        m_CurrentFramebuffer = GetBackBufferFramebuffer();
+    }
+    else if (which == kBindPending)
+    {
+        m_CurrentSet = m_PendingSet;
+        m_CurrentFramebuffer = m_PendingFramebuffer;
+    }
+    if (which != kBindCurrent)
+        m_CurrentValid = true;
     if (m_Layer != nullptr)
-        m_Layer->BindFramebuffer(0, Object(framebuffer, m_ContextKey));
+        m_Layer->BindFramebuffer(0, Object(m_CurrentFramebuffer, m_ContextKey));
 }
 
 void FramebufferSetupGLES::Invalidate()
@@ -481,6 +510,16 @@ void FramebufferSetupGLES::QueueSurfaceDeletion(const RenderSurfaceBase& surface
         // The record is about to be freed: nothing here may point at it.
         m_CurrentSet = RenderTargetSetup();
         m_CurrentValid = false;
+    }
+    bool inPending = m_PendingSet.depth == &surface;
+    for (int i = 0; i < ColorCount(m_PendingSet); ++i)
+        inPending = inPending || m_PendingSet.color[i] == &surface;
+    if (inPending)
+    {
+        // The record is about to be freed; made current again, the context takes its back buffer.
+        m_PendingSet = RenderTargetSetup();
+        m_PendingValid = false;
+        m_Pending = true;
     }
     if (surface.textureID.m_ID != 0)
         m_DeferredTextures.push_back(surface.textureID.m_ID);

@@ -67,8 +67,28 @@ public:
     // The back buffer's framebuffer in this context (0: the system one, or none made yet).
     uint32_t GetBackBufferFramebuffer() const;
 
-    // Binds the set's framebuffer as the current one.
-    void Bind(const RenderTargetSetup& set, uint32_t framebuffer);
+    // The target this context switches to at its next draw, clear or read: each context keeps
+    // its own, so a context made current again goes on where it left off.
+    void SetPending(const RenderTargetSetup& set);
+    RenderTargetSetup& GetPendingSet() { return m_PendingSet; }
+    const RenderTargetSetup& GetPendingSet() const { return m_PendingSet; }
+    bool IsPending() const { return m_Pending; }
+    bool IsPendingValid() const { return m_PendingValid; }
+    void MarkPending() { m_Pending = true; }
+    void ClearPending() { m_Pending = false; }
+    // The pending set's framebuffer at the mip level that can be rendered, made on first use
+    // (the bound one is left as it was).
+    uint32_t ResolvePendingFramebuffer(int mipLevel);
+
+    enum BindWhich
+    {
+        kBindBackBuffer = 0,
+        kBindPending = 1,
+        kBindCurrent = 2,
+    };
+    // Makes the back-buffer set, the pending set (its framebuffer as resolved last) or the
+    // current set again the bound one.
+    void Bind(BindWhich which);
     const RenderTargetSetup& GetCurrentSet() const { return m_CurrentSet; }
     uint32_t GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
     bool IsCurrentValid() const { return m_CurrentValid; }
@@ -134,6 +154,11 @@ private:
     RenderTargetSetup m_CurrentSet;
     uint32_t m_CurrentFramebuffer = 0;
     bool m_CurrentValid = false;
+
+    RenderTargetSetup m_PendingSet;
+    uint32_t m_PendingFramebuffer = 0;
+    bool m_Pending = true;
+    bool m_PendingValid = false;
 
     std::vector<uint32_t> m_DeferredTextures;
     std::vector<uint32_t> m_DeferredRenderbuffers;

@@ -96,11 +96,68 @@ TEST(FramebufferSetupGLESTests, ASurfaceDestroyedElsewhereIsQueuedAndLeavesTheCu
 {
     FramebufferSetupGLES setup;
     RenderSurfaceBase color = Surface(5, 8);
-    setup.Bind(Set(&color, nullptr), 0);
+    setup.SetPending(Set(&color, nullptr));
+    setup.Bind(FramebufferSetupGLES::kBindPending);
     setup.QueueSurfaceDeletion(color);
     EXPECT_EQ(2u, setup.GetDeferredDeletionCount());
     EXPECT_EQ(nullptr, setup.GetCurrentSet().color[0]);
     EXPECT_FALSE(setup.IsCurrentValid());
+}
+
+// A context not current whose pending target loses a surface forgets that target (the device
+// gives it its back buffer when it is current again) and knows the target it asked for is gone.
+TEST(FramebufferSetupGLESTests, ASurfaceDestroyedElsewhereLeavesThePendingSet)
+{
+    FramebufferSetupGLES setup;
+    RenderSurfaceBase shell = Surface(0, 11);
+    setup.SetBackBuffer(&shell, nullptr, 0);
+    RenderSurfaceBase color = Surface(5, 8);
+    RenderSurfaceBase other = Surface(6, 9);
+    setup.SetPending(Set(&color, nullptr));
+    setup.ClearPending();
+    setup.QueueSurfaceDeletion(other);
+    EXPECT_EQ(&color, setup.GetPendingSet().color[0]);
+    EXPECT_TRUE(setup.IsPendingValid());
+    EXPECT_FALSE(setup.IsPending());
+    setup.QueueSurfaceDeletion(color);
+    EXPECT_EQ(nullptr, setup.GetPendingSet().color[0]);
+    EXPECT_EQ(0, setup.GetPendingSet().colorCount);
+    EXPECT_FALSE(setup.IsPendingValid());
+    EXPECT_TRUE(setup.IsPending());
+}
+
+// Bind makes the back-buffer set, the pending set or the current set again the bound one, each
+// with its own framebuffer.
+TEST(FramebufferSetupGLESTests, BindTakesTheBackBufferThePendingOrTheCurrentSet)
+{
+    FramebufferSetupGLES setup;
+    RenderSurfaceBase shell = Surface(0, 11);
+    shell.framebuffer = 40;
+    setup.SetBackBuffer(&shell, nullptr, 0);
+    RenderSurfaceBase color = Surface(5, 8);
+    setup.RegisterFramebuffer(Set(&color, nullptr), 41);
+    setup.SetPending(Set(&color, nullptr));
+    EXPECT_EQ(41u, setup.ResolvePendingFramebuffer(0));
+    struct Step
+    {
+        FramebufferSetupGLES::BindWhich which;
+        const RenderSurfaceBase* color;
+        uint32_t framebuffer;
+    };
+    const Step steps[] = {
+        {FramebufferSetupGLES::kBindPending, &color, 41},
+        {FramebufferSetupGLES::kBindCurrent, &color, 41},
+        {FramebufferSetupGLES::kBindBackBuffer, setup.BackBufferColor(), 40},
+        {FramebufferSetupGLES::kBindCurrent, setup.BackBufferColor(), 40},
+        {FramebufferSetupGLES::kBindPending, &color, 41},
+    };
+    for (const Step& step : steps)
+    {
+        setup.Bind(step.which);
+        EXPECT_EQ(step.color, setup.GetCurrentSet().color[0]) << int(step.which);
+        EXPECT_EQ(step.framebuffer, setup.GetCurrentFramebuffer()) << int(step.which);
+        EXPECT_TRUE(setup.IsCurrentValid());
+    }
 }
 
 // Each context's back-buffer records are its own copies of what the shell gave; the set points
