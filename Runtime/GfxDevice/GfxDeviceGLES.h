@@ -280,6 +280,10 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    // The current context's pending target (the base's record without a context).
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
     RectInt GetViewportForCurrentTarget() const override { return m_Viewport; }
 
     // Compute: programs, buffers by their compute ids, random-write targets and the lazily

@@ -591,6 +591,8 @@ TEST_F(GfxDeviceGLESTests, EachContextGoesOnWithItsOwnPendingTarget)
     m_Device->SetActiveContext(other->NativeHandle());
     // The other context starts in its own back buffer.
     EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetPendingTarget().color[0]);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetActiveRenderColorSurface(0));
+    EXPECT_EQ(m_Device->GetBackBufferDepthSurface(), m_Device->GetActiveRenderDepthSurface());
     m_Device->Clear(kClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
     EXPECT_EQ(m_Device->GetBackBufferColorSurface(), manager.GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
     RenderSurfaceBase* second = MakeColorSurface(kSize, kSize, 1);
@@ -601,6 +603,8 @@ TEST_F(GfxDeviceGLESTests, EachContextGoesOnWithItsOwnPendingTarget)
     // The first context's target is pending again there, and its framebuffer is bound at the
     // next clear.
     EXPECT_EQ(m_Target, m_Device->GetPendingTarget().color[0]);
+    EXPECT_EQ(m_Target, m_Device->GetActiveRenderColorSurface(0));
+    EXPECT_EQ(1, m_Device->GetActiveRenderTargetCount());
     m_Device->Clear(kClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
     EXPECT_EQ(targetFramebuffer, manager.GetCurrent()->framebufferSetup.GetCurrentFramebuffer());
     EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));

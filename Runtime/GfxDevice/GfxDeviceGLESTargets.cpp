@@ -43,14 +43,6 @@ int FullMipCount(int width, int height)
     return levels;
 }
 
-bool UsesSurface(const RenderTargetSetup& setup, const RenderSurfaceBase* surface)
-{
-    for (int i = 0; i < std::clamp(setup.colorCount, 0, 8); ++i)
-        if (setup.color[i] == surface)
-            return true;
-    return setup.depth == surface;
-}
-
 GLESContextObject Framebuffer(uint32_t name, uint32_t key)
 {
     return GLESContextObject {int32_t(name), key};
@@ -143,7 +135,7 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     // get the surface's names to delete then. Without a current context, so does every one.
     const bool current = m_CallLayer && HasCurrentContext();
     FramebufferSetupGLES* setup = current ? GetFramebufferSetup() : nullptr;
-    const bool pendingUsed = UsesSurface(GetPendingTarget(), surface);
+    const bool pendingUsed = SetUsesSurfaceGLES(GetPendingTarget(), surface);
     if (m_ContextManager)
         for (auto& entry : m_ContextManager->GetRecords())
             if (&entry.second->framebufferSetup != setup)
@@ -228,6 +220,28 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
     }
 }
 
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
+{
+    if (GetFramebufferSetup() == nullptr)
+        return GfxThreadableDevice::GetActiveRenderColorSurface(index);
+    const RenderTargetSetup& pending = GetPendingTarget();
+    return index >= 0 && index < pending.colorCount ? pending.color[index] : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderDepthSurface() const
+{
+    if (GetFramebufferSetup() == nullptr)
+        return GfxThreadableDevice::GetActiveRenderDepthSurface();
+    return GetPendingTarget().depth;
+}
+
+int GfxDeviceGLES::GetActiveRenderTargetCount() const
+{
+    if (GetFramebufferSetup() == nullptr)
+        return GfxThreadableDevice::GetActiveRenderTargetCount();
+    return GetPendingTarget().colorCount;
+}
+
 void GfxDeviceGLES::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
@@ -279,7 +293,7 @@ void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
     RenderTargetSetup& pending = framebuffers.GetPendingSet();
     const bool backBuffer = IsBackBufferPair(pending, m_BackBufferColor, m_BackBufferDepth);
     if (m_BackBufferBackgroundPending && !backBuffer && m_BackBufferColor != nullptr &&
-        (UsesSurface(pending, m_BackBufferColor) || (m_BackBufferDepth != nullptr && UsesSurface(pending, m_BackBufferDepth))))
+        (SetUsesSurfaceGLES(pending, m_BackBufferColor) || (m_BackBufferDepth != nullptr && SetUsesSurfaceGLES(pending, m_BackBufferDepth))))
     {
         // A part of the back buffer in another target: the whole of it takes its background first.
         const RenderTargetSetup wanted = pending;
@@ -560,7 +574,7 @@ void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
         return;
     // The active target's contents are dropped when it is left, a surface's old contents are
     // not loaded when it is next bound.
-    const bool active = UsesSurface(GetPendingTarget(), surface);
+    const bool active = SetUsesSurfaceGLES(GetPendingTarget(), surface);
     surface->storeAction = active && GetGraphicsCaps().gles.hasInvalidateFramebuffer ? kStoreActionDontCare : kStoreActionStore;
     surface->loadAction = GetGraphicsCaps().glesFixedFlagA ? kLoadActionDontCare : kLoadActionLoad;
 }

@@ -108,6 +108,14 @@ FramebufferSetupGLES::FramebufferSetupGLES()
     RebuildBackBufferSet();
 }
 
+bool SetUsesSurfaceGLES(const RenderTargetSetup& set, const RenderSurfaceBase* surface)
+{
+    for (int i = 0; i < ColorCount(set); ++i)
+        if (set.color[i] == surface)
+            return true;
+    return set.depth == surface;
+}
+
 void FramebufferSetupGLES::SetCallLayer(GLESCallLayer* layer, uint32_t contextKey)
 {
     m_Layer = layer;
@@ -487,9 +495,7 @@ bool FramebufferSetupGLES::OnSurfaceDestroyed(const RenderSurfaceBase& surface)
 {
     const uint32_t texture = surface.textureID.m_ID;
     const uint32_t renderbuffer = surface.renderbufferName;
-    bool inCurrent = m_CurrentSet.depth == &surface;
-    for (int i = 0; i < ColorCount(m_CurrentSet); ++i)
-        inCurrent = inCurrent || m_CurrentSet.color[i] == &surface;
+    const bool inCurrent = SetUsesSurfaceGLES(m_CurrentSet, &surface);
     DeleteFramebuffersWhere([&](const FramebufferKeyGLES& key) { return key.UsesTexture(texture) || key.UsesRenderbuffer(renderbuffer); });
     if (inCurrent)
     {
@@ -502,19 +508,14 @@ bool FramebufferSetupGLES::OnSurfaceDestroyed(const RenderSurfaceBase& surface)
 
 void FramebufferSetupGLES::QueueSurfaceDeletion(const RenderSurfaceBase& surface)
 {
-    bool inCurrent = m_CurrentSet.depth == &surface;
-    for (int i = 0; i < ColorCount(m_CurrentSet); ++i)
-        inCurrent = inCurrent || m_CurrentSet.color[i] == &surface;
+    const bool inCurrent = SetUsesSurfaceGLES(m_CurrentSet, &surface);
     if (inCurrent)
     {
         // The record is about to be freed: nothing here may point at it.
         m_CurrentSet = RenderTargetSetup();
         m_CurrentValid = false;
     }
-    bool inPending = m_PendingSet.depth == &surface;
-    for (int i = 0; i < ColorCount(m_PendingSet); ++i)
-        inPending = inPending || m_PendingSet.color[i] == &surface;
-    if (inPending)
+    if (SetUsesSurfaceGLES(m_PendingSet, &surface))
     {
         // The record is about to be freed; made current again, the context takes its back buffer.
         m_PendingSet = RenderTargetSetup();

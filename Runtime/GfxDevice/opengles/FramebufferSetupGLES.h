@@ -12,6 +12,8 @@ class GLESCallLayer;
 
 // Whether a depth graphics format carries stencil bits.
 bool GraphicsFormatHasStencilGLES(int graphicsFormat);
+// Whether the surface is one of the set's colours or its depth.
+bool SetUsesSurfaceGLES(const RenderTargetSetup& set, const RenderSurfaceBase* surface);
 
 // What identifies a framebuffer object: the GL names of its attachments, never the surface
 // records (a record can be freed and its address reused while its framebuffer is cached).
