@@ -470,6 +470,14 @@ protected:
         AvatarTest::RegisterMessageCallbacks();
         GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kAnimatorIK, &RecordAnimatorIK, nullptr);
     }
+    // A clip holding the left knee bent, so the leg can fold.
+    static AnimationClip* BentKneeClip()
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+        clip->MarkRangeStale();
+        return clip;
+    }
 };
 
 // A controller of one layer whose one state plays the clip.
@@ -500,9 +508,7 @@ TEST_F(AvatarAnimatorTest, TheEvaluationContextTellsAHumanoidsRootMotionFromAGen
 {
     Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
     Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
-    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
-    clip->MarkRangeStale();
+    AnimationClip* clip = BentKneeClip();
     struct Case
     {
         Avatar* avatar;
@@ -536,9 +542,7 @@ TEST_F(AvatarAnimatorTest, EachLayerWithAnIKPassGivesAHumanoidsScriptsTheirIKCal
     namespace A = vuzuriz::animation;
     Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
     Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
-    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
-    clip->MarkRangeStale();
+    AnimationClip* clip = BentKneeClip();
     struct Case
     {
         Avatar* avatar;
@@ -590,10 +594,7 @@ TEST_F(AvatarAnimatorTest, AFootGoalSetInTheIKCallbackIsReachedAndWrittenOnlyOnA
 {
     namespace A = vuzuriz::animation;
     Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
-    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-    // A bent knee, so the leg can fold toward the goal.
-    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
-    clip->MarkRangeStale();
+    AnimationClip* clip = BentKneeClip();
     const Vector3f offset(0.05f, 0.2f, 0.15f);
     struct Case
     {
@@ -750,9 +751,7 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsBodyTurnAboutTheVerticalIsRootMotion)
 TEST_F(AvatarAnimatorTest, AnotherGraphsHumanoidClipPosesAnAnimatorWithoutAController)
 {
     Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
-    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
-    clip->MarkRangeStale();
+    AnimationClip* clip = BentKneeClip();
     GameObject& rig = MakeRig();
     Animator& animator = AddComponentOf<Animator>(rig);
     animator.SetAvatar(&human);
