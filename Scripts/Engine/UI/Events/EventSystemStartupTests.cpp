@@ -464,6 +464,34 @@ TEST_F(EventSystemStartup, SubmitAndCancelReachTheSelectionAndAThrowingReceiverI
     EXPECT_TRUE(logged) << testing::PrintToString(capture.Messages());
 }
 
+TEST_F(EventSystemStartup, AReceiverOrRecordTheCallCannotConvertIsLoggedByNameAndSkipped)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        ZizavEngine::GameObject* simple = m_Recorders[0]->get_gameObject();
+        auto* pointer = plat::do2rur::New<PointerEventInfo>(m_System);
+        Log().clear();
+        {
+            // The recorder takes clicks but not selection updates: the call cannot convert it.
+            ScopedLogCapture capture;
+            EXPECT_TRUE(EventDispatch::Execute<IPointerClickReceiver>(simple, pointer, EventDispatch::get_updateSelectedCall()));
+            bool named = false;
+            for (const std::string& message : capture.Messages())
+                named = named || (message.find("EventRecorder") != std::string::npos && message.find("IUpdateSelectedReceiver") != std::string::npos);
+            EXPECT_TRUE(named) << testing::PrintToString(capture.Messages());
+        }
+        {
+            // A move call given a pointer record: refused by the record's type, never called.
+            ScopedLogCapture capture;
+            EXPECT_TRUE(EventDispatch::Execute<IMoveReceiver>(simple, pointer, EventDispatch::get_moveCall()));
+            bool named = false;
+            for (const std::string& message : capture.Messages())
+                named = named || (message.find("PointerEventInfo") != std::string::npos && message.find("AxisEventInfo") != std::string::npos);
+            EXPECT_TRUE(named) << testing::PrintToString(capture.Messages());
+        }
+        EXPECT_TRUE(Log().empty()) << testing::PrintToString(Log());
+    }));
+}
+
 TEST_F(EventSystemStartup, ReversedGraphicsAreSkippedOnlyWhenAsked)
 {
     // Graphics are hit once their canvas has numbered them, in its first update.
