@@ -1107,6 +1107,24 @@ TEST_F(UIControlsStartup, AScrollRectWhoseContentWasDestroyedStandsStillAndRepor
     }));
 }
 
+TEST_F(UIControlsStartup, AScrollRectBringsItsRectTransformAndIsRefusedASecondTimeOnAnObject)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ScrollHost"));
+        ASSERT_EQ(nullptr, plat::do2rur::As<RectTransform>(host->get_transform()));
+        ScopedLogCapture capture;
+        auto* first = host->AddComponent(ZizavEngine::SystemTypeOfClass(ScrollRect::StaticClass()));
+        ASSERT_NE(nullptr, first);
+        EXPECT_NE(nullptr, plat::do2rur::As<RectTransform>(host->get_transform()));
+        EXPECT_EQ(nullptr, host->AddComponent(ZizavEngine::SystemTypeOfClass(ScrollRect::StaticClass())));
+        bool refused = false;
+        for (const std::string& message : capture.Messages())
+            refused = refused || message.find("Can't add 'ScrollRect' to ScrollHost because a 'ScrollRect' is already added") != std::string::npos;
+        EXPECT_TRUE(refused) << testing::PrintToString(capture.Messages());
+        ZizavEngine::Object::DestroyImmediate(host);
+    }));
+}
+
 TEST_F(UIControlsStartup, ADropdownOpensItsListPicksAnItemByAClickAndClosesOnAClickOutside)
 {
     Dropdown* dropdown = nullptr;
