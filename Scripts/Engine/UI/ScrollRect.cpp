@@ -144,9 +144,10 @@ void ScrollRect::set_verticalScrollbarSpacing(float value)
 
 RectTransform* ScrollRect::get_viewRect()
 {
-    if (m_ViewRect == nullptr)
+    // Engine tests: a destroyed viewport leaves the own rect as the view.
+    if (!Alive(m_ViewRect))
         m_ViewRect = m_Viewport;
-    if (m_ViewRect == nullptr)
+    if (!Alive(m_ViewRect))
         m_ViewRect = plat::do2rur::As<RectTransform>(Component::get_transform());
     return m_ViewRect;
 }

@@ -1125,6 +1125,23 @@ TEST_F(UIControlsStartup, AScrollRectBringsItsRectTransformAndIsRefusedASecondTi
     }));
 }
 
+TEST_F(UIControlsStartup, AScrollRectWhoseViewportWasDestroyedViewsThroughItsOwnRect)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ViewHost"));
+        auto* scroll = static_cast<ScrollRect*>(host->AddComponent(ZizavEngine::SystemTypeOfClass(ScrollRect::StaticClass())));
+        ASSERT_NE(nullptr, scroll);
+        auto* spare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareViewport"));
+        auto* viewport = static_cast<RectTransform*>(spare->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        viewport->SetParent(scroll->get_transform(), false);
+        scroll->set_viewport(viewport);
+        EXPECT_EQ(viewport, scroll->get_viewRect());
+        ZizavEngine::Object::DestroyImmediate(spare);
+        EXPECT_EQ(scroll->get_rectTransform(), scroll->get_viewRect());
+        ZizavEngine::Object::DestroyImmediate(host);
+    }));
+}
+
 TEST_F(UIControlsStartup, ADropdownOpensItsListPicksAnItemByAClickAndClosesOnAClickOutside)
 {
     Dropdown* dropdown = nullptr;
