@@ -927,7 +927,7 @@ void ParticleSystem::UpdateChannels()
     m_Particles->SetUses3DRotation(initial.rotation3D || playback.forced3DRotation || spins3D);
     m_Particles->SetUses3DSize(initial.size3D || playback.forced3DSize || scales3D);
     if (spins)
-        m_Particles->SetUsesAngularVelocity();
+        m_Particles->SetUsesRotationalSpeed();
     if (scales)
         m_Particles->SetUsesCurrentSize();
     if (modules.velocity.NeedsSpeedModifier())

@@ -371,7 +371,7 @@ TEST(ShapeModule, AlignmentAndAxisOfRotationFollowTheStartDirection)
     EXPECT_NEAR(-1.0f, q.axisOfRotation[0][0], 1e-5f);
     ParticleArrays none;
     none.Resize(0);
-    const XorShift128x4 before = shape.random;
+    const Random4 before = shape.random;
     shape.Emit(none, Vector3f(1, 1, 1), 0, 0, Matrix4x4f::identity, 0.0f, 0.0f, true, 0);
     EXPECT_EQ(0, std::memcmp(&before, &shape.random, sizeof(before)));
 }
