@@ -172,7 +172,7 @@ TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCu
     ParticleSystemSettings settings;
     ParticleSystemPlayback playback;
     ParticleArrays p;
-    p.SetUsesSpeedMultiplier();
+    p.SetUsesSpeedModifier();
     FillModuleParticles(p, 30.0f);
     s_VelocityLog.clear();
     RegisterLogCallback(&CollectVelocityLog);

@@ -194,7 +194,7 @@ void ParticleArrays::SetUsesCurrentSize()
         CreateLike(size[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleArrays::SetUsesSpeedMultiplier()
+void ParticleArrays::SetUsesSpeedModifier()
 {
     if (usesSpeedModifier)
         return;

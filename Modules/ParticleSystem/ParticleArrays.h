@@ -52,7 +52,7 @@ public:
     void SetUsesRotationalSpeed();
     void SetUsesCurrentSize();
     void SetUsesEmitterVelocityAtBirth();
-    void SetUsesSpeedMultiplier();
+    void SetUsesSpeedModifier();
     // The trail histories, which follow their particles as they move and die.
     void SetUsesTrails(bool on);
     // The noise field's running sum (A) and this step's vector (B).

@@ -812,7 +812,7 @@ TEST(ParticleBillboards, VelocityAlignedQuadsFollowTheSpeedMultiplier)
     for (const Case& c : cases)
     {
         OneParticle one;
-        one.particles.SetUsesSpeedMultiplier();
+        one.particles.SetUsesSpeedModifier();
         one.particles.velocity[0][0] = 4.0f;
         one.particles.speedModifier[0] = c.multiplier;
         one.particles.PadToFour();
@@ -837,7 +837,7 @@ TEST(ParticleBillboards, StretchedQuadsGrowWithTheSpeedMultiplier)
     for (const float multiplier : {1.0f, 0.5f, 2.0f})
     {
         OneParticle one;
-        one.particles.SetUsesSpeedMultiplier();
+        one.particles.SetUsesSpeedModifier();
         one.particles.velocity[0][0] = 4.0f;
         one.particles.speedModifier[0] = multiplier;
         one.particles.PadToFour();

@@ -88,6 +88,20 @@ void RandomModeValue(Random4& random, float range, float spread, float out[4])
     }
 }
 
+// The point of a cone's unit base for the arc angle and the radius draw: rho squared is uniform
+// between m and 1.
+void ConeBase(float m, const float theta[4], const float ur[4], float b[2][4])
+{
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const float rho = SquareRoot(m * ur[lane] + (1.0f - ur[lane]));
+        float sine, cosine;
+        FastSinCos(theta[lane], sine, cosine);
+        b[0][lane] = rho * cosine;
+        b[1][lane] = rho * sine;
+    }
+}
+
 // Calls f with the mode as a constant; any value past PingPong is BurstSpread.
 template<class F>
 void ForMultiMode(int mode, F&& f)
@@ -386,14 +400,7 @@ void ShapeModule::GenerateCone(const ShapeEmission& e, ParticleArrays& p)
         MultiModeValues<kMode>(arc, true, e, k, theta);
         random.NextFloat(ur);
         float b[2][4];
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const float rho = SquareRoot(m * ur[lane] + (1.0f - ur[lane]));
-            float sine, cosine;
-            FastSinCos(theta[lane], sine, cosine);
-            b[0][lane] = rho * cosine;
-            b[1][lane] = rho * sine;
-        }
+        ConeBase(m, theta, ur, b);
         float c[2][4] = {{b[0][0], b[0][1], b[0][2], b[0][3]}, {b[1][0], b[1][1], b[1][2], b[1][3]}};
         if (rd > 0.0f)
         {
@@ -434,12 +441,11 @@ void ShapeModule::GenerateConeVolume(const ShapeEmission& e, ParticleArrays& p)
         MultiModeValues<kMode>(arc, true, e, k, theta);
         random.NextFloat(ur);
         random.NextFloat(uh);
+        float b[2][4];
+        ConeBase(m, theta, ur, b);
         for (int lane = 0; lane < 4; ++lane)
         {
-            const float rho = SquareRoot(m * ur[lane] + (1.0f - ur[lane]));
-            float sine, cosine;
-            FastSinCos(theta[lane], sine, cosine);
-            const float bx = rho * cosine, by = rho * sine;
+            const float bx = b[0][lane], by = b[1][lane];
             float dx = bx * sinAlpha, dy = by * sinAlpha, dz = cosAlpha;
             dir[0][lane] = dx;
             dir[1][lane] = dy;
