@@ -471,7 +471,7 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     EXPECT_EQ(1u, first->framebufferSetup.GetFramebuffers().size());
 
     // A second context: its own record, framebuffer and vertex-array object.
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(nullptr);
@@ -488,6 +488,7 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     RenderSurfaceBase* target = MakeColorSurface(kSize, kSize, 1);
     BindTarget(target);
     ClearTarget(0, 1, 0, 1);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     EXPECT_EQ(0x00FF00FFu, Pixel(3, 3));
     EXPECT_EQ(1u, second->framebufferSetup.GetFramebuffers().size());
     EXPECT_EQ(1u, first->framebufferSetup.GetFramebuffers().size());
@@ -526,7 +527,7 @@ TEST_F(GfxDeviceGLESTests, TheActiveContextIsTheOneNamed)
 {
     ContextManagerGLES& manager = *m_Device->GetContextManager();
     ContextRecordGLES* first = manager.GetCurrent();
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(other->NativeHandle());
@@ -555,7 +556,7 @@ TEST_F(GfxDeviceGLESTests, EachContextHasItsOwnBackBufferRecords)
     EXPECT_EQ(manager.GetCurrent()->framebufferSetup.BackBufferColor(), first);
     EXPECT_EQ(manager.GetCurrent()->framebufferSetup.BackBufferDepth(), m_Device->GetBackBufferDepthSurface());
 
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(other->NativeHandle());
@@ -585,7 +586,7 @@ TEST_F(GfxDeviceGLESTests, EachContextGoesOnWithItsOwnPendingTarget)
     const uint32_t targetFramebuffer = manager.GetCurrent()->framebufferSetup.GetCurrentFramebuffer();
     EXPECT_EQ(m_Target, manager.GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
 
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(other->NativeHandle());
@@ -594,9 +595,11 @@ TEST_F(GfxDeviceGLESTests, EachContextGoesOnWithItsOwnPendingTarget)
     EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetActiveRenderColorSurface(0));
     EXPECT_EQ(m_Device->GetBackBufferDepthSurface(), m_Device->GetActiveRenderDepthSurface());
     m_Device->Clear(kClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     EXPECT_EQ(m_Device->GetBackBufferColorSurface(), manager.GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
     RenderSurfaceBase* second = MakeColorSurface(kSize, kSize, 1);
     BindTarget(second);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 
     ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
     m_Device->SetActiveContext(m_Context->NativeHandle());
@@ -627,7 +630,7 @@ TEST_F(GfxDeviceGLES31Tests, EachContextGetsItsVertexArrayBackAfterALoss)
     ContextManagerGLES& manager = *m_Device->GetContextManager();
     ContextRecordGLES* first = manager.GetCurrent();
     EXPECT_TRUE(glIsVertexArray(GLuint(first->vertexArray.name)));
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(other->NativeHandle());
@@ -1126,7 +1129,7 @@ TEST_F(GfxDeviceGLESTests, ATargetPendingInAnotherContextIsDroppedThereWhenDestr
     RenderSurfaceBase* shellDepth = MakeDepthSurface(kSize, kSize, 1);
     m_Device->SetBackBufferColorDepthSurface(shellColor, shellDepth);
     RenderSurfaceBase* target = MakeColorSurface(kSize, kSize, 1);
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(other->NativeHandle());
@@ -1149,6 +1152,7 @@ TEST_F(GfxDeviceGLESTests, ATargetPendingInAnotherContextIsDroppedThereWhenDestr
     m_Device->SetActiveContext(other->NativeHandle());
     EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetPendingTarget().color[0]);
     m_Device->Clear(kClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     EXPECT_EQ(m_Device->GetBackBufferColorSurface(),
         m_Device->GetContextManager()->GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
 
