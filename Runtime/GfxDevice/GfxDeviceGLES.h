@@ -480,6 +480,9 @@ private:
     // The level a target's surfaces are attached at: 0 where the context renders only there,
     // and never past the first colour texture's last level.
     int RenderableMipLevel(const RenderTargetSetup& setup) const;
+    // The device's records of the target just made pending: the base's, the viewport and
+    // scissor, whether sRGB writes apply.
+    void FollowPendingTarget(const RenderTargetSetup& setup);
     // The two records of a texture copy; null (with the copy's error logged) when either has no
     // GL texture or their formats' blocks differ.
     bool FindCopyRecords(TextureID source, TextureID destination, const TextureGLES*& from, const TextureGLES*& to) const;

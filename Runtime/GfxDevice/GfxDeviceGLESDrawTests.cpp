@@ -1121,6 +1121,45 @@ TEST_F(GfxDeviceGLESTests, DestroyingTheActiveTargetSwitchesToTheBackBufferWithA
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// A target's framebuffer is made when the target is asked for, before anything is drawn.
+TEST_F(GfxDeviceGLESTests, TheFramebufferOfATargetIsMadeWhenItIsAskedFor)
+{
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    const FramebufferSetupGLES& setup = m_Device->GetContextManager()->GetCurrent()->framebufferSetup;
+    const size_t before = setup.GetFramebuffers().size();
+    BindTarget(MakeColorSurface(kSize, kSize, 1));
+    EXPECT_EQ(before + 1, setup.GetFramebuffers().size());
+    ASSERT_NE(0u, setup.GetPendingFramebuffer());
+    EXPECT_TRUE(glIsFramebuffer(setup.GetPendingFramebuffer()));
+    EXPECT_NE(setup.GetPendingFramebuffer(), setup.GetCurrentFramebuffer());
+}
+
+// A bound target destroyed while another one waits to be bound: the waiting one is bound at
+// once (GL keeps no framebuffer with a hole), quietly, and stays pending.
+TEST_F(GfxDeviceGLESTests, DestroyingTheBoundTargetWhileAnotherWaitsBindsTheWaitingOne)
+{
+    RenderSurfaceBase* bound = MakeColorSurface(kSize, kSize, 1);
+    BindTarget(bound);
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    BindTarget(m_Target);
+    const FramebufferSetupGLES& setup = m_Device->GetContextManager()->GetCurrent()->framebufferSetup;
+    {
+        DiscoveryErrors errors;
+        RenderSurfaceHandle handle(bound);
+        m_Device->ReleaseRenderSurface(handle);
+        m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), bound));
+        EXPECT_TRUE(errors.messages.empty());
+    }
+    EXPECT_EQ(m_Target, setup.GetCurrentSet().color[0]);
+    GLint binding = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+    EXPECT_EQ(GLint(setup.GetPendingFramebuffer()), binding);
+    EXPECT_TRUE(setup.IsPending());
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(0x0000FFFFu, Pixel(0, 0));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 // A target destroyed while another context has it pending leaves that context nothing to read
 // of the freed record: made current again, it draws into its own back buffer, quietly.
 TEST_F(GfxDeviceGLESTests, ATargetPendingInAnotherContextIsDroppedThereWhenDestroyed)

@@ -135,29 +135,17 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     // get the surface's names to delete then. Without a current context, so does every one.
     const bool current = m_CallLayer && HasCurrentContext();
     FramebufferSetupGLES* setup = current ? GetFramebufferSetup() : nullptr;
-    const bool pendingUsed = SetUsesSurfaceGLES(GetPendingTarget(), surface);
+    // Without a current context even the device's record only queues the surface.
+    if (setup == nullptr && SetUsesSurfaceGLES(GetPendingTarget(), surface))
+        FramebufferSetupGLES::LogActiveTargetDestroyed();
     if (m_ContextManager)
         for (auto& entry : m_ContextManager->GetRecords())
             if (&entry.second->framebufferSetup != setup)
                 entry.second->framebufferSetup.QueueSurfaceDeletion(*surface);
     m_PendingMips.erase(std::remove(m_PendingMips.begin(), m_PendingMips.end(), surface), m_PendingMips.end());
-    const bool currentUsed = setup != nullptr && setup->OnSurfaceDestroyed(*surface);
-    if (pendingUsed)
-    {
-        // Rendering goes on into the back buffer rather than into a target with a hole.
-        LogString("RenderTexture warning: Destroying active render texture. Switching to main context.", 0, "",
-            __LINE__, kLogModeError);
-        // GL is not left with a framebuffer that lost an attachment bound.
-        if (currentUsed && m_BackBufferColor != nullptr)
-            setup->Bind(FramebufferSetupGLES::kBindBackBuffer);
-        RenderTargetSetup backBuffer;
-        backBuffer.color[0] = m_BackBufferColor;
-        backBuffer.colorCount = m_BackBufferColor != nullptr ? 1 : 0;
-        backBuffer.depth = m_BackBufferDepth;
-        SetRenderTargets(backBuffer);
-    }
-    else if (currentUsed)
-        setup->MarkPending();
+    // The back buffer taking over is a switch of target like any other to the device's records.
+    if (setup != nullptr && setup->OnSurfaceDestroyed(*surface))
+        FollowPendingTarget(setup->GetPendingSet());
     if (!current)
         return;
     if (surface->renderbufferName != 0)
@@ -180,36 +168,21 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
         FramebufferKeyGLES::Of(setup) == FramebufferKeyGLES::Of(pending) &&
         std::equal(setup.color, setup.color + 8, pending.color) && setup.depth == pending.depth)
         return;
-    GfxThreadableDevice::SetRenderTargets(setup);
     ++m_FrameStats.counters[FrameStats::kRenderTargetSwitches];
-    // Leaving the current target: what is not to be stored is dropped instead.
-    if (FramebufferSetupGLES* framebuffers = m_CallLayer && HasCurrentContext() ? GetFramebufferSetup() : nullptr)
-    {
-        const RenderTargetSetup& current = framebuffers->GetCurrentSet();
-        uint32_t marks = 0;
-        for (int i = 0; i < std::clamp(current.colorCount, 0, 8); ++i)
-            if (current.color[i] != nullptr && current.color[i]->storeAction == kStoreActionDontCare)
-            {
-                marks |= 1u << i;
-                current.color[i]->storeAction = kStoreActionStore;
-            }
-        const bool depth = current.depth != nullptr && current.depth->storeAction == kStoreActionDontCare;
-        if (depth)
-            current.depth->storeAction = kStoreActionStore;
-        if (marks != 0 || depth)
-            framebuffers->InvalidateAttachments(marks, depth, GetGraphicsCaps().gles.invalidateStencilSeparately);
-    }
     if (FramebufferSetupGLES* framebuffers = GetFramebufferSetup())
-        framebuffers->SetPending(setup);
-    const RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : setup.depth;
-    if (first != nullptr)
-    {
-        const int width = first->backBuffer && first->extents.width != 0 ? int(first->extents.width) : first->width;
-        const int height = first->backBuffer && first->extents.height != 0 ? int(first->extents.height) : first->height;
-        m_Viewport = RectInt {0, 0, std::max(1, width >> setup.mipLevel), std::max(1, height >> setup.mipLevel)};
-    }
+        framebuffers->SetPending(setup, RenderableMipLevel(setup));
     if ((setup.flags & kApplyAtOnce) != 0)
         ApplyPending();
+    FollowPendingTarget(setup);
+}
+
+void GfxDeviceGLES::FollowPendingTarget(const RenderTargetSetup& setup)
+{
+    GfxThreadableDevice::SetRenderTargets(setup);
+    // The target's viewport and scissor are its whole first surface until they are set.
+    int rect[4];
+    if (FullTargetRectGLES(setup, rect))
+        m_Viewport = m_Scissor = RectInt {rect[0], rect[1], rect[2], rect[3]};
     if (GetGraphicsCaps().srgbWriteDependsOnTarget)
     {
         bool linear = true;
@@ -298,12 +271,16 @@ void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
         // A part of the back buffer in another target: the whole of it takes its background first.
         const RenderTargetSetup wanted = pending;
         const RectInt viewport = m_Viewport;
+        const RectInt scissor = m_Scissor;
         ResolveBackBufferBackground();
         SetRenderTargets(wanted);
         m_Viewport = viewport;
+        m_Scissor = scissor;
+        ApplyViewport(viewport);
+        ApplyScissor(scissor);
     }
     framebuffers.ClearPending();
-    framebuffers.ResolvePendingFramebuffer(RenderableMipLevel(pending));
+    // The viewport and scissor go with the binding.
     framebuffers.Bind(FramebufferSetupGLES::kBindPending);
     const RenderTargetSetup& set = pending;
     // The targets just left are complete: their mips can be built now.
@@ -335,7 +312,6 @@ void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
     if (caps.isAdrenoCopy)
         framebuffers.InvalidateAttachments(marks, depthDontCare, caps.invalidateStencilSeparately);
-    ApplyViewport(m_Viewport);
     if (m_BackBufferBackgroundPending && backBuffer)
         ClearBackBufferToDefault();
     else if (caps.isPowerVROrMali)
