@@ -1099,6 +1099,52 @@ TEST_F(GfxDeviceGLESTests, VectorizedMatricesBecomeMatricesOfTheirShapeAndCompar
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// Plain matrices of every shape are matrix parameters with their rows and columns (GL names a
+// matrix type by its columns first).
+TEST_F(GfxDeviceGLESTests, PlainMatricesOfEveryShapeAreMatrixParameters)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "OpenGL ES 2.0 has square matrices only";
+    MakeProgram("#version 300 es\n"
+                "#ifdef VERTEX\n"
+                "in vec4 _glesVertex;\n"
+                "uniform mat4 zizav_ObjectToWorld;\n"
+                "uniform mat4 zizav_MatrixVP;\n"
+                "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                "#endif\n"
+                "#ifdef FRAGMENT\n"
+                "precision highp float;\n"
+                "uniform mat2 _M2;\n"
+                "uniform mat2x3 _M23;\n"
+                "uniform mat2x4 _M24;\n"
+                "uniform mat3x2 _M32;\n"
+                "uniform mat3x4 _M34;\n"
+                "uniform mat4x2 _M42;\n"
+                "uniform mat4x3 _M43;\n"
+                "out vec4 fragColor;\n"
+                "void main() { fragColor = vec4(_M2[0], 0.0, 0.0) + vec4(_M23[0], 0.0) + _M24[0] + vec4(_M32[0], 0.0, 0.0) +\n"
+                "    _M34[0] + vec4(_M42[0], 0.0, 0.0) + vec4(_M43[0], 0.0); }\n"
+                "#endif\n");
+    const struct
+    {
+        const char* name;
+        int rows;
+        int columns;
+    } cases[] = {{"_M2", 2, 2}, {"_M23", 3, 2}, {"_M24", 4, 2}, {"_M32", 2, 3}, {"_M34", 4, 3}, {"_M42", 2, 4}, {"_M43", 3, 4}};
+    const auto& values = m_Output.parameters.GetValueParams();
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const auto found = std::find_if(values.begin(), values.end(),
+            [&](const GpuProgramParameters::ValueParameter& value) { return value.nameID == ShaderLab::FastPropertyName(test.name).index; });
+        ASSERT_NE(values.end(), found);
+        EXPECT_EQ(test.rows, found->rows);
+        EXPECT_EQ(test.columns, found->columns);
+        EXPECT_EQ(1, found->flags & 1);
+        EXPECT_EQ(kShaderParamFloat, found->type);
+    }
+}
+
 TEST_F(GfxDeviceGLESTests, DestroyingTheActiveTargetSwitchesToTheBackBufferWithAnError)
 {
     RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);

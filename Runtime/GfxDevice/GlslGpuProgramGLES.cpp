@@ -81,8 +81,16 @@ bool ValueShape(GLenum type, int& valueType, int& rows, int& columns)
     case GL_UNSIGNED_INT_VEC2: valueType = kShaderParamUInt, columns = 2; return true;
     case GL_UNSIGNED_INT_VEC3: valueType = kShaderParamUInt, columns = 3; return true;
     case GL_UNSIGNED_INT_VEC4: valueType = kShaderParamUInt, columns = 4; return true;
+    // GL names matrices by columns, then rows.
+    case GL_FLOAT_MAT2: valueType = kShaderParamFloat, rows = 2, columns = 2; return true;
     case GL_FLOAT_MAT3: valueType = kShaderParamFloat, rows = 3, columns = 3; return true;
     case GL_FLOAT_MAT4: valueType = kShaderParamFloat, rows = 4, columns = 4; return true;
+    case GL_FLOAT_MAT2x3: valueType = kShaderParamFloat, rows = 3, columns = 2; return true;
+    case GL_FLOAT_MAT2x4: valueType = kShaderParamFloat, rows = 4, columns = 2; return true;
+    case GL_FLOAT_MAT3x2: valueType = kShaderParamFloat, rows = 2, columns = 3; return true;
+    case GL_FLOAT_MAT3x4: valueType = kShaderParamFloat, rows = 4, columns = 3; return true;
+    case GL_FLOAT_MAT4x2: valueType = kShaderParamFloat, rows = 2, columns = 4; return true;
+    case GL_FLOAT_MAT4x3: valueType = kShaderParamFloat, rows = 3, columns = 4; return true;
     default: return false;
     }
 }
@@ -340,8 +348,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GLESCallLayer& layer, const GpuProgramSou
         SetProgramGLES(*m_DeviceState, m_Layer, m_Variants[0].program, tessellation, m_PatchSize, 0);
     else
         m_Layer.UseProgram(m_Variants[0].program, tessellation);
-    DiscoverParameters(output);
-    BuildCache();
+    DiscoverGlslParameters(output);
+    BuildUniformCache();
     // Programs that size their instancing arrays at run time find later variants' locations
     // through variant 0's uniform indices.
     if (HasStageTemplates())
@@ -519,7 +527,7 @@ bool GlslGpuProgramGLES::BindAttributes(uint32_t program, const std::string& ver
     return true;
 }
 
-void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
+void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
 {
     const uint32_t program = m_Variants[0].program;
     const GLESEnumTables& tables = m_Layer.GetEnumTables();
@@ -588,7 +596,7 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
     output.parameters = m_Parameters;
 }
 
-void GlslGpuProgramGLES::BuildCache()
+void GlslGpuProgramGLES::BuildUniformCache()
 {
     uint32_t offset = 0;
     m_Cache.clear();
