@@ -240,24 +240,76 @@ GLint BindUniformBlocks(GLESCallLayer& layer, uint32_t program, GpuProgramParame
 }
 
 // A uniform's place: its location, or inside a block (which gives no location) its byte offset
-// there with the block's index. False when it has neither.
-bool LocateUniform(GLESCallLayer& layer, uint32_t program, GLint index, const char* name, GLint blockCount, GLint& location, int& blockIndex)
+// there with the block's index, or for an atomic counter its offset in its counter buffer with
+// that buffer's index (`atomicIndex`, -1 for other uniforms). False when it has none of them.
+bool LocateUniform(GLESCallLayer& layer, uint32_t program, GLint index, const char* name, GLint blockCount, bool compute,
+    GLint& location, int& blockIndex, int& atomicIndex)
 {
     location = layer.Entry<decltype(&::glGetUniformLocation)>(kGL_glGetUniformLocation)(program, name);
     blockIndex = -1;
-    if (location < 0 && blockCount > 0)
-    {
-        const GLuint uniform = GLuint(index);
-        GLint inBlock = -1, offset = -1;
+    atomicIndex = -1;
+    if (location >= 0 || (blockCount <= 0 && !compute))
+        return location >= 0;
+    const GLuint uniform = GLuint(index);
+    GLint inBlock = -1, offset = -1;
+    layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
+    if (blockCount > 0)
         layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &uniform, GL_UNIFORM_BLOCK_INDEX, &inBlock);
-        layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
-        if (inBlock >= 0 && inBlock < blockCount && offset >= 0)
-        {
-            blockIndex = inBlock;
-            location = offset;
-        }
+    if (inBlock >= 0 && inBlock < blockCount && offset >= 0)
+    {
+        blockIndex = inBlock;
+        location = offset;
+        return true;
     }
-    return location >= 0;
+    if (!compute)
+        return false;
+    const GLenum property = GL_ATOMIC_COUNTER_BUFFER_INDEX;
+    GLint buffer = -1;
+    layer.Entry<decltype(&::glGetProgramResourceiv)>(kGL_glGetProgramResourceiv)(program, GL_UNIFORM, uniform, 1, &property, 1, nullptr, &buffer);
+    if (buffer < 0 || offset < 0)
+        return false;
+    atomicIndex = buffer;
+    location = offset;
+    return true;
+}
+
+// The binding of each of the program's resources of an interface (atomic-counter buffers,
+// storage blocks), in resource order.
+std::vector<GLint> ResourceBindings(GLESCallLayer& layer, uint32_t program, GLenum interface)
+{
+    GLint count = 0;
+    layer.Entry<decltype(&::glGetProgramInterfaceiv)>(kGL_glGetProgramInterfaceiv)(program, interface, GL_ACTIVE_RESOURCES, &count);
+    std::vector<GLint> bindings(size_t(std::max(0, count)), -1);
+    const GLenum property = GL_BUFFER_BINDING;
+    for (GLint i = 0; i < count; ++i)
+        layer.Entry<decltype(&::glGetProgramResourceiv)>(kGL_glGetProgramResourceiv)(program, interface, GLuint(i), 1, &property, 1, nullptr,
+            &bindings[size_t(i)]);
+    return bindings;
+}
+
+// Image uniforms, and whether one reads a buffer.
+bool IsImageType(GLenum type, bool& buffer)
+{
+    buffer = type == GL_IMAGE_BUFFER || type == GL_INT_IMAGE_BUFFER || type == GL_UNSIGNED_INT_IMAGE_BUFFER;
+    switch (type)
+    {
+    case GL_IMAGE_2D:
+    case GL_IMAGE_3D:
+    case GL_IMAGE_CUBE:
+    case GL_IMAGE_BUFFER:
+    case GL_IMAGE_2D_ARRAY:
+    case GL_INT_IMAGE_2D:
+    case GL_INT_IMAGE_3D:
+    case GL_INT_IMAGE_CUBE:
+    case GL_INT_IMAGE_BUFFER:
+    case GL_INT_IMAGE_2D_ARRAY:
+    case GL_UNSIGNED_INT_IMAGE_2D:
+    case GL_UNSIGNED_INT_IMAGE_3D:
+    case GL_UNSIGNED_INT_IMAGE_CUBE:
+    case GL_UNSIGNED_INT_IMAGE_BUFFER:
+    case GL_UNSIGNED_INT_IMAGE_2D_ARRAY: return true;
+    default: return false;
+    }
 }
 
 // The cross-compiler's vectorized matrices: "hlslcc_mtx<N>x<M>" and the name, M vec4 a matrix.
@@ -310,6 +362,15 @@ bool TrimParameterName(char* name, GLsizei length, GLint size, bool& isArray)
     return true;
 }
 }
+
+// An atomic counter waiting for the storage block of its name.
+struct GlslGpuProgramGLES::PendingCounter
+{
+    std::string name;
+    int nameID;
+    int binding;
+    int offset;
+};
 
 uint32_t CollectClipDistanceMask(const std::string& vertexText)
 {
@@ -536,6 +597,9 @@ void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
     (program, GL_ACTIVE_UNIFORMS, &count);
     int textureUnit = 0;
     const GLint blockCount = BindUniformBlocks(m_Layer, program, m_Parameters);
+    const bool compute = (GetGraphicsCaps().shaderCaps & kShaderCapsCompute) != 0;
+    const std::vector<GLint> atomicBindings = compute ? ResourceBindings(m_Layer, program, GL_ATOMIC_COUNTER_BUFFER) : std::vector<GLint>();
+    std::vector<PendingCounter> counters;
     for (GLint index = 0; index < count; ++index)
     {
         ActiveUniform uniform = QueryActiveUniform(m_Layer, program, index);
@@ -547,7 +611,8 @@ void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
             continue;
         GLint location = -1;
         int blockIndex = -1;
-        if (!LocateUniform(m_Layer, program, index, name, blockCount, location, blockIndex))
+        int atomicIndex = -1;
+        if (!LocateUniform(m_Layer, program, index, name, blockCount, compute, location, blockIndex, atomicIndex))
             continue;
         int vectorRows = 0, vectorColumns = 0;
         if (!UnpackVectorizedMatrix(name, length, size, type, vectorRows, vectorColumns))
@@ -556,6 +621,27 @@ void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
         if (!TrimParameterName(name, length, size, isArray))
             continue;
 
+        if (type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
+        {
+            // A counter belongs to the storage block it is named after ("<block>_counter").
+            const size_t nameLength = strlen(name);
+            if (atomicIndex >= 0 && nameLength >= 9 && strcmp(name + nameLength - 8, "_counter") == 0)
+            {
+                const std::string block(name, nameLength - 8);
+                const int binding = size_t(atomicIndex) < atomicBindings.size() ? atomicBindings[size_t(atomicIndex)] : -1;
+                counters.push_back(PendingCounter {block, ShaderLab::FastPropertyName(block.c_str()).index, binding, location});
+            }
+            continue;
+        }
+        bool bufferImage = false;
+        if (IsImageType(type, bufferImage))
+        {
+            GLint unit = 0;
+            GLSL_CALL(glGetUniformiv)
+            (program, location, &unit);
+            m_Parameters.AddUAVParam(name, unit, bufferImage ? 0x40000000 : 0, nullptr);
+            continue;
+        }
         const int dimension = tables.DimensionOfSamplerType(type);
         if (dimension >= 0)
         {
@@ -592,8 +678,55 @@ void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
         else
             m_Parameters.AddValueParam(baseName, location, arraySize, valueType, columns, blockIndex, -1, nullptr);
     }
+    if (compute)
+        DiscoverStorageBlocks(counters);
     m_Parameters.MakeReady();
     output.parameters = m_Parameters;
+}
+
+void GlslGpuProgramGLES::DiscoverStorageBlocks(std::vector<PendingCounter>& counters)
+{
+    // Highest binding a program may name; a larger one from a driver is not laid out.
+    constexpr GLint kMaxBinding = 255;
+    const uint32_t program = m_Variants[0].program;
+    const std::vector<GLint> bindings = ResourceBindings(m_Layer, program, GL_SHADER_STORAGE_BLOCK);
+    struct Slot
+    {
+        std::string name;
+        int binding = -1;
+        int counterBinding = -1;
+        int counterOffset = 0;
+    };
+    // Placed by binding, so that a buffer's place in the list is its binding.
+    std::vector<Slot> slots;
+    for (size_t i = 0; i < bindings.size(); ++i)
+    {
+        char blockName[1024] = {};
+        GLsizei length = 0;
+        GLSL_CALL(glGetProgramResourceName)
+        (program, GL_SHADER_STORAGE_BLOCK, GLuint(i), sizeof(blockName), &length, blockName);
+        Slot slot;
+        slot.name = blockName;
+        slot.binding = bindings[i];
+        const int nameID = ShaderLab::FastPropertyName(blockName).index;
+        const auto counter = std::find_if(counters.begin(), counters.end(), [&](const PendingCounter& pending) { return pending.nameID == nameID; });
+        if (counter != counters.end())
+        {
+            slot.counterBinding = counter->binding;
+            slot.counterOffset = counter->offset;
+            counters.erase(counter);
+        }
+        if (slot.binding < 0 || slot.binding > kMaxBinding)
+            continue;
+        if (slots.size() <= size_t(slot.binding))
+            slots.resize(size_t(slot.binding) + 1);
+        slots[size_t(slot.binding)] = slot;
+    }
+    for (const Slot& slot : slots)
+        m_Parameters.AddBufferParam(slot.binding >= 0 ? slot.name.c_str() : nullptr, slot.binding, nullptr, slot.counterBinding,
+            slot.counterOffset);
+    for (const PendingCounter& counter : counters)
+        m_Parameters.AddBufferParam(counter.name.c_str(), -1, nullptr, counter.binding, counter.offset);
 }
 
 void GlslGpuProgramGLES::BuildUniformCache()

@@ -131,6 +131,9 @@ private:
     uint32_t CompileVariant(const std::string (&stages)[5], uint32_t& channelMask);
     bool BindAttributes(uint32_t program, const std::string& vertexText, uint32_t& channelMask);
     void DiscoverGlslParameters(CreateGpuProgramOutput& output);
+    // The storage blocks, each in the list at its binding, with the counters named after them.
+    struct PendingCounter;
+    void DiscoverStorageBlocks(std::vector<PendingCounter>& counters);
     bool HasStageTemplates() const { return !m_StageTemplates[0].empty() || !m_StageTemplates[1].empty(); }
     void BuildUniformCache();
     // Makes the variant of an array size from the templates; its index, or -1.
