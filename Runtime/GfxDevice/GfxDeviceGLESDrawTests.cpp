@@ -1167,6 +1167,36 @@ TEST_F(GfxDeviceGLESTests, DestroyingTheActiveTargetSwitchesToTheBackBufferWithA
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// Surfaces that alias one texture share its storage: the first destroyed only lets go of its
+// identifier, the last one deletes the texture.
+TEST_F(GfxDeviceGLESTests, AnAliasOfASurfaceKeepsTheTextureUntilTheLastOfThemGoes)
+{
+    RenderSurfaceBase* source = MakeColorSurface(kSize, kSize, 1);
+    const TextureID sourceID = source->textureID;
+    const GLuint name = source->textureName;
+    ASSERT_TRUE(glIsTexture(name));
+    RenderSurfaceBase* alias = m_Device->CreateRenderSurfaceAlias(m_Device->CreateTextureID(), source);
+    ASSERT_NE(nullptr, m_Device->FindTexture(alias->textureID));
+    EXPECT_EQ(name, m_Device->FindTexture(alias->textureID)->name);
+
+    m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), source));
+    RenderSurfaceHandle first(source);
+    m_Device->ReleaseRenderSurface(first);
+    EXPECT_EQ(nullptr, m_Device->FindTexture(sourceID));
+    EXPECT_TRUE(glIsTexture(name));
+    BindTarget(alias);
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
+    BindTarget(m_Target);
+
+    const TextureID aliasID = alias->textureID;
+    RenderSurfaceHandle second(alias);
+    m_Device->ReleaseRenderSurface(second);
+    EXPECT_EQ(nullptr, m_Device->FindTexture(aliasID));
+    EXPECT_FALSE(glIsTexture(name));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 // A target's framebuffer is made when the target is asked for, before anything is drawn.
 TEST_F(GfxDeviceGLESTests, TheFramebufferOfATargetIsMadeWhenItIsAskedFor)
 {

@@ -53,8 +53,22 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface,
 {
     if (!m_CallLayer || !HasCurrentContext())
         return false;
-    const int format = GetRenderTextureGraphicsFormat(renderTextureFormat, (surface->flags & kSurfaceSRGB) != 0);
+    return CreateColorSurfaceStorage(surface, GetRenderTextureGraphicsFormat(renderTextureFormat, (surface->flags & kSurfaceSRGB) != 0));
+}
+
+namespace
+{
+void HoldStorage(RenderSurfaceBase* surface)
+{
+    if (!surface->storageHolders)
+        surface->storageHolders = std::make_shared<std::atomic<int>>(1);
+}
+}
+
+bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase* surface, int format)
+{
     surface->format = uint32_t(format);
+    HoldStorage(surface);
     surface->samples = std::clamp(surface->samples, 1, std::max(1, GetGraphicsCaps().gles.maxSamples));
     if ((surface->flags & kSurfaceNoStorage) != 0 && !surface->textureID.IsValid() && surface->samples <= 1)
     {
@@ -95,8 +109,13 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface,
 {
     if (!m_CallLayer || !HasCurrentContext())
         return false;
-    format = DepthGraphicsFormat(format);
+    return CreateDepthSurfaceStorage(surface, DepthGraphicsFormat(format));
+}
+
+bool GfxDeviceGLES::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, int format)
+{
     surface->format = uint32_t(format);
+    HoldStorage(surface);
     surface->samples = std::clamp(surface->samples, 1, std::max(1, GetGraphicsCaps().gles.maxSamples));
     if (format == 0)
     {
@@ -146,17 +165,50 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     // The back buffer taking over is a switch of target like any other to the device's records.
     if (setup != nullptr && setup->OnSurfaceDestroyed(*surface))
         FollowPendingTarget(setup->GetPendingSet());
-    if (!current)
-        return;
-    if (surface->renderbufferName != 0)
+    if (current)
+        DestroySurfaceStorage(surface);
+}
+
+void GfxDeviceGLES::DestroySurfaceStorage(RenderSurfaceBase* surface)
+{
+    const std::shared_ptr<std::atomic<int>> holders = std::move(surface->storageHolders);
+    if (holders && holders->fetch_sub(1) > 1)
     {
-        int32_t name = int32_t(surface->renderbufferName);
-        m_CallLayer->DeleteRenderbuffer(name);
-        surface->renderbufferName = 0;
+        // Another surface still draws into the storage: only this identifier goes.
+        if (surface->textureID.IsValid())
+            ForgetTextureRecord(surface->textureID);
     }
-    if (surface->textureID.IsValid())
-        DeleteTexture(surface->textureID);
+    else
+    {
+        if (surface->renderbufferName != 0)
+        {
+            int32_t name = int32_t(surface->renderbufferName);
+            m_CallLayer->DeleteRenderbuffer(name);
+        }
+        if (surface->textureID.IsValid())
+            DeleteTexture(surface->textureID);
+    }
+    surface->renderbufferName = 0;
     surface->textureName = 0;
+}
+
+void GfxDeviceGLES::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID other)
+{
+    AliasSurfaceTexture(surface, other);
+}
+
+void GfxDeviceGLES::AliasSurfaceTexture(RenderSurfaceBase* surface, TextureID other)
+{
+    if (surface == nullptr)
+        return;
+    HoldStorage(surface);
+    surface->storageHolders->fetch_add(1);
+    if (other.IsValid() && surface->textureID.IsValid() && other != surface->textureID)
+    {
+        // A texture the identifier named before is its own, not the shared one.
+        DeleteTexture(surface->textureID);
+        CopyTextureRecord(other, surface->textureID);
+    }
 }
 
 void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
