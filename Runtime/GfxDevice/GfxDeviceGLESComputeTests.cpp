@@ -323,13 +323,7 @@ TEST_F(GfxDeviceGLESComputeTests, ABrokenProgramIsRefused)
 // parameters at the units they name.
 TEST_F(GfxDeviceGLESComputeTests, StorageBlocksCountersAndImagesOfADrawingProgramAreParameters)
 {
-    MakeProgram("#version 310 es\n"
-                "#ifdef VERTEX\n"
-                "in vec4 _glesVertex;\n"
-                "uniform mat4 zizav_ObjectToWorld;\n"
-                "uniform mat4 zizav_MatrixVP;\n"
-                "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
-                "#endif\n"
+    MakeProgram("#version 310 es\n" GLES_TEST_FLAT_VERTEX_STAGE
                 "#ifdef FRAGMENT\n"
                 "precision highp float;\n"
                 "layout(binding = 1, offset = 4) uniform atomic_uint _Hits_counter;\n"

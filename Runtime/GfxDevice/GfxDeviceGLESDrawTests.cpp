@@ -1105,13 +1105,7 @@ TEST_F(GfxDeviceGLESTests, PlainMatricesOfEveryShapeAreMatrixParameters)
 {
     if (m_ES2)
         GTEST_SKIP() << "OpenGL ES 2.0 has square matrices only";
-    MakeProgram("#version 300 es\n"
-                "#ifdef VERTEX\n"
-                "in vec4 _glesVertex;\n"
-                "uniform mat4 zizav_ObjectToWorld;\n"
-                "uniform mat4 zizav_MatrixVP;\n"
-                "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
-                "#endif\n"
+    MakeProgram("#version 300 es\n" GLES_TEST_FLAT_VERTEX_STAGE
                 "#ifdef FRAGMENT\n"
                 "precision highp float;\n"
                 "uniform mat2 _M2;\n"

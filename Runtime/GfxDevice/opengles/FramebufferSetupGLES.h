@@ -109,8 +109,6 @@ public:
     // (the switch sends it), and only when GL has another one.
     void SetViewport(const int rect[4]);
     void SetScissor(const int rect[4]);
-    const std::array<int, 4>& GetRequestedViewport() const { return m_RequestedViewport; }
-    const std::array<int, 4>& GetRequestedScissor() const { return m_RequestedScissor; }
 
     // Drops the contents of the marked colours (bit i: colour i) and of depth and stencil in
     // the current framebuffer, where the context can.
