@@ -1191,6 +1191,40 @@ TEST_F(GfxDeviceGLESTests, AnAliasOfASurfaceKeepsTheTextureUntilTheLastOfThemGoe
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// Without packed depth and stencil a depth surface with stencil keeps its stencil in a
+// renderbuffer of its own, attached as the framebuffer's stencil and deleted with the surface.
+TEST_F(GfxDeviceGLESTests, WithoutPackedDepthStencilTheStencilIsARenderbufferOfItsOwn)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool packed = caps.gles.hasPackedDepthStencil;
+    caps.gles.hasPackedDepthStencil = false;
+    RenderSurfaceBase* depth = MakeDepthSurface(kSize, kSize, 1);
+    caps.gles.hasPackedDepthStencil = packed;
+    const GLuint stencil = depth->stencilRenderbufferName;
+    ASSERT_NE(0u, stencil);
+    EXPECT_NE(depth->renderbufferName, stencil);
+    EXPECT_TRUE(glIsRenderbuffer(stencil));
+    RenderTargetSetup setup;
+    setup.color[0] = m_Target;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    setup.flags = 0x10;
+    {
+        // OpenGL ES 3 wants depth and stencil in one image: the framebuffer may be incomplete here.
+        LoggedWarnings warnings;
+        m_Device->SetRenderTargets(setup);
+    }
+    GLint attached = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(GLint(stencil), attached);
+    BindTarget(m_Target);
+    m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), depth));
+    RenderSurfaceHandle handle(depth);
+    m_Device->ReleaseRenderSurface(handle);
+    EXPECT_FALSE(glIsRenderbuffer(stencil));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 // A target's framebuffer is made when the target is asked for, before anything is drawn.
 TEST_F(GfxDeviceGLESTests, TheFramebufferOfATargetIsMadeWhenItIsAskedFor)
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 
 #define DEVICE_GL(name) m_CallLayer->Entry<decltype(&::name)>(kGL_##name)
@@ -143,6 +144,13 @@ bool GfxDeviceGLES::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, int fo
     }
     surface->renderbufferName =
         m_CallLayer->CreateRenderbuffer(surface->samples, desc.internalFormat, surface->width, surface->height);
+    // Without packed depth and stencil the stencil bits live in a renderbuffer of their own.
+    const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    constexpr int kStencil8 = 92;
+    if (surface->renderbufferName != 0 && surface->stencilRenderbufferName == 0 && !caps.adrenoNoDepthCubeMap &&
+        !caps.hasPackedDepthStencil && GraphicsFormatHasStencilGLES(format))
+        surface->stencilRenderbufferName = m_CallLayer->CreateRenderbuffer(surface->samples,
+            m_CallLayer->GetEnumTables().Format(kStencil8).internalFormat, surface->width, surface->height);
     return surface->renderbufferName != 0;
 }
 
@@ -180,15 +188,17 @@ void GfxDeviceGLES::DestroySurfaceStorage(RenderSurfaceBase* surface)
     }
     else
     {
-        if (surface->renderbufferName != 0)
-        {
-            int32_t name = int32_t(surface->renderbufferName);
-            m_CallLayer->DeleteRenderbuffer(name);
-        }
+        for (uint32_t renderbuffer : {surface->renderbufferName, surface->stencilRenderbufferName})
+            if (renderbuffer != 0)
+            {
+                int32_t name = int32_t(renderbuffer);
+                m_CallLayer->DeleteRenderbuffer(name);
+            }
         if (surface->textureID.IsValid())
             DeleteTexture(surface->textureID);
     }
     surface->renderbufferName = 0;
+    surface->stencilRenderbufferName = 0;
     surface->textureName = 0;
 }
 

@@ -52,6 +52,8 @@ struct RenderSurfaceBase
     bool dummy = false;
     uint32_t textureName = 0;
     uint32_t renderbufferName = 0;
+    // OpenGL ES without packed depth and stencil: the depth surface's stencil renderbuffer.
+    uint32_t stencilRenderbufferName = 0;
     uint32_t format = 0;
     RenderSurfaceExtents extents;
     // The framebuffer the surface was registered with (EngineRegisterGLESSurface); 0 if none.

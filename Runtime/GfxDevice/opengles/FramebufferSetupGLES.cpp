@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #define SETUP_GL(name) m_Layer->Entry<decltype(&::name)>(kGL_##name)
@@ -67,8 +68,7 @@ FramebufferKeyGLES FramebufferKeyGLES::Of(const RenderTargetSetup& set)
         key.words[kDepthWords] = 1;
         key.words[kDepthWords + 1] = set.depth->renderbufferName;
         key.words[kDepthWords + 2] = set.depth->textureID.m_ID;
-        // No surface here keeps its stencil in a renderbuffer of its own.
-        key.words[kDepthWords + 3] = 0;
+        key.words[kDepthWords + 3] = set.depth->stencilRenderbufferName;
     }
     key.words[kPlaceWords] = uint32_t(set.mipLevel);
     key.words[kPlaceWords + 1] = uint32_t(set.depthSlice);
@@ -98,7 +98,8 @@ bool FramebufferKeyGLES::UsesRenderbuffer(uint32_t name) const
 
 bool FramebufferKeyGLES::Uses(const RenderSurfaceBase& surface) const
 {
-    return UsesTexture(surface.textureID.m_ID) || UsesRenderbuffer(surface.renderbufferName);
+    return UsesTexture(surface.textureID.m_ID) || UsesRenderbuffer(surface.renderbufferName) ||
+           UsesRenderbuffer(surface.stencilRenderbufferName);
 }
 
 FramebufferSetupGLES::FramebufferSetupGLES()
@@ -182,14 +183,17 @@ uint32_t FramebufferSetupGLES::GetOrCreateFramebuffer(const RenderTargetSetup& s
             if (!stencil || caps.adrenoNoDepthCubeMap)
                 SETUP_GL(glFramebufferTexture2D)
             (target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+            else if (depth.stencilRenderbufferName != 0)
+                SETUP_GL(glFramebufferRenderbuffer)(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth.stencilRenderbufferName);
             else AttachTexture(depth, GL_STENCIL_ATTACHMENT, set, multiview);
         }
         else
         {
             SETUP_GL(glFramebufferRenderbuffer)
             (target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.renderbufferName);
+            const uint32_t stencilName = depth.stencilRenderbufferName != 0 ? depth.stencilRenderbufferName : depth.renderbufferName;
             SETUP_GL(glFramebufferRenderbuffer)
-            (target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? depth.renderbufferName : 0);
+            (target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? stencilName : 0);
         }
     }
     if (anyColor && caps.hasDrawBuffers)
@@ -597,11 +601,9 @@ void FramebufferSetupGLES::LogActiveTargetDestroyed()
 
 bool FramebufferSetupGLES::OnSurfaceDestroyed(const RenderSurfaceBase& surface)
 {
-    const uint32_t texture = surface.textureID.m_ID;
-    const uint32_t renderbuffer = surface.renderbufferName;
     const bool inCurrent = SetUsesSurfaceGLES(m_CurrentSet, &surface);
     const bool inPending = SetUsesSurfaceGLES(m_PendingSet, &surface);
-    DeleteFramebuffersWhere([&](const FramebufferKeyGLES& key) { return key.UsesTexture(texture) || key.UsesRenderbuffer(renderbuffer); });
+    DeleteFramebuffersWhere([&](const FramebufferKeyGLES& key) { return key.Uses(surface); });
     // The record is about to be freed: nothing here may point at it.
     if (inCurrent)
     {
@@ -637,8 +639,9 @@ void FramebufferSetupGLES::QueueSurfaceDeletion(const RenderSurfaceBase& surface
     }
     if (surface.textureID.m_ID != 0)
         m_DeferredTextures.push_back(surface.textureID.m_ID);
-    if (surface.renderbufferName != 0)
-        m_DeferredRenderbuffers.push_back(surface.renderbufferName);
+    for (uint32_t name : {surface.renderbufferName, surface.stencilRenderbufferName})
+        if (name != 0)
+            m_DeferredRenderbuffers.push_back(name);
 }
 
 void FramebufferSetupGLES::RunDeferredDeletions()
