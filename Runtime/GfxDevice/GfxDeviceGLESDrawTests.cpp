@@ -1139,6 +1139,44 @@ TEST_F(GfxDeviceGLESTests, PlainMatricesOfEveryShapeAreMatrixParameters)
     }
 }
 
+// A struct array of a uniform block is a struct parameter of its block: where its first element
+// starts, its stride and element count, its members at their offsets in an element. A struct
+// outside a block is refused with an error.
+TEST_F(GfxDeviceGLESTests, AStructArrayOfABlockIsAStructParameterWithItsMembers)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "OpenGL ES 2.0 has no uniform blocks";
+    DiscoveryErrors errors;
+    MakeProgram("#version 300 es\n" GLES_TEST_FLAT_VERTEX_STAGE "#ifdef FRAGMENT\n"
+                "precision highp float;\n"
+                "struct Item { vec4 tint; float scale; };\n"
+                "layout(std140) uniform Items { vec4 _Before; Item _Items[3]; };\n"
+                "uniform Item _Loose[2];\n"
+                "out vec4 fragColor;\n"
+                "void main() { fragColor = _Before + _Items[0].tint * _Items[2].scale + _Loose[0].tint; }\n"
+                "#endif\n");
+    std::sort(errors.messages.begin(), errors.messages.end());
+    EXPECT_EQ((std::vector<std::string> {"GLSL: struct parameter '_Loose[0].scale' resides outside of a uniform block.",
+                  "GLSL: struct parameter '_Loose[0].tint' resides outside of a uniform block."}),
+        errors.messages);
+    const auto& blocks = m_Output.parameters.GetConstantBuffers();
+    ASSERT_EQ(1u, blocks.size());
+    ASSERT_EQ(1u, blocks[0].values.size());
+    EXPECT_EQ(ShaderLab::FastPropertyName("_Before").index, blocks[0].values[0].nameID);
+    ASSERT_EQ(1u, blocks[0].structs.size());
+    const GpuProgramParameters::StructParameter& items = blocks[0].structs[0];
+    EXPECT_EQ(ShaderLab::FastPropertyName("_Items").index, items.nameID);
+    EXPECT_EQ(16, items.location);
+    EXPECT_EQ(3, items.arraySize);
+    EXPECT_EQ(32, items.stride);
+    ASSERT_EQ(2u, items.members.size());
+    std::vector<std::pair<int, int>> members;
+    for (const GpuProgramParameters::StructMember& member : items.members)
+        members.emplace_back(member.location, member.columns);
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ((std::vector<std::pair<int, int>> {{0, 4}, {16, 1}}), members);
+}
+
 TEST_F(GfxDeviceGLESTests, DestroyingTheActiveTargetSwitchesToTheBackBufferWithAnError)
 {
     RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);

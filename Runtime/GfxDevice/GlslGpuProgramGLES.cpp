@@ -287,6 +287,94 @@ std::vector<GLint> ResourceBindings(GLESCallLayer& layer, uint32_t program, GLen
     return bindings;
 }
 
+// A struct array of a uniform block as its members are found: the struct's start, element
+// stride and element count; members keep their offsets in the block until recorded.
+struct DiscoveredStruct
+{
+    int block;
+    std::string name;
+    int nameID;
+    int offset;
+    int stride;
+    int count;
+};
+
+struct DiscoveredMember
+{
+    size_t structIndex;
+    std::string name;
+    int offset;
+    int arraySize;
+    int type;
+    int rows;
+    int columns;
+    uint8_t flags;
+};
+
+void LogDiscoveryError(const std::string& message)
+{
+    LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+}
+
+// A struct member's uniform ("<struct>[i].<member>"): false when it is not recorded as a uniform
+// (refused, logged, or an element after the first, which only counts); true otherwise, with
+// `structIndex` the struct's place in `structs` and `name` the member's name for a member of
+// the first element (-1 and the name untouched for a uniform of no struct).
+bool TakeStructMember(GLESCallLayer& layer, uint32_t program, char* name, GLsizei& length, int blockIndex, GLint offset,
+    std::vector<DiscoveredStruct>& structs, int& structIndex)
+{
+    structIndex = -1;
+    std::string base, member, error;
+    int element = 0;
+    if (!ParseStructParameterName(name, base, member, element, error))
+        return true;
+    if (blockIndex < 0)
+    {
+        LogDiscoveryError(Format("GLSL: struct parameter '%s' resides outside of a uniform block.", name).c_str());
+        return false;
+    }
+    if (!error.empty())
+    {
+        LogDiscoveryError(Format("GLSL: %s. Ignoring.", error.c_str()).c_str());
+        return false;
+    }
+    const int nameID = ShaderLab::FastPropertyName(base.c_str()).index;
+    auto found = std::find_if(structs.begin(), structs.end(),
+        [&](const DiscoveredStruct& known) { return known.block == blockIndex && known.nameID == nameID; });
+    if (element > 0)
+    {
+        if (found == structs.end())
+            LogDiscoveryError(Format("GLSL: unexpected struct parameter '%s'.", name).c_str());
+        else
+            found->count = std::max(found->count, element + 1);
+        return false;
+    }
+    // The stride is where the same member of the second element lies.
+    const std::string next = base + "[1]." + member;
+    const GLchar* names[1] = {next.c_str()};
+    GLuint nextIndex = GL_INVALID_INDEX;
+    layer.Entry<decltype(&::glGetUniformIndices)>(kGL_glGetUniformIndices)(program, 1, names, &nextIndex);
+    if (nextIndex == GL_INVALID_INDEX)
+    {
+        LogDiscoveryError(Format("GLSL: Cannot determine the struct size for '%s'.", base.c_str()).c_str());
+        return false;
+    }
+    GLint nextOffset = 0;
+    layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &nextIndex, GL_UNIFORM_OFFSET, &nextOffset);
+    if (found == structs.end())
+    {
+        structs.push_back(DiscoveredStruct {blockIndex, base, nameID, offset, nextOffset - offset, 1});
+        found = structs.end() - 1;
+    }
+    found->offset = std::min(found->offset, int(offset));
+    structIndex = int(found - structs.begin());
+    const size_t kept = std::min(member.size(), size_t(1023));
+    memcpy(name, member.data(), kept);
+    name[kept] = '\0';
+    length = GLsizei(kept);
+    return true;
+}
+
 // Image uniforms, and whether one reads a buffer.
 bool IsImageType(GLenum type, bool& buffer)
 {
@@ -600,6 +688,8 @@ void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
     const bool compute = (GetGraphicsCaps().shaderCaps & kShaderCapsCompute) != 0;
     const std::vector<GLint> atomicBindings = compute ? ResourceBindings(m_Layer, program, GL_ATOMIC_COUNTER_BUFFER) : std::vector<GLint>();
     std::vector<PendingCounter> counters;
+    std::vector<DiscoveredStruct> structs;
+    std::vector<DiscoveredMember> members;
     for (GLint index = 0; index < count; ++index)
     {
         ActiveUniform uniform = QueryActiveUniform(m_Layer, program, index);
@@ -613,6 +703,9 @@ void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
         int blockIndex = -1;
         int atomicIndex = -1;
         if (!LocateUniform(m_Layer, program, index, name, blockCount, compute, location, blockIndex, atomicIndex))
+            continue;
+        int structIndex = -1;
+        if (!TakeStructMember(m_Layer, program, name, length, blockIndex, location, structs, structIndex))
             continue;
         int vectorRows = 0, vectorColumns = 0;
         if (!UnpackVectorizedMatrix(name, length, size, type, vectorRows, vectorColumns))
@@ -663,6 +756,13 @@ void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
             rows = vectorRows;
             columns = vectorColumns;
         }
+        const int arraySize = isArray ? size : 0;
+        if (structIndex >= 0)
+        {
+            members.push_back(DiscoveredMember {size_t(structIndex), baseName, location, arraySize, valueType, rows, columns,
+                uint8_t(rows > 1 ? (vectorized ? 5 : 1) : 0)});
+            continue;
+        }
         int builtin = -1;
         if (blockIndex < 0 && rows == 4 && columns == 4 && FindBuiltinMatrixInstanceParam(baseName, &builtin) && builtin >= 0 &&
             builtin < kGlslBuiltinMatrixCount)
@@ -671,12 +771,26 @@ void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
             m_BuiltinVectorized[builtin] = vectorized;
             continue;
         }
-        const int arraySize = isArray ? size : 0;
         if (rows > 1)
             m_Parameters.AddMatrixParam(baseName, location, arraySize, valueType, rows, columns, blockIndex, -1,
                 uint8_t(vectorized ? 5 : 1), nullptr);
         else
             m_Parameters.AddValueParam(baseName, location, arraySize, valueType, columns, blockIndex, -1, nullptr);
+    }
+    // Each struct is the next of its block's list; its members lie at offsets from its start.
+    std::vector<int> structPlaces(structs.size(), 0);
+    std::vector<int> structsPerBlock(size_t(std::max(0, blockCount)), 0);
+    for (size_t i = 0; i < structs.size(); ++i)
+    {
+        const DiscoveredStruct& found = structs[i];
+        structPlaces[i] = structsPerBlock[size_t(found.block)]++;
+        m_Parameters.AddStructParam(found.block, structPlaces[i], found.name.c_str(), found.offset, found.count, found.stride);
+    }
+    for (const DiscoveredMember& member : members)
+    {
+        const DiscoveredStruct& owner = structs[member.structIndex];
+        m_Parameters.AddMatrixParam(member.name.c_str(), member.offset - owner.offset, member.arraySize, member.type, member.rows,
+            member.columns, owner.block, structPlaces[member.structIndex], member.flags, nullptr);
     }
     if (compute)
         DiscoverStorageBlocks(counters);
