@@ -1302,6 +1302,33 @@ TEST_F(GfxDeviceGLESTests, DestroyingTheBoundTargetWhileAnotherWaitsBindsTheWait
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// The active target destroyed while no context is current: the error, and the back buffer is
+// the target when drawing goes on.
+TEST_F(GfxDeviceGLESTests, AnActiveTargetDestroyedWithNoContextCurrentLeavesTheBackBufferPending)
+{
+    RenderSurfaceBase* shellColor = MakeColorSurface(kSize, kSize, 1);
+    RenderSurfaceBase* shellDepth = MakeDepthSurface(kSize, kSize, 1);
+    m_Device->SetBackBufferColorDepthSurface(shellColor, shellDepth);
+    RenderSurfaceBase* target = MakeColorSurface(kSize, kSize, 1);
+    BindTarget(target);
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(nullptr));
+    {
+        DiscoveryErrors errors;
+        RenderSurfaceHandle handle(target);
+        m_Device->ReleaseRenderSurface(handle);
+        m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), target));
+        EXPECT_EQ(1u, errors.messages.size());
+    }
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetPendingTarget().color[0]);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetActiveRenderColorSurface(0));
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetContextManager()->GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
+    EXPECT_EQ(0x0000FFFFu, Pixel(0, 0));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 // A target destroyed while another context has it pending leaves that context nothing to read
 // of the freed record: made current again, it draws into its own back buffer, quietly.
 TEST_F(GfxDeviceGLESTests, ATargetPendingInAnotherContextIsDroppedThereWhenDestroyed)

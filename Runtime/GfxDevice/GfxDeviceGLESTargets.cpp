@@ -162,17 +162,22 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     // get the surface's names to delete then. Without a current context, so does every one.
     const bool current = m_CallLayer && HasCurrentContext();
     FramebufferSetupGLES* setup = current ? GetFramebufferSetup() : nullptr;
-    // Without a current context even the device's record only queues the surface.
-    if (setup == nullptr && SetUsesSurfaceGLES(GetPendingTarget(), surface))
+    // Without a current context even the device's record only queues the surface; its back
+    // buffer takes over at once all the same.
+    FramebufferSetupGLES* own = setup == nullptr ? GetFramebufferSetup() : nullptr;
+    const bool ownPendingLost = own != nullptr && SetUsesSurfaceGLES(own->GetPendingSet(), surface);
+    if (ownPendingLost)
         FramebufferSetupGLES::LogActiveTargetDestroyed();
     if (m_ContextManager)
         for (auto& entry : m_ContextManager->GetRecords())
             if (&entry.second->framebufferSetup != setup)
                 entry.second->framebufferSetup.QueueSurfaceDeletion(*surface);
     m_PendingMips.erase(std::remove(m_PendingMips.begin(), m_PendingMips.end(), surface), m_PendingMips.end());
+    if (ownPendingLost && own->BackBufferColor() != nullptr)
+        own->SetPending(own->GetBackBufferSet());
     // The back buffer taking over is a switch of target like any other to the device's records.
-    if (setup != nullptr && setup->OnSurfaceDestroyed(*surface))
-        FollowPendingTarget(setup->GetPendingSet());
+    if ((setup != nullptr && setup->OnSurfaceDestroyed(*surface)) || (ownPendingLost && own->BackBufferColor() != nullptr))
+        FollowPendingTarget(GetPendingTarget());
     if (current)
         DestroySurfaceStorage(surface);
 }
