@@ -1635,7 +1635,7 @@ void Camera::UpdateDerivedMatrices(GfxDevice& device)
     device.UpdateViewProjectionMatrix();
 }
 
-RenderTexture* Camera::GetBuiltinTexture(int type) const
+RenderTexture* Camera::GetBuiltinRenderTexture(int type) const
 {
     switch (type)
     {
