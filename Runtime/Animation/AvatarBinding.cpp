@@ -141,6 +141,21 @@ void CollectTransformPaths(Transform& root, std::vector<TransformPathEntry>& out
     CollectPaths(root, CRC32Begin(), true, out, skeleton);
 }
 
+uint32_t TransformPathHash(const Transform& top, const Transform& transform)
+{
+    std::vector<const Transform*> chain;
+    for (const Transform* at = &transform; at != &top; at = at->GetParent())
+    {
+        if (at == nullptr)
+            return 0;
+        chain.push_back(at);
+    }
+    uint32_t state = CRC32Begin();
+    for (size_t i = chain.size(); i-- > 0;)
+        state = ContinuePath(state, i + 1 == chain.size(), chain[i]->GetGameObject().GetName());
+    return CRC32End(state);
+}
+
 AvatarSet::AvatarSet()
     : m_Allocator(kMemAnimation)
 {

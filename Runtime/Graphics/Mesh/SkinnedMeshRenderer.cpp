@@ -277,6 +277,8 @@ void SkinnedMeshRenderer::SetBones(const Transform* const* bones, uint32_t count
     for (uint32_t b = 0; b < count; ++b)
         m_Bones[b] = const_cast<Transform*>(bones[b]);
     m_NeedsSkinning = true;
+    if (count != 0)
+        UnbindAnimator();
 }
 
 Transform* SkinnedMeshRenderer::GetBone(uint32_t index) const
@@ -352,6 +354,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     }
     m_BlendShapeCount = mesh != nullptr ? static_cast<int32_t>(mesh->GetBlendShapeChannelCount()) : 0;
     m_NeedsSkinning = true;
+    UnbindAnimator();
 }
 
 bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
@@ -459,6 +462,24 @@ bool SkinnedMeshRenderer::CalculateSkinMatrices(Matrix4x4f* out, uint32_t count,
     if (m_CachedMesh == nullptr)
         return false;
     return GetSkinnedMeshRendererManager().CalculateSkinMatrices(*this, worldToLocal, count != 0 ? m_CachedMesh->GetBindPoses() : nullptr, out, count);
+}
+
+bool SkinnedMeshRenderer::BindAnimator()
+{
+    // From the skinning pass: the record is replaced without telling the manager, whose cache
+    // may be the one being built.
+    m_AnimatorBones = AnimatorBones {};
+    if (m_CachedMesh == nullptr || gAnimatorSkinningHooks.bind == nullptr)
+        return false;
+    return gAnimatorSkinningHooks.bind(*this);
+}
+
+void SkinnedMeshRenderer::UnbindAnimator()
+{
+    const bool bound = m_AnimatorBones.found;
+    m_AnimatorBones = AnimatorBones {};
+    if (bound)
+        GetSkinnedMeshRendererManager().SetDirty(*this);
 }
 
 bool SkinnedMeshRenderer::PrepareAnimatorSkinningRequest(AnimatorSkinningRequest& request, uint32_t count, bool withMeshData, uint8_t mode,

@@ -103,6 +103,11 @@ public:
         std::vector<uint16_t> nodes;
     };
     AnimatorBones& GetAnimatorBones() { return m_AnimatorBones; }
+    // Needed when the renderer has no bones of its own and the mesh has bind poses: binds to
+    // the animator that drives it (through the animation system); false without one.
+    bool BindAnimator();
+    // Forgets the animator's bones; the manager is told when there was a binding.
+    void UnbindAnimator();
 
     // A request for count matrices from the animator that drives this renderer (its bones
     // optimized away); false without one or while the animation system is not installed.
