@@ -1282,6 +1282,38 @@ TEST_F(AvatarSkinTest, AMeshWithoutARootBoneHashTakesTheNodeOfTheRenderersPath)
     EXPECT_EQ(0, renderer.GetAnimatorBones().animatorID);
 }
 
+// A child whose skinned mesh has no root-bone hash is exposed by its name, and skins as one
+// whose root bone names that node.
+TEST_F(AvatarSkinTest, AChildWhoseMeshHasNoRootBoneHashIsExposedByItsName)
+{
+    std::vector<Vector3f> placed, skinned;
+    for (const uint32_t rootHash : {AvatarPathID("Hips"), 0u})
+    {
+        const SkinnedRig made = MakeSkinnedRig(true, AvatarPathID(kShinPath));
+        Transform& hips = *made.rig->GetTransform().FindRelativeForPath("Hips", 4);
+        Mesh& mesh = ShinMesh(AvatarPathID(kShinPath));
+        mesh.SetRootBoneNameHash(rootHash);
+        SkinnedMeshRenderer& renderer = AddComponentOf<SkinnedMeshRenderer>(hips.GetGameObject());
+        renderer.SetMesh(&mesh);
+        renderer.SetQuality(1);
+        made.animator->UpdatePass(0.1f);
+        made.animator->EvaluatePass(0);
+        ASSERT_TRUE(renderer.SkinNow());
+        Vector3f p;
+        std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
+        skinned.push_back(p);
+        placed.push_back(hips.GetPosition());
+        DestroyGameObjectHierarchy(*made.rig);
+    }
+    // The hips are posed off their rest place at (0, 1, 0).
+    EXPECT_GT(Magnitude(placed[0] - Vector3f(0, 1, 0)), 0.01f);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_NEAR(placed[0][k], placed[1][k], 1e-5f) << k;
+        EXPECT_NEAR(skinned[0][k], skinned[1][k], 1e-5f) << k;
+    }
+}
+
 // A generic avatar below an optimized animator: its skeleton takes the clip's transform curves
 // by their paths' nodes and skins the bone-less renderer, and no transform is written; with its
 // transforms the animator writes them and leaves the renderer alone.
