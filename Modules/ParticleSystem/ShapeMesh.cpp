@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatMath.h"
@@ -305,31 +306,38 @@ void ShapeModule::TakeSkinnedPose()
     Mesh* mesh = s.mesh;
     if (renderer == nullptr || mesh == nullptr || renderer->GetMesh() != mesh)
         return;
-    // The renderer's last skin, relative to its root bone's position and rotation; without one
-    // the surface keeps the rest pose.
-    const dynamic_array<uint8_t>& skinned = renderer->GetSkinnedVertices();
     const VertexData& layout = mesh->GetVertexData();
-    const uint32_t stride = layout.GetStream(0).stride;
-    const size_t n = std::min<size_t>(s.positions.size(), mesh->GetVertexCount());
     const ChannelInfo& position = layout.GetChannel(kShaderChannelVertex);
-    if (stride == 0 || skinned.size() < size_t(stride) * n || position.stream != 0 || position.format != kVertexFormatFloat || position.dimension < 3)
+    if (position.stream != 0 || position.format != kVertexFormatFloat || position.dimension < 3)
         return;
-    const ChannelInfo& normal = layout.GetChannel(kShaderChannelNormal);
-    const bool normals = normal.IsValid() && normal.stream == 0 && normal.format == kVertexFormatFloat && normal.dimension >= 3 && s.normals.size() >= n;
-    const Transform& root = renderer->GetRootBoneTransform();
-    Matrix4x4f rootFrame;
-    rootFrame.SetTR(root.GetPosition(), root.GetRotation());
-    const Matrix4x4f toShape = renderer->GetTransformForRendering().GetWorldToLocalMatrix() * rootFrame;
+    // The current pose, skinned here in the shape's own space (the renderer's skin may be on the
+    // device, or not done this frame); without bones or blend shapes the surface keeps the rest pose.
+    SkinJobBlock* block = renderer->PrepareSkinForSampling(renderer->GetTransformForRendering().GetWorldToLocalMatrix());
+    if (block == nullptr)
+        return;
+    if (block->boneCount == 0 && block->blendShapeCount == 0)
+    {
+        block->Release();
+        return;
+    }
+    const size_t stride = static_cast<size_t>(block->outStride);
+    const size_t n = std::min<size_t>(s.positions.size(), static_cast<size_t>(block->vertexCount));
+    dynamic_array<uint8_t> skinned(stride * static_cast<size_t>(block->vertexCount), kMemTempAlloc);
+    block->output = skinned.data();
+    DeformSkinnedMesh(*block);
+    const bool normals = block->hasNormals != 0 && s.normals.size() >= n;
+    const size_t normalOffset = static_cast<size_t>(block->normalOffset);
+    block->Release();
     for (size_t v = 0; v < n; ++v)
     {
         Vector3f p;
         std::memcpy(&p, skinned.data() + v * stride + position.offset, sizeof(p));
-        s.positions[v] = toShape.MultiplyPoint3(p);
+        s.positions[v] = p;
         if (normals)
         {
             Vector3f q;
-            std::memcpy(&q, skinned.data() + v * stride + normal.offset, sizeof(q));
-            s.normals[v] = NormalizeSafe(toShape.MultiplyVector3(q));
+            std::memcpy(&q, skinned.data() + v * stride + normalOffset, sizeof(q));
+            s.normals[v] = NormalizeSafe(q);
         }
     }
 }

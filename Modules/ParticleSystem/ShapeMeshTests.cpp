@@ -175,6 +175,20 @@ TEST_F(ShapeMeshTests, ASkinnedMeshRendererShapeEmitsFromTheCurrentSkinning)
         EXPECT_GE(p.y, 10.0f - 1e-4f);
         EXPECT_LE(p.y, 12.0f + 1e-4f);
     }
+
+    // The pose of the moment, though the renderer has not skinned it (on the device's path it
+    // never skins into memory).
+    bone.GetTransform().SetPosition(Vector3f(0, 20, 0));
+    system.Stop(false, kStopEmittingAndClear);
+    system.Play(false);
+    system.Emit(50);
+    const std::vector<Vector3f> moved = Positions(system);
+    ASSERT_EQ(50u, moved.size());
+    for (const Vector3f& p : moved)
+    {
+        EXPECT_GE(p.y, 20.0f - 1e-4f);
+        EXPECT_LE(p.y, 22.0f + 1e-4f);
+    }
 }
 
 TEST_F(ShapeMeshTests, TheSurfaceIsRebuiltWhenTheMeshChanges)

@@ -82,6 +82,7 @@ void InitializeAnimationModule()
     RegisterAnimatorInternalCalls();
     // The renderer type starts before this module; its bindings join now.
     InitializeRendererAnimationBindings();
+    gAnimatorSkinningHooks.bind = &BindAnimatorSkinning;
     gAnimatorSkinningHooks.prepare = &PrepareAnimatorSkinningRequest;
     gAnimatorSkinningHooks.skinMatrices = &AnimatorSkinMatrices;
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -128,41 +129,73 @@ bool GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* 
     return true;
 }
 
+namespace
+{
+// The animator in the renderer's parents (its own object first) that skins from its avatar's
+// skeleton, with what it offers; null for none.
+Animator* FindSkinningAnimator(SkinnedMeshRenderer& renderer, AnimatorSkinningSource& source)
+{
+    Animator* animator = nullptr;
+    for (Transform* at = &renderer.GetGameObject().GetTransform(); at != nullptr && animator == nullptr; at = at->GetParent())
+        animator = at->GetGameObject().QueryComponent<Animator>();
+    if (animator == nullptr || animator->HasTransformHierarchy() || !animator->GetSkinningSource(source) || source.skeleton == nullptr)
+        return nullptr;
+    return animator;
+}
+}
+
+bool BindAnimatorSkinning(SkinnedMeshRenderer& renderer)
+{
+    const Mesh* mesh = renderer.GetCachedMesh();
+    AnimatorSkinningSource source;
+    Animator* animator = mesh != nullptr ? FindSkinningAnimator(renderer, source) : nullptr;
+    if (animator == nullptr)
+        return false;
+    // The record is kept whether the bones are found or not, so that a miss is reported once
+    // for this mesh, animator and skeleton.
+    SkinnedMeshRenderer::AnimatorBones& bones = renderer.GetAnimatorBones();
+    bones = SkinnedMeshRenderer::AnimatorBones {};
+    bones.meshID = mesh->GetInstanceID();
+    bones.animatorID = animator->GetInstanceID();
+    bones.skeleton = source.skeleton;
+    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetBindPoseCount())
+    {
+        LogString("Bones do not match bindpose.", 0, __FILE__, __LINE__, kLogModeError, renderer.GetInstanceID());
+        return false;
+    }
+    // On the animator's own object the root is node 0; below it, the node of the mesh's root
+    // bone, or without one the node of the renderer's own path from the animator.
+    bool rootFound = true;
+    if (&renderer.GetGameObject() != &animator->GetGameObject())
+    {
+        uint32_t rootHash = mesh->GetRootBoneNameHash();
+        if (rootHash == 0)
+            rootHash = TransformPathHash(animator->GetGameObject().GetTransform(), renderer.GetGameObject().GetTransform());
+        rootFound = rootHash != 0 && GetSkeletonIndicesFromBoneHashes(*animator, &rootHash, 1, &bones.rootNode);
+    }
+    const uint32_t all = static_cast<uint32_t>(hashes.size());
+    std::vector<int32_t> found(all, -1);
+    bones.found = rootFound && GetSkeletonIndicesFromBoneHashes(*animator, hashes.data(), all, found.data());
+    if (bones.found)
+        bones.nodes.assign(found.begin(), found.end());
+    return bones.found;
+}
+
 bool PrepareAnimatorSkinningRequest(SkinnedMeshRenderer& renderer, AnimatorSkinningRequest& request, uint32_t count, bool withMeshData, uint8_t mode)
 {
     const Mesh* mesh = renderer.GetCachedMesh();
     if (mesh == nullptr || count == 0)
         return false;
-    Animator* animator = nullptr;
-    for (Transform* at = &renderer.GetGameObject().GetTransform(); at != nullptr && animator == nullptr; at = at->GetParent())
-        animator = at->GetGameObject().QueryComponent<Animator>();
     AnimatorSkinningSource source;
-    if (animator == nullptr || animator->HasTransformHierarchy() || !animator->GetSkinningSource(source) || source.skeleton == nullptr)
+    Animator* animator = FindSkinningAnimator(renderer, source);
+    if (animator == nullptr)
         return false;
-    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
-    // The bones are looked up when the mesh, the animator or its avatar's skeleton is new; a
-    // miss leaves no bones until one of them changes.
+    // Bound again when the mesh, the animator or its avatar's skeleton is new; a miss leaves no
+    // bones until one of them changes.
     SkinnedMeshRenderer::AnimatorBones& bones = renderer.GetAnimatorBones();
     if (bones.meshID != mesh->GetInstanceID() || bones.animatorID != animator->GetInstanceID() || bones.skeleton != source.skeleton)
-    {
-        bones = SkinnedMeshRenderer::AnimatorBones {};
-        bones.meshID = mesh->GetInstanceID();
-        bones.animatorID = animator->GetInstanceID();
-        bones.skeleton = source.skeleton;
-        if (hashes.size() != mesh->GetBindPoseCount())
-        {
-            LogString("Bones do not match bindpose.", 0, __FILE__, __LINE__, kLogModeError, renderer.GetInstanceID());
-            return false;
-        }
-        // On the animator's own object the root is node 0; below it, the node of the mesh's root bone.
-        const uint32_t rootHash = mesh->GetRootBoneNameHash();
-        const uint32_t all = static_cast<uint32_t>(hashes.size());
-        std::vector<int32_t> found(all, -1);
-        bones.found = (&renderer.GetGameObject() == &animator->GetGameObject() || GetSkeletonIndicesFromBoneHashes(*animator, &rootHash, 1, &bones.rootNode)) &&
-                      GetSkeletonIndicesFromBoneHashes(*animator, hashes.data(), all, found.data());
-        if (bones.found)
-            bones.nodes.assign(found.begin(), found.end());
-    }
+        renderer.BindAnimator();
     if (!bones.found || bones.nodes.size() < count)
         return false;
     request.animator = animator;

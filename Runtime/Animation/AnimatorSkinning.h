@@ -41,4 +41,8 @@ bool GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* 
 // hashes in the avatar skeleton (false when there is no such animator or a bone is not in it);
 // the callback writes the request's matrices from the animator's pose.
 bool PrepareAnimatorSkinningRequest(SkinnedMeshRenderer& renderer, AnimatorSkinningRequest& request, uint32_t count, bool withMeshData, uint8_t mode);
+// The binding itself, into the renderer's record: the bone-name hashes must be one per bind pose
+// ("Bones do not match bindpose."), the root bone is the mesh's root-bone hash or else the
+// renderer's own path below the animator.
+bool BindAnimatorSkinning(SkinnedMeshRenderer& renderer);
 void AnimatorSkinMatrices(AnimatorSkinningRequest* request);

@@ -86,11 +86,12 @@ int ScoreExposed(const Skeleton& skeleton, const Transform& transform)
 }
 
 // A direct child carrying a skinned mesh whose root bone is a node follows that node (its skin
-// is given relative to it); any other the node its name is the ID of; -1 for none.
+// is given relative to it); any other the node its name is the ID of; -1 for none. A root-bone
+// hash of 0 names no bone (it is the empty path, the root's ID).
 int32_t ExposedNode(const Skeleton& skeleton, const Transform& child)
 {
     if (const SkinnedMeshRenderer* skin = child.GetGameObject().QueryComponent<SkinnedMeshRenderer>())
-        if (const Mesh* mesh = skin->GetMesh())
+        if (const Mesh* mesh = skin->GetMesh(); mesh != nullptr && mesh->GetRootBoneNameHash() != 0)
             if (const int32_t node = vuzuriz::skeleton::SkeletonFindNode(skeleton, mesh->GetRootBoneNameHash()); node >= 0)
                 return node;
     return vuzuriz::skeleton::SkeletonFindNode(skeleton, NameHash(child));
@@ -139,6 +140,21 @@ Transform& FindAvatarRoot(Transform& top, const Skeleton* skeleton, bool transfo
 void CollectTransformPaths(Transform& root, std::vector<TransformPathEntry>& out, const Skeleton* skeleton)
 {
     CollectPaths(root, CRC32Begin(), true, out, skeleton);
+}
+
+uint32_t TransformPathHash(const Transform& top, const Transform& transform)
+{
+    std::vector<const Transform*> chain;
+    for (const Transform* at = &transform; at != &top; at = at->GetParent())
+    {
+        if (at == nullptr)
+            return 0;
+        chain.push_back(at);
+    }
+    uint32_t state = CRC32Begin();
+    for (size_t i = chain.size(); i-- > 0;)
+        state = ContinuePath(state, i + 1 == chain.size(), chain[i]->GetGameObject().GetName());
+    return CRC32End(state);
 }
 
 AvatarSet::AvatarSet()

@@ -33,6 +33,10 @@ struct TransformPathEntry
 // order), each with its skeleton node when a skeleton is given.
 void CollectTransformPaths(Transform& root, std::vector<TransformPathEntry>& out, const vuzuriz::skeleton::Skeleton* skeleton = nullptr);
 
+// The CRC-32 of the path from `top` down to `transform` (levels joined by "/"): 0 for `top`
+// itself (the empty path) and for a transform that is not below it.
+uint32_t TransformPathHash(const Transform& top, const Transform& transform);
+
 // Per node with a transform, the transform's local position and rotation into the node's pose
 // entry; the scale and the other nodes' entries stay.
 void ReadSkeletonPoseFromTransforms(const Transform* const* transforms, vuzuriz::skeleton::SkeletonPose& pose);

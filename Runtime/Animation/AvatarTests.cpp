@@ -1064,6 +1064,7 @@ protected:
     {
         MeshTests::SetUp();
         CreateDirectorManager();
+        gAnimatorSkinningHooks.bind = &BindAnimatorSkinning;
         gAnimatorSkinningHooks.prepare = &PrepareAnimatorSkinningRequest;
         gAnimatorSkinningHooks.skinMatrices = &AnimatorSkinMatrices;
     }
@@ -1244,6 +1245,72 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
             EXPECT_GT(Magnitude(p - positions[0]), 0.01f) << what << " after a new mesh";
             EXPECT_EQ(1u, logs.Errors().size());
         }
+    }
+}
+
+// Below the animator, a mesh without a root-bone hash takes the node of the renderer's own path
+// from the animator, and skins as one that names that node.
+TEST_F(AvatarSkinTest, AMeshWithoutARootBoneHashTakesTheNodeOfTheRenderersPath)
+{
+    const SkinnedRig made = MakeSkinnedRig(true, AvatarPathID(kShinPath));
+    Transform& hips = *made.rig->GetTransform().FindRelativeForPath("Hips", 4);
+    SkinnedMeshRenderer& renderer = AddComponentOf<SkinnedMeshRenderer>(hips.GetGameObject());
+    renderer.SetQuality(1);
+    made.animator->UpdatePass(0.1f);
+    made.animator->EvaluatePass(0);
+    std::vector<Vector3f> skinned;
+    for (const uint32_t rootHash : {AvatarPathID("Hips"), 0u})
+    {
+        Mesh& mesh = ShinMesh(AvatarPathID(kShinPath));
+        mesh.SetRootBoneNameHash(rootHash);
+        renderer.SetMesh(&mesh);
+        ScopedLogCapture logs;
+        ASSERT_TRUE(renderer.SkinNow());
+        EXPECT_TRUE(logs.Errors().empty()) << rootHash;
+        EXPECT_TRUE(renderer.GetAnimatorBones().found) << rootHash;
+        Vector3f p;
+        std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
+        EXPECT_GT(Magnitude(p - positions[0]), 0.01f) << rootHash;
+        skinned.push_back(p);
+    }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(skinned[0][k], skinned[1][k], 1e-5f) << k;
+    // Bones of its own end the binding.
+    const Transform* own[] = {&hips};
+    renderer.SetBones(own, 1);
+    EXPECT_FALSE(renderer.GetAnimatorBones().found);
+    EXPECT_EQ(0, renderer.GetAnimatorBones().animatorID);
+}
+
+// A child whose skinned mesh has no root-bone hash is exposed by its name, and skins as one
+// whose root bone names that node.
+TEST_F(AvatarSkinTest, AChildWhoseMeshHasNoRootBoneHashIsExposedByItsName)
+{
+    std::vector<Vector3f> placed, skinned;
+    for (const uint32_t rootHash : {AvatarPathID("Hips"), 0u})
+    {
+        const SkinnedRig made = MakeSkinnedRig(true, AvatarPathID(kShinPath));
+        Transform& hips = *made.rig->GetTransform().FindRelativeForPath("Hips", 4);
+        Mesh& mesh = ShinMesh(AvatarPathID(kShinPath));
+        mesh.SetRootBoneNameHash(rootHash);
+        SkinnedMeshRenderer& renderer = AddComponentOf<SkinnedMeshRenderer>(hips.GetGameObject());
+        renderer.SetMesh(&mesh);
+        renderer.SetQuality(1);
+        made.animator->UpdatePass(0.1f);
+        made.animator->EvaluatePass(0);
+        ASSERT_TRUE(renderer.SkinNow());
+        Vector3f p;
+        std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
+        skinned.push_back(p);
+        placed.push_back(hips.GetPosition());
+        DestroyGameObjectHierarchy(*made.rig);
+    }
+    // The hips are posed off their rest place at (0, 1, 0).
+    EXPECT_GT(Magnitude(placed[0] - Vector3f(0, 1, 0)), 0.01f);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_NEAR(placed[0][k], placed[1][k], 1e-5f) << k;
+        EXPECT_NEAR(skinned[0][k], skinned[1][k], 1e-5f) << k;
     }
 }
 

@@ -465,7 +465,7 @@ const Matrix4x4f& Camera::GetViewMatrix() const
     if (gameObject == nullptr)
         m_WorldToCamera = flip;
     else
-        m_WorldToCamera = flip * gameObject->GetTransform().GetWorldToLocalMatrixNoScale();
+        m_WorldToCamera = flip * gameObject->GetTransform().GetSkinningWorldToLocalMatrix();
     return m_WorldToCamera;
 }
 
@@ -1635,7 +1635,7 @@ void Camera::UpdateDerivedMatrices(GfxDevice& device)
     device.UpdateViewProjectionMatrix();
 }
 
-RenderTexture* Camera::GetBuiltinTexture(int type) const
+RenderTexture* Camera::GetBuiltinRenderTexture(int type) const
 {
     switch (type)
     {

@@ -485,7 +485,7 @@ public:
     // The built-in texture of a type for command buffers: 4 the depth-normals texture, 3 the
     // depth texture, 2 the current target, 1 the active render texture; the others the current
     // camera stack's temporary built-in textures, null without a stack.
-    RenderTexture* GetBuiltinTexture(int type) const;
+    RenderTexture* GetBuiltinRenderTexture(int type) const;
     // Recomputes the device's matrices that follow from its view and projection (inverse view,
     // view-projection) after either was set on its own.
     static void UpdateDerivedMatrices(GfxDevice& device);

@@ -888,8 +888,8 @@ void RecordBuiltins(Camera& camera, void* userData)
     BuiltinsSeen& seen = *static_cast<BuiltinsSeen*>(userData);
     ++seen.calls;
     seen.depth = camera.GetDepthTexture();
-    seen.builtinDepth = camera.GetBuiltinTexture(3);
-    seen.builtinTarget = camera.GetBuiltinTexture(2);
+    seen.builtinDepth = camera.GetBuiltinRenderTexture(3);
+    seen.builtinTarget = camera.GetBuiltinRenderTexture(2);
 }
 
 // Command buffers find the camera's own textures by type, and the others in the current stack.
@@ -898,22 +898,22 @@ TEST_F(CameraTargetTests, BuiltinTexturesAreTheCamerasOwnThenTheStacks)
     Camera& camera = MakeCamera("Eye", Vector3f::zero);
     RenderTexture& target = MakeTarget(64, 32);
     camera.SetTargetTexture(&target);
-    EXPECT_EQ(&target, camera.GetBuiltinTexture(2));
-    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(3));
-    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(4));
-    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(8));
+    EXPECT_EQ(&target, camera.GetBuiltinRenderTexture(2));
+    EXPECT_EQ(nullptr, camera.GetBuiltinRenderTexture(3));
+    EXPECT_EQ(nullptr, camera.GetBuiltinRenderTexture(4));
+    EXPECT_EQ(nullptr, camera.GetBuiltinRenderTexture(8));
     RenderTexture::SetActive(&target);
-    EXPECT_EQ(&target, camera.GetBuiltinTexture(1));
+    EXPECT_EQ(&target, camera.GetBuiltinRenderTexture(1));
     RenderTexture::SetActive(nullptr);
     {
         CameraStackScope scope(camera);
         RenderTexture* light = scope.GetState().GetTemporaryBuiltin(8, 64, 64, 0, 0, 0, 1, 0, 1);
         ASSERT_NE(nullptr, light);
-        EXPECT_EQ(light, camera.GetBuiltinTexture(8));
-        EXPECT_EQ(nullptr, camera.GetBuiltinTexture(7));
+        EXPECT_EQ(light, camera.GetBuiltinRenderTexture(8));
+        EXPECT_EQ(nullptr, camera.GetBuiltinRenderTexture(7));
         scope.GetState().ReleaseTemporaries();
     }
-    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(8));
+    EXPECT_EQ(nullptr, camera.GetBuiltinRenderTexture(8));
 
     // While the camera renders with a depth texture, type 3 is that texture (seen from the opaque
     // loop's event); it goes back to the pool with the render.
@@ -931,7 +931,7 @@ TEST_F(CameraTargetTests, BuiltinTexturesAreTheCamerasOwnThenTheStacks)
     EXPECT_EQ(64, seen.depth->GetDataWidth());
     EXPECT_EQ(&target, seen.builtinTarget);
     EXPECT_EQ(nullptr, camera.GetDepthTexture());
-    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(3));
+    EXPECT_EQ(nullptr, camera.GetBuiltinRenderTexture(3));
     // Without the device's depth textures nothing is drawn ahead of the scene: the opaque loop
     // (whose event calls the callback) sees none.
     GetGraphicsCaps().hasDepthTextures = false;

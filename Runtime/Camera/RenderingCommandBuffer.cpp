@@ -6,6 +6,7 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxSyncObject.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/TransformScaleType.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/LogOnce.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -55,6 +57,7 @@ constexpr int kBlockSizes[kRenderCommandLast + 1] = {12, 80, 88, SizeOf<DrawProc
 constexpr int kInstancingKeyword = 26;
 constexpr int kProceduralInstancingKeyword = 27;
 constexpr uint32_t kDrawEntryInstanced = 1;
+constexpr float kDrawMeshScaleTolerance = 0.00001f;
 
 // For one command the pass context also holds the material's keywords (and a built-in one, when
 // given); the previous set comes back when the command ends.
@@ -147,9 +150,9 @@ Matrix4x4f ReadMatrix(const uint8_t* block)
     return m;
 }
 
-RenderTargetIdentifierBlock ReadIdentifier(const uint8_t* block)
+RenderTargetIdentifier ReadIdentifier(const uint8_t* block)
 {
-    return ReadAt<RenderTargetIdentifierBlock>(block, 0);
+    return ReadAt<RenderTargetIdentifier>(block, 0);
 }
 
 const char* PropertyName(int nameID)
@@ -345,15 +348,15 @@ TempRTPair* RenderingCommandBuffer::FindTempRTPair(int nameID)
 
 bool RenderingCommandBuffer::ResolveRenderTarget(int type, int nameID, const char* purpose, Texture*& texture)
 {
-    if (type == 1)
+    if (type == kBuiltinRenderTextureCurrentActive)
     {
         texture = RenderTexture::GetActive(0);
         return true;
     }
-    if (type >= 2 && type < kBuiltinTargetCount)
+    if (type >= kBuiltinRenderTextureCameraTarget && type < kBuiltinRenderTextureSlotCount)
     {
         texture = m_BuiltinTargets[type];
-        if (texture != nullptr || type == 2)
+        if (texture != nullptr || type == kBuiltinRenderTextureCameraTarget)
             return true;
         LogOnce(Format("CommandBuffer: built-in render texture type %i not found while executing %s (%s)", type, GetName(), purpose).c_str(), kLogModeWarning, 0);
         return false;
@@ -387,7 +390,7 @@ Texture* RenderingCommandBuffer::TableTexture(const dynamic_array<Texture*>& tab
 
 void RenderingCommandBuffer::SetRenderTarget(const uint8_t* block)
 {
-    const RenderTargetIdentifierBlock id = ReadIdentifier(block);
+    const RenderTargetIdentifier id = ReadIdentifier(block);
     Texture* texture = TableTexture(m_RenderTargets, id.index);
     if (!ResolveRenderTarget(id.type, id.nameID, "SetRenderTarget", texture))
         return;
@@ -415,7 +418,7 @@ void RenderingCommandBuffer::SetRenderTargetMulti(const uint8_t* block)
         if (i == 0)
             first = target;
     }
-    const RenderTargetIdentifierBlock depthID = ReadAt<RenderTargetIdentifierBlock>(block, 100);
+    const RenderTargetIdentifier depthID = ReadAt<RenderTargetIdentifier>(block, 100);
     Texture* depthTexture = TableTexture(m_RenderTargets, depthID.index);
     resolved &= ResolveRenderTarget(depthID.type, depthID.nameID, "SetRenderTarget depth buffer", depthTexture);
     RenderTexture* depthTarget = RenderTexture::CreateIfNeeded(dynamic_cast<RenderTexture*>(depthTexture));
@@ -428,8 +431,8 @@ void RenderingCommandBuffer::SetRenderTargetMulti(const uint8_t* block)
 
 void RenderingCommandBuffer::CopyTexture(const uint8_t* block)
 {
-    const RenderTargetIdentifierBlock sourceID = ReadIdentifier(block);
-    const RenderTargetIdentifierBlock destinationID = ReadAt<RenderTargetIdentifierBlock>(block, 36);
+    const RenderTargetIdentifier sourceID = ReadIdentifier(block);
+    const RenderTargetIdentifier destinationID = ReadAt<RenderTargetIdentifier>(block, 36);
     Texture* source = TableTexture(m_SourceTextures, sourceID.index);
     if (source == nullptr && !ResolveRenderTarget(sourceID.type, sourceID.nameID, "Copy source", source))
         return;
@@ -449,21 +452,21 @@ void RenderingCommandBuffer::CopyTexture(const uint8_t* block)
 
 void RenderingCommandBuffer::Blit(CommandBufferPassContext& context, const uint8_t* block)
 {
-    const RenderTargetIdentifierBlock sourceID = ReadIdentifier(block);
-    const RenderTargetIdentifierBlock destinationID = ReadAt<RenderTargetIdentifierBlock>(block, 12);
+    const RenderTargetIdentifier sourceID = ReadIdentifier(block);
+    const RenderTargetIdentifier destinationID = ReadAt<RenderTargetIdentifier>(block, 12);
     const int32_t materialIndex = ReadAt<int32_t>(block, 24);
     Material* material = materialIndex >= 0 && static_cast<size_t>(materialIndex) < m_Materials.size() ? m_Materials[materialIndex] : nullptr;
 
     Texture* source = TableTexture(m_SourceTextures, sourceID.index);
     bool sourceResolved = true;
-    if (source == nullptr && sourceID.type != 1)
+    if (source == nullptr && sourceID.type != kBuiltinRenderTextureCurrentActive)
         sourceResolved = ResolveRenderTarget(sourceID.type, sourceID.nameID, "Blit source", source);
     static const ShaderLab::FastPropertyName kMainTex("_MainTex");
-    const uint32_t sourceMode = source != nullptr && material != nullptr && material->GetProperties().GetTexture(kMainTex.index) != nullptr
+    const uint32_t sourceMode = source != nullptr && material != nullptr && material->GetProperties().HasTexture(kMainTex.index)
                                     ? kBlitSetRenderTarget | kBlitSetMainTexture
                                     : kBlitSetRenderTarget;
-    if (source == nullptr && sourceID.type == 1)
-        sourceResolved = ResolveRenderTarget(1, sourceID.nameID, "Blit source", source);
+    if (source == nullptr && sourceID.type == kBuiltinRenderTextureCurrentActive)
+        sourceResolved = ResolveRenderTarget(kBuiltinRenderTextureCurrentActive, sourceID.nameID, "Blit source", source);
     Texture* destination = TableTexture(m_RenderTargets, destinationID.index);
     const bool destinationResolved = ResolveRenderTarget(destinationID.type, destinationID.nameID, "Blit destination", destination);
     if (!sourceResolved || !destinationResolved)
@@ -473,7 +476,7 @@ void RenderingCommandBuffer::Blit(CommandBufferPassContext& context, const uint8
         return;
 
     int depthSlice = 0;
-    if (destinationID.type == 1)
+    if (destinationID.type == kBuiltinRenderTextureCurrentActive)
         depthSlice = GetGfxDevice().GetRenderTargetSlice();
     else
     {
@@ -540,7 +543,7 @@ void RenderingCommandBuffer::SetGlobalTexture(CommandBufferPassContext& context,
 
 void RenderingCommandBuffer::SetShadowSamplingMode(const uint8_t* block)
 {
-    const RenderTargetIdentifierBlock id = ReadIdentifier(block);
+    const RenderTargetIdentifier id = ReadIdentifier(block);
     Texture* texture = TableTexture(m_RenderTargets, id.index);
     if (!ResolveRenderTarget(id.type, id.nameID, "Shadowmap", texture))
         return;
@@ -558,7 +561,7 @@ void RenderingCommandBuffer::SetShadowSamplingMode(const uint8_t* block)
 void RenderingCommandBuffer::SetRandomWriteTargetTexture(const uint8_t* block)
 {
     const int32_t slot = ReadAt<int32_t>(block, 0);
-    const RenderTargetIdentifierBlock id = ReadAt<RenderTargetIdentifierBlock>(block, 4);
+    const RenderTargetIdentifier id = ReadAt<RenderTargetIdentifier>(block, 4);
     Texture* texture = TableTexture(m_RenderTargets, id.index);
     if (!ResolveRenderTarget(id.type, id.nameID, "SetRWTexture target", texture))
         return;
@@ -588,7 +591,7 @@ void RenderingCommandBuffer::DrawProcedural(CommandBufferPassContext& context, c
     const ShaderKeywordScope keywords(context.keywords, material);
     for (int pass = first; pass < end; ++pass)
         if (material.SetPass(pass, 0, nullptr, nullptr, properties) >= 0)
-            ::DrawProcedural(ReadAt<int32_t>(block, 72), ReadAt<int32_t>(block, 76), ReadAt<int32_t>(block, 80));
+            DrawProceduralNow(ReadAt<int32_t>(block, 72), ReadAt<int32_t>(block, 76), ReadAt<int32_t>(block, 80));
 }
 
 void RenderingCommandBuffer::DrawProceduralIndirect(CommandBufferPassContext& context, const uint8_t* block)
@@ -607,7 +610,7 @@ void RenderingCommandBuffer::DrawProceduralIndirect(CommandBufferPassContext& co
     const ShaderKeywordScope keywords(context.keywords, material);
     for (int pass = first; pass < end; ++pass)
         if (material.SetPass(pass, 0, nullptr, nullptr, properties) >= 0)
-            ::DrawProceduralIndirect(command.topology, arguments, command.argumentsOffset);
+            DrawProceduralIndirectNow(command.topology, arguments, command.argumentsOffset);
 }
 
 void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext& context, const uint8_t* block)
@@ -718,6 +721,46 @@ void RenderingCommandBuffer::IssuePluginCustomBlit(const uint8_t* block)
     GetGfxDevice().RunPluginCustomBlit(command.callback, params);
 }
 
+void RenderingCommandBuffer::RunComputeCommand(uint32_t kind, const uint8_t* block)
+{
+    ComputeShader* shader = ResolveComputeShaderByInstanceID(ReadAt<int32_t>(block, 0));
+    if (shader == nullptr)
+        return;
+    switch (kind)
+    {
+    case kRenderCommandSetComputeValueParam:
+        shader->SetValue(ReadAt<int32_t>(block, 4), block + 12, ReadAt<int32_t>(block, 8));
+        break;
+    case kRenderCommandSetComputeTextureParam:
+    {
+        Texture* texture = PPtr<Texture>::FromInstanceID(ReadAt<int32_t>(block, 12));
+        if (texture == nullptr)
+            ResolveRenderTarget(ReadAt<int32_t>(block, 16), ReadAt<int32_t>(block, 20), "SetComputeTextureParam", texture);
+        if (texture == nullptr)
+            texture = builtintex::GetBlackTexture();
+        if (texture != nullptr)
+            shader->SetTexture(ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), texture->GetTextureID(), 0);
+        break;
+    }
+    case kRenderCommandSetComputeBufferParam:
+    {
+        const SetComputeBufferParamBlock command = ReadAt<SetComputeBufferParamBlock>(block, 0);
+        shader->SetBuffer(command.kernel, command.name, command.buffer);
+        break;
+    }
+    case kRenderCommandDispatchCompute:
+    {
+        const DispatchComputeBlock command = ReadAt<DispatchComputeBlock>(block, 0);
+        if (command.arguments != nullptr)
+            shader->DispatchIndirect(command.kernel, command.arguments, command.argumentsOffset);
+        else
+            shader->Dispatch(command.kernel, command.groupsX, command.groupsY, command.groupsZ);
+        break;
+    }
+    default: break;
+    }
+}
+
 void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
 {
     for (Texture*& slot : m_BuiltinTargets)
@@ -725,7 +768,7 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
     RenderManager& renderManager = GetRenderManager();
     if (Camera* camera = renderManager.GetCurrentCamera())
         for (int type = 0; type < kBuiltinTargetCount; ++type)
-            m_BuiltinTargets[type] = camera->GetBuiltinTexture(type);
+            m_BuiltinTargets[type] = camera->GetBuiltinRenderTexture(type);
     if (cameraTarget != nullptr)
         m_BuiltinTargets[2] = cameraTarget;
     m_SourceTextures.resize(m_SourceTextureIDs.size());
@@ -847,7 +890,7 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
         {
             Matrix4x4f world;
             memcpy(world.m_Data, matrix, sizeof(world.m_Data));
-            device.SetWorldMatrix(world);
+            device.SetWorldMatrixAndType(world, ClassifyTransformScale(world, kDrawMeshScaleTolerance));
             DrawMeshRange(device, binding, range, static_cast<uint32_t>(channels));
         }
         geometry.Release();
@@ -903,7 +946,7 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
         PluginCustomTextureUpdateParams params;
         params.userData = command.userData;
         params.textureID = command.textureID;
-        device.UpdateTextureByCallback(command.callback, params);
+        device.RunPluginCustomTextureUpdate(command.callback, params);
         break;
     }
     case kRenderCommandClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
@@ -926,7 +969,7 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
         break;
     case kRenderCommandSetGlobalFloat:
         if (context.properties != nullptr)
-            context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 4), 1);
+            context.properties->SetFloat(ReadAt<int32_t>(block, 0), ReadAt<float>(block, 4));
         break;
     case kRenderCommandSetGlobalVector:
     case kRenderCommandSetGlobalMatrix:
@@ -947,7 +990,14 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
             values.dirty = 1;
         }
         else if (context.properties != nullptr)
-            context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 4), kind == kRenderCommandSetGlobalVector ? 4 : 16);
+        {
+            float values[16];
+            memcpy(values, block + 4, kind == kRenderCommandSetGlobalVector ? 16 : 64);
+            if (kind == kRenderCommandSetGlobalVector)
+                context.properties->SetVector(ReadAt<int32_t>(block, 0), values);
+            else
+                context.properties->SetMatrix(ReadAt<int32_t>(block, 0), values);
+        }
         break;
     }
     case kRenderCommandSetGlobalFloatArray:
@@ -955,9 +1005,10 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
     case kRenderCommandSetGlobalMatrixArray:
         if (context.properties != nullptr)
         {
-            const int per = kind == kRenderCommandSetGlobalFloatArray ? 1 : kind == kRenderCommandSetGlobalVectorArray ? 4
-                                                                                                                       : 16;
-            context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 8), per * ReadAt<int32_t>(block, 4));
+            const int arrayKind = kind == kRenderCommandSetGlobalFloatArray    ? ShaderPropertySheet::kKindFloat
+                                  : kind == kRenderCommandSetGlobalVectorArray ? ShaderPropertySheet::kKindVector
+                                                                               : ShaderPropertySheet::kKindMatrix;
+            context.properties->SetArray(ReadAt<int32_t>(block, 0), arrayKind, block + 8, ReadAt<int32_t>(block, 4));
         }
         break;
     case kRenderCommandSetShaderKeyword:
@@ -992,8 +1043,7 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
     }
     case kRenderCommandSetGlobalDepthBias: device.SetGlobalDepthBias(ReadAt<float>(block, 0), ReadAt<float>(block, 4)); break;
     default:
-        // Markers do nothing. Compute shaders are engine records without instance IDs, so
-        // the compute commands that name one are stepped over.
+        // Markers do nothing.
         break;
     }
 }
@@ -1080,6 +1130,10 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
         case kRenderCommandDrawMeshInstanced: DrawMeshInstanced(context, block); break;
         case kRenderCommandDrawMeshInstancedIndirect: DrawMeshInstancedIndirect(context, block); break;
         case kRenderCommandIssuePluginCustomBlit: IssuePluginCustomBlit(block); break;
+        case kRenderCommandSetComputeValueParam:
+        case kRenderCommandSetComputeTextureParam:
+        case kRenderCommandSetComputeBufferParam:
+        case kRenderCommandDispatchCompute: RunComputeCommand(kind, block); break;
         case kRenderCommandSetRandomWriteTargetTexture: SetRandomWriteTargetTexture(block); break;
         case kRenderCommandSetRenderTarget: SetRenderTarget(block); break;
         case kRenderCommandSetRenderTargetMulti: SetRenderTargetMulti(block); break;

@@ -67,6 +67,16 @@ enum RenderCommandType : uint32_t
     kRenderCommandLast = 42,
 };
 
+// The built-in type of a target identifier: the active target (colour surface 0), a built-in
+// slot (2 to 19; the camera target stands for the back buffer when empty), or, for any other
+// value, by name.
+enum BuiltinRenderTextureType : int32_t
+{
+    kBuiltinRenderTextureCurrentActive = 1,
+    kBuiltinRenderTextureCameraTarget = 2,
+    kBuiltinRenderTextureSlotCount = 20,
+};
+
 // A temporary render texture a command buffer holds under a property name.
 struct TempRTPair
 {
@@ -77,13 +87,13 @@ struct TempRTPair
 // A texture inside a command in table form: a table index, a built-in type (1 the active
 // target, 2 to 19 the built-in slots, anything else by name) and a property name ID (-1 keeps
 // the table's texture).
-struct RenderTargetIdentifierBlock
+struct RenderTargetIdentifier
 {
     int32_t index = 0;
     int32_t type = 0;
     int32_t nameID = -1;
 };
-static_assert(sizeof(RenderTargetIdentifierBlock) == 12);
+static_assert(sizeof(RenderTargetIdentifier) == 12);
 
 struct DrawMeshInstancedBlock
 {
@@ -227,7 +237,7 @@ public:
         kKeepDeviceState = 1,
     };
     static constexpr int kGraphicsQueue = 3;
-    static constexpr int kBuiltinTargetCount = 20;
+    static constexpr int kBuiltinTargetCount = kBuiltinRenderTextureSlotCount;
 
     explicit RenderingCommandBuffer(const char* name);
     // A copy of the recorded content under the source's label; no per-execution state.
@@ -256,7 +266,9 @@ public:
 
     void ClearCommands();
     bool IsCleared() const { return m_Cleared; }
-    const dynamic_array<uint8_t>& GetStream() const { return m_Stream; }
+    // Storage aligned to 64 bytes.
+    using CommandStream = dynamic_array<uint8_t, 64>;
+    const CommandStream& GetStream() const { return m_Stream; }
     const char* GetName() const { return m_Name.c_str(); }
     // The material data references an execution holds until CleanupAfterExecute.
     int GetHeldMaterialDataCount() const { return static_cast<int>(m_MaterialData.size()); }
@@ -298,6 +310,8 @@ private:
     void DrawMeshInstancedIndirect(CommandBufferPassContext& context, const uint8_t* block);
     void DrawMeshInstanced(CommandBufferPassContext& context, const uint8_t* block);
     void IssuePluginCustomBlit(const uint8_t* block);
+    // The commands naming a compute shader by instance ID; one that is gone is stepped over.
+    void RunComputeCommand(uint32_t kind, const uint8_t* block);
     void ReleaseSyncObjects();
     void DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
         const CommandBufferDrawEntry* entry, const float* matrix, int propertyBlock);
@@ -310,7 +324,7 @@ private:
     Mesh* DrawEntryMesh(int drawEntry) const;
 
     std::atomic<int32_t> m_RefCount;
-    dynamic_array<uint8_t> m_Stream;
+    CommandStream m_Stream;
     dynamic_array<CommandBufferDrawEntry> m_DrawEntries;
     dynamic_array<int32_t> m_MaterialIDs;
     dynamic_array<Material*> m_Materials;

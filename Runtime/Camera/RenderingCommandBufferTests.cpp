@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Math/TransformScaleType.h"
 #include "Runtime/Misc/LogOnce.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -63,7 +64,7 @@ static_assert(sizeof(TemporaryBlock) == 60);
 
 struct SetTargetBlock
 {
-    RenderTargetIdentifierBlock target;
+    RenderTargetIdentifier target;
     int32_t mip, face, slice;
 };
 static_assert(sizeof(SetTargetBlock) == 24);
@@ -74,7 +75,7 @@ struct SetTargetsBlock
     int32_t indices[8];
     int32_t types[8];
     int32_t names[8];
-    RenderTargetIdentifierBlock depth;
+    RenderTargetIdentifier depth;
     int32_t mip, face, slice;
 };
 static_assert(sizeof(SetTargetsBlock) == 124);
@@ -94,7 +95,7 @@ static_assert(sizeof(ProceduralBlock) == 88);
 struct RandomWriteTextureBlock
 {
     int32_t slot;
-    RenderTargetIdentifierBlock target;
+    RenderTargetIdentifier target;
 };
 static_assert(sizeof(RandomWriteTextureBlock) == 16);
 
@@ -133,6 +134,10 @@ public:
         calls.push_back("queue " + std::to_string(queue));
         RecordingMeshDevice::SetActiveQueue(queue);
     }
+    void DispatchComputeProgram(ComputeProgram*, int x, int y, int z) override
+    {
+        calls.push_back("dispatch " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+    }
     void GpuSyncA(GfxSyncObject* sync, uint32_t value) override { syncs.emplace_back(sync, value); }
     void GpuSyncB(GfxSyncObject* sync, uint32_t value) override { syncs.emplace_back(sync, value + 1000); }
     void SetBufferCounterValue(GfxBuffer* buffer, uint32_t value) override
@@ -161,7 +166,7 @@ public:
         calls.push_back(std::string("mesh indirect ") + (indexBuffer != nullptr && streamCount > 0 ? "with buffers " : "without buffers ") +
                         std::to_string(arguments.m_ID) + " at " + std::to_string(offset) + (keyword ? " PROCEDURAL_INSTANCING_ON" : ""));
     }
-    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override
+    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override
     {
         calls.push_back("texture update " + std::to_string(params.textureID) + " user " + std::to_string(params.userData) +
                         (params.data == nullptr ? " no data" : " data"));
@@ -172,6 +177,7 @@ public:
         int rangeCount, VertexDeclaration* declaration, uint32_t channels, int instances) override
     {
         WatchKeywords();
+        drawTypes.push_back(worldType);
         RecordingMeshDevice::DrawBuffers(indexBuffer, indexSize, streams, streamCount, ranges, rangeCount, declaration, channels, instances);
     }
     // The pass context's keywords at each draw.
@@ -187,6 +193,8 @@ public:
     std::vector<ShaderKeywordSet> keywordsAtDraws;
     std::vector<ProceduralDraw> procedural;
     uint32_t worldType = 0;
+    // The world transform type at each mesh draw.
+    std::vector<uint32_t> drawTypes;
     std::vector<std::pair<int, uint32_t>> randomWrites;
 };
 }
@@ -201,6 +209,7 @@ protected:
         Material::RegisterClass();
         ScriptMapper::RegisterClass();
         SkinnedMeshRenderer::RegisterClass();
+        ComputeShader::RegisterClass();
     }
     void SetUp() override
     {
@@ -251,9 +260,13 @@ protected:
 
     void AppendDrawMesh(RenderingCommandBuffer& buffer, Mesh& mesh, Material& material, int pass, const Vector3f& position)
     {
-        DrawMeshBlock block {};
         Matrix4x4f m;
         m.SetTranslate(position);
+        AppendDrawMesh(buffer, mesh, material, pass, m);
+    }
+    void AppendDrawMesh(RenderingCommandBuffer& buffer, Mesh& mesh, Material& material, int pass, const Matrix4x4f& m)
+    {
+        DrawMeshBlock block {};
         memcpy(block.matrix, m.m_Data, sizeof(block.matrix));
         block.material = buffer.AddMaterial(material.GetInstanceID());
         block.pass = static_cast<int16_t>(pass);
@@ -277,7 +290,7 @@ protected:
     static void AppendSetTarget(RenderingCommandBuffer& buffer, int index, int type, int name)
     {
         SetTargetBlock block {};
-        block.target = RenderTargetIdentifierBlock {index, type, name};
+        block.target = RenderTargetIdentifier {index, type, name};
         buffer.AppendCommand(kRenderCommandSetRenderTarget, &block, sizeof(block));
     }
 
@@ -327,6 +340,21 @@ TEST_F(RenderingCommandBufferTests, DrawMeshDrawsEveryPassOrTheOneAskedAndRefuse
     }
     // The world matrix the commands set is put back.
     EXPECT_EQ(0.0f, programDevice.GetWorldMatrix().Get(0, 3));
+}
+
+TEST_F(RenderingCommandBufferTests, DrawMeshSetsTheTransformTypeOfItsMatrixScale)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    RenderingCommandBuffer& buffer = NewBuffer("Scales");
+    for (const Vector3f& scale : {Vector3f(1, 1, 1), Vector3f(2, 2, 2), Vector3f(1, 3, 1)})
+    {
+        Matrix4x4f m;
+        m.SetScale(scale);
+        AppendDrawMesh(buffer, mesh, material, 0, m);
+    }
+    buffer.Execute(context, 0);
+    EXPECT_EQ((std::vector<uint32_t> {kNoScaleTransform, kUniformScaleTransform, kNonUniformScaleTransform}), programDevice.drawTypes);
 }
 
 TEST_F(RenderingCommandBufferTests, AnUnknownKindStopsTheStreamAndTheStateIsStillRestored)
@@ -405,6 +433,45 @@ TEST_F(RenderingCommandBufferTests, GlobalValuesKeywordsAndTheViewportReachThePa
     EXPECT_TRUE(keywords.IsEnabled(37));
     EXPECT_EQ((RectInt {10, 20, 30, 40}), programDevice.GetViewport());
     EXPECT_EQ(0, context.commandBufferFlag);
+}
+
+TEST_F(RenderingCommandBufferTests, GlobalArraysKeepTheLengthTheyWereMadeWithAndSayWhenTheyCap)
+{
+    const int weights = ShaderLab::GetPropertyID("_Weights");
+    const int poses = ShaderLab::GetPropertyID("_Poses");
+    RenderingCommandBuffer& buffer = NewBuffer("Arrays");
+    struct
+    {
+        int32_t name;
+        int32_t count;
+        float values[2];
+    } shortArray {weights, 2, {1, 2}};
+    buffer.AppendCommand(kRenderCommandSetGlobalFloatArray, &shortArray, sizeof(shortArray));
+    struct
+    {
+        int32_t name;
+        int32_t count;
+        float values[3];
+    } longArray {weights, 3, {4, 5, 6}};
+    buffer.AppendCommand(kRenderCommandSetGlobalFloatArray, &longArray, sizeof(longArray));
+    struct
+    {
+        int32_t name;
+        int32_t count;
+        float values[2][4];
+    } vectors {poses, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}};
+    buffer.AppendCommand(kRenderCommandSetGlobalVectorArray, &vectors, sizeof(vectors));
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    EXPECT_EQ(std::vector<std::string> {"Property (_Weights) exceeds previous array size (3 vs 2). Cap to previous size."}, log.Messages());
+    int count = 0;
+    const float* value = properties.GetFloats(weights, &count);
+    ASSERT_EQ(2, count);
+    EXPECT_EQ(4.0f, value[0]);
+    EXPECT_EQ(5.0f, value[1]);
+    value = properties.GetFloats(poses, &count);
+    ASSERT_EQ(8, count);
+    EXPECT_EQ(8.0f, value[7]);
 }
 
 TEST_F(RenderingCommandBufferTests, AnAsyncQueueReportsADrawOnceAndMarkersNever)
@@ -549,7 +616,7 @@ TEST_F(RenderingCommandBufferTargetTests, MissingTemporariesAndBuiltinSlotsWarnO
     multi.indices[0] = multi.indices[1] = -1;
     multi.names[0] = tempA;
     multi.names[1] = tempB;
-    multi.depth = RenderTargetIdentifierBlock {-1, 0, tempA};
+    multi.depth = RenderTargetIdentifier {-1, 0, tempA};
     buffer.AppendCommand(kRenderCommandSetRenderTargetMulti, &multi, sizeof(multi));
     AppendSetTarget(buffer, -1, 5, -1);
     AppendSetTarget(buffer, -1, 5, -1);
@@ -708,7 +775,7 @@ TEST_F(RenderingCommandBufferTargetTests, RandomWriteTargetsBindOnlyTexturesThat
     const int missing = ShaderLab::GetPropertyID("_Missing");
     for (const auto& [slot, name] : {std::pair {1, tempA}, std::pair {2, tempB}, std::pair {3, missing}})
     {
-        RandomWriteTextureBlock block {slot, RenderTargetIdentifierBlock {-1, 0, name}};
+        RandomWriteTextureBlock block {slot, RenderTargetIdentifier {-1, 0, name}};
         buffer.AppendCommand(kRenderCommandSetRandomWriteTargetTexture, &block, sizeof(block));
     }
     buffer.AppendCommand(kRenderCommandClearRandomWriteTargets, nullptr, 0);
@@ -725,6 +792,60 @@ TEST_F(RenderingCommandBufferTargetTests, RandomWriteTargetsBindOnlyTexturesThat
     EXPECT_EQ(std::vector<std::string> {refused}, log.Errors());
     EXPECT_EQ((std::vector<std::string> {refused, "CommandBuffer: temporary render texture _Missing not found while executing RandomWrites (SetRWTexture target)"}),
         log.Messages());
+    buffer.CleanupAfterExecute();
+}
+
+TEST_F(RenderingCommandBufferTargetTests, ComputeCommandsReachTheShaderOfTheirInstanceIDAndOneThatIsGoneIsSteppedOver)
+{
+    GetGraphicsCaps().shaderCaps |= kShaderCapsCompute;
+    const int input = ShaderLab::GetPropertyID("Input"), output = ShaderLab::GetPropertyID("Output"), scale = ShaderLab::GetPropertyID("Scale");
+    ComputeShader& shader = *CreateObjectOfType<ComputeShader>();
+    ComputeShaderVariant& variant = shader.FindVariant(ComputeShader::kPlatformCurrent, 0);
+    ComputeShaderConstantBuffer globals;
+    globals.nameID = ShaderLab::GetPropertyID("Globals");
+    globals.byteSize = 16;
+    globals.params = {{scale, 4, 0, 0, 1}};
+    variant.constantBuffers = {globals};
+    ComputeShaderKernel kernel;
+    kernel.constantBuffers = {{globals.nameID, 0}};
+    kernel.textures = {{input, 0}};
+    kernel.buffers = {{output, 0}};
+    variant.kernels = {kernel};
+    shader.SetActiveVariant(variant, {reinterpret_cast<ComputeProgram*>(uintptr_t(0x1000))});
+    ComputeShader& gone = *CreateObjectOfType<ComputeShader>();
+    const int32_t goneID = gone.GetInstanceID();
+    DestroySingleObject(&gone);
+
+    RenderingCommandBuffer& buffer = NewBuffer("Compute");
+    AppendTemporary(buffer, tempA, 8);
+    GfxBuffer outputGfx(GfxBufferDesc {16, kGfxBufferTargetVertex, 0, 4, ComputeBufferID()});
+    ComputeBuffer written(0, &outputGfx, ComputeBufferID(9));
+    for (const int32_t id : {goneID, shader.GetInstanceID()})
+    {
+        struct
+        {
+            int32_t shader, name, bytes;
+            float value;
+        } value {id, scale, 4, 2.5f};
+        buffer.AppendCommand(kRenderCommandSetComputeValueParam, &value, sizeof(value));
+        // No texture of its own: the temporary of the name.
+        const int32_t texture[6] = {id, 0, input, 0, 0, tempA};
+        buffer.AppendCommand(kRenderCommandSetComputeTextureParam, texture, sizeof(texture));
+        const SetComputeBufferParamBlock bufferParam {id, 0, output, &written};
+        buffer.AppendCommand(kRenderCommandSetComputeBufferParam, &bufferParam, sizeof(bufferParam));
+        const DispatchComputeBlock dispatch {id, 0, 4, 2, 1, nullptr, 0};
+        buffer.AppendCommand(kRenderCommandDispatchCompute, &dispatch, sizeof(dispatch));
+    }
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    EXPECT_TRUE(log.Messages().empty());
+    ASSERT_EQ(1u, buffer.GetOwnTempRTs().size());
+    EXPECT_EQ(buffer.GetOwnTempRTs()[0].texture->GetTextureID().m_ID, shader.GetKernelState(0).textures[0].texture.m_ID);
+    EXPECT_EQ(&written, shader.GetKernelState(0).buffers[0]);
+    float stored = 0.0f;
+    memcpy(&stored, shader.GetConstantBufferData(0).data() + 4, sizeof(stored));
+    EXPECT_EQ(2.5f, stored);
+    EXPECT_EQ((std::vector<std::string> {"queue 3", "dispatch 4 2 1"}), programDevice.calls);
     buffer.CleanupAfterExecute();
 }
 

@@ -488,7 +488,7 @@ public:
     // A plug-in fills a texture: the callback gets event 7 with the texture's format and size
     // and may give data for level 0, then event 8. Back ends that upload override this; the
     // default does nothing.
-    virtual void UpdateTextureByCallback(void (*)(int, void*), PluginCustomTextureUpdateParams&) {}
+    virtual void RunPluginCustomTextureUpdate(void (*)(int, void*), PluginCustomTextureUpdateParams&) {}
 
     // Non-virtual services.
     // Only for devices whose CreateDynamicVBO makes one.

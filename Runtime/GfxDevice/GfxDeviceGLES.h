@@ -372,7 +372,7 @@ public:
         int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     // The plug-in gets event 7 to fill the record with its pixels, which go into level 0, then event 8.
-    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
+    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
     void GenerateMips(RenderSurfaceBase* surface) override;
     bool SupportsTextureReadback() const override { return true; }
     void* GetNativeTexturePointer(TextureID texture) override;

@@ -363,7 +363,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
     }
 }
 
-void GfxDeviceGLES::UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
+void GfxDeviceGLES::RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
 {
     if (callback == nullptr || !m_CallLayer)
         return;

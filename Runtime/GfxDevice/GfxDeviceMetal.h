@@ -131,7 +131,7 @@ public:
     void* GetNativeTexturePointer(TextureID texture) override;
     // 27 (the wide-colour back buffer) when the player's colour gamut is Display P3, else 0.
     int GetNativeTextureFormatValue() override;
-    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
+    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
     void RegisterNativeTexture(TextureID texture, void* nativeTexture, int format) override;
     void UnregisterNativeTexture(TextureID texture) override;
     void CopyTexture(TextureID source, TextureID destination) override;

@@ -669,7 +669,7 @@ TEST_F(MetalShellTest, APluginTextureUpdateUploadsThePluginsPixelsBetweenItsTwoE
         params.userData = 77;
         params.textureID = texture.m_ID;
         params.data = reinterpret_cast<void*>(uintptr_t(1)); // stale: the device clears it
-        device.UpdateTextureByCallback(MetalTextureUpdateCallback, params);
+        device.RunPluginCustomTextureUpdate(MetalTextureUpdateCallback, params);
 
         EXPECT_EQ((std::vector<int> {7, 8}), s_MetalTextureUpdatePlugin.events);
         const PluginCustomTextureUpdateParams& begin = s_MetalTextureUpdatePlugin.begin;
@@ -687,7 +687,7 @@ TEST_F(MetalShellTest, APluginTextureUpdateUploadsThePluginsPixelsBetweenItsTwoE
     s_MetalTextureUpdatePlugin = MetalTextureUpdatePlugin();
     PluginCustomTextureUpdateParams unknown;
     unknown.textureID = device.CreateTextureID().m_ID;
-    device.UpdateTextureByCallback(MetalTextureUpdateCallback, unknown);
+    device.RunPluginCustomTextureUpdate(MetalTextureUpdateCallback, unknown);
     EXPECT_TRUE(s_MetalTextureUpdatePlugin.events.empty());
     // Without player settings the gamut is sRGB: no wide-colour format value.
     EXPECT_EQ(0, device.GetNativeTextureFormatValue());

@@ -3,6 +3,7 @@
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/TransformScaleType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -499,4 +500,19 @@ void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, size_t inStride
         p = m.MultiplyPoint3(p);
         std::memcpy(dst, &p, sizeof p);
     }
+}
+
+uint32_t ClassifyTransformScale(const Matrix4x4f& matrix, float tolerance)
+{
+    float lengths[3];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float x = matrix.Get(0, axis), y = matrix.Get(1, axis), z = matrix.Get(2, axis);
+        lengths[axis] = x * x + y * y + z * z;
+    }
+    const float smallest = std::min({lengths[0], lengths[1], lengths[2]});
+    const float largest = std::max({lengths[0], lengths[1], lengths[2]});
+    if (smallest >= 1.0f - tolerance && largest <= 1.0f + tolerance)
+        return kNoScaleTransform;
+    return smallest != 0.0f && std::sqrt(largest) / std::sqrt(smallest) < 1.0f + tolerance ? kUniformScaleTransform : kNonUniformScaleTransform;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/TransformScaleType.h"
 
 #include <gtest/gtest.h>
 
@@ -360,4 +361,27 @@ TEST(Matrix3x3f, Operations)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(it.Get(r, c), inv.Get(c, r));
+}
+
+TEST(ClassifyTransformScale, AxisLengthsWithinTheToleranceOfOneOrOfEachOther)
+{
+    const struct
+    {
+        Vector3f scale;
+        uint32_t kind;
+    } cases[] = {
+        {{1, 1, 1}, kNoScaleTransform},
+        {{1.000001f, 0.999999f, 1}, kNoScaleTransform},
+        {{2, 2, 2}, kUniformScaleTransform},
+        {{-2, 2, 2}, kUniformScaleTransform},
+        {{2, 2, 2.1f}, kNonUniformScaleTransform},
+        {{0, 0, 0}, kNonUniformScaleTransform},
+        {{1, 1, 0.5f}, kNonUniformScaleTransform},
+    };
+    for (const auto& c : cases)
+    {
+        Matrix4x4f m;
+        m.SetTRS(Vector3f(5, 6, 7), Quaternionf(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)), c.scale);
+        EXPECT_EQ(c.kind, ClassifyTransformScale(m, 0.00001f)) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+    }
 }

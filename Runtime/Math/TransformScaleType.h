@@ -11,3 +11,8 @@ enum ScaleTypeFlags : uint32_t
     kNonUniformScaleTransform = 2,
     kOddNegativeScaleTransform = 4,
 };
+
+class Matrix4x4f;
+// The scale kind of a matrix's 3x3 part: none when every axis length is within the tolerance
+// of 1, uniform when the longest over the shortest is within 1 + tolerance, else non-uniform.
+uint32_t ClassifyTransformScale(const Matrix4x4f& matrix, float tolerance);

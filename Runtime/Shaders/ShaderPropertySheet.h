@@ -119,6 +119,7 @@ public:
     // Every texture property bound to the texture is left with none (the texture is going).
     void RemoveTextureReferences(TextureID texture);
     const TextureValue* GetTexture(int nameID) const;
+    bool HasTexture(int nameID) const { return GetTexture(nameID) != nullptr; }
     // The texture's "_ST", "_TexelSize" and "_HDR" vectors: vector properties named after the
     // texture, marked as belonging to it.
     void SetTextureAuxVector(int textureNameID, const char* suffix, const float value[4]);

@@ -1217,9 +1217,9 @@ Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
     return QueryWorld(*this, [](TransformRef ref) { return ::GetLocalToWorldMatrixNoScale(ref); });
 }
 
-Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+Matrix4x4f Transform::GetSkinningWorldToLocalMatrix() const
 {
-    return QueryWorld(*this, [](TransformRef ref) { return ::GetWorldToLocalMatrixNoScale(ref); });
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetSkinningWorldToLocalMatrix(ref); });
 }
 
 Matrix3x3f Transform::GetWorldScale() const

@@ -118,7 +118,9 @@ public:
     Matrix4x4f GetLocalToWorldMatrix() const;
     Matrix4x4f GetWorldToLocalMatrix() const;
     Matrix4x4f GetLocalToWorldMatrixNoScale() const;
-    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    // The inverse of the world rotation and position, scale left out: the frame of skin
+    // palettes (and of cameras).
+    Matrix4x4f GetSkinningWorldToLocalMatrix() const;
     Matrix3x3f GetWorldScale() const;
     Vector3f GetWorldScaleLossy() const;
     Vector3f TransformPoint(const Vector3f& point) const;

@@ -301,7 +301,7 @@ Matrix4x4f GetLocalToWorldMatrixNoScale(TransformRef ref)
     return m;
 }
 
-Matrix4x4f GetWorldToLocalMatrixNoScale(TransformRef ref)
+Matrix4x4f GetSkinningWorldToLocalMatrix(TransformRef ref)
 {
     Vector3f position;
     Quaternionf rotation;

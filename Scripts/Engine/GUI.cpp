@@ -40,7 +40,7 @@ T* GUINotNull(T* pointer)
 // Left and top edges inside, right and bottom outside.
 bool GUIContains(const Rect& r, Vector2 p)
 {
-    return p.x >= r.m_XMin && p.x < r.m_XMin + r.m_Width && p.y >= r.m_YMin && p.y < r.m_YMin + r.m_Height;
+    return r.Contains(p);
 }
 
 // Limits v to [low, high], testing the lower bound first.
@@ -541,8 +541,7 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, bool is
     const Color cursorColor = CursorColorNow();
     const Vector2 mouse = GUINotNull(Event::get_current())->get_mousePosition();
     // Left and top edges inside, right and bottom outside.
-    const bool hovered = mouse.x >= position.m_XMin && mouse.x < position.m_XMin + position.m_Width && mouse.y >= position.m_YMin &&
-                         mouse.y < position.m_YMin + position.m_Height;
+    const bool hovered = position.Contains(mouse);
     Internal_DrawWithTextSelectionArguments arguments {m_Ptr.m_value, position, firstSelectedCharacter, lastSelectedCharacter, cursorColor,
         GUINotNull(GUINotNull(GUI::get_skin())->get_settings())->get_selectionColor(), hovered ? 1 : 0, isActive ? 1 : 0, 0, hasKeyboardFocus ? 1 : 0,
         drawSelectionAsComposition ? 1 : 0};

@@ -112,6 +112,98 @@ struct Color32
 struct Rect
 {
     DO2RUR_STRUCT(Rect)
+    void Ctor(float x, float y, float width, float height)
+    {
+        m_XMin = x;
+        m_YMin = y;
+        m_Width = width;
+        m_Height = height;
+    }
+    DO2RUR_METHOD_AS(Ctor, void (Rect::*)(float, float, float, float))
+    void Ctor(Rect source) { Ctor(source.m_XMin, source.m_YMin, source.m_Width, source.m_Height); }
+    DO2RUR_METHOD_AS(Ctor, void (Rect::*)(Rect))
+    static Rect get_zero() { return Rect {0, 0, 0, 0}; }
+    DO2RUR_METHOD(get_zero)
+    // No reordering: a maximum below the minimum gives a negative size.
+    static Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) { return Rect {xmin, ymin, xmax - xmin, ymax - ymin}; }
+    DO2RUR_METHOD(MinMaxRect)
+    float get_x() const { return m_XMin; }
+    DO2RUR_METHOD(get_x)
+    void set_x(float value) { m_XMin = value; }
+    DO2RUR_METHOD(set_x)
+    float get_y() const { return m_YMin; }
+    DO2RUR_METHOD(get_y)
+    void set_y(float value) { m_YMin = value; }
+    DO2RUR_METHOD(set_y)
+    float get_width() const { return m_Width; }
+    DO2RUR_METHOD(get_width)
+    void set_width(float value) { m_Width = value; }
+    DO2RUR_METHOD(set_width)
+    float get_height() const { return m_Height; }
+    DO2RUR_METHOD(get_height)
+    void set_height(float value) { m_Height = value; }
+    DO2RUR_METHOD(set_height)
+    float get_xMin() const { return m_XMin; }
+    DO2RUR_METHOD(get_xMin)
+    float get_yMin() const { return m_YMin; }
+    DO2RUR_METHOD(get_yMin)
+    float get_xMax() const { return m_Width + m_XMin; }
+    DO2RUR_METHOD(get_xMax)
+    float get_yMax() const { return m_Height + m_YMin; }
+    DO2RUR_METHOD(get_yMax)
+    // Keeps the maximum edge.
+    void set_xMin(float value)
+    {
+        const float xMax = get_xMax();
+        m_Width = xMax - value;
+        m_XMin = value;
+    }
+    DO2RUR_METHOD(set_xMin)
+    void set_yMin(float value)
+    {
+        const float yMax = get_yMax();
+        m_Height = yMax - value;
+        m_YMin = value;
+    }
+    DO2RUR_METHOD(set_yMin)
+    void set_xMax(float value) { m_Width = value - m_XMin; }
+    DO2RUR_METHOD(set_xMax)
+    void set_yMax(float value) { m_Height = value - m_YMin; }
+    DO2RUR_METHOD(set_yMax)
+    Vector2 get_position() const { return Vector2 {m_XMin, m_YMin}; }
+    DO2RUR_METHOD(get_position)
+    Vector2 get_size() const { return Vector2 {m_Width, m_Height}; }
+    DO2RUR_METHOD(get_size)
+    Vector2 get_min() const { return Vector2 {get_xMin(), get_yMin()}; }
+    DO2RUR_METHOD(get_min)
+    Vector2 get_max() const { return Vector2 {get_xMax(), get_yMax()}; }
+    DO2RUR_METHOD(get_max)
+    Vector2 get_center() const { return Vector2 {m_XMin + m_Width * 0.5f, m_YMin + m_Height * 0.5f}; }
+    DO2RUR_METHOD(get_center)
+    // The maximum edges are open; z is ignored.
+    bool Contains(Vector2 point) const { return point.x >= get_xMin() && point.x < get_xMax() && point.y >= get_yMin() && point.y < get_yMax(); }
+    DO2RUR_METHOD_AS(Contains, bool (Rect::*)(Vector2) const)
+    bool Contains(Vector3 point) const { return Contains(Vector2 {point.x, point.y}); }
+    DO2RUR_METHOD_AS(Contains, bool (Rect::*)(Vector3) const)
+    // Touching edges do not overlap.
+    bool Overlaps(Rect other) const
+    {
+        return other.get_xMax() > get_xMin() && other.get_xMin() < get_xMax() && other.get_yMax() > get_yMin() && other.get_yMin() < get_yMax();
+    }
+    DO2RUR_METHOD_AS(Overlaps, bool (Rect::*)(Rect) const)
+    bool Overlaps(Rect other, bool allowInverse) const { return allowInverse ? OrderMinMax(*this).Overlaps(OrderMinMax(other)) : Overlaps(other); }
+    DO2RUR_METHOD_AS(Overlaps, bool (Rect::*)(Rect, bool) const)
+    // Exact: NaN differs from itself.
+    static bool op_Equality(Rect lhs, Rect rhs)
+    {
+        return lhs.m_XMin == rhs.m_XMin && lhs.m_YMin == rhs.m_YMin && lhs.m_Width == rhs.m_Width && lhs.m_Height == rhs.m_Height;
+    }
+    DO2RUR_METHOD(op_Equality)
+    static bool op_Inequality(Rect lhs, Rect rhs)
+    {
+        return lhs.m_XMin != rhs.m_XMin || lhs.m_YMin != rhs.m_YMin || lhs.m_Width != rhs.m_Width || lhs.m_Height != rhs.m_Height;
+    }
+    DO2RUR_METHOD(op_Inequality)
     // Exact per field (NaN equals NaN) against a boxed Rect; false for anything else.
     bool Equals(System::Object* other) const;
     DO2RUR_METHOD(Equals)
@@ -124,11 +216,59 @@ struct Rect
     DO2RUR_FIELD(Private, float, m_Width)
     DO2RUR_FIELD(Private, float, m_Height)
     DO2RUR_END
+
+private:
+    // An axis whose maximum lies below its minimum is turned round.
+    static Rect OrderMinMax(Rect rect)
+    {
+        const float xMax = rect.get_xMax();
+        if (xMax < rect.m_XMin)
+        {
+            rect.m_Width = rect.m_XMin - xMax;
+            rect.m_XMin = xMax;
+        }
+        const float yMax = rect.get_yMax();
+        if (yMax < rect.m_YMin)
+        {
+            rect.m_Height = rect.m_YMin - yMax;
+            rect.m_YMin = yMax;
+        }
+        return rect;
+    }
 };
 
+// The members that need the vectors' arithmetic are defined in GeometryMath.h.
 struct Bounds
 {
     DO2RUR_STRUCT(Bounds)
+    // Extents are half the size.
+    void Ctor(Vector3 center, Vector3 size);
+    DO2RUR_METHOD(Ctor)
+    Vector3 get_center() const { return m_Center; }
+    DO2RUR_METHOD(get_center)
+    void set_center(Vector3 value) { m_Center = value; }
+    DO2RUR_METHOD(set_center)
+    Vector3 get_extents() const { return m_Extents; }
+    DO2RUR_METHOD(get_extents)
+    void set_extents(Vector3 value) { m_Extents = value; }
+    DO2RUR_METHOD(set_extents)
+    Vector3 get_size() const;
+    DO2RUR_METHOD(get_size)
+    void set_size(Vector3 value);
+    DO2RUR_METHOD(set_size)
+    Vector3 get_min() const;
+    DO2RUR_METHOD(get_min)
+    Vector3 get_max() const;
+    DO2RUR_METHOD(get_max)
+    void SetMinMax(Vector3 min, Vector3 max);
+    DO2RUR_METHOD(SetMinMax)
+    void Encapsulate(Vector3 point);
+    DO2RUR_METHOD(Encapsulate)
+    // Approximate, through the vectors' equality.
+    static bool op_Equality(Bounds lhs, Bounds rhs);
+    DO2RUR_METHOD(op_Equality)
+    static bool op_Inequality(Bounds lhs, Bounds rhs);
+    DO2RUR_METHOD(op_Inequality)
     // Exact per field (NaN equals NaN) against a boxed Bounds; false for anything else.
     bool Equals(System::Object* other) const;
     DO2RUR_METHOD(Equals)
@@ -235,6 +375,16 @@ struct LayerMask
 struct Ray
 {
     DO2RUR_STRUCT(Ray)
+    // The direction is stored normalised (zero for a length of at most 1e-5). The members
+    // below that use the vectors' arithmetic are defined in GeometryMath.h.
+    void Ctor(Vector3 origin, Vector3 direction);
+    DO2RUR_METHOD(Ctor)
+    Vector3 get_origin() const { return m_Origin; }
+    DO2RUR_METHOD(get_origin)
+    Vector3 get_direction() const { return m_Direction; }
+    DO2RUR_METHOD(get_direction)
+    Vector3 GetPoint(float distance) const;
+    DO2RUR_METHOD(GetPoint)
     System::String* ToString() const;
     DO2RUR_METHOD(ToString)
     DO2RUR_FIELD(Private, Vector3, m_Origin)

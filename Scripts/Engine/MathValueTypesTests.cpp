@@ -110,54 +110,88 @@ TEST(Matrix4x4Math, ProductsAndPointTransformsSumLeftToRight)
     EXPECT_EQ(column.w, a.m33);
 }
 
-TEST(BoundsMath, SizesCornersAndEncapsulation)
+TEST(Bounds, SizesCornersAndEncapsulation)
 {
-    Bounds b = BoundsMath::Make(Vector3 {0, 0, 0}, Vector3 {2, 4, 6});
-    EXPECT_TRUE(Vector3Math::Equals(b.m_Extents, Vector3 {1, 2, 3}));
-    EXPECT_TRUE(Vector3Math::Equals(BoundsMath::GetMin(b), Vector3 {-1, -2, -3}));
-    BoundsMath::Encapsulate(b, Vector3 {5, 0, 0});
-    EXPECT_TRUE(Vector3Math::Equals(b.m_Center, Vector3 {2, 0, 0}));
-    EXPECT_TRUE(Vector3Math::Equals(b.m_Extents, Vector3 {3, 2, 3}));
+    Bounds b {};
+    b.Ctor(Vector3 {0, 0, 0}, Vector3 {2, 4, 6});
+    EXPECT_TRUE(Vector3Math::Equals(b.get_extents(), Vector3 {1, 2, 3}));
+    EXPECT_TRUE(Vector3Math::Equals(b.get_size(), Vector3 {2, 4, 6}));
+    EXPECT_TRUE(Vector3Math::Equals(b.get_min(), Vector3 {-1, -2, -3}));
+    EXPECT_TRUE(Vector3Math::Equals(b.get_max(), Vector3 {1, 2, 3}));
+    b.Encapsulate(Vector3 {5, 0, 0});
+    EXPECT_TRUE(Vector3Math::Equals(b.get_center(), Vector3 {2, 0, 0}));
+    EXPECT_TRUE(Vector3Math::Equals(b.get_extents(), Vector3 {3, 2, 3}));
     const Bounds near {Vector3 {2 + 1e-6f, 1e-6f, 1e-6f}, b.m_Extents};
-    EXPECT_TRUE(BoundsMath::ApproximatelyEqual(b, near));
+    EXPECT_TRUE(Bounds::op_Equality(b, near));
+    EXPECT_FALSE(Bounds::op_Inequality(b, near));
     EXPECT_FALSE(b.Equals(Boxed(near)));
     EXPECT_TRUE(b.Equals(Boxed(b)));
     EXPECT_EQ(b.GetHashCode(), b.m_Center.GetHashCode() ^ static_cast<std::int32_t>(static_cast<std::uint32_t>(b.m_Extents.GetHashCode()) << 2));
+    // Negative extents are stored as given.
+    Bounds inside {};
+    inside.set_size(Vector3 {-2, 0, 0});
+    EXPECT_EQ(-1.0f, inside.get_extents().x);
+    inside.set_center(Vector3 {1, 1, 1});
+    inside.SetMinMax(Vector3 {0, 0, 0}, Vector3 {4, 2, 0});
+    EXPECT_TRUE(Vector3Math::Equals(inside.get_center(), Vector3 {2, 1, 0}));
+    EXPECT_TRUE(Vector3Math::Equals(inside.get_extents(), Vector3 {2, 1, 0}));
 }
 
-TEST(RectMath, EdgesContainmentAndOverlap)
+TEST(Rect, EdgesContainmentAndOverlap)
 {
-    const Rect r = RectMath::Make(0, 0, 10, 10);
-    EXPECT_FALSE(RectMath::Contains(r, Vector2 {10, 5}));
-    EXPECT_TRUE(RectMath::Contains(r, Vector2 {0, 0}));
-    EXPECT_FALSE(RectMath::Overlaps(r, RectMath::Make(10, 0, 5, 5)));
-    const Rect inverted = RectMath::Make(0, 0, -10, 10);
-    EXPECT_FALSE(RectMath::Overlaps(inverted, RectMath::Make(-5, 0, 2, 2), false));
-    EXPECT_TRUE(RectMath::Overlaps(inverted, RectMath::Make(-5, 0, 2, 2), true));
+    const Rect r {0, 0, 10, 10};
+    EXPECT_FALSE(r.Contains(Vector2 {10, 5}));
+    EXPECT_TRUE(r.Contains(Vector2 {0, 0}));
+    EXPECT_TRUE(r.Contains(Vector3 {5, 5, 100}));
+    EXPECT_FALSE(r.Overlaps(Rect {10, 0, 5, 5}));
+    const Rect inverted {0, 0, -10, 10};
+    EXPECT_FALSE(inverted.Overlaps(Rect {-5, 0, 2, 2}, false));
+    EXPECT_TRUE(inverted.Overlaps(Rect {-5, 0, 2, 2}, true));
     Rect edited = r;
-    RectMath::SetXMin(edited, 4);
-    EXPECT_EQ(edited.m_XMin, 4.0f);
-    EXPECT_EQ(edited.m_Width, 6.0f);
-    RectMath::SetXMax(edited, 4);
-    EXPECT_EQ(edited.m_Width, 0.0f);
-    const Rect minMax = RectMath::MinMaxRect(5, 5, 1, 1);
-    EXPECT_EQ(minMax.m_Width, -4.0f);
-    EXPECT_EQ(minMax.m_Height, -4.0f);
+    edited.set_xMin(4);
+    EXPECT_EQ(4.0f, edited.get_x());
+    EXPECT_EQ(6.0f, edited.get_width());
+    edited.set_xMax(4);
+    EXPECT_EQ(0.0f, edited.get_width());
+    edited.set_yMin(2);
+    EXPECT_EQ(2.0f, edited.get_yMin());
+    EXPECT_EQ(10.0f, edited.get_yMax());
+    edited.set_yMax(3);
+    EXPECT_EQ(1.0f, edited.get_height());
+    const Rect minMax = Rect::MinMaxRect(5, 5, 1, 1);
+    EXPECT_EQ(-4.0f, minMax.get_width());
+    EXPECT_EQ(-4.0f, minMax.get_height());
+    const Rect placed {1, 2, 3, 4};
+    EXPECT_EQ(4.0f, placed.get_xMax());
+    EXPECT_EQ(6.0f, placed.get_yMax());
+    EXPECT_EQ(2.5f, placed.get_center().x);
+    EXPECT_EQ(4.0f, placed.get_center().y);
+    EXPECT_EQ(3.0f, placed.get_size().x);
+    EXPECT_EQ(2.0f, placed.get_position().y);
+    EXPECT_EQ(6.0f, placed.get_max().y);
+    Rect copied {};
+    copied.Ctor(placed);
+    EXPECT_TRUE(Rect::op_Equality(copied, placed));
+    EXPECT_TRUE(Rect::op_Equality(Rect::get_zero(), Rect {0, 0, 0, 0}));
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Rect withNan = RectMath::Make(nan, 0, 1, 1);
-    EXPECT_FALSE(RectMath::Equal(withNan, withNan));
+    const Rect withNan {nan, 0, 1, 1};
+    EXPECT_FALSE(Rect::op_Equality(withNan, withNan));
+    EXPECT_TRUE(Rect::op_Inequality(withNan, withNan));
     EXPECT_TRUE(withNan.Equals(Boxed(withNan)));
     // x, width, y, height: swapping y and width changes the hash.
-    EXPECT_NE(RectMath::Make(1, 2, 3, 4).GetHashCode(), RectMath::Make(1, 3, 2, 4).GetHashCode());
+    EXPECT_NE((Rect {1, 2, 3, 4}).GetHashCode(), (Rect {1, 3, 2, 4}).GetHashCode());
 }
 
-TEST(RayMath, DirectionIsNormalised)
+TEST(Ray, DirectionIsNormalised)
 {
-    const Ray ray = RayMath::Make(Vector3 {0, 0, 0}, Vector3 {0, 0, 10});
-    EXPECT_TRUE(Vector3Math::Equals(ray.m_Direction, Vector3 {0, 0, 1}));
-    EXPECT_TRUE(Vector3Math::Equals(RayMath::GetPoint(ray, 2), Vector3 {0, 0, 2}));
-    const Ray still = RayMath::Make(Vector3 {1, 2, 3}, Vector3 {0, 0, 0});
-    EXPECT_TRUE(Vector3Math::Equals(RayMath::GetPoint(still, 5), Vector3 {1, 2, 3}));
+    Ray ray {};
+    ray.Ctor(Vector3 {0, 0, 0}, Vector3 {0, 0, 10});
+    EXPECT_TRUE(Vector3Math::Equals(ray.get_direction(), Vector3 {0, 0, 1}));
+    EXPECT_TRUE(Vector3Math::Equals(ray.GetPoint(2), Vector3 {0, 0, 2}));
+    Ray still {};
+    still.Ctor(Vector3 {1, 2, 3}, Vector3 {0, 0, 0});
+    EXPECT_TRUE(Vector3Math::Equals(still.get_origin(), Vector3 {1, 2, 3}));
+    EXPECT_TRUE(Vector3Math::Equals(still.GetPoint(5), Vector3 {1, 2, 3}));
 }
 
 TEST(ColorMath, ConversionsTruncateAndInterpolationClamps)
@@ -214,7 +248,7 @@ TEST(MathValueTypes, TextFormsListTheComponentsInFieldOrder)
 {
     EXPECT_EQ((Vector3 {1, -2.5f, 3}).ToString()->ToUtf8(), "(1.0, -2.5, 3.0)");
     EXPECT_EQ((Color32 {1, 2, 3, 255}).ToString()->ToUtf8(), "RGBA(1, 2, 3, 255)");
-    EXPECT_EQ(RectMath::Make(1, 2, 3, 4).ToString()->ToUtf8(), "(x:1.00, y:2.00, width:3.00, height:4.00)");
+    EXPECT_EQ((Rect {1, 2, 3, 4}).ToString()->ToUtf8(), "(x:1.00, y:2.00, width:3.00, height:4.00)");
 }
 
 // The boxed entry runs the member on the box's contents; the address entry on a plain value.

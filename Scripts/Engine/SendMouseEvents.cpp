@@ -112,7 +112,7 @@ void SendMouseEvents::DoSendMouseEvents(std::int32_t skipRTCameras)
                 position = mousePosition;
             }
             const Rect pixels = camera->get_pixelRect();
-            if (!(position.x >= pixels.m_XMin && position.x < pixels.m_Width + pixels.m_XMin && position.y >= pixels.m_YMin && position.y < pixels.m_Height + pixels.m_YMin))
+            if (!pixels.Contains(position))
                 continue;
             HitTestLegacyGUI(camera, position, s_CurrentHit[0]);
             if (camera->get_eventMask() == 0)

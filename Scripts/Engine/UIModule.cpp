@@ -196,7 +196,9 @@ Ray RectTransformUtility::ScreenPointToRay(Camera* cam, Vector2 screenPos)
 {
     if (ZizavEngine::Object::op_Implicit(cam))
         return cam->ScreenPointToRay(Vector3 {screenPos.x, screenPos.y, 0});
-    return RayMath::Make(Vector3 {screenPos.x, screenPos.y, -100}, Vector3 {0, 0, 1});
+    Ray ray {};
+    ray.Ctor(Vector3 {screenPos.x, screenPos.y, -100}, Vector3 {0, 0, 1});
+    return ray;
 }
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector3* worldPoint)

@@ -203,9 +203,9 @@ public:
     {
         Record("IssuePluginEventCallback " + std::to_string(callback != nullptr) + " " + std::to_string(eventId));
     }
-    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& p) override
+    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& p) override
     {
-        Record("UpdateTextureByCallback " + std::to_string(callback != nullptr) + " " + std::to_string(p.textureID) + " " +
+        Record("RunPluginCustomTextureUpdate " + std::to_string(callback != nullptr) + " " + std::to_string(p.textureID) + " " +
                std::to_string(p.userData) + " " + std::to_string(p.width));
     }
     void AcquireThreadOwnership() override { Record("AcquireThreadOwnership"); }
@@ -529,7 +529,7 @@ const std::vector<CommandCase>& CommandCases()
                 params.textureID = 17;
                 params.userData = 0xBEEF;
                 params.width = 5;
-                d.UpdateTextureByCallback(&NopWithData, params);
+                d.RunPluginCustomTextureUpdate(&NopWithData, params);
             }},
         {"texture words",
             [](GfxDevice& d) {

@@ -160,7 +160,7 @@ enum GfxCommand : int32_t
     kGfxCmd_Unused10150 = 10150,
     kGfxCmd_Unused10151 = 10151,
     kGfxCmd_ExecuteAsyncReadback = 10152,
-    kGfxCmd_UpdateTextureByCallback = 10153,
+    kGfxCmd_RunPluginCustomTextureUpdate = 10153,
     kGfxCmd_InvokeRenderingEvent = 10154,
     kGfxCmd_InvokeRenderingCallback = 10155,
     kGfxCmd_IssuePluginEventCallback = 10156,

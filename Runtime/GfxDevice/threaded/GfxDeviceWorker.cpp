@@ -445,11 +445,11 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         device.IssuePluginEventCallback(callback, eventId);
         break;
     }
-    case kGfxCmd_UpdateTextureByCallback:
+    case kGfxCmd_RunPluginCustomTextureUpdate:
     {
         auto callback = Read<void (*)(int, void*)>(stream);
         PluginCustomTextureUpdateParams params = Read<PluginCustomTextureUpdateParams>(stream);
-        device.UpdateTextureByCallback(callback, params);
+        device.RunPluginCustomTextureUpdate(callback, params);
         break;
     }
     case kGfxCmd_CreateBlendState:

@@ -46,6 +46,10 @@ class SkinnedMeshRenderer;
 // Installed by the animation module while it runs.
 struct AnimatorSkinningHooks
 {
+    // Binds the renderer to the animator in its parents: its mesh's bones and root bone found in
+    // the animator's skeleton (kept in the renderer); false when there is no such animator or a
+    // bone is not in its skeleton.
+    bool (*bind)(SkinnedMeshRenderer& renderer) = nullptr;
     // Fills the request from the renderer's animator binding for count matrices (bind poses
     // from the mesh when withMeshData); false when the renderer has no such binding.
     bool (*prepare)(SkinnedMeshRenderer& renderer, AnimatorSkinningRequest& request, uint32_t count, bool withMeshData, uint8_t mode) = nullptr;

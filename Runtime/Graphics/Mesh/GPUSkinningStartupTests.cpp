@@ -78,7 +78,7 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
         const dynamic_array<uint8_t> cpu = renderer->GetSkinnedVertices();
         ASSERT_FALSE(cpu.empty());
 
-        SkinJobBlock* block = renderer->PrepareSkin(0);
+        SkinJobBlock* block = renderer->PrepareSkin(SkinnedMeshRenderer::kLeaveOutputBuffer);
         ASSERT_NE(nullptr, block);
         ASSERT_GT(block->boneCount, 0);
         const int vertices = block->vertexCount;

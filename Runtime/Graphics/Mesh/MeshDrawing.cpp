@@ -83,7 +83,7 @@ void DrawMeshFromCPUData(uint32_t channels, Mesh& mesh)
     vbo->DrawChunk(chunk, channels, vertices.GetChannelMask(), format->GetVertexDeclaration(channels, nullptr));
 }
 
-void DrawProcedural(int topology, int vertexCount, int instanceCount)
+void DrawProceduralNow(int topology, int vertexCount, int instanceCount)
 {
     if (instanceCount >= 2 && (GetGraphicsCaps().shaderCaps & kCapsInstancing) == 0)
     {
@@ -94,7 +94,7 @@ void DrawProcedural(int topology, int vertexCount, int instanceCount)
     GetGfxDevice().DrawNullGeometry(topology, vertexCount, instanceCount);
 }
 
-void DrawProceduralIndirect(int topology, ComputeBufferID buffer, uint32_t byteOffset)
+void DrawProceduralIndirectNow(int topology, ComputeBufferID buffer, uint32_t byteOffset)
 {
     const uint32_t caps = GetGraphicsCaps().shaderCaps;
     if ((caps & kCapsInstancing) == 0 || (caps & kCapsIndirectDraw) == 0)

@@ -19,7 +19,7 @@ void DrawMeshSubMesh(uint32_t channels, Mesh& mesh, int subMeshIndex);
 void DrawMeshFromCPUData(uint32_t channels, Mesh& mesh);
 // Geometry made by the vertex program: "Can't do instanced Graphics.DrawProcedural" for two
 // or more instances without instancing support.
-void DrawProcedural(int topology, int vertexCount, int instanceCount);
+void DrawProceduralNow(int topology, int vertexCount, int instanceCount);
 // "Can't do indirect Graphics.DrawProcedural" without instancing and indirect draws;
 // "Graphics.DrawProceduralIndirect with invalid buffer" for no buffer.
-void DrawProceduralIndirect(int topology, ComputeBufferID buffer, uint32_t byteOffset);
+void DrawProceduralIndirectNow(int topology, ComputeBufferID buffer, uint32_t byteOffset);

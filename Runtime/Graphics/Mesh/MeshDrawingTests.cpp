@@ -175,18 +175,18 @@ TEST(MeshDrawing, ProceduralDrawsCheckInstancingAndIndirectSupport)
     GetGraphicsCaps().Reset();
     {
         MeshDrawingErrors errors;
-        DrawProcedural(0, 6, 1);
-        DrawProcedural(0, 6, 2);
-        DrawProceduralIndirect(0, ComputeBufferID(3), 16);
+        DrawProceduralNow(0, 6, 1);
+        DrawProceduralNow(0, 6, 2);
+        DrawProceduralIndirectNow(0, ComputeBufferID(3), 16);
         EXPECT_EQ((std::vector<std::string> {"Can't do instanced Graphics.DrawProcedural", "Can't do indirect Graphics.DrawProcedural"}), errors.messages);
         EXPECT_EQ((std::vector<std::vector<int>> {{0, 6, 1}}), device.nulls);
     }
     GetGraphicsCaps().shaderCaps = 0x800 | 0x4000;
     {
         MeshDrawingErrors errors;
-        DrawProcedural(3, 6, 100);
-        DrawProceduralIndirect(0, ComputeBufferID(), 0);
-        DrawProceduralIndirect(1, ComputeBufferID(3), 16);
+        DrawProceduralNow(3, 6, 100);
+        DrawProceduralIndirectNow(0, ComputeBufferID(), 0);
+        DrawProceduralIndirectNow(1, ComputeBufferID(3), 16);
         EXPECT_EQ(std::vector<std::string> {"Graphics.DrawProceduralIndirect with invalid buffer"}, errors.messages);
         EXPECT_EQ((std::vector<int> {3, 6, 100}), device.nulls.back());
         EXPECT_EQ((std::vector<std::vector<int>> {{1, 3, 16}}), device.indirect);

@@ -170,7 +170,7 @@ void DeformSkinBatch(void* userData, unsigned)
 {
     SkinBatch& batch = *static_cast<SkinBatch*>(userData);
     for (int i = batch.next.fetch_add(1, std::memory_order_relaxed); i < batch.count; i = batch.next.fetch_add(1, std::memory_order_relaxed))
-        DeformSkinnedMesh(*batch.jobs[i]);
+        SkinJobCallback(*batch.jobs[i]);
 }
 }
 
@@ -180,7 +180,7 @@ void DeformSkinnedMeshes(SkinJobBlock* const* jobs, int count)
     if (workers == 0 || count < 2)
     {
         for (int i = 0; i < count; ++i)
-            DeformSkinnedMesh(*jobs[i]);
+            SkinJobCallback(*jobs[i]);
         return;
     }
     SkinBatch batch {jobs, count, {0}};
@@ -229,10 +229,17 @@ void SkinVerticesPortable(const SkinJobBlock& job, const void* source, void* out
     }
 }
 
-void DeformSkinnedMesh(SkinJobBlock& job)
+void SkinJobCallback(SkinJobBlock& job)
 {
     if (job.deviceOutput != nullptr)
         job.output = job.deviceOutput;
+    DeformSkinnedMesh(job);
+    if (job.releaseAfterJob != 0)
+        job.Release();
+}
+
+void DeformSkinnedMesh(SkinJobBlock& job)
+{
     if (job.output == nullptr || job.source == nullptr)
         return;
     const size_t bytes = static_cast<size_t>(job.vertexCount) * static_cast<size_t>(job.inStride);

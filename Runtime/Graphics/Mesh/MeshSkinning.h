@@ -57,7 +57,10 @@ int GetBlendShapeFrames(const BlendShapeData& data, int channel, float weight, i
 // The CPU skinning job: blend shapes, then bones through the vector kernels where the vertex
 // layout is theirs, else the portable kernels.
 void DeformSkinnedMesh(SkinJobBlock& job);
-// Many renderers' CPU skinning jobs, spread over the job queue's workers when there are any
+// One job item: the device's output when it wrote one, the deformation, then the block's
+// release when it is marked for release after its job.
+void SkinJobCallback(SkinJobBlock& job);
+// Many renderers' CPU skinning jobs (each through SkinJobCallback), spread over the job queue's workers when there are any
 // (the caller waits for all of them), else one after the other.
 void DeformSkinnedMeshes(SkinJobBlock* const* jobs, int count);
 // The portable kernels, for any stride and channel offsets.

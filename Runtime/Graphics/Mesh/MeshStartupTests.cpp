@@ -84,7 +84,7 @@ struct TemporaryBlock
 
 struct SetTargetBlock
 {
-    RenderTargetIdentifierBlock target;
+    RenderTargetIdentifier target;
     int32_t mip, face, slice;
 };
 
@@ -98,8 +98,8 @@ struct ClearBlock
 
 struct BlitBlock
 {
-    RenderTargetIdentifierBlock source;
-    RenderTargetIdentifierBlock destination;
+    RenderTargetIdentifier source;
+    RenderTargetIdentifier destination;
     int32_t material;
     int16_t pass;
     int16_t padding;
@@ -147,13 +147,13 @@ ColorRGBA32 CommandBufferBlitPixel(bool& targetRestored)
     get.filterMode = 1;
     buffer->AppendCommand(kRenderCommandGetTemporaryRT, &get, sizeof(get));
     SetTargetBlock set {};
-    set.target = RenderTargetIdentifierBlock {-1, 0, temporary};
+    set.target = RenderTargetIdentifier {-1, 0, temporary};
     buffer->AppendCommand(kRenderCommandSetRenderTarget, &set, sizeof(set));
     const ClearBlock clear {{1.0f, 0.5f, 0.0f, 1.0f}, 1, 1.0f, 0};
     buffer->AppendCommand(kRenderCommandClearRenderTarget, &clear, sizeof(clear));
     BlitBlock blit {};
-    blit.source = RenderTargetIdentifierBlock {-1, 0, temporary};
-    blit.destination = RenderTargetIdentifierBlock {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
+    blit.source = RenderTargetIdentifier {-1, 0, temporary};
+    blit.destination = RenderTargetIdentifier {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
     blit.material = -1;
     blit.pass = -1;
     blit.scale[0] = blit.scale[1] = 1.0f;
@@ -225,7 +225,7 @@ ColorRGBA32 CommandBufferPluginPixel()
     const PluginCustomBlitBlock blit {&StartupPluginBlit, 3, {0, temporary, 0}, {0, -1, target->GetInstanceID()}, 0, 0};
     buffer->AppendCommand(kRenderCommandIssuePluginCustomBlit, &blit, sizeof(blit));
     SetTargetBlock set {};
-    set.target = RenderTargetIdentifierBlock {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
+    set.target = RenderTargetIdentifier {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
     buffer->AppendCommand(kRenderCommandSetRenderTarget, &set, sizeof(set));
     const ClearBlock clear {{0.0f, 1.0f, 0.0f, 1.0f}, 1, 1.0f, 0};
     buffer->AppendCommand(kRenderCommandClearRenderTarget, &clear, sizeof(clear));
@@ -304,7 +304,7 @@ std::pair<ColorRGBA32, ColorRGBA32> CommandBufferDrawMeshPixels(Mesh& mesh, Mate
 
     RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup draws");
     SetTargetBlock set {};
-    set.target = RenderTargetIdentifierBlock {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
+    set.target = RenderTargetIdentifier {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
     buffer->AppendCommand(kRenderCommandSetRenderTarget, &set, sizeof(set));
     const ClearBlock clear {{0.0f, 0.0f, 0.0f, 1.0f}, 7, 1.0f, 0};
     buffer->AppendCommand(kRenderCommandClearRenderTarget, &clear, sizeof(clear));

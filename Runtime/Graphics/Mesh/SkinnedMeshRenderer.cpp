@@ -174,6 +174,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mo
     , m_PoseBuffer(nullptr)
     , m_SkinnedVertices(kMemRenderer)
     , m_SkinnedChannels(0)
+    , m_PendingSkin(false)
     , m_MeshNode(this)
     , m_ManagerSlot(-1)
     , m_DeformerHandle(0)
@@ -276,6 +277,8 @@ void SkinnedMeshRenderer::SetBones(const Transform* const* bones, uint32_t count
     for (uint32_t b = 0; b < count; ++b)
         m_Bones[b] = const_cast<Transform*>(bones[b]);
     m_NeedsSkinning = true;
+    if (count != 0)
+        UnbindAnimator();
 }
 
 Transform* SkinnedMeshRenderer::GetBone(uint32_t index) const
@@ -351,6 +354,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     }
     m_BlendShapeCount = mesh != nullptr ? static_cast<int32_t>(mesh->GetBlendShapeChannelCount()) : 0;
     m_NeedsSkinning = true;
+    UnbindAnimator();
 }
 
 bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
@@ -450,10 +454,32 @@ void SkinnedMeshRenderer::UpdateTransformInfoFull()
 
 bool SkinnedMeshRenderer::CalculateSkinMatrices(Matrix4x4f* out, uint32_t count)
 {
+    return CalculateSkinMatrices(out, count, GetRootBoneTransform().GetSkinningWorldToLocalMatrix());
+}
+
+bool SkinnedMeshRenderer::CalculateSkinMatrices(Matrix4x4f* out, uint32_t count, const Matrix4x4f& worldToLocal)
+{
     if (m_CachedMesh == nullptr)
         return false;
-    const Matrix4x4f worldToLocal = GetRootBoneTransform().GetWorldToLocalMatrixNoScale();
     return GetSkinnedMeshRendererManager().CalculateSkinMatrices(*this, worldToLocal, count != 0 ? m_CachedMesh->GetBindPoses() : nullptr, out, count);
+}
+
+bool SkinnedMeshRenderer::BindAnimator()
+{
+    // From the skinning pass: the record is replaced without telling the manager, whose cache
+    // may be the one being built.
+    m_AnimatorBones = AnimatorBones {};
+    if (m_CachedMesh == nullptr || gAnimatorSkinningHooks.bind == nullptr)
+        return false;
+    return gAnimatorSkinningHooks.bind(*this);
+}
+
+void SkinnedMeshRenderer::UnbindAnimator()
+{
+    const bool bound = m_AnimatorBones.found;
+    m_AnimatorBones = AnimatorBones {};
+    if (bound)
+        GetSkinnedMeshRendererManager().SetDirty(*this);
 }
 
 bool SkinnedMeshRenderer::PrepareAnimatorSkinningRequest(AnimatorSkinningRequest& request, uint32_t count, bool withMeshData, uint8_t mode,
@@ -490,9 +516,8 @@ bool SkinnedMeshRenderer::CanUseGPUSkinning() const
     return GPUSkinningOffered() && (GetGraphicsCaps().hasComputeSkinning || m_PoseBuffer != nullptr);
 }
 
-SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
+SkinJobBlock* SkinnedMeshRenderer::CreateSkinBlock(const Matrix4x4f& worldToLocal)
 {
-    m_NeedsSkinning = false;
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || mesh->GetVertexCount() == 0 || mesh->GetVertexData().GetDataPtr() == nullptr)
         return nullptr;
@@ -507,37 +532,24 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
         LogString("Bone weights do not match bones.", 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
         return nullptr;
     }
-    // Without a bone list of its own the renderer skins from its animator's pose, when it has one.
-    std::vector<Matrix4x4f> animated;
-    if (bindPoses > 0 && mesh->HasBoneWeights() && m_Bones.empty())
-    {
-        animated.resize(bindPoses);
-        if (!CalculateSkinMatrices(animated.data(), bindPoses))
-            animated.clear();
-    }
-    const bool skinning = bindPoses > 0 && mesh->HasBoneWeights() && (!m_Bones.empty() || !animated.empty());
+    const bool weighted = bindPoses > 0 && mesh->HasBoneWeights();
     const bool blendShapes = active > 0 && mesh->GetBlendShapeChannelCount() != 0;
-    // Transform-feedback skinning needs the device's pose buffer; a device without the path gives none.
-    if ((flags & kAllowGPU) != 0 && m_PoseBuffer == nullptr && GPUSkinningOffered() && !GetGraphicsCaps().hasComputeSkinning)
-        m_PoseBuffer = GetGfxDevice().CreateGPUSkinPoseBuffer();
-    bool gpu = (flags & kAllowGPU) != 0 && skinning && !blendShapes && CanUseGPUSkinning();
-
-    SkinJobBlock* block = SkinJobBlock::Create(skinning ? static_cast<int>(bindPoses) : 0, blendShapes ? active : 0);
+    SkinJobBlock* block = SkinJobBlock::Create(weighted ? static_cast<int>(bindPoses) : 0, blendShapes ? active : 0);
+    // Own bones must all be there; without them the renderer skins from its animator's pose
+    // when it has one, and is left unskinned otherwise.
+    const bool skinning = weighted && CalculateSkinMatrices(block->palette, bindPoses, worldToLocal);
+    if (weighted && !skinning && !m_Bones.empty())
+    {
+        block->Release();
+        return nullptr;
+    }
     block->boneCount = skinning ? static_cast<int32_t>(bindPoses) : 0;
     block->blendShapeCount = blendShapes ? active : 0;
     block->vertexCount = static_cast<int32_t>(mesh->GetVertexCount());
-    block->gpu = gpu ? 1 : 0;
     if (skinning)
     {
         block->bonesPerVertex = GetBonesPerVertex();
         block->influences = mesh->GetSkin(block->bonesPerVertex);
-        if (!animated.empty())
-            std::copy(animated.begin(), animated.end(), block->palette);
-        else if (!CalculateSkinMatrices(block->palette, bindPoses))
-        {
-            block->Release();
-            return nullptr;
-        }
     }
     if (blendShapes)
     {
@@ -548,57 +560,97 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     const StreamInfo& stream = vertices.GetStream(0);
     block->source = vertices.GetDataPtr() + stream.offset;
     block->inStride = block->outStride = stream.stride;
-    m_SkinnedChannels = mesh->GetAvailableChannels();
-    // The GPU skins the same channels.
     const ChannelInfo& normal = vertices.GetChannel(kShaderChannelNormal);
     const ChannelInfo& tangent = vertices.GetChannel(kShaderChannelTangent);
     block->hasNormals = normal.IsValid() && normal.stream == 0 && normal.format == kVertexFormatFloat && normal.dimension >= 3;
     block->normalOffset = normal.offset;
     block->hasTangents = tangent.IsValid() && tangent.stream == 0 && tangent.format == kVertexFormatFloat && tangent.dimension == 4;
     block->tangentOffset = tangent.offset;
-    const ChannelInfo& position = vertices.GetChannel(kShaderChannelVertex);
+    return block;
+}
+
+SkinJobBlock* SkinnedMeshRenderer::PrepareSkinForSampling(const Matrix4x4f& worldToLocal)
+{
+    return CreateSkinBlock(worldToLocal);
+}
+
+SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
+{
+    m_NeedsSkinning = false;
+    SkinJobBlock* block = CreateSkinBlock(GetRootBoneTransform().GetSkinningWorldToLocalMatrix());
+    if (block == nullptr)
+        return nullptr;
+    Mesh* mesh = m_CachedMesh;
+    // Transform-feedback skinning needs the device's pose buffer; a device without the path gives none.
+    if ((flags & kAllowGPU) != 0 && m_PoseBuffer == nullptr && GPUSkinningOffered() && !GetGraphicsCaps().hasComputeSkinning)
+        m_PoseBuffer = GetGfxDevice().CreateGPUSkinPoseBuffer();
+    bool gpu = (flags & kAllowGPU) != 0 && block->boneCount > 0 && block->blendShapeCount == 0 && CanUseGPUSkinning();
+    m_SkinnedChannels = mesh->GetAvailableChannels();
+    // The device skins the first stream packed as position, normal, tangent.
+    const ChannelInfo& position = mesh->GetVertexData().GetChannel(kShaderChannelVertex);
     if (gpu && !(position.IsValid() && position.stream == 0 && position.offset == 0 && position.format == kVertexFormatFloat && position.dimension == 3 &&
                    IsPackedForDeviceSkinning(*block)))
-    {
         gpu = false;
-        block->gpu = 0;
+    block->gpu = gpu ? 1 : 0;
+    if ((flags & kLeaveOutputBuffer) == 0 && IsGfxDevice())
+    {
+        SwapSkinnedBuffers();
+        EnsureSkinnedBuffer(gpu);
     }
     if (gpu)
         return block;
-    // The devices here do not map buffers for jobs: skin into memory, then upload.
-    m_SkinnedVertices.resize_uninitialized(static_cast<size_t>(stream.stride) * mesh->GetVertexCount());
+    // The devices here do not map buffers for jobs: skin into memory, uploaded when the write ends.
+    m_SkinnedVertices.resize_uninitialized(static_cast<size_t>(block->outStride) * static_cast<size_t>(block->vertexCount));
     block->output = m_SkinnedVertices.data();
     return block;
 }
 
-void SkinnedMeshRenderer::UploadSkinnedVertices(const SkinJobBlock& block)
+void SkinnedMeshRenderer::EnsureSkinnedBuffer(bool gpu)
 {
-    if ((!IsGfxDevice()) || m_SkinnedVertices.empty())
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
-    const uint32_t size = static_cast<uint32_t>(m_SkinnedVertices.size());
+    const uint32_t stride = mesh->GetVertexData().GetStream(0).stride;
+    const bool compute = gpu && GetGraphicsCaps().hasComputeSkinning;
+    GfxBufferDesc desc;
+    desc.size = stride * mesh->GetVertexCount();
+    desc.stride = stride;
+    desc.target = compute ? kComputeSkinnedTarget : static_cast<uint32_t>(kGfxBufferTargetVertex);
+    desc.usage = compute ? 0 : gpu ? kGpuSkinnedUsage
+                                   : kCpuSkinnedUsage;
+    if (KeepsSkinnedDescription(m_SkinnedBuffer, desc.size, desc.stride, desc.usage, desc.target))
+        return;
+    if (m_SkinnedBuffer != nullptr)
+        device.DeleteBuffer(m_SkinnedBuffer);
+    if (compute)
+        desc.computeBufferID = GetRealGfxDevice().CreateComputeBufferID();
+    m_SkinnedBuffer = device.CreateBuffer(desc, nullptr);
+}
+
+void SkinnedMeshRenderer::SwapSkinnedBuffers()
+{
     if (m_SkinnedMotionVectors != 0)
         std::swap(m_SkinnedBuffer, m_PreviousSkinnedBuffer);
-    if (m_SkinnedBuffer != nullptr && !KeepsSkinnedDescription(m_SkinnedBuffer, size, static_cast<uint32_t>(block.outStride), kCpuSkinnedUsage))
-    {
-        device.DeleteBuffer(m_SkinnedBuffer);
-        m_SkinnedBuffer = nullptr;
-    }
-    if (m_SkinnedBuffer == nullptr)
-    {
-        GfxBufferDesc desc;
-        desc.size = size;
-        desc.target = kGfxBufferTargetVertex;
-        desc.usage = kCpuSkinnedUsage;
-        desc.stride = static_cast<uint32_t>(block.outStride);
-        m_SkinnedBuffer = device.CreateBuffer(desc, m_SkinnedVertices.data());
-    }
-    else
-        device.UpdateBuffer(m_SkinnedBuffer, m_SkinnedVertices.data(), size);
+}
+
+void SkinnedMeshRenderer::ReleasePendingSkin()
+{
+    if (!m_PendingSkin)
+        return;
+    m_PendingSkin = false;
+    if (!IsGfxDevice() || m_SkinnedVertices.empty())
+        return;
+    // A buffer of another size (the mesh changed since the skin) is made again.
+    if (m_SkinnedBuffer == nullptr || m_SkinnedBuffer->GetSize() != m_SkinnedVertices.size() || m_SkinnedBuffer->GetDesc().usage != kCpuSkinnedUsage)
+        EnsureSkinnedBuffer(false);
+    if (m_SkinnedBuffer != nullptr && m_SkinnedBuffer->GetSize() == m_SkinnedVertices.size())
+        GetGfxDevice().UpdateBuffer(m_SkinnedBuffer, m_SkinnedVertices.data(), static_cast<uint32_t>(m_SkinnedVertices.size()));
 }
 
 void SkinnedMeshRenderer::ReleaseSkinnedBuffers()
 {
+    m_PendingSkin = false;
     if (IsGfxDevice())
     {
         ReleaseBoneBuffer(m_BoneBuffer);
@@ -612,6 +664,23 @@ void SkinnedMeshRenderer::ReleaseSkinnedBuffers()
             GetGfxDevice().DeleteBuffer(*buffer);
         *buffer = nullptr;
     }
+}
+
+void SkinnedMeshRenderer::SubmitSkin(SkinJobBlock& block, bool lastGPUBlock, dynamic_array<SkinJobBlock*>& items)
+{
+    if (block.gpu == 0)
+    {
+        ReleasePendingSkin();
+        // The job reads the mesh's vertices: they stay while the block lives.
+        if (block.sharedData == nullptr && m_CachedMesh != nullptr)
+            block.sharedData = m_CachedMesh->AcquireSharedMeshData();
+        m_PendingSkin = true;
+        items.push_back(&block);
+        return;
+    }
+    block.AddRef();
+    SkinOnDevice(block, lastGPUBlock);
+    block.Release();
 }
 
 void SkinnedMeshRenderer::SkinOnDevice(SkinJobBlock& block, bool lastGPUBlock)
@@ -636,32 +705,16 @@ void SkinnedMeshRenderer::SkinOnDevice(SkinJobBlock& block, bool lastGPUBlock)
     if (compute && (!IsComputeReadable(source) || !IsComputeReadable(skin)))
     {
         // Uploaded before the device offered compute skinning: the CPU skins this time.
-        SkinJobBlock* cpu = &block;
         m_SkinnedVertices.resize_uninitialized(static_cast<size_t>(block.outStride) * static_cast<size_t>(block.vertexCount));
-        cpu->output = m_SkinnedVertices.data();
-        cpu->gpu = 0;
+        block.output = m_SkinnedVertices.data();
+        block.gpu = 0;
+        SkinJobBlock* cpu = &block;
         DeformSkinnedMeshes(&cpu, 1);
-        UploadSkinnedVertices(block);
+        m_PendingSkin = true;
+        ReleasePendingSkin();
         return;
     }
-    if (m_SkinnedMotionVectors != 0)
-        std::swap(m_SkinnedBuffer, m_PreviousSkinnedBuffer);
-    GfxBufferDesc desc;
-    desc.size = static_cast<uint32_t>(block.outStride) * static_cast<uint32_t>(block.vertexCount);
-    desc.target = compute ? kComputeSkinnedTarget : static_cast<uint32_t>(kGfxBufferTargetVertex);
-    desc.usage = compute ? 0 : kGpuSkinnedUsage;
-    desc.stride = static_cast<uint32_t>(block.outStride);
-    if (m_SkinnedBuffer != nullptr && !KeepsSkinnedDescription(m_SkinnedBuffer, desc.size, desc.stride, desc.usage, desc.target))
-    {
-        device.DeleteBuffer(m_SkinnedBuffer);
-        m_SkinnedBuffer = nullptr;
-    }
-    if (m_SkinnedBuffer == nullptr)
-    {
-        if (compute)
-            desc.computeBufferID = GetRealGfxDevice().CreateComputeBufferID();
-        m_SkinnedBuffer = device.CreateBuffer(desc, nullptr);
-    }
+    EnsureSkinnedBuffer(true);
     const uint32_t channels = kSkinPosition | (block.hasNormals != 0 ? kSkinNormal : 0u) | (block.hasTangents != 0 ? kSkinTangent : 0u);
     SkinInfo pose;
     pose.bones = block.palette;
@@ -694,36 +747,40 @@ bool SkinnedMeshRenderer::SkinNow()
 
 void SkinnedMeshRenderer::SkinMeshes(int mode, SkinnedMeshRenderer* const* renderers, int count)
 {
-    // The CPU jobs run together across the job workers; each renderer then takes its vertices
-    // in order.
     dynamic_array<SkinJobBlock*> blocks(static_cast<size_t>(count), nullptr, kMemTempAlloc);
-    dynamic_array<SkinJobBlock*> cpu(kMemTempAlloc);
     const uint32_t flags = mode == 1 ? kAllowGPU | kSkinToMemory : kSkinToMemory;
+    int lastGPU = -1;
     for (int r = 0; r < count; ++r)
     {
         if ((renderers[r]->m_DeformerHandle == 0) != (mode == 1))
             continue;
-        blocks[size_t(r)] = renderers[r]->PrepareSkin(flags);
-        if (blocks[size_t(r)] != nullptr && blocks[size_t(r)]->gpu == 0)
-            cpu.push_back(blocks[size_t(r)]);
-    }
-    DeformSkinnedMeshes(cpu.data(), static_cast<int>(cpu.size()));
-    int lastGPU = -1;
-    for (int r = 0; r < count; ++r)
-        if (blocks[size_t(r)] != nullptr && blocks[size_t(r)]->gpu != 0)
+        SkinJobBlock* block = renderers[r]->PrepareSkin(flags);
+        if (block == nullptr)
+            continue;
+        // The job's item holds the last reference.
+        block->releaseAfterJob = block->gpu == 0 ? 1 : 0;
+        blocks[size_t(r)] = block;
+        if (block->gpu != 0)
             lastGPU = r;
+    }
+    dynamic_array<SkinJobBlock*> items(kMemTempAlloc);
     for (int r = 0; r < count; ++r)
     {
-        SkinnedMeshRenderer& renderer = *renderers[r];
         SkinJobBlock* block = blocks[size_t(r)];
         if (block == nullptr)
             continue;
-        if (block->gpu != 0)
-            renderer.SkinOnDevice(*block, r == lastGPU);
-        else
-            renderer.UploadSkinnedVertices(*block);
-        block->Release();
+        // Read first: a GPU block the device could not take is skinned on the CPU at once.
+        const bool heldHere = block->releaseAfterJob == 0;
+        renderers[r]->SubmitSkin(*block, r == lastGPU, items);
+        if (heldHere)
+            block->Release();
     }
+    // The CPU jobs run together across the job workers (each releases its block); each skin's
+    // write then ends in order.
+    DeformSkinnedMeshes(items.data(), static_cast<int>(items.size()));
+    for (int r = 0; r < count; ++r)
+        if (blocks[size_t(r)] != nullptr)
+            renderers[r]->ReleasePendingSkin();
 }
 
 namespace
@@ -761,11 +818,13 @@ void SkinnedMeshRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeInde
         mesh->UploadIfDirty();
     if ((m_NeedsSkinning || m_SkinnedBuffer == nullptr) && !SkinNow())
         return;
+    ReleasePendingSkin();
     CustomMeshGeometry geometry;
     geometry.sharedData = mesh->AcquireSharedMeshData();
     geometry.buffers = mesh->AcquireMeshBuffers();
     geometry.rendererInstanceID = GetInstanceID();
     geometry.replacementStream0 = m_SkinnedBuffer;
+    geometry.previousFrameStream = m_PreviousSkinnedBuffer;
     void* memory = queue.AllocateNodeData(sizeof(CustomMeshGeometry));
     RenderNode& node = queue.nodes[size_t(nodeIndex)];
     node.drawData = new (memory) CustomMeshGeometry(geometry);

@@ -103,6 +103,11 @@ public:
         std::vector<uint16_t> nodes;
     };
     AnimatorBones& GetAnimatorBones() { return m_AnimatorBones; }
+    // Needed when the renderer has no bones of its own and the mesh has bind poses: binds to
+    // the animator that drives it (through the animation system); false without one.
+    bool BindAnimator();
+    // Forgets the animator's bones; the manager is told when there was a binding.
+    void UnbindAnimator();
 
     // A request for count matrices from the animator that drives this renderer (its bones
     // optimized away); false without one or while the animation system is not installed.
@@ -110,15 +115,31 @@ public:
     // Matrices must be 16-byte aligned; the fault is reported.
     static void SetSkinningRequestOutput(AnimatorSkinningRequest& request, Matrix4x4f* out);
 
-    // The skin palette (world bones times bind poses, relative to the root's rotation and
-    // position); false without a mesh or when a bone is missing from the palette.
+    // The skin palette (world bones times bind poses, relative to worldToLocal, by default the
+    // root's rotation and position); false without a mesh or when a bone is missing.
     bool CalculateSkinMatrices(Matrix4x4f* out, uint32_t count);
+    bool CalculateSkinMatrices(Matrix4x4f* out, uint32_t count, const Matrix4x4f& worldToLocal);
     SkinJobBlock* PrepareSkin(uint32_t flags);
+    // A block with the palette relative to worldToLocal, the active blend-shape weights and the
+    // mesh's vertex layout, and no output: for whoever samples the deformed mesh itself.
+    SkinJobBlock* PrepareSkinForSampling(const Matrix4x4f& worldToLocal);
+    // The current skinned buffer as the wanted description asks (for the device's skinning
+    // when gpu): an equal one stays, another is made again.
+    void EnsureSkinnedBuffer(bool gpu);
+    // Hands a prepared block on: a GPU block is skinned on the device at once, a CPU block
+    // becomes a job item (its mesh data held by the block) whose vertices wait for the upload.
+    void SubmitSkin(SkinJobBlock& block, bool lastGPUBlock, dynamic_array<SkinJobBlock*>& items);
+    // Ends the write of the skin submitted last: its CPU vertices go to the skinned buffer.
+    void ReleasePendingSkin();
+    bool HasPendingSkin() const { return m_PendingSkin; }
+    // The current skin becomes the previous one (for motion vectors) before the next is written.
+    void SwapSkinnedBuffers();
     // Skins now on the CPU into the renderer's output; false when there is nothing to draw.
     bool SkinNow();
     // The CPU output of the last skin: the mesh's first stream, deformed.
     const dynamic_array<uint8_t>& GetSkinnedVertices() const { return m_SkinnedVertices; }
     GfxBuffer* GetSkinnedBuffer() const { return m_SkinnedBuffer; }
+    GfxBuffer* GetPreviousSkinnedBuffer() const { return m_PreviousSkinnedBuffer; }
     // The renderers of one frame whose test "no deformer attached" equals mode: with mode 1 on
     // the device where it can, in CPU jobs otherwise; with mode 0 always in CPU jobs, since a
     // deformer reads the skinned vertices from memory.
@@ -138,7 +159,9 @@ public:
     void OnMeshChanged();
 
 private:
-    void UploadSkinnedVertices(const SkinJobBlock& block);
+    // The block of a skin or a sampling: active blend shapes, the bone check, the palette and
+    // the weights, the source layout; null when there is nothing to deform.
+    SkinJobBlock* CreateSkinBlock(const Matrix4x4f& worldToLocal);
     // Skins a GPU block on the device into the current skinned buffer: with the compute kernel
     // where the device has compute skinning, else with transform feedback, whose requests the
     // device runs together at the batch's last GPU block.
@@ -165,6 +188,8 @@ private:
     GPUSkinPoseBuffer* m_PoseBuffer;
     dynamic_array<uint8_t> m_SkinnedVertices;
     uint32_t m_SkinnedChannels;
+    // A CPU skin whose vertices are not yet in the skinned buffer.
+    bool m_PendingSkin;
     ListNode<Object> m_MeshNode;
     int32_t m_ManagerSlot;
     uint32_t m_DeformerHandle;

@@ -621,6 +621,116 @@ TEST_F(SkinnedMeshRendererTests, TheRenderNodeDrawsTheSkinnedVerticesAndLetsGoWi
     shared->Release();
 }
 
+TEST_F(SkinnedMeshRendererTests, ACpuSkinIsAJobItemHoldingTheMeshAndReachesTheBufferWhenItsWriteEnds)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    MeshSharedData* shared = mesh.AcquireSharedMeshData();
+    const int32_t references = shared->refCount.load();
+    SkinJobBlock* block = renderer.PrepareSkin(SkinnedMeshRenderer::kSkinToMemory);
+    ASSERT_NE(nullptr, block);
+    ASSERT_EQ(0, block->gpu);
+    block->releaseAfterJob = 1;
+    // The buffer is described before the skin is written.
+    ASSERT_NE(nullptr, renderer.GetSkinnedBuffer());
+    dynamic_array<SkinJobBlock*> items(kMemTempAlloc);
+    renderer.SubmitSkin(*block, false, items);
+    ASSERT_EQ(1u, items.size());
+    EXPECT_TRUE(renderer.HasPendingSkin());
+    // The job's block keeps the vertices it reads alive.
+    EXPECT_EQ(references + 1, shared->refCount.load());
+    DeformSkinnedMeshes(items.data(), 1);
+    EXPECT_EQ(references, shared->refCount.load());
+    const std::vector<uint8_t> before = RecordingMeshDevice::Bytes(renderer.GetSkinnedBuffer()).bytes;
+    renderer.ReleasePendingSkin();
+    EXPECT_FALSE(renderer.HasPendingSkin());
+    const std::vector<uint8_t>& after = RecordingMeshDevice::Bytes(renderer.GetSkinnedBuffer()).bytes;
+    ASSERT_EQ(renderer.GetSkinnedVertices().size(), after.size());
+    EXPECT_EQ(0, memcmp(after.data(), renderer.GetSkinnedVertices().data(), after.size()));
+    EXPECT_NE(before, after);
+    ExpectSkinned(renderer, mesh, kSkinnedPositions, kSkinnedNormals);
+    shared->Release();
+}
+
+TEST_F(SkinnedMeshRendererTests, TheJobCallbackWritesWhereTheDeviceAskedAndReleasesOnlyAMarkedBlock)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    for (const bool marked : {false, true})
+    {
+        SCOPED_TRACE(marked ? "marked" : "not marked");
+        SkinJobBlock* block = renderer.PrepareSkin(SkinnedMeshRenderer::kSkinToMemory | SkinnedMeshRenderer::kLeaveOutputBuffer);
+        ASSERT_NE(nullptr, block);
+        std::vector<uint8_t> mapped(size_t(block->outStride) * size_t(block->vertexCount), 0);
+        block->deviceOutput = mapped.data();
+        block->releaseAfterJob = marked ? 1 : 0;
+        block->AddRef();
+        SkinJobCallback(*block);
+        EXPECT_EQ(marked ? 1 : 2, block->refCount.load());
+        Vector3f p;
+        memcpy(&p, mapped.data() + 2 * size_t(block->outStride), sizeof(p));
+        EXPECT_NEAR(-1.0f, p.x, 1e-5f);
+        EXPECT_NEAR(1.0f, p.y, 1e-5f);
+        for (int i = block->refCount.load(); i > 0; --i)
+            block->Release();
+    }
+}
+
+TEST_F(SkinnedMeshRendererTests, WithMotionVectorsTheNodeDrawsTheCurrentSkinAndCarriesTheLastOne)
+{
+    Mesh& mesh = TwoBoneMesh(false);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    ASSERT_TRUE(renderer.SkinNow());
+    GfxBuffer* first = renderer.GetSkinnedBuffer();
+    const std::vector<uint8_t> firstBytes = RecordingMeshDevice::Bytes(first).bytes;
+    renderer.GetBone(1)->SetLocalRotation(Quaternionf::identity());
+    ASSERT_TRUE(renderer.SkinNow());
+    ASSERT_NE(nullptr, renderer.GetSkinnedBuffer());
+    EXPECT_NE(first, renderer.GetSkinnedBuffer());
+    EXPECT_EQ(first, renderer.GetPreviousSkinnedBuffer());
+    EXPECT_EQ(firstBytes, RecordingMeshDevice::Bytes(renderer.GetPreviousSkinnedBuffer()).bytes);
+    RenderNodeQueue queue;
+    FillRenderNode(queue, renderer, 0.0f);
+    ASSERT_EQ(1u, queue.nodes.size());
+    const CustomMeshGeometry& geometry = *static_cast<const CustomMeshGeometry*>(queue.nodes[0].drawData);
+    EXPECT_EQ(renderer.GetSkinnedBuffer(), geometry.replacementStream0);
+    EXPECT_EQ(first, geometry.previousFrameStream);
+    queue.Clear();
+
+    // Without motion vectors one buffer is written again.
+    renderer.SetSkinnedMotionVectors(false);
+    GfxBuffer* current = renderer.GetSkinnedBuffer();
+    ASSERT_TRUE(renderer.SkinNow());
+    EXPECT_EQ(current, renderer.GetSkinnedBuffer());
+}
+
+TEST_F(SkinnedMeshRendererTests, ASamplingBlockHoldsThePaletteInTheAskedFrameAndLeavesTheBuffersAlone)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    Matrix4x4f frame;
+    frame.SetTranslate(Vector3f(0, 0, -5));
+    SkinJobBlock* block = renderer.PrepareSkinForSampling(frame);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(nullptr, block->output);
+    EXPECT_EQ(nullptr, renderer.GetSkinnedBuffer());
+    EXPECT_TRUE(renderer.GetSkinnedVertices().empty());
+    ASSERT_EQ(2, block->boneCount);
+    EXPECT_EQ(4, block->vertexCount);
+    std::vector<uint8_t> out(size_t(block->outStride) * 4);
+    block->output = out.data();
+    DeformSkinnedMesh(*block);
+    for (int v = 0; v < 4; ++v)
+    {
+        Vector3f p;
+        memcpy(&p, out.data() + size_t(v) * size_t(block->outStride), sizeof(p));
+        EXPECT_NEAR(kSkinnedPositions[v].x, p.x, 1e-5f) << v;
+        EXPECT_NEAR(kSkinnedPositions[v].y, p.y, 1e-5f) << v;
+        EXPECT_NEAR(-5.0f, p.z, 1e-5f) << v;
+    }
+    block->Release();
+}
+
 // The renderer with its bones under its own transform, listed child first, the parent bone
 // moved, turned and scaled so that every part of the chain counts.
 class SkinnedBoneCacheTests : public SkinnedMeshRendererTests

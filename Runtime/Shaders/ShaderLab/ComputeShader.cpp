@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -435,4 +436,9 @@ bool ComputeShader::DispatchIndirect(int kernel, ComputeBuffer* arguments, uint3
     GetGfxDevice().DispatchComputeProgramIndirect(m_States[size_t(kernel)].program, arguments->GetID(), offset);
     ClearKernelDirtyBits(kernel);
     return true;
+}
+
+ComputeShader* ResolveComputeShaderByInstanceID(int32_t instanceID)
+{
+    return PPtr<ComputeShader>::FromInstanceID(instanceID);
 }

@@ -239,3 +239,6 @@ private:
     std::vector<std::vector<uint8_t>> m_BufferData;
     uint32_t m_DirtyMask = 0;
 };
+
+// The compute shader of an instance ID (loaded when it is not in memory); null for none.
+ComputeShader* ResolveComputeShaderByInstanceID(int32_t instanceID);

@@ -17,22 +17,7 @@ Rect RectFromCorners(const Vector3& corner0, const Vector3& corner2)
 
 bool RectsOverlap(Rect a, Rect b)
 {
-    const auto normalised = [](Rect r) {
-        if (r.m_Width < 0)
-        {
-            r.m_XMin += r.m_Width;
-            r.m_Width = -r.m_Width;
-        }
-        if (r.m_Height < 0)
-        {
-            r.m_YMin += r.m_Height;
-            r.m_Height = -r.m_Height;
-        }
-        return r;
-    };
-    a = normalised(a);
-    b = normalised(b);
-    return b.m_XMin + b.m_Width > a.m_XMin && b.m_XMin < a.m_XMin + a.m_Width && b.m_YMin + b.m_Height > a.m_YMin && b.m_YMin < a.m_YMin + a.m_Height;
+    return a.Overlaps(b, true);
 }
 
 void ClippableGraphic::Ctor()

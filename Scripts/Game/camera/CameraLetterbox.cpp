@@ -10,7 +10,7 @@ namespace Cobblecart
 ZizavEngine::Rect CameraLetterbox::LetterboxRect(ZizavEngine::Rect current, float aspect)
 {
     if (aspect >= kMinimumAspect)
-        return ZizavEngine::RectMath::Make(0.0f, 0.0f, 1.0f, 1.0f);
+        return ZizavEngine::Rect {0.0f, 0.0f, 1.0f, 1.0f};
     current.m_Height = aspect / kMinimumAspect;
     current.m_YMin = (1.0f - current.m_Height) * 0.5f;
     return current;

@@ -7,7 +7,6 @@
 namespace
 {
 using Cobblecart::CameraLetterbox;
-using ZizavEngine::RectMath;
 
 TEST(CameraLetterbox, NarrowScreensAreBarredAboveAndBelowAndWideOnesKeepTheWholePicture)
 {
@@ -24,7 +23,7 @@ TEST(CameraLetterbox, NarrowScreensAreBarredAboveAndBelowAndWideOnesKeepTheWhole
     for (const auto& c : cases)
     {
         // The current rectangle's x and width are kept on narrow screens.
-        const ZizavEngine::Rect rect = CameraLetterbox::LetterboxRect(RectMath::Make(0.1f, 0.4f, 0.8f, 0.2f), c.width / c.height);
+        const ZizavEngine::Rect rect = CameraLetterbox::LetterboxRect(ZizavEngine::Rect {0.1f, 0.4f, 0.8f, 0.2f}, c.width / c.height);
         const bool barred = c.viewHeight < 1.0f;
         EXPECT_FLOAT_EQ(barred ? 0.1f : 0.0f, rect.m_XMin) << c.width << ":" << c.height;
         EXPECT_FLOAT_EQ(barred ? 0.8f : 1.0f, rect.m_Width) << c.width << ":" << c.height;

@@ -538,12 +538,12 @@ TEST_F(GameCameraStartup, TheLevelCameraIsLetterboxedOnScreensNarrowerThanFourTo
         EXPECT_FLOAT_EQ(screen.viewHeight, rect.m_Height) << screen.width << "x" << screen.height;
     }
     // Staying on one aspect leaves a rectangle set by others alone.
-    ASSERT_TRUE(s_Harness->Step([&] { lens->set_rect(ZizavEngine::RectMath::Make(0.25f, 0.25f, 0.5f, 0.5f)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { lens->set_rect(ZizavEngine::Rect {0.25f, 0.25f, 0.5f, 0.5f}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FLOAT_EQ(0.25f, lens->get_rect().m_XMin);
     EXPECT_FLOAT_EQ(0.5f, lens->get_rect().m_Height);
     SetCurrentResolution(width, height);
     ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_TRUE(s_Harness->Step([&] { lens->set_rect(ZizavEngine::RectMath::Make(0.0f, 0.0f, 1.0f, 1.0f)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { lens->set_rect(ZizavEngine::Rect {0.0f, 0.0f, 1.0f, 1.0f}); }));
 }
 }

@@ -162,7 +162,7 @@ Vector3 LevelCamera::ScreenToWorld(Vector3 screen, float screenWidth, float scre
     const Vector3 at = get_transform()->get_position();
     const float half = IsAlive(camera) ? camera->get_orthographicSize() : size;
     // The picture fills only the camera's viewport: on narrow screens bars lie above and below.
-    const ZizavEngine::Rect view = IsAlive(camera) ? camera->get_rect() : ZizavEngine::RectMath::Make(0.0f, 0.0f, 1.0f, 1.0f);
+    const ZizavEngine::Rect view = IsAlive(camera) ? camera->get_rect() : ZizavEngine::Rect {0.0f, 0.0f, 1.0f, 1.0f};
     const float pictureHeight = screenHeight * view.m_Height;
     if (pictureHeight <= 0.0f)
         return Vector3 {at.x, at.y, 0.0f};

@@ -555,7 +555,7 @@ void PromoTint(ZizavEngine::Material* material, ZizavEngine::Vector4 tint)
 
 bool PromoRectContains(const ZizavEngine::Rect& r, Vector3 p)
 {
-    return p.x >= r.m_XMin && p.x < r.m_XMin + r.m_Width && p.y >= r.m_YMin && p.y < r.m_YMin + r.m_Height;
+    return r.Contains(p);
 }
 }
 

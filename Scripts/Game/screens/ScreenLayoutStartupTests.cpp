@@ -70,8 +70,8 @@ std::vector<TextBox> ShownTexts()
         if (camera == nullptr)
             continue;
         const ZizavEngine::Bounds bounds = renderer->get_bounds();
-        const ZizavEngine::Vector3 low = camera->WorldToScreenPoint(ZizavEngine::BoundsMath::GetMin(bounds));
-        const ZizavEngine::Vector3 high = camera->WorldToScreenPoint(ZizavEngine::BoundsMath::GetMax(bounds));
+        const ZizavEngine::Vector3 low = camera->WorldToScreenPoint(bounds.get_min());
+        const ZizavEngine::Vector3 high = camera->WorldToScreenPoint(bounds.get_max());
         TextBox box;
         box.name = Text(mesh->get_gameObject()->get_name());
         for (ZizavEngine::Transform* up = mesh->get_transform()->get_parent(); up != nullptr; up = up->get_parent())
