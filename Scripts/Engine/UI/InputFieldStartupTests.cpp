@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace input_field_startup_tests
+{
 namespace
 {
 namespace U = Manifest::UIElements;
@@ -611,5 +613,6 @@ TEST_F(InputFieldStartup, UnusualTextNeverBreaksTheField)
             EXPECT_GE(s_Field->get_caretPosition(), 0);
         }));
     ASSERT_TRUE(s_Harness->Frames(2));
+}
 }
 }

@@ -59,6 +59,8 @@
 
 #include <functional>
 
+namespace game_flow_commands_startup_tests
+{
 namespace
 {
 using namespace flow_testing;
@@ -1713,4 +1715,5 @@ TEST_F(GameFlowCommandsStartup, TheSelectedPrefabIsSpawnedTenUnitsAheadAndNothin
         }
         Cobblecart::GameProgress::DeleteKey(Flow::kSelectedPrefabKey);
     }));
+}
 }
